@@ -1,0 +1,68 @@
+# Helpers shared by the module folders.
+#
+# Sources are collected by glob so that a new type is one new header/source
+# pair and nothing else; CONFIGURE_DEPENDS re-globs on every build.
+
+# tavrin_collect_sources(<out-var> <dir>): every .cpp/.h under <dir>, without tests/.
+function(tavrin_collect_sources out dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS
+    ${dir}/*.cpp ${dir}/*.h)
+  list(FILTER found EXCLUDE REGEX "/tests/")
+  list(FILTER found EXCLUDE REGEX "/fuzz/")
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+set(TAVRIN_TEST_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
+
+# tavrin_add_tests(DIR <tests-dir> LIBS <libs...>): one QtTest executable per
+# tst_*.cpp below <tests-dir>. Files named tst_<name>_*.cpp beside it that are
+# not tests themselves are not expected: helpers go into <tests-dir>/support/.
+function(tavrin_add_tests)
+  cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+  if(NOT TAVRIN_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${T_DIR}/tst_*.cpp)
+  file(GLOB_RECURSE support CONFIGURE_DEPENDS ${T_DIR}/support/*.cpp ${T_DIR}/support/*.h)
+  foreach(src ${tests})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src} ${support})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
+    target_include_directories(${name} PRIVATE ${T_DIR}/support)
+    target_compile_definitions(${name} PRIVATE
+      TAVRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      TAVRIN_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
+      TAVRIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    add_test(NAME ${name} COMMAND ${TAVRIN_TEST_RUNNER} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  endforeach()
+endfunction()
+
+# tavrin_add_qml_tests(NAME <name> DIR <qml-dir> LIBS <libs...> [IMPORT <path>]):
+# one Qt Quick Test runner over every tst_*.qml in <qml-dir>.
+function(tavrin_add_qml_tests)
+  cmake_parse_arguments(T "" "NAME;DIR;SETUP" "LIBS;IMPORTS" ${ARGN})
+  if(NOT TAVRIN_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB_RECURSE qmltests CONFIGURE_DEPENDS ${T_DIR}/tst_*.qml)
+  if(NOT qmltests)
+    return()
+  endif()
+  set(main ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_main.cpp)
+  if(T_SETUP)
+    file(READ ${T_SETUP} body)
+  else()
+    set(body "#include <QtQuickTest/quicktest.h>\nQUICK_TEST_MAIN(${T_NAME})\n")
+  endif()
+  file(CONFIGURE OUTPUT ${main} CONTENT "${body}")
+  add_executable(${T_NAME} ${main})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::QuickTest Qt6::Qml Qt6::Quick)
+  set(importargs)
+  foreach(imp ${T_IMPORTS})
+    list(APPEND importargs -import ${imp})
+  endforeach()
+  add_test(NAME ${T_NAME} COMMAND ${TAVRIN_TEST_RUNNER} $<TARGET_FILE:${T_NAME}>
+    -input ${T_DIR} ${importargs})
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 300)
+endfunction()
