@@ -1,6 +1,8 @@
 #include "JournalEntry.h"
 
+#include "EnumJson.h"
 #include "JournalOrigin.h"
+#include "RecordHash.h"
 
 #include <QHashFunctions>
 #include <QJsonDocument>
@@ -10,41 +12,15 @@
 namespace {
 
 const QString kRequiredKeys[] = {
-    QStringLiteral("id"),    QStringLiteral("ts"),   QStringLiteral("trackID"),
+    QStringLiteral("id"),    QStringLiteral("ts"),    QStringLiteral("trackID"),
     QStringLiteral("op"),    QStringLiteral("value"), QStringLiteral("prev"),
     QStringLiteral("trackTitle"), QStringLiteral("trackArtist"),
 };
-
-Decoded<QString> requiredString(const QJsonObject &object, const QString &key)
-{
-    const auto it = object.constFind(key);
-    if (it == object.constEnd() || it->isNull() || it->isUndefined())
-        return std::unexpected(DecodeError{key, QStringLiteral("required key is missing")});
-    if (!it->isString())
-        return std::unexpected(DecodeError{key, QStringLiteral("expected a string")});
-    return it->toString();
-}
-
-// Missing or null gives no value; any other non-string fails.
-Decoded<std::optional<QString>> optionalString(const QJsonObject &object, const QString &key)
-{
-    const auto it = object.constFind(key);
-    if (it == object.constEnd() || it->isNull() || it->isUndefined())
-        return std::optional<QString>();
-    if (!it->isString())
-        return std::unexpected(DecodeError{key, QStringLiteral("expected a string")});
-    return std::optional<QString>(it->toString());
-}
 
 bool isHexDigit(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-}
-
-size_t hashOptional(const std::optional<QString> &value, size_t seed)
-{
-    return value ? qHashMulti(seed, true, *value) : qHash(false, seed);
 }
 
 } // namespace
@@ -78,20 +54,21 @@ QJsonObject JournalEntry::toJson() const
 Decoded<JournalEntry> JournalEntry::fromJson(const QJsonValue &json)
 {
     if (!json.isObject())
-        return std::unexpected(DecodeError{{}, QStringLiteral("expected an object")});
+        return std::unexpected(EnumJson::typeMismatch(u"Dictionary<String, Any>", json));
     const QJsonObject object = json.toObject();
 
     // Fails at the first bad field in field order.
     QString texts[std::size(kRequiredKeys)];
     for (std::size_t i = 0; i < std::size(kRequiredKeys); ++i) {
-        auto text = requiredString(object, kRequiredKeys[i]);
+        auto text = EnumJson::readString(object, kRequiredKeys[i]);
         if (!text)
             return std::unexpected(text.error());
         texts[i] = std::move(*text);
         if (i == 0 && !uuidFromText(texts[0]))
-            return std::unexpected(DecodeError{kRequiredKeys[0], QStringLiteral("not a UUID")});
+            return std::unexpected(DecodeError{
+                kRequiredKeys[0], QStringLiteral("Attempted to decode UUID from invalid UUID string.")});
         if (i == 3 && !journalOpFromRawValue(texts[3]))
-            return std::unexpected(DecodeError{kRequiredKeys[3], QStringLiteral("unknown operation")});
+            return std::unexpected(EnumJson::invalidValue(u"JournalOp", texts[3]).within(kRequiredKeys[3]));
     }
 
     JournalEntry entry;
@@ -107,7 +84,7 @@ Decoded<JournalEntry> JournalEntry::fromJson(const QJsonValue &json)
     for (auto [key, field] : {std::pair{QStringLiteral("tagID"), &entry.tagID},
                               std::pair{QStringLiteral("origin"), &entry.origin},
                               std::pair{QStringLiteral("clientOpID"), &entry.clientOpID}}) {
-        auto text = optionalString(object, key);
+        auto text = EnumJson::readOptionalString(object, key);
         if (!text)
             return std::unexpected(text.error());
         *field = std::move(*text);
@@ -150,9 +127,8 @@ std::optional<QUuid> JournalEntry::uuidFromText(QStringView text)
 
 size_t qHash(const JournalEntry &entry, size_t seed) noexcept
 {
-    seed = qHashMulti(seed, entry.id, entry.ts, entry.trackID, static_cast<int>(entry.op), entry.value,
-                      entry.prev, entry.trackTitle, entry.trackArtist);
-    seed = hashOptional(entry.tagID, seed);
-    seed = hashOptional(entry.origin, seed);
-    return hashOptional(entry.clientOpID, seed);
+    return (RecordHash(seed) << entry.id << entry.ts << entry.trackID << entry.op << entry.value << entry.prev
+                             << entry.trackTitle << entry.trackArtist << entry.tagID << entry.origin
+                             << entry.clientOpID)
+        .value();
 }

@@ -1,5 +1,7 @@
 #include "JournalOp.h"
 
+#include "EnumJson.h"
+
 namespace {
 
 constexpr std::array<QStringView, 15> kNames = {
@@ -74,9 +76,5 @@ QJsonValue toJson(JournalOp op)
 
 Decoded<JournalOp> journalOpFromJson(const QJsonValue &json)
 {
-    if (!json.isString())
-        return std::unexpected(DecodeError{{}, QStringLiteral("expected a string")});
-    if (const auto value = journalOpFromRawValue(json.toString()))
-        return *value;
-    return std::unexpected(DecodeError{{}, QStringLiteral("unknown JournalOp: ") + json.toString()});
+    return EnumJson::decodeName<JournalOp>(json, kNames, u"JournalOp");
 }

@@ -1,5 +1,6 @@
 #include "PendingSummary.h"
 
+#include "EnumJson.h"
 #include "Track.h"
 
 #include <QSet>
@@ -61,18 +62,14 @@ QJsonObject PendingSummary::toJson() const
 Decoded<PendingSummary> PendingSummary::fromJson(const QJsonValue &json)
 {
     if (!json.isObject())
-        return std::unexpected(DecodeError{{}, QStringLiteral("expected an object")});
+        return std::unexpected(EnumJson::typeMismatch(u"Dictionary<String, Any>", json));
     const QJsonObject object = json.toObject();
     qint64 values[std::size(kKeys)] = {};
     for (std::size_t i = 0; i < std::size(kKeys); ++i) {
-        const auto it = object.constFind(kKeys[i]);
-        if (it == object.constEnd() || it->isNull())
-            return std::unexpected(DecodeError{kKeys[i], QStringLiteral("required key is missing")});
-        // A whole number in range is the same whatever the fallback.
-        const qint64 value = it->toInteger(0);
-        if (!it->isDouble() || value != it->toInteger(1))
-            return std::unexpected(DecodeError{kKeys[i], QStringLiteral("expected a whole number")});
-        values[i] = value;
+        const auto value = EnumJson::readInteger(object, kKeys[i]);
+        if (!value)
+            return std::unexpected(value.error());
+        values[i] = *value;
     }
     return PendingSummary{values[0], values[1], values[2], values[3], values[4]};
 }

@@ -1,5 +1,7 @@
 #include "RemovalReason.h"
 
+#include "EnumJson.h"
+
 QString rawValue(RemovalReason reason)
 {
     switch (reason) {
@@ -69,8 +71,8 @@ QJsonValue toJson(RemovalReason reason)
 Decoded<RemovalReason> removalReasonFromJson(const QJsonValue &json)
 {
     if (!json.isString())
-        return std::unexpected(DecodeError{{}, QStringLiteral("expected a string")});
-    if (const auto value = removalReasonFromRawValue(json.toString()))
-        return *value;
-    return std::unexpected(DecodeError{{}, QStringLiteral("unknown RemovalReason: ") + json.toString()});
+        return std::unexpected(EnumJson::typeMismatch(u"String", json));
+    if (const auto reason = removalReasonFromRawValue(json.toString()))
+        return *reason;
+    return std::unexpected(EnumJson::invalidValue(u"RemovalReason", json.toString()));
 }

@@ -83,7 +83,7 @@ private slots:
 
         for (const auto &[value, rating] : QList<std::pair<QString, int>>{
                  {"4", 4}, {"+4", 4}, {"-1", -1}, {"0", 0}, {"007", 7}, {"4.5", 2}, {" 4", 2}, {"4 ", 2},
-                 {"four", 2}, {"", 2}, {"+", 2}, {"--1", 2}, {"99999999999999999999", 2},
+                 {"four", 2}, {"", 2}, {"+", 2}, {"--1", 2}, {"3000000000", 2}, {"99999999999999999999", 2},
                  {QString::fromUtf8("\u0664"), 2}}) {
             QTest::addRow("rating '%s'", qPrintable(value))
                 << Entries{entry(JournalOp::setRating, value)}
