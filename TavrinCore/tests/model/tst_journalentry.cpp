@@ -49,7 +49,7 @@ private slots:
     void initTestCase()
     {
         // Stamps must not depend on the zone of the process.
-        qputenv("TZ", "Asia/Kolkata");
+        qputenv("TZ", "IST-5:30");  // POSIX form: needs no time-zone database
         tzset();
     }
 
