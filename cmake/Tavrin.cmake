@@ -12,6 +12,21 @@ function(tavrin_collect_sources out dir)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# tavrin_include_subsystems(<target> <dir>): the module folder and each of its
+# subsystem folders on the include path, so a type's header is included by its
+# own name ("Track.h") wherever it lives.
+function(tavrin_include_subsystems target dir)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${dir}/*)
+  set(dirs ${dir})
+  foreach(c ${children})
+    get_filename_component(n ${c} NAME)
+    if(IS_DIRECTORY ${c} AND NOT n STREQUAL "tests" AND NOT n STREQUAL "fuzz")
+      list(APPEND dirs ${c})
+    endif()
+  endforeach()
+  target_include_directories(${target} PUBLIC ${dirs})
+endfunction()
+
 set(TAVRIN_TEST_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
 
 # tavrin_add_tests(DIR <tests-dir> LIBS <libs...>): one QtTest executable per
