@@ -31,6 +31,7 @@ QJsonObject ApplyFileSummary::toJson() const
 size_t qHash(const ApplyFileSummary &value, size_t seed) noexcept
 {
     RecordHash hash(seed);
-    hash << value.trashed << value.tagsWritten << value.artworkWritten << value.removed << value.warnings << value.undoAvailable;
+    hash << value.trashed << value.tagsWritten << value.artworkWritten << value.removed << value.warnings
+        << value.undoAvailable;
     return hash.value();
 }

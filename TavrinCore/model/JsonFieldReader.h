@@ -24,7 +24,7 @@
 // one bad element fails the record. The first failure wins; later reads are skipped.
 class JsonFieldReader {
 public:
-    explicit JsonFieldReader(const QJsonObject &object) : m_object(object) {}
+    explicit JsonFieldReader(QJsonObject object) : m_object(std::move(object)) {}
 
     template <typename T>
     void required(const QString &key, T &out)
@@ -72,11 +72,11 @@ public:
 
     // Turns a finished read into the record or the first failure.
     template <typename T>
-    [[nodiscard]] Decoded<T> result(T &&record) const
+    [[nodiscard]] Decoded<T> result(T record) const
     {
         if (m_error)
             return std::unexpected(*m_error);
-        return std::forward<T>(record);
+        return record;
     }
 
     // --- reading single values; nullopt on success, else what was wrong ---
@@ -184,7 +184,7 @@ public:
 private:
     void fail(const QString &key, const DecodeError &error) { m_error = error.within(key); }
 
-    const QJsonObject &m_object;
+    QJsonObject m_object;
     std::optional<DecodeError> m_error;
 };
 
