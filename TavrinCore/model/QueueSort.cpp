@@ -1,10 +1,63 @@
 #include "QueueSort.h"
 
 #include "EnumJson.h"
+#include "Track.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace {
 
 constexpr std::array<QStringView, 4> kNames = {u"dateAddedDesc", u"dateAddedAsc", u"titleAsc", u"bpmAsc"};
+
+// Undated tracks go last in both date orders.
+QString dateKeyDescending(const Track &track)
+{
+    return track.dateAdded.value_or(QString());
+}
+
+QString dateKeyAscending(const Track &track)
+{
+    return track.dateAdded.value_or(QStringLiteral("9999-12-31"));
+}
+
+// NaN is unordered against every number; as 0 (no tempo) the order stays strict weak.
+double bpmKey(const Track &track)
+{
+    return std::isnan(track.bpm) ? 0.0 : track.bpm;
+}
+
+QCollator titleCollator()
+{
+    // The C locale has no collation rules (and no numeric mode); use English's then.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return collator;
+}
+
+template <typename Key, typename Less>
+QList<qsizetype> stableOrder(const QList<Track> &tracks, Key key, Less less)
+{
+    using K = decltype(key(tracks.front()));
+    std::vector<K> keys;
+    keys.reserve(tracks.size());
+    for (const Track &track : tracks)
+        keys.push_back(key(track));
+    QList<qsizetype> order(tracks.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return less(keys[a], keys[b]); });
+    return order;
+}
 
 } // namespace
 
@@ -48,4 +101,36 @@ QJsonValue toJson(QueueSort sort)
 Decoded<QueueSort> queueSortFromJson(const QJsonValue &json)
 {
     return EnumJson::decodeName<QueueSort>(json, kNames, u"QueueSort");
+}
+
+QList<qsizetype> queueOrder(const QList<Track> &tracks, QueueSort sort)
+{
+    if (tracks.isEmpty())
+        return {};
+    switch (sort) {
+    case QueueSort::dateAddedDesc:
+        return stableOrder(tracks, dateKeyDescending, std::greater<QString>());
+    case QueueSort::dateAddedAsc:
+        return stableOrder(tracks, dateKeyAscending, std::less<QString>());
+    case QueueSort::titleAsc: {
+        // Sort keys compare byte-wise: one collation per track, not per comparison.
+        const QCollator collator = titleCollator();
+        return stableOrder(
+            tracks, [&](const Track &track) { return collator.sortKey(track.title); },
+            [](const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; });
+    }
+    case QueueSort::bpmAsc:
+        return stableOrder(tracks, bpmKey, std::less<double>());
+    }
+    return {};
+}
+
+void sortQueue(QList<Track> &tracks, QueueSort sort)
+{
+    const QList<qsizetype> order = queueOrder(tracks, sort);
+    QList<Track> sorted;
+    sorted.reserve(tracks.size());
+    for (const qsizetype index : order)
+        sorted.append(std::move(tracks[index]));
+    tracks = std::move(sorted);
 }

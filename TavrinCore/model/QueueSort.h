@@ -3,10 +3,13 @@
 #include "DecodeError.h"
 
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <array>
 #include <optional>
+
+struct Track;
 
 // The orders of the deck's queue; the text value is the case name.
 enum class QueueSort {
@@ -35,3 +38,17 @@ inline constexpr std::array<QueueSort, 4> allQueueSorts = {
 [[nodiscard]] QJsonValue toJson(QueueSort sort);
 // Fails on anything but a string holding a case name.
 [[nodiscard]] Decoded<QueueSort> queueSortFromJson(const QJsonValue &json);
+
+// The queue order of `tracks` under `sort`, as indices into `tracks`. The sort
+// is stable: tracks the order calls equal keep their relative order.
+//   dateAddedDesc: newest date first; undated tracks last.
+//   dateAddedAsc:  oldest date first; undated tracks last.
+//   titleAsc:      the current locale's collation, ignoring case, with runs of
+//                  digits compared by value ("Track 2" before "Track 10").
+//   bpmAsc:        slowest first; a tempo that is not a number counts as
+//                  unknown (0), so every order is a strict weak order.
+// Dates compare as plain text.
+[[nodiscard]] QList<qsizetype> queueOrder(const QList<Track> &tracks, QueueSort sort);
+
+// Sorts `tracks` into the queue order of `sort` (see queueOrder).
+void sortQueue(QList<Track> &tracks, QueueSort sort);
