@@ -61,7 +61,7 @@ bool lacks(MissingField field, const Track &track, InPlaylist inPlaylist)
     case MissingField::artist: return isBlank(track.artist);
     case MissingField::genre: return isBlank(track.genre);
     case MissingField::key: return isBlank(track.key);
-    case MissingField::bpm: return !(track.bpm > 0);
+    case MissingField::bpm: return !(track.bpm > 0);  // a NaN tempo is no tempo either
     case MissingField::rating: return track.rating < 1;
     case MissingField::artwork: return isBlank(track.artworkPath);
     case MissingField::album: return isBlank(track.album);
@@ -72,13 +72,9 @@ bool lacks(MissingField field, const Track &track, InPlaylist inPlaylist)
     case MissingField::cues: return !track.cues || track.cues->isEmpty();
     case MissingField::playlist: return !inPlaylist();
     case MissingField::analysis: return isBlank(track.anlzDat);
-    case MissingField::file: {
-        // Streaming tracks (19, 20) and relative locations have no local file to lose;
-        // an unknown availability never counts as missing.
-        const bool streaming = track.fileType && (*track.fileType == 19 || *track.fileType == 20);
-        const bool local = !streaming && track.location.startsWith(QLatin1Char('/'));
-        return local && track.hasLocalFile.has_value() && !*track.hasLocalFile;
-    }
+    // Streaming tracks and relative locations have no local file to lose; an
+    // unknown availability never counts as missing.
+    case MissingField::file: return track.isFileMissing();
     }
     return false;
 }
