@@ -1,15 +1,26 @@
 #include "TextFolding.h"
 
-QString foldForComparison(const QString &text)
+namespace {
+
+QString withoutNonSpacingMarks(const QString &text)
 {
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
     QString kept;
-    kept.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
+    kept.reserve(text.size());
+    for (const QChar c : text) {
         if (c.category() != QChar::Mark_NonSpacing)
             kept.append(c);
     }
-    return kept.toCaseFolded();
+    return kept;
+}
+
+} // namespace
+
+QString foldForComparison(const QString &text)
+{
+    // toCaseFolded alone folds one code unit to one ("ß" stays); upper-casing
+    // first applies the full mappings ("ß" -> "SS"), which may bring marks back.
+    const QString bare = withoutNonSpacingMarks(text.normalized(QString::NormalizationForm_D));
+    return withoutNonSpacingMarks(bare.toUpper().normalized(QString::NormalizationForm_D)).toCaseFolded();
 }
 
 QString lettersAndNumbersOnly(const QString &text)
