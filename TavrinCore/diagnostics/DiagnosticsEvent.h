@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DiagnosticsCategory.h"
-#include "model/DecodeError.h"
+#include "DecodeError.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -349,7 +349,6 @@ QList<DiagnosticsEvent> DiagnosticsLog::loadEvents(const QString &filePath, qint
 void DiagnosticsLog::attach(const QString &filePath)
 {
     const QList<DiagnosticsEvent> loaded = loadEvents(filePath, m_capacity);
-    QList<DiagnosticsEvent> copy;
     {
         std::lock_guard guard(m_lock);
         QList<DiagnosticsEvent> merged = loaded;
@@ -358,9 +357,18 @@ void DiagnosticsLog::attach(const QString &filePath)
             merged.remove(0, merged.size() - m_capacity);
         m_ring = merged;
         m_filePath = filePath;
-        copy = m_ring;
     }
-    m_worker->runAndWait([this, &copy, &filePath] { rewriteFile(copy, filePath); });
+    // The ring is copied on the queue, not here: an event recorded before the
+    // attach but handled after the merge would otherwise be appended to the old
+    // file and then lost by this rewrite.
+    m_worker->runAndWait([this, &filePath] {
+        QList<DiagnosticsEvent> copy;
+        {
+            std::lock_guard guard(m_lock);
+            copy = m_ring;
+        }
+        rewriteFile(copy, filePath);
+    });
 }
 
 void DiagnosticsLog::storeEvent(double time, DiagnosticsCategory category, const QString &name,

@@ -56,7 +56,8 @@ const QRegularExpression &secretPattern()
 {
     static const QRegularExpression re(
         QStringLiteral("\\b((?:") + keyNamesAlternation()
-            + QStringLiteral(")\"?)(\\s*[:=]\\s*\"?)(?!\\[removed\\])[^\\s\",;&)}\\]]+"),
+            + QStringLiteral(")\"?)(\\s*[:=]\\s*\"?)(?!\\[removed\\])(?!bearer\\s+\\[removed\\])((?:bearer\\s+)?)"
+                             "[^\\s\",;&)}\\]]+"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return re;
 }
@@ -257,8 +258,11 @@ QString scrubPath(const QString &path)
 
 QString scrub(const QString &text)
 {
+    // An "Authorization: Bearer <token>" value loses the token, not just the
+    // word Bearer: a short token would otherwise stay in clear.
     QString out = replaceMatches(secretPattern(), text, [](const QStringList &g) {
-        return g.value(1) + g.value(2) + QStringLiteral("[removed]");
+        return g.value(1) + g.value(2) + (g.value(3).isEmpty() ? QString() : QStringLiteral("Bearer "))
+            + QStringLiteral("[removed]");
     });
     out = replaceMatches(bearerPattern(), out,
                          [](const QStringList &) { return QStringLiteral("Bearer [removed]"); });
