@@ -3,7 +3,6 @@
 #include "Graphemes.h"
 
 #include <QCryptographicHash>
-#include <QTextBoundaryFinder>
 
 void recordErrorEvent(const QString &name, const std::optional<PlatformError> &error, QVariantMap data,
                       DiagnosticsLog &log)
