@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -47,15 +46,18 @@ QCollator titleCollator()
 template <typename Key, typename Less>
 QList<qsizetype> stableOrder(const QList<Track> &tracks, Key key, Less less)
 {
+    // Keys sit beside their indices so the sort moves them together.
     using K = decltype(key(tracks.front()));
-    std::vector<K> keys;
-    keys.reserve(tracks.size());
-    for (const Track &track : tracks)
-        keys.push_back(key(track));
-    QList<qsizetype> order(tracks.size());
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return less(keys[a], keys[b]); });
+    std::vector<std::pair<K, qsizetype>> keyed;
+    keyed.reserve(tracks.size());
+    for (qsizetype i = 0; i < tracks.size(); ++i)
+        keyed.emplace_back(key(tracks[i]), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&](const auto &a, const auto &b) { return less(a.first, b.first); });
+    QList<qsizetype> order;
+    order.reserve(tracks.size());
+    for (const auto &entry : keyed)
+        order.append(entry.second);
     return order;
 }
 
