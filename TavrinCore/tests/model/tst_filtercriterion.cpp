@@ -8,6 +8,12 @@
 
 Q_DECLARE_METATYPE(FilterCriterion)
 
+// Readable failures: a criterion prints as its JSON.
+char *toString(const FilterCriterion &criterion)
+{
+    return qstrdup(QJsonDocument(criterion.toJson()).toJson(QJsonDocument::Compact).constData());
+}
+
 namespace {
 
 QJsonValue parse(const QByteArray &text)

@@ -1,10 +1,17 @@
 #include "model/FilterCriterion.h"
 
+#include <QJsonDocument>
 #include <QLocale>
 #include <QSet>
 #include <QTest>
 
 Q_DECLARE_METATYPE(FilterCriterion)
+
+// Readable failures: a criterion prints as its JSON.
+char *toString(const FilterCriterion &criterion)
+{
+    return qstrdup(QJsonDocument(criterion.toJson()).toJson(QJsonDocument::Compact).constData());
+}
 
 using Criteria = QList<FilterCriterion>;
 Q_DECLARE_METATYPE(Criteria)
