@@ -634,13 +634,16 @@ QStringList RekordboxSchema::tableNames()
 
 std::expected<void, QString> RekordboxSchema::create(sqlite3* db)
 {
+    // One transaction: a hundred statements, one sync.
     char* message = nullptr;
-    if (sqlite3_exec(db, kSchemaSql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
-        sqlite3_free(message);
-        return std::unexpected(QStringLiteral("Could not create the rekordbox tables: %1").arg(text));
-    }
-    return {};
+    if (sqlite3_exec(db, "SAVEPOINT rekordbox_schema", nullptr, nullptr, &message) == SQLITE_OK
+        && sqlite3_exec(db, kSchemaSql, nullptr, nullptr, &message) == SQLITE_OK
+        && sqlite3_exec(db, "RELEASE rekordbox_schema", nullptr, nullptr, &message) == SQLITE_OK)
+        return {};
+    const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+    sqlite3_free(message);
+    sqlite3_exec(db, "ROLLBACK TO rekordbox_schema; RELEASE rekordbox_schema", nullptr, nullptr, nullptr);
+    return std::unexpected(QStringLiteral("Could not create the rekordbox tables: %1").arg(text));
 }
 
 QString RekordboxSchema::timestamp(const QDateTime& when)

@@ -1,4 +1,31 @@
-int main()
+#include "Bridge.h"
+#include "Termination.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QStringList>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    quarnel::Termination::install();
+    // The bridge never reads its standard input.
+    if (const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC); null >= 0) {
+        ::dup2(null, STDIN_FILENO);
+        ::close(null);
+    }
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+
+    const auto result = quarnel::Bridge::run(arguments);
+    const QByteArray out = QJsonDocument(result.report).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    std::fflush(stdout);
+    return result.exitCode;
 }

@@ -1,0 +1,192 @@
+#include "Bridge.h"
+
+#include "AtomicFileWriter.h"
+#include "LibraryDatabase.h"
+#include "LibraryLocator.h"
+#include "ProcessScanner.h"
+#include "SnapshotJson.h"
+#include "SnapshotReader.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+
+#include <sys/stat.h>
+
+namespace quarnel {
+
+namespace {
+
+const QString kOk = QStringLiteral("ok");
+const QString kError = QStringLiteral("error");
+
+struct Usage
+{
+    QString command;
+    QStringList options;  // value-taking options, all required
+    QString text;
+};
+
+const QList<Usage>& usages()
+{
+    static const QList<Usage> list{
+        {QStringLiteral("locate"), {}, QStringLiteral("usage: quarnel locate")},
+        {QStringLiteral("snapshot"), {QStringLiteral("--db"), QStringLiteral("--out")},
+         QStringLiteral("usage: quarnel snapshot --db <db> --out <path>")},
+        {QStringLiteral("check"), {QStringLiteral("--db")}, QStringLiteral("usage: quarnel check --db <db>")},
+    };
+    return list;
+}
+
+QString allUsages()
+{
+    QStringList lines;
+    for (const Usage& u : usages())
+        lines << u.text.mid(QStringLiteral("usage: ").size());
+    return QStringLiteral("usage: ") + lines.join(QStringLiteral(" | "));
+}
+
+Bridge::Result usageError(const QString& command, const QString& message)
+{
+    QJsonObject report{{kOk, false}, {kError, message}};
+    if (command == QLatin1String("locate")) {
+        // Every key a locate report requires, so the app can still read it.
+        LibraryLocation empty;
+        report = empty.toJson(false);
+        report.remove(QStringLiteral("agentRunning"));
+        report.insert(kError, message);
+    }
+    return {report, 2};
+}
+
+Bridge::Result finish(QJsonObject report)
+{
+    const bool ok = report.value(kOk).toBool();
+    return {std::move(report), ok ? 0 : 1};
+}
+
+qint64 mtimeNanoseconds(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
+QString readerVersion()
+{
+    return QStringLiteral("quarnel %1 (SQLite %2)").arg(Bridge::bridgeVersion).arg(QString::fromLatin1(sqlite3_libversion()));
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat x, y;
+    if (::stat(QFile::encodeName(a).constData(), &x) != 0 || ::stat(QFile::encodeName(b).constData(), &y) != 0)
+        return false;
+    return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+} // namespace
+
+QString Bridge::generatedAt(const QString& dbPath, const QDateTime& now)
+{
+    qint64 latest = now.toMSecsSinceEpoch() * 1'000'000;
+    latest = std::max(latest, mtimeNanoseconds(dbPath));
+    latest = std::max(latest, mtimeNanoseconds(dbPath + QStringLiteral("-wal")));
+    const qint64 seconds = latest / 1'000'000'000 + (latest % 1'000'000'000 > 0 ? 1 : 0);
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
+}
+
+Bridge::Result Bridge::run(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return usageError({}, allUsages());
+    const QString command = arguments.first();
+    const Usage* usage = nullptr;
+    for (const Usage& u : usages()) {
+        if (u.command == command)
+            usage = &u;
+    }
+    if (!usage)
+        return usageError(command, QStringLiteral("%1 (unknown command \"%2\")").arg(allUsages(), command));
+
+    // Options in any order; each takes the next argument verbatim.
+    QHash<QString, QString> values;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& option = arguments[i];
+        if (!usage->options.contains(option))
+            return usageError(command, QStringLiteral("%1 (unexpected argument \"%2\")").arg(usage->text, option));
+        if (values.contains(option))
+            return usageError(command, QStringLiteral("%1 (%2 given twice)").arg(usage->text, option));
+        if (i + 1 >= arguments.size())
+            return usageError(command, QStringLiteral("%1 (%2 needs a value)").arg(usage->text, option));
+        values.insert(option, arguments[++i]);
+    }
+    for (const QString& option : usage->options) {
+        if (!values.contains(option))
+            return usageError(command, QStringLiteral("%1 (%2 is missing)").arg(usage->text, option));
+        if (values.value(option).isEmpty())
+            return usageError(command, QStringLiteral("%1 (%2 is empty)").arg(usage->text, option));
+    }
+
+    if (command == QLatin1String("locate"))
+        return locate();
+    if (command == QLatin1String("snapshot"))
+        return snapshot(values.value(QStringLiteral("--db")), values.value(QStringLiteral("--out")));
+    return check(values.value(QStringLiteral("--db")));
+}
+
+Bridge::Result Bridge::locate()
+{
+    return finish(LibraryLocator::locate(QDir::homePath()).toJson(true));
+}
+
+Bridge::Result Bridge::snapshot(const QString& db, const QString& out)
+{
+    const auto failed = [](const QString& message) { return finish({{kOk, false}, {kError, message}}); };
+    if (sameFile(db, out) || sameFile(db + QStringLiteral("-wal"), out))
+        return failed(QStringLiteral("The working copy cannot be written over the database \"%1\".").arg(db));
+
+    auto library = LibraryDatabase::openReadOnly(db);
+    if (!library)
+        return failed(library.error().text);
+    auto read = SnapshotReader(*library, db).read();
+    if (!read)
+        return failed(read.error());
+    Snapshot& snapshot = *read;
+    snapshot.generatedAt = generatedAt(db, QDateTime::currentDateTimeUtc());
+    const std::string json = SnapshotJson::encode(snapshot);
+    if (auto written = AtomicFileWriter::write(out, json); !written)
+        return failed(written.error());
+    return finish({{kOk, true},
+                   {QStringLiteral("out"), out},
+                   {QStringLiteral("trackCount"), qint64(snapshot.tracks.size())}});
+}
+
+Bridge::Result Bridge::check(const QString& db)
+{
+    QJsonObject report{
+        {QStringLiteral("bridgeVersion"), bridgeVersion},
+        {QStringLiteral("pyrekordboxVersion"), readerVersion()},
+        // Only what this bridge can really write. It writes nothing yet.
+        {QStringLiteral("supportedOps"), QJsonArray()},
+        {QStringLiteral("rekordboxRunning"), ProcessScanner::isRunning(QStringLiteral("rekordbox"))},
+    };
+    auto library = LibraryDatabase::openReadOnly(db);
+    if (!library) {
+        report.insert(kOk, false);
+        report.insert(kError, library.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy")
+                                                                             : library.error().text);
+        return finish(report);
+    }
+    report.insert(kOk, true);
+    report.insert(QStringLiteral("dbVersion"), library->dbVersion());
+    report.insert(QStringLiteral("localUsn"), library->localUsn());
+    report.insert(QStringLiteral("trackCount"), library->trackCount());
+    return finish(report);
+}
+
+} // namespace quarnel

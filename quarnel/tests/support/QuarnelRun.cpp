@@ -1,0 +1,31 @@
+#include "QuarnelRun.h"
+
+#include <QJsonDocument>
+#include <QProcess>
+
+QString QuarnelRun::program()
+{
+    return QStringLiteral(TAVRIN_BIN_DIR "/quarnel");
+}
+
+QuarnelRun QuarnelRun::run(const QStringList& arguments, const QProcessEnvironment& env)
+{
+    QuarnelRun r;
+    QProcess p;
+    p.setProcessEnvironment(env);
+    // Standard input stays open and empty: a bridge that read it would hang here.
+    p.start(program(), arguments);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    r.crashed = p.exitStatus() != QProcess::NormalExit;
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
+    r.reportParsed = error.error == QJsonParseError::NoError && doc.isObject();
+    r.report = doc.object();
+    return r;
+}
