@@ -165,6 +165,8 @@ BridgeProcessRunner::Result BridgeProcessRunner::run(const std::function<bool()>
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errWrite.get(), STDERR_FILENO);
+    // Nothing else of the application's (sockets, lock files) reaches the bridge.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     if (!cwd.isEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, cwd.constData());
 

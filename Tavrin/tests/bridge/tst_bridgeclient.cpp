@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using namespace std::chrono_literals;
@@ -217,6 +219,20 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString expected = isBridgeDir ? bridgeDir() : QDir::tempPath();
         QCOMPARE(QString::fromUtf8(f.readAll()).trimmed(), QFileInfo(expected).canonicalFilePath());
+    }
+
+    // Standard input is empty, and no other descriptor of the application leaks in.
+    void childSeesOnlyItsStreams()
+    {
+        const int leaked = ::open("/dev/null", O_RDONLY);  // no close-on-exec
+        QVERIFY(leaked >= 0);
+        QVERIFY(::dup2(leaked, 57) == 57);
+        ::close(leaked);
+        writeBridge("if [ -e /proc/$$/fd/57 ]; then echo leaked; fi\ncat\necho end");
+        const auto r = client().run({QStringLiteral("check")}, 120);
+        ::close(57);
+        QVERIFY(r);
+        QCOMPARE(r->stdoutData, QByteArray("end\n"));
     }
 
     // The copy beside the application wins over the bridge folder's.
