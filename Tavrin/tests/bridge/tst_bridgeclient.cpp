@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <csignal>
 #include <fcntl.h>
@@ -390,23 +391,54 @@ private slots:
         QCOMPARE(r->exitCode, 0);
     }
 
-    // Cancelling the caller's future stops a run with a time-out as the time-out would.
+    void cancellation_data()
+    {
+        QTest::addColumn<bool>("hasTimeout");
+        QTest::newRow("with a time-out: stopped") << true;
+        QTest::newRow("without: runs to its end") << false;
+    }
+
+    // Cancelling the caller's future stops a run with a time-out as the time-out
+    // would; a run without one (apply, undo) cannot be stopped from outside.
     void cancellation()
     {
+        QFETCH(bool, hasTimeout);
         const QString started = path(QStringLiteral("started"));
-        writeBridge("touch '" + started.toUtf8() + "'\nexec sleep 30");
+        const QString finished = path(QStringLiteral("finished"));
+        writeBridge("touch '" + started.toUtf8() + "'\nsleep " + (hasTimeout ? "30" : "0.3")
+                    + "\ntouch '" + finished.toUtf8() + "'");
         BridgeClient c = client();
         c.options.second = 1000ms;
-        auto future = c.runAsync({QStringLiteral("check")}, 120);
+        auto future = c.runAsync({QStringLiteral("check")},
+                                 hasTimeout ? std::optional(120) : std::nullopt);
         QTRY_VERIFY(QFile::exists(started));
         QElapsedTimer timer;
         timer.start();
         future.cancel();
-        future.waitForFinished();
+        BridgeClient::threadPool()->waitForDone();
         QVERIFY(timer.elapsed() < 2000);
-        const auto event = lastEvent(QStringLiteral("failed"));
-        QVERIFY(event);
-        QCOMPARE(event->data.value(QStringLiteral("kind")), QStringLiteral("timeout120s"));
+        QCOMPARE(QFile::exists(finished), !hasTimeout);
+        const auto failed = lastEvent(QStringLiteral("failed"));
+        QCOMPARE(failed.has_value(), hasTimeout);
+        if (hasTimeout)
+            QCOMPARE(failed->data.value(QStringLiteral("kind")), QStringLiteral("timeout120s"));
+        else
+            QVERIFY(lastEvent(QStringLiteral("run")));
+    }
+
+    // A child that ends but leaves something holding its output: the run still ends,
+    // with the output, and the leftover goes with the group.
+    void leftoverHoldingOutput()
+    {
+        const QString pid = path(QStringLiteral("pid"));
+        writeBridge("sleep 30 &\necho $! > '" + pid.toUtf8() + "'\necho '{\"ok\":true}'");
+        const auto r = client().run({QStringLiteral("check")}, std::nullopt);
+        QVERIFY(r);
+        QCOMPARE(r->exitCode, 0);
+        QCOMPARE(r->stdoutData, QByteArray("{\"ok\":true}\n"));
+        QFile f(pid);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTRY_VERIFY(!alive(f.readAll().trimmed()));
     }
 
     // Several runs at once, each with its own pipes.
