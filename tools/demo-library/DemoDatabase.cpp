@@ -48,7 +48,9 @@ std::expected<void, QString> DemoDatabase::write(const DemoPlan& plan, const QSt
         return std::unexpected(QStringLiteral("Could not create the database %1: %2").arg(path, err));
     }
     std::unique_ptr<sqlite3, Closer> db(raw);
-    sqlite3_exec(raw, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+    // A new file that only becomes the library once complete: no journal needed.
+    sqlite3_exec(raw, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-131072;", nullptr, nullptr,
+                 nullptr);
     if (auto r = quarnel::RekordboxSchema::create(raw); !r)
         return r;
 
@@ -139,6 +141,12 @@ std::expected<void, QString> DemoDatabase::write(const DemoPlan& plan, const QSt
 
         for (const DemoCue& c : t.cues) {
             const bool loop = c.outMsec > 0;
+            quarnel::RekordboxWriter::Value colourIndex;
+            if (c.colorTableIndex)
+                colourIndex = qint64(*c.colorTableIndex);
+            quarnel::RekordboxWriter::Value comment;
+            if (!c.comment.isEmpty())
+                comment = c.comment;
             TRY(w.insert("djmdCue",
                          {{"ID", nextID()},
                           {"ContentID", t.id},
@@ -152,10 +160,9 @@ std::expected<void, QString> DemoDatabase::write(const DemoPlan& plan, const QSt
                           {"OutMpegAbs", qint64(0)},
                           {"Kind", qint64(c.kind)},
                           {"Color", qint64(-1)},
-                          {"ColorTableIndex", c.colorTableIndex ? quarnel::RekordboxWriter::Value(qint64(*c.colorTableIndex))
-                                                                : quarnel::RekordboxWriter::Value()},
+                          {"ColorTableIndex", colourIndex},
                           {"ActiveLoop", qint64(c.activeLoop ? 1 : 0)},
-                          {"Comment", c.comment.isEmpty() ? quarnel::RekordboxWriter::Value() : c.comment},
+                          {"Comment", comment},
                           {"BeatLoopSize", qint64(0)},
                           {"CueMicrosec", qint64(c.inMsec) * 1000},
                           {"ContentUUID", t.uuid},

@@ -90,7 +90,7 @@ std::expected<DemoSummary, QString> DemoLibrary::write(const DemoOptions& reques
     if (!QDir().mkpath(requested.home))
         return std::unexpected(QStringLiteral("Could not create the home folder %1.").arg(requested.home));
     DemoOptions options = requested;
-    options.home = QFileInfo(requested.home).canonicalFilePath();
+    options.home = QDir::cleanPath(QFileInfo(requested.home).absoluteFilePath());
 
     DemoSummary summary;
     summary.dbPath = databasePath(options.home);
@@ -172,10 +172,14 @@ std::expected<DemoSummary, QString> DemoLibrary::write(const DemoOptions& reques
         ++summary.analysisFolders;
     }
 
-    // The database last but one: it appears under its real name only when complete.
+    // The database last: it appears under its real name only when everything else is in place.
     const QString partial = summary.dbPath + QStringLiteral(".partial");
     QFile::remove(partial);
     if (auto r = DemoDatabase::write(plan, partial); !r) {
+        QFile::remove(partial);
+        return std::unexpected(r.error());
+    }
+    if (auto r = writeOptions(summary.optionsPath, summary.dbPath); !r) {
         QFile::remove(partial);
         return std::unexpected(r.error());
     }
@@ -187,8 +191,6 @@ std::expected<DemoSummary, QString> DemoLibrary::write(const DemoOptions& reques
         QFile::remove(partial);
         return std::unexpected(QStringLiteral("Could not move the new database to %1.").arg(summary.dbPath));
     }
-    if (auto r = writeOptions(summary.optionsPath, summary.dbPath); !r)
-        return std::unexpected(r.error());
     return summary;
 }
 

@@ -145,8 +145,9 @@ void addCues(DemoTrack& t, Dice& dice)
     const int beats = int(qint64(t.lengthSeconds * 1000 - t.firstBeatMs) * t.bpmX100 / 6000000);
     if (beats < 64)
         return;
-    const int drop = (beats / 4 / 16) * 16 + 32 < beats ? (beats / 4 / 16) * 16 : 32;
-    const int breakdown = std::min(beats - 32, (beats / 2 / 16) * 16);
+    // Cue points on phrase boundaries: the drop about a quarter in, the break about half way.
+    const int drop = std::clamp(beats / 4 / 16 * 16, 16, beats - 48);
+    const int breakdown = std::clamp(beats / 2 / 16 * 16, drop + 16, beats - 32);
     t.cues.append({0, beatMs(t, 0), -1, std::nullopt, {}, false});
     if (dice.chance(60))
         t.cues.append({0, beatMs(t, drop), -1, std::nullopt, QStringLiteral("Drop"), false});

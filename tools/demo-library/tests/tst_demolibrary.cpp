@@ -141,7 +141,6 @@ void TestDemoLibrary::initTestCase()
     const Run r = runTool({QStringLiteral("--home"), m_home, QStringLiteral("--tracks"), QStringLiteral("20"),
                            QStringLiteral("--seed"), QStringLiteral("7")});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    m_home = QFileInfo(m_home).canonicalFilePath();
 }
 
 void TestDemoLibrary::layout()
@@ -364,10 +363,10 @@ void TestDemoLibrary::sameSeedSameLibrary()
     for (QTemporaryDir* d : {&a, &b})
         QCOMPARE(runTool(args + QStringList{QStringLiteral("--home"), d->path(), QStringLiteral("--seed"), QStringLiteral("3")}).exitCode, 0);
     QCOMPARE(runTool(args + QStringList{QStringLiteral("--home"), c.path(), QStringLiteral("--seed"), QStringLiteral("4")}).exitCode, 0);
-    const QStringList first = dump(QFileInfo(a.path()).canonicalFilePath());
+    const QStringList first = dump(a.path());
     QVERIFY(first.size() > 100);
-    QCOMPARE(dump(QFileInfo(b.path()).canonicalFilePath()), first);
-    QVERIFY(dump(QFileInfo(c.path()).canonicalFilePath()) != first);
+    QCOMPARE(dump(b.path()), first);
+    QVERIFY(dump(c.path()) != first);
 }
 
 void TestDemoLibrary::refusals_data()
