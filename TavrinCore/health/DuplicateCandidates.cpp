@@ -1,0 +1,77 @@
+#include "DuplicateCandidates.h"
+
+#include <QHashFunctions>
+
+namespace LibraryHealth {
+
+QStringView DuplicateCandidates::key(qsizetype index) const
+{
+    const Key &k = m_keys[std::size_t(index)];
+    return QStringView(m_text.data() + k.offset, k.length);
+}
+
+qsizetype DuplicateCandidates::find(QStringView key, size_t hash) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const qsizetype index = m_slots[slot];
+        if (index < 0)
+            return qsizetype(slot);
+        const Key &k = m_keys[std::size_t(index)];
+        if (k.hash == hash && this->key(index) == key)
+            return qsizetype(slot);
+    }
+}
+
+void DuplicateCandidates::grow()
+{
+    m_slots.assign(m_slots.empty() ? 64 : m_slots.size() * 2, -1);
+    const size_t mask = m_slots.size() - 1;
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+        size_t slot = m_keys[i].hash & mask;
+        while (m_slots[slot] >= 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = qsizetype(i);
+    }
+}
+
+void DuplicateCandidates::add(QStringView key, const DuplicateCandidate &candidate)
+{
+    if ((m_keys.size() + 1) * 2 > m_slots.size())
+        grow();
+    const size_t hash = qHash(key, 0);
+    const qsizetype slot = find(key, hash);
+    const qsizetype entry = qsizetype(m_entries.size());
+    m_entries.push_back({candidate, -1});
+    qsizetype &index = m_slots[std::size_t(slot)];
+    if (index < 0) {
+        index = qsizetype(m_keys.size());
+        m_keys.push_back({qsizetype(m_text.size()), key.size(), hash, entry, entry, 1});
+        m_text.insert(m_text.end(), key.utf16(), key.utf16() + key.size());
+        return;
+    }
+    Key &k = m_keys[std::size_t(index)];
+    m_entries[std::size_t(k.last)].next = entry;
+    k.last = entry;
+    ++k.count;
+}
+
+QList<DuplicateCandidate> DuplicateCandidates::candidates(qsizetype index) const
+{
+    QList<DuplicateCandidate> list;
+    const Key &k = m_keys[std::size_t(index)];
+    list.reserve(k.count);
+    for (qsizetype e = k.first; e >= 0; e = m_entries[std::size_t(e)].next)
+        list.append(m_entries[std::size_t(e)].candidate);
+    return list;
+}
+
+QList<DuplicateCandidate> DuplicateCandidates::candidates(QStringView key) const
+{
+    if (m_slots.empty())
+        return {};
+    const qsizetype index = m_slots[std::size_t(find(key, qHash(key, 0)))];
+    return index < 0 ? QList<DuplicateCandidate>() : candidates(index);
+}
+
+} // namespace LibraryHealth

@@ -1,0 +1,82 @@
+// Library health over a large library: the scoring run (in a background task
+// after every load and edit) and the deck's duplicate look-up (on the main
+// thread while there is no report). Both together should stay well under a
+// second at 100,000 tracks and grow linearly.
+#include "SyntheticLibrary.h"
+#include "health/LibraryHealth.h"
+#include "model/Snapshot.h"
+
+#include <QHash>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+// The generated library with about 3% of its tracks filed a second time, as
+// imports of the same file do: another ID, the title in other case or
+// spacing, a length a second or two off.
+const Snapshot &library(int tracks)
+{
+    static QHash<int, Snapshot> cache;
+    auto it = cache.find(tracks);
+    if (it != cache.end())
+        return *it;
+    Snapshot snapshot = Snapshot::decode(SyntheticLibrary::workingCopyJson(tracks)).value();
+    std::mt19937 random(7);
+    const int copies = tracks * 3 / 100;
+    for (int i = 0; i < copies; ++i) {
+        Track copy = snapshot.tracks.at(std::uniform_int_distribution<int>(0, tracks - 1)(random));
+        copy.id = QString::number(90000000 + i);
+        copy.title = i % 2 ? copy.title.toUpper() : copy.title + QStringLiteral("  ");
+        if (copy.lengthSeconds)
+            *copy.lengthSeconds += i % 3;
+        snapshot.tracks.append(copy);
+    }
+    return *cache.insert(tracks, std::move(snapshot));
+}
+
+void BM_HealthReport(benchmark::State &state)
+{
+    const Snapshot &snapshot = library(int(state.range(0)));
+    qsizetype groups = 0;
+    for (auto _ : state) {
+        const HealthReport report = LibraryHealth::report(snapshot, {}, {});
+        groups = report.duplicateGroups.size();
+        benchmark::DoNotOptimize(report.score);
+    }
+    state.counters["groups"] = double(groups);
+    state.SetItemsProcessed(int64_t(state.iterations()) * snapshot.tracks.size());
+}
+
+void BM_DuplicateTrackIDs(benchmark::State &state)
+{
+    const Snapshot &snapshot = library(int(state.range(0)));
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const QSet<QString> ids = LibraryHealth::duplicateTrackIDs(snapshot.tracks);
+        found = ids.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["duplicates"] = double(found);
+    state.SetItemsProcessed(int64_t(state.iterations()) * snapshot.tracks.size());
+}
+
+void BM_ReportAndDuplicates(benchmark::State &state)
+{
+    const Snapshot &snapshot = library(int(state.range(0)));
+    for (auto _ : state) {
+        const HealthReport report = LibraryHealth::report(snapshot, {}, {});
+        const QSet<QString> ids = LibraryHealth::duplicateTrackIDs(snapshot.tracks);
+        benchmark::DoNotOptimize(report.score);
+        benchmark::DoNotOptimize(ids.size());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * snapshot.tracks.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_HealthReport)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuplicateTrackIDs)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportAndDuplicates)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
