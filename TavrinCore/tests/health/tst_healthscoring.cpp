@@ -277,6 +277,27 @@ private slots:
         QVERIFY(qAbs(top.maxPoints - 2 * 15.0 / 105 * 35) < kEps);
     }
 
+    void tagListedTwiceBelongsToTheLaterCategory()
+    {
+        // "t1" is listed by both; it counts for c2 only, so c1 misses everywhere.
+        const QList<TagCategory> categories{category("c1", 0, {"t1"}), category("c2", 1, {"t1", "t2"})};
+        const HealthReport report = run(library(2), categories);
+        QCOMPARE(report.finding(HealthMetric::missingTag("c1", "Cat c1"))->affectedCount, 2);
+        QVERIFY(!report.finding(HealthMetric::missingTag("c2", "Cat c2")));
+    }
+
+    void unknownTempoIsMissing()
+    {
+        const HealthReport report = run(library(3, [](int i, Track &t) {
+            if (i == 0)
+                t.bpm = std::numeric_limits<double>::quiet_NaN();
+            if (i == 1)
+                t.bpm = -1;
+        }));
+        QCOMPARE(report.finding(HealthMetric::missing(MissingField::bpm))->affectedTrackIDs,
+                 (QList<QString>{"0", "1"}));
+    }
+
     void energyThresholdBoundary_data()
     {
         QTest::addColumn<int>("withEnergy");
