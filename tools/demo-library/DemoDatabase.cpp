@@ -53,6 +53,26 @@ std::expected<void, QString> DemoDatabase::write(const DemoPlan& plan, const QSt
                  nullptr);
     if (auto r = quarnel::RekordboxSchema::create(raw); !r)
         return r;
+    // Filling tables is much quicker without their indexes: set them aside and
+    // build them again, unchanged, once the rows are in.
+    QList<QPair<QString, QByteArray>> indexes;
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(raw, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                                    "ORDER BY rowid",
+                               -1, &st, nullptr)
+            == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                indexes.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                                QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))});
+        }
+        sqlite3_finalize(st);
+    }
+    for (const auto& index : std::as_const(indexes)) {
+        const QByteArray drop = "DROP INDEX \"" + index.first.toUtf8() + '"';
+        if (sqlite3_exec(raw, drop.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return std::unexpected(QStringLiteral("Could not prepare the database: %1").arg(sqlite3_errmsg(raw)));
+    }
 
     quarnel::RekordboxWriter w(raw);
     // A fixed moment, so the same seed gives the same rows.
@@ -181,7 +201,12 @@ std::expected<void, QString> DemoDatabase::write(const DemoPlan& plan, const QSt
 
     TRY(w.setLocalUsn(usn));
 #undef TRY
-    return w.commit();
+    if (auto r = w.commit(); !r)
+        return r;
+    for (const auto& index : std::as_const(indexes))
+        if (sqlite3_exec(raw, index.second.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return std::unexpected(QStringLiteral("Could not index the database: %1").arg(sqlite3_errmsg(raw)));
+    return {};
 }
 
 } // namespace demo
