@@ -38,7 +38,8 @@ void holdForTests()
 
 } // namespace
 
-std::expected<void, QString> AtomicFileWriter::write(const QString& path, std::string_view bytes)
+std::expected<void, QString> AtomicFileWriter::write(const QString& path,
+                                                     std::initializer_list<std::string_view> pieces)
 {
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
@@ -65,17 +66,19 @@ std::expected<void, QString> AtomicFileWriter::write(const QString& path, std::s
         Termination::setTemporaryFile(nullptr);
         return std::unexpected(QStringLiteral("Could not create a file beside \"%1\": %2.").arg(path, reason(error)));
     }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            return fail(QStringLiteral("Could not write"), error);
+    for (const std::string_view bytes : pieces) {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                const int error = errno;
+                ::close(fd);
+                return fail(QStringLiteral("Could not write"), error);
+            }
+            done += size_t(n);
         }
-        done += size_t(n);
     }
     if (::fsync(fd) != 0) {
         const int error = errno;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <expected>
+#include <initializer_list>
 #include <string_view>
 
 namespace quarnel {
@@ -14,7 +15,9 @@ class AtomicFileWriter
 {
 public:
     // On failure the target is untouched and the sentence says why.
-    [[nodiscard]] static std::expected<void, QString> write(const QString& path, std::string_view bytes);
+    // The pieces are written one after the other.
+    [[nodiscard]] static std::expected<void, QString> write(const QString& path,
+                                                            std::initializer_list<std::string_view> pieces);
 };
 
 } // namespace quarnel

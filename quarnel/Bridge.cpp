@@ -4,8 +4,7 @@
 #include "LibraryDatabase.h"
 #include "LibraryLocator.h"
 #include "ProcessScanner.h"
-#include "SnapshotJson.h"
-#include "SnapshotReader.h"
+#include "SnapshotExporter.h"
 
 #include <sqlite3.h>
 
@@ -153,17 +152,16 @@ Bridge::Result Bridge::snapshot(const QString& db, const QString& out)
     auto library = LibraryDatabase::openReadOnly(db);
     if (!library)
         return failed(library.error().text);
-    auto read = SnapshotReader(*library, db).read();
-    if (!read)
-        return failed(read.error());
-    Snapshot& snapshot = *read;
-    snapshot.generatedAt = generatedAt(db, QDateTime::currentDateTimeUtc());
-    const std::string json = SnapshotJson::encode(snapshot);
-    if (auto written = AtomicFileWriter::write(out, json); !written)
+    auto exported = SnapshotExporter(*library, db).run();
+    if (!exported)
+        return failed(exported.error());
+    // Stamped after the export: the app refreshes when the database is newer.
+    const std::string header = SnapshotExporter::header(generatedAt(db, QDateTime::currentDateTimeUtc()), db, *exported);
+    if (auto written = AtomicFileWriter::write(out, {header, exported->lists}); !written)
         return failed(written.error());
     return finish({{kOk, true},
                    {QStringLiteral("out"), out},
-                   {QStringLiteral("trackCount"), qint64(snapshot.tracks.size())}});
+                   {QStringLiteral("trackCount"), exported->trackCount}});
 }
 
 Bridge::Result Bridge::check(const QString& db)

@@ -43,7 +43,9 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
                                        QStringLiteral("The database \"%1\" could not be opened: %2.")
                                            .arg(path, db.lastError())));
     sqlite3_busy_timeout(raw, 5000);
-    sqlite3_exec(raw, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    // Mapped pages spare a copy of every page read; a large library is read whole.
+    sqlite3_exec(raw, "PRAGMA query_only = 1; PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -32768",
+                 nullptr, nullptr, nullptr);
 
     QStringList tables;
     {

@@ -1,7 +1,7 @@
 #include "LibraryLocator.h"
 
 #include "ProcessScanner.h"
-#include "SnapshotReader.h"
+#include "SnapshotExporter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,7 +55,7 @@ LibraryLocation LibraryLocator::locate(const QString& home)
     if (!location.fromRekordboxConfig)
         location.dbPath = defaultDbPath(home);
     location.dbExists = QFileInfo(location.dbPath).isFile();
-    location.analysisRoot = SnapshotReader::shareFolder(location.dbPath);
+    location.analysisRoot = SnapshotExporter::shareFolder(location.dbPath);
     location.analysisRootExists = QFileInfo(location.analysisRoot).isDir();
     location.agentRunning = ProcessScanner::isRunning(QStringLiteral("rekordboxAgent"));
     return location;

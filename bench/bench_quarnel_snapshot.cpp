@@ -1,0 +1,184 @@
+// quarnel snapshot of a 50,000-track library, beside sqlite3 -json dumping
+// the same djmdContent rows. Both write their output to a file.
+#include "RekordboxSchema.h"
+#include "RekordboxWriter.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kTracks = 50'000;
+
+// The columns the snapshot reads from djmdContent.
+constexpr const char* kSnapshotColumns
+    = "SELECT ID, Title, ArtistID, GenreID, AlbumID, LabelID, KeyID, BPM, Rating, ColorID, Commnt, FolderPath, "
+      "ImagePath, StockDate, created_at, DJPlayCount, Length, AnalysisDataPath, UUID, FileType, ReleaseYear, "
+      "ReleaseDate, ISRC FROM djmdContent WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY rowid";
+constexpr const char* kAllColumns = "SELECT * FROM djmdContent WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY rowid";
+
+struct Library
+{
+    QTemporaryDir dir;
+    QString db;
+    QString error;
+
+    Library()
+    {
+        db = dir.filePath(QStringLiteral("master.db"));
+        sqlite3* handle = nullptr;
+        sqlite3_open(QFile::encodeName(db).constData(), &handle);
+        sqlite3_exec(handle, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
+        if (auto r = quarnel::RekordboxSchema::create(handle); !r)
+            error = r.error();
+        fill(handle);
+        sqlite3_close(handle);
+    }
+
+    void fill(sqlite3* handle)
+    {
+        quarnel::RekordboxWriter w(handle);
+        QRandomGenerator rng(42);
+        auto check = [this](const std::expected<void, QString>& r) {
+            if (!r && error.isEmpty())
+                error = r.error();
+        };
+        check(w.begin());
+        check(w.insertProperty(QStringLiteral("1"), QStringLiteral("6000")));
+        check(w.setLocalUsn(kTracks));
+        for (int i = 1; i <= 5000; ++i)
+            check(w.insertArtist(QString::number(i), QStringLiteral("Artist %1").arg(i)));
+        for (int i = 1; i <= 8000; ++i)
+            check(w.insertAlbum(QString::number(i), QStringLiteral("Album %1").arg(i)));
+        for (int i = 1; i <= 60; ++i)
+            check(w.insertGenre(QString::number(i), QStringLiteral("Genre %1").arg(i)));
+        for (int i = 1; i <= 900; ++i)
+            check(w.insertLabel(QString::number(i), QStringLiteral("Label %1").arg(i)));
+        for (int i = 1; i <= 24; ++i)
+            check(w.insertKey(QString::number(i), QStringLiteral("%1A").arg(i), i));
+        for (int i = 1; i <= 8; ++i)
+            check(w.insertColor(QString::number(i), i, QStringLiteral("Colour %1").arg(i)));
+        for (int c = 1; c <= 4; ++c) {
+            check(w.insertMyTag(QStringLiteral("c%1").arg(c), c, QStringLiteral("Category %1").arg(c), 1,
+                                QStringLiteral("root")));
+            for (int t = 1; t <= 8; ++t)
+                check(w.insertMyTag(QStringLiteral("t%1-%2").arg(c).arg(t), t, QStringLiteral("Tag %1").arg(t), 0,
+                                    QStringLiteral("c%1").arg(c)));
+        }
+        qint64 cueID = 0, tagLink = 0;
+        for (int i = 1; i <= kTracks; ++i) {
+            quarnel::ContentRow r;
+            r.id = QString::number(100000 + i);
+            r.title = QStringLiteral("Track title number %1 (Extended Mix)").arg(i);
+            r.artistID = QString::number(rng.bounded(1, 5001));
+            r.albumID = QString::number(rng.bounded(1, 8001));
+            r.genreID = QString::number(rng.bounded(1, 61));
+            r.labelID = QString::number(rng.bounded(1, 901));
+            r.keyID = QString::number(rng.bounded(1, 25));
+            r.colorID = QString::number(rng.bounded(0, 9));
+            r.bpm = rng.bounded(9000, 17500);
+            r.length = rng.bounded(120, 600);
+            r.rating = rng.bounded(0, 6) * 51;
+            r.commnt = QStringLiteral("Comment for track %1 - %2").arg(i).arg(rng.bounded(1, 11));
+            r.fileType = 1;
+            r.releaseYear = rng.bounded(1980, 2026);
+            r.stockDate = QStringLiteral("2023-01-%1").arg(rng.bounded(10, 29));
+            r.djPlayCount = rng.bounded(0, 50);
+            r.folderPath = QStringLiteral("/Users/dj/Music/Collection/Artist %1/Track %2.mp3").arg(r.artistID).arg(i);
+            r.imagePath = QStringLiteral("/PIONEER/Artwork/%1/a%2.jpg").arg(i % 1000).arg(i);
+            r.analysisDataPath = QStringLiteral("/PIONEER/USBANLZ/%1/%2/ANLZ0000.DAT").arg(i % 4096, 3, 16, QLatin1Char('0')).arg(i);
+            r.isrc = QStringLiteral("GBABC%1").arg(2000000 + i);
+            r.uuid = QStringLiteral("00000000-0000-0000-0000-%1").arg(i, 12, 10, QLatin1Char('0'));
+            check(w.insertContent(r));
+            for (int t = rng.bounded(0, 4); t > 0; --t)
+                check(w.insertSongMyTag(QString::number(++tagLink),
+                                        QStringLiteral("t%1-%2").arg(rng.bounded(1, 5)).arg(rng.bounded(1, 9)), r.id));
+            for (int c = rng.bounded(0, 5); c > 0; --c) {
+                quarnel::CueRow cue;
+                cue.id = QString::number(++cueID);
+                cue.contentID = r.id;
+                cue.inMsec = rng.bounded(0, 300000);
+                cue.kind = c;
+                cue.colorTableIndex = rng.bounded(1, 63);
+                check(w.insertCue(cue));
+            }
+        }
+        qint64 songID = 0;
+        for (int p = 1; p <= 200; ++p) {
+            check(w.insertPlaylist(QStringLiteral("p%1").arg(p), p, QStringLiteral("Playlist %1").arg(p), 0,
+                                   QStringLiteral("root")));
+            for (int n = 1; n <= 100; ++n)
+                check(w.insertSongPlaylist(QString::number(++songID), QStringLiteral("p%1").arg(p),
+                                           QString::number(100000 + rng.bounded(1, kTracks + 1)), n));
+        }
+        check(w.commit());
+    }
+};
+
+Library& library()
+{
+    static Library lib;
+    return lib;
+}
+
+bool runToFile(const QString& program, const QStringList& arguments, const QString& out)
+{
+    QProcess p;
+    if (!out.isEmpty())
+        p.setStandardOutputFile(out);
+    p.start(program, arguments);
+    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+void BM_QuarnelSnapshot(benchmark::State& state)
+{
+    Library& lib = library();
+    if (!lib.error.isEmpty()) {
+        state.SkipWithError(qPrintable(lib.error));
+        return;
+    }
+    const QString out = lib.dir.filePath(QStringLiteral("snapshot.json"));
+    for (auto _ : state) {
+        if (!runToFile(QStringLiteral(TAVRIN_BENCH_BIN_DIR "/quarnel"),
+                       {QStringLiteral("snapshot"), QStringLiteral("--db"), lib.db, QStringLiteral("--out"), out},
+                       {})) {
+            state.SkipWithError("quarnel snapshot failed");
+            return;
+        }
+    }
+    state.counters["MB"] = double(QFile(out).size()) / 1e6;
+}
+
+void BM_Sqlite3JsonDump(benchmark::State& state, const char* sql)
+{
+    Library& lib = library();
+    if (!lib.error.isEmpty()) {
+        state.SkipWithError(qPrintable(lib.error));
+        return;
+    }
+    const QString out = lib.dir.filePath(QStringLiteral("dump.json"));
+    for (auto _ : state) {
+        if (!runToFile(QStringLiteral("sqlite3"),
+                       {QStringLiteral("-readonly"), QStringLiteral("-json"), lib.db, QString::fromLatin1(sql)}, out)) {
+            state.SkipWithError("sqlite3 failed");
+            return;
+        }
+    }
+    state.counters["MB"] = double(QFile(out).size()) / 1e6;
+}
+
+} // namespace
+
+BENCHMARK(BM_QuarnelSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK_CAPTURE(BM_Sqlite3JsonDump, snapshot_columns, kSnapshotColumns)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK_CAPTURE(BM_Sqlite3JsonDump, all_columns, kAllColumns)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,168 @@
+// The bridge's pieces on their own: schema, JSON text, value mappings.
+#include "RekordboxSchema.h"
+#include "JsonText.h"
+#include "SnapshotExporter.h"
+
+#include "model/Snapshot.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kRealDb = QStringLiteral(TAVRIN_TESTDATA_DIR "/rekordbox-anlz/pyrekordbox/rekordbox6/master_unlocked.db");
+
+// "name type notnull default pk" of every column, in order.
+QStringList columns(sqlite3* db, const QString& table)
+{
+    QStringList out;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = "PRAGMA table_info(\"" + table.toUtf8() + "\")";
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList parts;
+        for (int i = 1; i < 6; ++i)
+            parts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+        out << parts.join(u' ');
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+} // namespace
+
+class TestQuarnelLibrary : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void schemaMatchesRealDatabase();
+    void stars_data();
+    void stars();
+    void playlistKinds();
+    void smartListTagReferences_data();
+    void smartListTagReferences();
+    void jsonText_data();
+    void jsonText();
+};
+
+void TestQuarnelLibrary::schemaMatchesRealDatabase()
+{
+    sqlite3* real = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(kRealDb).constData(), &real, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3* ours = nullptr;
+    QCOMPARE(sqlite3_open(":memory:", &ours), SQLITE_OK);
+    const auto created = quarnel::RekordboxSchema::create(ours);
+    QVERIFY(created.has_value());
+    for (const QString& table : quarnel::RekordboxSchema::tableNames()) {
+        const QStringList expected = columns(real, table);
+        QVERIFY2(!expected.isEmpty(), qPrintable(table));
+        QCOMPARE(columns(ours, table), expected);
+    }
+    // Creating twice fails cleanly and leaves the first schema usable.
+    QVERIFY(!quarnel::RekordboxSchema::create(ours).has_value());
+    QCOMPARE(sqlite3_exec(ours, "SELECT count(*) FROM djmdContent", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(ours);
+    sqlite3_close(real);
+}
+
+void TestQuarnelLibrary::stars_data()
+{
+    QTest::addColumn<qint64>("stored");
+    QTest::addColumn<int>("stars");
+    QTest::newRow("none") << qint64(0) << 0;
+    QTest::newRow("one") << qint64(51) << 1;
+    QTest::newRow("two") << qint64(102) << 2;
+    QTest::newRow("three") << qint64(153) << 3;
+    QTest::newRow("four") << qint64(204) << 4;
+    QTest::newRow("five") << qint64(255) << 5;
+    QTest::newRow("negative") << qint64(-51) << 0;
+    QTest::newRow("above range") << qint64(1000) << 5;
+    QTest::newRow("between: nearest") << qint64(80) << 2;
+}
+
+void TestQuarnelLibrary::stars()
+{
+    QFETCH(qint64, stored);
+    QFETCH(int, stars);
+    QCOMPARE(quarnel::SnapshotExporter::starsFromRating(stored), stars);
+}
+
+void TestQuarnelLibrary::playlistKinds()
+{
+    using quarnel::SnapshotExporter;
+    QCOMPARE(SnapshotExporter::playlistKind(0), RBPlaylist::Kind::playlist);
+    QCOMPARE(SnapshotExporter::playlistKind(1), RBPlaylist::Kind::folder);
+    QCOMPARE(SnapshotExporter::playlistKind(4), RBPlaylist::Kind::smart);
+    // rekordbox's own cloud trial list.
+    QCOMPARE(SnapshotExporter::playlistKind(-128), RBPlaylist::Kind::playlist);
+}
+
+void TestQuarnelLibrary::smartListTagReferences_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QStringList>("ids");
+
+    QTest::newRow("two tags and a genre")
+        << R"(<NODE Id="1" LogicalOperator="1"><CONDITION PropertyName="myTag" Operator="1" ValueLeft="11" ValueRight=""/><CONDITION PropertyName="genre" Operator="1" ValueLeft="House"/><CONDITION PropertyName="myTag" Operator="2" ValueLeft="22"/></NODE>)"
+        << QStringList{"11", "22"};
+    QTest::newRow("same tag twice") << R"(<NODE><CONDITION PropertyName="myTag" ValueLeft="5"/><CONDITION PropertyName="myTag" ValueLeft="5"/></NODE>)"
+                                    << QStringList{"5"};
+    QTest::newRow("nested nodes") << R"(<NODE><NODE><CONDITION PropertyName="MYTAG" ValueLeft="7"/></NODE></NODE>)"
+                                  << QStringList{"7"};
+    QTest::newRow("no conditions") << "<NODE/>" << QStringList{};
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("broken XML keeps what came before")
+        << R"(<NODE><CONDITION PropertyName="myTag" ValueLeft="9"/><CONDITION)" << QStringList{"9"};
+}
+
+void TestQuarnelLibrary::smartListTagReferences()
+{
+    QFETCH(QString, xml);
+    QFETCH(QStringList, ids);
+    QCOMPARE(QStringList(quarnel::SnapshotExporter::referencedTagIDs(xml)), ids);
+}
+
+void TestQuarnelLibrary::jsonText_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain") << QByteArray("Artist") << QStringLiteral("Artist");
+    QTest::newRow("quotes and backslashes") << QByteArray("A \"B\" \\ C / D") << QStringLiteral("A \"B\" \\ C / D");
+    QTest::newRow("control characters") << QByteArray("a\x01" "b\tc\nd\re\x1f\x7f")
+                                        << QString::fromUtf16(u"a\u0001b\tc\nd\re\u001f\u007f");
+    QTest::newRow("two-, three- and four-byte") << QByteArray("\xC3\x84 \xE2\x82\xAC \xF0\x9F\x8E\xA7")
+                                                << QStringLiteral("Ä € 🎧");
+    QTest::newRow("empty") << QByteArray() << QString();
+    // Damaged text in a database must not make the whole working copy unreadable.
+    QTest::newRow("Latin-1 byte") << QByteArray("Caf\xE9 Mix") << QString::fromUtf16(u"Caf\uFFFD Mix");
+    QTest::newRow("cut-off sequence at the end") << QByteArray("ab\xE2\x82") << QString::fromUtf16(u"ab\uFFFD\uFFFD");
+    QTest::newRow("encoded surrogate") << QByteArray("x\xED\xA0\x80y") << QString::fromUtf16(u"x\uFFFD\uFFFD\uFFFDy");
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QString::fromUtf16(u"\uFFFD\uFFFD");
+}
+
+void TestQuarnelLibrary::jsonText()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(QString, expected);
+    std::string json = "[";
+    quarnel::JsonText out(json);
+    out.string(std::string_view(utf8.constData(), size_t(utf8.size())));
+    out.ch(',');
+    out.string(std::string_view("/share"), std::string_view(utf8.constData(), size_t(utf8.size())));
+    out.ch(']');
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, json.c_str());
+    QCOMPARE(doc.array().at(0).toString(), expected);
+    QCOMPARE(doc.array().at(1).toString(), QStringLiteral("/share") + expected);
+}
+
+QTEST_GUILESS_MAIN(TestQuarnelLibrary)
+#include "tst_quarnel_library.moc"
