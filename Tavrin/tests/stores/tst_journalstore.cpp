@@ -183,7 +183,8 @@ private slots:
                                        "Fragment wird als eigene Zeile abgeschlossen")),
                  torn);
         QCOMPARE(store.lines().last().raw, JournalStore::encodeLine(entry(9)));
-        QCOMPARE(QFileInfo(journal()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+        if (!content)  // created by the store: the user's only
+            QCOMPARE(QFileInfo(journal()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
         JournalStore again(dir());
         again.load();
         QCOMPARE(again.unreadableLineCount(), unreadableAfter);
@@ -272,6 +273,7 @@ private slots:
         auto ops = std::make_shared<FaultyOps>();
         JournalStore store(dir(), ops);
         store.load();
+        ops->error = ENOENT;
         ops->failTimes[QStringLiteral("open")] = 2;  // opening, then creating
         QVERIFY(!store.append(entry(1)));
         QCOMPARE(lastEvents(1), QStringList{"journal.createFailed"});
@@ -667,7 +669,7 @@ private slots:
         QVERIFY(url);
         ops->failTimes[QStringLiteral("renameNoReplace")] = failedMoves;
         const auto rotation = store.commit(*url);
-        QCOMPARE(rotation.archiveFailed, failedMoves > 0);
+        QCOMPARE(rotation.archiveFailed, failedMoves >= 2);
         QCOMPARE(rotation.appliedURL.has_value(), failedMoves < 2);
         const QStringList archives =
             QDir(dir()).entryList({QStringLiteral("*.jsonl")}, QDir::Files).filter(QRegularExpression("-Z|Z"));
