@@ -2,22 +2,20 @@
 #include "DemoLibrary.h"
 
 #include <QCommandLineParser>
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    // Pictures are painted off screen; the tool never shows a window.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Pictures are painted into images only: no window system needed.
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("demo-library"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Writes a demo rekordbox library (database, options.json, audio, artwork and analysis files) into a home "
-        "folder. Audio, artwork and analysis files are written for the first 60 tracks only."));
+        "folder. Audio and analysis files are written for the first 60 tracks only."));
     parser.addHelpOption();
     const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("The home folder to write into."),
                                   QStringLiteral("dir"));
@@ -26,7 +24,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed: the same seed gives the same library."),
                                   QStringLiteral("s"), QStringLiteral("1"));
     const QCommandLineOption noAudio(QStringLiteral("no-audio"), QStringLiteral("Write no audio files."));
-    const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Replace an existing database."));
+    const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Replace an existing database; files of the new library overwrite those in the way."));
     parser.addOptions({home, tracks, seed, noAudio, force});
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "demo-library: %s\n", qPrintable(parser.errorText()));
@@ -64,8 +62,8 @@ int main(int argc, char* argv[])
     }
     for (const QString& w : result->warnings)
         std::fprintf(stderr, "demo-library: %s\n", qPrintable(w));
-    std::printf("Demo library with %d tracks (%d audio files, %d analysed, %d pictures) written to %s\n",
-                result->tracks, result->audioFiles, result->analysisFolders, result->artworkFiles,
-                qPrintable(result->dbPath));
+    std::printf("Demo library with %d track%s (%d audio files, %d analysed, %d pictures) written to %s\n",
+                result->tracks, result->tracks == 1 ? "" : "s", result->audioFiles, result->analysisFolders,
+                result->artworkFiles, qPrintable(result->dbPath));
     return 0;
 }
