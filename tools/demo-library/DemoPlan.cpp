@@ -1,6 +1,7 @@
 #include "DemoPlan.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -226,9 +227,12 @@ DemoPlan DemoPlan::make(const DemoOptions& options)
     // Lookup tables, sized to the library.
     const int artistCount = std::clamp(n / 5, 12, int(kFirstNames.size() * kLastNames.size()));
     QSet<QString> artistNames;
-    for (const auto* g : kGroupNames)
-        if (plan.artists.size() < artistCount / 3)
-            artistNames.insert(str(g)), plan.artists.append({dice.id(), str(g)});
+    for (const auto* g : kGroupNames) {
+        if (plan.artists.size() >= artistCount / 3)
+            break;
+        artistNames.insert(str(g));
+        plan.artists.append({dice.id(), str(g)});
+    }
     for (size_t i = 0; plan.artists.size() < artistCount; ++i) {
         const QString name = str(kFirstNames[i % kFirstNames.size()]) + u' '
                              + str(kLastNames[(i * 7 + i / kFirstNames.size()) % kLastNames.size()]);
@@ -256,12 +260,10 @@ DemoPlan DemoPlan::make(const DemoOptions& options)
         plan.albums.append({dice.id(), name, plan.artists[dice.range(0, int(plan.artists.size()) - 1)].id,
                             i % 7 == 6 ? -1 : i % artworkCount});
     }
-    auto artistName = [&plan](const QString& id) {
-        for (const Named& a : plan.artists)
-            if (a.id == id)
-                return a.name;
-        return QString();
-    };
+    QHash<QString, QString> artistNameByID;
+    for (const Named& a : std::as_const(plan.artists))
+        artistNameByID.insert(a.id, a.name);
+    auto artistName = [&artistNameByID](const QString& id) { return artistNameByID.value(id); };
 
     // My Tag categories ("1".."4" as rekordbox numbers them) and their tags.
     const QList<QPair<QString, QStringList>> categories = {
@@ -284,6 +286,7 @@ DemoPlan DemoPlan::make(const DemoOptions& options)
         allTags += c.tags;
 
     const QDate firstAdded(2019, 3, 1);
+    QHash<QString, qsizetype> albumIndex;
     for (int i = 0; i < n; ++i) {
         DemoTrack t;
         t.index = i;
@@ -293,7 +296,9 @@ DemoPlan DemoPlan::make(const DemoOptions& options)
         const bool media = i < options.mediaLimit;
 
         const int g = dice.range(0, int(kGenres.size()) - 1);
-        const DemoAlbum& album = plan.albums[dice.range(0, int(plan.albums.size()) - 1)];
+        const qsizetype albumAt = dice.range(0, int(plan.albums.size()) - 1);
+        const DemoAlbum& album = plan.albums[albumAt];
+        albumIndex.insert(album.id, albumAt);
         t.albumID = album.id;
         t.artistID = dice.chance(80) ? album.artistID : plan.artists[dice.range(0, int(plan.artists.size()) - 1)].id;
         t.genreID = plan.genres[g].id;
@@ -410,7 +415,7 @@ DemoPlan DemoPlan::make(const DemoOptions& options)
         } else if (t.albumID.isEmpty()) {
             t.location = plan.musicRoot + QStringLiteral("/Demo Library/Unsorted/") + t.title + u'.' + ext;
         } else {
-            const DemoAlbum* a = plan.album(t.albumID);
+            const DemoAlbum* a = &plan.albums[albumIndex.value(t.albumID)];
             const QString folder = t.role == TrackRole::duplicate ? QStringLiteral("/Demo Library/Downloads/")
                                                                    : QStringLiteral("/Demo Library/%1/%2/").arg(
                                                                          artistName(a->artistID), a->name);
