@@ -1,5 +1,8 @@
 #include "TagJournalMutation.h"
 
+#include <QHash>
+#include <QSet>
+
 bool TagJournalMutation::isEmpty() const
 {
     return removeIDs.isEmpty() && rewrites.isEmpty() && !append && batch.isEmpty();
@@ -13,4 +16,22 @@ QList<JournalEntry> TagJournalMutation::appendedEntries() const
         entries.append(*append);
     entries.append(batch);
     return entries;
+}
+
+QList<JournalEntry> TagJournalMutation::applied(const QList<JournalEntry> &entries) const
+{
+    const QSet<QUuid> removed(removeIDs.cbegin(), removeIDs.cend());
+    QHash<QUuid, const JournalEntry *> replacement;
+    for (const JournalEntry &rewrite : rewrites)
+        replacement.insert(rewrite.id, &rewrite);
+    QList<JournalEntry> result;
+    result.reserve(entries.size() + batch.size() + 1);
+    for (const JournalEntry &entry : entries) {
+        if (removed.contains(entry.id))
+            continue;
+        const JournalEntry *rewrite = replacement.value(entry.id, nullptr);
+        result.append(rewrite ? *rewrite : entry);
+    }
+    result.append(appendedEntries());
+    return result;
 }

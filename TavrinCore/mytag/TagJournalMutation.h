@@ -17,6 +17,9 @@ struct TagJournalMutation {
     [[nodiscard]] bool isEmpty() const;
     // `append` when present, then `batch` in order.
     [[nodiscard]] QList<JournalEntry> appendedEntries() const;
+    // The same change made in memory: removals, then rewrites in place (the
+    // later of two rewrites of one id counts), then the appended entries.
+    [[nodiscard]] QList<JournalEntry> applied(const QList<JournalEntry> &entries) const;
 
     bool operator==(const TagJournalMutation &) const = default;
 };

@@ -1,0 +1,438 @@
+#include "TagSuggester.h"
+
+#include "GenreKey.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kReasonWeight = 0.15;
+constexpr double kFeatureGuard = -0.25;
+constexpr double kKeptWeight = 0.0001;
+constexpr double kExclusiveShare = 0.9;
+constexpr double kFeatureShare = 0.95;
+
+double sigmoid(double z)
+{
+    return 1.0 / (1.0 + std::exp(-std::clamp(z, -30.0, 30.0)));
+}
+
+// Order by Unicode scalar value (UTF-16 code-unit order differs above the surrogates).
+char16_t scalarOrderUnit(char16_t unit)
+{
+    if (unit < 0xD800)
+        return unit;
+    return unit >= 0xE000 ? char16_t(unit - 0x800) : char16_t(unit + 0x2000);
+}
+
+bool scalarLess(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a.at(i).unicode();
+        const char16_t y = b.at(i).unicode();
+        if (x != y)
+            return scalarOrderUnit(x) < scalarOrderUnit(y);
+    }
+    return a.size() < b.size();
+}
+
+// Example rows in one flat array; row i is indices[offsets[i] .. offsets[i + 1]).
+struct Rows {
+    std::vector<int> offsets{0};
+    std::vector<int> indices;
+    int featureCount = 0;
+
+    [[nodiscard]] size_t size() const { return offsets.size() - 1; }
+};
+
+TagSuggester::Fit fitRows(const Rows &rows, const std::vector<bool> &labels, const TagSuggester::Options &options)
+{
+    const size_t n = rows.size();
+    const auto positives = double(std::count(labels.cbegin(), labels.cend(), true));
+    TagSuggester::Fit fit;
+    fit.weights.assign(size_t(std::max(rows.featureCount, 0)), 0.0);
+    fit.bias = std::log((positives + 0.5) / ((double(n) - positives) + 0.5));
+    if (n == 0)
+        return fit;
+    const double count = double(n);
+
+    std::vector<int> occurrences(fit.weights.size(), 0);
+    for (const int f : rows.indices)
+        ++occurrences[size_t(f)];
+    double squares = 0;
+    for (const int c : occurrences) {
+        const double freq = c / count;
+        squares += freq * freq;
+    }
+    const double bound = 0.25 * (1.0 + squares);
+    const double step = std::min(1.0 / (bound + options.l2 / count), options.learningRate);
+
+    std::vector<double> &w = fit.weights;
+    std::vector<double> gradient(w.size());
+    double &b = fit.bias;
+    for (int iteration = 0; iteration < options.iterations; ++iteration) {
+        std::fill(gradient.begin(), gradient.end(), 0.0);
+        double gradientBias = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const int *first = rows.indices.data() + rows.offsets[i];
+            const int *last = rows.indices.data() + rows.offsets[i + 1];
+            double z = b;
+            for (const int *f = first; f != last; ++f)
+                z += w[size_t(*f)];
+            const double r = sigmoid(z) - (labels[i] ? 1.0 : 0.0);
+            gradientBias += r;
+            for (const int *f = first; f != last; ++f)
+                gradient[size_t(*f)] += r;
+        }
+        for (size_t f = 0; f < w.size(); ++f)
+            w[f] -= step * (gradient[f] + options.l2 * w[f]) / count;
+        b -= step * gradientBias / count;
+    }
+    return fit;
+}
+
+QString capitalized(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool wordStart = true;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text.at(i);
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029'
+            || c == u'\u0085' || c == u'\v' || c == u'\f') {
+            out.append(c);
+            wordStart = true;
+            ++i;
+            continue;
+        }
+        const qsizetype width = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString unit = text.mid(i, width);
+        out.append(wordStart ? unit.toUpper() : unit.toLower());
+        wordStart = false;
+        i += width;
+    }
+    return out;
+}
+
+// A whole number, else 0; a bucket too large to add 2 to counts as 0 as well.
+qint64 wholeNumberOrZero(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || QString::number(value) != text)
+        return 0;
+    return value;
+}
+
+} // namespace
+
+TagSuggester TagSuggester::train(const QList<Track> &tracks, const QList<TagCategory> &categories,
+                                 const QList<RBPlaylist> &playlists)
+{
+    return train(tracks, categories, playlists, Options());
+}
+
+TagSuggester TagSuggester::train(const QList<Track> &tracks, const QList<TagCategory> &categories,
+                                 const QList<RBPlaylist> &playlists, const Options &options)
+{
+    TagSuggester s;
+    s.options = options;
+    for (const RBPlaylist &playlist : playlists) {
+        if (playlist.kind != RBPlaylist::Kind::playlist)
+            continue;
+        s.playlistNames.insert(playlist.id, playlist.name);
+        for (const QString &trackID : playlist.trackIDs)
+            s.playlistIDsByTrack[trackID].append(playlist.id);
+    }
+    for (const TagCategory &category : categories) {
+        for (const TagDef &tag : category.tags) {
+            if (!s.categoryOfTag.contains(tag.id))
+                s.categoryOfTag.insert(tag.id, category.id);
+        }
+    }
+
+    std::vector<const Track *> training;
+    for (const Track &track : tracks) {
+        if (std::any_of(track.tagIDs.cbegin(), track.tagIDs.cend(),
+                        [&](const QString &id) { return s.categoryOfTag.contains(id); }))
+            training.push_back(&track);
+    }
+    if (training.empty())
+        return s;
+
+    // Vocabulary: features on at least minFeatureCount and at most 95 % of the
+    // training tracks, numbered in text order.
+    std::vector<QList<QString>> distinctFeatures;
+    distinctFeatures.reserve(training.size());
+    QHash<QString, int> documentCount;
+    for (const Track *track : training) {
+        QList<QString> list = features(*track, s.playlistIDsByTrack.value(track->id));
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        for (const QString &feature : std::as_const(list))
+            ++documentCount[feature];
+        distinctFeatures.push_back(std::move(list));
+    }
+    const auto upper = qint64(double(training.size()) * kFeatureShare);
+    const qint64 most = std::max<qint64>(options.minFeatureCount, upper);
+    for (auto it = documentCount.cbegin(); it != documentCount.cend(); ++it) {
+        if (it.value() >= options.minFeatureCount && it.value() <= most)
+            s.featureNames.append(it.key());
+    }
+    std::sort(s.featureNames.begin(), s.featureNames.end(), scalarLess);
+    s.vocabulary.reserve(s.featureNames.size());
+    for (qsizetype i = 0; i < s.featureNames.size(); ++i) {
+        s.vocabulary.insert(s.featureNames.at(i), int(i));
+        if (isIdentityFeature(s.featureNames.at(i)))
+            s.identityFeatures.insert(int(i));
+    }
+    std::vector<std::vector<int>> examples;
+    examples.reserve(training.size());
+    for (const QList<QString> &list : distinctFeatures) {
+        std::vector<int> numbers;
+        for (const QString &feature : list) {
+            const auto found = s.vocabulary.constFind(feature);
+            if (found != s.vocabulary.cend())
+                numbers.push_back(found.value());
+        }
+        std::sort(numbers.begin(), numbers.end());
+        examples.push_back(std::move(numbers));
+    }
+    distinctFeatures.clear();
+
+    for (const TagCategory &category : categories) {
+        QSet<QString> categoryTags;
+        for (const TagDef &tag : category.tags)
+            categoryTags.insert(tag.id);
+
+        std::vector<size_t> positions;
+        qsizetype single = 0;
+        for (size_t i = 0; i < training.size(); ++i) {
+            QSet<QString> carried;
+            for (const QString &id : training[i]->tagIDs) {
+                if (categoryTags.contains(id))
+                    carried.insert(id);
+            }
+            if (carried.isEmpty())
+                continue;
+            positions.push_back(i);
+            if (carried.size() == 1)
+                ++single;
+        }
+        if (qsizetype(positions.size()) < options.minCategoryExamples)
+            continue;
+
+        // Even thinning keeps the choice reproducible.
+        std::vector<size_t> kept;
+        const size_t total = positions.size();
+        if (qint64(total) > qint64(options.maxExamples)) {
+            const int limit = std::max(options.maxExamples, 0);
+            const double spacing = double(total) / double(std::max(limit, 1));
+            for (int k = 0; k < limit; ++k)
+                kept.push_back(positions[std::min(total - 1, size_t(spacing * k))]);
+        } else {
+            kept = positions;
+        }
+        s.trainedExamples.insert(category.id, int(kept.size()));
+        if (total > 0 && double(single) / double(total) >= kExclusiveShare)
+            s.exclusiveCategoryIDs.insert(category.id);
+
+        // The category's rows over the features they use, in ascending order,
+        // so that each fit only touches those.
+        std::vector<int> globalOf;
+        {
+            std::vector<int> used;
+            for (const size_t i : kept)
+                used.insert(used.end(), examples[i].cbegin(), examples[i].cend());
+            std::sort(used.begin(), used.end());
+            used.erase(std::unique(used.begin(), used.end()), used.end());
+            globalOf = std::move(used);
+        }
+        Rows rows;
+        rows.featureCount = int(globalOf.size());
+        for (const size_t i : kept) {
+            for (const int f : examples[i])
+                rows.indices.push_back(int(std::lower_bound(globalOf.cbegin(), globalOf.cend(), f) - globalOf.cbegin()));
+            rows.offsets.push_back(int(rows.indices.size()));
+        }
+
+        for (const TagDef &tag : category.tags) {
+            std::vector<bool> labels;
+            labels.reserve(kept.size());
+            qsizetype positives = 0;
+            for (const size_t i : kept) {
+                const bool carries = training[i]->tagIDs.contains(tag.id);
+                labels.push_back(carries);
+                positives += carries ? 1 : 0;
+            }
+            if (positives < options.minTagExamples || positives == qsizetype(kept.size()))
+                continue;
+            const Fit fit = fitRows(rows, labels, options);
+            TagModel model{tag.id, category.id, fit.bias, {}};
+            for (size_t f = 0; f < fit.weights.size(); ++f) {
+                if (std::abs(fit.weights[f]) > kKeptWeight)
+                    model.weights.insert(globalOf[f], fit.weights[f]);
+            }
+            s.models.append(std::move(model));
+        }
+    }
+    return s;
+}
+
+TagSuggester::Fit TagSuggester::fitLogistic(const std::vector<std::vector<int>> &examples,
+                                            const std::vector<bool> &labels, int featureCount, const Options &options)
+{
+    Rows rows;
+    rows.featureCount = featureCount;
+    for (const std::vector<int> &example : examples) {
+        for (const int f : example) {
+            if (f >= 0 && f < featureCount)
+                rows.indices.push_back(f);
+        }
+        rows.offsets.push_back(int(rows.indices.size()));
+    }
+    return fitRows(rows, labels, options);
+}
+
+QList<TagSuggestion> TagSuggester::suggestions(const Track &track) const
+{
+    if (models.isEmpty())
+        return {};
+    std::vector<int> numbers;
+    for (const QString &feature : features(track, playlistIDsByTrack.value(track.id))) {
+        const auto found = vocabulary.constFind(feature);
+        if (found != vocabulary.cend())
+            numbers.push_back(found.value());
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    if (std::none_of(numbers.cbegin(), numbers.cend(), [&](int f) { return identityFeatures.contains(f); }))
+        return {};
+
+    const QSet<QString> carried(track.tagIDs.cbegin(), track.tagIDs.cend());
+    QSet<QString> carriedCategories;
+    for (const QString &id : track.tagIDs) {
+        const auto category = categoryOfTag.constFind(id);
+        if (category != categoryOfTag.cend())
+            carriedCategories.insert(category.value());
+    }
+
+    QList<QString> groupOrder;
+    QHash<QString, QList<TagSuggestion>> groups;
+    for (const TagModel &model : models) {
+        if (carried.contains(model.tagID))
+            continue;
+        const bool exclusive = exclusiveCategoryIDs.contains(model.categoryID);
+        if (exclusive && carriedCategories.contains(model.categoryID))
+            continue;
+        double featureSum = 0;
+        std::optional<int> strongest;
+        double strongestWeight = 0;
+        for (const int f : numbers) {
+            const auto weight = model.weights.constFind(f);
+            if (weight == model.weights.cend())
+                continue;
+            featureSum += weight.value();
+            if (weight.value() > kReasonWeight && (!strongest || weight.value() > strongestWeight)) {
+                strongest = f;
+                strongestWeight = weight.value();
+            }
+        }
+        const double p = sigmoid(model.bias + featureSum);
+        if (p < options.threshold || featureSum <= kFeatureGuard)
+            continue;
+        std::optional<QString> reason;
+        if (strongest)
+            reason = reasonText(featureNames.at(*strongest));
+        if (!groups.contains(model.categoryID))
+            groupOrder.append(model.categoryID);
+        groups[model.categoryID].append(TagSuggestion{model.tagID, model.categoryID, p, reason});
+    }
+
+    const auto before = [](const TagSuggestion &a, const TagSuggestion &b) {
+        if (a.probability != b.probability)
+            return a.probability > b.probability;
+        return a.tagID > b.tagID;
+    };
+    QList<TagSuggestion> result;
+    for (const QString &categoryID : std::as_const(groupOrder)) {
+        QList<TagSuggestion> &group = groups[categoryID];
+        std::stable_sort(group.begin(), group.end(), before);
+        if (exclusiveCategoryIDs.contains(categoryID))
+            group.resize(1);
+        result.append(group);
+    }
+    std::stable_sort(result.begin(), result.end(), before);
+    return result;
+}
+
+QString TagSuggester::reasonText(const QString &feature) const
+{
+    const qsizetype cut = feature.indexOf(u'=');
+    if (cut < 0)
+        return feature;
+    const QString prefix = feature.left(cut);
+    const QString value = feature.mid(cut + 1);
+    if (prefix == u"genre")
+        return QStringLiteral("Genre ") + capitalized(value);
+    if (prefix == u"artist")
+        return QStringLiteral("Artist ") + capitalized(value);
+    if (prefix == u"label")
+        return QStringLiteral("Label ") + capitalized(value);
+    if (prefix == u"bpm") {
+        const qint64 low = wholeNumberOrZero(value);
+        const qint64 high = low <= std::numeric_limits<qint64>::max() - 2 ? low + 2 : 2;
+        return value + QStringLiteral(" to ") + QString::number(high) + QStringLiteral(" BPM");
+    }
+    if (prefix == u"key")
+        return QStringLiteral("Key ") + value;
+    if (prefix == u"energy")
+        return QStringLiteral("Energy ") + value;
+    if (prefix == u"year")
+        return QStringLiteral("Year ") + value;
+    if (prefix == u"rating")
+        return value == u"1" ? QStringLiteral("1 star") : value + QStringLiteral(" stars");
+    if (prefix == u"color")
+        return QStringLiteral("Color");
+    if (prefix == u"mixkind")
+        return value == u"remix" ? QStringLiteral("Remix") : QStringLiteral("Original Mix");
+    if (prefix == u"remixer")
+        return QStringLiteral("Remix by ") + capitalized(value);
+    if (prefix == u"len")
+        return QStringLiteral("Track length");
+    if (prefix == u"pl")
+        return QStringLiteral("Playlist ") + playlistNames.value(value);
+    return feature;
+}
+
+QList<std::pair<RBPlaylist, int>>
+TagSuggester::playlistSuggestions(const QString &genre, const QList<RBPlaylist> &playlists,
+                                  const QSet<QString> &excluding,
+                                  const std::function<std::optional<QString>(const QString &)> &genreOf)
+{
+    const QString key = GenreKey::normalize(genre);
+    QHash<QString, bool> matches;  // raw genre text -> same key
+    QList<std::pair<RBPlaylist, int>> kept;
+    for (const RBPlaylist &playlist : playlists) {
+        if (playlist.kind != RBPlaylist::Kind::playlist || excluding.contains(playlist.id))
+            continue;
+        int count = 0;
+        for (const QString &trackID : playlist.trackIDs) {
+            const std::optional<QString> trackGenre = genreOf ? genreOf(trackID) : std::nullopt;
+            if (!trackGenre)
+                continue;
+            auto match = matches.constFind(*trackGenre);
+            if (match == matches.cend())
+                match = matches.insert(*trackGenre, GenreKey::normalize(*trackGenre) == key);
+            if (match.value())
+                ++count;
+        }
+        if (count >= 3)
+            kept.append({playlist, count});
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    return kept;
+}
