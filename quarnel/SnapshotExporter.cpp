@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <thread>
 #include <tuple>
 #include <limits>
 #include <string_view>
@@ -66,29 +67,6 @@ bool isDate(std::string_view s)
             return false;
     }
     return true;
-}
-
-std::string_view utf8View(const QByteArray& bytes)
-{
-    return {bytes.constData(), size_t(bytes.size())};
-}
-
-// Reads an id -> name table into quoted JSON strings.
-bool readNames(sqlite3* db, const char* sql, JsonById& into)
-{
-    Statement st(db, sql);
-    if (!st.ok())
-        return false;
-    int rc;
-    while ((rc = st.step()) == SQLITE_ROW) {
-        if (isNull(st.get(), 0))
-            continue;
-        std::string json;
-        JsonText out(json);
-        out.string(isNull(st.get(), 1) ? std::string_view() : text(st.get(), 1));
-        into.insert_or_assign(std::string(text(st.get(), 0)), std::move(json));
-    }
-    return rc == SQLITE_DONE;
 }
 
 } // namespace
@@ -147,6 +125,579 @@ QList<QString> SnapshotExporter::referencedTagIDs(const QString& smartList)
     return ids;
 }
 
+
+namespace {
+
+using Failure = std::unexpected<QString>;
+
+Failure sqlError(sqlite3* db, const char* what)
+{
+    return Failure(QStringLiteral("The library could not be read (%1): %2.")
+                       .arg(QString::fromLatin1(what), QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+struct Names
+{
+    JsonById artists, albums, genres, labels, keys;
+};
+
+struct Categories
+{
+    std::string json;  // ,"categories":[…]
+    IdSet knownTags;
+};
+
+struct Tracks
+{
+    struct Span
+    {
+        size_t offset, size;      // the object in text, without its closing brace
+        size_t idOffset, idSize;  // the id's bytes inside text
+    };
+    std::string text;
+    std::vector<Span> spans;
+    IdSet ids;
+};
+
+// Reads an id -> name table into quoted JSON strings.
+bool readNameTable(sqlite3* db, const char* sql, JsonById& into)
+{
+    Statement st(db, sql);
+    if (!st.ok())
+        return false;
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        if (isNull(st.get(), 0))
+            continue;
+        std::string json;
+        JsonText out(json);
+        out.string(isNull(st.get(), 1) ? std::string_view() : text(st.get(), 1));
+        into.insert_or_assign(std::string(text(st.get(), 0)), std::move(json));
+    }
+    return rc == SQLITE_DONE;
+}
+
+std::expected<Names, QString> readNames(sqlite3* db)
+{
+    Names n;
+    if (!readNameTable(db, "SELECT ID, Name FROM djmdArtist WHERE coalesce(rb_local_deleted, 0) = 0", n.artists)
+        || !readNameTable(db, "SELECT ID, Name FROM djmdAlbum WHERE coalesce(rb_local_deleted, 0) = 0", n.albums)
+        || !readNameTable(db, "SELECT ID, Name FROM djmdGenre WHERE coalesce(rb_local_deleted, 0) = 0", n.genres)
+        || !readNameTable(db, "SELECT ID, Name FROM djmdLabel WHERE coalesce(rb_local_deleted, 0) = 0", n.labels)
+        || !readNameTable(db, "SELECT ID, ScaleName FROM djmdKey WHERE coalesce(rb_local_deleted, 0) = 0", n.keys))
+        return sqlError(db, "names");
+    return n;
+}
+
+// My Tag categories (children of "root") with their tags.
+std::expected<Categories, QString> readCategories(sqlite3* db)
+{
+    Statement st(db, "SELECT ID, Seq, Name, ParentID FROM djmdMyTag "
+                     "WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY Seq, rowid");
+    if (!st.ok())
+        return sqlError(db, "djmdMyTag");
+    struct Row { QString id; std::optional<qint64> seq; QString name; QString parent; };
+    QList<Row> rows;
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        if (st.isNull(0))
+            continue;
+        auto parent = st.optionalText(3);
+        if (!parent || parent->isEmpty())
+            parent = QString::fromLatin1(kRoot);
+        rows.append({st.text(0), st.optionalInt(1), st.isNull(2) ? QString() : st.text(2), *parent});
+    }
+    if (rc != SQLITE_DONE)
+        return sqlError(db, "djmdMyTag");
+    QList<TagCategory> categories;
+    QHash<QString, qsizetype> index;
+    for (const Row& row : rows) {
+        if (row.parent != QLatin1String(kRoot))
+            continue;
+        index.insert(row.id, categories.size());
+        categories.append({row.id, row.name, int(int32(row.seq.value_or(categories.size() + 1))), {}});
+    }
+    Categories result;
+    for (const Row& row : rows) {
+        const auto it = index.constFind(row.parent);
+        if (row.parent == QLatin1String(kRoot) || it == index.constEnd())
+            continue;
+        auto& tags = categories[*it].tags;
+        tags.append({row.id, row.name, int(int32(row.seq.value_or(tags.size() + 1)))});
+        result.knownTags.insert(row.id.toStdString());
+    }
+    JsonText out(result.json);
+    out.raw(",\"categories\":[");
+    for (qsizetype c = 0; c < categories.size(); ++c) {
+        out.raw(c ? ",\n{\"id\":" : "{\"id\":");
+        out.string(categories[c].id);
+        out.key("name");
+        out.string(categories[c].name);
+        out.key("seq");
+        out.integer(categories[c].seq);
+        out.raw(",\"tags\":[");
+        const auto& tags = categories[c].tags;
+        for (qsizetype t = 0; t < tags.size(); ++t) {
+            out.raw(t ? ",{\"id\":" : "{\"id\":");
+            out.string(tags[t].id);
+            out.key("name");
+            out.string(tags[t].name);
+            out.key("seq");
+            out.integer(tags[t].seq);
+            out.ch('}');
+        }
+        out.raw("]}");
+    }
+    out.ch(']');
+    return result;
+}
+
+// Track colours: ,"colors":[…]
+std::expected<std::string, QString> readColors(sqlite3* db)
+{
+    Statement st(db, "SELECT ID, Commnt FROM djmdColor WHERE coalesce(rb_local_deleted, 0) = 0 "
+                     "ORDER BY SortKey, rowid");
+    if (!st.ok())
+        return sqlError(db, "djmdColor");
+    std::string json;
+    JsonText out(json);
+    out.raw(",\"colors\":[");
+    bool first = true;
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        if (st.isNull(0))
+            continue;
+        const QString id = st.text(0);
+        QString name = st.isNull(1) ? QString() : st.text(1);
+        if (name.isEmpty())
+            name = RBColor::nameForID(id).value_or(QString());
+        out.raw(first ? "{\"id\":" : ",{\"id\":");
+        first = false;
+        out.string(id);
+        out.key("name");
+        out.string(name);
+        out.ch('}');
+    }
+    if (rc != SQLITE_DONE)
+        return sqlError(db, "djmdColor");
+    out.ch(']');
+    return json;
+}
+
+// My Tags per track, as JSON arrays.
+std::expected<JsonById, QString> readTags(sqlite3* db, const IdSet& knownTags)
+{
+    Statement st(db, "SELECT ContentID, MyTagID FROM djmdSongMyTag WHERE coalesce(rb_local_deleted, 0) = 0 "
+                     "ORDER BY rowid");
+    if (!st.ok())
+        return sqlError(db, "djmdSongMyTag");
+    std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>> lists;
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        if (isNull(st.get(), 0) || isNull(st.get(), 1))
+            continue;
+        const std::string_view tag = text(st.get(), 1);
+        if (!knownTags.contains(tag))
+            continue;
+        const std::string_view track = text(st.get(), 0);
+        auto it = lists.find(track);
+        if (it == lists.end())
+            it = lists.emplace(std::string(track), std::vector<std::string>()).first;
+        if (std::find(it->second.begin(), it->second.end(), tag) == it->second.end())
+            it->second.emplace_back(tag);
+    }
+    if (rc != SQLITE_DONE)
+        return sqlError(db, "djmdSongMyTag");
+    JsonById result;
+    result.reserve(lists.size());
+    for (auto& [track, tags] : lists) {
+        std::string json;
+        JsonText j(json);
+        j.ch('[');
+        for (size_t i = 0; i < tags.size(); ++i) {
+            if (i)
+                j.ch(',');
+            j.string(tags[i]);
+        }
+        j.ch(']');
+        result.emplace(track, std::move(json));
+    }
+    return result;
+}
+
+// Cues per track in time order, as JSON arrays. A plain scan and a sort per
+// track cost far less than walking the ContentID index.
+std::expected<JsonById, QString> readCues(sqlite3* db)
+{
+    Statement st(db, "SELECT ContentID, Kind, InMsec, OutMsec, ColorTableIndex, Comment, ActiveLoop "
+                     "FROM djmdCue WHERE coalesce(rb_local_deleted, 0) = 0");
+    if (!st.ok())
+        return sqlError(db, "djmdCue");
+    sqlite3_stmt* c = st.get();
+    struct Cue
+    {
+        std::int64_t inMsec = 0;
+        std::int64_t kind = 0;
+        std::int64_t order = 0;
+        std::string json;  // the cue object
+    };
+    std::unordered_map<std::string, std::vector<Cue>, TextHash, std::equal_to<>> cues;
+    std::int64_t order = 0;
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        if (isNull(c, 0))
+            continue;
+        Cue cue;
+        cue.kind = int32(sqlite3_column_int64(c, 1));
+        cue.inMsec = int32(sqlite3_column_int64(c, 2));
+        cue.order = order++;
+        JsonText j(cue.json);
+        j.raw("{\"kind\":");
+        j.integer(cue.kind);
+        j.key("inMsec");
+        j.integer(cue.inMsec);
+        j.key("outMsec");
+        j.integer(isNull(c, 3) ? -1 : int32(sqlite3_column_int64(c, 3)));
+        if (!isNull(c, 4)) {
+            j.key("colorTableIndex");
+            j.integer(int32(sqlite3_column_int64(c, 4)));
+        }
+        if (!isNull(c, 5)) {
+            if (const std::string_view comment = text(c, 5); !comment.empty()) {
+                j.key("comment");
+                j.string(comment);
+            }
+        }
+        j.key("activeLoop");
+        j.boolean(!isNull(c, 6) && sqlite3_column_int64(c, 6) != 0);
+        j.ch('}');
+        const std::string_view track = text(c, 0);
+        auto it = cues.find(track);
+        if (it == cues.end())
+            it = cues.emplace(std::string(track), std::vector<Cue>()).first;
+        it->second.push_back(std::move(cue));
+    }
+    if (rc != SQLITE_DONE)
+        return sqlError(db, "djmdCue");
+    JsonById result;
+    result.reserve(cues.size());
+    for (auto& [track, list] : cues) {
+        std::sort(list.begin(), list.end(), [](const Cue& a, const Cue& b) {
+            return std::tie(a.inMsec, a.kind, a.order) < std::tie(b.inMsec, b.kind, b.order);
+        });
+        std::string json = "[";
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (i)
+                json.push_back(',');
+            json.append(list[i].json);
+        }
+        json.push_back(']');
+        result.emplace(track, std::move(json));
+    }
+    return result;
+}
+
+// Every field of each track but tagIDs and cues, which are joined in after.
+std::expected<Tracks, QString> readTracks(sqlite3* db, const Names& names, std::string_view share)
+{
+    Statement st(db,
+                 "SELECT ID, Title, ArtistID, GenreID, AlbumID, LabelID, KeyID, BPM, Rating, ColorID, Commnt, "
+                 "FolderPath, ImagePath, StockDate, created_at, DJPlayCount, Length, AnalysisDataPath, UUID, "
+                 "FileType, ReleaseYear, ReleaseDate, ISRC "
+                 "FROM djmdContent WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY rowid");
+    if (!st.ok())
+        return sqlError(db, "djmdContent");
+    sqlite3_stmt* c = st.get();
+    Tracks result;
+    std::string& s = result.text;
+    s.reserve(1024 * 1024);
+    JsonText out(s);
+    // An id column: NULL and '' both mean none.
+    const auto reference = [c](int column) -> std::string_view {
+        return isNull(c, column) ? std::string_view() : text(c, column);
+    };
+    const auto optionalText = [&](std::string_view key, int column) {
+        if (!isNull(c, column)) {
+            out.key(key);
+            out.string(text(c, column));
+        }
+    };
+    const auto name = [&](std::string_view key, const JsonById& table, std::string_view id) {
+        if (id.empty())
+            return;
+        if (const auto it = table.find(id); it != table.end()) {
+            out.key(key);
+            out.raw(it->second);
+        }
+    };
+    const auto sharePath = [&](std::string_view key, int column) {
+        const std::string_view relative = reference(column);
+        if (relative.empty())
+            return;
+        out.key(key);
+        out.ch('"');
+        out.escaped(share);
+        if (relative.front() != '/')
+            out.ch('/');
+        out.escaped(relative);
+        out.ch('"');
+    };
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        if (isNull(c, 0))
+            continue;
+        if (s.capacity() - s.size() < 64 * 1024)
+            s.reserve(s.capacity() * 2);
+        Tracks::Span span{s.size(), 0, 0, 0};
+        const std::string_view id = text(c, 0);
+        result.ids.emplace(id);
+        out.raw("{\"id\":\"");
+        span.idOffset = s.size();
+        out.escaped(id);
+        span.idSize = s.size() - span.idOffset;
+        out.ch('"');
+        out.key("title");
+        out.string(reference(1));
+
+        const std::string_view artistID = reference(2);
+        const std::string_view genreID = reference(3);
+        const std::string_view albumID = reference(4);
+        name("artist", names.artists, artistID);
+        if (!artistID.empty()) {
+            out.key("artistID");
+            out.string(artistID);
+        }
+        name("genre", names.genres, genreID);
+        if (!genreID.empty()) {
+            out.key("genreID");
+            out.string(genreID);
+        }
+        name("album", names.albums, albumID);
+        out.key("bpm");
+        out.number(isNull(c, 7) ? 0.0 : double(sqlite3_column_int64(c, 7)) / 100.0);
+        out.key("rating");
+        out.integer(isNull(c, 8) ? 0 : SnapshotExporter::starsFromRating(sqlite3_column_int64(c, 8)));
+        if (const std::string_view color = reference(9); !color.empty() && color != "0") {
+            out.key("colorID");
+            out.string(color);
+        }
+        optionalText("comment", 10);
+        name("key", names.keys, reference(6));
+
+        const std::string_view location = reference(11);
+        out.key("location");
+        out.string(location);
+        sharePath("artworkPath", 12);
+        if (const std::string_view stock = reference(13); isDate(stock)) {
+            out.key("dateAdded");
+            out.string(stock);
+        } else if (const std::string_view created = reference(14); isDate(created.substr(0, 10))) {
+            out.key("dateAdded");
+            out.string(created.substr(0, 10));
+        }
+        out.key("playCount");
+        out.integer(isNull(c, 15) ? 0 : int32(sqlite3_column_int64(c, 15)));
+        if (!isNull(c, 16)) {
+            out.key("lengthSeconds");
+            out.integer(int32(sqlite3_column_int64(c, 16)));
+        }
+        sharePath("anlzDat", 17);
+        if (const std::string_view uuid = reference(18); !uuid.empty()) {
+            out.key("uuid");
+            out.string(uuid);
+        }
+        std::optional<std::int64_t> fileType;
+        if (!isNull(c, 19)) {
+            fileType = int32(sqlite3_column_int64(c, 19));
+            out.key("fileType");
+            out.integer(*fileType);
+        }
+        // Streaming tracks have no file to look for.
+        const bool streaming = (fileType && (*fileType == 19 || *fileType == 20)) || location.empty()
+            || location.front() != '/';
+        if (!streaming) {
+            struct stat info;
+            // SQLite's text is NUL-terminated.
+            const bool exists = ::stat(location.data(), &info) == 0 && S_ISREG(info.st_mode);
+            out.key("hasLocalFile");
+            out.boolean(exists);
+        }
+        name("label", names.labels, reference(5));
+        std::int64_t year = isNull(c, 20) ? 0 : sqlite3_column_int64(c, 20);
+        if (year <= 0) {
+            // Fall back on the year of the release date.
+            year = 0;
+            const std::string_view date = reference(21);
+            for (size_t i = 0; i < 4; ++i) {
+                if (i >= date.size() || date[i] < '0' || date[i] > '9') {
+                    year = 0;
+                    break;
+                }
+                year = year * 10 + (date[i] - '0');
+            }
+        }
+        if (year > 0) {
+            out.key("year");
+            out.integer(int32(year));
+        }
+        if (!albumID.empty()) {
+            out.key("albumID");
+            out.string(albumID);
+        }
+        optionalText("isrc", 22);
+        span.size = s.size() - span.offset;
+        result.spans.push_back(span);
+    }
+    if (rc != SQLITE_DONE)
+        return sqlError(db, "djmdContent");
+    return result;
+}
+
+// Playlists, folders and smart playlists: the top level first, then each
+// level below it, siblings in rekordbox's order.
+std::expected<QList<RBPlaylist>, QString> readPlaylists(sqlite3* db)
+{
+    Statement st(db, "SELECT ID, Seq, Name, Attribute, ParentID, SmartList FROM djmdPlaylist "
+                     "WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY Seq IS NULL, Seq, rowid");
+    if (!st.ok())
+        return sqlError(db, "djmdPlaylist");
+    QList<RBPlaylist> all;
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        if (st.isNull(0))
+            continue;
+        RBPlaylist p;
+        p.id = st.text(0);
+        if (auto seq = st.optionalInt(1))
+            p.seq = int(int32(*seq));
+        p.name = st.isNull(2) ? QString() : st.text(2);
+        p.kind = SnapshotExporter::playlistKind(st.isNull(3) ? 0 : st.int64(3));
+        const auto parent = st.optionalText(4);
+        p.parentID = parent && !parent->isEmpty() ? *parent : QString::fromLatin1(kRoot);
+        if (p.kind == RBPlaylist::Kind::smart)
+            p.referencedTagIDs = SnapshotExporter::referencedTagIDs(st.isNull(5) ? QString() : st.text(5));
+        all.append(std::move(p));
+    }
+    if (rc != SQLITE_DONE)
+        return sqlError(db, "djmdPlaylist");
+
+    QHash<QString, qsizetype> index;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        index.insert(all[i].id, i);
+    Statement songs(db, "SELECT PlaylistID, ContentID FROM djmdSongPlaylist "
+                        "WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY PlaylistID, TrackNo, rowid");
+    if (!songs.ok())
+        return sqlError(db, "djmdSongPlaylist");
+    while ((rc = songs.step()) == SQLITE_ROW) {
+        if (songs.isNull(0) || songs.isNull(1))
+            continue;
+        const auto it = index.constFind(songs.text(0));
+        if (it != index.constEnd())
+            all[*it].trackIDs.append(songs.text(1));
+    }
+    if (rc != SQLITE_DONE)
+        return sqlError(db, "djmdSongPlaylist");
+
+    QHash<QString, QList<qsizetype>> children;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        children[all[i].parentID].append(i);
+    QList<RBPlaylist> ordered;
+    QList<bool> placed(all.size(), false);
+    QList<QString> level{QString::fromLatin1(kRoot)};
+    while (!level.isEmpty()) {
+        QList<QString> next;
+        for (const QString& parent : level) {
+            for (qsizetype i : children.value(parent)) {
+                if (placed[i])
+                    continue;
+                placed[i] = true;
+                ordered.append(all[i]);
+                next.append(all[i].id);
+            }
+        }
+        level = std::move(next);
+    }
+    // Entries whose folder is gone stay listed, after the tree.
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (!placed[i])
+            ordered.append(all[i]);
+    }
+    return ordered;
+}
+
+struct Parts
+{
+    Categories categories;
+    std::string colors;
+    Tracks tracks;
+    JsonById tags;
+    JsonById cues;
+    QList<RBPlaylist> playlists;
+};
+
+// Reads everything on one connection, in one read transaction.
+std::expected<Parts, QString> readAll(sqlite3* db, std::string_view share)
+{
+    Parts parts;
+    auto categories = readCategories(db);
+    if (!categories)
+        return Failure(categories.error());
+    parts.categories = std::move(*categories);
+    auto colors = readColors(db);
+    if (!colors)
+        return Failure(colors.error());
+    parts.colors = std::move(*colors);
+    auto names = readNames(db);
+    if (!names)
+        return Failure(names.error());
+    auto tags = readTags(db, parts.categories.knownTags);
+    if (!tags)
+        return Failure(tags.error());
+    parts.tags = std::move(*tags);
+    auto cues = readCues(db);
+    if (!cues)
+        return Failure(cues.error());
+    parts.cues = std::move(*cues);
+    auto tracks = readTracks(db, *names, share);
+    if (!tracks)
+        return Failure(tracks.error());
+    parts.tracks = std::move(*tracks);
+    auto playlists = readPlaylists(db);
+    if (!playlists)
+        return Failure(playlists.error());
+    parts.playlists = std::move(*playlists);
+    return parts;
+}
+
+// A read transaction for the life of the object.
+class ReadTransaction
+{
+public:
+    explicit ReadTransaction(sqlite3* db) : m_db(db), m_ok(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {}
+    ~ReadTransaction()
+    {
+        if (m_ok)
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    [[nodiscard]] bool ok() const { return m_ok; }
+
+private:
+    sqlite3* m_db;
+    bool m_ok;
+};
+
+std::optional<qint64> dataVersion(sqlite3* db)
+{
+    Statement st(db, "PRAGMA data_version");
+    if (!st.ok() || st.step() != SQLITE_ROW)
+        return std::nullopt;
+    return st.int64(0);
+}
+
+} // namespace
+
 QString SnapshotExporter::sqlError(const char* table) const
 {
     return QStringLiteral("The library could not be read (%1): %2.").arg(QString::fromLatin1(table), m_db.lastError());
@@ -169,495 +720,147 @@ std::string SnapshotExporter::header(const QString& generatedAt, const QString& 
     return s;
 }
 
-std::expected<SnapshotExporter::Export, QString> SnapshotExporter::run() const
+std::expected<SnapshotExporter::Export, QString> SnapshotExporter::run(Mode mode) const
 {
     sqlite3* db = m_db.handle();
-    // One read transaction: every query sees the same state of the library,
-    // even while rekordbox writes.
-    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return std::unexpected(sqlError("BEGIN"));
-    const auto endRead = qScopeGuard([db] { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); });
+    const QByteArray shareBytes = m_share.toUtf8();
+    const std::string_view share(shareBytes.constData(), size_t(shareBytes.size()));
     Export result;
+
+    std::optional<Parts> parts;
+    if (mode == Mode::parallel) {
+        // The three large tables are read at once, each on its own connection.
+        // They agree only if nothing was committed meanwhile: a watching
+        // connection's data_version tells; otherwise read again on one.
+        auto watch = LibraryDatabase::openReadOnly(m_dbPath);
+        auto trackDb = LibraryDatabase::openReadOnly(m_dbPath);
+        auto cueDb = LibraryDatabase::openReadOnly(m_dbPath);
+        const auto before = watch ? dataVersion(watch->handle()) : std::nullopt;
+        if (before && trackDb && cueDb) {
+            ReadTransaction read(db);
+            Parts p;
+            std::optional<QString> error;
+            auto categories = readCategories(db);
+            auto colors = readColors(db);
+            auto names = readNames(db);
+            if (!read.ok() || !categories || !colors || !names) {
+                error = !read.ok() ? sqlError("BEGIN")
+                    : !categories  ? categories.error()
+                    : !colors      ? colors.error()
+                                   : names.error();
+            } else {
+                p.categories = std::move(*categories);
+                p.colors = std::move(*colors);
+                std::expected<Tracks, QString> tracks = Failure(QString());
+                std::expected<JsonById, QString> cues = Failure(QString());
+                std::thread trackThread([&] {
+                    ReadTransaction t(trackDb->handle());
+                    tracks = readTracks(trackDb->handle(), *names, share);
+                });
+                std::thread cueThread([&] {
+                    ReadTransaction t(cueDb->handle());
+                    cues = readCues(cueDb->handle());
+                });
+                auto tags = readTags(db, p.categories.knownTags);
+                auto playlists = readPlaylists(db);
+                trackThread.join();
+                cueThread.join();
+                if (!tags || !playlists || !tracks || !cues) {
+                    error = !tags ? tags.error() : !playlists ? playlists.error() : !tracks ? tracks.error()
+                                                                                             : cues.error();
+                } else {
+                    p.tags = std::move(*tags);
+                    p.playlists = std::move(*playlists);
+                    p.tracks = std::move(*tracks);
+                    p.cues = std::move(*cues);
+                }
+            }
+            if (error)
+                return Failure(*error);
+            if (dataVersion(watch->handle()) == before)
+                parts = std::move(p);
+        }
+    }
+    if (!parts) {
+        ReadTransaction read(db);
+        if (!read.ok())
+            return Failure(sqlError("BEGIN"));
+        auto all = readAll(db, share);
+        if (!all)
+            return Failure(all.error());
+        parts = std::move(*all);
+    }
     result.dbVersion = m_db.dbVersion();
     result.localUsn = m_db.localUsn();
+
+    // Join the pieces: tracks get their My Tags and cues at the end.
+    const Tracks& tracks = parts->tracks;
     std::string& s = result.lists;
+    s.reserve(parts->categories.json.size() + parts->colors.size() + tracks.text.size()
+              + tracks.spans.size() * 40 + 64 * 1024);
     JsonText out(s);
+    out.raw(parts->categories.json);
+    out.raw(parts->colors);
+    out.raw(",\"tracks\":[");
+    for (size_t i = 0; i < tracks.spans.size(); ++i) {
+        const Tracks::Span& span = tracks.spans[i];
+        if (i)
+            out.raw(",\n");
+        out.raw(std::string_view(tracks.text).substr(span.offset, span.size));
+        // The id as it stands escaped in the text is the key: ids are plain.
+        const std::string_view id = std::string_view(tracks.text).substr(span.idOffset, span.idSize);
+        out.raw(",\"tagIDs\":");
+        const auto tags = parts->tags.find(id);
+        out.raw(tags != parts->tags.end() ? std::string_view(tags->second) : std::string_view("[]"));
+        out.raw(",\"cues\":");
+        const auto cues = parts->cues.find(id);
+        out.raw(cues != parts->cues.end() ? std::string_view(cues->second) : std::string_view("[]"));
+        out.ch('}');
+    }
+    out.ch(']');
+    result.trackCount = qint64(tracks.spans.size());
 
-    // My Tag categories (children of "root") with their tags.
-    IdSet knownTags;
-    {
-        Statement st(db, "SELECT ID, Seq, Name, ParentID FROM djmdMyTag "
-                         "WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY Seq, rowid");
-        if (!st.ok())
-            return std::unexpected(sqlError("djmdMyTag"));
-        struct Row { QString id; std::optional<qint64> seq; QString name; QString parent; };
-        QList<Row> rows;
-        int rc;
-        while ((rc = st.step()) == SQLITE_ROW) {
-            if (st.isNull(0))
-                continue;
-            auto parent = st.optionalText(3);
-            if (!parent || parent->isEmpty())
-                parent = QString::fromLatin1(kRoot);
-            rows.append({st.text(0), st.optionalInt(1), st.isNull(2) ? QString() : st.text(2), *parent});
-        }
-        if (rc != SQLITE_DONE)
-            return std::unexpected(sqlError("djmdMyTag"));
-        QList<TagCategory> categories;
-        QHash<QString, qsizetype> index;
-        for (const Row& row : rows) {
-            if (row.parent != QLatin1String(kRoot))
-                continue;
-            index.insert(row.id, categories.size());
-            categories.append({row.id, row.name, int(int32(row.seq.value_or(categories.size() + 1))), {}});
-        }
-        for (const Row& row : rows) {
-            const auto it = index.constFind(row.parent);
-            if (row.parent == QLatin1String(kRoot) || it == index.constEnd())
-                continue;
-            auto& tags = categories[*it].tags;
-            tags.append({row.id, row.name, int(int32(row.seq.value_or(tags.size() + 1)))});
-            knownTags.insert(row.id.toStdString());
-        }
-        out.raw(",\"categories\":[");
-        for (qsizetype c = 0; c < categories.size(); ++c) {
-            out.raw(c ? ",\n{\"id\":" : "{\"id\":");
-            out.string(categories[c].id);
-            out.key("name");
-            out.string(categories[c].name);
+    out.raw(",\"playlists\":[");
+    bool first = true;
+    for (const RBPlaylist& p : std::as_const(parts->playlists)) {
+        out.raw(first ? "{\"id\":" : ",\n{\"id\":");
+        first = false;
+        out.string(p.id);
+        out.key("name");
+        out.string(p.name);
+        out.key("parentID");
+        out.string(p.parentID);
+        out.key("kind");
+        out.string(RBPlaylist::kindText(p.kind));
+        if (p.seq) {
             out.key("seq");
-            out.integer(categories[c].seq);
-            out.raw(",\"tags\":[");
-            const auto& tags = categories[c].tags;
-            for (qsizetype t = 0; t < tags.size(); ++t) {
-                out.raw(t ? ",{\"id\":" : "{\"id\":");
-                out.string(tags[t].id);
-                out.key("name");
-                out.string(tags[t].name);
-                out.key("seq");
-                out.integer(tags[t].seq);
-                out.ch('}');
-            }
-            out.raw("]}");
+            out.integer(*p.seq);
+        }
+        out.raw(",\"trackIDs\":[");
+        bool firstTrack = true;
+        for (const QString& track : p.trackIDs) {
+            const QByteArray bytes = track.toUtf8();
+            // Only tracks of the working copy: deleted ones stay out.
+            if (!tracks.ids.contains(std::string_view(bytes.constData(), size_t(bytes.size()))))
+                continue;
+            if (!firstTrack)
+                out.ch(',');
+            firstTrack = false;
+            out.string(std::string_view(bytes.constData(), size_t(bytes.size())));
         }
         out.ch(']');
-    }
-
-    // Track colours.
-    {
-        Statement st(db, "SELECT ID, Commnt FROM djmdColor WHERE coalesce(rb_local_deleted, 0) = 0 "
-                         "ORDER BY SortKey, rowid");
-        if (!st.ok())
-            return std::unexpected(sqlError("djmdColor"));
-        out.raw(",\"colors\":[");
-        bool first = true;
-        int rc;
-        while ((rc = st.step()) == SQLITE_ROW) {
-            if (st.isNull(0))
-                continue;
-            const QString id = st.text(0);
-            QString name = st.isNull(1) ? QString() : st.text(1);
-            if (name.isEmpty())
-                name = RBColor::nameForID(id).value_or(QString());
-            out.raw(first ? "{\"id\":" : ",{\"id\":");
-            first = false;
-            out.string(id);
-            out.key("name");
-            out.string(name);
-            out.ch('}');
-        }
-        if (rc != SQLITE_DONE)
-            return std::unexpected(sqlError("djmdColor"));
-        out.ch(']');
-    }
-
-    // Names the tracks refer to.
-    JsonById artists, albums, genres, labels, keys;
-    if (!readNames(db, "SELECT ID, Name FROM djmdArtist WHERE coalesce(rb_local_deleted, 0) = 0", artists)
-        || !readNames(db, "SELECT ID, Name FROM djmdAlbum WHERE coalesce(rb_local_deleted, 0) = 0", albums)
-        || !readNames(db, "SELECT ID, Name FROM djmdGenre WHERE coalesce(rb_local_deleted, 0) = 0", genres)
-        || !readNames(db, "SELECT ID, Name FROM djmdLabel WHERE coalesce(rb_local_deleted, 0) = 0", labels)
-        || !readNames(db, "SELECT ID, ScaleName FROM djmdKey WHERE coalesce(rb_local_deleted, 0) = 0", keys))
-        return std::unexpected(sqlError("names"));
-
-    // My Tags per track, as JSON arrays.
-    JsonById tagsByTrack;
-    {
-        Statement st(db, "SELECT ContentID, MyTagID FROM djmdSongMyTag WHERE coalesce(rb_local_deleted, 0) = 0 "
-                         "ORDER BY rowid");
-        if (!st.ok())
-            return std::unexpected(sqlError("djmdSongMyTag"));
-        std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>> lists;
-        int rc;
-        while ((rc = st.step()) == SQLITE_ROW) {
-            if (isNull(st.get(), 0) || isNull(st.get(), 1))
-                continue;
-            const std::string_view tag = text(st.get(), 1);
-            if (!knownTags.contains(tag))
-                continue;
-            auto& list = lists[std::string(text(st.get(), 0))];
-            if (std::find(list.begin(), list.end(), tag) == list.end())
-                list.emplace_back(tag);
-        }
-        if (rc != SQLITE_DONE)
-            return std::unexpected(sqlError("djmdSongMyTag"));
-        for (auto& [track, tags] : lists) {
-            std::string json;
-            JsonText j(json);
-            j.ch('[');
-            for (size_t i = 0; i < tags.size(); ++i) {
-                if (i)
-                    j.ch(',');
-                j.string(tags[i]);
-            }
-            j.ch(']');
-            tagsByTrack.emplace(track, std::move(json));
-        }
-    }
-
-    // Cues per track in time order, as JSON arrays. A plain scan and a sort
-    // per track cost far less than walking the ContentID index.
-    JsonById cuesByTrack;
-    {
-        Statement st(db, "SELECT ContentID, Kind, InMsec, OutMsec, ColorTableIndex, Comment, ActiveLoop "
-                         "FROM djmdCue WHERE coalesce(rb_local_deleted, 0) = 0");
-        if (!st.ok())
-            return std::unexpected(sqlError("djmdCue"));
-        sqlite3_stmt* c = st.get();
-        struct Cue
-        {
-            std::int64_t inMsec = 0;
-            std::int64_t kind = 0;
-            std::int64_t order = 0;
-            std::string json;  // the cue object
-        };
-        std::unordered_map<std::string, std::vector<Cue>, TextHash, std::equal_to<>> cues;
-        std::int64_t order = 0;
-        int rc;
-        while ((rc = st.step()) == SQLITE_ROW) {
-            if (isNull(c, 0))
-                continue;
-            Cue cue;
-            cue.kind = int32(sqlite3_column_int64(c, 1));
-            cue.inMsec = int32(sqlite3_column_int64(c, 2));
-            cue.order = order++;
-            JsonText j(cue.json);
-            j.raw("{\"kind\":");
-            j.integer(cue.kind);
-            j.key("inMsec");
-            j.integer(cue.inMsec);
-            j.key("outMsec");
-            j.integer(isNull(c, 3) ? -1 : int32(sqlite3_column_int64(c, 3)));
-            if (!isNull(c, 4)) {
-                j.key("colorTableIndex");
-                j.integer(int32(sqlite3_column_int64(c, 4)));
-            }
-            if (!isNull(c, 5)) {
-                if (const std::string_view comment = text(c, 5); !comment.empty()) {
-                    j.key("comment");
-                    j.string(comment);
-                }
-            }
-            j.key("activeLoop");
-            j.boolean(!isNull(c, 6) && sqlite3_column_int64(c, 6) != 0);
-            j.ch('}');
-            const std::string_view track = text(c, 0);
-            auto it = cues.find(track);
-            if (it == cues.end())
-                it = cues.emplace(std::string(track), std::vector<Cue>()).first;
-            it->second.push_back(std::move(cue));
-        }
-        if (rc != SQLITE_DONE)
-            return std::unexpected(sqlError("djmdCue"));
-        cuesByTrack.reserve(cues.size());
-        for (auto& [track, list] : cues) {
-            std::sort(list.begin(), list.end(), [](const Cue& a, const Cue& b) {
-                return std::tie(a.inMsec, a.kind, a.order) < std::tie(b.inMsec, b.kind, b.order);
-            });
-            std::string json = "[";
-            for (size_t i = 0; i < list.size(); ++i) {
-                if (i)
-                    json.push_back(',');
-                json.append(list[i].json);
-            }
-            json.push_back(']');
-            cuesByTrack.emplace(track, std::move(json));
-        }
-    }
-
-    // Tracks in library order.
-    IdSet trackIDs;
-    {
-        Statement st(db,
-                     "SELECT ID, Title, ArtistID, GenreID, AlbumID, LabelID, KeyID, BPM, Rating, ColorID, Commnt, "
-                     "FolderPath, ImagePath, StockDate, created_at, DJPlayCount, Length, AnalysisDataPath, UUID, "
-                     "FileType, ReleaseYear, ReleaseDate, ISRC "
-                     "FROM djmdContent WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY rowid");
-        if (!st.ok())
-            return std::unexpected(sqlError("djmdContent"));
-        sqlite3_stmt* c = st.get();
-        const QByteArray share = m_share.toUtf8();
-        s.reserve(s.size() + 1024 * 1024);
-        out.raw(",\"tracks\":[");
-        // An id column: NULL and '' both mean none.
-        const auto reference = [c](int column) -> std::string_view {
-            return isNull(c, column) ? std::string_view() : text(c, column);
-        };
-        const auto optionalText = [&](std::string_view key, int column) {
-            if (!isNull(c, column)) {
-                out.key(key);
-                out.string(text(c, column));
-            }
-        };
-        const auto name = [&](std::string_view key, const JsonById& names, std::string_view id) {
-            if (id.empty())
-                return;
-            if (const auto it = names.find(id); it != names.end()) {
-                out.key(key);
-                out.raw(it->second);
-            }
-        };
-        const auto sharePath = [&](std::string_view key, int column) {
-            const std::string_view relative = reference(column);
-            if (relative.empty())
-                return;
-            out.key(key);
-            out.raw("\"");
-            out.escaped(utf8View(share));
-            if (relative.front() != '/')
-                out.ch('/');
-            out.escaped(relative);
-            out.ch('"');
-        };
-        bool first = true;
-        int rc;
-        while ((rc = st.step()) == SQLITE_ROW) {
-            if (isNull(c, 0))
-                continue;
-            if (s.capacity() - s.size() < 64 * 1024)
-                s.reserve(s.capacity() * 2);
-            const std::string_view id = text(c, 0);
-            trackIDs.emplace(id);
-            out.raw(first ? "{\"id\":" : ",\n{\"id\":");
-            first = false;
-            out.string(id);
-            out.key("title");
-            out.string(reference(1));
-
-            const std::string_view artistID = reference(2);
-            const std::string_view genreID = reference(3);
-            const std::string_view albumID = reference(4);
-            name("artist", artists, artistID);
-            if (!artistID.empty()) {
-                out.key("artistID");
-                out.string(artistID);
-            }
-            name("genre", genres, genreID);
-            if (!genreID.empty()) {
-                out.key("genreID");
-                out.string(genreID);
-            }
-            name("album", albums, albumID);
-            out.key("bpm");
-            out.number(isNull(c, 7) ? 0.0 : double(sqlite3_column_int64(c, 7)) / 100.0);
-            out.key("rating");
-            out.integer(isNull(c, 8) ? 0 : starsFromRating(sqlite3_column_int64(c, 8)));
-            if (const std::string_view color = reference(9); !color.empty() && color != "0") {
-                out.key("colorID");
-                out.string(color);
-            }
-            optionalText("comment", 10);
-            const std::string_view keyID = reference(6);
-            name("key", keys, keyID);
-
-            const std::string_view location = reference(11);
-            out.key("location");
-            out.string(location);
-            sharePath("artworkPath", 12);
-            if (const std::string_view stock = reference(13); isDate(stock)) {
-                out.key("dateAdded");
-                out.string(stock);
-            } else if (const std::string_view created = reference(14); isDate(created.substr(0, 10))) {
-                out.key("dateAdded");
-                out.string(created.substr(0, 10));
-            }
-            out.key("playCount");
-            out.integer(isNull(c, 15) ? 0 : int32(sqlite3_column_int64(c, 15)));
-            if (!isNull(c, 16)) {
-                out.key("lengthSeconds");
-                out.integer(int32(sqlite3_column_int64(c, 16)));
-            }
-            out.key("tagIDs");
-            if (const auto it = tagsByTrack.find(id); it != tagsByTrack.end())
-                out.raw(it->second);
-            else
-                out.raw("[]");
-            sharePath("anlzDat", 17);
-            out.key("cues");
-            if (const auto it = cuesByTrack.find(id); it != cuesByTrack.end())
-                out.raw(it->second);
-            else
-                out.raw("[]");
-            if (const std::string_view uuid = reference(18); !uuid.empty()) {
-                out.key("uuid");
-                out.string(uuid);
-            }
-            std::optional<std::int64_t> fileType;
-            if (!isNull(c, 19)) {
-                fileType = int32(sqlite3_column_int64(c, 19));
-                out.key("fileType");
-                out.integer(*fileType);
-            }
-            // Streaming tracks have no file to look for.
-            const bool streaming = (fileType && (*fileType == 19 || *fileType == 20)) || location.empty()
-                || location.front() != '/';
-            if (!streaming) {
-                struct stat info;
-                // SQLite's text is NUL-terminated.
-                const bool exists = ::stat(location.data(), &info) == 0 && S_ISREG(info.st_mode);
-                out.key("hasLocalFile");
-                out.boolean(exists);
-            }
-            name("label", labels, reference(5));
-            std::int64_t year = isNull(c, 20) ? 0 : sqlite3_column_int64(c, 20);
-            if (year <= 0) {
-                // Fall back on the year of the release date.
-                year = 0;
-                const std::string_view date = reference(21);
-                for (size_t i = 0; i < 4; ++i) {
-                    if (i >= date.size() || date[i] < '0' || date[i] > '9') {
-                        year = 0;
-                        break;
-                    }
-                    year = year * 10 + (date[i] - '0');
-                }
-            }
-            if (year > 0) {
-                out.key("year");
-                out.integer(int32(year));
-            }
-            if (!albumID.empty()) {
-                out.key("albumID");
-                out.string(albumID);
-            }
-            optionalText("isrc", 22);
-            out.ch('}');
-            ++result.trackCount;
-        }
-        if (rc != SQLITE_DONE)
-            return std::unexpected(sqlError("djmdContent"));
-        out.ch(']');
-    }
-
-    // Playlists, folders and smart playlists: the top level first, then each
-    // level below it, siblings in rekordbox's order.
-    {
-        Statement st(db, "SELECT ID, Seq, Name, Attribute, ParentID, SmartList FROM djmdPlaylist "
-                         "WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY Seq IS NULL, Seq, rowid");
-        if (!st.ok())
-            return std::unexpected(sqlError("djmdPlaylist"));
-        QList<RBPlaylist> all;
-        int rc;
-        while ((rc = st.step()) == SQLITE_ROW) {
-            if (st.isNull(0))
-                continue;
-            RBPlaylist p;
-            p.id = st.text(0);
-            if (auto seq = st.optionalInt(1))
-                p.seq = int(int32(*seq));
-            p.name = st.isNull(2) ? QString() : st.text(2);
-            p.kind = playlistKind(st.isNull(3) ? 0 : st.int64(3));
-            const auto parent = st.optionalText(4);
-            p.parentID = parent && !parent->isEmpty() ? *parent : QString::fromLatin1(kRoot);
-            if (p.kind == RBPlaylist::Kind::smart)
-                p.referencedTagIDs = referencedTagIDs(st.isNull(5) ? QString() : st.text(5));
-            all.append(std::move(p));
-        }
-        if (rc != SQLITE_DONE)
-            return std::unexpected(sqlError("djmdPlaylist"));
-
-        QHash<QString, qsizetype> index;
-        for (qsizetype i = 0; i < all.size(); ++i)
-            index.insert(all[i].id, i);
-        Statement songs(db, "SELECT PlaylistID, ContentID FROM djmdSongPlaylist "
-                            "WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY PlaylistID, TrackNo, rowid");
-        if (!songs.ok())
-            return std::unexpected(sqlError("djmdSongPlaylist"));
-        while ((rc = songs.step()) == SQLITE_ROW) {
-            if (songs.isNull(0) || songs.isNull(1))
-                continue;
-            if (!trackIDs.contains(text(songs.get(), 1)))
-                continue;
-            const QString track = songs.text(1);
-            const auto it = index.constFind(songs.text(0));
-            if (it != index.constEnd())
-                all[*it].trackIDs.append(track);
-        }
-        if (rc != SQLITE_DONE)
-            return std::unexpected(sqlError("djmdSongPlaylist"));
-
-        QHash<QString, QList<qsizetype>> children;
-        for (qsizetype i = 0; i < all.size(); ++i)
-            children[all[i].parentID].append(i);
-        QList<qsizetype> order;
-        QList<bool> placed(all.size(), false);
-        QList<QString> level{QString::fromLatin1(kRoot)};
-        while (!level.isEmpty()) {
-            QList<QString> next;
-            for (const QString& parent : level) {
-                for (qsizetype i : children.value(parent)) {
-                    if (placed[i])
-                        continue;
-                    placed[i] = true;
-                    order.append(i);
-                    next.append(all[i].id);
-                }
-            }
-            level = std::move(next);
-        }
-        // Entries whose folder is gone stay listed, after the tree.
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            if (!placed[i])
-                order.append(i);
-        }
-
-        out.raw(",\"playlists\":[");
-        bool first = true;
-        for (qsizetype i : order) {
-            const RBPlaylist& p = all[i];
-            out.raw(first ? "{\"id\":" : ",\n{\"id\":");
-            first = false;
-            out.string(p.id);
-            out.key("name");
-            out.string(p.name);
-            out.key("parentID");
-            out.string(p.parentID);
-            out.key("kind");
-            out.string(RBPlaylist::kindText(p.kind));
-            if (p.seq) {
-                out.key("seq");
-                out.integer(*p.seq);
-            }
-            out.raw(",\"trackIDs\":[");
-            for (qsizetype t = 0; t < p.trackIDs.size(); ++t) {
+        if (p.referencedTagIDs) {
+            out.raw(",\"referencedTagIDs\":[");
+            for (qsizetype t = 0; t < p.referencedTagIDs->size(); ++t) {
                 if (t)
                     out.ch(',');
-                out.string(p.trackIDs[t]);
+                out.string(p.referencedTagIDs->at(t));
             }
             out.ch(']');
-            if (p.referencedTagIDs) {
-                out.raw(",\"referencedTagIDs\":[");
-                for (qsizetype t = 0; t < p.referencedTagIDs->size(); ++t) {
-                    if (t)
-                        out.ch(',');
-                    out.string(p.referencedTagIDs->at(t));
-                }
-                out.ch(']');
-            }
-            out.ch('}');
         }
-        out.raw("]}\n");
+        out.ch('}');
     }
+    out.raw("]}\n");
     return result;
 }
 

@@ -32,7 +32,10 @@ public:
     // "share" folder (analysis files, artwork) are made absolute against it.
     SnapshotExporter(const LibraryDatabase& db, QString dbPath);
 
-    [[nodiscard]] std::expected<Export, QString> run() const;
+    // parallel reads tracks and cues on connections of their own, falling
+    // back to one connection when the library changed meanwhile.
+    enum class Mode { parallel, sequential };
+    [[nodiscard]] std::expected<Export, QString> run(Mode mode = Mode::parallel) const;
 
     // The start of the working copy, up to the lists. generatedAt is stamped
     // once the export is done, so it goes in last.

@@ -1,6 +1,8 @@
 // The bridge's pieces on their own: schema, JSON text, value mappings.
 #include "RekordboxSchema.h"
+#include "FixtureLibrary.h"
 #include "JsonText.h"
+#include "LibraryDatabase.h"
 #include "SnapshotExporter.h"
 
 #include "model/Snapshot.h"
@@ -49,6 +51,7 @@ private slots:
     void smartListTagReferences();
     void jsonText_data();
     void jsonText();
+    void parallelAndSequentialExportsAgree();
 };
 
 void TestQuarnelLibrary::schemaMatchesRealDatabase()
@@ -162,6 +165,28 @@ void TestQuarnelLibrary::jsonText()
     QVERIFY2(error.error == QJsonParseError::NoError, json.c_str());
     QCOMPARE(doc.array().at(0).toString(), expected);
     QCOMPARE(doc.array().at(1).toString(), QStringLiteral("/share") + expected);
+}
+
+void TestQuarnelLibrary::parallelAndSequentialExportsAgree()
+{
+    QTemporaryDir dir;
+    QVERIFY(FixtureLibrary::write(dir.path()));
+    const QString path = FixtureLibrary::dbPath(dir.path());
+    auto db = quarnel::LibraryDatabase::openReadOnly(path);
+    QVERIFY(db.has_value());
+    const quarnel::SnapshotExporter exporter(*db, path);
+    const auto parallel = exporter.run(quarnel::SnapshotExporter::Mode::parallel);
+    const auto sequential = exporter.run(quarnel::SnapshotExporter::Mode::sequential);
+    QVERIFY(parallel.has_value() && sequential.has_value());
+    QCOMPARE(parallel->lists, sequential->lists);
+    QCOMPARE(parallel->trackCount, 4);
+
+    const std::string json = quarnel::SnapshotExporter::header(QStringLiteral("2026-01-01T00:00:00Z"), path, *sequential)
+        + sequential->lists;
+    auto decoded = Snapshot::decode(QByteArray::fromStdString(json));
+    QVERIFY(decoded.has_value());
+    decoded->generatedAt.clear();
+    QCOMPARE(*decoded, FixtureLibrary::expected(dir.path()));
 }
 
 QTEST_GUILESS_MAIN(TestQuarnelLibrary)
