@@ -48,50 +48,78 @@ struct Rows {
     [[nodiscard]] size_t size() const { return offsets.size() - 1; }
 };
 
-TagSuggester::Fit fitRows(const Rows &rows, const std::vector<bool> &labels, const TagSuggester::Options &options)
+// Fits every tag of one category at once: the tags share the rows and the
+// step size, and each tag's sums run in row order exactly as a fit of its own
+// would, so the result does not depend on which tags are fitted together.
+// Weights are stored feature-major (w[f * tags + t]) to walk the rows once.
+std::vector<TagSuggester::Fit> fitRows(const Rows &rows, const std::vector<std::vector<bool>> &labels,
+                                       const TagSuggester::Options &options)
 {
     const size_t n = rows.size();
-    const auto positives = double(std::count(labels.cbegin(), labels.cend(), true));
-    TagSuggester::Fit fit;
-    fit.weights.assign(size_t(std::max(rows.featureCount, 0)), 0.0);
-    fit.bias = std::log((positives + 0.5) / ((double(n) - positives) + 0.5));
-    if (n == 0)
-        return fit;
-    const double count = double(n);
-
-    std::vector<int> occurrences(fit.weights.size(), 0);
-    for (const int f : rows.indices)
-        ++occurrences[size_t(f)];
-    double squares = 0;
-    for (const int c : occurrences) {
-        const double freq = c / count;
-        squares += freq * freq;
+    const size_t tags = labels.size();
+    const size_t features = size_t(std::max(rows.featureCount, 0));
+    std::vector<TagSuggester::Fit> fits(tags);
+    std::vector<double> bias(tags);
+    std::vector<double> targets(n * tags);
+    for (size_t t = 0; t < tags; ++t) {
+        const auto positives = double(std::count(labels[t].cbegin(), labels[t].cend(), true));
+        bias[t] = std::log((positives + 0.5) / ((double(n) - positives) + 0.5));
+        for (size_t i = 0; i < n; ++i)
+            targets[i * tags + t] = labels[t][i] ? 1.0 : 0.0;
     }
-    const double bound = 0.25 * (1.0 + squares);
-    const double step = std::min(1.0 / (bound + options.l2 / count), options.learningRate);
-
-    std::vector<double> &w = fit.weights;
-    std::vector<double> gradient(w.size());
-    double &b = fit.bias;
-    for (int iteration = 0; iteration < options.iterations; ++iteration) {
-        std::fill(gradient.begin(), gradient.end(), 0.0);
-        double gradientBias = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const int *first = rows.indices.data() + rows.offsets[i];
-            const int *last = rows.indices.data() + rows.offsets[i + 1];
-            double z = b;
-            for (const int *f = first; f != last; ++f)
-                z += w[size_t(*f)];
-            const double r = sigmoid(z) - (labels[i] ? 1.0 : 0.0);
-            gradientBias += r;
-            for (const int *f = first; f != last; ++f)
-                gradient[size_t(*f)] += r;
+    std::vector<double> w(features * tags, 0.0);
+    if (n > 0 && tags > 0) {
+        const double count = double(n);
+        std::vector<int> occurrences(features, 0);
+        for (const int f : rows.indices)
+            ++occurrences[size_t(f)];
+        double squares = 0;
+        for (const int c : occurrences) {
+            const double freq = c / count;
+            squares += freq * freq;
         }
-        for (size_t f = 0; f < w.size(); ++f)
-            w[f] -= step * (gradient[f] + options.l2 * w[f]) / count;
-        b -= step * gradientBias / count;
+        const double bound = 0.25 * (1.0 + squares);
+        const double step = std::min(1.0 / (bound + options.l2 / count), options.learningRate);
+
+        std::vector<double> gradient(w.size());
+        std::vector<double> gradientBias(tags);
+        std::vector<double> z(tags);
+        for (int iteration = 0; iteration < options.iterations; ++iteration) {
+            std::fill(gradient.begin(), gradient.end(), 0.0);
+            std::fill(gradientBias.begin(), gradientBias.end(), 0.0);
+            for (size_t i = 0; i < n; ++i) {
+                const int *first = rows.indices.data() + rows.offsets[i];
+                const int *last = rows.indices.data() + rows.offsets[i + 1];
+                std::copy(bias.cbegin(), bias.cend(), z.begin());
+                for (const int *f = first; f != last; ++f) {
+                    const double *wf = w.data() + size_t(*f) * tags;
+                    for (size_t t = 0; t < tags; ++t)
+                        z[t] += wf[t];
+                }
+                const double *y = targets.data() + i * tags;
+                for (size_t t = 0; t < tags; ++t) {
+                    z[t] = sigmoid(z[t]) - y[t];  // now the residual
+                    gradientBias[t] += z[t];
+                }
+                for (const int *f = first; f != last; ++f) {
+                    double *gf = gradient.data() + size_t(*f) * tags;
+                    for (size_t t = 0; t < tags; ++t)
+                        gf[t] += z[t];
+                }
+            }
+            for (size_t k = 0; k < w.size(); ++k)
+                w[k] -= step * (gradient[k] + options.l2 * w[k]) / count;
+            for (size_t t = 0; t < tags; ++t)
+                bias[t] -= step * gradientBias[t] / count;
+        }
     }
-    return fit;
+    for (size_t t = 0; t < tags; ++t) {
+        fits[t].bias = bias[t];
+        fits[t].weights.resize(features);
+        for (size_t f = 0; f < features; ++f)
+            fits[t].weights[f] = w[f * tags + t];
+    }
+    return fits;
 }
 
 QString capitalized(const QString &text)
@@ -259,22 +287,27 @@ TagSuggester TagSuggester::train(const QList<Track> &tracks, const QList<TagCate
             rows.offsets.push_back(int(rows.indices.size()));
         }
 
+        std::vector<const TagDef *> fitted;
+        std::vector<std::vector<bool>> labels;
         for (const TagDef &tag : category.tags) {
-            std::vector<bool> labels;
-            labels.reserve(kept.size());
+            std::vector<bool> carries;
+            carries.reserve(kept.size());
             qsizetype positives = 0;
             for (const size_t i : kept) {
-                const bool carries = training[i]->tagIDs.contains(tag.id);
-                labels.push_back(carries);
-                positives += carries ? 1 : 0;
+                carries.push_back(training[i]->tagIDs.contains(tag.id));
+                positives += carries.back() ? 1 : 0;
             }
             if (positives < options.minTagExamples || positives == qsizetype(kept.size()))
                 continue;
-            const Fit fit = fitRows(rows, labels, options);
-            TagModel model{tag.id, category.id, fit.bias, {}};
-            for (size_t f = 0; f < fit.weights.size(); ++f) {
-                if (std::abs(fit.weights[f]) > kKeptWeight)
-                    model.weights.insert(globalOf[f], fit.weights[f]);
+            fitted.push_back(&tag);
+            labels.push_back(std::move(carries));
+        }
+        const std::vector<Fit> fits = fitRows(rows, labels, options);
+        for (size_t t = 0; t < fitted.size(); ++t) {
+            TagModel model{fitted[t]->id, category.id, fits[t].bias, {}};
+            for (size_t f = 0; f < fits[t].weights.size(); ++f) {
+                if (std::abs(fits[t].weights[f]) > kKeptWeight)
+                    model.weights.insert(globalOf[f], fits[t].weights[f]);
             }
             s.models.append(std::move(model));
         }
@@ -294,7 +327,9 @@ TagSuggester::Fit TagSuggester::fitLogistic(const std::vector<std::vector<int>> 
         }
         rows.offsets.push_back(int(rows.indices.size()));
     }
-    return fitRows(rows, labels, options);
+    std::vector<bool> padded = labels;  // a row without a label is a negative
+    padded.resize(rows.size(), false);
+    return fitRows(rows, {padded}, options).front();
 }
 
 QList<TagSuggestion> TagSuggester::suggestions(const Track &track) const
