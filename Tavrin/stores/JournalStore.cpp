@@ -344,7 +344,12 @@ bool JournalStore::append(const JournalEntry &entry)
 
     setAppendSequence(m_appendSequence + 1);
     m_lines.append(Line{raw, entry, m_appendSequence});
-    refreshDerivedState();
+    // The same result as a full refresh, without walking every line again.
+    m_entries.append(entry);
+    emit linesChanged();
+    emit entriesChanged();
+    ++m_revision;
+    emit revisionChanged();
     return true;
 }
 
