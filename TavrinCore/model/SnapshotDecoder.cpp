@@ -12,8 +12,9 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <cstring>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -24,29 +25,73 @@ using simdjson::error_code;
 // parser's string buffer, which lives as long as the document.
 class Interner {
 public:
+    Interner() : m_slots(1024), m_mask(1023) {}
+
     QString get(std::string_view text)
     {
-        auto [it, inserted] = m_texts.try_emplace(text);
-        if (inserted)
-            it->second = QString::fromUtf8(text.data(), qsizetype(text.size()));
-        return it->second;
+        const quint64 hash = hashOf(text);
+        for (size_t i = size_t(hash) & m_mask;; i = (i + 1) & m_mask) {
+            Slot &slot = m_slots[i];
+            if (!slot.data) {
+                slot = {hash, text.data(), text.size(), QString::fromUtf8(text.data(), qsizetype(text.size()))};
+                QString shared = slot.value;
+                if (++m_count * 2 > m_slots.size())
+                    grow();
+                return shared;
+            }
+            if (slot.hash == hash && slot.size == text.size() && std::memcmp(slot.data, text.data(), text.size()) == 0)
+                return slot.value;
+        }
     }
 
 private:
-    std::unordered_map<std::string_view, QString> m_texts;
+    struct Slot {
+        quint64 hash = 0;
+        const char *data = nullptr;  // null: free
+        size_t size = 0;
+        QString value;
+    };
+
+    // FNV-1a over the bytes; the texts are short.
+    static quint64 hashOf(std::string_view text)
+    {
+        quint64 hash = 14695981039346656037ULL;
+        for (const char c : text)
+            hash = (hash ^ quint8(c)) * 1099511628211ULL;
+        return hash ^ (hash >> 29);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
+        for (Slot &slot : old) {
+            if (!slot.data)
+                continue;
+            size_t i = size_t(slot.hash) & m_mask;
+            while (m_slots[i].data)
+                i = (i + 1) & m_mask;
+            m_slots[i] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask;
+    size_t m_count = 0;
 };
 
 enum class Share { no, yes };
 
 // Finds a key among a record's field names, trying the slot after the last
 // match first since writers keep the declared order.
-template <size_t N>
-int fieldIndex(std::string_view key, const std::array<std::string_view, N> &names, int &hint)
+template <size_t N, typename Equal>
+int fieldIndex(const std::array<std::string_view, N> &names, int &hint, Equal equal)
 {
-    if (hint < int(N) && names[size_t(hint)] == key)
+    if (hint < int(N) && equal(names[size_t(hint)]))
         return hint++;
     for (size_t i = 0; i < N; ++i) {
-        if (names[i] == key) {
+        if (equal(names[i])) {
             hint = int(i) + 1;
             return int(i);
         }
@@ -133,7 +178,7 @@ private:
             return code == simdjson::INCORRECT_TYPE ? failAt(key, "expected a Boolean") : failParse(key, code);
         return true;
     }
-    bool readTextList(od::value &value, const char *key, QList<QString> &out)
+    bool readTextList(od::value &value, const char *key, QList<QString> &out, Share share)
     {
         od::array array;
         if (const auto code = value.get_array().get(array))
@@ -148,7 +193,8 @@ private:
                 return fail(path, code == simdjson::INCORRECT_TYPE ? QStringLiteral("expected text")
                                                                      : QString::fromUtf8(simdjson::error_message(code)));
             }
-            out.append(m_interner.get(text));
+            out.append(share == Share::yes ? m_interner.get(text)
+                                           : QString::fromUtf8(text.data(), qsizetype(text.size())));
             ++index;
         }
         return true;
@@ -197,25 +243,19 @@ private:
 
     // Reads a list of records with decodeOne(value, record); one bad element fails all.
     template <typename T, typename One>
-    bool readRecords(od::value &value, const char *key, QList<T> &out, One decodeOne, bool reserve = false)
+    bool readRecords(od::value &value, const char *key, QList<T> &out, One decodeOne, bool squeeze = false)
     {
         od::array array;
         if (const auto code = value.get_array().get(array))
             return code == simdjson::INCORRECT_TYPE ? failAt(key, "expected a list") : failParse(key, code);
         out.clear();
-        if (reserve) {
-            size_t count = 0;
-            if (array.count_elements().get(count) == simdjson::SUCCESS)
-                out.reserve(qsizetype(count));
-        }
         qsizetype index = 0;
         for (auto element : array) {
             od::value item;
-            T record;
+            T &record = out.emplace_back();
             if (const auto code = element.get(item)) {
                 fail({}, QString::fromUtf8(simdjson::error_message(code)));
             } else if ((this->*decodeOne)(item, record)) {
-                out.append(std::move(record));
                 ++index;
                 continue;
             }
@@ -223,6 +263,9 @@ private:
             prefix(QLatin1String(key));
             return false;
         }
+        // Growth leaves up to half the list unused; a large copy keeps it for good.
+        if (squeeze && out.capacity() - out.size() > 64)
+            out.squeeze();
         return true;
     }
 
@@ -236,15 +279,27 @@ private:
                                                             : QString::fromUtf8(simdjson::error_message(code)));
         int hint = 0;
         for (auto field : object) {
-            std::string_view key;
-            od::value fieldValue;
-            error_code code = field.unescaped_key().get(key);
-            if (!code)
-                code = field.value().get(fieldValue);
-            if (code)
+            od::field current;
+            if (const auto code = std::move(field).get(current))
                 return fail({}, QString::fromUtf8(simdjson::error_message(code)));
-            const int index = fieldIndex(key, names, hint);
-            if (index >= 0 && !onField(index, fieldValue))
+            // Raw bytes first; a key written with escapes is unescaped and tried again.
+            const od::raw_json_string raw = current.key();
+            const char *rawBytes = raw.raw();
+            int index = fieldIndex(names, hint, [rawBytes](std::string_view name) {
+                // Short keys: a byte loop beats a memcmp call. The padding keeps rawBytes[size] readable.
+                for (size_t i = 0; i < name.size(); ++i) {
+                    if (rawBytes[i] != name[i])
+                        return false;
+                }
+                return rawBytes[name.size()] == '"';
+            });
+            if (index < 0) {
+                std::string_view key;
+                if (const auto code = current.unescaped_key().get(key))
+                    return fail({}, QString::fromUtf8(simdjson::error_message(code)));
+                index = fieldIndex(names, hint, [key](std::string_view name) { return name == key; });
+            }
+            if (index >= 0 && !onField(index, current.value()))
                 return false;
         }
         return true;
@@ -273,6 +328,8 @@ private:
     bool readTextAt(od::value &v, const char *k, QString &out) { return readText(v, k, out, Share::no); }
     bool readSharedAt(od::value &v, const char *k, QString &out) { return readText(v, k, out, Share::yes); }
     bool readIntAt(od::value &v, const char *k, int &out) { return readInt(v, k, out); }
+    bool readSharedListAt(od::value &v, const char *k, QList<QString> &out) { return readTextList(v, k, out, Share::yes); }
+    bool readListAt(od::value &v, const char *k, QList<QString> &out) { return readTextList(v, k, out, Share::no); }
 
     od::parser m_parser;
     Interner m_interner;
@@ -325,7 +382,7 @@ bool Decoder::decodeTrack(od::value &value, Track &t)
         seen |= 1u << index;
         const char *key = trackFields[size_t(index)].data();
         switch (index) {
-        case 0: return readRequired(v, key, t.id, READER(readSharedAt));
+        case 0: return readRequired(v, key, t.id, READER(readTextAt));
         case 1: return readDefaulted(v, key, t.title, READER(readTextAt));
         case 2: return readOptional(v, key, t.artist, READER(readSharedAt));
         case 3: return readOptional(v, key, t.artistID, READER(readSharedAt));
@@ -335,14 +392,14 @@ bool Decoder::decodeTrack(od::value &value, Track &t)
         case 7: return readDefaulted(v, key, t.bpm, READER(readDouble));
         case 8: return readDefaulted(v, key, t.rating, READER(readInt));
         case 9: return readOptional(v, key, t.colorID, READER(readSharedAt));
-        case 10: return readOptional(v, key, t.comment, READER(readSharedAt));
+        case 10: return readOptional(v, key, t.comment, READER(readTextAt));
         case 11: return readOptional(v, key, t.key, READER(readSharedAt));
         case 12: return readDefaulted(v, key, t.location, READER(readTextAt));
-        case 13: return readOptional(v, key, t.artworkPath, READER(readSharedAt));
+        case 13: return readOptional(v, key, t.artworkPath, READER(readTextAt));
         case 14: return readOptional(v, key, t.dateAdded, READER(readSharedAt));
         case 15: return readDefaulted(v, key, t.playCount, READER(readInt));
         case 16: return readOptional(v, key, t.lengthSeconds, READER(readInt));
-        case 17: return readDefaulted(v, key, t.tagIDs, READER(readTextList));
+        case 17: return readDefaulted(v, key, t.tagIDs, READER(readSharedListAt));
         case 18: return readOptional(v, key, t.anlzDat, READER(readTextAt));
         case 19: return readOptional(v, key, t.cues, [this](od::value &cv, const char *k, QList<RBCue> &out) {
             return readRecords(cv, k, out, &Decoder::decodeCue);
@@ -426,7 +483,7 @@ bool Decoder::decodePlaylist(od::value &value, RBPlaylist &playlist)
         seen |= 1u << index;
         const char *key = playlistFields[size_t(index)].data();
         switch (index) {
-        case 0: return readRequired(v, key, playlist.id, READER(readSharedAt));
+        case 0: return readRequired(v, key, playlist.id, READER(readTextAt));
         case 1: return readRequired(v, key, playlist.name, READER(readTextAt));
         case 2: return readRequired(v, key, playlist.parentID, READER(readSharedAt));
         case 3: {
@@ -440,8 +497,8 @@ bool Decoder::decodePlaylist(od::value &value, RBPlaylist &playlist)
             return true;
         }
         case 4: return readOptional(v, key, playlist.seq, READER(readInt));
-        case 5: return readRequired(v, key, playlist.trackIDs, READER(readTextList));
-        case 6: return readOptional(v, key, playlist.referencedTagIDs, READER(readTextList));
+        case 5: return readRequired(v, key, playlist.trackIDs, READER(readListAt));
+        case 6: return readOptional(v, key, playlist.referencedTagIDs, READER(readSharedListAt));
         }
         return true;
     });

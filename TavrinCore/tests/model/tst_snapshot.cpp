@@ -49,7 +49,6 @@ private slots:
         QVERIFY(!fast->playlists.at(0).seq && !fast->playlists.at(0).referencedTagIDs);
         // Equal texts of one decode share their buffer.
         QCOMPARE(fast->tracks.at(0).artist->constData(), fast->tracks.at(1).artist->constData());
-        QCOMPARE(fast->playlists.at(0).trackIDs.at(0).constData(), fast->tracks.at(0).id.constData());
     }
 
     void roundTripsThroughEncoding()

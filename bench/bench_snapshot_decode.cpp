@@ -1,0 +1,78 @@
+// Decoding the working copy at start-up and after every apply: our decoder
+// against Qt's JSON parser alone on the same bytes, plus the memory the
+// decoded copy keeps.
+#include "SyntheticLibrary.h"
+#include "model/Snapshot.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+namespace {
+
+const QByteArray &workingCopy(int tracks)
+{
+    static QHash<int, QByteArray> cache;
+    auto it = cache.find(tracks);
+    if (it == cache.end())
+        it = cache.insert(tracks, SyntheticLibrary::workingCopyJson(tracks));
+    return *it;
+}
+
+size_t heapInUse()
+{
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+void BM_SnapshotDecode(benchmark::State &state)
+{
+    const QByteArray &json = workingCopy(int(state.range(0)));
+    for (auto _ : state) {
+        auto snapshot = Snapshot::decode(json);
+        if (!snapshot) {
+            state.SkipWithError(qPrintable(snapshot.error().text()));
+            return;
+        }
+        benchmark::DoNotOptimize(snapshot->tracks.size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * json.size());
+
+    // What the decoded copy keeps, against the size of its file.
+    const size_t before = heapInUse();
+    const auto kept = Snapshot::decode(json);
+    const size_t after = heapInUse();
+    state.counters["fileMB"] = json.size() / 1e6;
+    state.counters["keptMB"] = double(after - before) / 1e6;
+    state.counters["keptPerFileByte"] = double(after - before) / double(json.size());
+}
+
+void BM_QJsonDocumentFromJson(benchmark::State &state)
+{
+    const QByteArray &json = workingCopy(int(state.range(0)));
+    for (auto _ : state) {
+        const QJsonDocument document = QJsonDocument::fromJson(json);
+        benchmark::DoNotOptimize(document.isObject());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * json.size());
+}
+
+// The Qt path through the same records, for comparison.
+void BM_SnapshotViaQtJson(benchmark::State &state)
+{
+    const QByteArray &json = workingCopy(int(state.range(0)));
+    for (auto _ : state) {
+        auto snapshot = Snapshot::fromJson(QJsonDocument::fromJson(json).object());
+        benchmark::DoNotOptimize(snapshot.has_value());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * json.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_SnapshotDecode)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonDocumentFromJson)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotViaQtJson)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
