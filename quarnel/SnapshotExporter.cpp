@@ -152,9 +152,10 @@ struct Tracks
     struct Span
     {
         size_t offset, size;      // the object in text, without its closing brace
-        size_t idOffset, idSize;  // the id's bytes inside text
+        size_t idOffset, idSize;  // the id as stored, inside idText
     };
     std::string text;
+    std::string idText;
     std::vector<Span> spans;
     IdSet ids;
 };
@@ -451,11 +452,11 @@ std::expected<Tracks, QString> readTracks(sqlite3* db, const Names& names, std::
         Tracks::Span span{s.size(), 0, 0, 0};
         const std::string_view id = text(c, 0);
         result.ids.emplace(id);
-        out.raw("{\"id\":\"");
-        span.idOffset = s.size();
-        out.escaped(id);
-        span.idSize = s.size() - span.idOffset;
-        out.ch('"');
+        span.idOffset = result.idText.size();
+        span.idSize = id.size();
+        result.idText.append(id);
+        out.raw("{\"id\":");
+        out.string(id);
         out.key("title");
         out.string(reference(1));
 
@@ -807,8 +808,7 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::run(Mode mode
         if (i)
             out.raw(",\n");
         out.raw(std::string_view(tracks.text).substr(span.offset, span.size));
-        // The id as it stands escaped in the text is the key: ids are plain.
-        const std::string_view id = std::string_view(tracks.text).substr(span.idOffset, span.idSize);
+        const std::string_view id = std::string_view(tracks.idText).substr(span.idOffset, span.idSize);
         out.raw(",\"tagIDs\":");
         const auto tags = parts->tags.find(id);
         out.raw(tags != parts->tags.end() ? std::string_view(tags->second) : std::string_view("[]"));
