@@ -301,4 +301,24 @@ QList<JournalEntry> remapTagIDs(const QList<JournalEntry> &entries, const QHash<
     return changed;
 }
 
+FilterCriterion remapTagCriterion(const FilterCriterion &criterion, const QHash<QString, QString> &idRemap)
+{
+    const auto *tag = std::get_if<FilterCriterion::MyTag>(&criterion.payload);
+    if (!tag)
+        return criterion;
+    const auto mapped = idRemap.constFind(tag->id);
+    if (mapped == idRemap.cend())
+        return criterion;
+    return FilterCriterion::myTag(*mapped, tag->name);
+}
+
+QList<FilterCriterion> remapTagCriteria(const QList<FilterCriterion> &criteria, const QHash<QString, QString> &idRemap)
+{
+    QList<FilterCriterion> remapped;
+    remapped.reserve(criteria.size());
+    for (const FilterCriterion &criterion : criteria)
+        remapped.append(remapTagCriterion(criterion, idRemap));
+    return remapped;
+}
+
 } // namespace TagLibraryJournal

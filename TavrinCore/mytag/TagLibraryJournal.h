@@ -2,6 +2,7 @@
 
 #include "TagCategoryOverlay.h"
 #include "TagJournalMutation.h"
+#include "model/FilterCriterion.h"
 
 #include <QHash>
 #include <QList>
@@ -58,5 +59,12 @@ namespace TagLibraryJournal {
 // database gave the tag; only changed copies, in input order.
 [[nodiscard]] QList<JournalEntry> remapTagIDs(const QList<JournalEntry> &entries,
                                               const QHash<QString, QString> &idRemap);
+
+// The deck's filters after an apply: a My Tag criterion on a remapped id names
+// the new id (same name); every other criterion stays as it is.
+[[nodiscard]] FilterCriterion remapTagCriterion(const FilterCriterion &criterion,
+                                                const QHash<QString, QString> &idRemap);
+[[nodiscard]] QList<FilterCriterion> remapTagCriteria(const QList<FilterCriterion> &criteria,
+                                                      const QHash<QString, QString> &idRemap);
 
 } // namespace TagLibraryJournal

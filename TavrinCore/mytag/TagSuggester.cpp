@@ -377,7 +377,8 @@ QList<TagSuggestion> TagSuggester::suggestions(const Track &track) const
             }
         }
         const double p = sigmoid(model.bias + featureSum);
-        if (p < options.threshold || featureSum <= kFeatureGuard)
+        // Written so that a NaN never qualifies (and never reaches the sort).
+        if (!(p >= options.threshold) || featureSum <= kFeatureGuard)
             continue;
         std::optional<QString> reason;
         if (strongest)

@@ -16,14 +16,14 @@ constexpr std::array<QStringView, 5> kIdentityPrefixes{u"genre=", u"artist=", u"
 
 const QRegularExpression &artistJoiners()
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(\s+(?:feat\.?|ft\.?|featuring|vs\.?|x|and)\s+)"),
+    thread_local const QRegularExpression pattern(QStringLiteral(R"(\s+(?:feat\.?|ft\.?|featuring|vs\.?|x|and)\s+)"),
                                             QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
 const QRegularExpression &mixNote()
 {
-    static const QRegularExpression pattern(
+    thread_local const QRegularExpression pattern(
         QStringLiteral(R"(\(([^)]*(?:mix|remix|edit|version|dub|rework|bootleg)[^)]*)\))"));
     return pattern;
 }

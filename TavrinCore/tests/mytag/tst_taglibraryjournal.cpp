@@ -295,7 +295,8 @@ private slots:
         QFETCH(QList<int>, changed);
         const QList<JournalEntry> entries{renameTo("1234", "New", "Old"), addTag("1", "1234"), addTag("2", "99"),
                                           trackEntry(JournalOp::removeTag, "3", "1234"), newTag("1234", "1", "1234"),
-                                          trackEntry(JournalOp::setGenre, "4", "1234")};
+                                          trackEntry(JournalOp::setGenre, "4", "1234"),
+                                          make(JournalOp::createTag, std::nullopt, "1234"), addTag("5", " 1234")};
         const QList<JournalEntry> remapped = TagLibraryJournal::remapTagIDs(entries, map);
         QCOMPARE(remapped.size(), changed.size());
         for (qsizetype i = 0; i < changed.size(); ++i) {
@@ -306,6 +307,18 @@ private slots:
                 expected.tagID = map.value(*expected.tagID);  // value and prev untouched
             QCOMPARE(remapped.at(i), expected);
         }
+    }
+
+    void remapFilters()
+    {
+        const IDMap map{{"5", "901"}, {"6", "6"}};
+        const QList<FilterCriterion> criteria{FilterCriterion::playlist("5", "Set"), FilterCriterion::myTag("5", "Dub"),
+                                              FilterCriterion::myTag("6", "Acid"), FilterCriterion::myTag(" 5", "X"),
+                                              FilterCriterion::missingTagIn("5", "Mood")};
+        QList<FilterCriterion> expected = criteria;
+        expected[1] = FilterCriterion::myTag("901", "Dub");
+        QCOMPARE(TagLibraryJournal::remapTagCriteria(criteria, map), expected);
+        QCOMPARE(TagLibraryJournal::remapTagCriteria(criteria, {}), criteria);
     }
 };
 
