@@ -14,24 +14,24 @@ qsizetype DuplicateCandidates::find(QStringView key, size_t hash) const
 {
     const size_t mask = m_slots.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const qsizetype index = m_slots[slot];
-        if (index < 0)
-            return qsizetype(slot);
-        const Key &k = m_keys[std::size_t(index)];
-        if (k.hash == hash && this->key(index) == key)
+        const Slot &s = m_slots[slot];
+        if (s.index < 0 || (s.hash == hash && this->key(s.index) == key))
             return qsizetype(slot);
     }
 }
 
 void DuplicateCandidates::grow()
 {
-    m_slots.assign(m_slots.empty() ? 64 : m_slots.size() * 2, -1);
+    std::vector<Slot> old(m_slots.empty() ? 64 : m_slots.size() * 2, Slot{0, -1});
+    old.swap(m_slots);
     const size_t mask = m_slots.size() - 1;
-    for (std::size_t i = 0; i < m_keys.size(); ++i) {
-        size_t slot = m_keys[i].hash & mask;
-        while (m_slots[slot] >= 0)
+    for (const Slot &s : old) {
+        if (s.index < 0)
+            continue;
+        size_t slot = s.hash & mask;
+        while (m_slots[slot].index >= 0)
             slot = (slot + 1) & mask;
-        m_slots[slot] = qsizetype(i);
+        m_slots[slot] = s;
     }
 }
 
@@ -43,14 +43,14 @@ void DuplicateCandidates::add(QStringView key, const DuplicateCandidate &candida
     const qsizetype slot = find(key, hash);
     const qsizetype entry = qsizetype(m_entries.size());
     m_entries.push_back({candidate, -1});
-    qsizetype &index = m_slots[std::size_t(slot)];
-    if (index < 0) {
-        index = qsizetype(m_keys.size());
-        m_keys.push_back({qsizetype(m_text.size()), key.size(), hash, entry, entry, 1});
+    Slot &s = m_slots[std::size_t(slot)];
+    if (s.index < 0) {
+        s = {hash, qsizetype(m_keys.size())};
+        m_keys.push_back({qsizetype(m_text.size()), key.size(), entry, entry, 1});
         m_text.insert(m_text.end(), key.utf16(), key.utf16() + key.size());
         return;
     }
-    Key &k = m_keys[std::size_t(index)];
+    Key &k = m_keys[std::size_t(s.index)];
     m_entries[std::size_t(k.last)].next = entry;
     k.last = entry;
     ++k.count;
@@ -70,7 +70,7 @@ QList<DuplicateCandidate> DuplicateCandidates::candidates(QStringView key) const
 {
     if (m_slots.empty())
         return {};
-    const qsizetype index = m_slots[std::size_t(find(key, qHash(key, 0)))];
+    const qsizetype index = m_slots[std::size_t(find(key, qHash(key, 0)))].index;
     return index < 0 ? QList<DuplicateCandidate>() : candidates(index);
 }
 

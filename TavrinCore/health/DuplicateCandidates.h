@@ -33,7 +33,6 @@ private:
     struct Key {
         qsizetype offset;
         qsizetype length;
-        size_t hash;
         qsizetype first;
         qsizetype last;
         qsizetype count;
@@ -49,7 +48,13 @@ private:
     std::vector<char16_t> m_text;
     std::vector<Key> m_keys;
     std::vector<Entry> m_entries;
-    std::vector<qsizetype> m_slots;  // open addressing over m_keys; -1 empty
+    // Open addressing over m_keys; the hash beside the index spares a visit to
+    // the key on most mismatches. Index -1: empty.
+    struct Slot {
+        size_t hash;
+        qsizetype index;
+    };
+    std::vector<Slot> m_slots;
 };
 
 } // namespace LibraryHealth

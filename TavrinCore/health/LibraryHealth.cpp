@@ -107,6 +107,14 @@ double coverage(qint64 scored, qint64 missing)
 
 } // namespace
 
+bool isExcluded(const Track &track, const Options &options)
+{
+    // The same test as Track::isSampler, with a UTF-16 needle: it runs for every track of every run.
+    if (options.excludeSamples && QStringView(track.location).contains(QStringView(u"/rekordbox/Sampler/")))
+        return true;
+    return options.excludedTrackIDs.contains(track.id);
+}
+
 HealthSeverity severity(HealthPillar pillar, double share)
 {
     struct Thresholds {
@@ -218,9 +226,7 @@ HealthReport report(const QList<Track> &tracks, const QList<TagCategory> &catego
     const QList<MissingField> &fields = allMissingFields();
 
     for (const Track &track : tracks) {
-        if (options.excludeSamples && track.isSampler())
-            continue;
-        if (options.excludedTrackIDs.contains(track.id))
+        if (isExcluded(track, options))
             continue;
         ++scored;
         if (!track.isStreaming())

@@ -32,6 +32,10 @@ struct Options {
 
 // ---- The scoring run ----
 
+// Whether a run leaves the track out: a sampler track while samples are
+// excluded, or a track named in excludedTrackIDs.
+[[nodiscard]] bool isExcluded(const Track &track, const Options &options);
+
 [[nodiscard]] HealthReport report(const QList<Track> &tracks, const QList<TagCategory> &categories,
                                   const QList<RBPlaylist> &playlists, const QSet<QString> &pendingPlaylistTrackIDs,
                                   const Options &options = {});

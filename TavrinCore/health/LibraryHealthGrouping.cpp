@@ -102,26 +102,43 @@ double pointsKey(double points)
     return std::isnan(points) ? -std::numeric_limits<double>::infinity() : points;
 }
 
+// Longest kept fold of one character below U+0300.
+qsizetype widestFold()
+{
+    static const qsizetype widest = [] {
+        qsizetype w = 1;
+        for (const QString &fold : foldTable())
+            w = std::max(w, fold.size());
+        return w;
+    }();
+    return widest;
+}
+
 void appendComparisonForm(QStringView text, QString &form)
 {
     const auto &table = foldTable();
     const qsizetype start = form.size();
+    // Written through a pointer: appending character by character costs a call each.
+    form.resize(start + text.size() * widestFold());
+    char16_t *out = reinterpret_cast<char16_t *>(form.data()) + start;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u >= kFirstCombiningMark) {
-            form.truncate(start);
+            form.resize(start);
             form.append(slowComparisonForm(text.toString()));
             return;
         }
         if (u < 0x80) {
             if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
-                form.append(c);
+                *out++ = u;
             else if (u >= u'A' && u <= u'Z')
-                form.append(QChar(char16_t(u + 32)));
+                *out++ = char16_t(u + 32);
             continue;
         }
-        form.append(table[u]);
+        const QString &fold = table[u];
+        out = std::copy(fold.utf16(), fold.utf16() + fold.size(), out);
     }
+    form.resize(out - reinterpret_cast<const char16_t *>(form.constData()));
 }
 
 // Artist form, U+001F, title form into `key`; false when the track is no candidate.
@@ -263,9 +280,7 @@ QSet<QString> duplicateTrackIDs(const QList<Track> &tracks, const Options &optio
 {
     DuplicateCandidates candidates;
     for (const Track &track : tracks) {
-        if (options.excludeSamples && track.isSampler())
-            continue;
-        if (options.excludedTrackIDs.contains(track.id))
+        if (isExcluded(track, options))
             continue;
         addDuplicateCandidate(track, candidates);
     }
