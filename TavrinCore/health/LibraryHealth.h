@@ -63,8 +63,9 @@ struct Options {
 // letter or a number; "Café Del-Mar" and "cafe del mar" share one form.
 [[nodiscard]] QString comparisonForm(const QString &text);
 
-// The key a track is filed under (artist form, U+001F, title form); none when the track cannot be a duplicate
-// (a title without letters or digits, or no artist and no " - " in the title).
+// The key a track is filed under (artist form, U+001F, title form); none when
+// the track cannot be a duplicate (a title without letters or digits, or no
+// artist and no " - " in the title).
 [[nodiscard]] std::optional<QString> duplicateKey(const Track &track);
 void addDuplicateCandidate(const Track &track, DuplicateCandidates &candidates);
 // Groups of two or more IDs per key: candidates without a length together, and
@@ -78,7 +79,8 @@ void addDuplicateCandidate(const Track &track, DuplicateCandidates &candidates);
 using GenreTable = QHash<QString, QList<QString>>;
 struct GenreVariants {
     QList<GenreVariantGroup> groups;
-    QList<QString> affectedTrackIDs;  // tracks of every spelling but each group's first
+    // Tracks of every spelling but each group's first, groups in their order.
+    QList<QString> affectedTrackIDs;
 };
 [[nodiscard]] GenreVariants genreVariantGroups(const GenreTable &genres);
 
