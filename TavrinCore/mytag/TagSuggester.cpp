@@ -239,15 +239,17 @@ TagSuggester TagSuggester::train(const QList<Track> &tracks, const QList<TagCate
         std::vector<size_t> positions;
         qsizetype single = 0;
         for (size_t i = 0; i < training.size(); ++i) {
-            QSet<QString> carried;
-            for (const QString &id : training[i]->tagIDs) {
-                if (categoryTags.contains(id))
-                    carried.insert(id);
+            // Distinct tags of the category on the track; tag lists are short.
+            const QList<QString> &ids = training[i]->tagIDs;
+            int carried = 0;
+            for (qsizetype a = 0; a < ids.size(); ++a) {
+                if (categoryTags.contains(ids.at(a)) && !ids.first(a).contains(ids.at(a)))
+                    ++carried;
             }
-            if (carried.isEmpty())
+            if (carried == 0)
                 continue;
             positions.push_back(i);
-            if (carried.size() == 1)
+            if (carried == 1)
                 ++single;
         }
         if (qsizetype(positions.size()) < options.minCategoryExamples)

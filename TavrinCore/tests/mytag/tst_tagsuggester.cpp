@@ -429,6 +429,15 @@ private slots:
         QCOMPARE(s.playlistNames, (QHash<QString, QString>{{"7", "Warm-up"}}));
         QCOMPARE(TagSuggester::train(tracks, categories, playlists), s);
 
+        // A further tag on tracks of the same examples adds a model and changes no other.
+        QList<Track> more = tracks;
+        for (int i = 2; i < 40; i += 8)
+            more[i].tagIDs.append("22");
+        const TagSuggester wider =
+            TagSuggester::train(more, {categories.at(0), category("2", {"20", "21", "22"})}, playlists);
+        QCOMPARE(wider.models.size(), 5);
+        QCOMPARE(wider.models.mid(0, 4), s.models);
+
         Track deep = track("2000");
         deep.genre = "deep  house";
         deep.bpm = 123;
