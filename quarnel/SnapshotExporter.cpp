@@ -326,8 +326,8 @@ std::expected<JsonById, QString> readTags(sqlite3* db, const IdSet& knownTags)
     return result;
 }
 
-// Cues per track in time order, as JSON arrays. A plain scan and a sort per
-// track cost far less than walking the ContentID index.
+// Cues per track in time order, as JSON arrays. A plain scan and one sort
+// cost far less than walking the ContentID index.
 std::expected<JsonById, QString> readCues(sqlite3* db)
 {
     Statement st(db, "SELECT ContentID, Kind, InMsec, OutMsec, ColorTableIndex, Comment, ActiveLoop "
@@ -337,63 +337,72 @@ std::expected<JsonById, QString> readCues(sqlite3* db)
     sqlite3_stmt* c = st.get();
     struct Cue
     {
-        std::int64_t inMsec = 0;
-        std::int64_t kind = 0;
-        std::int64_t order = 0;
-        std::string json;  // the cue object
+        std::uint32_t track;  // index into tracks
+        std::uint32_t order;
+        std::int64_t inMsec, kind, outMsec, colorIndex;
+        std::uint32_t commentOffset, commentSize;  // inside comments
+        bool hasColor, activeLoop;
     };
-    std::unordered_map<std::string, std::vector<Cue>, TextHash, std::equal_to<>> cues;
-    std::int64_t order = 0;
+    std::vector<Cue> cues;
+    std::vector<std::string> tracks;
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> trackIndex;
+    std::string comments;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (isNull(c, 0))
             continue;
-        Cue cue;
-        cue.kind = int32(sqlite3_column_int64(c, 1));
-        cue.inMsec = int32(sqlite3_column_int64(c, 2));
-        cue.order = order++;
-        JsonText j(cue.json);
-        j.raw("{\"kind\":");
-        j.integer(cue.kind);
-        j.key("inMsec");
-        j.integer(cue.inMsec);
-        j.key("outMsec");
-        j.integer(isNull(c, 3) ? -1 : int32(sqlite3_column_int64(c, 3)));
-        if (!isNull(c, 4)) {
-            j.key("colorTableIndex");
-            j.integer(int32(sqlite3_column_int64(c, 4)));
-        }
-        if (!isNull(c, 5)) {
-            if (const std::string_view comment = text(c, 5); !comment.empty()) {
-                j.key("comment");
-                j.string(comment);
-            }
-        }
-        j.key("activeLoop");
-        j.boolean(!isNull(c, 6) && sqlite3_column_int64(c, 6) != 0);
-        j.ch('}');
         const std::string_view track = text(c, 0);
-        auto it = cues.find(track);
-        if (it == cues.end())
-            it = cues.emplace(std::string(track), std::vector<Cue>()).first;
-        it->second.push_back(std::move(cue));
+        auto it = trackIndex.find(track);
+        if (it == trackIndex.end()) {
+            it = trackIndex.emplace(std::string(track), std::uint32_t(tracks.size())).first;
+            tracks.emplace_back(track);
+        }
+        Cue cue{it->second, std::uint32_t(cues.size()), int32(sqlite3_column_int64(c, 2)),
+                int32(sqlite3_column_int64(c, 1)), isNull(c, 3) ? -1 : int32(sqlite3_column_int64(c, 3)),
+                isNull(c, 4) ? 0 : int32(sqlite3_column_int64(c, 4)), 0, 0, !isNull(c, 4),
+                !isNull(c, 6) && sqlite3_column_int64(c, 6) != 0};
+        if (!isNull(c, 5)) {
+            const std::string_view comment = text(c, 5);
+            cue.commentOffset = std::uint32_t(comments.size());
+            cue.commentSize = std::uint32_t(comment.size());
+            comments.append(comment);
+        }
+        cues.push_back(cue);
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdCue");
+    std::sort(cues.begin(), cues.end(), [](const Cue& a, const Cue& b) {
+        return std::tie(a.track, a.inMsec, a.kind, a.order) < std::tie(b.track, b.inMsec, b.kind, b.order);
+    });
     JsonById result;
-    result.reserve(cues.size());
-    for (auto& [track, list] : cues) {
-        std::sort(list.begin(), list.end(), [](const Cue& a, const Cue& b) {
-            return std::tie(a.inMsec, a.kind, a.order) < std::tie(b.inMsec, b.kind, b.order);
-        });
-        std::string json = "[";
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (i)
-                json.push_back(',');
-            json.append(list[i].json);
+    result.reserve(tracks.size());
+    for (size_t i = 0; i < cues.size();) {
+        std::string json;
+        JsonText j(json);
+        j.ch('[');
+        const std::uint32_t track = cues[i].track;
+        for (bool first = true; i < cues.size() && cues[i].track == track; ++i, first = false) {
+            const Cue& cue = cues[i];
+            j.raw(first ? "{\"kind\":" : ",{\"kind\":");
+            j.integer(cue.kind);
+            j.key("inMsec");
+            j.integer(cue.inMsec);
+            j.key("outMsec");
+            j.integer(cue.outMsec);
+            if (cue.hasColor) {
+                j.key("colorTableIndex");
+                j.integer(cue.colorIndex);
+            }
+            if (cue.commentSize > 0) {
+                j.key("comment");
+                j.string(std::string_view(comments).substr(cue.commentOffset, cue.commentSize));
+            }
+            j.key("activeLoop");
+            j.boolean(cue.activeLoop);
+            j.ch('}');
         }
-        json.push_back(']');
-        result.emplace(track, std::move(json));
+        j.ch(']');
+        result.emplace(std::move(tracks[track]), std::move(json));
     }
     return result;
 }
