@@ -23,7 +23,8 @@ const QByteArray &workingCopy(int tracks)
 size_t heapInUse()
 {
     malloc_trim(0);
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;  // small blocks and mmapped ones
 }
 
 void BM_SnapshotDecode(benchmark::State &state)
@@ -36,6 +37,10 @@ void BM_SnapshotDecode(benchmark::State &state)
             return;
         }
         benchmark::DoNotOptimize(snapshot->tracks.size());
+        // Freeing is not decoding: keep it out of the time, as for Qt's document below.
+        state.PauseTiming();
+        snapshot = Decoded<Snapshot>();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * json.size());
 
@@ -43,6 +48,7 @@ void BM_SnapshotDecode(benchmark::State &state)
     const size_t before = heapInUse();
     const auto kept = Snapshot::decode(json);
     const size_t after = heapInUse();
+    benchmark::DoNotOptimize(kept.has_value());
     state.counters["fileMB"] = json.size() / 1e6;
     state.counters["keptMB"] = double(after - before) / 1e6;
     state.counters["keptPerFileByte"] = double(after - before) / double(json.size());
@@ -52,8 +58,11 @@ void BM_QJsonDocumentFromJson(benchmark::State &state)
 {
     const QByteArray &json = workingCopy(int(state.range(0)));
     for (auto _ : state) {
-        const QJsonDocument document = QJsonDocument::fromJson(json);
+        QJsonDocument document = QJsonDocument::fromJson(json);
         benchmark::DoNotOptimize(document.isObject());
+        state.PauseTiming();
+        document = QJsonDocument();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * json.size());
 }
@@ -65,6 +74,9 @@ void BM_SnapshotViaQtJson(benchmark::State &state)
     for (auto _ : state) {
         auto snapshot = Snapshot::fromJson(QJsonDocument::fromJson(json).object());
         benchmark::DoNotOptimize(snapshot.has_value());
+        state.PauseTiming();
+        snapshot = Decoded<Snapshot>();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * json.size());
 }

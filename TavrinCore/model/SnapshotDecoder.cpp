@@ -25,31 +25,47 @@ using simdjson::error_code;
 // parser's string buffer, which lives as long as the document.
 class Interner {
 public:
-    Interner() : m_slots(1024), m_mask(1023) {}
+    Interner() : m_slots(4096), m_mask(4095) { m_values.reserve(2048); }
 
     QString get(std::string_view text)
     {
         const quint64 hash = hashOf(text);
         for (size_t i = size_t(hash) & m_mask;; i = (i + 1) & m_mask) {
             Slot &slot = m_slots[i];
-            if (!slot.data) {
-                slot = {hash, text.data(), text.size(), QString::fromUtf8(text.data(), qsizetype(text.size()))};
-                QString shared = slot.value;
-                if (++m_count * 2 > m_slots.size())
+            if (slot.index == 0) {
+                m_values.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+                slot.hash = hash;
+                slot.size = quint32(text.size());
+                slot.index = quint32(m_values.size());
+                if (text.size() <= sizeof(slot.bytes))
+                    std::memcpy(slot.bytes, text.data(), text.size());
+                else
+                    slot.data = text.data();
+                const QString shared = m_values.constLast();
+                if (size_t(m_values.size()) * 2 > m_slots.size())
                     grow();
                 return shared;
             }
-            if (slot.hash == hash && slot.size == text.size() && std::memcmp(slot.data, text.data(), text.size()) == 0)
-                return slot.value;
+            if (slot.hash == hash && slot.size == text.size() && slot.equals(text))
+                return m_values.at(slot.index - 1);
         }
     }
 
 private:
+    // Short texts are kept in the slot itself so a lookup stays in one cache line.
     struct Slot {
         quint64 hash = 0;
-        const char *data = nullptr;  // null: free
-        size_t size = 0;
-        QString value;
+        quint32 size = 0;
+        quint32 index = 0;  // 1-based into m_values; 0: free
+        union {
+            char bytes[16];
+            const char *data;
+        };
+
+        bool equals(std::string_view text) const
+        {
+            return std::memcmp(text.size() <= sizeof(bytes) ? bytes : data, text.data(), text.size()) == 0;
+        }
     };
 
     // FNV-1a over the bytes; the texts are short.
@@ -66,19 +82,19 @@ private:
         std::vector<Slot> old(m_slots.size() * 2);
         old.swap(m_slots);
         m_mask = m_slots.size() - 1;
-        for (Slot &slot : old) {
-            if (!slot.data)
+        for (const Slot &slot : old) {
+            if (slot.index == 0)
                 continue;
             size_t i = size_t(slot.hash) & m_mask;
-            while (m_slots[i].data)
+            while (m_slots[i].index != 0)
                 i = (i + 1) & m_mask;
-            m_slots[i] = std::move(slot);
+            m_slots[i] = slot;
         }
     }
 
     std::vector<Slot> m_slots;
     size_t m_mask;
-    size_t m_count = 0;
+    QList<QString> m_values;
 };
 
 enum class Share { no, yes };
