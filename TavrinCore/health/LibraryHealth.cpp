@@ -1,6 +1,8 @@
 // The library health scoring run.
 #include "LibraryHealth.h"
 
+#include <QStringMatcher>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -109,8 +111,9 @@ double coverage(qint64 scored, qint64 missing)
 
 bool isExcluded(const Track &track, const Options &options)
 {
-    // The same test as Track::isSampler, with a UTF-16 needle: it runs for every track of every run.
-    if (options.excludeSamples && QStringView(track.location).contains(QStringView(u"/rekordbox/Sampler/")))
+    // The same test as Track::isSampler with a prepared matcher: it runs for every track of every run.
+    static const QStringMatcher sampler(u"/rekordbox/Sampler/", Qt::CaseSensitive);
+    if (options.excludeSamples && sampler.indexIn(track.location) >= 0)
         return true;
     return options.excludedTrackIDs.contains(track.id);
 }
