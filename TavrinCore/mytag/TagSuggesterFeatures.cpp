@@ -14,6 +14,7 @@ constexpr std::array<QStringView, 11> kRemixerStopWords{
     u"mix", u"remix", u"original", u"extended", u"edit", u"the", u"rework", u"bootleg", u"radio", u"club", u"version"};
 constexpr std::array<QStringView, 5> kIdentityPrefixes{u"genre=", u"artist=", u"label=", u"pl=", u"remixer="};
 
+// One instance per thread: training runs beside the main thread's queries.
 const QRegularExpression &artistJoiners()
 {
     thread_local const QRegularExpression pattern(QStringLiteral(R"(\s+(?:feat\.?|ft\.?|featuring|vs\.?|x|and)\s+)"),
