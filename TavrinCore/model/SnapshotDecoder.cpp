@@ -330,8 +330,7 @@ private:
     bool decodeSnapshot(od::value &value, Snapshot &snapshot);
 
     // Fails with "missing required key" for the first required field not seen.
-    template <size_t N>
-    bool requireSeen(quint32 seen, quint32 required, const std::array<std::string_view, N> &names)
+    bool requireSeen(quint32 seen, quint32 required, const std::string_view *names)
     {
         const quint32 missing = required & ~seen;
         if (!missing)
@@ -382,7 +381,7 @@ bool Decoder::decodeCue(od::value &value, RBCue &cue)
         }
         return true;
     });
-    return ok && requireSeen(seen, 0b1, cueFields);
+    return ok && requireSeen(seen, 0b1, cueFields.data());
 }
 
 constexpr std::array<std::string_view, 27> trackFields{
@@ -430,7 +429,7 @@ bool Decoder::decodeTrack(od::value &value, Track &t)
         }
         return true;
     });
-    if (!ok || !requireSeen(seen, 0b1, trackFields))
+    if (!ok || !requireSeen(seen, 0b1, trackFields.data()))
         return false;
     t.normalize();
     return true;
@@ -451,7 +450,7 @@ bool Decoder::decodeTag(od::value &value, TagDef &tag)
         }
         return true;
     });
-    return ok && requireSeen(seen, 0b111, tagFields);
+    return ok && requireSeen(seen, 0b111, tagFields.data());
 }
 
 constexpr std::array<std::string_view, 4> categoryFields{"id", "name", "seq", "tags"};
@@ -472,7 +471,7 @@ bool Decoder::decodeCategory(od::value &value, TagCategory &category)
         }
         return true;
     });
-    return ok && requireSeen(seen, 0b1111, categoryFields);
+    return ok && requireSeen(seen, 0b1111, categoryFields.data());
 }
 
 constexpr std::array<std::string_view, 2> colorFields{"id", "name"};
@@ -486,7 +485,7 @@ bool Decoder::decodeColor(od::value &value, RBColor &color)
         return index == 0 ? readRequired(v, key, color.id, READER(readSharedAt))
                           : readRequired(v, key, color.name, READER(readSharedAt));
     });
-    return ok && requireSeen(seen, 0b11, colorFields);
+    return ok && requireSeen(seen, 0b11, colorFields.data());
 }
 
 constexpr std::array<std::string_view, 7> playlistFields{"id",  "name",     "parentID",        "kind",
@@ -518,7 +517,7 @@ bool Decoder::decodePlaylist(od::value &value, RBPlaylist &playlist)
         }
         return true;
     });
-    return ok && requireSeen(seen, 0b101111, playlistFields);
+    return ok && requireSeen(seen, 0b101111, playlistFields.data());
 }
 
 constexpr std::array<std::string_view, 10> snapshotFields{
@@ -553,7 +552,7 @@ bool Decoder::decodeSnapshot(od::value &value, Snapshot &s)
         }
         return true;
     });
-    return ok && requireSeen(seen, 0b1111100111, snapshotFields);
+    return ok && requireSeen(seen, 0b1111100111, snapshotFields.data());
 }
 
 #undef READER
