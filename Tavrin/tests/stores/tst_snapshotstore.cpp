@@ -146,12 +146,13 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("logPrefix");
+        QTest::addColumn<QString>("names");
         QTest::newRow("not JSON") << false << QByteArray("{\"schemaVersion\": ") << int(SnapshotStore::Failure::Kind::damaged)
-                                  << "Snapshot-Decode fehlgeschlagen: ";
+                                  << "Snapshot-Decode fehlgeschlagen: " << "";
         QTest::newRow("missing key") << false << QByteArray("{}") << int(SnapshotStore::Failure::Kind::damaged)
-                                     << "Snapshot-Decode fehlgeschlagen: ";
+                                     << "Snapshot-Decode fehlgeschlagen: " << "schemaVersion";
         QTest::newRow("unreadable") << true << QByteArray() << int(SnapshotStore::Failure::Kind::unreadable)
-                                    << "Snapshot-Laden fehlgeschlagen: ";
+                                    << "Snapshot-Laden fehlgeschlagen: " << "";
     }
 
     void failures()
@@ -160,6 +161,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(int, kind);
         QFETCH(QString, logPrefix);
+        QFETCH(QString, names);
         QTemporaryDir dir;
         const QString path = dir.filePath("snapshot.json");
         writeFile(path, json(makeSnapshot({makeTrack("7", "kept")})));
@@ -175,6 +177,7 @@ private slots:
         QCOMPARE(store.loadState().kind, SnapshotStore::LoadStateKind::failed);
         QCOMPARE(int(store.loadState().failure->kind), kind);
         QVERIFY(!store.failureText().isEmpty());
+        QVERIFY(store.failureText().contains(names));
         QCOMPARE(store.track("7")->title, QStringLiteral("kept"));
         QCOMPARE(snapshotSpy.size(), 0);
         const QStringList lines = logLines();
