@@ -2,7 +2,6 @@
 
 #include "Termination.h"
 
-#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +9,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +18,8 @@
 namespace quarnel {
 
 namespace {
+
+constexpr size_t kBufferSize = 1 << 20;
 
 QString reason(int error)
 {
@@ -38,8 +39,7 @@ void holdForTests()
 
 } // namespace
 
-std::expected<void, QString> AtomicFileWriter::write(const QString& path,
-                                                     std::initializer_list<std::string_view> pieces)
+std::expected<AtomicFileWriter, QString> AtomicFileWriter::create(const QString& path)
 {
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
@@ -51,52 +51,129 @@ std::expected<void, QString> AtomicFileWriter::write(const QString& path,
     const QString temp = folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".tmp-")
         + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QByteArray tempName = QFile::encodeName(temp);
-    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
     Termination::setTemporaryFile(tempName.constData());
-
-    const auto fail = [&](const QString& what, int error) -> std::expected<void, QString> {
-        ::unlink(tempName.constData());
-        Termination::setTemporaryFile(nullptr);
-        return std::unexpected(QStringLiteral("%1 \"%2\": %3.").arg(what, path, reason(error)));
-    };
-
     const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int error = errno;
         Termination::setTemporaryFile(nullptr);
         return std::unexpected(QStringLiteral("Could not create a file beside \"%1\": %2.").arg(path, reason(error)));
     }
-    for (const std::string_view bytes : pieces) {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                const int error = errno;
-                ::close(fd);
-                return fail(QStringLiteral("Could not write"), error);
-            }
-            done += size_t(n);
-        }
-    }
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return fail(QStringLiteral("Could not save"), error);
-    }
-    if (::close(fd) != 0)
-        return fail(QStringLiteral("Could not save"), errno);
-    holdForTests();
-    if (::rename(tempName.constData(), targetName.constData()) != 0)
-        return fail(QStringLiteral("Could not replace"), errno);
+    return AtomicFileWriter(path, tempName, QFile::encodeName(target.absoluteFilePath()), folder, fd);
+}
+
+AtomicFileWriter::AtomicFileWriter(QString path, QByteArray temp, QByteArray target, QString folder, int fd)
+    : m_path(std::move(path))
+    , m_temp(std::move(temp))
+    , m_target(std::move(target))
+    , m_folder(std::move(folder))
+    , m_fd(fd)
+{
+    m_buffer.reserve(kBufferSize);
+}
+
+AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
+    : m_path(std::move(other.m_path))
+    , m_temp(std::move(other.m_temp))
+    , m_target(std::move(other.m_target))
+    , m_folder(std::move(other.m_folder))
+    , m_fd(std::exchange(other.m_fd, -1))
+    , m_error(other.m_error)
+    , m_buffer(std::move(other.m_buffer))
+{
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    discard();
+}
+
+void AtomicFileWriter::discard()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(m_temp.constData());
     Termination::setTemporaryFile(nullptr);
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void AtomicFileWriter::writeAll(const char* data, size_t size)
+{
+    while (size > 0 && m_error == 0) {
+        const ssize_t n = ::write(m_fd, data, size);
+        if (n < 0) {
+            if (errno != EINTR)
+                m_error = errno;
+            continue;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+}
+
+void AtomicFileWriter::flush()
+{
+    writeAll(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+}
+
+void AtomicFileWriter::append(std::string_view bytes)
+{
+    if (m_fd < 0 || m_error != 0)
+        return;
+    if (m_buffer.size() + bytes.size() > kBufferSize)
+        flush();
+    if (bytes.size() >= kBufferSize)
+        writeAll(bytes.data(), bytes.size());
+    else
+        m_buffer.append(bytes);
+}
+
+std::expected<void, QString> AtomicFileWriter::commit()
+{
+    if (m_fd < 0)
+        return std::unexpected(QStringLiteral("Could not write \"%1\".").arg(m_path));
+    flush();
+    const auto fail = [this](const QString& what, int error) -> std::expected<void, QString> {
+        discard();
+        return std::unexpected(QStringLiteral("%1 \"%2\": %3.").arg(what, m_path, reason(error)));
+    };
+    if (m_error != 0)
+        return fail(QStringLiteral("Could not write"), m_error);
+    if (::fsync(m_fd) != 0)
+        return fail(QStringLiteral("Could not save"), errno);
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(m_temp.constData());
+        Termination::setTemporaryFile(nullptr);
+        return std::unexpected(QStringLiteral("Could not save \"%1\": %2.").arg(m_path, reason(error)));
+    }
+    holdForTests();
+    if (::rename(m_temp.constData(), m_target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(m_temp.constData());
+        Termination::setTemporaryFile(nullptr);
+        return std::unexpected(QStringLiteral("Could not replace \"%1\": %2.").arg(m_path, reason(error)));
+    }
+    Termination::setTemporaryFile(nullptr);
+    const int dir = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return {};
+}
+
+std::expected<void, QString> AtomicFileWriter::write(const QString& path,
+                                                     std::initializer_list<std::string_view> pieces)
+{
+    auto writer = create(path);
+    if (!writer)
+        return std::unexpected(writer.error());
+    for (const std::string_view piece : pieces)
+        writer->append(piece);
+    return writer->commit();
 }
 
 } // namespace quarnel

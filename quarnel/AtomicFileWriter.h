@@ -1,23 +1,51 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <expected>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace quarnel {
 
 // Replaces a file in one step: the bytes go to a temporary file beside it,
 // which is synced and renamed over the target; the folder is synced after.
-// A termination signal meanwhile deletes the temporary file.
+// The temporary file is deleted when the writer is dropped without commit(),
+// and by a termination signal meanwhile.
 class AtomicFileWriter
 {
 public:
-    // On failure the target is untouched and the sentence says why.
-    // The pieces are written one after the other.
+    [[nodiscard]] static std::expected<AtomicFileWriter, QString> create(const QString& path);
+    // The pieces written one after the other, then committed.
     [[nodiscard]] static std::expected<void, QString> write(const QString& path,
                                                             std::initializer_list<std::string_view> pieces);
+
+    AtomicFileWriter(AtomicFileWriter&& other) noexcept;
+    AtomicFileWriter& operator=(AtomicFileWriter&&) = delete;
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    ~AtomicFileWriter();
+
+    // Buffered; a failure is kept and reported by commit().
+    void append(std::string_view bytes);
+    // On failure the target is untouched and the sentence says why.
+    [[nodiscard]] std::expected<void, QString> commit();
+
+private:
+    AtomicFileWriter(QString path, QByteArray temp, QByteArray target, QString folder, int fd);
+    void writeAll(const char* data, size_t size);
+    void flush();
+    void discard();
+
+    QString m_path;
+    QByteArray m_temp;
+    QByteArray m_target;
+    QString m_folder;
+    int m_fd = -1;
+    int m_error = 0;
+    std::string m_buffer;
 };
 
 } // namespace quarnel

@@ -156,8 +156,12 @@ Bridge::Result Bridge::snapshot(const QString& db, const QString& out)
     if (!exported)
         return failed(exported.error());
     // Stamped after the export: the app refreshes when the database is newer.
-    const std::string header = SnapshotExporter::header(generatedAt(db, QDateTime::currentDateTimeUtc()), db, *exported);
-    if (auto written = AtomicFileWriter::write(out, {header, exported->lists}); !written)
+    auto writer = AtomicFileWriter::create(out);
+    if (!writer)
+        return failed(writer.error());
+    writer->append(SnapshotExporter::header(generatedAt(db, QDateTime::currentDateTimeUtc()), db, *exported));
+    SnapshotExporter::writeLists(*exported, [&writer](std::string_view piece) { writer->append(piece); });
+    if (auto written = writer->commit(); !written)
         return failed(written.error());
     return finish({{kOk, true},
                    {QStringLiteral("out"), out},

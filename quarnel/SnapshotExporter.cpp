@@ -635,7 +635,9 @@ std::expected<QList<RBPlaylist>, QString> readPlaylists(sqlite3* db)
     return ordered;
 }
 
-struct Parts
+} // namespace
+
+struct SnapshotParts
 {
     Categories categories;
     std::string colors;
@@ -644,6 +646,10 @@ struct Parts
     JsonById cues;
     QList<RBPlaylist> playlists;
 };
+
+namespace {
+
+using Parts = SnapshotParts;
 
 // Reads everything on one connection, in one read transaction.
 std::expected<Parts, QString> readAll(sqlite3* db, std::string_view share)
@@ -802,36 +808,41 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::run(Mode mode
     }
     result.dbVersion = m_db.dbVersion();
     result.localUsn = m_db.localUsn();
+    result.trackCount = qint64(parts->tracks.spans.size());
+    result.parts = std::make_shared<const SnapshotParts>(std::move(*parts));
+    return result;
+}
 
-    // Join the pieces: tracks get their My Tags and cues at the end.
-    const Tracks& tracks = parts->tracks;
-    std::string& s = result.lists;
-    s.reserve(parts->categories.json.size() + parts->colors.size() + tracks.text.size()
-              + tracks.spans.size() * 40 + 64 * 1024);
-    JsonText out(s);
-    out.raw(parts->categories.json);
-    out.raw(parts->colors);
-    out.raw(",\"tracks\":[");
+void SnapshotExporter::writeLists(const Export& e, const std::function<void(std::string_view)>& sink)
+{
+    const SnapshotParts& parts = *e.parts;
+    const Tracks& tracks = parts.tracks;
+    const std::string_view text(tracks.text);
+    const std::string_view ids(tracks.idText);
+    sink(parts.categories.json);
+    sink(parts.colors);
+    sink(",\"tracks\":[");
+    // Each track gets its My Tags and cues at the end.
     for (size_t i = 0; i < tracks.spans.size(); ++i) {
         const Tracks::Span& span = tracks.spans[i];
-        if (i)
-            out.raw(",\n");
-        out.raw(std::string_view(tracks.text).substr(span.offset, span.size));
-        const std::string_view id = std::string_view(tracks.idText).substr(span.idOffset, span.idSize);
-        out.raw(",\"tagIDs\":");
-        const auto tags = parts->tags.find(id);
-        out.raw(tags != parts->tags.end() ? std::string_view(tags->second) : std::string_view("[]"));
-        out.raw(",\"cues\":");
-        const auto cues = parts->cues.find(id);
-        out.raw(cues != parts->cues.end() ? std::string_view(cues->second) : std::string_view("[]"));
-        out.ch('}');
+        sink(i ? std::string_view(",\n") : std::string_view());
+        sink(text.substr(span.offset, span.size));
+        const std::string_view id = ids.substr(span.idOffset, span.idSize);
+        sink(",\"tagIDs\":");
+        const auto tags = parts.tags.find(id);
+        sink(tags != parts.tags.end() ? std::string_view(tags->second) : std::string_view("[]"));
+        sink(",\"cues\":");
+        const auto cues = parts.cues.find(id);
+        sink(cues != parts.cues.end() ? std::string_view(cues->second) : std::string_view("[]"));
+        sink("}");
     }
-    out.ch(']');
-    result.trackCount = qint64(tracks.spans.size());
+    sink("]");
 
+    std::string s;
+    JsonText out(s);
     out.raw(",\"playlists\":[");
     bool first = true;
-    for (const RBPlaylist& p : std::as_const(parts->playlists)) {
+    for (const RBPlaylist& p : parts.playlists) {
         out.raw(first ? "{\"id\":" : ",\n{\"id\":");
         first = false;
         out.string(p.id);
@@ -849,13 +860,14 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::run(Mode mode
         bool firstTrack = true;
         for (const QString& track : p.trackIDs) {
             const QByteArray bytes = track.toUtf8();
+            const std::string_view id(bytes.constData(), size_t(bytes.size()));
             // Only tracks of the working copy: deleted ones stay out.
-            if (!tracks.ids.contains(std::string_view(bytes.constData(), size_t(bytes.size()))))
+            if (!tracks.ids.contains(id))
                 continue;
             if (!firstTrack)
                 out.ch(',');
             firstTrack = false;
-            out.string(std::string_view(bytes.constData(), size_t(bytes.size())));
+            out.string(id);
         }
         out.ch(']');
         if (p.referencedTagIDs) {
@@ -870,7 +882,14 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::run(Mode mode
         out.ch('}');
     }
     out.raw("]}\n");
-    return result;
+    sink(s);
+}
+
+std::string SnapshotExporter::lists(const Export& e)
+{
+    std::string s;
+    writeLists(e, [&s](std::string_view piece) { s.append(piece); });
+    return s;
 }
 
 } // namespace quarnel

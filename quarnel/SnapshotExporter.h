@@ -8,7 +8,10 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace quarnel {
 
@@ -24,8 +27,8 @@ public:
         QString dbVersion;
         qint64 localUsn = 0;
         qint64 trackCount = 0;
-        // The lists of the working copy: ,"categories":[…],"colors":[…],"tracks":[…],"playlists":[…]}
-        std::string lists;
+        // What was read, for writeLists().
+        std::shared_ptr<const struct SnapshotParts> parts;
     };
 
     // dbPath goes into the copy verbatim; paths relative to the library's
@@ -36,6 +39,11 @@ public:
     // back to one connection when the library changed meanwhile.
     enum class Mode { parallel, sequential };
     [[nodiscard]] std::expected<Export, QString> run(Mode mode = Mode::parallel) const;
+
+    // The lists of the working copy, ,"categories":[…],"colors":[…],"tracks":[…],"playlists":[…]},
+    // handed to sink piece by piece (50,000 tracks make some 40 MB).
+    static void writeLists(const Export& e, const std::function<void(std::string_view)>& sink);
+    [[nodiscard]] static std::string lists(const Export& e);
 
     // The start of the working copy, up to the lists. generatedAt is stamped
     // once the export is done, so it goes in last.

@@ -178,11 +178,11 @@ void TestQuarnelLibrary::parallelAndSequentialExportsAgree()
     const auto parallel = exporter.run(quarnel::SnapshotExporter::Mode::parallel);
     const auto sequential = exporter.run(quarnel::SnapshotExporter::Mode::sequential);
     QVERIFY(parallel.has_value() && sequential.has_value());
-    QCOMPARE(parallel->lists, sequential->lists);
+    QCOMPARE(quarnel::SnapshotExporter::lists(*parallel), quarnel::SnapshotExporter::lists(*sequential));
     QCOMPARE(parallel->trackCount, 4);
 
     const std::string json = quarnel::SnapshotExporter::header(QStringLiteral("2026-01-01T00:00:00Z"), path, *sequential)
-        + sequential->lists;
+        + quarnel::SnapshotExporter::lists(*sequential);
     auto decoded = Snapshot::decode(QByteArray::fromStdString(json));
     QVERIFY(decoded.has_value());
     decoded->generatedAt.clear();
