@@ -2,6 +2,7 @@
 
 #include "AppEvents.h"
 #include "DiagnosticsLog.h"
+#include "SnapshotStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 #include <QTimeZone>
 
 #include <cerrno>
@@ -82,12 +82,7 @@ JournalStore::~JournalStore() = default;
 
 QString JournalStore::baseDirectory() const
 {
-    if (m_directoryOverride)
-        return *m_directoryOverride;
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tavrin");
-    QDir().mkpath(folder);
-    return folder;
+    return m_directoryOverride ? *m_directoryOverride : SnapshotStore::appSupportDirectory();
 }
 
 QString JournalStore::journalURL() const

@@ -64,6 +64,15 @@ private slots:
     void init() { m_dir = new QTemporaryDir; }
     void cleanup() { delete m_dir; }
 
+    void defaultFolderIsTheDataFolder()
+    {
+        JournalStore store;
+        const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Tavrin");
+        QCOMPARE(store.journalURL(), folder + QStringLiteral("/journal.jsonl"));
+        QCOMPARE(store.frozenJournalURL(), folder + QStringLiteral("/journal-applying.jsonl"));
+        QVERIFY(QFileInfo(folder).isDir());
+    }
+
     // MARK: format and loading
 
     void load_data()

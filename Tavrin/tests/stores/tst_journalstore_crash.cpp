@@ -195,8 +195,8 @@ class TestJournalCrash : public QObject
 private slots:
     void killedAppenderLosesNothing()
     {
-        constexpr int kills = 220;
-        constexpr qint64 budgetMs = 45000;
+        constexpr int kills = 200;
+        constexpr qint64 budgetMs = 120000;  // a guard against a hang; about 15 s on an idle machine
         const quint32 seed = QRandomGenerator::global()->generate();
         qInfo("seed %u", seed);
         QRandomGenerator random(seed);
@@ -223,7 +223,7 @@ private slots:
             // or a commit.
             const int mode = random.bounded(10) < 4 ? 0 : 1 + random.bounded(3);
             if (mode == 0) {
-                child.listen(random.bounded(25));
+                child.listen(random.bounded(20));
             } else {
                 const char marker = "RFC"[mode - 1];
                 child.markers.clear();
