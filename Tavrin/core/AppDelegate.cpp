@@ -1,0 +1,133 @@
+#include "AppDelegate.h"
+
+#include "AppState.h"
+#include "CompanionServerStandIn.h"
+#include "DoneStore.h"
+#include "QuitSignalWatcher.h"
+
+#include <QGuiApplication>
+#ifndef QT_NO_SESSIONMANAGER
+#include <QSessionManager>
+#endif
+#include <QTimer>
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+QPointer<AppDelegate> current;
+}
+
+AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
+{
+    current = this;
+    armExitDeadline = [] {
+        // A thread of its own, so that a stalled event loop or a slow shutdown
+        // of worker threads cannot hold the process past the deadline.
+        std::thread([] {
+            std::this_thread::sleep_for(exitDeadline);
+            std::_Exit(0);
+        }).detach();
+    };
+    exitEventLoop = [] { QCoreApplication::exit(0); };
+}
+
+AppDelegate::~AppDelegate() = default;
+
+AppDelegate *AppDelegate::instance()
+{
+    return current;
+}
+
+void AppDelegate::quitNow()
+{
+    if (current)
+        current->requestQuit();
+    else
+        QCoreApplication::exit(0);
+}
+
+bool AppDelegate::mustPostpone(Postponed kind)
+{
+    if (!appState || !appState->isApplyOrUndoRunning())
+        return false;
+    // An apply or undo must settle first (its archive, Trash moves and undo
+    // manifest), or the next launch could apply the same run again.
+    const bool wasPostponed = isQuitPostponed();
+    if (m_postponed != Postponed::quitNow)
+        m_postponed = kind;
+    if (!wasPostponed) {
+        for (auto signal : {&AppState::isApplyingChanged, &AppState::isUndoingApplyChanged,
+                            &AppState::remoteApplyStateChanged}) {
+            connect(appState.data(), signal, this, &AppDelegate::runSettledQuit, Qt::UniqueConnection);
+        }
+        emit isQuitPostponedChanged();
+    }
+    return true;
+}
+
+void AppDelegate::runSettledQuit()
+{
+    if (!isQuitPostponed() || (appState && appState->isApplyOrUndoRunning()))
+        return;
+    const Postponed kind = m_postponed;
+    m_postponed = Postponed::none;
+    emit isQuitPostponedChanged();
+    if (kind == Postponed::quitNow)
+        requestQuit();
+    else
+        terminate();
+}
+
+void AppDelegate::requestQuit()
+{
+    if (mustPostpone(Postponed::quitNow))
+        return;
+    emit endSheetsRequested();
+    QTimer::singleShot(0, this, &AppDelegate::terminate);
+    if (!m_deadlineArmed && armExitDeadline) {
+        m_deadlineArmed = true;
+        armExitDeadline();
+    }
+}
+
+void AppDelegate::terminate()
+{
+    if (mustPostpone(Postponed::terminate))
+        return;
+    if (!m_deadlineArmed && armExitDeadline) {
+        m_deadlineArmed = true;
+        armExitDeadline();
+    }
+    if (applicationShouldTerminate() && exitEventLoop)
+        exitEventLoop();
+}
+
+bool AppDelegate::applicationShouldTerminate()
+{
+    if (appState) {
+        CompanionServerStandIn *server = appState->companionServer();
+        if (server->leaseRestoreDone())
+            server->persistLease(true);
+        appState->doneStore()->save();
+    }
+    emit endSheetsRequested();
+    return true;
+}
+
+void AppDelegate::installPlatformQuitHandlers()
+{
+    auto *watcher = new QuitSignalWatcher(this);
+    connect(watcher, &QuitSignalWatcher::quitRequested, this, [] { quitNow(); });
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        app->setQuitOnLastWindowClosed(false);
+        connect(app, &QGuiApplication::lastWindowClosed, this, [this] {
+            if (applicationShouldTerminateAfterLastWindowClosed())
+                terminate();
+        });
+#ifndef QT_NO_SESSIONMANAGER
+        connect(app, &QGuiApplication::commitDataRequest, this, [](QSessionManager &) { quitNow(); },
+                Qt::DirectConnection);
+#endif
+    }
+}

@@ -1,0 +1,1395 @@
+#include "AppState.h"
+
+#include "AppDefaults.h"
+#include "AppEvents.h"
+#include "AppVersion.h"
+#include "AttachDiagnosticsLog.h"
+#include "CompanionServerStandIn.h"
+#include "DiagnosticsLog.h"
+#include "FeedbackServiceStandIn.h"
+#include "FirstRunChecks.h"
+#include "MountWatcher.h"
+#include "PlayerStandIn.h"
+#include "RelayManagerStandIn.h"
+#include "TelemetryService.h"
+#include "UpdaterStandIn.h"
+
+#include "health/LibraryHealth.h"
+#include "model/JournalOverlay.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+// A refresh run in flight and everyone waiting for its result.
+struct AppState::RefreshTask {
+    int generation = 0;
+    QList<RefreshCompletion> waiters;
+};
+
+// A background computation started by the model.
+struct AppState::BackgroundTask {
+    bool cancelled = false;
+    bool finished = false;
+};
+
+namespace {
+
+QString cleanAbsolute(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString withTrailingSlash(const QString &path)
+{
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+// Symbolic links resolved where the path exists; the cleaned path otherwise.
+QString resolvedPath(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? cleanAbsolute(path) : canonical;
+}
+
+std::optional<QDateTime> modificationDate(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    const QDateTime date = info.fileTime(QFileDevice::FileModificationTime);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Creation
+
+AppState::AppState(QObject *parent) : AppState(Dependencies{}, parent) {}
+
+AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent), m_deps(std::move(dependencies))
+{
+    m_updateChecker = new UpdaterStandIn(this);
+    m_instanceID = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toLower();
+
+    m_settings = new AppSettings(m_deps.defaults, this);
+    const std::optional<QString> snapshotFile =
+        m_deps.dataFolder ? std::optional<QString>(*m_deps.dataFolder + QStringLiteral("/snapshot.json")) : std::nullopt;
+    m_snapshotStore = new SnapshotStore(snapshotFile, this);
+    m_journal = new JournalStore(m_deps.dataFolder, this);
+    m_player = new PlayerStandIn(this);
+    m_rekordboxMonitor = new RekordboxMonitor(m_deps.runningApplications, this);
+    m_doneStore = new DoneStore(m_deps.dataFolder, nullptr, this);
+
+    QPointer<AppState> self(this);
+    m_journal->onEntriesRemoved = [self](const QList<JournalEntry> &removed) {
+        if (self)
+            self->handleEntriesRemoved(removed);
+    };
+    m_journal->onCommittedRunRecovered = [self](const QString &planURL) {
+        if (self)
+            self->handleCommittedRunRecovered(planURL);
+    };
+
+    connect(m_snapshotStore, &SnapshotStore::snapshotChanged, this, [this] {
+        emit workingCopyChanged();
+        emit canShowDeckTutorialChanged();
+    });
+    connect(m_journal, &JournalStore::entriesChanged, this, &AppState::canUndoChanged);
+    connect(m_settings, &AppSettings::dbPathChanged, this, &AppState::bridgeReadinessChanged);
+    connect(m_settings, &AppSettings::bridgeDirChanged, this, &AppState::bridgeReadinessChanged);
+}
+
+AppState::~AppState() = default;
+
+const QStringList &AppState::fallbackSupportedOps()
+{
+    static const QStringList ops = {
+        QStringLiteral("addTag"),   QStringLiteral("removeTag"), QStringLiteral("setRating"),
+        QStringLiteral("setColor"), QStringLiteral("setGenre"),  QStringLiteral("setArtist"),
+        QStringLiteral("setTitle"), QStringLiteral("addToPlaylist"),
+    };
+    return ops;
+}
+
+int AppState::removedTrackCount(const std::optional<QJsonValue> &tombstoned)
+{
+    static const QString table = QStringLiteral("DjmdContent");
+    if (!tombstoned)
+        return 0;
+    if (tombstoned->isObject()) {
+        const QJsonObject object = tombstoned->toObject();
+        QJsonValue member;
+        if (object.contains(table)) {
+            member = object.value(table);
+        } else {
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                if (it.key().compare(table, Qt::CaseInsensitive) == 0) {
+                    member = it.value();
+                    break;
+                }
+            }
+        }
+        return member.isArray() ? int(member.toArray().size()) : 0;
+    }
+    if (!tombstoned->isArray())
+        return 0;
+    const QJsonArray rows = tombstoned->toArray();
+    for (const QJsonValue &row : rows) {
+        if (!row.isObject())
+            return 0;
+    }
+    int count = 0;
+    for (const QJsonValue &row : rows) {
+        const QJsonObject element = row.toObject();
+        const QJsonValue name = element.value(QStringLiteral("table"));
+        if (!name.isString() || name.toString().compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        const QJsonValue ids = element.value(QStringLiteral("ids"));
+        if (ids.isArray())
+            count += int(ids.toArray().size());
+        else if (element.contains(QStringLiteral("id")))
+            count += 1;
+    }
+    return count;
+}
+
+CompanionServerStandIn *AppState::companionServer()
+{
+    if (!m_companionServer)
+        m_companionServer = new CompanionServerStandIn(this);
+    return m_companionServer;
+}
+
+RelayManagerStandIn *AppState::relayManager()
+{
+    if (!m_relayManager)
+        m_relayManager = new RelayManagerStandIn(this);
+    return m_relayManager;
+}
+
+TelemetryService *AppState::telemetry()
+{
+    if (!m_telemetry) {
+        TelemetryService::Dependencies deps;
+        deps.defaults = m_deps.defaults;
+        deps.fileURL = dataFolder() + QStringLiteral("/telemetry.json");
+        deps.baseURL = QUrl(QStringLiteral("https://") + apiHost());
+        deps.context = [] { return TelemetryService::Context{appVersionString(), osVersionString()}; };
+        deps.isEnabled = TelemetryService::isEnabledInThisRun();
+        m_telemetry = new TelemetryService(std::move(deps), this);
+    }
+    return m_telemetry;
+}
+
+FeedbackServiceStandIn *AppState::feedback()
+{
+    if (!m_feedback) {
+        m_feedback = new FeedbackServiceStandIn(TelemetryService::isEnabledInThisRun(), this);
+        connect(m_feedback, &FeedbackServiceStandIn::isPresentedChanged, this, [this] {
+            emit feedbackPresentedChanged();
+            updateModalSheet();
+        });
+    }
+    return m_feedback;
+}
+
+QString AppState::dataFolder() const
+{
+    return m_deps.dataFolder ? *m_deps.dataFolder : SnapshotStore::appSupportDirectory();
+}
+
+// ---------------------------------------------------------------------------
+// Observation helpers
+
+template <typename T>
+bool AppState::setObserved(T &field, const T &value, void (AppState::*signal)())
+{
+    if (field == value)
+        return false;
+    field = value;
+    emit(this->*signal)();
+    return true;
+}
+
+template <typename T, typename F>
+void AppState::whenFinished(const QFuture<T> &future, F &&handler)
+{
+    // The watcher belongs to the model: when the model goes, the handler never runs.
+    auto *watcher = new QFutureWatcher<T>(this);
+    connect(watcher, &QFutureWatcher<T>::finished, this,
+            [watcher, handler = std::forward<F>(handler)]() mutable {
+                watcher->deleteLater();
+                handler(watcher->future());
+            });
+    watcher->setFuture(future);
+}
+
+void AppState::whenSnapshotLoaded(std::function<void()> handler)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(m_snapshotStore, &SnapshotStore::loadFinished, this, [this, connection, handler] {
+        // A load asked for while another ran finishes after it: wait for the last one.
+        if (m_snapshotStore->isLoading())
+            return;
+        disconnect(*connection);
+        handler();
+    });
+}
+
+void AppState::bumpArtworkVersion()
+{
+    ++m_artworkVersion;
+    emit artworkVersionChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+BridgeClient AppState::makeBridgeClient() const
+{
+    BridgeClient client = ::makeBridgeClient(*m_settings);
+    if (m_deps.bridgeOptions)
+        client.options = *m_deps.bridgeOptions;
+    return client;
+}
+
+void AppState::bootstrapLibrary(std::function<void()> done)
+{
+    if (!m_deps.dataFolder)
+        attachDiagnosticsLog();
+    m_rekordboxMonitor->start();
+    installMountObserver();
+    QPointer<AppState> self(this);
+    locateLibrary(false, [self, done](const std::optional<BridgeClient::LocateReport> &) {
+        if (!self)
+            return;
+        self->startServices();
+        if (done)
+            done();
+    });
+}
+
+void AppState::installMountObserver()
+{
+    if (m_mountObserverInstalled)
+        return;
+    m_mountObserverInstalled = true;
+    auto *watcher = new MountWatcher(this);
+    connect(watcher, &MountWatcher::volumeMounted, this, &AppState::volumeDidMount);
+}
+
+void AppState::volumeDidMount()
+{
+    if (bridgeReadiness().kind != BridgeReadiness::Kind::dbMissing)
+        return;
+    QPointer<AppState> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->locateLibrary(false);
+    });
+}
+
+void AppState::locateLibrary(bool force,
+                             std::function<void(const std::optional<BridgeClient::LocateReport> &)> done)
+{
+    const BridgeClient client = makeBridgeClient();
+    whenFinished(client.locateAsync(), [this, force, done](const QFuture<BridgeClient::Result<BridgeClient::LocateReport>> &future) {
+        std::optional<BridgeClient::LocateReport> answer;
+        const auto finish = [&] {
+            if (done)
+                done(answer);
+        };
+        if (future.isCanceled() || future.resultCount() == 0) {
+            m_libraryLog.error(QStringLiteral("LOCATE_FAILED %1").arg(QStringLiteral("cancelled")));
+            return finish();
+        }
+        const auto result = future.result();
+        if (!result) {
+            m_libraryLog.error(QStringLiteral("LOCATE_FAILED %1").arg(result.error().errorDescription()));
+            return finish();
+        }
+        const BridgeClient::LocateReport &report = *result;
+        answer = report;
+        setObserved(m_locatedLibrary, answer, &AppState::locatedLibraryChanged);
+
+        if (!force) {
+            if (m_settings->dbPathIsManual())
+                return finish();
+            if (!report.dbExists && !report.fromRekordboxConfig)
+                return finish();
+        }
+        // A report without a database path names nothing to adopt, and a report
+        // the bridge itself calls failed is not adopted when the user asks to detect.
+        const bool adoptable = !report.dbPath.isEmpty() && (!force || report.ok);
+        if (adoptable && report.dbPath != AppSettings::expandTilde(m_settings->dbPath())) {
+            m_libraryLog.info(QStringLiteral("LOCATE db=%1 fromConfig=%2")
+                                  .arg(report.dbPath)
+                                  .arg(report.fromRekordboxConfig ? 1 : 0));
+            m_settings->setDbPath(report.dbPath);
+        }
+        if (force && adoptable)
+            m_settings->setDbPathIsManual(false);
+        finish();
+    });
+}
+
+void AppState::startServices()
+{
+    if (!m_servicesStarted) {
+        m_servicesStarted = true;
+        QPointer<AppState> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->start();
+        });
+        return;
+    }
+    if (m_settings->companionServerEnabled() && !companionServer()->isRunning())
+        companionServer()->start();
+}
+
+void AppState::start()
+{
+    m_journal->load();
+    m_doneStore->load();
+    QSet<QString> finished;
+    for (auto it = m_doneStore->state().done.cbegin(); it != m_doneStore->state().done.cend(); ++it)
+        finished.insert(it.key());
+    setSessionCompletedIDs(finished);
+
+    whenSnapshotLoaded([this] {
+        rebuildQueue();
+        sweepEnrichStaging();
+        telemetry()->start();
+        feedback()->resendQueued();
+        QPointer<AppState> weak(this);
+        m_updateChecker->start([weak] { return !weak || weak->isLibraryBusy(); });
+        setObserved(m_shouldShowOnboarding, !(m_settings->hasSeenOnboarding() && hasWorkingCopy()),
+                    &AppState::shouldShowOnboardingChanged);
+        if (m_settings->companionServerEnabled())
+            companionServer()->start();
+        checkRekordboxVersion();
+        if (m_settings->relayID())
+            relayManager()->startMonitoring();
+        else if (!m_settings->companionTokens().isEmpty())
+            relayManager()->autoActivateIfNeeded(QStringLiteral("launch"));
+        refreshIfNeededAtLaunch();
+        installLibraryObservers();
+        m_started = true;
+        emit started();
+    });
+    m_snapshotStore->load();
+}
+
+// ---------------------------------------------------------------------------
+// Change List callbacks
+
+QString AppState::stagingFolder() const
+{
+    return dataFolder() + QStringLiteral("/enrich-staging");
+}
+
+QSet<QString> AppState::artworkFilesInUse() const
+{
+    QSet<QString> inUse;
+    for (const JournalEntry &entry : m_journal->entries()) {
+        if (entry.op == JournalOp::setArtwork && !entry.value.isEmpty())
+            inUse.insert(entry.value);
+    }
+    return inUse;
+}
+
+void AppState::handleEntriesRemoved(const QList<JournalEntry> &removed)
+{
+    QList<JournalEntry> picked;
+    for (const JournalEntry &entry : removed) {
+        if (entry.op == JournalOp::setArtwork && !entry.value.isEmpty())
+            picked << entry;
+    }
+    if (picked.isEmpty())
+        return;
+    const QSet<QString> inUse = artworkFilesInUse();
+    const QString staging = withTrailingSlash(QDir::cleanPath(stagingFolder()));
+    QSet<QString> trackIDs;
+    for (const JournalEntry &entry : picked) {
+        trackIDs.insert(entry.trackID);
+        if (inUse.contains(entry.value))
+            continue;
+        const QString candidate = cleanAbsolute(entry.value);
+        if (candidate.startsWith(staging) && candidate.size() > staging.size())
+            QFile::remove(candidate);
+    }
+    bumpArtworkVersion();
+    invalidateArtwork(trackIDs);
+}
+
+void AppState::invalidateArtwork(const QSet<QString> &trackIDs)
+{
+    // The artwork loader comes with the track card; until then nothing is cached.
+    Q_UNUSED(trackIDs);
+}
+
+void AppState::handleCommittedRunRecovered(const QString &planURL)
+{
+    const std::optional<QString> manifest = m_settings->lastApplyUndoManifest();
+    if (!manifest)
+        return;
+    if (*manifest == planURL)
+        return;
+    m_settings->setLastApplyUndoManifest(std::nullopt);
+    removeUndoFolder(*manifest, planURL);
+}
+
+// ---------------------------------------------------------------------------
+// Status helpers and housekeeping
+
+std::optional<QDateTime> AppState::snapshotGeneratedAt() const
+{
+    const auto snapshot = m_snapshotStore->snapshot();
+    if (!snapshot)
+        return std::nullopt;
+    const QDateTime date = QDateTime::fromString(snapshot->generatedAt, Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<QDateTime> AppState::latestBackupDate() const
+{
+    const QDir backups(dataFolder() + QStringLiteral("/backups"));
+    if (!backups.exists())
+        return std::nullopt;
+    std::optional<QDateTime> latest;
+    const QFileInfoList entries = backups.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        QDateTime date = QDateTime::fromString(entry.fileName(), QStringLiteral("yyyy-MM-dd'T'HH-mm-ss"));
+        if (!date.isValid())
+            date = entry.fileTime(QFileDevice::FileModificationTime);
+        if (!date.isValid())
+            continue;
+        if (!latest || date > *latest)
+            latest = date;
+    }
+    return latest;
+}
+
+bool AppState::canUndo() const
+{
+    return !m_swipeEvents.isEmpty() || !m_journal->entries().isEmpty();
+}
+
+void AppState::setSettingsTabRequest(const std::optional<SettingsTabRequest> &request)
+{
+    setObserved(m_settingsTabRequest, request, &AppState::settingsTabRequestChanged);
+}
+
+void AppState::sweepEnrichStaging()
+{
+    const QDir staging(stagingFolder());
+    if (!staging.exists())
+        return;
+    const QSet<QString> inUse = artworkFilesInUse();
+    const QString prefix = withTrailingSlash(QDir::cleanPath(staging.absolutePath()));
+    const QFileInfoList entries = staging.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.isFile() || entry.isSymLink())
+            continue;
+        const QString path = entry.absoluteFilePath();
+        const QString clean = QDir::cleanPath(path);
+        if (inUse.contains(path) || inUse.contains(clean))
+            continue;
+        if (clean.startsWith(prefix) && clean.size() > prefix.size())
+            QFile::remove(clean);
+    }
+}
+
+void AppState::removeUndoFolder(const QString &manifestPath, const QString &journalURL)
+{
+    // Only a folder directly inside the undo root, never the root itself nor
+    // the folder of the plan in hand; compared with links resolved.
+    const QString candidate = QFileInfo(QFileInfo(manifestPath).absolutePath()).canonicalFilePath();
+    const QString root = QFileInfo(dataFolder() + QStringLiteral("/undo")).canonicalFilePath();
+    if (candidate.isEmpty() || root.isEmpty())
+        return;
+    const QString protectedFolder = QFileInfo(QFileInfo(journalURL).absolutePath()).canonicalFilePath();
+    if (candidate == root || candidate == protectedFolder)
+        return;
+    const QString rootPrefix = withTrailingSlash(root);
+    if (!candidate.startsWith(rootPrefix) || candidate.mid(rootPrefix.size()).contains(QLatin1Char('/')))
+        return;
+    QDir(candidate).removeRecursively();
+}
+
+// ---------------------------------------------------------------------------
+// Refresh and external change
+
+void AppState::setIsRefreshingLibrary(bool value)
+{
+    setObserved(m_isRefreshingLibrary, value, &AppState::isRefreshingLibraryChanged);
+}
+
+void AppState::setLastRefreshError(const std::optional<QString> &text)
+{
+    setObserved(m_lastRefreshError, text, &AppState::lastRefreshErrorChanged);
+}
+
+void AppState::reloadLibrary(RefreshCompletion done)
+{
+    if (m_refreshTask) {
+        m_refreshTask->waiters << std::move(done);
+        return;
+    }
+    runLibraryRefresh(std::move(done));
+}
+
+void AppState::reloadLibraryAfterCurrentRefresh(RefreshCompletion done)
+{
+    if (m_refreshTask) {
+        QPointer<AppState> self(this);
+        m_refreshTask->waiters << [self, done](const RefreshResult &) {
+            if (self)
+                self->runLibraryRefresh(done);
+        };
+        return;
+    }
+    runLibraryRefresh(std::move(done));
+}
+
+void AppState::runLibraryRefresh(RefreshCompletion done)
+{
+    ++m_refreshTaskGeneration;
+    emit refreshTaskGenerationChanged();
+    auto task = std::make_shared<RefreshTask>();
+    task->generation = m_refreshTaskGeneration;
+    task->waiters << std::move(done);
+    m_refreshTask = task;
+    emit refreshTaskChanged();
+
+    QPointer<AppState> self(this);
+    QTimer::singleShot(0, this, [self, task] {
+        if (!self)
+            return;
+        self->refreshLibraryBody(task, [self, task](const RefreshResult &result) {
+            if (!self)
+                return;
+            if (self->m_refreshTaskGeneration == task->generation && self->m_refreshTask == task) {
+                self->m_refreshTask.reset();
+                emit self->refreshTaskChanged();
+            }
+            const QList<RefreshCompletion> waiters = std::exchange(task->waiters, {});
+            for (const RefreshCompletion &waiter : waiters) {
+                if (waiter)
+                    waiter(result);
+            }
+        });
+    });
+}
+
+void AppState::refreshLibraryBody(const std::shared_ptr<RefreshTask> &task,
+                                  std::function<void(const RefreshResult &)> done)
+{
+    Q_UNUSED(task);
+    QPointer<AppState> self(this);
+    refreshWorkingCopy([self, done](const RefreshResult &result) {
+        if (!self)
+            return;
+        if (!result)
+            return done(result);
+        self->consumePendingCheck(done);
+    });
+}
+
+void AppState::consumePendingCheck(std::function<void(const RefreshResult &)> done)
+{
+    if (!m_pendingExternalRefreshCheck)
+        return done({});
+    m_pendingExternalRefreshCheck = false;
+    if (m_isApplying || isRemoteApplyRunning() || m_rekordboxMonitor->refresh() || !isDatabaseNewerThanWorkingCopy())
+        return done({});
+    QPointer<AppState> self(this);
+    refreshWorkingCopy([self, done](const RefreshResult &result) {
+        if (!self)
+            return;
+        if (!result)
+            return done(result);
+        self->consumePendingCheck(done);
+    });
+}
+
+void AppState::refreshWorkingCopy(std::function<void(const RefreshResult &)> done)
+{
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    setIsRefreshingLibrary(true);
+    setLastRefreshError(std::nullopt);
+    const bool hadWorkingCopy = hasWorkingCopy();
+    const BridgeClient client = makeBridgeClient();
+    const QString out = m_snapshotStore->fileURL();
+
+    whenFinished(client.snapshotAsync(out), [this, clock, hadWorkingCopy, done](const QFuture<BridgeClient::Result<void>> &future) {
+        if (future.isCanceled() || future.resultCount() == 0) {
+            const BridgeError error = BridgeError::timeout(QStringLiteral("snapshot"), BridgeClient::snapshotTimeoutSeconds);
+            return finishRefreshRun(std::unexpected(RefreshFailure{error.errorDescription(), error.diagnosticsKind()}),
+                                    clock->elapsed(), done);
+        }
+        const auto result = future.result();
+        if (!result) {
+            return finishRefreshRun(
+                std::unexpected(RefreshFailure{result.error().errorDescription(), result.error().diagnosticsKind()}),
+                clock->elapsed(), done);
+        }
+        whenSnapshotLoaded([this, clock, hadWorkingCopy, done] {
+            const SnapshotStore::LoadState &state = m_snapshotStore->loadState();
+            std::optional<QString> failure;
+            switch (state.kind) {
+            case SnapshotStore::LoadStateKind::failed:
+                if (state.failure && state.failure->kind == SnapshotStore::Failure::Kind::unreadable)
+                    failure = QStringLiteral("Couldn't load the library's working copy: ") + state.failure->text;
+                else
+                    failure = QStringLiteral("The working copy is damaged or outdated. Click Reload Library.");
+                break;
+            case SnapshotStore::LoadStateKind::notLoadedYet:
+            case SnapshotStore::LoadStateKind::idle:
+                // The bridge said it wrote the file, yet none is there: the copy in
+                // memory is the old one, so this run did not refresh anything.
+                failure = QStringLiteral("The bridge finished, but no working copy was written.");
+                break;
+            case SnapshotStore::LoadStateKind::loaded:
+                break;
+            }
+            if (failure) {
+                const RefreshError error = RefreshError::snapshotLoadFailed(*failure);
+                return finishRefreshRun(
+                    std::unexpected(RefreshFailure{error.errorDescription(), failureKind(error.errorDescription())}),
+                    clock->elapsed(), done);
+            }
+            emit libraryCachesShouldClear();
+            bumpArtworkVersion();
+            if (hadWorkingCopy)
+                reconcileDeckAfterReload();
+            else
+                rebuildQueue();
+            finishRefreshRun({}, clock->elapsed(), done);
+        });
+        m_snapshotStore->load();
+    });
+}
+
+void AppState::finishRefreshRun(const RefreshResult &result, qint64 elapsedMs,
+                                std::function<void(const RefreshResult &)> done)
+{
+    if (result) {
+        setIsRefreshingLibrary(false);
+        const auto snapshot = m_snapshotStore->snapshot();
+        QVariantMap data;
+        data.insert(QStringLiteral("ms"), elapsedMs);
+        data.insert(QStringLiteral("tracks"), snapshot ? qint64(snapshot->tracks.size()) : 0);
+        data.insert(QStringLiteral("playlists"), snapshot ? qint64(snapshot->playlists.size()) : 0);
+        data.insert(QStringLiteral("db"), snapshot ? snapshot->dbVersion : QString());
+        DiagnosticsLog::shared().record(DiagnosticsCategory::snapshot, QStringLiteral("loaded"), data);
+    } else {
+        setLastRefreshError(result.error().text);
+        setIsRefreshingLibrary(false);
+        QVariantMap data;
+        data.insert(QStringLiteral("ms"), elapsedMs);
+        data.insert(QStringLiteral("kind"), result.error().kind);
+        DiagnosticsLog::shared().record(DiagnosticsCategory::snapshot, QStringLiteral("failed"), data);
+    }
+    done(result);
+}
+
+void AppState::refreshIfNeededAtLaunch()
+{
+    const auto snapshot = m_snapshotStore->snapshot();
+    const bool outdated = snapshot && snapshot->schemaVersion < launchRefreshSchemaVersion;
+    if (!isDatabaseNewerThanWorkingCopy() && !outdated && !isWorkingCopyFromAnotherDatabase())
+        return;
+    QPointer<AppState> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->reloadLibrary();
+    });
+}
+
+void AppState::installLibraryObservers()
+{
+    QPointer<AppState> self(this);
+    m_rekordboxMonitor->onRekordboxQuit = [self] {
+        if (!self)
+            return;
+        QTimer::singleShot(rekordboxQuitCheckDelay, self, [self] {
+            if (self)
+                self->checkForExternalChange();
+        });
+    };
+    if (m_activationObserverInstalled)
+        return;
+    m_activationObserverInstalled = true;
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                applicationDidBecomeActive();
+        });
+    }
+}
+
+void AppState::applicationDidBecomeActive()
+{
+    checkForExternalChange();
+}
+
+void AppState::checkForExternalChange()
+{
+    if (m_rekordboxMonitor->refresh())
+        return;
+    if (m_isApplying || m_isUndoingApply || m_isRefreshingLibrary || isRemoteApplyRunning()) {
+        m_pendingExternalRefreshCheck = true;
+        return;
+    }
+    if (!isDatabaseNewerThanWorkingCopy())
+        return;
+    QPointer<AppState> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        if (self->m_isApplying || self->m_isUndoingApply || self->m_isRefreshingLibrary || self->isRemoteApplyRunning()) {
+            self->m_pendingExternalRefreshCheck = true;
+            return;
+        }
+        self->reloadLibrary();
+    });
+}
+
+bool AppState::isDatabaseNewerThanWorkingCopy() const
+{
+    if (!hasWorkingCopy())
+        return false;
+    const std::optional<QDateTime> generated = snapshotGeneratedAt();
+    if (!generated)
+        return false;
+    const QString db = AppSettings::expandTilde(m_settings->dbPath());
+    std::optional<QDateTime> latest;
+    for (const QString &path : {db, db + QStringLiteral("-wal")}) {
+        const std::optional<QDateTime> date = modificationDate(path);
+        if (date && (!latest || *date > *latest))
+            latest = date;
+    }
+    return latest && *latest > *generated;
+}
+
+bool AppState::isWorkingCopyFromAnotherDatabase() const
+{
+    const auto snapshot = m_snapshotStore->snapshot();
+    if (!snapshot)
+        return false;
+    const QString settingsPath = AppSettings::expandTilde(m_settings->dbPath());
+    if (resolvedPath(settingsPath) == resolvedPath(snapshot->dbPath))
+        return false;
+    return QFileInfo::exists(settingsPath);
+}
+
+void AppState::reconcileDeckAfterReload()
+{
+    setObserved(m_playlistMembershipCache, {}, &AppState::workingCopyChanged);
+    m_categoryTagCache.clear();
+    m_anyPlaylistCache.reset();
+    m_anyPlaylistWithPendingCache.reset();
+    m_duplicateIDsCache.reset();
+
+    const SnapshotStore::TrackIndex &tracks = m_snapshotStore->tracksByID();
+    const auto exists = [&tracks](const QString &id) { return tracks.contains(id); };
+    QStringList queue;
+    for (const QString &id : m_queueIDs) {
+        if (exists(id))
+            queue << id;
+    }
+    setQueueIDs(queue);
+    QStringList deck;
+    for (const QString &id : m_deckIDs) {
+        if (exists(id))
+            deck << id;
+    }
+    setDeckIDs(deck);
+    QSet<QString> finished;
+    for (const QString &id : m_sessionCompletedIDs) {
+        if (exists(id))
+            finished.insert(id);
+    }
+    setSessionCompletedIDs(finished);
+    QList<SwipeEvent> swipes;
+    for (const SwipeEvent &event : m_swipeEvents) {
+        if (exists(event.trackID))
+            swipes << event;
+    }
+    setSwipeEvents(swipes);
+    refillDeck();
+}
+
+int AppState::missingFileCount() const
+{
+    const auto snapshot = m_snapshotStore->snapshot();
+    if (!snapshot)
+        return 0;
+    int count = 0;
+    for (const Track &track : snapshot->tracks) {
+        if (track.fileType && (*track.fileType == 19 || *track.fileType == 20))
+            continue;
+        if (!track.location.startsWith(QLatin1Char('/')))
+            continue;
+        if (!track.hasLocalFile || *track.hasLocalFile)
+            continue;
+        if (track.location.contains(QStringLiteral("/rekordbox/Sampler/")))
+            continue;
+        ++count;
+    }
+    return count;
+}
+
+QHash<QString, Track> AppState::tracksByIDRecheckingPendingFiles() const
+{
+    QHash<QString, Track> tracks;
+    const SnapshotStore::TrackIndex &index = m_snapshotStore->tracksByID();
+    tracks.reserve(index.size());
+    for (auto it = index.cbegin(); it != index.cend(); ++it)
+        tracks.insert(it.key(), *it.value());
+    QSet<QString> pending;
+    for (const JournalEntry &entry : m_journal->entries())
+        pending.insert(entry.trackID);
+    for (const QString &id : pending) {
+        auto it = tracks.find(id);
+        if (it == tracks.end())
+            continue;
+        if (it->fileType && (*it->fileType == 19 || *it->fileType == 20))
+            continue;
+        if (it->location.startsWith(QLatin1Char('/')))
+            it->hasLocalFile = QFileInfo::exists(it->location);
+    }
+    return tracks;
+}
+
+bool AppState::isLibraryBusy() const
+{
+    return m_isApplying || m_isUndoingApply || isRemoteApplyRunning();
+}
+
+// ---------------------------------------------------------------------------
+// Readiness
+
+AppState::BridgeReadiness AppState::bridgeReadiness() const
+{
+    const BridgeClient client = makeBridgeClient();
+    if (!client.bridgeExecutableURL()) {
+        QString path;
+        if (m_deps.applicationBundlePath && m_deps.applicationBundlePath->endsWith(QStringLiteral(".app")))
+            path = withTrailingSlash(*m_deps.applicationBundlePath) + QStringLiteral("Contents/Resources/quarnel");
+        else
+            path = withTrailingSlash(client.bridgeDir) + QStringLiteral("quarnel");
+        return {BridgeReadiness::Kind::binaryMissing, path};
+    }
+    if (QFileInfo::exists(client.dbPath))
+        return {BridgeReadiness::Kind::ready, {}};
+    return {BridgeReadiness::Kind::dbMissing, client.dbPath};
+}
+
+void AppState::checkRekordboxVersion()
+{
+    const QList<int> versions = m_deps.rekordboxApplicationFolders
+                                    ? RekordboxMonitor::installedMajorVersions(*m_deps.rekordboxApplicationFolders)
+                                    : RekordboxMonitor::installedMajorVersions();
+    const bool tooOld = !versions.isEmpty() && *std::max_element(versions.begin(), versions.end()) < minimumRekordboxMajorVersion;
+    setObserved(m_rekordboxTooOld, tooOld, &AppState::rekordboxTooOldChanged);
+}
+
+// ---------------------------------------------------------------------------
+// Deck queue (the smallest form; the deck's own ordering and filtering replace it)
+
+void AppState::setQueueIDs(const QStringList &ids)
+{
+    setObserved(m_queueIDs, ids, &AppState::queueIDsChanged);
+}
+
+void AppState::setDeckIDs(const QStringList &ids)
+{
+    if (setObserved(m_deckIDs, ids, &AppState::deckIDsChanged))
+        emit canShowDeckTutorialChanged();
+}
+
+void AppState::setSessionCompletedIDs(const QSet<QString> &ids)
+{
+    if (!setObserved(m_sessionCompletedIDs, ids, &AppState::sessionCompletedIDsChanged))
+        return;
+    ++m_doneRevision;
+    emit doneRevisionChanged();
+    m_doneStore->state().setFinished(ids, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    m_doneStore->scheduleSave();
+}
+
+void AppState::setSwipeEvents(const QList<SwipeEvent> &events)
+{
+    if (setObserved(m_swipeEvents, events, &AppState::swipeEventsChanged))
+        emit canUndoChanged();
+}
+
+QStringList AppState::eligibleTrackIDs() const
+{
+    const auto snapshot = m_snapshotStore->snapshot();
+    if (!snapshot)
+        return {};
+    QList<const Track *> tracks;
+    for (const Track &track : snapshot->tracks) {
+        if (track.location.contains(QStringLiteral("/rekordbox/Sampler/")))
+            continue;
+        if (m_sessionCompletedIDs.contains(track.id))
+            continue;
+        tracks << &track;
+    }
+    std::stable_sort(tracks.begin(), tracks.end(), [](const Track *a, const Track *b) {
+        return a->dateAdded.value_or(QString()) > b->dateAdded.value_or(QString());
+    });
+    QStringList ids;
+    ids.reserve(tracks.size());
+    for (const Track *track : tracks)
+        ids << track->id;
+    return ids;
+}
+
+void AppState::rebuildQueue()
+{
+    setQueueIDs(eligibleTrackIDs());
+    setDeckIDs(m_queueIDs.mid(0, deckSize));
+}
+
+void AppState::refillDeck()
+{
+    QStringList deck = m_deckIDs;
+    for (const QString &id : m_queueIDs) {
+        if (deck.size() >= deckSize)
+            break;
+        if (!deck.contains(id))
+            deck << id;
+    }
+    setDeckIDs(deck);
+}
+
+// ---------------------------------------------------------------------------
+// Live filter (the smallest form)
+
+void AppState::setLiveFilterCriteria(const QList<FilterCriterion> &criteria)
+{
+    if (!setObserved(m_liveFilterCriteria, criteria, &AppState::liveFilterCriteriaChanged))
+        return;
+    ++m_filterRevision;
+    emit filterRevisionChanged();
+}
+
+void AppState::setLiveFilterCombinator(FilterCombinator combinator)
+{
+    if (!setObserved(m_liveFilterCombinator, combinator, &AppState::liveFilterCombinatorChanged))
+        return;
+    ++m_filterRevision;
+    emit filterRevisionChanged();
+}
+
+void AppState::setPreviewMyTagsOverride(const std::optional<bool> &value)
+{
+    setObserved(m_previewMyTagsOverride, value, &AppState::previewMyTagsOverrideChanged);
+}
+
+bool AppState::myTagsOn() const
+{
+    return m_previewMyTagsOverride.value_or(m_settings->myTagsEnabled());
+}
+
+void AppState::clearFilters()
+{
+    setLiveFilterCriteria({});
+}
+
+bool AppState::addFilter(const FilterCriterion &criterion)
+{
+    const auto kind = criterion.kind();
+    const bool myTagKind = kind == FilterCriterion::Kind::myTag || kind == FilterCriterion::Kind::missingTagIn
+                           || kind == FilterCriterion::Kind::untagged;
+    if (myTagKind && !myTagsOn())
+        return false;
+    for (const FilterCriterion &existing : m_liveFilterCriteria) {
+        if (existing.id() == criterion.id())
+            return false;
+    }
+    setLiveFilterCriteria(m_liveFilterCriteria + QList<FilterCriterion>{criterion});
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Library-derived data
+
+TagCategoryOverlay::Resolved AppState::resolvedTagOverlay() const
+{
+    const auto snapshot = m_snapshotStore->snapshot();
+    return TagCategoryOverlay::resolve(snapshot ? snapshot->categories : QList<TagCategory>{}, m_journal->entries());
+}
+
+int AppState::tagEditWeight() const
+{
+    int weight = 0;
+    for (const JournalEntry &entry : m_journal->entries()) {
+        switch (entry.op) {
+        case JournalOp::addTag:
+        case JournalOp::removeTag:
+            weight += 1;
+            break;
+        case JournalOp::createTag:
+        case JournalOp::renameTag:
+        case JournalOp::moveTag:
+        case JournalOp::deleteTag:
+            weight += 8;
+            break;
+        default:
+            break;
+        }
+    }
+    return weight;
+}
+
+void AppState::retrainTagSuggesterIfNeeded()
+{
+    const auto snapshot = m_snapshotStore->snapshot();
+    if (!myTagsOn() || !m_settings->tagSuggestions() || !snapshot) {
+        setObserved(m_tagSuggester, std::optional<TagSuggester>{}, &AppState::tagSuggesterChanged);
+        setObserved(m_suggesterTrainedOn, std::optional<SuggesterStamp>{}, &AppState::suggesterTrainedOnChanged);
+        return;
+    }
+    const int weight = tagEditWeight();
+    if (m_suggesterTrainedOn && m_suggesterTrainedOn->generatedAt == snapshot->generatedAt
+        && std::abs(weight - m_suggesterTrainedOn->tagEdits) <= 7)
+        return;
+    if (m_suggesterTask)
+        return;
+
+    const auto byTrack = JournalOverlay::entriesByTrack(m_journal->entries());
+    const TagCategoryOverlay::Resolved library = resolvedTagOverlay();
+    const QString generatedAt = snapshot->generatedAt;
+    auto task = std::make_shared<BackgroundTask>();
+    m_suggesterTask = task;
+    emit suggesterTaskChanged();
+
+    QFuture<TagSuggester> future = QtConcurrent::run([snapshot, byTrack, library] {
+        QList<Track> edited;
+        edited.reserve(snapshot->tracks.size());
+        for (const Track &track : snapshot->tracks)
+            edited << JournalOverlay::apply(byTrack.value(track.id), track, library);
+        TagSuggester::Options options;
+        options.threshold = 0.7;
+        options.minCategoryExamples = 20;
+        options.minTagExamples = 3;
+        options.minFeatureCount = 2;
+        options.l2 = 1.0;
+        options.iterations = 150;
+        options.learningRate = 0.5;
+        options.maxExamples = 4000;
+        return TagSuggester::train(edited, library.categories, snapshot->playlists, options);
+    });
+    whenFinished(future, [this, task, generatedAt, weight](const QFuture<TagSuggester> &finished) {
+        task->finished = true;
+        const TagSuggester model = finished.result();
+        int examples = 0;
+        for (int value : model.trainedExamples)
+            examples = std::max(examples, value);
+        m_suggestLog.info(QStringLiteral("SUGGEST_TRAINED trained=%1 examples=%2 exclusive=%3")
+                              .arg(model.isTrained() ? 1 : 0)
+                              .arg(examples)
+                              .arg(model.exclusiveCategoryIDs.size()));
+        setObserved(m_tagSuggester, model.isTrained() ? std::optional<TagSuggester>(model) : std::nullopt,
+                    &AppState::tagSuggesterChanged);
+        setObserved(m_suggesterTrainedOn, std::optional<SuggesterStamp>(SuggesterStamp{generatedAt, weight}),
+                    &AppState::suggesterTrainedOnChanged);
+        m_suggesterTask.reset();
+        emit suggesterTaskChanged();
+    });
+}
+
+QString AppState::healthReportStamp() const
+{
+    const auto snapshot = m_snapshotStore->snapshot();
+    return QStringList{snapshot ? snapshot->generatedAt : QStringLiteral("-"), QString::number(m_journal->revision()),
+                       myTagsOn() ? QStringLiteral("tags") : QStringLiteral("notags")}
+        .join(QLatin1Char('|'));
+}
+
+bool AppState::isHealthReportStale() const
+{
+    if (!m_healthReport)
+        return true;
+    const auto snapshot = m_snapshotStore->snapshot();
+    const std::optional<QString> current = snapshot ? std::optional<QString>(snapshot->generatedAt) : std::nullopt;
+    return m_healthReportGeneratedAt != current;
+}
+
+bool AppState::isHealthComputing() const
+{
+    return m_healthTask && !m_healthTask->finished && !m_healthTask->cancelled;
+}
+
+void AppState::refreshHealthReport()
+{
+    const auto snapshot = m_snapshotStore->snapshot();
+    if (!snapshot) {
+        setObserved(m_healthReport, std::optional<HealthReport>{}, &AppState::healthReportChanged);
+        setObserved(m_healthComputedFor, std::optional<QString>{}, &AppState::healthComputedForChanged);
+        return;
+    }
+    const QString stamp = healthReportStamp();
+    if (m_healthComputedFor == stamp)
+        return;
+    if (m_healthTask)
+        m_healthTask->cancelled = true;
+
+    const QList<JournalEntry> entries = m_journal->entries();
+    const auto byTrack = JournalOverlay::entriesByTrack(entries);
+    QSet<QString> playlistAdds;
+    QSet<QString> removals;
+    for (const JournalEntry &entry : entries) {
+        if (entry.op == JournalOp::addToPlaylist)
+            playlistAdds.insert(entry.trackID);
+        else if (entry.op == JournalOp::removeTrack && !entry.value.isEmpty())
+            removals.insert(entry.trackID);
+    }
+    LibraryHealth::Options options;
+    options.excludedTrackIDs = removals;
+    options.includeMyTags = myTagsOn();
+    const TagCategoryOverlay::Resolved library = resolvedTagOverlay();
+    const QString generatedAt = snapshot->generatedAt;
+
+    auto task = std::make_shared<BackgroundTask>();
+    m_healthTask = task;
+    emit healthTaskChanged();
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QFuture<HealthReport> future = QtConcurrent::run([snapshot, byTrack, library, playlistAdds, options] {
+        const auto transform = [&byTrack, &library](const Track &track) {
+            return JournalOverlay::apply(byTrack.value(track.id), track, library);
+        };
+        return LibraryHealth::report(*snapshot, transform, playlistAdds, options);
+    });
+    whenFinished(future, [this, task, clock, stamp, generatedAt](const QFuture<HealthReport> &finished) {
+        task->finished = true;
+        if (task->cancelled)
+            return;
+        const HealthReport report = finished.result();
+        m_healthLog.info(QStringLiteral("HEALTH_REPORT score=%1 tracks=%2 findings=%3 in=%4 ms")
+                             .arg(report.score)
+                             .arg(report.trackCount)
+                             .arg(report.findings.size())
+                             .arg(clock->elapsed()));
+        setObserved(m_healthReport, std::optional<HealthReport>(report), &AppState::healthReportChanged);
+        setObserved(m_healthReportGeneratedAt, std::optional<QString>(generatedAt),
+                    &AppState::healthReportGeneratedAtChanged);
+        setObserved(m_healthComputedFor, std::optional<QString>(stamp), &AppState::healthComputedForChanged);
+        QSet<QString> duplicates;
+        for (const QList<QString> &group : report.duplicateGroups) {
+            for (const QString &id : group)
+                duplicates.insert(id);
+        }
+        m_duplicateIDsCache = duplicates;
+        emit healthTaskChanged();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Panels
+
+void AppState::setPanelFlag(bool &field, bool value, void (AppState::*signal)(), std::optional<int> event)
+{
+    const bool wasOn = field;
+    if (!setObserved(field, value, signal))
+        return;
+    if (!wasOn && value && event)
+        telemetry()->record(static_cast<TelemetryEvent>(*event), 1);
+    updateModalSheet();
+}
+
+void AppState::setShowLibraryHealth(bool value)
+{
+    setPanelFlag(m_showLibraryHealth, value, &AppState::showLibraryHealthChanged, int(TelemetryEvent::healthOpen));
+}
+
+void AppState::setShowTagManager(bool value)
+{
+    setPanelFlag(m_showTagManager, value, &AppState::showTagManagerChanged, int(TelemetryEvent::tagmanagerOpen));
+}
+
+void AppState::setShowOnboardingWizard(bool value)
+{
+    setPanelFlag(m_showOnboardingWizard, value, &AppState::showOnboardingWizardChanged, int(TelemetryEvent::wizardStart));
+}
+
+void AppState::setShowBestPractices(bool value)
+{
+    setPanelFlag(m_showBestPractices, value, &AppState::showBestPracticesChanged, std::nullopt);
+}
+
+bool AppState::isShowingModalSheet() const
+{
+    return m_showLibraryHealth || m_showTagManager || m_showOnboardingWizard || m_showBestPractices
+           || (m_feedback && m_feedback->isPresented());
+}
+
+void AppState::updateModalSheet()
+{
+    if (setObserved(m_isShowingModalSheet, isShowingModalSheet(), &AppState::isShowingModalSheetChanged))
+        emit canShowDeckTutorialChanged();
+}
+
+void AppState::performHealthAction(const HealthAction &action)
+{
+    if (action.kind() == HealthAction::Kind::hint)
+        return;
+    telemetry()->record(TelemetryEvent::healthFix, 1);
+    QPointer<AppState> self(this);
+    switch (action.kind()) {
+    case HealthAction::Kind::deckFilter:
+    case HealthAction::Kind::enrich: {
+        const FilterCriterion criterion = action.kind() == HealthAction::Kind::deckFilter
+                                              ? action.as<HealthAction::DeckFilter>()->criterion
+                                              : action.as<HealthAction::Enrich>()->criterion;
+        setLiveFilterCombinator(FilterCombinator::and_);
+        clearFilters();
+        addFilter(criterion);
+        if (action.kind() == HealthAction::Kind::enrich && !m_deckIDs.isEmpty()) {
+            QTimer::singleShot(healthActionDelay, this, [self] {
+                if (!self)
+                    return;
+                self->m_enrichTopCardRequest = QUuid::createUuid();
+                emit self->enrichTopCardRequestChanged();
+            });
+        }
+        setShowLibraryHealth(false);
+        break;
+    }
+    case HealthAction::Kind::openTagManager:
+        setShowLibraryHealth(false);
+        QTimer::singleShot(healthActionDelay, this, [self] {
+            if (self)
+                self->setShowTagManager(true);
+        });
+        break;
+    case HealthAction::Kind::hint:
+        break;
+    }
+}
+
+void AppState::presentOnboardingIfNeeded()
+{
+    if (!shouldOfferOnboarding(m_settings->onboardingVersion(), hasWorkingCopy(), processEnvironment()))
+        return;
+    if (isShowingModalSheet())
+        return;
+    if (m_isApplying || m_isUndoingApply)
+        return;
+    if (companionServer()->isShowingPairingSheet())
+        return;
+    if (windowHasAttachedSheet)
+        return;
+    openOnboardingWizard(OnboardingStep::welcome);
+}
+
+void AppState::openOnboardingWizard(int step)
+{
+    openOnboardingWizard(static_cast<OnboardingStep>(std::clamp(step, 0, int(OnboardingStep::practices))));
+}
+
+void AppState::openOnboardingWizard(OnboardingStep step)
+{
+    if (isShowingModalSheet() && !m_showOnboardingWizard)
+        return;
+    setObserved(m_onboardingInitialStep, step, &AppState::onboardingInitialStepChanged);
+    refreshHealthReport();
+    setShowOnboardingWizard(true);
+}
+
+bool AppState::shouldOfferOnboarding(int onboardingVersion, bool hasLibrary, const QHash<QString, QString> &environment)
+{
+    return ::shouldOfferOnboarding(onboardingVersion, hasLibrary, environment);
+}
+
+bool AppState::shouldAutoShowDeckTutorial(int seenVersion, const QHash<QString, QString> &environment)
+{
+    return ::shouldAutoShowDeckTutorial(seenVersion, environment);
+}
+
+// ---------------------------------------------------------------------------
+// Deck requests
+
+void AppState::setIsDeckTutorialShowing(bool value)
+{
+    if (setObserved(m_isDeckTutorialShowing, value, &AppState::isDeckTutorialShowingChanged))
+        emit canShowDeckTutorialChanged();
+}
+
+bool AppState::canShowDeckTutorial() const
+{
+    return hasWorkingCopy() && !m_deckIDs.isEmpty() && !isShowingModalSheet() && !m_isDeckTutorialShowing
+           && !isApplyOrUndoRunning();
+}
+
+void AppState::requestHelpOverlayFromMenu()
+{
+    m_helpMenuRequest = QUuid::createUuid();
+    emit helpMenuRequestChanged();
+}
+
+void AppState::requestDeckTutorialFromMenu()
+{
+    if (!canShowDeckTutorial())
+        return;
+    m_deckTutorialMenuRequest = QUuid::createUuid();
+    emit deckTutorialMenuRequestChanged();
+}
+
+void AppState::showBestPracticesFromMenu()
+{
+    refreshHealthReport();
+    setShowBestPractices(true);
+}
+
+bool AppState::feedbackPresented() const
+{
+    return m_feedback && m_feedback->isPresented();
+}
+
+void AppState::setFeedbackPresented(bool value)
+{
+    feedback()->setIsPresented(value);
+}
+
+// ---------------------------------------------------------------------------
+// Apply state
+
+void AppState::setIsApplying(bool value)
+{
+    if (setObserved(m_isApplying, value, &AppState::isApplyingChanged))
+        emit canShowDeckTutorialChanged();
+}
+
+void AppState::setIsUndoingApply(bool value)
+{
+    if (setObserved(m_isUndoingApply, value, &AppState::isUndoingApplyChanged))
+        emit canShowDeckTutorialChanged();
+}
+
+void AppState::setRemoteApplyState(const RemoteApplyState &state)
+{
+    if (setObserved(m_remoteApplyState, state, &AppState::remoteApplyStateChanged))
+        emit canShowDeckTutorialChanged();
+}

@@ -1,0 +1,506 @@
+#pragma once
+
+#include "AppSettings.h"
+#include "BridgeClient.h"
+#include "DoneStore.h"
+#include "JournalStore.h"
+#include "Log.h"
+#include "RekordboxMonitor.h"
+#include "SnapshotStore.h"
+
+#include "health/HealthAction.h"
+#include "health/HealthReport.h"
+#include "model/FilterCombinator.h"
+#include "model/FilterCriterion.h"
+#include "model/QueueSort.h"
+#include "mytag/TagCategoryOverlay.h"
+#include "mytag/TagSuggester.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppDefaults;
+class CompanionServerStandIn;
+class FeedbackServiceStandIn;
+class PlayerStandIn;
+class RelayManagerStandIn;
+class RunningApplicationSource;
+class TelemetryService;
+class UpdaterStandIn;
+
+// The refresh of the working copy failed after the bridge ran; the text is the user's sentence.
+struct RefreshError {
+    enum class Kind { snapshotLoadFailed };
+    Kind kind = Kind::snapshotLoadFailed;
+    QString text;
+
+    [[nodiscard]] static RefreshError snapshotLoadFailed(const QString &text) { return {Kind::snapshotLoadFailed, text}; }
+    [[nodiscard]] QString errorDescription() const { return text; }
+    bool operator==(const RefreshError &) const = default;
+};
+
+// The one main model: owns every store and service for the life of the
+// process, holds the state the views render and offers the user's actions.
+// Main thread only. Operations that wait for the bridge or a decode take a
+// completion called later on the main thread (never when the model is gone).
+class AppState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString instanceID READ instanceID CONSTANT)
+    Q_PROPERTY(AppSettings *settings READ settings CONSTANT)
+    Q_PROPERTY(SnapshotStore *snapshotStore READ snapshotStore CONSTANT)
+    Q_PROPERTY(JournalStore *journal READ journal CONSTANT)
+    Q_PROPERTY(bool hasWorkingCopy READ hasWorkingCopy NOTIFY workingCopyChanged)
+    Q_PROPERTY(int artworkVersion READ artworkVersion NOTIFY artworkVersionChanged)
+    Q_PROPERTY(QStringList queueIDs READ queueIDs NOTIFY queueIDsChanged)
+    Q_PROPERTY(QStringList deckIDs READ deckIDs NOTIFY deckIDsChanged)
+    Q_PROPERTY(int doneRevision READ doneRevision NOTIFY doneRevisionChanged)
+    Q_PROPERTY(int sessionCompletedCount READ sessionCompletedCount NOTIFY sessionCompletedIDsChanged)
+    Q_PROPERTY(int filterRevision READ filterRevision NOTIFY filterRevisionChanged)
+    Q_PROPERTY(bool shouldShowOnboarding READ shouldShowOnboarding NOTIFY shouldShowOnboardingChanged)
+    Q_PROPERTY(bool isRefreshingLibrary READ isRefreshingLibrary NOTIFY isRefreshingLibraryChanged)
+    Q_PROPERTY(QString lastRefreshError READ lastRefreshErrorText NOTIFY lastRefreshErrorChanged)
+    Q_PROPERTY(int refreshTaskGeneration READ refreshTaskGeneration NOTIFY refreshTaskGenerationChanged)
+    Q_PROPERTY(bool rekordboxTooOld READ rekordboxTooOld NOTIFY rekordboxTooOldChanged)
+    Q_PROPERTY(bool showLibraryHealth READ showLibraryHealth WRITE setShowLibraryHealth NOTIFY showLibraryHealthChanged)
+    Q_PROPERTY(bool showTagManager READ showTagManager WRITE setShowTagManager NOTIFY showTagManagerChanged)
+    Q_PROPERTY(bool showOnboardingWizard READ showOnboardingWizard WRITE setShowOnboardingWizard NOTIFY showOnboardingWizardChanged)
+    Q_PROPERTY(bool showBestPractices READ showBestPractices WRITE setShowBestPractices NOTIFY showBestPracticesChanged)
+    Q_PROPERTY(bool isShowingModalSheet READ isShowingModalSheet NOTIFY isShowingModalSheetChanged)
+    Q_PROPERTY(bool isApplying READ isApplying WRITE setIsApplying NOTIFY isApplyingChanged)
+    Q_PROPERTY(bool isUndoingApply READ isUndoingApply WRITE setIsUndoingApply NOTIFY isUndoingApplyChanged)
+    Q_PROPERTY(bool isRemoteApplyRunning READ isRemoteApplyRunning NOTIFY remoteApplyStateChanged)
+    Q_PROPERTY(bool isDeckTutorialShowing READ isDeckTutorialShowing WRITE setIsDeckTutorialShowing NOTIFY isDeckTutorialShowingChanged)
+    Q_PROPERTY(bool canShowDeckTutorial READ canShowDeckTutorial NOTIFY canShowDeckTutorialChanged)
+    Q_PROPERTY(bool feedbackPresented READ feedbackPresented WRITE setFeedbackPresented NOTIFY feedbackPresentedChanged)
+    Q_PROPERTY(QString helpMenuRequest READ helpMenuRequestText NOTIFY helpMenuRequestChanged)
+    Q_PROPERTY(QString deckTutorialMenuRequest READ deckTutorialMenuRequestText NOTIFY deckTutorialMenuRequestChanged)
+    Q_PROPERTY(QString enrichTopCardRequest READ enrichTopCardRequestText NOTIFY enrichTopCardRequestChanged)
+    Q_PROPERTY(int bridgeReadinessKind READ bridgeReadinessKind NOTIFY bridgeReadinessChanged)
+    Q_PROPERTY(QString bridgeReadinessPath READ bridgeReadinessPath NOTIFY bridgeReadinessChanged)
+    Q_PROPERTY(int missingFileCount READ missingFileCount NOTIFY workingCopyChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
+
+public:
+    enum class EditOrigin { mac, companion, silent };
+    enum class OnboardingStep { welcome, analysis, library, tags, practices };
+
+    struct JournalStamp {
+        QString origin = QStringLiteral("mac");
+        std::optional<QString> clientOpID;
+        bool operator==(const JournalStamp &) const = default;
+    };
+
+    struct SettingsTabRequest {
+        QString tab;
+        QUuid id;
+        bool operator==(const SettingsTabRequest &) const = default;
+    };
+
+    struct SwipeEvent {
+        QString trackID;
+        qint64 appendSequenceAtSwipe = 0;
+        bool operator==(const SwipeEvent &) const = default;
+    };
+
+    struct RemoteApplyState {
+        enum class Kind { idle, running, success, failure };
+        Kind kind = Kind::idle;
+        QString step;     // running
+        QString message;  // failure
+        int applied = 0;  // success
+        int skipped = 0;  // success
+        bool operator==(const RemoteApplyState &) const = default;
+    };
+
+    struct BridgeReadiness {
+        enum class Kind { binaryMissing, scriptMissing, dbMissing, ready };
+        Kind kind = Kind::ready;
+        QString path;
+        bool operator==(const BridgeReadiness &) const = default;
+    };
+
+    struct SuggesterStamp {
+        QString generatedAt;
+        int tagEdits = 0;
+        bool operator==(const SuggesterStamp &) const = default;
+    };
+
+    // What a refresh ended with: nothing, or the error's user text and its kind code.
+    struct RefreshFailure {
+        QString text;
+        QString kind;
+        bool operator==(const RefreshFailure &) const = default;
+    };
+    using RefreshResult = std::expected<void, RefreshFailure>;
+    using RefreshCompletion = std::function<void(const RefreshResult &)>;
+
+    // What the model works with; anything left empty gets the application's own.
+    struct Dependencies {
+        AppDefaults *defaults = nullptr;
+        // The folder of the stores (snapshot.json, journal.jsonl, done.json, undo/, backups/).
+        std::optional<QString> dataFolder;
+        std::optional<BridgeClient::Options> bridgeOptions;
+        std::shared_ptr<RunningApplicationSource> runningApplications;
+        std::optional<QStringList> rekordboxApplicationFolders;
+        // The platform's answer for where the running application lives, for readiness texts.
+        std::optional<QString> applicationBundlePath;
+    };
+
+    static constexpr int minimumRekordboxMajorVersion = 7;
+    static constexpr int launchRefreshSchemaVersion = 5;
+    static constexpr std::chrono::milliseconds rekordboxQuitCheckDelay{2000};
+    static constexpr std::chrono::milliseconds healthActionDelay{450};
+    static constexpr int deckSize = 5;
+
+    explicit AppState(QObject *parent = nullptr);
+    explicit AppState(Dependencies dependencies, QObject *parent = nullptr);
+    ~AppState() override;
+
+    // The eight operations every bridge understands when its check report lists none.
+    [[nodiscard]] static const QStringList &fallbackSupportedOps();
+    // Rows of "DjmdContent" that an undo plan's "tombstoned" value lists.
+    [[nodiscard]] static int removedTrackCount(const std::optional<QJsonValue> &tombstoned);
+
+    // Owned services.
+    [[nodiscard]] AppSettings *settings() const { return m_settings; }
+    [[nodiscard]] SnapshotStore *snapshotStore() const { return m_snapshotStore; }
+    [[nodiscard]] JournalStore *journal() const { return m_journal; }
+    [[nodiscard]] DoneStore *doneStore() const { return m_doneStore; }
+    [[nodiscard]] RekordboxMonitor *rekordboxMonitor() const { return m_rekordboxMonitor; }
+    [[nodiscard]] UpdaterStandIn *updateChecker() const { return m_updateChecker; }
+    [[nodiscard]] PlayerStandIn *player() const { return m_player; }
+    // Lazily created, never started by being read.
+    [[nodiscard]] CompanionServerStandIn *companionServer();
+    [[nodiscard]] RelayManagerStandIn *relayManager();
+    [[nodiscard]] TelemetryService *telemetry();
+    [[nodiscard]] FeedbackServiceStandIn *feedback();
+    [[nodiscard]] bool hasCompanionServer() const { return m_companionServer != nullptr; }
+
+    [[nodiscard]] QString dataFolder() const;
+
+    // Identity and stamps.
+    [[nodiscard]] QString instanceID() const { return m_instanceID; }
+    EditOrigin editOrigin = EditOrigin::mac;
+    JournalStamp journalStamp;
+    [[nodiscard]] int artworkVersion() const { return m_artworkVersion; }
+    void bumpArtworkVersion();
+
+    // Start-up.
+    void bootstrapLibrary(std::function<void()> done = {});
+    void locateLibrary(bool force, std::function<void(const std::optional<BridgeClient::LocateReport> &)> done = {});
+    void startServices();
+    // The views' actions: "Detect Automatically" and "Reload Library".
+    Q_INVOKABLE void detectLibraryAutomatically() { locateLibrary(true); }
+    Q_INVOKABLE void reloadLibraryFromView() { reloadLibrary(); }
+    [[nodiscard]] bool servicesStarted() const { return m_servicesStarted; }
+    // True once start() has run to its end.
+    [[nodiscard]] bool isStarted() const { return m_started; }
+    [[nodiscard]] BridgeClient makeBridgeClient() const;
+    void installMountObserver();
+    // A volume was mounted: locate again when the database is missing.
+    void volumeDidMount();
+    [[nodiscard]] const std::optional<BridgeClient::LocateReport> &locatedLibrary() const { return m_locatedLibrary; }
+    [[nodiscard]] bool shouldShowOnboarding() const { return m_shouldShowOnboarding; }
+
+    // Status helpers and housekeeping.
+    [[nodiscard]] std::optional<QDateTime> snapshotGeneratedAt() const;
+    [[nodiscard]] std::optional<QDateTime> latestBackupDate() const;
+    [[nodiscard]] bool canUndo() const;
+    [[nodiscard]] const std::optional<SettingsTabRequest> &settingsTabRequest() const { return m_settingsTabRequest; }
+    void setSettingsTabRequest(const std::optional<SettingsTabRequest> &request);
+    void sweepEnrichStaging();
+    void removeUndoFolder(const QString &manifestPath, const QString &journalURL);
+    [[nodiscard]] QSet<QString> artworkFilesInUse() const;
+
+    // Refresh and external change.
+    void reloadLibrary(RefreshCompletion done = {});
+    void reloadLibraryAfterCurrentRefresh(RefreshCompletion done = {});
+    void runLibraryRefresh(RefreshCompletion done = {});
+    void refreshIfNeededAtLaunch();
+    void installLibraryObservers();
+    void checkForExternalChange();
+    // The application became active.
+    void applicationDidBecomeActive();
+    [[nodiscard]] bool isDatabaseNewerThanWorkingCopy() const;
+    [[nodiscard]] bool isWorkingCopyFromAnotherDatabase() const;
+    void reconcileDeckAfterReload();
+    [[nodiscard]] int missingFileCount() const;
+    [[nodiscard]] QHash<QString, Track> tracksByIDRecheckingPendingFiles() const;
+    // The self-updater's busy test.
+    [[nodiscard]] bool isLibraryBusy() const;
+    [[nodiscard]] bool isRefreshingLibrary() const { return m_isRefreshingLibrary; }
+    [[nodiscard]] bool hasRefreshTask() const { return m_refreshTask != nullptr; }
+    [[nodiscard]] const std::optional<QString> &lastRefreshError() const { return m_lastRefreshError; }
+    [[nodiscard]] QString lastRefreshErrorText() const { return m_lastRefreshError.value_or(QString()); }
+    [[nodiscard]] int refreshTaskGeneration() const { return m_refreshTaskGeneration; }
+    [[nodiscard]] bool pendingExternalRefreshCheck() const { return m_pendingExternalRefreshCheck; }
+
+    // Readiness.
+    [[nodiscard]] BridgeReadiness bridgeReadiness() const;
+    [[nodiscard]] int bridgeReadinessKind() const { return int(bridgeReadiness().kind); }
+    [[nodiscard]] QString bridgeReadinessPath() const { return bridgeReadiness().path; }
+    void checkRekordboxVersion();
+    [[nodiscard]] bool rekordboxTooOld() const { return m_rekordboxTooOld; }
+
+    // Deck queue and session (the deck's own rules come with the deck).
+    [[nodiscard]] const QStringList &queueIDs() const { return m_queueIDs; }
+    [[nodiscard]] const QStringList &deckIDs() const { return m_deckIDs; }
+    void setQueueIDs(const QStringList &ids);
+    void setDeckIDs(const QStringList &ids);
+    [[nodiscard]] QueueSort querySort() const { return m_querySort; }
+    [[nodiscard]] const QSet<QString> &sessionCompletedIDs() const { return m_sessionCompletedIDs; }
+    [[nodiscard]] int sessionCompletedCount() const { return int(m_sessionCompletedIDs.size()); }
+    void setSessionCompletedIDs(const QSet<QString> &ids);
+    [[nodiscard]] int doneRevision() const { return m_doneRevision; }
+    [[nodiscard]] const QList<SwipeEvent> &swipeEvents() const { return m_swipeEvents; }
+    void setSwipeEvents(const QList<SwipeEvent> &events);
+    void rebuildQueue();
+    void refillDeck();
+
+    // Live filter.
+    [[nodiscard]] const QList<FilterCriterion> &liveFilterCriteria() const { return m_liveFilterCriteria; }
+    [[nodiscard]] FilterCombinator liveFilterCombinator() const { return m_liveFilterCombinator; }
+    void setLiveFilterCombinator(FilterCombinator combinator);
+    [[nodiscard]] int filterRevision() const { return m_filterRevision; }
+    [[nodiscard]] const std::optional<bool> &previewMyTagsOverride() const { return m_previewMyTagsOverride; }
+    void setPreviewMyTagsOverride(const std::optional<bool> &value);
+    [[nodiscard]] bool myTagsOn() const;
+    void clearFilters();
+    // False when the criterion is refused (a My Tag criterion while My Tags are off, or already set).
+    bool addFilter(const FilterCriterion &criterion);
+    [[nodiscard]] const std::optional<QSet<QString>> &duplicateIDsCache() const { return m_duplicateIDsCache; }
+
+    // Library-derived data.
+    [[nodiscard]] TagCategoryOverlay::Resolved resolvedTagOverlay() const;
+    void retrainTagSuggesterIfNeeded();
+    [[nodiscard]] int tagEditWeight() const;
+    void refreshHealthReport();
+    [[nodiscard]] QString healthReportStamp() const;
+    [[nodiscard]] bool isHealthReportStale() const;
+    [[nodiscard]] const std::optional<TagSuggester> &tagSuggester() const { return m_tagSuggester; }
+    [[nodiscard]] bool isSuggesterTraining() const { return m_suggesterTask != nullptr; }
+    [[nodiscard]] const std::optional<SuggesterStamp> &suggesterTrainedOn() const { return m_suggesterTrainedOn; }
+    [[nodiscard]] const std::optional<HealthReport> &healthReport() const { return m_healthReport; }
+    [[nodiscard]] bool isHealthComputing() const;
+    [[nodiscard]] const std::optional<QString> &healthComputedFor() const { return m_healthComputedFor; }
+    [[nodiscard]] const std::optional<QString> &healthReportGeneratedAt() const { return m_healthReportGeneratedAt; }
+
+    // Panels.
+    [[nodiscard]] bool showLibraryHealth() const { return m_showLibraryHealth; }
+    [[nodiscard]] bool showTagManager() const { return m_showTagManager; }
+    [[nodiscard]] bool showOnboardingWizard() const { return m_showOnboardingWizard; }
+    [[nodiscard]] bool showBestPractices() const { return m_showBestPractices; }
+    void setShowLibraryHealth(bool value);
+    void setShowTagManager(bool value);
+    void setShowOnboardingWizard(bool value);
+    void setShowBestPractices(bool value);
+    [[nodiscard]] bool isShowingModalSheet() const;
+    [[nodiscard]] OnboardingStep onboardingInitialStep() const { return m_onboardingInitialStep; }
+    void performHealthAction(const HealthAction &action);
+    void presentOnboardingIfNeeded();
+    Q_INVOKABLE void openOnboardingWizard(int step = 0);
+    void openOnboardingWizard(OnboardingStep step);
+    [[nodiscard]] const std::optional<QUuid> &enrichTopCardRequest() const { return m_enrichTopCardRequest; }
+    [[nodiscard]] QString enrichTopCardRequestText() const { return uuidText(m_enrichTopCardRequest); }
+    // Whether a window of the application has a sheet attached (the views tell).
+    bool windowHasAttachedSheet = false;
+    static bool shouldOfferOnboarding(int onboardingVersion, bool hasLibrary,
+                                      const QHash<QString, QString> &environment);
+    static bool shouldAutoShowDeckTutorial(int seenVersion, const QHash<QString, QString> &environment);
+
+    // Deck requests.
+    [[nodiscard]] bool isDeckTutorialShowing() const { return m_isDeckTutorialShowing; }
+    void setIsDeckTutorialShowing(bool value);
+    [[nodiscard]] bool canShowDeckTutorial() const;
+    [[nodiscard]] const std::optional<QUuid> &helpMenuRequest() const { return m_helpMenuRequest; }
+    [[nodiscard]] const std::optional<QUuid> &deckTutorialMenuRequest() const { return m_deckTutorialMenuRequest; }
+    [[nodiscard]] QString helpMenuRequestText() const { return uuidText(m_helpMenuRequest); }
+    [[nodiscard]] QString deckTutorialMenuRequestText() const { return uuidText(m_deckTutorialMenuRequest); }
+    Q_INVOKABLE void requestHelpOverlayFromMenu();
+    Q_INVOKABLE void requestDeckTutorialFromMenu();
+    Q_INVOKABLE void showBestPracticesFromMenu();
+    [[nodiscard]] bool feedbackPresented() const;
+    void setFeedbackPresented(bool value);
+
+    // Apply and undo state (set by the apply).
+    [[nodiscard]] bool isApplying() const { return m_isApplying; }
+    [[nodiscard]] bool isUndoingApply() const { return m_isUndoingApply; }
+    void setIsApplying(bool value);
+    void setIsUndoingApply(bool value);
+    [[nodiscard]] const RemoteApplyState &remoteApplyState() const { return m_remoteApplyState; }
+    void setRemoteApplyState(const RemoteApplyState &state);
+    [[nodiscard]] bool isRemoteApplyRunning() const { return m_remoteApplyState.kind == RemoteApplyState::Kind::running; }
+    // An apply, an undo or a companion's apply runs: quitting waits for it.
+    [[nodiscard]] bool isApplyOrUndoRunning() const { return m_isApplying || m_isUndoingApply || isRemoteApplyRunning(); }
+
+    [[nodiscard]] bool hasWorkingCopy() const { return m_snapshotStore->snapshot() != nullptr; }
+
+signals:
+    void workingCopyChanged();
+    void artworkVersionChanged();
+    void queueIDsChanged();
+    void deckIDsChanged();
+    void sessionCompletedIDsChanged();
+    void doneRevisionChanged();
+    void swipeEventsChanged();
+    void liveFilterCriteriaChanged();
+    void liveFilterCombinatorChanged();
+    void filterRevisionChanged();
+    void previewMyTagsOverrideChanged();
+    void locatedLibraryChanged();
+    void shouldShowOnboardingChanged();
+    void settingsTabRequestChanged();
+    void isRefreshingLibraryChanged();
+    void refreshTaskChanged();
+    void lastRefreshErrorChanged();
+    void refreshTaskGenerationChanged();
+    void rekordboxTooOldChanged();
+    void tagSuggesterChanged();
+    void suggesterTaskChanged();
+    void suggesterTrainedOnChanged();
+    void healthReportChanged();
+    void healthTaskChanged();
+    void healthComputedForChanged();
+    void healthReportGeneratedAtChanged();
+    void showLibraryHealthChanged();
+    void showTagManagerChanged();
+    void showOnboardingWizardChanged();
+    void showBestPracticesChanged();
+    void isShowingModalSheetChanged();
+    void onboardingInitialStepChanged();
+    void enrichTopCardRequestChanged();
+    void isApplyingChanged();
+    void isUndoingApplyChanged();
+    void remoteApplyStateChanged();
+    void isDeckTutorialShowingChanged();
+    void canShowDeckTutorialChanged();
+    void helpMenuRequestChanged();
+    void deckTutorialMenuRequestChanged();
+    void feedbackPresentedChanged();
+    void bridgeReadinessChanged();
+    void canUndoChanged();
+    // start() has run to its end.
+    void started();
+    // A refresh loaded a new working copy: the analysis, artwork and colour caches
+    // must forget what they hold before anything shows the new copy.
+    void libraryCachesShouldClear();
+
+private:
+    struct RefreshTask;
+    struct BackgroundTask;
+
+    template <typename T>
+    bool setObserved(T &field, const T &value, void (AppState::*signal)());
+    template <typename T, typename F>
+    void whenFinished(const QFuture<T> &future, F &&handler);
+    void whenSnapshotLoaded(std::function<void()> handler);
+    static QString uuidText(const std::optional<QUuid> &id) { return id ? id->toString(QUuid::WithoutBraces) : QString(); }
+
+    void start();
+    void handleEntriesRemoved(const QList<JournalEntry> &removed);
+    void handleCommittedRunRecovered(const QString &planURL);
+    void invalidateArtwork(const QSet<QString> &trackIDs);
+    void refreshLibraryBody(const std::shared_ptr<RefreshTask> &task, std::function<void(const RefreshResult &)> done);
+    void consumePendingCheck(std::function<void(const RefreshResult &)> done);
+    void refreshWorkingCopy(std::function<void(const RefreshResult &)> done);
+    void finishRefreshRun(const RefreshResult &result, qint64 elapsedMs, std::function<void(const RefreshResult &)> done);
+    void setIsRefreshingLibrary(bool value);
+    void setLastRefreshError(const std::optional<QString> &text);
+    void setPanelFlag(bool &field, bool value, void (AppState::*signal)(), std::optional<int> event);
+    void updateModalSheet();
+    [[nodiscard]] QStringList eligibleTrackIDs() const;
+    [[nodiscard]] QString stagingFolder() const;
+    void setLiveFilterCriteria(const QList<FilterCriterion> &criteria);
+
+    Dependencies m_deps;
+    Log m_libraryLog{QStringLiteral("library")};
+    Log m_suggestLog{QStringLiteral("suggest")};
+    Log m_healthLog{QStringLiteral("health")};
+
+    UpdaterStandIn *m_updateChecker = nullptr;
+    CompanionServerStandIn *m_companionServer = nullptr;
+    RelayManagerStandIn *m_relayManager = nullptr;
+    TelemetryService *m_telemetry = nullptr;
+    FeedbackServiceStandIn *m_feedback = nullptr;
+    AppSettings *m_settings = nullptr;
+    SnapshotStore *m_snapshotStore = nullptr;
+    JournalStore *m_journal = nullptr;
+    PlayerStandIn *m_player = nullptr;
+    RekordboxMonitor *m_rekordboxMonitor = nullptr;
+    DoneStore *m_doneStore = nullptr;
+
+    QString m_instanceID;
+    int m_artworkVersion = 0;
+
+    QStringList m_queueIDs;
+    QStringList m_deckIDs;
+    QueueSort m_querySort = QueueSort::dateAddedDesc;
+    QSet<QString> m_sessionCompletedIDs;
+    int m_doneRevision = 0;
+    QList<SwipeEvent> m_swipeEvents;
+
+    QList<FilterCriterion> m_liveFilterCriteria;
+    FilterCombinator m_liveFilterCombinator = FilterCombinator::and_;
+    int m_filterRevision = 1;
+    std::optional<bool> m_previewMyTagsOverride;
+
+    QHash<QString, QSet<QString>> m_playlistMembershipCache;
+    QHash<QString, QSet<QString>> m_categoryTagCache;
+    std::optional<QSet<QString>> m_anyPlaylistCache;
+    std::optional<QSet<QString>> m_duplicateIDsCache;
+    std::optional<std::pair<qint64, QSet<QString>>> m_anyPlaylistWithPendingCache;
+
+    bool m_isDeckTutorialShowing = false;
+    std::optional<QUuid> m_helpMenuRequest;
+    std::optional<QUuid> m_deckTutorialMenuRequest;
+
+    bool m_servicesStarted = false;
+    bool m_started = false;
+    std::optional<BridgeClient::LocateReport> m_locatedLibrary;
+    bool m_mountObserverInstalled = false;
+    bool m_shouldShowOnboarding = false;
+    std::optional<SettingsTabRequest> m_settingsTabRequest;
+
+    bool m_isRefreshingLibrary = false;
+    std::shared_ptr<RefreshTask> m_refreshTask;
+    std::optional<QString> m_lastRefreshError;
+    int m_refreshTaskGeneration = 0;
+    bool m_pendingExternalRefreshCheck = false;
+    bool m_activationObserverInstalled = false;
+    bool m_rekordboxTooOld = false;
+
+    std::optional<TagSuggester> m_tagSuggester;
+    std::shared_ptr<BackgroundTask> m_suggesterTask;
+    std::optional<SuggesterStamp> m_suggesterTrainedOn;
+    std::optional<HealthReport> m_healthReport;
+    std::shared_ptr<BackgroundTask> m_healthTask;
+    std::optional<QString> m_healthComputedFor;
+    std::optional<QString> m_healthReportGeneratedAt;
+
+    bool m_showLibraryHealth = false;
+    bool m_showTagManager = false;
+    bool m_showOnboardingWizard = false;
+    bool m_showBestPractices = false;
+    bool m_isShowingModalSheet = false;
+    OnboardingStep m_onboardingInitialStep = OnboardingStep::welcome;
+    std::optional<QUuid> m_enrichTopCardRequest;
+
+    bool m_isApplying = false;
+    bool m_isUndoingApply = false;
+    RemoteApplyState m_remoteApplyState;
+};

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import "../mainwindow"
+
+ApplicationWindow {
+    id: window
+    objectName: "mainWindow"
+    title: "Tavrin"
+    width: 1340
+    height: 900
+    minimumWidth: 1040
+    minimumHeight: 800
+    visible: true
+
+    menuBar: AppMenuBar {
+        id: appMenuBar
+        objectName: "appMenuBar"
+    }
+
+    RootView {
+        anchors.fill: parent
+    }
+
+    // Windows opened by id, each at most once.
+    property var openWindows: ({})
+    readonly property var windowFiles: ({
+        "about": "AboutWindow.qml",
+        "acknowledgements": "LegalNoticesWindow.qml",
+        "settings": "SettingsWindow.qml"
+    })
+
+    function openWindow(id) {
+        let existing = openWindows[id]
+        if (existing) {
+            existing.show()
+            existing.raise()
+            existing.requestActivate()
+            return existing
+        }
+        const file = windowFiles[id]
+        if (!file)
+            return null
+        const component = Qt.createComponent(file)
+        if (component.status !== Component.Ready) {
+            console.warn(component.errorString())
+            return null
+        }
+        const created = component.createObject(null, { "transientParent": null })
+        openWindows[id] = created
+        created.show()
+        created.requestActivate()
+        return created
+    }
+
+    Connections {
+        target: tavrinApp.delegate
+        function onEndSheetsRequested() {
+            for (const popup of window.contentItem.children) {
+                if (popup instanceof Popup)
+                    popup.close()
+            }
+        }
+    }
+
+    Component.onCompleted: tavrinApp.mainWindowStartTask()
+}

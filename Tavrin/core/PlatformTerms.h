@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The names of platform things in the application's texts, for this platform:
+// shortcuts written with the Command key become Ctrl shortcuts, the Finder the
+// file manager, System Settings the system settings, and the data folder its
+// real path. Every other word of a text stays as written.
+namespace PlatformTerms {
+
+// "⌘Q" -> "Ctrl+Q", "⇧⌘L" -> "Ctrl+Shift+L", "⌥⌘I" -> "Ctrl+Alt+I"; text without
+// modifier signs is returned unchanged.
+[[nodiscard]] QString shortcut(const QString &macShortcut);
+[[nodiscard]] QString fileManager();     // "file manager"
+[[nodiscard]] QString systemSettings();  // "system settings"
+// The data folder as the user finds it, the home folder written "~".
+[[nodiscard]] QString dataFolderPath();
+// A text with every platform term replaced.
+[[nodiscard]] QString localized(const QString &text);
+
+} // namespace PlatformTerms
+
+// The same table for the views.
+class PlatformTermsObject : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString fileManager READ fileManager CONSTANT)
+    Q_PROPERTY(QString systemSettings READ systemSettings CONSTANT)
+    Q_PROPERTY(QString dataFolderPath READ dataFolderPath CONSTANT)
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QString shortcut(const QString &macShortcut) const { return PlatformTerms::shortcut(macShortcut); }
+    Q_INVOKABLE QString localized(const QString &text) const { return PlatformTerms::localized(text); }
+    QString fileManager() const { return PlatformTerms::fileManager(); }
+    QString systemSettings() const { return PlatformTerms::systemSettings(); }
+    QString dataFolderPath() const { return PlatformTerms::dataFolderPath(); }
+};

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The settings window: the library's location for now.
+ApplicationWindow {
+    objectName: "settingsWindow"
+    title: "Settings"
+    width: 560
+    height: 260
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 10
+        Label { text: "rekordbox database"; font.bold: true }
+        Label {
+            Layout.fillWidth: true
+            text: appState.settings.dbPath
+            elide: Text.ElideMiddle
+        }
+        Label {
+            text: appState.settings.dbPathIsManual ? "Chosen by hand" : "Found automatically"
+            opacity: 0.7
+        }
+        RowLayout {
+            Button {
+                text: "Detect Automatically"
+                onClicked: appState.detectLibraryAutomatically()
+            }
+            Button {
+                text: "Reload Library"
+                enabled: !appState.isRefreshingLibrary
+                onClicked: appState.reloadLibraryFromView()
+            }
+        }
+        Item { Layout.fillHeight: true }
+    }
+}

@@ -1,0 +1,139 @@
+#include "TavrinApp.h"
+
+#include "AppDelegate.h"
+#include "AppVersion.h"
+#include "HelpMenuLinks.h"
+#include "PlatformTerms.h"
+#include "SingleInstance.h"
+#include "UpdaterStandIn.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+TavrinApp::TavrinApp(QObject *parent) : TavrinApp(Options{}, parent) {}
+
+TavrinApp::TavrinApp(Options options, QObject *parent) : QObject(parent), m_options(std::move(options))
+{
+    m_delegate = new AppDelegate(this);
+    m_platformTerms = new PlatformTermsObject(this);
+    openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+}
+
+TavrinApp::~TavrinApp()
+{
+    // Windows go before the model they bind to.
+    m_engine.reset();
+}
+
+AppState *TavrinApp::appState()
+{
+    if (!m_appState)
+        m_appState = new AppState(m_options.stateDependencies, this);
+    return m_appState;
+}
+
+bool TavrinApp::load()
+{
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    QQmlContext *context = m_engine->rootContext();
+    context->setContextProperty(QStringLiteral("tavrinApp"), this);
+    context->setContextProperty(QStringLiteral("appState"), appState());
+    context->setContextProperty(QStringLiteral("platformTerms"), m_platformTerms);
+    m_engine->load(QUrl(mainWindowURL));
+    return mainWindow() != nullptr;
+}
+
+QQuickWindow *TavrinApp::mainWindow() const
+{
+    if (!m_engine || m_engine->rootObjects().isEmpty())
+        return nullptr;
+    return qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+}
+
+void TavrinApp::mainWindowStartTask()
+{
+    if (!m_options.runStartTask)
+        return;
+    m_delegate->appState = appState();
+    appState()->bootstrapLibrary();
+}
+
+void TavrinApp::quitNow()
+{
+    m_delegate->requestQuit();
+}
+
+void TavrinApp::openWindow(const QString &id)
+{
+    if (QQuickWindow *window = mainWindow())
+        QMetaObject::invokeMethod(window, "openWindow", Q_ARG(QVariant, QVariant(id)));
+}
+
+void TavrinApp::checkForUpdates()
+{
+    appState()->updateChecker()->checkForUpdates();
+}
+
+void TavrinApp::openHelp()
+{
+    openURL(HelpMenuLinks::base());
+}
+
+void TavrinApp::openHelpTopic(int topic)
+{
+    openURL(HelpMenuLinks::url(topic));
+}
+
+void TavrinApp::bringMainWindowForward()
+{
+    if (QQuickWindow *window = mainWindow()) {
+        window->show();
+        window->raise();
+        window->requestActivate();
+    }
+}
+
+QString TavrinApp::helpTitle() const
+{
+    return HelpMenuLinks::title();
+}
+
+QStringList TavrinApp::helpTopicTitles() const
+{
+    return HelpMenuLinks::topicTitles();
+}
+
+QString TavrinApp::versionText() const
+{
+    return appVersionString();
+}
+
+int TavrinApp::run(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tavrin"));
+    QGuiApplication::setOrganizationDomain(QStringLiteral("tavrin.com"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavrin"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    SingleInstance instance(SingleInstance::defaultLockPath(), SingleInstance::defaultSocketPath());
+    if (!instance.tryBecomePrimary()) {
+        if (!SingleInstance::activateRunning(instance.socketPath()))
+            std::fprintf(stderr, "Tavrin is already running.\n");
+        return 0;
+    }
+
+    TavrinApp tavrin;
+    tavrin.delegate()->installPlatformQuitHandlers();
+    QObject::connect(&instance, &SingleInstance::activateRequested, &tavrin, &TavrinApp::bringMainWindowForward);
+    if (!tavrin.load())
+        return 1;
+    return app.exec();
+}

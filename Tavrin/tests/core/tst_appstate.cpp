@@ -1,0 +1,432 @@
+// AppState on a generated library with the real bridge: start-up, refresh,
+// external changes, a hanging bridge, and the small rules beside them.
+#include "AppDefaults.h"
+#include "AppState.h"
+#include "DiagnosticsLog.h"
+#include "JournalStore.h"
+#include "Log.h"
+#include "RunningApplicationSource.h"
+#include "model/DoneState.h"
+#include "model/JournalEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString binDir = QStringLiteral(TAVRIN_BIN_DIR);
+
+class NoApplications : public RunningApplicationSource
+{
+public:
+    QList<RunningApplication> runningApplications() const override { return {}; }
+    void requestQuit(const RunningApplication &) override {}
+};
+
+QString databasePath()
+{
+    return QDir::homePath() + QStringLiteral("/Library/Pioneer/rekordbox/master.db");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A stand-in bridge executable: a shell script in its own folder.
+QString makeFakeBridge(const QTemporaryDir &dir, const QByteArray &script)
+{
+    const QString path = dir.filePath(QStringLiteral("quarnel"));
+    writeFile(path, "#!/bin/sh\n" + script);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return dir.path();
+}
+
+} // namespace
+
+class TestAppState : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture {
+        QTemporaryDir folder;
+        std::unique_ptr<AppDefaults> defaults;
+        std::unique_ptr<AppState> state;
+
+        QString data() const { return folder.filePath(QStringLiteral("data")); }
+    };
+
+    std::unique_ptr<Fixture> makeFixture(std::optional<BridgeClient::Options> bridge = std::nullopt)
+    {
+        auto fixture = std::make_unique<Fixture>();
+        QDir().mkpath(fixture->data());
+        fixture->defaults = std::make_unique<AppDefaults>(fixture->folder.filePath(QStringLiteral("defaults.conf")));
+        AppState::Dependencies deps;
+        deps.defaults = fixture->defaults.get();
+        deps.dataFolder = fixture->data();
+        if (!bridge) {
+            bridge = BridgeClient::Options{};
+            bridge->executableDir = binDir;
+        }
+        deps.bridgeOptions = bridge;
+        deps.runningApplications = std::make_shared<NoApplications>();
+        deps.rekordboxApplicationFolders = QStringList{};
+        fixture->state = std::make_unique<AppState>(deps);
+        return fixture;
+    }
+
+    // A working copy exported by the bridge, its generation time moved back so
+    // that the database counts as newer.
+    void prepareOldWorkingCopy(const QString &dataFolder)
+    {
+        const QString out = dataFolder + QStringLiteral("/snapshot.json");
+        QProcess bridge;
+        bridge.start(binDir + QStringLiteral("/quarnel"),
+                     {QStringLiteral("snapshot"), QStringLiteral("--db"), databasePath(), QStringLiteral("--out"), out});
+        QVERIFY(bridge.waitForFinished(60000));
+        QCOMPARE(bridge.exitCode(), 0);
+        QJsonObject json = QJsonDocument::fromJson(readFile(out)).object();
+        json.insert(QStringLiteral("generatedAt"), QStringLiteral("2020-01-01T00:00:00Z"));
+        QVERIFY(writeFile(out, QJsonDocument(json).toJson(QJsonDocument::Compact)));
+    }
+
+    QStringList trackIDs(const QString &dataFolder)
+    {
+        const QJsonObject json = QJsonDocument::fromJson(readFile(dataFolder + QStringLiteral("/snapshot.json"))).object();
+        QStringList ids;
+        for (const QJsonValue &track : json.value(QStringLiteral("tracks")).toArray())
+            ids << track.toObject().value(QStringLiteral("id")).toString();
+        return ids;
+    }
+
+    void startAndWait(AppState &state)
+    {
+        state.bootstrapLibrary();
+        QTRY_VERIFY_WITH_TIMEOUT(state.isStarted(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.hasRefreshTask(), 60000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QProcess demo;
+        demo.start(binDir + QStringLiteral("/demo-library"),
+                   {QStringLiteral("--home"), QDir::homePath(), QStringLiteral("--tracks"), QStringLiteral("20"),
+                    QStringLiteral("--no-audio")});
+        QVERIFY(demo.waitForFinished(120000));
+        QCOMPARE(demo.exitCode(), 0);
+        QVERIFY(QFileInfo::exists(databasePath()));
+    }
+
+    void startUpLocatesRefreshesAndRestores()
+    {
+        auto fixture = makeFixture();
+        prepareOldWorkingCopy(fixture->data());
+        const QStringList ids = trackIDs(fixture->data());
+        QVERIFY(ids.size() >= 3);
+
+        JournalEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.ts = QStringLiteral("2026-01-01T00:00:00Z");
+        entry.trackID = ids.at(1);
+        entry.op = JournalOp::setRating;
+        entry.value = QStringLiteral("4");
+        entry.prev = QStringLiteral("0");
+        QVERIFY(writeFile(fixture->data() + QStringLiteral("/journal.jsonl"),
+                          JournalStore::encodeLine(entry).toUtf8() + '\n'));
+        DoneState done;
+        done.done.insert(ids.at(0), QStringLiteral("2026-01-01T00:00:00Z"));
+        QVERIFY(writeFile(fixture->data() + QStringLiteral("/done.json"), QJsonDocument(done.toJson()).toJson()));
+
+        AppState &state = *fixture->state;
+        state.settings()->setDbPath(QStringLiteral("/nowhere/master.db"));
+        startAndWait(state);
+
+        QVERIFY(state.locatedLibrary().has_value());
+        QCOMPARE(state.settings()->dbPath(), databasePath());
+        QCOMPARE(state.refreshTaskGeneration(), 1);
+        QVERIFY(!state.lastRefreshError());
+        QVERIFY(state.hasWorkingCopy());
+        QVERIFY(state.snapshotStore()->snapshot()->generatedAt != QStringLiteral("2020-01-01T00:00:00Z"));
+        QCOMPARE(state.snapshotStore()->trackCount(), ids.size());
+        QCOMPARE(state.journal()->entries().size(), 1);
+        QCOMPARE(state.journal()->entries().first().id, entry.id);
+        QCOMPARE(state.sessionCompletedIDs(), QSet<QString>{ids.at(0)});
+        QVERIFY(!state.queueIDs().contains(ids.at(0)));
+        QCOMPARE(state.deckIDs().size(), AppState::deckSize);
+        QVERIFY(state.canUndo());
+        QVERIFY(!state.isDatabaseNewerThanWorkingCopy());
+        QCOMPARE(int(state.bridgeReadiness().kind), int(AppState::BridgeReadiness::Kind::ready));
+    }
+
+    void touchedDatabaseRefreshesOnceOnActivation()
+    {
+        auto fixture = makeFixture();
+        prepareOldWorkingCopy(fixture->data());
+        AppState &state = *fixture->state;
+        startAndWait(state);
+        const int generation = state.refreshTaskGeneration();
+
+        state.applicationDidBecomeActive();
+        QCoreApplication::processEvents();
+        QCOMPARE(state.refreshTaskGeneration(), generation);
+
+        QFile db(databasePath());
+        QVERIFY(db.open(QIODevice::ReadWrite));
+        QVERIFY(db.setFileTime(state.snapshotGeneratedAt()->addSecs(1), QFileDevice::FileModificationTime));
+        db.close();
+        QVERIFY(state.isDatabaseNewerThanWorkingCopy());
+
+        state.applicationDidBecomeActive();
+        QTRY_COMPARE_WITH_TIMEOUT(state.refreshTaskGeneration(), generation + 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.hasRefreshTask(), 60000);
+        QVERIFY(!state.lastRefreshError());
+
+        state.applicationDidBecomeActive();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(state.refreshTaskGeneration(), generation + 1);
+    }
+
+    void hangingBridgeLeavesThePreviousWorkingCopy()
+    {
+        QTemporaryDir bridgeDir;
+        BridgeClient::Options options;
+        options.executableDir = makeFakeBridge(bridgeDir, "exec sleep 30\n");
+        options.second = std::chrono::milliseconds(1);
+        options.killGrace = std::chrono::milliseconds(50);
+        options.drainGrace = std::chrono::milliseconds(50);
+        auto fixture = makeFixture(options);
+        prepareOldWorkingCopy(fixture->data());
+        AppState &state = *fixture->state;
+        Log::clearRecent();
+
+        startAndWait(state);
+
+        QVERIFY(state.hasWorkingCopy());
+        QCOMPARE(state.snapshotStore()->snapshot()->generatedAt, QStringLiteral("2020-01-01T00:00:00Z"));
+        QVERIFY(!state.queueIDs().isEmpty());
+        QCOMPARE(state.refreshTaskGeneration(), 1);
+        QVERIFY(state.lastRefreshError().has_value());
+        QVERIFY2(state.lastRefreshError()->contains(QStringLiteral("didn't respond within 600 s")),
+                 qPrintable(*state.lastRefreshError()));
+
+        bool locateFailed = false;
+        for (const Log::Entry &line : Log::recentEntries())
+            locateFailed |= line.category == QStringLiteral("library") && line.message.startsWith(QStringLiteral("LOCATE_FAILED"));
+        QVERIFY(locateFailed);
+        DiagnosticsLog::shared().flush();
+        bool recorded = false;
+        for (const DiagnosticsEvent &event : DiagnosticsLog::shared().recentEvents()) {
+            if (event.category == DiagnosticsCategory::snapshot && event.name == QStringLiteral("failed"))
+                recorded |= event.data.value(QStringLiteral("kind")) == QStringLiteral("timeout600s");
+        }
+        QVERIFY(recorded);
+    }
+
+    void bridgeReportingOkWithoutAFileIsAFailure()
+    {
+        QTemporaryDir bridgeDir;
+        BridgeClient::Options options;
+        options.executableDir = makeFakeBridge(bridgeDir, "echo '{\"ok\":true}'\n");
+        auto fixture = makeFixture(options);
+        prepareOldWorkingCopy(fixture->data());
+        AppState &state = *fixture->state;
+        state.snapshotStore()->load();
+        QTRY_VERIFY(state.hasWorkingCopy());
+        QFile::remove(state.snapshotStore()->fileURL());
+
+        std::optional<AppState::RefreshResult> result;
+        state.reloadLibrary([&](const AppState::RefreshResult &r) { result = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
+        QVERIFY(!result->has_value());
+        QCOMPARE(state.lastRefreshErrorText(), result->error().text);
+        QVERIFY(!state.isRefreshingLibrary());
+        QVERIFY(state.hasWorkingCopy());
+    }
+
+    void concurrentReloadsShareOneRun()
+    {
+        auto fixture = makeFixture();
+        prepareOldWorkingCopy(fixture->data());
+        AppState &state = *fixture->state;
+        int answers = 0;
+        state.reloadLibrary([&](const AppState::RefreshResult &r) { answers += r.has_value(); });
+        state.reloadLibrary([&](const AppState::RefreshResult &r) { answers += r.has_value(); });
+        QTRY_COMPARE_WITH_TIMEOUT(answers, 2, 60000);
+        QCOMPARE(state.refreshTaskGeneration(), 1);
+        QVERIFY(!state.hasRefreshTask());
+        QVERIFY(state.hasWorkingCopy());
+    }
+
+    void locateKeepsAManualPathUnlessForced()
+    {
+        auto fixture = makeFixture();
+        AppState &state = *fixture->state;
+        const QString manual = QStringLiteral("/elsewhere/master.db");
+        state.settings()->setDbPath(manual);
+        state.settings()->setDbPathIsManual(true);
+
+        bool answered = false;
+        state.locateLibrary(false, [&](const auto &report) { answered = report.has_value(); });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+        QCOMPARE(state.settings()->dbPath(), manual);
+        QVERIFY(state.settings()->dbPathIsManual());
+
+        answered = false;
+        state.locateLibrary(true, [&](const auto &report) { answered = report.has_value(); });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+        QCOMPARE(state.settings()->dbPath(), databasePath());
+        QVERIFY(!state.settings()->dbPathIsManual());
+    }
+
+    void healthReportIsComputedOncePerStamp()
+    {
+        auto fixture = makeFixture();
+        prepareOldWorkingCopy(fixture->data());
+        AppState &state = *fixture->state;
+        state.snapshotStore()->load();
+        QTRY_VERIFY(state.hasWorkingCopy());
+        QVERIFY(state.isHealthReportStale());
+
+        QSignalSpy computed(&state, &AppState::healthComputedForChanged);
+        state.refreshHealthReport();
+        QTRY_VERIFY_WITH_TIMEOUT(state.healthReport().has_value(), 30000);
+        QCOMPARE(state.healthComputedFor(), std::optional<QString>(state.healthReportStamp()));
+        QVERIFY(!state.isHealthReportStale());
+        state.refreshHealthReport();
+        QVERIFY(!state.isHealthComputing());
+        QCOMPARE(computed.count(), 1);
+        QVERIFY(state.healthReportStamp().endsWith(QStringLiteral("|0|tags")));
+    }
+
+    void removedTrackCount_data()
+    {
+        QTest::addColumn<QByteArray>("json");  // empty: no key
+        QTest::addColumn<int>("expected");
+        QTest::newRow("no key") << QByteArray() << 0;
+        QTest::newRow("null") << QByteArray("null") << 0;
+        QTest::newRow("object") << QByteArray(R"({"DjmdContent":[1,2,3],"DjmdCue":[4]})") << 3;
+        QTest::newRow("object other case") << QByteArray(R"({"djmdcontent":["a","b","c"]})") << 3;
+        QTest::newRow("object not array") << QByteArray(R"({"DjmdContent":{"a":1}})") << 0;
+        QTest::newRow("array") << QByteArray(R"([{"table":"DjmdContent","ids":["1","2"]},{"table":"djmdContent","id":"3"},{"table":"DjmdCue","ids":["9"]}])") << 3;
+        QTest::newRow("ids string with id") << QByteArray(R"([{"table":"DjmdContent","ids":"x","id":null}])") << 1;
+        QTest::newRow("ids string alone") << QByteArray(R"([{"table":"DjmdContent","ids":"x"}])") << 0;
+        QTest::newRow("empty ids with id") << QByteArray(R"([{"table":"DjmdContent","ids":[],"id":"1"}])") << 0;
+        QTest::newRow("string among objects") << QByteArray(R"([{"table":"DjmdContent","id":"1"},"x"])") << 0;
+        QTest::newRow("number") << QByteArray("3") << 0;
+    }
+
+    void removedTrackCount()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(int, expected);
+        std::optional<QJsonValue> value;
+        if (!json.isEmpty())
+            value = QJsonDocument::fromJson("[" + json + "]").array().at(0);
+        QCOMPARE(AppState::removedTrackCount(value), expected);
+    }
+
+    void removeUndoFolder_data()
+    {
+        QTest::addColumn<QString>("manifestFolder");  // relative to the data folder
+        QTest::addColumn<QString>("journalFolder");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("another run") << "undo/run-a" << "undo/run-b" << true;
+        QTest::newRow("undo root itself") << "undo" << "undo/run-b" << false;
+        QTest::newRow("the plan's own folder") << "undo/run-a" << "undo/run-a" << false;
+        QTest::newRow("outside undo") << "elsewhere" << "undo/run-b" << false;
+        QTest::newRow("nested deeper") << "undo/run-a/inner" << "undo/run-b" << false;
+        QTest::newRow("escapes with dots") << "undo/../elsewhere" << "undo/run-b" << false;
+    }
+
+    void removeUndoFolder()
+    {
+        QFETCH(QString, manifestFolder);
+        QFETCH(QString, journalFolder);
+        QFETCH(bool, removed);
+        auto fixture = makeFixture();
+        const QDir data(fixture->data());
+        for (const QString &folder : {QStringLiteral("undo/run-a/inner"), QStringLiteral("undo/run-b"), QStringLiteral("elsewhere")})
+            QVERIFY(data.mkpath(folder));
+        const QString manifestDir = QDir::cleanPath(data.filePath(manifestFolder));
+        QVERIFY(writeFile(manifestDir + QStringLiteral("/undo-plan.json"), "{}"));
+        fixture->state->removeUndoFolder(data.filePath(manifestFolder) + QStringLiteral("/undo-plan.json"),
+                                         data.filePath(journalFolder) + QStringLiteral("/journal.jsonl"));
+        QCOMPARE(!QFileInfo::exists(manifestDir), removed);
+        QVERIFY(QFileInfo::exists(data.filePath(QStringLiteral("undo"))));
+    }
+
+    void sweepKeepsReferencedStagedFiles()
+    {
+        auto fixture = makeFixture();
+        AppState &state = *fixture->state;
+        const QDir staging(fixture->data() + QStringLiteral("/enrich-staging"));
+        QVERIFY(staging.mkpath(QStringLiteral("sub")));
+        const QString kept = staging.filePath(QStringLiteral("1-kept.png"));
+        const QString dropped = staging.filePath(QStringLiteral("2-dropped.png"));
+        const QString nested = staging.filePath(QStringLiteral("sub/3.png"));
+        for (const QString &path : {kept, dropped, nested})
+            QVERIFY(writeFile(path, "x"));
+        JournalEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.trackID = QStringLiteral("1");
+        entry.op = JournalOp::setArtwork;
+        entry.value = kept;
+        QVERIFY(writeFile(fixture->data() + QStringLiteral("/journal.jsonl"), JournalStore::encodeLine(entry).toUtf8() + '\n'));
+        state.journal()->load();
+
+        state.sweepEnrichStaging();
+        QVERIFY(QFileInfo::exists(kept));
+        QVERIFY(!QFileInfo::exists(dropped));
+        QVERIFY(QFileInfo::exists(nested));
+
+        const int version = state.artworkVersion();
+        QVERIFY(state.journal()->remove({entry.id}));
+        QVERIFY(!QFileInfo::exists(kept));
+        QCOMPARE(state.artworkVersion(), version + 1);
+    }
+
+    void panelFlagsAndModalSheet()
+    {
+        auto fixture = makeFixture();
+        AppState &state = *fixture->state;
+        QSignalSpy modal(&state, &AppState::isShowingModalSheetChanged);
+        QSignalSpy tagManager(&state, &AppState::showTagManagerChanged);
+        state.setShowTagManager(true);
+        state.setShowTagManager(true);
+        QCOMPARE(tagManager.count(), 1);
+        QVERIFY(state.isShowingModalSheet());
+        state.openOnboardingWizard(AppState::OnboardingStep::tags);
+        QVERIFY(!state.showOnboardingWizard());
+        state.setShowTagManager(false);
+        QVERIFY(!state.isShowingModalSheet());
+        QCOMPARE(modal.count(), 2);
+
+        state.performHealthAction(HealthAction::hint(HealthHint::analyzeInRekordbox));
+        QCOMPARE(state.filterRevision(), 1);
+        state.setShowLibraryHealth(true);
+        state.performHealthAction(HealthAction::deckFilter(FilterCriterion::duplicates()));
+        QVERIFY(!state.showLibraryHealth());
+        QCOMPARE(state.liveFilterCriteria(), QList<FilterCriterion>{FilterCriterion::duplicates()});
+        state.performHealthAction(HealthAction::openTagManager());
+        QTRY_VERIFY(state.showTagManager());
+    }
+};
+
+QTEST_MAIN(TestAppState)
+#include "tst_appstate.moc"
