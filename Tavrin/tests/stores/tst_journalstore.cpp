@@ -554,6 +554,23 @@ private slots:
         QCOMPARE(readAll(journal()), line(3) + line(4));
     }
 
+    void observersSeeEveryChangeOnce()
+    {
+        JournalStore store(dir());
+        store.load();
+        QSignalSpy revisions(&store, &JournalStore::revisionChanged);
+        QSignalSpy entries(&store, &JournalStore::entriesChanged);
+        QSignalSpy sequence(&store, &JournalStore::appendSequenceChanged);
+        QVERIFY(store.append(entry(1)));
+        TagJournalMutation same;
+        same.rewrites = {entry(1)};  // equal entries: a change of the file, not of `entries`
+        QVERIFY(store.apply(same));
+        QVERIFY(!store.remove({uuid(7)}));
+        QCOMPARE(revisions.size(), 2);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(sequence.size(), 1);
+    }
+
     void duplicateIDsAffectBothLines()
     {
         writeAll(journal(), line(1) + line(2) + line(1));
