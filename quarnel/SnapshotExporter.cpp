@@ -639,6 +639,8 @@ std::expected<QList<RBPlaylist>, QString> readPlaylists(sqlite3* db)
 
 struct SnapshotParts
 {
+    QString dbVersion;
+    qint64 localUsn = 0;
     Categories categories;
     std::string colors;
     Tracks tracks;
@@ -759,6 +761,8 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::run(Mode mode
             auto categories = readCategories(db);
             auto colors = readColors(db);
             auto names = readNames(db);
+            p.dbVersion = m_db.dbVersion();
+            p.localUsn = m_db.localUsn();
             if (!read.ok() || !categories || !colors || !names) {
                 error = !read.ok() ? sqlError("BEGIN")
                     : !categories  ? categories.error()
@@ -805,9 +809,12 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::run(Mode mode
         if (!all)
             return Failure(all.error());
         parts = std::move(*all);
+        parts->dbVersion = m_db.dbVersion();
+        parts->localUsn = m_db.localUsn();
     }
-    result.dbVersion = m_db.dbVersion();
-    result.localUsn = m_db.localUsn();
+    // The change counter belongs to the state the rows were read in.
+    result.dbVersion = parts->dbVersion;
+    result.localUsn = parts->localUsn;
     result.trackCount = qint64(parts->tracks.spans.size());
     result.parts = std::make_shared<const SnapshotParts>(std::move(*parts));
     return result;

@@ -115,7 +115,8 @@ private slots:
     void usageErrors();
     void unreadableDatabases_data();
     void unreadableDatabases();
-    void snapshotRefusesToOverwriteTheDatabase();
+    void snapshotOutputErrors_data();
+    void snapshotOutputErrors();
     void terminationRemovesTemporaryFile();
 };
 
@@ -481,17 +482,31 @@ void TestQuarnelCommands::unreadableDatabases()
     }
 }
 
-void TestQuarnelCommands::snapshotRefusesToOverwriteTheDatabase()
+void TestQuarnelCommands::snapshotOutputErrors_data()
 {
+    QTest::addColumn<QString>("out");  // relative to the library folder
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("the database under another name") << "audio/../master.db" << "cannot be written over the database";
+    QTest::newRow("missing folder") << "no/such/folder/snapshot.json" << "does not exist";
+    QTest::newRow("a folder") << "audio" << "is a folder";
+}
+
+void TestQuarnelCommands::snapshotOutputErrors()
+{
+    QFETCH(QString, out);
+    QFETCH(QString, sentence);
     QTemporaryDir dir;
     QVERIFY(FixtureLibrary::write(dir.path()));
     const QString db = FixtureLibrary::dbPath(dir.path());
-    const QString sameFileOtherName = dir.path() + QStringLiteral("/audio/../master.db");
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const QuarnelRun run = QuarnelRun::run({QStringLiteral("snapshot"), QStringLiteral("--db"), db,
-                                            QStringLiteral("--out"), sameFileOtherName});
+                                            QStringLiteral("--out"), dir.path() + u'/' + out});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.report.value("ok"), QJsonValue(false));
+    QVERIFY2(run.report.value("error").toString().contains(sentence), run.out.constData());
     QCOMPARE(sqlCount(db, "SELECT count(*) FROM djmdContent"), 5);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 void TestQuarnelCommands::terminationRemovesTemporaryFile()
