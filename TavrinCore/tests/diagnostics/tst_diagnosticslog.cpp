@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QUuid>
 
+#include <thread>
+#include <vector>
+
 #include <sys/stat.h>
 
 using StringMap = QMap<QString, QString>;
@@ -373,6 +376,38 @@ private slots:
                                      QStringLiteral("track01"), QStringLiteral("someone"), QStringLiteral("USBSTICK"),
                                      QStringLiteral("c2VjcmV0LWtleS0xMjM0NTY3ODkw")})
             QVERIFY2(!bytes.contains(clear.toUtf8()), qPrintable(clear));
+    }
+
+    void recordsFromManyThreads()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("events.jsonl");
+        DiagnosticsLog log(path, 1000, 1 << 20);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&log, t] {
+                for (int i = 0; i < 100; ++i) {
+                    log.record(DiagnosticsCategory::sync, QStringLiteral("t%1.e%2").arg(t).arg(i));
+                    log.increment("n");
+                }
+            });
+        for (auto &thread : threads)
+            thread.join();
+        log.flush();
+        QCOMPARE(log.recentEvents().size(), 400);
+        QCOMPARE(log.counters().value("n"), 400);
+        QCOMPARE(DiagnosticsLog::loadEvents(path, 1000), log.recentEvents());
+    }
+
+    void unwritableFolderKeepsEventsInMemory()
+    {
+        QTemporaryDir dir;
+        writeAll(dir.filePath("blocker"), "a file where a folder should be");
+        DiagnosticsLog log(dir.filePath("blocker/events.jsonl"));
+        log.record(DiagnosticsCategory::app, "still here");
+        log.flush();
+        QCOMPARE(log.recentEvents().size(), 1);
+        QCOMPARE(readAll(dir.filePath("blocker")), QByteArray("a file where a folder should be"));
     }
 
     void counters()
