@@ -28,7 +28,8 @@ class TestSnapshot : public QObject {
 private slots:
     void decodesAllRecords()
     {
-        const QByteArray json = copyWith(J("[{'id':'t1','artist':'A','cues':[{'kind':1}]},{'id':'t2','artist':'A'}]"),
+        const QByteArray json = copyWith(J("[{'id':'t1','artist':'A','later':{'x':[1,{}]},'cues':[{'kind':1,'new':true}]},"
+                                           "{'id':'t2','artist':'A'}]"),
                                          J("'unknownKey':{'nested':[1,2]},"));
         const auto fast = Snapshot::decode(json);
         QVERIFY2(fast, qPrintable(fast ? QString() : fast.error().text()));
