@@ -124,6 +124,8 @@ public:
     [[nodiscard]] const TelemetryBuffer &buffer() const { return m_buffer; }
     [[nodiscard]] QDateTime now() const { return m_now(); }
     [[nodiscard]] const TelemetryDay::Calendar &calendar() const { return m_calendar; }
+    // Counting is on.
+    [[nodiscard]] bool armed() const { return m_armed; }
     [[nodiscard]] bool isArmed() const { return m_armed; }
     [[nodiscard]] bool isSending() const { return m_isSending; }
     [[nodiscard]] QString fileURL() const { return m_fileURL; }

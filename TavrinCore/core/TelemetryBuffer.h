@@ -28,6 +28,8 @@ struct TelemetryBuffer {
 
     // The finished days before today, oldest first.
     [[nodiscard]] QStringList pendingDays(const QString &today) const;
+    // The same list under the name the counter views use.
+    [[nodiscard]] QStringList finishedDays(const QString &today) const { return pendingDays(today); }
 
     // Keeps the valid, non-empty days from 13 days before today up to today;
     // returns how many days went. A today that is no day key removes nothing.
