@@ -106,7 +106,8 @@ public:
 
     // Counts `count` (at least 1) of the event into today, when counting.
     void record(TelemetryEvent event, qint64 count = 1);
-    // Called once per launch: arms the counters with consent and sends the finished days.
+    // Called once per launch: hooks applicationWillTerminate() to the application's
+    // aboutToQuit, arms the counters with consent and sends the finished days.
     void start();
     Q_INVOKABLE void markPromptShown();
 
