@@ -408,16 +408,21 @@ std::expected<JsonById, QString> readCues(sqlite3* db)
 }
 
 // Every field of each track but tagIDs and cues, which are joined in after.
-std::expected<Tracks, QString> readTracks(sqlite3* db, const Names& names, std::string_view share)
+// rows: the rowid range to read, all rows when absent.
+std::expected<Tracks, QString> readTracks(sqlite3* db, const Names& names, std::string_view share,
+                                          std::optional<std::pair<qint64, qint64>> rows = std::nullopt)
 {
     Statement st(db,
                  "SELECT ID, Title, ArtistID, GenreID, AlbumID, LabelID, KeyID, BPM, Rating, ColorID, Commnt, "
                  "FolderPath, ImagePath, StockDate, created_at, DJPlayCount, Length, AnalysisDataPath, UUID, "
                  "FileType, ReleaseYear, ReleaseDate, ISRC "
-                 "FROM djmdContent WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY rowid");
+                 "FROM djmdContent WHERE coalesce(rb_local_deleted, 0) = 0 AND rowid BETWEEN ?1 AND ?2 "
+                 "ORDER BY rowid");
     if (!st.ok())
         return sqlError(db, "djmdContent");
     sqlite3_stmt* c = st.get();
+    sqlite3_bind_int64(c, 1, rows ? rows->first : std::numeric_limits<qint64>::min());
+    sqlite3_bind_int64(c, 2, rows ? rows->second : std::numeric_limits<qint64>::max());
     Tracks result;
     std::string& s = result.text;
     s.reserve(1024 * 1024);
@@ -643,7 +648,7 @@ struct SnapshotParts
     qint64 localUsn = 0;
     Categories categories;
     std::string colors;
-    Tracks tracks;
+    std::vector<Tracks> tracks;  // in library order
     JsonById tags;
     JsonById cues;
     QList<RBPlaylist> playlists;
@@ -679,7 +684,7 @@ std::expected<Parts, QString> readAll(sqlite3* db, std::string_view share)
     auto tracks = readTracks(db, *names, share);
     if (!tracks)
         return Failure(tracks.error());
-    parts.tracks = std::move(*tracks);
+    parts.tracks.push_back(std::move(*tracks));
     auto playlists = readPlaylists(db);
     if (!playlists)
         return Failure(playlists.error());
@@ -747,14 +752,20 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::run(Mode mode
 
     std::optional<Parts> parts;
     if (mode == Mode::parallel) {
-        // The three large tables are read at once, each on its own connection.
+        // The large tables are read at once, each on its own connection.
         // They agree only if nothing was committed meanwhile: a watching
         // connection's data_version tells; otherwise read again on one.
         auto watch = LibraryDatabase::openReadOnly(m_dbPath);
-        auto trackDb = LibraryDatabase::openReadOnly(m_dbPath);
         auto cueDb = LibraryDatabase::openReadOnly(m_dbPath);
+        // Tracks in two halves of the rowid range, each on its own connection.
+        constexpr int kTrackParts = 2;
+        std::vector<LibraryDatabase> trackDbs;
+        for (int i = 0; i < kTrackParts; ++i) {
+            if (auto opened = LibraryDatabase::openReadOnly(m_dbPath))
+                trackDbs.push_back(std::move(*opened));
+        }
         const auto before = watch ? dataVersion(watch->handle()) : std::nullopt;
-        if (before && trackDb && cueDb) {
+        if (before && cueDb && trackDbs.size() == kTrackParts) {
             ReadTransaction read(db);
             Parts p;
             std::optional<QString> error;
@@ -763,6 +774,14 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::run(Mode mode
             auto names = readNames(db);
             p.dbVersion = m_db.dbVersion();
             p.localUsn = m_db.localUsn();
+            qint64 first = 0, last = -1;
+            {
+                Statement range(db, "SELECT min(rowid), max(rowid) FROM djmdContent");
+                if (range.ok() && range.step() == SQLITE_ROW && !range.isNull(0)) {
+                    first = range.int64(0);
+                    last = range.int64(1);
+                }
+            }
             if (!read.ok() || !categories || !colors || !names) {
                 error = !read.ok() ? sqlError("BEGIN")
                     : !categories  ? categories.error()
@@ -771,27 +790,38 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::run(Mode mode
             } else {
                 p.categories = std::move(*categories);
                 p.colors = std::move(*colors);
-                std::expected<Tracks, QString> tracks = Failure(QString());
+                std::vector<std::expected<Tracks, QString>> tracks(kTrackParts, Failure(QString()));
                 std::expected<JsonById, QString> cues = Failure(QString());
-                std::thread trackThread([&] {
-                    ReadTransaction t(trackDb->handle());
-                    tracks = readTracks(trackDb->handle(), *names, share);
-                });
-                std::thread cueThread([&] {
+                std::vector<std::thread> threads;
+                const qint64 middle = first + (last - first) / 2;
+                for (int i = 0; i < kTrackParts; ++i) {
+                    const auto rows = i == 0 ? std::pair{std::numeric_limits<qint64>::min(), middle}
+                                             : std::pair{middle + 1, std::numeric_limits<qint64>::max()};
+                    threads.emplace_back([&, i, rows] {
+                        ReadTransaction t(trackDbs[i].handle());
+                        tracks[i] = readTracks(trackDbs[i].handle(), *names, share, rows);
+                    });
+                }
+                threads.emplace_back([&] {
                     ReadTransaction t(cueDb->handle());
                     cues = readCues(cueDb->handle());
                 });
                 auto tags = readTags(db, p.categories.knownTags);
                 auto playlists = readPlaylists(db);
-                trackThread.join();
-                cueThread.join();
-                if (!tags || !playlists || !tracks || !cues) {
-                    error = !tags ? tags.error() : !playlists ? playlists.error() : !tracks ? tracks.error()
-                                                                                             : cues.error();
-                } else {
+                for (std::thread& t : threads)
+                    t.join();
+                for (auto& part : tracks) {
+                    if (!part) {
+                        error = part.error();
+                        break;
+                    }
+                    p.tracks.push_back(std::move(*part));
+                }
+                if (!error && (!tags || !playlists || !cues))
+                    error = !tags ? tags.error() : !playlists ? playlists.error() : cues.error();
+                if (!error) {
                     p.tags = std::move(*tags);
                     p.playlists = std::move(*playlists);
-                    p.tracks = std::move(*tracks);
                     p.cues = std::move(*cues);
                 }
             }
@@ -815,7 +845,8 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::run(Mode mode
     // The change counter belongs to the state the rows were read in.
     result.dbVersion = parts->dbVersion;
     result.localUsn = parts->localUsn;
-    result.trackCount = qint64(parts->tracks.spans.size());
+    for (const Tracks& t : parts->tracks)
+        result.trackCount += qint64(t.spans.size());
     result.parts = std::make_shared<const SnapshotParts>(std::move(*parts));
     return result;
 }
@@ -823,27 +854,34 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::run(Mode mode
 void SnapshotExporter::writeLists(const Export& e, const std::function<void(std::string_view)>& sink)
 {
     const SnapshotParts& parts = *e.parts;
-    const Tracks& tracks = parts.tracks;
-    const std::string_view text(tracks.text);
-    const std::string_view ids(tracks.idText);
     sink(parts.categories.json);
     sink(parts.colors);
     sink(",\"tracks\":[");
     // Each track gets its My Tags and cues at the end.
-    for (size_t i = 0; i < tracks.spans.size(); ++i) {
-        const Tracks::Span& span = tracks.spans[i];
-        sink(i ? std::string_view(",\n") : std::string_view());
-        sink(text.substr(span.offset, span.size));
-        const std::string_view id = ids.substr(span.idOffset, span.idSize);
-        sink(",\"tagIDs\":");
-        const auto tags = parts.tags.find(id);
-        sink(tags != parts.tags.end() ? std::string_view(tags->second) : std::string_view("[]"));
-        sink(",\"cues\":");
-        const auto cues = parts.cues.find(id);
-        sink(cues != parts.cues.end() ? std::string_view(cues->second) : std::string_view("[]"));
-        sink("}");
+    bool firstTrack = true;
+    for (const Tracks& tracks : parts.tracks) {
+        const std::string_view text(tracks.text);
+        const std::string_view ids(tracks.idText);
+        for (const Tracks::Span& span : tracks.spans) {
+            if (!firstTrack)
+                sink(",\n");
+            firstTrack = false;
+            sink(text.substr(span.offset, span.size));
+            const std::string_view id = ids.substr(span.idOffset, span.idSize);
+            sink(",\"tagIDs\":");
+            const auto tags = parts.tags.find(id);
+            sink(tags != parts.tags.end() ? std::string_view(tags->second) : std::string_view("[]"));
+            sink(",\"cues\":");
+            const auto cues = parts.cues.find(id);
+            sink(cues != parts.cues.end() ? std::string_view(cues->second) : std::string_view("[]"));
+            sink("}");
+        }
     }
     sink("]");
+    const auto isTrack = [&parts](std::string_view id) {
+        return std::any_of(parts.tracks.begin(), parts.tracks.end(),
+                           [id](const Tracks& t) { return t.ids.contains(id); });
+    };
 
     std::string s;
     JsonText out(s);
@@ -864,16 +902,16 @@ void SnapshotExporter::writeLists(const Export& e, const std::function<void(std:
             out.integer(*p.seq);
         }
         out.raw(",\"trackIDs\":[");
-        bool firstTrack = true;
+        bool firstMember = true;
         for (const QString& track : p.trackIDs) {
             const QByteArray bytes = track.toUtf8();
             const std::string_view id(bytes.constData(), size_t(bytes.size()));
             // Only tracks of the working copy: deleted ones stay out.
-            if (!tracks.ids.contains(id))
+            if (!isTrack(id))
                 continue;
-            if (!firstTrack)
+            if (!firstMember)
                 out.ch(',');
-            firstTrack = false;
+            firstMember = false;
             out.string(id);
         }
         out.ch(']');
