@@ -48,6 +48,8 @@ function(tavrin_add_tests)
       TAVRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       TAVRIN_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
       TAVRIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    # Checked bounds and comparators in the code the tests compile.
+    target_compile_definitions(${name} PRIVATE _GLIBCXX_ASSERTIONS)
     add_test(NAME ${name} COMMAND ${TAVRIN_TEST_RUNNER} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   endforeach()

@@ -1,0 +1,15 @@
+#include "DeckCollation.h"
+
+#include <QLocale>
+
+QCollator DeckCollation::collator()
+{
+    // The C locale has no collation rules (and no numeric mode).
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return collator;
+}

@@ -1,0 +1,159 @@
+#include "TrackMatcher.h"
+
+#include <cmath>
+
+namespace {
+
+using Kind = FilterCriterion::Kind;
+
+// Latin-1 text is already in composed form; only the rest needs the work.
+QString composed(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x300)
+            return text.normalized(QString::NormalizationForm_C);
+    }
+    return text;
+}
+
+bool containsIn(const std::optional<QString> &field, const QString &needle)
+{
+    return field && TrackMatcher::containsText(*field, needle);
+}
+
+} // namespace
+
+QString TrackMatcher::prepareNeedle(const QString &text)
+{
+    return composed(text);
+}
+
+bool TrackMatcher::containsText(const QString &haystack, const QString &preparedNeedle)
+{
+    if (preparedNeedle.isEmpty())
+        return false;
+    return composed(haystack).contains(preparedNeedle, Qt::CaseInsensitive);
+}
+
+TrackMatcher::TrackMatcher(const QList<FilterCriterion> &criteria, FilterCombinator combinator,
+                           FilterLookups &lookups)
+    : m_criteria(criteria), m_combinator(combinator), m_lookups(lookups)
+{
+    m_prepared.resize(m_criteria.size());
+    for (qsizetype i = 0; i < m_criteria.size(); ++i) {
+        const FilterCriterion &criterion = m_criteria[i];
+        Prepared &prepared = m_prepared[i];
+        if (const auto *c = criterion.as<FilterCriterion::GenreContains>())
+            prepared.text = prepareNeedle(c->text);
+        else if (const auto *c = criterion.as<FilterCriterion::ArtistContains>())
+            prepared.text = prepareNeedle(c->text);
+        else if (const auto *c = criterion.as<FilterCriterion::TitleContains>())
+            prepared.text = prepareNeedle(c->text);
+        else if (const auto *c = criterion.as<FilterCriterion::SearchText>()) {
+            prepared.text = prepareNeedle(c->text.trimmed());
+            prepared.matchesAll = prepared.text.isEmpty();
+        }
+    }
+}
+
+bool TrackMatcher::passes(const Track &track) const
+{
+    const FilterCriterion *first = m_criteria.constData();
+    return FilterCriterion::evaluate(m_criteria, m_combinator, [&](const FilterCriterion &criterion) {
+        return matches(track, &criterion - first);
+    });
+}
+
+const QSet<QString> &TrackMatcher::idsFor(qsizetype index) const
+{
+    const Prepared &prepared = m_prepared[index];
+    if (!prepared.ids) {
+        const FilterCriterion &criterion = m_criteria[index];
+        switch (criterion.kind()) {
+        case Kind::playlist:
+            prepared.ids = m_lookups.playlistMembers(criterion.as<FilterCriterion::Playlist>()->id);
+            break;
+        case Kind::missingTagIn:
+            prepared.ids = m_lookups.categoryTagIDs(criterion.as<FilterCriterion::MissingTagIn>()->categoryID);
+            break;
+        case Kind::duplicates:
+            prepared.ids = m_lookups.duplicateIDs();
+            break;
+        default:  // missing(playlist)
+            prepared.ids = m_lookups.tracksInAnyPlaylist();
+            break;
+        }
+    }
+    return *prepared.ids;
+}
+
+bool TrackMatcher::matches(const Track &track, qsizetype index) const
+{
+    const FilterCriterion &criterion = m_criteria[index];
+    const Prepared &prepared = m_prepared[index];
+    switch (criterion.kind()) {
+    case Kind::playlist:
+    case Kind::duplicates:
+        return idsFor(index).contains(track.id);
+    case Kind::myTag:
+        return track.tagIDs.contains(criterion.as<FilterCriterion::MyTag>()->id);
+    case Kind::missingTagIn: {
+        const QSet<QString> &tags = idsFor(index);
+        for (const QString &tag : track.tagIDs) {
+            if (tags.contains(tag))
+                return false;
+        }
+        return true;
+    }
+    case Kind::genreContains:
+        return containsIn(track.genre, prepared.text);
+    case Kind::bpmRange: {
+        const auto *range = criterion.as<FilterCriterion::BpmRange>();
+        return double(range->min) <= track.bpm && track.bpm <= double(range->max);
+    }
+    case Kind::bpmExact:
+        return std::abs(track.bpm - double(criterion.as<FilterCriterion::BpmExact>()->bpm)) < 1.0;
+    case Kind::key:
+        return track.key && *track.key == criterion.as<FilterCriterion::Key>()->key;
+    case Kind::energy: {
+        const std::optional<int> energy = track.energy();
+        return energy && *energy == criterion.as<FilterCriterion::Energy>()->level;
+    }
+    case Kind::searchText:
+        return prepared.matchesAll || containsText(track.title, prepared.text)
+               || containsIn(track.artist, prepared.text) || containsIn(track.album, prepared.text);
+    case Kind::artistContains:
+        return containsIn(track.artist, prepared.text);
+    case Kind::titleContains:
+        return containsText(track.title, prepared.text);
+    case Kind::rating:
+        return track.rating == criterion.as<FilterCriterion::Rating>()->stars;
+    case Kind::color: {
+        const std::optional<QString> &id = criterion.as<FilterCriterion::Color>()->id;
+        if (!id)
+            return !track.colorID.has_value();
+        return track.colorID && *track.colorID == *id;
+    }
+    case Kind::addedBefore:
+        return track.dateAdded && *track.dateAdded < criterion.as<FilterCriterion::AddedBefore>()->date;
+    case Kind::addedAfter:
+        return track.dateAdded && *track.dateAdded > criterion.as<FilterCriterion::AddedAfter>()->date;
+    case Kind::missing: {
+        const MissingField field = criterion.as<FilterCriterion::Missing>()->field;
+        if (field == MissingField::playlist)
+            return !idsFor(index).contains(track.id);
+        return isMissing(field, track, QSet<QString>{});
+    }
+    case Kind::artistInTitle:
+        return track.hasArtistInTitle();
+    case Kind::untagged:
+        return track.tagIDs.isEmpty();
+    }
+    return false;
+}
+
+bool TrackMatcher::matches(const Track &track, const FilterCriterion &criterion, FilterLookups &lookups)
+{
+    const TrackMatcher single({criterion}, FilterCombinator::and_, lookups);
+    return single.matches(track, 0);
+}

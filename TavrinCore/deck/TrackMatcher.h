@@ -1,0 +1,48 @@
+#pragma once
+
+#include "FilterCombinator.h"
+#include "FilterCriterion.h"
+#include "FilterLookups.h"
+#include "Track.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+// The deck's live filter made ready for many tracks: texts normalised once,
+// library sets fetched on first need and kept. Tests effective tracks (pending
+// edits applied). The lookups must outlive the matcher.
+class TrackMatcher
+{
+public:
+    TrackMatcher(const QList<FilterCriterion> &criteria, FilterCombinator combinator, FilterLookups &lookups);
+
+    // The whole list under the combinator (an empty list passes everything).
+    [[nodiscard]] bool passes(const Track &track) const;
+    // One criterion of the list.
+    [[nodiscard]] bool matches(const Track &track, qsizetype index) const;
+
+    // One criterion, without preparing a list.
+    [[nodiscard]] static bool matches(const Track &track, const FilterCriterion &criterion, FilterLookups &lookups);
+
+    // Case-insensitive containment as the filter compares texts: canonical
+    // forms, case folded; an empty needle is contained nowhere.
+    [[nodiscard]] static bool containsText(const QString &haystack, const QString &preparedNeedle);
+    // The needle's form for containsText.
+    [[nodiscard]] static QString prepareNeedle(const QString &text);
+
+private:
+    struct Prepared {
+        QString text;                       // text criteria: prepared needle
+        bool matchesAll = false;            // searchText of blanks only
+        mutable std::optional<QSet<QString>> ids;  // set criteria: fetched on first need
+    };
+
+    [[nodiscard]] const QSet<QString> &idsFor(qsizetype index) const;
+
+    QList<FilterCriterion> m_criteria;
+    FilterCombinator m_combinator;
+    FilterLookups &m_lookups;
+    QList<Prepared> m_prepared;
+};
