@@ -1,0 +1,549 @@
+#include "ApplyCoordinator.h"
+
+#include "AppSettings.h"
+#include "BridgeCapability.h"
+#include "BridgeErrorText.h"
+#include "JournalStore.h"
+#include "PlatformTerms.h"
+#include "PrivateFiles.h"
+
+#include "mytag/TagLibraryJournal.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QPointer>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <filesystem>
+#include <system_error>
+
+#include <sys/stat.h>
+
+const QString ApplyCoordinator::checkingStep = QStringLiteral("Checking library\u2026");
+const QString ApplyCoordinator::dryRunStep = QStringLiteral("Running dry run\u2026");
+const QString ApplyCoordinator::applyingStep = QStringLiteral("Backing up and applying changes\u2026");
+const QString ApplyCoordinator::trashStep = QStringLiteral("Moving files to Trash\u2026");
+const QString ApplyCoordinator::reloadingStep = QStringLiteral("Reloading library\u2026");
+
+namespace {
+
+const QString unknownError = QStringLiteral("The bridge reported an unknown error.");
+
+QHash<QString, QString> remapTable(const QMap<QString, QString> &map)
+{
+    QHash<QString, QString> table;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        table.insert(it.key(), it.value());
+    return table;
+}
+
+bool isRegularFile(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool existsWithoutFollowing(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+} // namespace
+
+struct ApplyCoordinator::Run {
+    bool dryRun = false;
+    bool trashFiles = false;
+    bool fromCompanion = false;
+    qint64 startMs = 0;
+    Completion done;
+
+    BridgeClient bridge;
+    std::optional<CheckReport> check;
+    QList<JournalEntry> submitted;
+    std::optional<QString> frozenJournal;
+    std::optional<QString> undoFolder;
+    std::optional<QString> dryRunCopy;
+
+    // Result handling.
+    ApplyReport report;
+    QStringList warnings;
+    std::optional<QString> appliedURL;
+    bool archiveFailed = false;
+    QList<ApplyCore::TrashedFile> trashed;
+    QSet<QString> appliedSet;
+    qint64 removedCount = 0;
+    qint64 artworkCount = 0;
+    qint64 tagWriteCount = 0;
+    bool undoAvailable = false;
+};
+
+ApplyCoordinator::ApplyCoordinator(ApplyHost &host, QObject *parent)
+    : QObject(parent), m_host(host),
+      m_diagnostics(QDir(host.dataFolder()).filePath(QStringLiteral("last-apply.json"))),
+      m_now([] { return QDateTime::currentDateTimeUtc(); }), m_trashMover(ApplyCore::moveToTrash)
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    m_monotonicMs = [timer] { return timer->elapsed(); };
+}
+
+ApplyCoordinator::~ApplyCoordinator() = default;
+
+void ApplyCoordinator::setClock(std::function<QDateTime()> clock)
+{
+    m_now = clock;
+    m_diagnostics.setClock(std::move(clock));
+}
+
+void ApplyCoordinator::setIsApplying(bool value)
+{
+    if (m_isApplying == value)
+        return;
+    m_isApplying = value;
+    emit isApplyingChanged();
+}
+
+void ApplyCoordinator::setIsUndoingApply(bool value)
+{
+    if (m_isUndoingApply == value)
+        return;
+    m_isUndoingApply = value;
+    emit isUndoingApplyChanged();
+}
+
+void ApplyCoordinator::setRemoteApplyState(const RemoteApplyState &state)
+{
+    if (m_remoteApplyState == state)
+        return;
+    m_remoteApplyState = state;
+    emit remoteApplyStateChanged();
+}
+
+QString ApplyCoordinator::undoRoot() const
+{
+    return QDir(m_host.dataFolder()).filePath(QString(JournalStore::undoFolderName));
+}
+
+qint64 ApplyCoordinator::appliedEntryCount(JournalOp op, const QList<JournalEntry> &entries,
+                                           const QSet<QString> &appliedIDs)
+{
+    qint64 count = 0;
+    for (const JournalEntry &entry : entries) {
+        if (entry.op == op && appliedIDs.contains(entry.idText().toLower()))
+            ++count;
+    }
+    return count;
+}
+
+// MARK: - Guards and entry
+
+std::optional<QString> ApplyCoordinator::applyBlockReason(bool dryRun)
+{
+    if (m_isApplying)
+        return QStringLiteral("An apply is already running.");
+    if (!dryRun && m_host.checkRekordboxTooOld()) {
+        return QStringLiteral("Tavrin needs rekordbox 7. Update rekordbox, then apply. You can keep tagging, your "
+                              "changes stay saved.");
+    }
+    if (isRunning())
+        return QStringLiteral("A run is in progress. Wait a moment.");
+    if (m_isUndoingApply)
+        return QStringLiteral("Undo in progress. Wait a moment.");
+    if (m_host.isRefreshingLibrary())
+        return QStringLiteral("Loading library. Try again in a moment.");
+    if (!m_host.journal().frozenLines().isEmpty()) {
+        return PlatformTerms::localized(QStringLiteral(
+            "Couldn't archive the Change List of the last apply. Check free space and permissions of Tavrin's data "
+            "folder (~/Library/Application Support/Tavrin)."));
+    }
+    if (m_host.journal().entries().isEmpty())
+        return QStringLiteral("No pending changes.");
+    if (dryRun)
+        return std::nullopt;
+    if (m_host.isRekordboxRunningNow())
+        return PlatformTerms::localized(QStringLiteral("rekordbox is still running. Quit it (\u2318Q) and try again."));
+    return std::nullopt;
+}
+
+void ApplyCoordinator::beginRun(bool dryRun)
+{
+    if (!dryRun)
+        setIsApplying(true);
+    setRemoteApplyState(RemoteApplyState::running(dryRun ? dryRunStep : checkingStep));
+}
+
+void ApplyCoordinator::startApply(bool dryRun, bool trashFiles, Completion done)
+{
+    if (const std::optional<QString> reason = applyBlockReason(dryRun)) {
+        if (done)
+            done(std::unexpected(ApplyFailure::rejected(*reason)));
+        return;
+    }
+    beginRun(dryRun);
+    performApply(dryRun, trashFiles, false, std::move(done));
+}
+
+ApplyFailure ApplyCoordinator::rejectApply(const QString &text, bool dryRun)
+{
+    setRemoteApplyState(RemoteApplyState::failure(text));
+    if (!dryRun)
+        setIsApplying(false);
+    return ApplyFailure::rejected(text);
+}
+
+void ApplyCoordinator::performApply(bool dryRun, bool trashFiles, bool fromCompanion, Completion done)
+{
+    auto run = std::make_shared<Run>();
+    run->dryRun = dryRun;
+    run->trashFiles = trashFiles;
+    run->fromCompanion = fromCompanion;
+    run->done = std::move(done);
+    run->startMs = m_monotonicMs();
+    m_diagnostics.recordApplyStart(m_host.journal().entries(), dryRun, trashFiles,
+                                   fromCompanion ? QStringLiteral("device") : QStringLiteral("mac"),
+                                   m_host.settings().writeFileTags());
+    checkCapability(run);
+}
+
+void ApplyCoordinator::finish(const RunPtr &run, const ApplyResult &result)
+{
+    const qint64 duration = m_monotonicMs() - run->startMs;
+    m_diagnostics.recordApplyResult(result, run->dryRun, duration);
+    if (run->done)
+        run->done(result);
+    emit runSettled();
+}
+
+void ApplyCoordinator::reject(const RunPtr &run, const QString &text)
+{
+    finish(run, std::unexpected(rejectApply(text, run->dryRun)));
+}
+
+// MARK: - Capability check
+
+void ApplyCoordinator::checkCapability(const RunPtr &run)
+{
+    run->bridge = m_host.makeBridgeClient();
+    QSet<JournalOp> pendingOps;
+    for (const JournalEntry &entry : m_host.journal().entries())
+        pendingOps.insert(entry.op);
+
+    run->bridge.checkAsync().then(this, [this, run, pendingOps](const BridgeClient::Result<CheckReport> &result) {
+        if (!result)
+            return reject(run, bridgeErrorText(result.error().errorDescription()));
+        if (const std::optional<QString> refusal = BridgeCapability::refusal(*result, pendingOps))
+            return reject(run, *refusal);
+        run->check = *result;
+        runApply(run);
+    });
+}
+
+// MARK: - The run
+
+void ApplyCoordinator::runApply(const RunPtr &run)
+{
+    JournalStore &journal = m_host.journal();
+    const bool writeFileTags = m_host.settings().writeFileTags();
+    const QList<JournalEntry> pending = journal.entries();
+
+    const bool fileTagKindPending = std::any_of(pending.begin(), pending.end(), [](const JournalEntry &entry) {
+        return entry.op == JournalOp::setGenre || entry.op == JournalOp::setArtist || entry.op == JournalOp::setTitle
+               || entry.op == JournalOp::setAlbum || entry.op == JournalOp::setArtwork;
+    });
+    if (writeFileTags && fileTagKindPending && !run->check->mutagenVersion)
+        return reject(run, bridgeErrorText(QStringLiteral("mutagen_missing")));
+    if (!run->dryRun && m_host.isRekordboxRunningNow())
+        return reject(run,
+                      PlatformTerms::localized(QStringLiteral("rekordbox is still running. Quit it (\u2318Q) and try again.")));
+    if (pending.isEmpty())
+        return reject(run, QStringLiteral("No pending changes."));
+    run->submitted = pending;
+
+    QString journalPath;
+    QString step;
+    if (run->dryRun) {
+        const QString copy = QDir(m_host.dataFolder())
+                                 .filePath(QStringLiteral("journal-dryrun-")
+                                           + JournalEntry::uuidText(QUuid::createUuid()) + QStringLiteral(".jsonl"));
+        QFile source(journal.journalURL());
+        if (!source.copy(copy)) {
+            return reject(run,
+                          QStringLiteral("Couldn't copy the Change List for the dry run: ") + source.errorString());
+        }
+        run->dryRunCopy = copy;
+        journalPath = copy;
+        step = dryRunStep;
+    } else {
+        const std::optional<QString> frozen = journal.freeze();
+        if (!frozen)
+            return reject(run, QStringLiteral("Couldn't lock the Change List. Nothing was written."));
+        run->frozenJournal = frozen;
+        journalPath = *frozen;
+
+        const QString folder = QDir(undoRoot()).filePath(ApplyCore::undoFolderName(m_now()));
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(folder.toStdString()), error);
+        if (!error && !QFileInfo(folder).isDir())
+            error = std::make_error_code(std::errc::not_a_directory);
+        if (error) {
+            return failFrozenRun(run, QStringLiteral("Couldn't create the undo folder: ")
+                                          + QString::fromStdString(error.message()));
+        }
+        QFile::setPermissions(undoRoot(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        run->undoFolder = folder;
+        step = applyingStep;
+    }
+    setRemoteApplyState(RemoteApplyState::running(step));
+
+    run->bridge.applyAsync(journalPath, run->dryRun, writeFileTags, run->undoFolder)
+        .then(this, [this, run](const BridgeClient::Result<ApplyReport> &result) {
+            if (!result)
+                return failFrozenRun(run, result.error().errorDescription());
+            handleApplyResult(run, *result);
+        });
+}
+
+// MARK: - Result handling
+
+void ApplyCoordinator::handleApplyResult(const RunPtr &run, const ApplyReport &report)
+{
+    if (!report.ok)
+        return failFrozenRun(run, report.error.value_or(unknownError));
+    run->report = report;
+
+    if (run->dryRun) {
+        setRemoteApplyState(RemoteApplyState::success(report.applied.value_or(0),
+                                                      report.skipped ? report.skipped->size() : 0, std::nullopt));
+        ApplyCore::removeItemIfPresent(run->dryRunCopy);
+        return finish(run, ApplyOutcome{report, ApplyFileSummary{}, true, run->submitted});
+    }
+
+    run->warnings = report.warnings.value_or(QStringList());
+    if (run->frozenJournal) {
+        const JournalStore::RetainingRotation rotation = m_host.journal().commit(*run->frozenJournal);
+        run->appliedURL = rotation.appliedURL;
+        run->archiveFailed = rotation.archiveFailed;
+    }
+    if (report.idRemap && !report.idRemap->isEmpty() && remapTagIDs(remapTable(*report.idRemap))) {
+        run->warnings << QStringLiteral("Couldn't update pending changes to the new tag IDs. Affected changes will "
+                                        "be skipped on the next apply.");
+    }
+    if (run->archiveFailed)
+        run->warnings << QStringLiteral("Couldn't archive the Change List after the apply. No Undo for this run.");
+
+    for (const QString &id : report.appliedIDs.value_or(QStringList()))
+        run->appliedSet.insert(id.toLower());
+
+    if (run->trashFiles && report.trashPlan && !report.trashPlan->isEmpty()) {
+        setRemoteApplyState(RemoteApplyState::running(trashStep));
+        // Only the own file of a track this run removed may go.
+        QHash<QString, QString> removedLocations;
+        for (const JournalEntry &entry : run->submitted) {
+            if (entry.op != JournalOp::removeTrack || !run->appliedSet.contains(entry.idText().toLower()))
+                continue;
+            if (const std::optional<QString> location = m_host.trackLocation(entry.trackID))
+                removedLocations.insert(entry.trackID, *location);
+        }
+        const QList<TrashPlanItem> plan = *report.trashPlan;
+        QtConcurrent::run([plan, removedLocations, mover = m_trashMover] {
+            return ApplyCore::trashRemovedFiles(plan, removedLocations, mover);
+        }).then(this, [this, run](const ApplyCore::TrashResult &trash) { afterTrash(run, trash); });
+        return;
+    }
+    afterTrash(run, {});
+}
+
+bool ApplyCoordinator::remapTagIDs(const QHash<QString, QString> &idRemap)
+{
+    JournalStore &journal = m_host.journal();
+    const QSet<QUuid> frozen = journal.frozenEntryIDs();
+    QList<JournalEntry> pending;
+    for (const JournalEntry &entry : journal.entries()) {
+        if (!frozen.contains(entry.id))
+            pending << entry;
+    }
+    bool failed = false;
+    const QList<JournalEntry> rewrites = TagLibraryJournal::remapTagIDs(pending, idRemap);
+    if (!rewrites.isEmpty()) {
+        TagJournalMutation mutation;
+        mutation.rewrites = rewrites;
+        failed = !journal.apply(mutation);
+    }
+    const QList<FilterCriterion> before = m_host.liveFilterCriteria();
+    const QList<FilterCriterion> after = TagLibraryJournal::remapTagCriteria(before, idRemap);
+    if (after != before)
+        m_host.setLiveFilterCriteria(after);
+    return failed;
+}
+
+void ApplyCoordinator::afterTrash(const RunPtr &run, const ApplyCore::TrashResult &trash)
+{
+    run->warnings << trash.warnings;
+    run->trashed = trash.trashed;
+
+    recordEntryFates(run->appliedSet, EntryFate::applied);
+    run->removedCount = appliedEntryCount(JournalOp::removeTrack, run->submitted, run->appliedSet);
+    run->artworkCount = appliedEntryCount(JournalOp::setArtwork, run->submitted, run->appliedSet);
+    for (const FileWriteItem &item : run->report.fileWrites.value_or(QList<FileWriteItem>())) {
+        if (item.kind.contains(QLatin1StringView("tags")))
+            ++run->tagWriteCount;
+    }
+
+    writeUndoManifest(run);
+    reloadAndFinish(run);
+}
+
+void ApplyCoordinator::writeUndoManifest(const RunPtr &run)
+{
+    const std::optional<QString> &undoPlan = run->report.undoPlan;
+    std::optional<QString> planPath;
+    if (undoPlan) {
+        // Only the plan in this run's own folder is taken: anything else may
+        // be a file the bridge has no business pointing at.
+        const QString expected =
+            run->undoFolder ? QDir::cleanPath(*run->undoFolder + QLatin1Char('/') + JournalStore::undoPlanFileName)
+                            : QString();
+        const QString given = QDir::cleanPath(QFileInfo(*undoPlan).absoluteFilePath());
+        if (!expected.isEmpty() && given == expected && (isRegularFile(given) || !existsWithoutFollowing(given))) {
+            planPath = given;
+        } else {
+            run->warnings << QStringLiteral("The bridge's undo plan isn't in this run's undo folder. No Undo for "
+                                            "this run.");
+        }
+    }
+
+    bool manifestFailed = false;
+    if (planPath && run->appliedURL && isRegularFile(*planPath)) {
+        QFile file(*planPath);
+        std::optional<QByteArray> manifest;
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray plan = file.readAll();
+            file.close();
+            if (auto built = ApplyCore::undoManifest(plan, run->trashed, *run->appliedURL, run->removedCount,
+                                                     run->artworkCount, run->tagWriteCount, m_now()))
+                manifest = *built;
+        }
+        if (manifest && PrivateFiles::writeAtomically(*planPath, *manifest)) {
+            AppSettings &settings = m_host.settings();
+            const std::optional<QString> old = settings.lastApplyUndoManifest();
+            settings.setLastApplyUndoManifest(*undoPlan);
+            m_host.clearUndoInfoCache();
+            if (old && *old != *undoPlan)
+                ApplyCore::removeUndoFolder(undoRoot(), *old, *planPath);
+            run->undoAvailable = true;
+            return;
+        }
+        run->warnings << QStringLiteral("Undo manifest incomplete. No Undo for this run.");
+        manifestFailed = true;
+    }
+
+    if (!manifestFailed && run->undoFolder)
+        ApplyCore::removeDirectoryIfEmpty(*run->undoFolder);
+    if (!run->trashed.isEmpty()) {
+        run->warnings << PlatformTerms::localized(
+            QStringLiteral("Files are in the Trash, but there's no undo manifest. Restore them in Finder."));
+    }
+    if (run->report.applied.value_or(0) >= 1 && run->undoFolder)
+        withdrawOlderUndo(*run->undoFolder + QLatin1Char('/') + JournalStore::undoPlanFileName);
+    else if (run->report.applied.value_or(0) >= 1 && m_host.settings().lastApplyUndoManifest()) {
+        m_host.settings().setLastApplyUndoManifest(std::nullopt);
+        m_host.clearUndoInfoCache();
+    }
+    run->undoAvailable = false;
+}
+
+void ApplyCoordinator::withdrawOlderUndo(const QString &keepManifestPath)
+{
+    AppSettings &settings = m_host.settings();
+    const std::optional<QString> old = settings.lastApplyUndoManifest();
+    if (!old)
+        return;
+    settings.setLastApplyUndoManifest(std::nullopt);
+    m_host.clearUndoInfoCache();
+    ApplyCore::removeUndoFolder(undoRoot(), *old, keepManifestPath);
+}
+
+void ApplyCoordinator::reloadAndFinish(const RunPtr &run)
+{
+    setRemoteApplyState(RemoteApplyState::running(reloadingStep));
+    QPointer<ApplyCoordinator> self(this);
+    m_host.reloadLibraryAfterCurrentRefresh([self, run](const std::optional<QString> &failure) {
+        if (!self)
+            return;
+        if (failure) {
+            run->warnings << QStringLiteral("Couldn't reload the library after the apply: ") + *failure
+                                 + QStringLiteral(" Click Reload Library.");
+        }
+        self->m_host.clearCachesAfterLibraryChange();
+
+        ApplyFileSummary files;
+        files.trashed = run->trashed.size();
+        files.tagsWritten = run->tagWriteCount;
+        files.artworkWritten = run->artworkCount;
+        files.removed = run->removedCount;
+        files.warnings = run->warnings;
+        files.undoAvailable = run->undoAvailable;
+        const ApplyReport &report = run->report;
+        self->setRemoteApplyState(
+            RemoteApplyState::success(report.applied.value_or(0), report.skipped ? report.skipped->size() : 0, files));
+        self->setIsApplying(false);
+
+        self->m_host.recordUsage(run->fromCompanion ? TelemetryEvent::iosApply : TelemetryEvent::apply, 1);
+        QSet<QString> tracks;
+        for (const JournalEntry &entry : run->submitted) {
+            if (!entry.trackID.isEmpty() && run->appliedSet.contains(entry.idText().toLower()))
+                tracks.insert(entry.trackID);
+        }
+        if (!tracks.isEmpty())
+            self->m_host.recordUsage(TelemetryEvent::applyTracks, tracks.size());
+
+        ApplyCore::removeItemIfPresent(run->dryRunCopy);
+        self->finish(run, ApplyOutcome{report, files, false, run->submitted});
+    });
+}
+
+// MARK: - Failure after the freeze
+
+void ApplyCoordinator::failFrozenRun(const RunPtr &run, const std::optional<QString> &text)
+{
+    const QString message = bridgeErrorText(text);
+    std::optional<JournalStore::RecoveredRun> recovered;
+    if (run->frozenJournal)
+        recovered = m_host.journal().recoverAfterFailedApply(*run->frozenJournal);
+    if (!recovered)
+        return finishFailedRun(run, message);
+
+    // The bridge wrote the database; only its report is missing. The older
+    // apply's Undo would now revert on top of this run.
+    withdrawOlderUndo(recovered->planURL);
+    const QString lost = QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost. No Undo "
+                                        "for this run. (")
+                         + message + QLatin1Char(')');
+    setRemoteApplyState(RemoteApplyState::running(reloadingStep));
+    QPointer<ApplyCoordinator> self(this);
+    m_host.reloadLibraryAfterCurrentRefresh([self, run, lost](const std::optional<QString> &failure) {
+        if (!self)
+            return;
+        QString message = lost;
+        if (failure)
+            message += QStringLiteral(" Couldn't reload the library: ") + *failure + QStringLiteral(" Click Reload Library.");
+        self->m_host.clearCachesAfterLibraryChange();
+        self->finishFailedRun(run, message);
+    });
+}
+
+void ApplyCoordinator::finishFailedRun(const RunPtr &run, const QString &message)
+{
+    if (run->undoFolder)
+        ApplyCore::removeDirectoryIfEmpty(*run->undoFolder);
+    setRemoteApplyState(RemoteApplyState::failure(message));
+    if (!run->dryRun)
+        setIsApplying(false);
+    ApplyCore::removeItemIfPresent(run->dryRunCopy);
+    finish(run, std::unexpected(ApplyFailure::failed(message)));
+}

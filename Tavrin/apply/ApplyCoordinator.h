@@ -1,0 +1,121 @@
+#pragma once
+
+#include "ApplyCore.h"
+#include "ApplyDiagnostics.h"
+#include "ApplyHost.h"
+#include "ApplyResult.h"
+#include "EntryFates.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The apply of the Change List to rekordbox: guards, the bridge's capability
+// check, freeze (or dry-run copy), the bridge's apply, and everything after
+// its report or its failure. Owns the observed run state the views, the
+// companion server and the quit routine read. Main thread; a run suspends
+// only while the bridge, the Trash moves or the library reload work.
+class ApplyCoordinator : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isApplying READ isApplying NOTIFY isApplyingChanged)
+    Q_PROPERTY(bool isUndoingApply READ isUndoingApply WRITE setIsUndoingApply NOTIFY isUndoingApplyChanged)
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY remoteApplyStateChanged)
+
+public:
+    using Completion = std::function<void(const ApplyResult &)>;
+
+    explicit ApplyCoordinator(ApplyHost &host, QObject *parent = nullptr);
+    ~ApplyCoordinator() override;
+
+    // Test seams: the monotonic clock (milliseconds), the wall clock, the Trash.
+    void setMonotonicClock(std::function<qint64()> clock) { m_monotonicMs = std::move(clock); }
+    void setClock(std::function<QDateTime()> clock);
+    void setTrashMover(ApplyCore::TrashMover mover) { m_trashMover = std::move(mover); }
+
+    // State.
+    [[nodiscard]] bool isApplying() const { return m_isApplying; }
+    [[nodiscard]] bool isUndoingApply() const { return m_isUndoingApply; }
+    void setIsUndoingApply(bool value);
+    [[nodiscard]] const RemoteApplyState &remoteApplyState() const { return m_remoteApplyState; }
+    [[nodiscard]] bool isRunning() const { return m_remoteApplyState.isRunning(); }
+    // A run, real or dry, or an undo is under way: quitting waits until it settled.
+    [[nodiscard]] bool isBusy() const { return m_isApplying || m_isUndoingApply || isRunning(); }
+
+    // The first refusal sentence, or nothing when a run may start.
+    [[nodiscard]] std::optional<QString> applyBlockReason(bool dryRun);
+    // The review tab's entry: guards, then the run. `done` is called once, on
+    // the main thread; at once for a refusal.
+    void startApply(bool dryRun, bool trashFiles, Completion done);
+    // Marks a run that passed the guards as started (flag and first status);
+    // the companion's entry calls it before performApply.
+    void beginRun(bool dryRun);
+    // The stages of one run after the guards.
+    void performApply(bool dryRun, bool trashFiles, bool fromCompanion, Completion done);
+    // Ends a run before anything was frozen.
+    [[nodiscard]] ApplyFailure rejectApply(const QString &text, bool dryRun);
+
+    // Entry fates.
+    void recordEntryFates(const QStringList &ids, EntryFate fate) { m_fates.record(ids, fate); }
+    void recordEntryFates(const QSet<QString> &ids, EntryFate fate) { m_fates.record(ids, fate); }
+    [[nodiscard]] std::optional<EntryFate> entryFate(const QUuid &id) const { return m_fates.fate(id); }
+    [[nodiscard]] const EntryFates &entryFates() const { return m_fates; }
+
+    [[nodiscard]] ApplyDiagnostics &diagnostics() { return m_diagnostics; }
+
+    // Submitted entries of `op` whose lower-cased id is in `appliedIDs`.
+    [[nodiscard]] static qint64 appliedEntryCount(JournalOp op, const QList<JournalEntry> &entries,
+                                                  const QSet<QString> &appliedIDs);
+    [[nodiscard]] QString undoRoot() const;
+
+    // Status sentences.
+    static const QString checkingStep;
+    static const QString dryRunStep;
+    static const QString applyingStep;
+    static const QString trashStep;
+    static const QString reloadingStep;
+
+signals:
+    void isApplyingChanged();
+    void isUndoingApplyChanged();
+    void remoteApplyStateChanged();
+    // A run ended (its result handed back, its records queued).
+    void runSettled();
+
+private:
+    struct Run;
+    using RunPtr = std::shared_ptr<Run>;
+
+    void setIsApplying(bool value);
+    void setRemoteApplyState(const RemoteApplyState &state);
+
+    void checkCapability(const RunPtr &run);
+    void runApply(const RunPtr &run);
+    void handleApplyResult(const RunPtr &run, const ApplyReport &report);
+    void afterTrash(const RunPtr &run, const ApplyCore::TrashResult &trash);
+    void writeUndoManifest(const RunPtr &run);
+    void reloadAndFinish(const RunPtr &run);
+    void failFrozenRun(const RunPtr &run, const std::optional<QString> &text);
+    void finishFailedRun(const RunPtr &run, const QString &message);
+    void reject(const RunPtr &run, const QString &text);
+    void finish(const RunPtr &run, const ApplyResult &result);
+    // Step that makes an older apply's Undo invalid: the setting and its cache
+    // cleared, its folder deleted unless it is the one of `keepManifestPath`.
+    void withdrawOlderUndo(const QString &keepManifestPath);
+    // True when rewriting the pending entries failed.
+    [[nodiscard]] bool remapTagIDs(const QHash<QString, QString> &idRemap);
+
+    ApplyHost &m_host;
+    EntryFates m_fates;
+    ApplyDiagnostics m_diagnostics;
+    std::function<qint64()> m_monotonicMs;
+    std::function<QDateTime()> m_now;
+    ApplyCore::TrashMover m_trashMover;
+
+    bool m_isApplying = false;
+    bool m_isUndoingApply = false;
+    RemoteApplyState m_remoteApplyState;
+};
