@@ -1,0 +1,82 @@
+#pragma once
+
+#include "DeckSources.h"
+#include "FilterCriterion.h"
+#include "QueueSort.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class AppSettings;
+class DoneStore;
+class LibraryLookups;
+class LiveFilter;
+
+// The deck's queue, the cards on it and the tracks finished in this session.
+// Builds the queue from the working copy, the finished tracks, the live filter
+// and the sort order. Main thread.
+class DeckQueue : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct SwipeEvent {
+        QString trackID;
+        qint64 appendSequenceAtSwipe = 0;
+        bool operator==(const SwipeEvent &) const = default;
+    };
+
+    // `doneStore` may be none (nothing is saved then).
+    DeckQueue(const DeckSources &sources, LibraryLookups &lookups, const LiveFilter &filter,
+              const AppSettings &settings, DoneStore *doneStore, QObject *parent = nullptr);
+
+    [[nodiscard]] const QStringList &queueIDs() const { return m_queueIDs; }
+    [[nodiscard]] const QStringList &deckIDs() const { return m_deckIDs; }
+    void setQueueIDs(const QStringList &ids);
+    void setDeckIDs(const QStringList &ids);
+
+    [[nodiscard]] const QSet<QString> &sessionCompletedIDs() const { return m_sessionCompletedIDs; }
+    // A different set goes to the done store and raises doneRevision.
+    void setSessionCompletedIDs(const QSet<QString> &ids);
+    [[nodiscard]] int doneRevision() const { return m_doneRevision; }
+
+    [[nodiscard]] const QList<SwipeEvent> &swipeEvents() const { return m_swipeEvents; }
+    void setSwipeEvents(const QList<SwipeEvent> &events);
+
+    [[nodiscard]] QueueSort querySort() const { return m_querySort; }
+    // A different order rebuilds the queue.
+    void setQuerySort(QueueSort sort);
+
+    void rebuildQueue();
+    // Tops the deck up from the queue when 2 or fewer cards are left.
+    void refillDeck();
+    // Forgets the finished tracks and the swipe history, then rebuilds.
+    void resetSession();
+    // How many tracks the queue would hold with one more criterion; changes nothing.
+    [[nodiscard]] int previewMatchCount(const FilterCriterion &criterion) const;
+
+signals:
+    void queueIDsChanged();
+    void deckIDsChanged();
+    void sessionCompletedIDsChanged();
+    void doneRevisionChanged();
+    void swipeEventsChanged();
+    void querySortChanged();
+
+private:
+    const DeckSources &m_sources;
+    LibraryLookups &m_lookups;
+    const LiveFilter &m_filter;
+    const AppSettings &m_settings;
+    DoneStore *m_doneStore;
+
+    QStringList m_queueIDs;
+    QStringList m_deckIDs;
+    QSet<QString> m_sessionCompletedIDs;
+    int m_doneRevision = 0;
+    QList<SwipeEvent> m_swipeEvents;
+    QueueSort m_querySort = QueueSort::dateAddedDesc;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "DeckSources.h"
+#include "FilterLookups.h"
+#include "JournalEntry.h"
+#include "PlaylistNode.h"
+#include "RBPlaylist.h"
+#include "mytag/TagCategoryOverlay.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+// Answers about the library asked over and over while the queue is built and
+// views draw, each cached with its own rule for going stale. Main thread.
+class LibraryLookups : public QObject, public FilterLookups
+{
+    Q_OBJECT
+
+public:
+    explicit LibraryLookups(const DeckSources &sources, QObject *parent = nullptr);
+
+    // generatedAt (or "-") | Change List revision | preview entry count | last preview id (or "-").
+    [[nodiscard]] QString derivedCacheKey() const;
+    [[nodiscard]] TagCategoryOverlay::Resolved resolvedTagOverlay() const;
+
+    [[nodiscard]] QSet<QString> categoryTagIDs(const QString &categoryID) override;
+    [[nodiscard]] QSet<QString> playlistMembers(const QString &id) override;
+    [[nodiscard]] QSet<QString> tracksInAnyPlaylist() override;
+    // The cache, filled from the working copy as stored when absent.
+    [[nodiscard]] QSet<QString> duplicateIDs() override;
+
+    [[nodiscard]] const std::optional<QSet<QString>> &duplicateIDsCache() const { return m_duplicateIDsCache; }
+    // The health report stores its own answer here when it finishes.
+    void setDuplicateIDsCache(const std::optional<QSet<QString>> &ids) { m_duplicateIDsCache = ids; }
+
+    [[nodiscard]] static QList<PlaylistNode> playlistNodes(const QString &parentID,
+                                                           const QHash<QString, QList<RBPlaylist>> &childrenByParent);
+
+    // Rebuilds the filter bar's three lists when the working copy changed.
+    void refreshDerivedFilterCaches();
+    [[nodiscard]] const QStringList &availableKeys() const { return m_availableKeysCache; }
+    [[nodiscard]] const QList<int> &availableEnergies() const { return m_availableEnergiesCache; }
+    [[nodiscard]] const QStringList &topGenres() const { return m_topGenresCache; }
+    [[nodiscard]] const std::optional<QString> &derivedCacheStamp() const { return m_derivedCacheStamp; }
+
+    [[nodiscard]] const QHash<QString, QSet<QString>> &playlistMembershipCache() const
+    {
+        return m_playlistMembershipCache;
+    }
+    [[nodiscard]] const QList<JournalEntry> &previewLibraryEntries() const { return m_previewLibraryEntries; }
+    void setPreviewLibraryEntries(const QList<JournalEntry> &entries);
+
+    // A working copy replaced an older one: forget what came from the old one.
+    void clearAfterReload();
+
+signals:
+    void playlistMembershipCacheChanged();
+    void previewLibraryEntriesChanged();
+
+private:
+    const DeckSources &m_sources;
+    mutable std::optional<std::pair<QString, TagCategoryOverlay::Resolved>> m_tagOverlayCache;
+    QHash<QString, QSet<QString>> m_categoryTagCache;
+    QString m_categoryTagCacheKey;
+    QHash<QString, QSet<QString>> m_playlistMembershipCache;
+    std::optional<QSet<QString>> m_anyPlaylistCache;
+    std::optional<std::pair<qint64, QSet<QString>>> m_anyPlaylistWithPendingCache;
+    std::optional<QSet<QString>> m_duplicateIDsCache;
+    std::optional<QString> m_derivedCacheStamp;
+    QStringList m_availableKeysCache;
+    QList<int> m_availableEnergiesCache;
+    QStringList m_topGenresCache;
+    QList<JournalEntry> m_previewLibraryEntries;
+};
