@@ -431,9 +431,9 @@ void ApplyCoordinator::writeUndoManifest(const RunPtr &run)
         if (manifest && PrivateFiles::writeAtomically(*planPath, *manifest)) {
             AppSettings &settings = m_host.settings();
             const std::optional<QString> old = settings.lastApplyUndoManifest();
-            settings.setLastApplyUndoManifest(*undoPlan);
+            settings.setLastApplyUndoManifest(*planPath);
             m_host.clearUndoInfoCache();
-            if (old && *old != *undoPlan)
+            if (old && *old != *planPath)
                 ApplyCore::removeUndoFolder(undoRoot(), *old, *planPath);
             run->undoAvailable = true;
             return;
@@ -448,16 +448,17 @@ void ApplyCoordinator::writeUndoManifest(const RunPtr &run)
         run->warnings << PlatformTerms::localized(
             QStringLiteral("Files are in the Trash, but there's no undo manifest. Restore them in Finder."));
     }
-    if (run->report.applied.value_or(0) >= 1 && run->undoFolder)
-        withdrawOlderUndo(*run->undoFolder + QLatin1Char('/') + JournalStore::undoPlanFileName);
-    else if (run->report.applied.value_or(0) >= 1 && m_host.settings().lastApplyUndoManifest()) {
-        m_host.settings().setLastApplyUndoManifest(std::nullopt);
-        m_host.clearUndoInfoCache();
+    // The database moved on: an older apply's Undo would now revert on top of it.
+    if (run->report.applied.value_or(0) >= 1) {
+        std::optional<QString> keep;
+        if (run->undoFolder)
+            keep = *run->undoFolder + QLatin1Char('/') + JournalStore::undoPlanFileName;
+        withdrawOlderUndo(keep);
     }
     run->undoAvailable = false;
 }
 
-void ApplyCoordinator::withdrawOlderUndo(const QString &keepManifestPath)
+void ApplyCoordinator::withdrawOlderUndo(const std::optional<QString> &keepManifestPath)
 {
     AppSettings &settings = m_host.settings();
     const std::optional<QString> old = settings.lastApplyUndoManifest();
@@ -465,7 +466,8 @@ void ApplyCoordinator::withdrawOlderUndo(const QString &keepManifestPath)
         return;
     settings.setLastApplyUndoManifest(std::nullopt);
     m_host.clearUndoInfoCache();
-    ApplyCore::removeUndoFolder(undoRoot(), *old, keepManifestPath);
+    if (keepManifestPath)
+        ApplyCore::removeUndoFolder(undoRoot(), *old, *keepManifestPath);
 }
 
 void ApplyCoordinator::reloadAndFinish(const RunPtr &run)

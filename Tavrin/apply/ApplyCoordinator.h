@@ -103,8 +103,9 @@ private:
     void reject(const RunPtr &run, const QString &text);
     void finish(const RunPtr &run, const ApplyResult &result);
     // Step that makes an older apply's Undo invalid: the setting and its cache
-    // cleared, its folder deleted unless it is the one of `keepManifestPath`.
-    void withdrawOlderUndo(const QString &keepManifestPath);
+    // cleared, its folder deleted when `keepManifestPath` (this run's) is known
+    // and the folder is not the one of it.
+    void withdrawOlderUndo(const std::optional<QString> &keepManifestPath);
     // True when rewriting the pending entries failed.
     [[nodiscard]] bool remapTagIDs(const QHash<QString, QString> &idRemap);
 
