@@ -425,6 +425,23 @@ private slots:
         QVERIFY(steps.contains(ApplyCoordinator::applyingStep));
     }
 
+    void undoFolderNotCreated()
+    {
+        writeBridge("echo '{\"ok\":true}'");
+        writeFile(undoRoot(), "a file where the folder goes");
+        const JournalEntry e = makeEntry(JournalOp::setRating, "1", "3");
+        QVERIFY(m_host->store->append(e));
+        const ApplyResult result = run(false);
+        QVERIFY(!result);
+        QCOMPARE(result.error().kind, ApplyFailure::Kind::failed);
+        QVERIFY2(result.error().message.startsWith(QStringLiteral("Couldn't create the undo folder: ")),
+                 qPrintable(result.error().message));
+        QCOMPARE(m_host->store->entries(), QList<JournalEntry>{e});
+        QVERIFY(!m_apply->isApplying());
+        QVERIFY(bridgeArgs().isEmpty());
+        QCOMPARE(eventNames(), (QStringList{"start", "failed"}));
+    }
+
     void dryRunFailureLeavesEverything()
     {
         writeBridge("echo Traceback >&2; exit 1");

@@ -137,6 +137,29 @@ private slots:
         QCOMPARE(diagnostics.applyContext(), ApplyContext{});
     }
 
+    void undoEvents()
+    {
+        DiagnosticsLog log;
+        ApplyDiagnostics diagnostics(QStringLiteral("/nonexistent/last-apply.json"), log);
+        UndoOutcome outcome;
+        outcome.report.ok = true;
+        outcome.report.reverted = 3;
+        outcome.report.skipped = skips({"missing"});
+        outcome.requeued = 3;
+        diagnostics.recordUndoResult(outcome, 20);
+        diagnostics.recordUndoResult(std::unexpected(ApplyFailure::rejected(QStringLiteral("Undo in progress."))), 4);
+        log.flush();
+        const QList<DiagnosticsEvent> events = log.recentEvents();
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events.at(0).category, DiagnosticsCategory::undo);
+        QCOMPARE(events.at(0).name, QStringLiteral("success"));
+        QCOMPARE(events.at(0).data,
+                 (QMap<QString, QString>{{"ms", "20"}, {"reverted", "3"}, {"skipped", "1"}, {"skipReasons", "missing:1"},
+                                         {"requeued", "3"}, {"warnings", "0"}}));
+        QCOMPARE(events.at(1).name, QStringLiteral("rejected"));
+        QCOMPARE(events.at(1).data.value("ms"), QStringLiteral("4"));
+    }
+
     void recordFile()
     {
         QTemporaryDir dir;

@@ -1,4 +1,5 @@
 #include "ApplyCoordinator.h"
+#include "ApplyRecordFile.h"
 #include "CompanionApply.h"
 #include "DiagnosticsLog.h"
 #include "PendingChanges.h"
@@ -35,6 +36,7 @@ class TestCompanionApply : public QObject
         {
             QSignalSpy settled(&coordinator, &ApplyCoordinator::runSettled);
             [&] { QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 20000); }();
+            ApplyRecordFile::waitForPendingWrites();
             DiagnosticsLog::shared().flush();
             const QString name = dryRun ? QStringLiteral("dryRunStart") : QStringLiteral("start");
             const QList<DiagnosticsEvent> events = DiagnosticsLog::shared().recentEvents();
