@@ -45,6 +45,7 @@ struct ApplyRecord {
 
     // skipReasons under their display labels, counts of one label added up.
     [[nodiscard]] QMap<QString, qint64> readableSkipReasons() const;
+    [[nodiscard]] QMap<QString, qint64> skipCountsByLabel() const { return readableSkipReasons(); }
 
     [[nodiscard]] static std::optional<ApplyRecord> fromJson(const QJsonObject &json);
     [[nodiscard]] QJsonObject toJson() const;

@@ -25,6 +25,7 @@ struct ApplyRecordFile {
 
     // Queues the update of the file at `path` and returns at once.
     static void save(const ApplyRecord &record, const QString &path);
+    static void store(const ApplyRecord &record, const QString &path) { save(record, path); }
     // The update itself: read (a missing, oversized or undecodable file counts
     // as empty), put the record in, write atomically. Errors are dropped.
     static void update(const QString &path, const ApplyRecord &record);
