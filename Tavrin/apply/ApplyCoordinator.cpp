@@ -287,7 +287,7 @@ void ApplyCoordinator::runApply(const RunPtr &run)
 
         const QString folder = QDir(undoRoot()).filePath(ApplyCore::undoFolderName(m_now()));
         std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(folder.toStdString()), error);
+        std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
         if (!error && !QFileInfo(folder).isDir())
             error = std::make_error_code(std::errc::not_a_directory);
         if (error) {
