@@ -17,6 +17,7 @@ MenuBar {
     Menu {
         objectName: "applicationMenu"
         title: "Tavrin"
+        delegate: AppMenuItem {}
         Action {
             text: "About Tavrin"
             onTriggered: tavrinApp.openWindow("about")
@@ -42,6 +43,7 @@ MenuBar {
     Menu {
         objectName: "libraryMenu"
         title: "Library"
+        delegate: AppMenuItem {}
         Action {
             text: "Library Health…"
             shortcut: platformTerms.shortcut("⇧⌘L")
@@ -59,6 +61,7 @@ MenuBar {
     Menu {
         objectName: "helpMenu"
         title: "Help"
+        delegate: AppMenuItem {}
         Action {
             text: tavrinApp.helpTitle
             shortcut: platformTerms.shortcut("⌘?")

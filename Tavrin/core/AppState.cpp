@@ -335,7 +335,7 @@ void AppState::locateLibrary(bool force,
         if (adoptable && report.dbPath != AppSettings::expandTilde(m_settings->dbPath())) {
             m_libraryLog.info(QStringLiteral("LOCATE db=%1 fromConfig=%2")
                                   .arg(report.dbPath)
-                                  .arg(report.fromRekordboxConfig ? 1 : 0));
+                                  .arg(report.fromRekordboxConfig ? QStringLiteral("true") : QStringLiteral("false")));
             m_settings->setDbPath(report.dbPath);
         }
         if (force && adoptable)
@@ -1107,7 +1107,7 @@ void AppState::retrainTagSuggesterIfNeeded()
         for (int value : model.trainedExamples)
             examples = std::max(examples, value);
         m_suggestLog.info(QStringLiteral("SUGGEST_TRAINED trained=%1 examples=%2 exclusive=%3")
-                              .arg(model.isTrained() ? 1 : 0)
+                              .arg(model.isTrained() ? QStringLiteral("true") : QStringLiteral("false"))
                               .arg(examples)
                               .arg(model.exclusiveCategoryIDs.size()));
         setObserved(m_tagSuggester, model.isTrained() ? std::optional<TagSuggester>(model) : std::nullopt,
@@ -1134,6 +1134,36 @@ bool AppState::isHealthReportStale() const
     const auto snapshot = m_snapshotStore->snapshot();
     const std::optional<QString> current = snapshot ? std::optional<QString>(snapshot->generatedAt) : std::nullopt;
     return m_healthReportGeneratedAt != current;
+}
+
+void AppState::watchHealthReportStamp()
+{
+    if (m_watchingHealthStamp)
+        return;
+    m_watchingHealthStamp = true;
+    m_healthQuietTimer = new QTimer(this);
+    m_healthQuietTimer->setSingleShot(true);
+    m_healthQuietTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_healthQuietTimer, &QTimer::timeout, this, &AppState::refreshHealthReport);
+    connect(m_snapshotStore, &SnapshotStore::snapshotChanged, this, &AppState::healthReportStampMayHaveChanged);
+    connect(m_journal, &JournalStore::revisionChanged, this, &AppState::healthReportStampMayHaveChanged);
+    connect(m_settings, &AppSettings::myTagsEnabledChanged, this, &AppState::healthReportStampMayHaveChanged);
+    connect(this, &AppState::previewMyTagsOverrideChanged, this, &AppState::healthReportStampMayHaveChanged);
+    m_watchedHealthStamp.clear();
+    healthReportStampMayHaveChanged();
+}
+
+void AppState::healthReportStampMayHaveChanged()
+{
+    const QString stamp = healthReportStamp();
+    if (stamp == m_watchedHealthStamp)
+        return;
+    m_watchedHealthStamp = stamp;
+    m_healthQuietTimer->stop();
+    if (isHealthReportStale())
+        refreshHealthReport();
+    else
+        m_healthQuietTimer->start(healthReportQuietDelay);
 }
 
 bool AppState::isHealthComputing() const
@@ -1370,6 +1400,8 @@ bool AppState::feedbackPresented() const
 
 void AppState::setFeedbackPresented(bool value)
 {
+    if (!value && !m_feedback)
+        return;
     feedback()->setIsPresented(value);
 }
 

@@ -34,6 +34,7 @@
 #include <optional>
 
 class AppDefaults;
+class QTimer;
 class CompanionServerStandIn;
 class FeedbackServiceStandIn;
 class PlayerStandIn;
@@ -290,6 +291,10 @@ public:
     void retrainTagSuggesterIfNeeded();
     [[nodiscard]] int tagEditWeight() const;
     void refreshHealthReport();
+    // The main window's watch on the report's inputs: a stale report is redone
+    // at once, a newer Change List or My Tags switch after a quiet moment.
+    void watchHealthReportStamp();
+    static constexpr std::chrono::milliseconds healthReportQuietDelay{1500};
     [[nodiscard]] QString healthReportStamp() const;
     [[nodiscard]] bool isHealthReportStale() const;
     [[nodiscard]] const std::optional<TagSuggester> &tagSuggester() const { return m_tagSuggester; }
@@ -426,6 +431,7 @@ private:
     [[nodiscard]] QStringList eligibleTrackIDs() const;
     [[nodiscard]] QString stagingFolder() const;
     void setLiveFilterCriteria(const QList<FilterCriterion> &criteria);
+    void healthReportStampMayHaveChanged();
 
     Dependencies m_deps;
     Log m_libraryLog{QStringLiteral("library")};
@@ -491,6 +497,9 @@ private:
     std::shared_ptr<BackgroundTask> m_healthTask;
     std::optional<QString> m_healthComputedFor;
     std::optional<QString> m_healthReportGeneratedAt;
+    bool m_watchingHealthStamp = false;
+    QString m_watchedHealthStamp;
+    QTimer *m_healthQuietTimer = nullptr;
 
     bool m_showLibraryHealth = false;
     bool m_showTagManager = false;

@@ -52,13 +52,17 @@ ApplicationWindow {
         return created
     }
 
+    // Sheets and menus close before the application ends.
     Connections {
         target: tavrinApp.delegate
         function onEndSheetsRequested() {
-            for (const popup of window.contentItem.children) {
-                if (popup instanceof Popup)
-                    popup.close()
-            }
+            for (let i = 0; i < appMenuBar.count; ++i)
+                appMenuBar.menuAt(i).dismiss()
+            appState.showLibraryHealth = false
+            appState.showTagManager = false
+            appState.showOnboardingWizard = false
+            appState.showBestPractices = false
+            appState.feedbackPresented = false
         }
     }
 

@@ -61,6 +61,9 @@ void TavrinApp::mainWindowStartTask()
     if (!m_options.runStartTask)
         return;
     m_delegate->appState = appState();
+    appState()->watchHealthReportStamp();
+    connect(appState(), &AppState::started, appState(), &AppState::presentOnboardingIfNeeded,
+            Qt::UniqueConnection);
     appState()->bootstrapLibrary();
 }
 

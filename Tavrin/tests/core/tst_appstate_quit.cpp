@@ -1,0 +1,170 @@
+// Leaving the application: the termination reply, the quit waiting for an
+// apply, the single-instance socket, and the platform terms of texts.
+#include "AppDefaults.h"
+#include "AppDelegate.h"
+#include "AppState.h"
+#include "PlatformTerms.h"
+#include "SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestAppStateQuit : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture {
+        QTemporaryDir folder;
+        std::unique_ptr<AppDefaults> defaults;
+        std::unique_ptr<AppState> state;
+        std::unique_ptr<AppDelegate> delegate;
+        int deadlines = 0;
+        int exits = 0;
+    };
+
+    std::unique_ptr<Fixture> makeFixture()
+    {
+        auto f = std::make_unique<Fixture>();
+        QDir(f->folder.path()).mkpath(QStringLiteral("data"));
+        f->defaults = std::make_unique<AppDefaults>(f->folder.filePath(QStringLiteral("defaults.conf")));
+        AppState::Dependencies deps;
+        deps.defaults = f->defaults.get();
+        deps.dataFolder = f->folder.filePath(QStringLiteral("data"));
+        f->state = std::make_unique<AppState>(deps);
+        f->delegate = std::make_unique<AppDelegate>();
+        Fixture *raw = f.get();
+        f->delegate->armExitDeadline = [raw] { ++raw->deadlines; };
+        f->delegate->exitEventLoop = [raw] { ++raw->exits; };
+        return f;
+    }
+
+private slots:
+    void quitSavesFinishedTracks()
+    {
+        auto f = makeFixture();
+        f->state->doneStore()->load();
+        f->delegate->appState = f->state.get();
+        f->state->setSessionCompletedIDs({QStringLiteral("7"), QStringLiteral("9")});
+        QVERIFY(f->state->doneStore()->hasPendingSave());
+
+        QSignalSpy sheets(f->delegate.get(), &AppDelegate::endSheetsRequested);
+        AppDelegate::quitNow();
+        QCOMPARE(f->deadlines, 1);
+        QVERIFY(sheets.count() >= 1);
+        QTRY_COMPARE(f->exits, 1);
+        QVERIFY(!f->state->doneStore()->hasPendingSave());
+        QFile done(f->state->doneStore()->filePath());
+        QVERIFY(done.open(QIODevice::ReadOnly));
+        const QJsonObject map = QJsonDocument::fromJson(done.readAll()).object().value(QStringLiteral("done")).toObject();
+        QCOMPARE(map.keys(), (QStringList{QStringLiteral("7"), QStringLiteral("9")}));
+    }
+
+    void quitBeforeTheStartTaskSavesNothing()
+    {
+        auto f = makeFixture();
+        f->state->doneStore()->load();
+        f->state->setSessionCompletedIDs({QStringLiteral("7")});
+        f->delegate->terminate();
+        QCOMPARE(f->exits, 1);
+        QVERIFY(f->state->doneStore()->hasPendingSave());
+    }
+
+    void quitWaitsForARunningApplyOrUndo_data()
+    {
+        QTest::addColumn<int>("which");  // 0 apply, 1 undo, 2 apply from a device
+        QTest::addColumn<bool>("viaQuitNow");
+        QTest::newRow("apply, quit command") << 0 << true;
+        QTest::newRow("undo, quit command") << 1 << true;
+        QTest::newRow("device apply, quit command") << 2 << true;
+        QTest::newRow("apply, last window closed") << 0 << false;
+    }
+
+    void quitWaitsForARunningApplyOrUndo()
+    {
+        QFETCH(int, which);
+        QFETCH(bool, viaQuitNow);
+        auto f = makeFixture();
+        f->delegate->appState = f->state.get();
+        const auto setRunning = [&](bool running) {
+            if (which == 0)
+                f->state->setIsApplying(running);
+            else if (which == 1)
+                f->state->setIsUndoingApply(running);
+            else
+                f->state->setRemoteApplyState(running ? AppState::RemoteApplyState{AppState::RemoteApplyState::Kind::running,
+                                                                                   QStringLiteral("Writing"), {}, 0, 0}
+                                                      : AppState::RemoteApplyState{});
+        };
+        setRunning(true);
+        if (viaQuitNow)
+            f->delegate->requestQuit();
+        else
+            f->delegate->terminate();
+        QCoreApplication::processEvents();
+        QVERIFY(f->delegate->isQuitPostponed());
+        QCOMPARE(f->exits, 0);
+        QCOMPARE(f->deadlines, 0);
+
+        setRunning(false);
+        QTRY_COMPARE(f->exits, 1);
+        QCOMPARE(f->deadlines, 1);
+        QVERIFY(!f->delegate->isQuitPostponed());
+    }
+
+    void secondLaunchActivatesTheFirst()
+    {
+        QTemporaryDir dir;
+        const QString socket = dir.filePath(QStringLiteral("tavrin.sock"));
+        const QString lock = dir.filePath(QStringLiteral("tavrin.lock"));
+        SingleInstance first(lock, socket);
+        QVERIFY(first.tryBecomePrimary());
+        QCOMPARE(QFile::permissions(socket) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+        SingleInstance second(lock, socket);
+        QVERIFY(!second.tryBecomePrimary());
+
+        QSignalSpy activated(&first, &SingleInstance::activateRequested);
+        QLocalSocket client;
+        client.connectToServer(socket);
+        QVERIFY(client.waitForConnected(2000));
+        client.write("activate\n");
+        QVERIFY(client.waitForBytesWritten(2000));
+        QTRY_COMPARE(activated.count(), 1);
+
+        QLocalSocket other;
+        other.connectToServer(socket);
+        QVERIFY(other.waitForConnected(2000));
+        other.write("quit\n");
+        QVERIFY(other.waitForBytesWritten(2000));
+        QTRY_VERIFY(other.state() == QLocalSocket::UnconnectedState || !other.isOpen());
+        QCOMPARE(activated.count(), 1);
+    }
+
+    void platformTerms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("command key") << QString::fromUtf8("⌘Q") << "Ctrl+Q";
+        QTest::newRow("shift command") << QString::fromUtf8("⇧⌘L") << "Ctrl+Shift+L";
+        QTest::newRow("in a sentence") << QString::fromUtf8("Press ⌘Z to undo.") << "Press Ctrl+Z to undo.";
+        QTest::newRow("finder") << "Show in Finder" << "Show in file manager";
+        QTest::newRow("system settings") << "Open System Settings" << "Open system settings";
+        QTest::newRow("plain") << "Nothing to change" << "Nothing to change";
+    }
+
+    void platformTerms()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(PlatformTerms::localized(text), expected);
+    }
+};
+
+QTEST_MAIN(TestAppStateQuit)
+#include "tst_appstate_quit.moc"

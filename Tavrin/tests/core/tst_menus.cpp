@@ -1,0 +1,266 @@
+// The menu bar offscreen: titles, shortcuts and order of every menu, and
+// which items are enabled in each state of the model.
+#include "AppDefaults.h"
+#include "AppDelegate.h"
+#include "AppState.h"
+#include "TavrinApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlListReference>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray smallWorkingCopy = R"({"schemaVersion":5,"generatedAt":"2025-03-01T09:15:00Z","dbPath":"/nowhere/master.db",
+"dbVersion":"7","localUsn":0,"categories":[],"colors":[],"playlists":[],
+"tracks":[{"id":"1","title":"One","location":"/music/one.mp3","tagIDs":[],"rating":0,"bpm":120},
+          {"id":"2","title":"Two","location":"/music/two.mp3","tagIDs":[],"rating":0,"bpm":124}]})";
+
+struct Item {
+    QString text;
+    QString shortcut;
+    bool enabled = false;
+    QObject *object = nullptr;
+};
+
+} // namespace
+
+class TestMenus : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<AppDefaults> m_defaults;
+    std::unique_ptr<TavrinApp> m_app;
+
+    AppState &state() { return *m_app->appState(); }
+
+    QObject *menuBar() { return m_app->mainWindow()->property("menuBar").value<QObject *>(); }
+
+    QObject *menuNamed(const QString &title)
+    {
+        const QQmlListReference menus(menuBar(), "menus");
+        for (qsizetype i = 0; i < menus.count(); ++i) {
+            QObject *menu = menus.at(i);
+            if (menu && menu->property("title").toString() == title)
+                return menu;
+        }
+        return nullptr;
+    }
+
+    QList<Item> items(QObject *menu)
+    {
+        QList<Item> result;
+        const int count = menu->property("count").toInt();
+        for (int i = 0; i < count; ++i) {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+            if (!item->property("text").isValid()) {
+                result << Item{QStringLiteral("---"), {}, false, item};
+                continue;
+            }
+            QString shortcut;
+            if (auto *action = item->property("action").value<QObject *>())
+                shortcut = action->property("shortcut").toString();
+            result << Item{item->property("text").toString(), shortcut, item->property("enabled").toBool(), item};
+        }
+        return result;
+    }
+
+    Item item(const QString &menuTitle, const QString &text)
+    {
+        for (const Item &entry : items(menuNamed(menuTitle))) {
+            if (entry.text == text)
+                return entry;
+        }
+        return {};
+    }
+
+    void loadLibrary()
+    {
+        QFile file(m_folder->filePath(QStringLiteral("data/snapshot.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(smallWorkingCopy);
+        file.close();
+        state().snapshotStore()->load();
+        QTRY_VERIFY(state().hasWorkingCopy());
+        state().rebuildQueue();
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QDir(m_folder->path()).mkpath(QStringLiteral("data"));
+        m_defaults = std::make_unique<AppDefaults>(m_folder->filePath(QStringLiteral("defaults.conf")));
+        TavrinApp::Options options;
+        options.runStartTask = false;
+        options.stateDependencies.defaults = m_defaults.get();
+        options.stateDependencies.dataFolder = m_folder->filePath(QStringLiteral("data"));
+        m_app = std::make_unique<TavrinApp>(options);
+        QVERIFY(m_app->load());
+        m_app->openURL = [](const QUrl &) {};
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        m_defaults.reset();
+        m_folder.reset();
+    }
+
+    void menuTitlesInOrder()
+    {
+        QVERIFY(menuBar());
+        const QQmlListReference menus(menuBar(), "menus");
+        QStringList titles;
+        for (qsizetype i = 0; i < menus.count(); ++i)
+            titles << menus.at(i)->property("title").toString();
+        QCOMPARE(titles, (QStringList{"Tavrin", "Library", "Help"}));
+    }
+
+    void menuContents_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("expected");  // "text|shortcut", "---" for a divider
+        QTest::newRow("application") << "Tavrin"
+                                     << QStringList{"About Tavrin|", "Check for Updates…|", "---", "Settings…|Ctrl+,",
+                                                    "---", "Quit Tavrin|Ctrl+Q"};
+        QTest::newRow("library") << "Library"
+                                 << QStringList{"Library Health…|Ctrl+Shift+L", "Manage My Tags…|Ctrl+Shift+T"};
+        QTest::newRow("help") << "Help"
+                              << QStringList{"Tavrin Help|Ctrl+?", "Help Topics|", "---", "Keyboard Shortcuts|",
+                                             "Deck Tutorial|", "---", "Setup Assistant…|", "Best Practices…|", "---",
+                                             "Send Feedback…|"};
+    }
+
+    void menuContents()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, expected);
+        QObject *object = menuNamed(menu);
+        QVERIFY(object);
+        QStringList actual;
+        for (const Item &entry : items(object))
+            actual << (entry.text == QStringLiteral("---") ? entry.text : entry.text + QLatin1Char('|') + entry.shortcut);
+        QCOMPARE(actual, expected);
+    }
+
+    void helpTopicsInOrder()
+    {
+        const Item topics = item(QStringLiteral("Help"), QStringLiteral("Help Topics"));
+        QVERIFY(topics.object);
+        QObject *submenu = topics.object->property("subMenu").value<QObject *>();
+        QVERIFY(submenu);
+        QStringList titles;
+        for (const Item &entry : items(submenu)) {
+            titles << entry.text;
+            QVERIFY(entry.enabled);
+            QVERIFY(entry.shortcut.isEmpty());
+        }
+        QCOMPARE(titles, (QStringList{"Getting Started", "Swiping and Shortcuts", "Change List and Apply",
+                                      "iPhone and iPad", "Remote Access", "Updates", "Troubleshooting",
+                                      "System Requirements", "Feedback and Diagnostics"}));
+    }
+
+    void enableRules_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        // Library Health, Manage My Tags, Keyboard Shortcuts, Deck Tutorial,
+        // Setup Assistant, Best Practices, Send Feedback
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no working copy") << "none" << "0000111";
+        QTest::newRow("working copy") << "library" << "1111111";
+        QTest::newRow("tag manager open") << "tagManager" << "0000000";
+        QTest::newRow("feedback form open") << "feedback" << "0000000";
+        QTest::newRow("undo of an apply") << "undo" << "1000011";
+        QTest::newRow("apply from the computer") << "apply" << "1100111";
+        QTest::newRow("apply from a device") << "remoteApply" << "1100111";
+        QTest::newRow("deck tutorial showing") << "tutorial" << "1100111";
+    }
+
+    void enableRules()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QString, expected);
+        if (scenario != QStringLiteral("none"))
+            loadLibrary();
+        if (scenario == QStringLiteral("tagManager"))
+            state().setShowTagManager(true);
+        else if (scenario == QStringLiteral("feedback"))
+            state().setFeedbackPresented(true);
+        else if (scenario == QStringLiteral("undo"))
+            state().setIsUndoingApply(true);
+        else if (scenario == QStringLiteral("apply"))
+            state().setIsApplying(true);
+        else if (scenario == QStringLiteral("remoteApply"))
+            state().setRemoteApplyState({AppState::RemoteApplyState::Kind::running, QStringLiteral("Writing"), {}, 0, 0});
+        else if (scenario == QStringLiteral("tutorial"))
+            state().setIsDeckTutorialShowing(true);
+
+        const QList<std::pair<QString, QString>> watched = {
+            {"Library", "Library Health…"}, {"Library", "Manage My Tags…"}, {"Help", "Keyboard Shortcuts"},
+            {"Help", "Deck Tutorial"},      {"Help", "Setup Assistant…"},   {"Help", "Best Practices…"},
+            {"Help", "Send Feedback…"},
+        };
+        QString actual;
+        for (const auto &[menu, text] : watched) {
+            const Item entry = item(menu, text);
+            QVERIFY2(entry.object, qPrintable(text));
+            actual += entry.enabled ? QLatin1Char('1') : QLatin1Char('0');
+        }
+        QCOMPARE(actual, expected);
+        for (const QString &always : {QStringLiteral("About Tavrin"), QStringLiteral("Check for Updates…"),
+                                      QStringLiteral("Quit Tavrin")})
+            QVERIFY(item(QStringLiteral("Tavrin"), always).enabled);
+        QVERIFY(item(QStringLiteral("Help"), QStringLiteral("Tavrin Help")).enabled);
+    }
+
+    void libraryShortcutsFollowTheRule()
+    {
+        QQuickWindow *window = m_app->mainWindow();
+        window->show();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!state().showLibraryHealth());
+        QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!state().showTagManager());
+
+        loadLibrary();
+        QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(state().showLibraryHealth());
+    }
+
+    void deckTutorialTwiceMakesTwoRequests()
+    {
+        loadLibrary();
+        const Item tutorial = item(QStringLiteral("Help"), QStringLiteral("Deck Tutorial"));
+        QObject *action = tutorial.object->property("action").value<QObject *>();
+        QVERIFY(action);
+        QMetaObject::invokeMethod(action, "trigger");
+        const QString first = state().deckTutorialMenuRequestText();
+        QMetaObject::invokeMethod(action, "trigger");
+        QVERIFY(!first.isEmpty());
+        QVERIFY(state().deckTutorialMenuRequestText() != first);
+    }
+
+    void quitGoesThroughTheDelegate()
+    {
+        int deadlines = 0, exits = 0;
+        m_app->delegate()->armExitDeadline = [&] { ++deadlines; };
+        m_app->delegate()->exitEventLoop = [&] { ++exits; };
+        QObject *action = item(QStringLiteral("Tavrin"), QStringLiteral("Quit Tavrin")).object->property("action").value<QObject *>();
+        QMetaObject::invokeMethod(action, "trigger");
+        QCOMPARE(deadlines, 1);
+        QTRY_COMPARE(exits, 1);
+    }
+};
+
+QTEST_MAIN(TestMenus)
+#include "tst_menus.moc"
