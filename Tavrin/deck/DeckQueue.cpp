@@ -79,8 +79,11 @@ void DeckQueue::rebuildQueue()
     std::optional<TrackMatcher> matcher;
     if (!criteria.isEmpty())
         matcher.emplace(criteria, m_filter.liveFilterCombinator(), m_lookups);
+    const QList<quint8> traits = m_lookups.trackTraits();
     QueueBuilder::Inputs inputs;
     inputs.snapshot = snapshot;
+    inputs.tracksByID = &m_sources.tracksByID();
+    inputs.traits = &traits;
     inputs.entries = &m_sources.pendingEntries();
     inputs.completed = &m_sessionCompletedIDs;
     inputs.showMissingFileTracks = m_settings.showMissingFileTracks();
@@ -112,8 +115,11 @@ int DeckQueue::previewMatchCount(const FilterCriterion &criterion) const
     const TagCategoryOverlay::Resolved overlay = m_lookups.resolvedTagOverlay();
     const TrackMatcher matcher(LiveFilterRules::withCandidate(m_filter.liveFilterCriteria(), criterion),
                                m_filter.liveFilterCombinator(), m_lookups);
+    const QList<quint8> traits = m_lookups.trackTraits();
     QueueBuilder::Inputs inputs;
     inputs.snapshot = snapshot;
+    inputs.tracksByID = &m_sources.tracksByID();
+    inputs.traits = &traits;
     inputs.entries = &m_sources.pendingEntries();
     inputs.completed = &m_sessionCompletedIDs;
     inputs.showMissingFileTracks = m_settings.showMissingFileTracks();

@@ -2,6 +2,7 @@
 
 #include "LibraryHealth.h"
 #include "LibraryOrders.h"
+#include "QueueBuilder.h"
 
 LibraryLookups::LibraryLookups(const DeckSources &sources, QObject *parent) : QObject(parent), m_sources(sources)
 {
@@ -119,8 +120,24 @@ void LibraryLookups::setPreviewLibraryEntries(const QList<JournalEntry> &entries
     emit previewLibraryEntriesChanged();
 }
 
+QList<quint8> LibraryLookups::trackTraits()
+{
+    const Snapshot *snapshot = m_sources.snapshot();
+    if (!snapshot)
+        return {};
+    if (snapshot != m_traitsSnapshot || snapshot->generatedAt != m_traitsStamp
+        || m_trackTraits.size() != snapshot->tracks.size()) {
+        m_trackTraits = QueueBuilder::trackTraits(*snapshot);
+        m_traitsSnapshot = snapshot;
+        m_traitsStamp = snapshot->generatedAt;
+    }
+    return m_trackTraits;
+}
+
 void LibraryLookups::clearAfterReload()
 {
+    m_traitsSnapshot = nullptr;
+    m_trackTraits.clear();
     m_categoryTagCache.clear();
     m_anyPlaylistCache.reset();
     m_anyPlaylistWithPendingCache.reset();

@@ -56,6 +56,9 @@ public:
     [[nodiscard]] const QList<JournalEntry> &previewLibraryEntries() const { return m_previewLibraryEntries; }
     void setPreviewLibraryEntries(const QList<JournalEntry> &entries);
 
+    // QueueBuilder::trackTraits of the current working copy, made once per copy.
+    [[nodiscard]] QList<quint8> trackTraits();
+
     // A working copy replaced an older one: forget what came from the old one.
     void clearAfterReload();
 
@@ -77,4 +80,7 @@ private:
     QList<int> m_availableEnergiesCache;
     QStringList m_topGenresCache;
     QList<JournalEntry> m_previewLibraryEntries;
+    const Snapshot *m_traitsSnapshot = nullptr;
+    QString m_traitsStamp;
+    QList<quint8> m_trackTraits;
 };

@@ -7,11 +7,20 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <string_view>
 
 namespace {
 
 const QString kUndatedAscending = QStringLiteral("9999-12-31");
 const QString kUndatedDescending;
+
+bool isSamplerLocation(const QString &location)
+{
+    static constexpr std::u16string_view needle = u"/rekordbox/Sampler/";
+    return std::u16string_view(reinterpret_cast<const char16_t *>(location.utf16()), size_t(location.size()))
+               .find(needle)
+           != std::u16string_view::npos;
+}
 
 // Walks the eligible tracks once, calling `keep` with each effective track
 // that passes the filter. Effective copies live in `store` while needed.
@@ -26,21 +35,65 @@ void forEachEligible(const QueueBuilder::Inputs &in, std::deque<Track> &store, K
     const QList<JournalEntry> &entries = in.entries ? *in.entries : noEntries;
     const QSet<QString> &completed = in.completed ? *in.completed : noIDs;
     const TagCategoryOverlay::Resolved &library = in.overlay ? *in.overlay : noLibrary;
+    const QList<Track> &tracks = in.snapshot->tracks;
+    const qsizetype count = tracks.size();
 
     const QHash<QString, QList<JournalEntry>> byTrack = JournalOverlay::entriesByTrack(entries);
     const QSet<QString> sortedOut = QueueBuilder::sortedOutTrackIDs(entries);
+    const QList<quint8> traits =
+        in.traits && in.traits->size() == count ? *in.traits : QueueBuilder::trackTraits(*in.snapshot);
+
+    // Per position: the track's pending entries and whether this session left
+    // it out. Found through the id index when it covers every track (no
+    // repeated ids), else by asking the maps for each track.
+    std::vector<const QList<JournalEntry> *> groupAt;
+    std::vector<bool> leftOut;
+    const bool indexed = in.tracksByID && in.tracksByID->size() == count;
+    if (indexed) {
+        groupAt.assign(size_t(count), nullptr);
+        leftOut.assign(size_t(count), false);
+        const Track *first = tracks.constData();
+        const auto position = [&](const QString &id) -> qsizetype {
+            const Track *t = in.tracksByID->value(id, nullptr);
+            const qsizetype p = t ? t - first : -1;
+            return p >= 0 && p < count ? p : -1;
+        };
+        for (auto it = byTrack.cbegin(); it != byTrack.cend(); ++it) {
+            if (const qsizetype p = position(it.key()); p >= 0)
+                groupAt[size_t(p)] = &it.value();
+        }
+        for (const QSet<QString> *ids : {&completed, &sortedOut}) {
+            for (const QString &id : *ids) {
+                if (const qsizetype p = position(id); p >= 0)
+                    leftOut[size_t(p)] = true;
+            }
+        }
+    }
+
     // Without pending entries and with nothing to map, a track is its own
     // effective version as far as filter and sort can tell.
     const bool libraryMapsNothing = library.aliases.isEmpty() && library.deletedTagIDs.isEmpty();
+    const quint8 excludingTraits =
+        QueueBuilder::samplerTrait | (in.showMissingFileTracks ? 0 : QueueBuilder::missingFileTrait);
 
-    for (const Track &track : in.snapshot->tracks) {
-        if (QueueBuilder::isExcluded(track, completed, sortedOut, in.showMissingFileTracks))
+    for (qsizetype i = 0; i < count; ++i) {
+        const Track &track = tracks[i];
+        if (traits[i] & excludingTraits)
             continue;
+        const QList<JournalEntry> *group = nullptr;
+        if (indexed) {
+            if (leftOut[size_t(i)])
+                continue;
+            group = groupAt[size_t(i)];
+        } else {
+            if (completed.contains(track.id) || sortedOut.contains(track.id))
+                continue;
+            const auto found = byTrack.constFind(track.id);
+            group = found != byTrack.cend() ? &found.value() : nullptr;
+        }
         const Track *effective = &track;
-        const auto group = byTrack.constFind(track.id);
-        if (group != byTrack.cend() || !libraryMapsNothing) {
-            store.push_back(JournalOverlay::apply(group != byTrack.cend() ? group.value() : QList<JournalEntry>{},
-                                                  track, library));
+        if (group || !libraryMapsNothing) {
+            store.push_back(JournalOverlay::apply(group ? *group : QList<JournalEntry>{}, track, library));
             effective = &store.back();
         }
         if (in.matcher && !in.matcher->passes(*effective)) {
@@ -85,8 +138,23 @@ QSet<QString> QueueBuilder::sortedOutTrackIDs(const QList<JournalEntry> &entries
 bool QueueBuilder::isExcluded(const Track &track, const QSet<QString> &completed, const QSet<QString> &sortedOut,
                               bool showMissingFileTracks)
 {
-    return completed.contains(track.id) || sortedOut.contains(track.id) || track.isSampler()
+    return completed.contains(track.id) || sortedOut.contains(track.id) || isSamplerLocation(track.location)
            || (!showMissingFileTracks && track.isFileMissing());
+}
+
+QList<quint8> QueueBuilder::trackTraits(const Snapshot &snapshot)
+{
+    QList<quint8> traits;
+    traits.reserve(snapshot.tracks.size());
+    for (const Track &track : snapshot.tracks) {
+        quint8 bits = 0;
+        if (isSamplerLocation(track.location))
+            bits |= samplerTrait;
+        if (track.isFileMissing())
+            bits |= missingFileTrait;
+        traits.append(bits);
+    }
+    return traits;
 }
 
 QStringList QueueBuilder::buildQueue(const Inputs &inputs, QueueSort sort)

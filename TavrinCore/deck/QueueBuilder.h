@@ -27,8 +27,16 @@ inline constexpr qsizetype deckSize = 5;
 [[nodiscard]] bool isExcluded(const Track &track, const QSet<QString> &completed, const QSet<QString> &sortedOut,
                               bool showMissingFileTracks);
 
+// What the working copy alone says about each track, by position: bits of
+// samplerTrait and missingFileTrait. Rebuilds may reuse it for one working copy.
+inline constexpr quint8 samplerTrait = 1;
+inline constexpr quint8 missingFileTrait = 2;
+[[nodiscard]] QList<quint8> trackTraits(const Snapshot &snapshot);
+
 struct Inputs {
     const Snapshot *snapshot = nullptr;          // none: empty queue
+    const QHash<QString, const Track *> *tracksByID = nullptr;  // optional: pointers into snapshot->tracks
+    const QList<quint8> *traits = nullptr;       // optional: trackTraits(*snapshot)
     const QList<JournalEntry> *entries = nullptr;  // pending Change List entries, file order
     const QSet<QString> *completed = nullptr;
     bool showMissingFileTracks = false;

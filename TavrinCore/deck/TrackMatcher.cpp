@@ -87,6 +87,17 @@ const QSet<QString> &TrackMatcher::idsFor(qsizetype index) const
     return *prepared.ids;
 }
 
+bool TrackMatcher::genreContains(const QString &genre, const Prepared &prepared) const
+{
+    const auto known = prepared.answers.constFind(genre.constData());
+    if (known != prepared.answers.cend() && known->first.size() == genre.size())
+        return known->second;
+    const bool answer = containsText(genre, prepared.text);
+    if (known == prepared.answers.cend())
+        prepared.answers.insert(genre.constData(), {genre, answer});
+    return answer;
+}
+
 bool TrackMatcher::matches(const Track &track, qsizetype index) const
 {
     const FilterCriterion &criterion = m_criteria[index];
@@ -106,7 +117,7 @@ bool TrackMatcher::matches(const Track &track, qsizetype index) const
         return true;
     }
     case Kind::genreContains:
-        return containsIn(track.genre, prepared.text);
+        return track.genre && genreContains(*track.genre, prepared);
     case Kind::bpmRange: {
         const auto *range = criterion.as<FilterCriterion::BpmRange>();
         return double(range->min) <= track.bpm && track.bpm <= double(range->max);

@@ -5,10 +5,12 @@
 #include "FilterLookups.h"
 #include "Track.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <optional>
+#include <utility>
 
 // The deck's live filter made ready for many tracks: texts normalised once,
 // library sets fetched on first need and kept. Tests effective tracks (pending
@@ -37,9 +39,14 @@ private:
         QString text;                       // text criteria: prepared needle
         bool matchesAll = false;            // searchText of blanks only
         mutable std::optional<QSet<QString>> ids;  // set criteria: fetched on first need
+        // genreContains: libraries have few distinct genres, and equal texts of
+        // one working copy share their buffer. Keyed by buffer; the kept text
+        // holds the buffer alive, so no other text can take its address.
+        mutable QHash<const QChar *, std::pair<QString, bool>> answers;
     };
 
     [[nodiscard]] const QSet<QString> &idsFor(qsizetype index) const;
+    [[nodiscard]] bool genreContains(const QString &genre, const Prepared &prepared) const;
 
     QList<FilterCriterion> m_criteria;
     FilterCombinator m_combinator;

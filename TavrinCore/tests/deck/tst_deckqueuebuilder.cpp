@@ -126,6 +126,39 @@ private slots:
         QCOMPARE(QueueBuilder::countQueue(in), 1);
     }
 
+    void idIndexGivesTheSameQueue_data()
+    {
+        QTest::addColumn<bool>("repeatedID");
+        QTest::newRow("unique ids") << false;
+        QTest::newRow("a repeated id") << true;
+    }
+
+    void idIndexGivesTheSameQueue()
+    {
+        QFETCH(bool, repeatedID);
+        Library lib;
+        lib.snapshot.tracks = {track("a"), track("b"), track("c"), track(repeatedID ? "a" : "d")};
+        lib.completed = {"b"};
+        lib.entries = {entry("a", JournalOp::setGenre, "House"), entry("c", JournalOp::removeTrack, "unwanted"),
+                       entry("d", JournalOp::setGenre, "House")};
+        QHash<QString, const Track *> index;
+        for (const Track &t : lib.snapshot.tracks)
+            index.insert(t.id, &t);
+        const QList<quint8> traits = QueueBuilder::trackTraits(lib.snapshot);
+        FakeLookups l;
+        const TrackMatcher matcher({C::genreContains("house")}, FilterCombinator::and_, l);
+        QueueBuilder::Inputs in;
+        in.snapshot = &lib.snapshot;
+        in.entries = &lib.entries;
+        in.completed = &lib.completed;
+        in.matcher = &matcher;
+        const QStringList plain = QueueBuilder::buildQueue(in, QueueSort::titleAsc);
+        in.tracksByID = &index;
+        in.traits = &traits;
+        QCOMPARE(QueueBuilder::buildQueue(in, QueueSort::titleAsc), plain);
+        QCOMPARE(plain, repeatedID ? (QStringList{"a", "a"}) : (QStringList{"a", "d"}));
+    }
+
     void sortOrders_data()
     {
         QTest::addColumn<int>("sort");
