@@ -615,7 +615,8 @@ void AppState::consumePendingCheck(std::function<void(const RefreshResult &)> do
     if (!m_pendingExternalRefreshCheck)
         return done({});
     m_pendingExternalRefreshCheck = false;
-    if (m_isApplying || isRemoteApplyRunning() || m_rekordboxMonitor->refresh() || !isDatabaseNewerThanWorkingCopy())
+    if (m_isApplying || m_isUndoingApply || isRemoteApplyRunning() || m_rekordboxMonitor->refresh()
+        || !isDatabaseNewerThanWorkingCopy())
         return done({});
     QPointer<AppState> self(this);
     refreshWorkingCopy([self, done](const RefreshResult &result) {
