@@ -1,0 +1,69 @@
+#pragma once
+
+#include "EditTypes.h"
+#include "model/JournalOp.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <variant>
+
+class JournalStore;
+class SnapshotStore;
+
+// Creating, renaming, moving and deleting My Tags (and renaming a category)
+// as Change List entries. Every edit is checked against the library as it will
+// be after the pending entries; a refusal comes back as the user's text.
+// Main thread.
+class MyTagLibraryEdits
+{
+public:
+    static inline const QString undoInProgressText = QStringLiteral("Undo in progress. Wait a moment.");
+    static inline const QString notWritableText =
+        QStringLiteral("Couldn't save the change (Change List isn't writable).");
+
+    // One step of the setup assistant's plan.
+    struct RenameCategory {
+        QString categoryID;
+        QString newName;
+    };
+    struct RenameTag {
+        QString tagID;
+        QString newName;
+    };
+    struct CreateTag {
+        QString categoryID;
+        QString name;
+    };
+    using OnboardingStep = std::variant<RenameCategory, RenameTag, CreateTag>;
+
+    // `hooks` supplies isUndoingApply, recordUsage, resolvedTagOverlay and now;
+    // `libraryChanged` runs after every successful write (filter repair, retraining).
+    MyTagLibraryEdits(JournalStore &journal, const SnapshotStore &workingCopy, EditHooks hooks = {},
+                      std::function<void()> libraryChanged = {});
+
+    [[nodiscard]] std::optional<QString> createTag(const QString &categoryID, const QString &name);
+    [[nodiscard]] std::optional<QString> renameTag(const QString &id, const QString &name);
+    [[nodiscard]] std::optional<QString> moveTag(const QString &id, int position);
+    [[nodiscard]] std::optional<QString> appendTagLibraryEntry(JournalOp op, const QString &tagID,
+                                                               const QString &value);
+    [[nodiscard]] std::optional<QString> applyOnboardingSteps(const QList<OnboardingStep> &steps);
+
+    // Tag id -> how many tracks carry it once the pending entries are applied.
+    [[nodiscard]] QHash<QString, int> tagUsageCounts() const;
+
+private:
+    [[nodiscard]] TagCategoryOverlay::Resolved resolved() const;
+    [[nodiscard]] QList<TagCategory> workingCategories() const;
+    [[nodiscard]] JournalEntry newEntry(JournalOp op, const QString &tagID, const QString &value,
+                                        const QString &ts) const;
+    [[nodiscard]] QString now() const;
+    void didChange();
+
+    JournalStore &m_journal;
+    const SnapshotStore &m_workingCopy;
+    EditHooks m_hooks;
+    std::function<void()> m_libraryChanged;
+};
