@@ -40,6 +40,28 @@ std::optional<int> ratingValue(const QString &value)
 
 } // namespace
 
+std::optional<QString> CompanionEdits::routeRefusal(bool applyOrUndoRunning, const QString &value)
+{
+    if (applyOrUndoRunning)
+        return applyingText;
+    if (value.toUtf8().size() > maxValueBytes)
+        return valueTooLongText;
+    return std::nullopt;
+}
+
+std::optional<QString> CompanionEdits::outcomeText(const RemoteEditOutcome &outcome)
+{
+    switch (outcome.kind) {
+    case RemoteEditOutcome::Kind::rejected:
+        return rejectedText;
+    case RemoteEditOutcome::Kind::failed:
+        return failedText;
+    case RemoteEditOutcome::Kind::accepted:
+        break;
+    }
+    return std::nullopt;
+}
+
 QSet<QString> CompanionEdits::playlistMemberships(const QString &trackID) const
 {
     QSet<QString> ids;

@@ -21,7 +21,20 @@ public:
         std::function<void(const QString &playlistID)> noteRecentPlaylist;
     };
 
+    static constexpr qsizetype maxValueBytes = 4096;
+    static inline const QString applyingText = QStringLiteral("Applying. Wait a moment.");
+    static inline const QString valueTooLongText = QStringLiteral("Edit rejected (value too long)");
+    static inline const QString rejectedText =
+        QStringLiteral("Edit rejected (unknown track, unknown op or invalid value)");
+    static inline const QString failedText = QStringLiteral("The Change List isn't writable. The change wasn't saved.");
+
     CompanionEdits(TrackEdits &edits, EditDeck *deck, Hooks hooks = {});
+
+    // Why the edit route turns an edit away before it is looked at: an apply
+    // or undo is running, or the value is longer than 4096 bytes in UTF-8.
+    [[nodiscard]] static std::optional<QString> routeRefusal(bool applyOrUndoRunning, const QString &value);
+    // The route's text for a refused or failed edit; none when accepted.
+    [[nodiscard]] static std::optional<QString> outcomeText(const RemoteEditOutcome &outcome);
 
     // Made with the edit origin and stamp as they are; see applyFromDevice.
     RemoteEditOutcome applyRemoteEdit(const QString &trackID, const QString &op, const QString &value,

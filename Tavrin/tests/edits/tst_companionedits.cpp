@@ -122,6 +122,35 @@ private slots:
         QCOMPARE(f.edits->journalStamp(), JournalStamp{});
     }
 
+    void routeTexts_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("refusal");
+
+        QTest::newRow("apply or undo running") << true << "4" << "Applying. Wait a moment.";
+        QTest::newRow("4096 bytes") << false << QString(4096, 'a') << "";
+        QTest::newRow("4097 bytes") << false << QString(4097, 'a') << "Edit rejected (value too long)";
+        QTest::newRow("2049 two-byte characters") << false << QString(2049, QChar(0xE9)) << "Edit rejected (value too long)";
+    }
+
+    void routeTexts()
+    {
+        QFETCH(bool, busy);
+        QFETCH(QString, value);
+        QFETCH(QString, refusal);
+        QCOMPARE(CompanionEdits::routeRefusal(busy, value).value_or(QString()), refusal);
+    }
+
+    void outcomeTexts()
+    {
+        QCOMPARE(CompanionEdits::outcomeText(RemoteEditOutcome::rejected()),
+                 QStringLiteral("Edit rejected (unknown track, unknown op or invalid value)"));
+        QCOMPARE(CompanionEdits::outcomeText(RemoteEditOutcome::failed()),
+                 QStringLiteral("The Change List isn't writable. The change wasn't saved."));
+        QCOMPARE(CompanionEdits::outcomeText(RemoteEditOutcome::accepted()), std::nullopt);
+    }
+
     void markChangesAndWithdrawals()
     {
         CompanionFixture f;
