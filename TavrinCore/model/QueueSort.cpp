@@ -1,5 +1,7 @@
 #include "QueueSort.h"
 
+#include "StandardCollator.h"
+
 #include "EnumJson.h"
 #include "Track.h"
 
@@ -31,17 +33,6 @@ double bpmKey(const Track &track)
     return std::isnan(track.bpm) ? 0.0 : track.bpm;
 }
 
-QCollator titleCollator()
-{
-    // The C locale has no collation rules (and no numeric mode); use English's then.
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    return collator;
-}
 
 template <typename Key, typename Less>
 QList<qsizetype> stableOrder(const QList<Track> &tracks, Key key, Less less)
@@ -116,7 +107,7 @@ QList<qsizetype> queueOrder(const QList<Track> &tracks, QueueSort sort)
         return stableOrder(tracks, dateKeyAscending, std::less<QString>());
     case QueueSort::titleAsc: {
         // Sort keys compare byte-wise: one collation per track, not per comparison.
-        const QCollator collator = titleCollator();
+        const QCollator collator = standardCollator();
         return stableOrder(
             tracks, [&](const Track &track) { return collator.sortKey(track.title); },
             [](const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; });

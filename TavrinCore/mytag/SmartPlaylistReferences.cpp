@@ -1,5 +1,7 @@
 #include "SmartPlaylistReferences.h"
 
+#include "StandardCollator.h"
+
 #include <QCollator>
 #include <QSet>
 
@@ -9,18 +11,6 @@ namespace SmartPlaylistReferences {
 
 namespace {
 
-// The order file browsers use for names: case ignored, numbers by value.
-QCollator nameCollator()
-{
-    // The C locale has no collation rules (and no numeric mode); use English's then.
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    return collator;
-}
 
 QList<QString> referencedIDs(const RBPlaylist &playlist)
 {
@@ -41,7 +31,7 @@ std::optional<QHash<QString, QList<QString>>> namesByTag(const Snapshot &snapsho
         for (const QString &id : QSet<QString>(ids.cbegin(), ids.cend()))
             names[id].append(playlist.name);
     }
-    const QCollator collator = nameCollator();
+    const QCollator collator = standardCollator();
     for (QList<QString> &list : names)
         std::stable_sort(list.begin(), list.end(),
                          [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
@@ -55,7 +45,7 @@ QList<RBPlaylist> playlists(const QString &tagID, const QList<RBPlaylist> &playl
         if (playlist.kind == RBPlaylist::Kind::smart && referencedIDs(playlist).contains(tagID))
             found.append(playlist);
     }
-    const QCollator collator = nameCollator();
+    const QCollator collator = standardCollator();
     std::stable_sort(found.begin(), found.end(), [&](const RBPlaylist &a, const RBPlaylist &b) {
         const int order = collator.compare(a.name, b.name);
         return order != 0 ? order < 0 : a.id < b.id;
