@@ -1,10 +1,15 @@
 #include "Bridge.h"
 
+#include "ApplyCommand.h"
 #include "AtomicFileWriter.h"
+#include "FileTagWriter.h"
 #include "LibraryDatabase.h"
 #include "LibraryLocator.h"
 #include "ProcessScanner.h"
 #include "SnapshotExporter.h"
+#include "UndoCommand.h"
+
+#include "model/JournalOp.h"
 
 #include <sqlite3.h>
 
@@ -80,6 +85,14 @@ QString readerVersion()
     return QStringLiteral("quarnel %1 (SQLite %2)").arg(Bridge::bridgeVersion).arg(QString::fromLatin1(sqlite3_libversion()));
 }
 
+QJsonArray supportedOps()
+{
+    QJsonArray ops;
+    for (JournalOp op : allJournalOps)
+        ops.append(rawValue(op));
+    return ops;
+}
+
 bool sameFile(const QString& a, const QString& b)
 {
     struct stat x, y;
@@ -104,6 +117,11 @@ Bridge::Result Bridge::run(const QStringList& arguments)
     if (arguments.isEmpty())
         return usageError({}, allUsages());
     const QString command = arguments.first();
+    // The writing commands take flags and parse their own options.
+    if (command == QLatin1String("apply"))
+        return ApplyCommand::run(arguments.mid(1));
+    if (command == QLatin1String("undo"))
+        return UndoCommand::run(arguments.mid(1));
     const Usage* usage = nullptr;
     for (const Usage& u : usages()) {
         if (u.command == command)
@@ -173,8 +191,9 @@ Bridge::Result Bridge::check(const QString& db)
     QJsonObject report{
         {QStringLiteral("bridgeVersion"), bridgeVersion},
         {QStringLiteral("pyrekordboxVersion"), readerVersion()},
-        // Only what this bridge can really write. It writes nothing yet.
-        {QStringLiteral("supportedOps"), QJsonArray()},
+        {QStringLiteral("supportedOps"), supportedOps()},
+        // Tags really go into the audio files.
+        {QStringLiteral("mutagenVersion"), FileTagWriter::version()},
         {QStringLiteral("rekordboxRunning"), ProcessScanner::isRunning(QStringLiteral("rekordbox"))},
     };
     auto library = LibraryDatabase::openReadOnly(db);

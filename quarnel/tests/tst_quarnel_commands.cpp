@@ -379,10 +379,10 @@ void TestQuarnelCommands::checkReport()
     QCOMPARE(r.value("trackCount").toInteger(), 4);
     QCOMPARE(r.value("rekordboxRunning").toBool(), false);
     QVERIFY(!r.value("pyrekordboxVersion").toString().isEmpty());
-    // Nothing can be written yet, so no op is claimed and there is no tag writer.
-    QVERIFY(r.value("supportedOps").isArray());
-    QCOMPARE(r.value("supportedOps").toArray().size(), 0);
-    QVERIFY(!r.contains("mutagenVersion"));
+    // Every op can be written, and tags go into the audio files.
+    QCOMPARE(r.value("supportedOps").toArray().size(), 15);
+    QVERIFY(r.value("supportedOps").toArray().contains(QStringLiteral("deleteTag")));
+    QVERIFY(r.value("mutagenVersion").toString().startsWith(QStringLiteral("TagLib ")));
 }
 
 void TestQuarnelCommands::checkSeesRunningRekordbox()

@@ -1,0 +1,298 @@
+#include "ApplyCommand.h"
+
+#include "AtomicFileWriter.h"
+#include "BackupWriter.h"
+#include "ChangeApplier.h"
+#include "FileTagWriter.h"
+#include "JournalReader.h"
+#include "LibraryDatabase.h"
+#include "RekordboxSchema.h"
+#include "RowImages.h"
+#include "WriteSession.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QScopeGuard>
+
+#include <sys/stat.h>
+
+namespace quarnel {
+
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "usage: quarnel apply --db <db> --journal <file> [--dry-run] [--write-file-tags] [--undo-dir <dir>]");
+
+struct Options
+{
+    QString db, journal, undoDir;
+    bool dryRun = false;
+    bool writeFileTags = false;
+};
+
+std::expected<Options, QString> parse(const QStringList& args)
+{
+    Options o;
+    QStringList seen;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (seen.contains(a))
+            return std::unexpected(QStringLiteral("%1 (%2 given twice)").arg(kUsage, a));
+        seen << a;
+        if (a == QLatin1String("--dry-run")) {
+            o.dryRun = true;
+        } else if (a == QLatin1String("--write-file-tags")) {
+            o.writeFileTags = true;
+        } else if (a == QLatin1String("--db") || a == QLatin1String("--journal") || a == QLatin1String("--undo-dir")) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return std::unexpected(QStringLiteral("%1 (%2 needs a value)").arg(kUsage, a));
+            QString& target = a == QLatin1String("--db") ? o.db : a == QLatin1String("--journal") ? o.journal : o.undoDir;
+            target = args[++i];
+        } else {
+            return std::unexpected(QStringLiteral("%1 (unexpected argument \"%2\")").arg(kUsage, a));
+        }
+    }
+    if (o.db.isEmpty())
+        return std::unexpected(QStringLiteral("%1 (--db is missing)").arg(kUsage));
+    if (o.journal.isEmpty())
+        return std::unexpected(QStringLiteral("%1 (--journal is missing)").arg(kUsage));
+    return o;
+}
+
+Bridge::Result finish(QJsonObject report)
+{
+    const bool ok = report.value(QStringLiteral("ok")).toBool();
+    return {std::move(report), ok ? 0 : 1};
+}
+
+Bridge::Result failed(const QString& error, const QStringList& warnings = {})
+{
+    QJsonObject report{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
+    if (!warnings.isEmpty())
+        report.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(warnings));
+    return finish(report);
+}
+
+void fillResults(QJsonObject& report, const ChangeApplier& applier, bool dryRun)
+{
+    QJsonArray skipped;
+    for (const auto& s : applier.skipped())
+        skipped.append(QJsonObject{{QStringLiteral("id"), s.id}, {QStringLiteral("reason"), s.reason}});
+    report.insert(QStringLiteral("dryRun"), dryRun);
+    report.insert(QStringLiteral("applied"), applier.appliedIDs().size());
+    report.insert(QStringLiteral("appliedIDs"), QJsonArray::fromStringList(applier.appliedIDs()));
+    report.insert(QStringLiteral("skipped"), skipped);
+    report.insert(QStringLiteral("tagDeletes"), applier.tagDeletes());
+    report.insert(QStringLiteral("affectedTracks"), applier.affectedTracks());
+}
+
+// A file the apply wrote into, with the copy made first.
+struct FileWrite
+{
+    QString trackID, path, backupPath, kind, sha256After;
+};
+
+void putBack(const QList<FileWrite>& writes, const QStringList& createdFiles)
+{
+    for (const FileWrite& w : writes) {
+        (void)FileTagWriter::replaceWithCopy(w.backupPath, w.path);
+        QFile::remove(w.backupPath);
+    }
+    for (const QString& f : createdFiles)
+        QFile::remove(f);
+}
+
+Bridge::Result dryRun(const Options& o, const JournalReader::Result& journal)
+{
+    auto source = LibraryDatabase::openReadOnly(o.db);
+    if (!source)
+        return failed(source.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy") : source.error().text,
+                      journal.warnings);
+    // The entries run on a copy in memory: the library's files stay as they are.
+    sqlite3* copy = nullptr;
+    sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const auto closeCopy = qScopeGuard([copy] { sqlite3_close_v2(copy); });
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source->handle(), "main");
+    const int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        return failed((rc & 0xff) == SQLITE_BUSY ? QStringLiteral("db_busy")
+                                                 : QStringLiteral("The library could not be read for the dry run."),
+                      journal.warnings);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    ChangeApplier applier(copy, o.db, WriteSession::dataFolder(), true, WriteSession::localUsn(copy),
+                          RekordboxSchema::timestamp(now));
+    sqlite3_exec(copy, "BEGIN", nullptr, nullptr, nullptr);
+    for (const JournalEntry& e : journal.entries) {
+        if (auto r = applier.apply(e); !r)
+            return failed(r.error(), journal.warnings);
+    }
+    QJsonObject report{{QStringLiteral("ok"), true}};
+    fillResults(report, applier, true);
+    report.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(journal.warnings));
+    return finish(report);
+}
+
+QString canonical(const QString& path)
+{
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : c;
+}
+
+Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
+{
+    QStringList warnings = journal.warnings;
+    const QString dataFolder = WriteSession::dataFolder();
+    if (!o.undoDir.isEmpty() && canonical(QFileInfo(QFileInfo(o.undoDir).absolutePath()).absolutePath()) != canonical(dataFolder))
+        warnings << QStringLiteral("The undo folder is not inside the data folder %1.").arg(dataFolder);
+
+    CancelGuard guard;
+    auto session = WriteSession::open(o.db);
+    if (!session)
+        return failed(session.error(), warnings);
+    sqlite3* db = session->db();
+    const QDateTime now = QDateTime::currentDateTime();
+    auto backup = BackupWriter::write(db, o.db, dataFolder, now);
+    if (!backup)
+        return failed(WriteSession::cancelled() ? QStringLiteral("Stopped before anything was written.")
+                                                : backup.error(),
+                      warnings);
+    const qint64 usnBefore = WriteSession::localUsn(db);
+    const QString timestamp = RekordboxSchema::timestamp(now.toUTC());
+    ChangeApplier applier(db, o.db, dataFolder, false, usnBefore, timestamp);
+    const auto stop = [&](const QString& error, const QList<FileWrite>& writes = {}) {
+        session->rollback();
+        putBack(writes, applier.createdFiles());
+        QJsonObject report{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error},
+                           {QStringLiteral("backupPath"), *backup}};
+        if (!warnings.isEmpty())
+            report.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(warnings));
+        return finish(report);
+    };
+    for (const JournalEntry& e : journal.entries) {
+        if (WriteSession::cancelled())
+            return stop(QStringLiteral("Stopped before the changes were committed."));
+        if (auto r = applier.apply(e); !r)
+            return stop(r.error());
+    }
+
+    // File tags, each file copied first so the undo can put it back.
+    QList<FileWrite> writes;
+    if (o.writeFileTags && !applier.fileTags().isEmpty()) {
+        const QString copies = (o.undoDir.isEmpty() ? *backup : o.undoDir) + QStringLiteral("/files");
+        QDir().mkpath(copies);
+        int n = 0;
+        for (auto it = applier.fileTags().begin(); it != applier.fileTags().end(); ++it) {
+            if (WriteSession::cancelled())
+                return stop(QStringLiteral("Stopped before the changes were committed."), writes);
+            const FileTagChange& change = it.value();
+            struct stat info;
+            if (::lstat(QFile::encodeName(change.path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+                warnings << QStringLiteral("The tags of \"%1\" weren't written: the file is missing.").arg(change.path);
+                continue;
+            }
+            const QString copy = copies + QStringLiteral("/%1-%2").arg(++n).arg(QFileInfo(change.path).fileName());
+            QFile::remove(copy);  // a leftover of a run in the same second
+            if (auto copied = FileTagWriter::copyNew(change.path, copy); !copied) {
+                warnings << QStringLiteral("The tags of \"%1\" weren't written: %2").arg(change.path, copied.error());
+                continue;
+            }
+            if (auto written = FileTagWriter::write(change); !written) {
+                (void)FileTagWriter::replaceWithCopy(copy, change.path);
+                QFile::remove(copy);
+                warnings << written.error();
+                continue;
+            }
+            writes.append({it.key(), change.path, copy, QStringLiteral("tags"), FileTagWriter::sha256(change.path)});
+        }
+    }
+
+    // What every changed row looks like now: an undo leaves alone rows changed since.
+    QJsonArray finalRows;
+    for (const auto& [table, id] : applier.touchedRows()) {
+        auto image = RowImages::read(db, table, id);
+        if (!image)
+            return stop(image.error(), writes);
+        finalRows.append(QJsonObject{{QStringLiteral("table"), table}, {QStringLiteral("id"), id},
+                                     {QStringLiteral("digest"), RowImages::digest(*image)}});
+    }
+    const qint64 usnAfter = applier.usn() > usnBefore ? applier.usn() : usnBefore;
+    if (applier.usn() > usnBefore) {
+        if (auto stored = WriteSession::storeLocalUsn(db, usnAfter, timestamp); !stored)
+            return stop(stored.error(), writes);
+    }
+    if (auto committed = session->commit(); !committed)
+        return stop(committed.error(), writes);
+
+    QJsonArray fileWrites;
+    QJsonArray fileBackups;
+    for (const FileWrite& w : writes) {
+        const QJsonObject item{{QStringLiteral("trackID"), w.trackID}, {QStringLiteral("path"), w.path},
+                               {QStringLiteral("backupPath"), w.backupPath}, {QStringLiteral("kind"), w.kind}};
+        fileWrites.append(item);
+        QJsonObject backupItem = item;
+        backupItem.insert(QStringLiteral("sha256After"), w.sha256After);
+        fileBackups.append(backupItem);
+    }
+    QJsonObject report{{QStringLiteral("ok"), true}};
+    fillResults(report, applier, false);
+    report.insert(QStringLiteral("backupPath"), *backup);
+    report.insert(QStringLiteral("localUsnAfter"), usnAfter);
+    report.insert(QStringLiteral("trashPlan"), applier.trashPlan());
+    report.insert(QStringLiteral("fileWrites"), fileWrites);
+    QJsonObject remap;
+    for (auto it = applier.idRemap().begin(); it != applier.idRemap().end(); ++it)
+        remap.insert(it.key(), it.value());
+    report.insert(QStringLiteral("idRemap"), remap);
+
+    // The plan comes last: it claims the run as applied.
+    if (!o.undoDir.isEmpty()) {
+        const QJsonObject plan{
+            {QStringLiteral("planVersion"), 1},
+            {QStringLiteral("createdAt"), JournalEntry::timestamp(now)},
+            {QStringLiteral("dbPath"), o.db},
+            {QStringLiteral("backupPath"), *backup},
+            {QStringLiteral("appliedIDs"), QJsonArray::fromStringList(applier.appliedIDs())},
+            {QStringLiteral("localUsnBefore"), usnBefore},
+            {QStringLiteral("localUsnAfter"), usnAfter},
+            {QStringLiteral("tombstoned"), applier.tombstoned()},
+            {QStringLiteral("fileBackups"), fileBackups},
+            {QStringLiteral("createdFiles"), QJsonArray::fromStringList(applier.createdFiles())},
+            {QStringLiteral("trashPlan"), applier.trashPlan()},
+            {QStringLiteral("idRemap"), remap},
+            {QStringLiteral("changes"), applier.changes()},
+            {QStringLiteral("finalRows"), finalRows},
+        };
+        QDir().mkpath(o.undoDir);
+        const QString path = o.undoDir + QStringLiteral("/undo-plan.json");
+        const QByteArray text = QJsonDocument(plan).toJson(QJsonDocument::Indented);
+        if (auto written = AtomicFileWriter::write(path, {std::string_view(text.constData(), size_t(text.size()))});
+            written)
+            report.insert(QStringLiteral("undoPlan"), path);
+        else
+            warnings << QStringLiteral("The undo plan couldn't be written: %1").arg(written.error());
+    }
+    report.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(warnings));
+    return finish(report);
+}
+
+} // namespace
+
+Bridge::Result ApplyCommand::run(const QStringList& arguments)
+{
+    auto options = parse(arguments);
+    if (!options)
+        return {{{QStringLiteral("ok"), false}, {QStringLiteral("error"), options.error()}}, 2};
+    auto journal = JournalReader::read(options->journal);
+    if (!journal)
+        return failed(journal.error());
+    if (options->dryRun)
+        return dryRun(*options, *journal);
+    return realRun(*options, *journal);
+}
+
+} // namespace quarnel

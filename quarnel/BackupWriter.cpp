@@ -1,0 +1,88 @@
+#include "BackupWriter.h"
+
+#include "LibraryDatabase.h"
+#include "WriteSession.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+namespace quarnel {
+
+namespace {
+
+const QString kFailed = QStringLiteral("backup_failed");
+const QString kNoSpace = QStringLiteral("backup_failed:insufficient_space");
+
+qint64 count(sqlite3* db, const char* sql)
+{
+    Statement st(db, sql);
+    return st.ok() && st.step() == SQLITE_ROW ? st.int64(0) : -1;
+}
+
+} // namespace
+
+std::expected<QString, QString> BackupWriter::write(sqlite3* source, const QString& dbPath, const QString& dataFolder,
+                                                    const QDateTime& now)
+{
+    const QString root = dataFolder + QStringLiteral("/backups");
+    if (!QDir().mkpath(root))
+        return std::unexpected(kFailed);
+    const qint64 needed = QFileInfo(dbPath).size() + QFileInfo(dbPath + QStringLiteral("-wal")).size();
+    const QStorageInfo storage(root);
+    // Room for the copy and a margin for the rest of the system.
+    if (storage.isValid() && storage.bytesAvailable() < needed + 16 * 1024 * 1024)
+        return std::unexpected(kNoSpace);
+
+    const QString stamp = now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH-mm-ss"));
+    QString folder = root + u'/' + stamp;
+    // Two applies in one second keep both backups.
+    for (int n = 2; QFileInfo::exists(folder); ++n)
+        folder = root + u'/' + stamp + QStringLiteral("-%1").arg(n);
+    if (!QDir().mkpath(folder))
+        return std::unexpected(kFailed);
+    const QString target = folder + u'/' + QFileInfo(dbPath).fileName();
+
+    sqlite3* copy = nullptr;
+    const auto discard = [&](const QString& error) {
+        sqlite3_close_v2(copy);
+        QDir(folder).removeRecursively();
+        return std::unexpected(error);
+    };
+    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &copy,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK)
+        return discard(kFailed);
+    // The writer's own connection cannot be copied from while it holds the
+    // write lock; a reader sees the same rows, as nobody else can write now.
+    auto reader = LibraryDatabase::openReadOnly(dbPath);
+    if (!reader)
+        return discard(kFailed);
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", reader->handle(), "main");
+    if (!backup)
+        return discard(kFailed);
+    int rc;
+    do {
+        rc = sqlite3_backup_step(backup, 256);
+    } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && !WriteSession::cancelled());
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        return discard((rc & 0xff) == SQLITE_FULL ? kNoSpace : kFailed);
+    // The copy must be sound and hold what the library holds.
+    {
+        Statement check(copy, "PRAGMA integrity_check(1)");
+        if (!check.ok() || check.step() != SQLITE_ROW || check.text(0) != QLatin1String("ok"))
+            return discard(kFailed);
+    }
+    const char* countSql = "SELECT count(*) FROM djmdContent";
+    if (count(copy, countSql) != count(source, countSql)
+        || WriteSession::localUsn(copy) != WriteSession::localUsn(source))
+        return discard(kFailed);
+    if (sqlite3_close(copy) != SQLITE_OK)
+        return discard(kFailed);
+    return folder;
+}
+
+} // namespace quarnel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+
+struct sqlite3;
+
+namespace quarnel {
+
+// Whole rows of the tables a write touches, as JSON, so that an undo can put
+// them back exactly. Integers stay integers, reals are {"real": x} and blobs
+// {"blob": base64}; a row that did not exist is null.
+class RowImages
+{
+public:
+    // The tables a write may touch, all keyed by "ID".
+    [[nodiscard]] static bool isWritable(const QString& table);
+
+    // The row as it is now, or null when there is none.
+    [[nodiscard]] static std::expected<QJsonValue, QString> read(sqlite3* db, const QString& table, const QString& id);
+    // A short fingerprint of a row's image (empty for no row).
+    [[nodiscard]] static QString digest(const QJsonValue& image);
+    // Puts a row back as its image says: deleted for null, else replaced whole.
+    // Column names must be the table's own; values go in as bound parameters.
+    [[nodiscard]] static std::expected<void, QString> restore(sqlite3* db, const QString& table, const QString& id,
+                                                              const QJsonValue& image);
+    [[nodiscard]] static QStringList columns(sqlite3* db, const QString& table);
+};
+
+} // namespace quarnel

@@ -1,0 +1,245 @@
+#include "UndoCommand.h"
+
+#include "FileTagWriter.h"
+#include "JournalReader.h"
+#include "RekordboxSchema.h"
+#include "RowImages.h"
+#include "SnapshotExporter.h"
+#include "TrashRestore.h"
+#include "WriteSession.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+namespace quarnel {
+
+namespace {
+
+const QString kUsage
+    = QStringLiteral("usage: quarnel undo --db <db> --plan <undo-plan.json> --journal <applied archive> [--dry-run]");
+
+Bridge::Result finish(QJsonObject report)
+{
+    const bool ok = report.value(QStringLiteral("ok")).toBool();
+    return {std::move(report), ok ? 0 : 1};
+}
+
+Bridge::Result failed(const QString& error)
+{
+    return finish({{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}});
+}
+
+QString canonical(const QString& path)
+{
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : c;
+}
+
+bool inside(const QString& path, const QString& folder)
+{
+    const QString p = canonical(path);
+    const QString f = canonical(folder);
+    return p.startsWith(f + u'/');
+}
+
+QString rowKey(const QString& table, const QString& id)
+{
+    return table + u'\x1f' + id;
+}
+
+} // namespace
+
+Bridge::Result UndoCommand::run(const QStringList& args)
+{
+    QString db, planPath, journalPath;
+    bool dryRun = false;
+    QStringList seen;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (seen.contains(a))
+            return {{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("%1 (%2 given twice)").arg(kUsage, a)}}, 2};
+        seen << a;
+        if (a == QLatin1String("--dry-run")) {
+            dryRun = true;
+        } else if (a == QLatin1String("--db") || a == QLatin1String("--plan") || a == QLatin1String("--journal")) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return {{{QStringLiteral("ok"), false},
+                         {QStringLiteral("error"), QStringLiteral("%1 (%2 needs a value)").arg(kUsage, a)}},
+                        2};
+            (a == QLatin1String("--db") ? db : a == QLatin1String("--plan") ? planPath : journalPath) = args[++i];
+        } else {
+            return {{{QStringLiteral("ok"), false},
+                     {QStringLiteral("error"), QStringLiteral("%1 (unexpected argument \"%2\")").arg(kUsage, a)}},
+                    2};
+        }
+    }
+    if (db.isEmpty() || planPath.isEmpty() || journalPath.isEmpty())
+        return {{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("%1 (an option is missing)").arg(kUsage)}}, 2};
+
+    QFile planFile(planPath);
+    if (!planFile.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("The undo plan \"%1\" could not be read.").arg(planPath));
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(planFile.readAll(), &parseError);
+    planFile.close();
+    const QJsonObject plan = doc.object();
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject() || !plan.value(QStringLiteral("changes")).isArray())
+        return failed(QStringLiteral("The undo plan \"%1\" is damaged.").arg(planPath));
+    if (canonical(plan.value(QStringLiteral("dbPath")).toString()) != canonical(db))
+        return failed(QStringLiteral("The undo plan belongs to another library (%1).")
+                          .arg(plan.value(QStringLiteral("dbPath")).toString()));
+
+    QStringList warnings;
+    // The applied Change List tells which entries the app expects back.
+    QSet<QString> journalIDs;
+    if (auto journal = JournalReader::read(journalPath)) {
+        for (const JournalEntry& e : journal->entries)
+            journalIDs.insert(e.idText().toLower());
+    } else {
+        warnings << journal.error();
+    }
+
+    CancelGuard guard;
+    auto session = WriteSession::open(db);
+    if (!session)
+        return failed(session.error());
+    sqlite3* handle = session->db();
+
+    // Rows changed since the apply are left alone, with the entries that wrote them.
+    QSet<QString> conflicting;
+    for (const QJsonValue& v : plan.value(QStringLiteral("finalRows")).toArray()) {
+        const QJsonObject row = v.toObject();
+        const QString table = row.value(QStringLiteral("table")).toString();
+        const QString id = row.value(QStringLiteral("id")).toString();
+        auto now = RowImages::read(handle, table, id);
+        if (!now)
+            return failed(now.error());
+        if (RowImages::digest(*now) != row.value(QStringLiteral("digest")).toString())
+            conflicting.insert(rowKey(table, id));
+    }
+
+    const QString timestamp = RekordboxSchema::timestamp(QDateTime::currentDateTimeUtc());
+    qint64 usn = WriteSession::localUsn(handle);
+    const qint64 usnBefore = usn;
+    QJsonArray skipped;
+    int reverted = 0;
+    int restoredRows = 0;
+    const QJsonArray changes = plan.value(QStringLiteral("changes")).toArray();
+    for (qsizetype i = changes.size() - 1; i >= 0; --i) {
+        if (WriteSession::cancelled())
+            return failed(QStringLiteral("Stopped before the undo was committed."));
+        const QJsonObject change = changes[i].toObject();
+        const QString entryID = change.value(QStringLiteral("id")).toString();
+        const QJsonArray rows = change.value(QStringLiteral("rows")).toArray();
+        bool conflict = false;
+        for (const QJsonValue& r : rows)
+            conflict = conflict
+                || conflicting.contains(rowKey(r.toObject().value(QStringLiteral("table")).toString(),
+                                               r.toObject().value(QStringLiteral("id")).toString()));
+        if (conflict) {
+            skipped.append(QJsonObject{{QStringLiteral("id"), entryID}, {QStringLiteral("reason"), QStringLiteral("conflict")}});
+            continue;
+        }
+        if (!journalIDs.isEmpty() && !journalIDs.contains(entryID.toLower()))
+            warnings << QStringLiteral("Entry %1 isn't in the applied Change List; it was undone anyway.").arg(entryID);
+        for (qsizetype r = rows.size() - 1; r >= 0; --r) {
+            const QJsonObject row = rows[r].toObject();
+            const QString table = row.value(QStringLiteral("table")).toString();
+            const QString id = row.value(QStringLiteral("id")).toString();
+            const QJsonValue before = row.value(QStringLiteral("before"));
+            if (auto restored = RowImages::restore(handle, table, id, before); !restored)
+                return failed(restored.error());
+            ++restoredRows;
+            if (before.isObject() && RowImages::columns(handle, table).contains(QStringLiteral("rb_local_usn"))) {
+                // A restored row is a change like any other.
+                const QByteArray sql = "UPDATE \"" + table.toLatin1() + "\" SET rb_local_usn = ? WHERE ID = ?";
+                Statement st(handle, sql.constData());
+                const QByteArray key = id.toUtf8();
+                sqlite3_bind_int64(st.get(), 1, ++usn);
+                sqlite3_bind_text(st.get(), 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+                if (!st.ok() || st.step() != SQLITE_DONE)
+                    return failed(QStringLiteral("%1 could not be restored.").arg(table));
+            }
+        }
+        ++reverted;
+    }
+    if (usn != usnBefore) {
+        if (auto stored = WriteSession::storeLocalUsn(handle, usn, timestamp); !stored)
+            return failed(stored.error());
+    }
+    if (dryRun) {
+        session->rollback();
+    } else if (auto committed = session->commit(); !committed) {
+        return failed(committed.error());
+    }
+
+    int restoredFiles = 0;
+    int untrashed = 0;
+    if (!dryRun) {
+        const QString undoFolder = QFileInfo(planPath).absolutePath();
+        for (const QJsonValue& v : plan.value(QStringLiteral("fileBackups")).toArray()) {
+            const QJsonObject item = v.toObject();
+            const QString path = item.value(QStringLiteral("path")).toString();
+            const QString copy = item.value(QStringLiteral("backupPath")).toString();
+            const QString backupFolder = plan.value(QStringLiteral("backupPath")).toString();
+            if (!(inside(copy, undoFolder) || (!backupFolder.isEmpty() && inside(copy, backupFolder)))) {
+                warnings << QStringLiteral("The copy of \"%1\" isn't where the apply left it; the file stays as it is.").arg(path);
+                continue;
+            }
+            if (FileTagWriter::sha256(path) != item.value(QStringLiteral("sha256After")).toString()) {
+                warnings << QStringLiteral("\"%1\" changed after the apply; it stays as it is.").arg(path);
+                continue;
+            }
+            if (auto restored = FileTagWriter::replaceWithCopy(copy, path); !restored) {
+                warnings << restored.error();
+                continue;
+            }
+            ++restoredFiles;
+        }
+        // Artwork copies the apply made for the library.
+        const QString artwork = SnapshotExporter::shareFolder(db) + QStringLiteral("/PIONEER/Artwork/tavrin");
+        for (const QJsonValue& v : plan.value(QStringLiteral("createdFiles")).toArray()) {
+            const QString file = v.toString();
+            if (inside(file, artwork) && QFile::remove(file))
+                QDir().rmdir(QFileInfo(file).absolutePath());
+        }
+        // Files moved to the Trash: only the removed tracks' own files go back.
+        QHash<QString, QString> planned;
+        for (const QJsonValue& v : plan.value(QStringLiteral("trashPlan")).toArray())
+            planned.insert(v.toObject().value(QStringLiteral("trackID")).toString(),
+                           v.toObject().value(QStringLiteral("path")).toString());
+        for (const QJsonValue& v : plan.value(QStringLiteral("trashed")).toArray()) {
+            const QJsonObject item = v.toObject();
+            const QString original = item.value(QStringLiteral("original")).toString();
+            const QString trackID = item.value(QStringLiteral("trackID")).toString();
+            if (!planned.contains(trackID) || planned.value(trackID) != original) {
+                warnings << QStringLiteral("\"%1\" wasn't planned for the Trash by this apply; it stays in the Trash.").arg(original);
+                continue;
+            }
+            if (auto restored = TrashRestore::restore(original, item.value(QStringLiteral("trash")).toString()); !restored) {
+                warnings << restored.error();
+                continue;
+            }
+            ++untrashed;
+        }
+    }
+
+    QJsonObject report{{QStringLiteral("ok"), true},
+                       {QStringLiteral("reverted"), reverted},
+                       {QStringLiteral("restoredRows"), restoredRows},
+                       {QStringLiteral("restoredFiles"), restoredFiles},
+                       {QStringLiteral("untrashed"), untrashed},
+                       {QStringLiteral("skipped"), skipped},
+                       {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings)},
+                       {QStringLiteral("localUsnAfter"), dryRun ? usnBefore : usn}};
+    return finish(report);
+}
+
+} // namespace quarnel

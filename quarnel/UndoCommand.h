@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Bridge.h"
+
+#include <QStringList>
+
+namespace quarnel {
+
+// quarnel undo --db <db> --plan <undo-plan.json> --journal <applied archive> [--dry-run]
+//
+// Puts back the rows an apply changed, the audio files it wrote into and the
+// files moved to the Trash after it. The plan is read as the application left
+// it (keys sorted, its own keys added) and never written.
+class UndoCommand
+{
+public:
+    [[nodiscard]] static Bridge::Result run(const QStringList& arguments);
+};
+
+} // namespace quarnel

@@ -1,0 +1,213 @@
+#include "WriteSession.h"
+
+#include "LibraryDatabase.h"
+#include "ProcessScanner.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <atomic>
+#include <csignal>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace quarnel {
+
+namespace {
+
+volatile sig_atomic_t g_cancelled = 0;
+std::atomic<sqlite3*> g_watched{nullptr};
+struct sigaction g_previous[3];
+constexpr int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void onCancel(int)
+{
+    g_cancelled = 1;
+    if (sqlite3* db = g_watched.load())
+        sqlite3_interrupt(db);
+}
+
+QString sqlText(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+bool isBusy(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+} // namespace
+
+CancelGuard::CancelGuard()
+{
+    struct sigaction action {};
+    action.sa_handler = onCancel;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 3; ++i)
+        sigaction(kSignals[i], &action, &g_previous[i]);
+}
+
+CancelGuard::~CancelGuard()
+{
+    g_watched.store(nullptr);
+    for (int i = 0; i < 3; ++i)
+        sigaction(kSignals[i], &g_previous[i], nullptr);
+    if (g_cancelled)
+        ::_exit(128 + SIGTERM);
+}
+
+void CancelGuard::watch(sqlite3* db)
+{
+    g_watched.store(db);
+}
+
+bool WriteSession::cancelled()
+{
+    return g_cancelled != 0;
+}
+
+QString WriteSession::dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tavrin");
+}
+
+bool WriteSession::supportedVersion(const QString& dbVersion)
+{
+    return dbVersion.size() == 4 && dbVersion.startsWith(u'6') && dbVersion.toInt() > 0;
+}
+
+std::expected<WriteSession, QString> WriteSession::open(const QString& dbPath)
+{
+    if (ProcessScanner::isRunning(QStringLiteral("rekordbox")))
+        return std::unexpected(QStringLiteral("rekordbox_running"));
+    // Readers can go on, but the file has to be a library we can read first.
+    {
+        auto reader = LibraryDatabase::openReadOnly(dbPath);
+        if (!reader)
+            return std::unexpected(reader.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy")
+                                                                                 : reader.error().text);
+    }
+    const QByteArray lockName = QFile::encodeName(dbPath + QStringLiteral(".quarnel-lock"));
+    const int lockFd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0)
+        return std::unexpected(QStringLiteral("The bridge's lock file beside \"%1\" could not be created.").arg(dbPath));
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lockFd);
+        return std::unexpected(QStringLiteral("bridge_busy"));
+    }
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    WriteSession session(raw, lockFd);
+    if (rc != SQLITE_OK)
+        return std::unexpected(QStringLiteral("The database \"%1\" could not be opened for writing: %2.")
+                                   .arg(dbPath, raw ? sqlText(raw) : QStringLiteral("out of memory")));
+    sqlite3_busy_timeout(raw, 2000);
+    // Changed pages stay in memory until the commit: the file itself is only
+    // ever written by a commit.
+    sqlite3_exec(raw, "PRAGMA cache_size = -262144; PRAGMA cache_spill = OFF", nullptr, nullptr, nullptr);
+    const int begin = sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (begin != SQLITE_OK) {
+        session.m_open = false;
+        return std::unexpected(isBusy(begin) ? QStringLiteral("db_busy")
+                                             : QStringLiteral("The database \"%1\" could not be written: %2.")
+                                                   .arg(dbPath, sqlText(raw)));
+    }
+    CancelGuard::watch(raw);
+    {
+        Statement st(raw, "SELECT DBVersion FROM djmdProperty WHERE DBVersion IS NOT NULL ORDER BY rowid LIMIT 1");
+        const QString version = st.ok() && st.step() == SQLITE_ROW ? st.text(0) : QString();
+        if (!supportedVersion(version))
+            return std::unexpected(QStringLiteral("db_version_mismatch"));
+    }
+    {
+        Statement st(raw, "PRAGMA integrity_check(1)");
+        const int step = st.ok() ? st.step() : SQLITE_ERROR;
+        if (step != SQLITE_ROW || st.text(0) != QLatin1String("ok")) {
+            if (cancelled())
+                return std::unexpected(QStringLiteral("Stopped before anything was written."));
+            return std::unexpected(QStringLiteral("db_integrity_check_failed"));
+        }
+    }
+    return session;
+}
+
+WriteSession::WriteSession(WriteSession&& other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr))
+    , m_lockFd(std::exchange(other.m_lockFd, -1))
+    , m_open(std::exchange(other.m_open, false))
+{
+}
+
+WriteSession::~WriteSession()
+{
+    rollback();
+    CancelGuard::watch(nullptr);
+    sqlite3_close_v2(m_db);
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+std::expected<void, QString> WriteSession::commit()
+{
+    if (cancelled())
+        return std::unexpected(QStringLiteral("Stopped before the changes were committed."));
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString text = sqlText(m_db);
+        rollback();
+        return std::unexpected(QStringLiteral("The changes could not be committed: %1.").arg(text));
+    }
+    m_open = false;
+    return {};
+}
+
+void WriteSession::rollback()
+{
+    if (m_open && m_db)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_open = false;
+}
+
+qint64 WriteSession::localUsn(sqlite3* db)
+{
+    {
+        Statement st(db, "SELECT int_1 FROM agentRegistry WHERE registry_id = 'localUpdateCount'");
+        if (st.ok() && st.step() == SQLITE_ROW && !st.isNull(0))
+            return st.int64(0);
+    }
+    Statement st(db, "SELECT max(rb_local_usn) FROM djmdContent");
+    return st.ok() && st.step() == SQLITE_ROW ? st.int64(0) : 0;
+}
+
+std::expected<void, QString> WriteSession::storeLocalUsn(sqlite3* db, qint64 usn, const QString& timestamp)
+{
+    const QByteArray stamp = timestamp.toUtf8();
+    Statement update(db, "UPDATE agentRegistry SET int_1 = ?, updated_at = ? WHERE registry_id = 'localUpdateCount'");
+    if (!update.ok())
+        return std::unexpected(QStringLiteral("The change counter could not be stored: %1.").arg(sqlText(db)));
+    sqlite3_bind_int64(update.get(), 1, usn);
+    sqlite3_bind_text(update.get(), 2, stamp.constData(), int(stamp.size()), SQLITE_TRANSIENT);
+    if (update.step() != SQLITE_DONE)
+        return std::unexpected(QStringLiteral("The change counter could not be stored: %1.").arg(sqlText(db)));
+    if (sqlite3_changes(db) > 0)
+        return {};
+    Statement insert(db, "INSERT INTO agentRegistry (registry_id, int_1, created_at, updated_at) "
+                         "VALUES ('localUpdateCount', ?, ?, ?)");
+    if (!insert.ok())
+        return std::unexpected(QStringLiteral("The change counter could not be stored: %1.").arg(sqlText(db)));
+    sqlite3_bind_int64(insert.get(), 1, usn);
+    sqlite3_bind_text(insert.get(), 2, stamp.constData(), int(stamp.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert.get(), 3, stamp.constData(), int(stamp.size()), SQLITE_TRANSIENT);
+    if (insert.step() != SQLITE_DONE)
+        return std::unexpected(QStringLiteral("The change counter could not be stored: %1.").arg(sqlText(db)));
+    return {};
+}
+
+} // namespace quarnel

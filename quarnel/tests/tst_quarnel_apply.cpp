@@ -1,0 +1,550 @@
+// apply and undo end to end, on generated demo libraries and on a real one.
+#include "QuarnelRun.h"
+
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kRealDb = QStringLiteral(TAVRIN_TESTDATA_DIR "/rekordbox-anlz/pyrekordbox/rekordbox6/master_unlocked.db");
+
+QString sqlValue(const QString& db, const QByteArray& sql)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(db).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* st = nullptr;
+    QString value;
+    if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return value;
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QJsonObject entry(const QString& op, const QString& trackID, const QString& value,
+                  const std::optional<QString>& tagID = std::nullopt, const QString& prev = {})
+{
+    QJsonObject e{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+                  {"ts", "2026-12-17T08:00:00Z"},
+                  {"trackID", trackID},
+                  {"op", op},
+                  {"value", value},
+                  {"prev", prev},
+                  {"trackTitle", ""},
+                  {"trackArtist", ""}};
+    if (tagID)
+        e.insert("tagID", *tagID);
+    return e;
+}
+
+// A home with a library, its data folder and the bridge's environment.
+struct Library
+{
+    QTemporaryDir home;
+    QString db;
+    QProcessEnvironment env;
+
+    explicit Library(int tracks = 6, bool audio = false)
+    {
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
+        db = home.path() + "/Library/Pioneer/rekordbox/master.db";
+        QStringList args{"--home", home.path(), "--tracks", QString::number(tracks)};
+        if (!audio)
+            args << "--no-audio";
+        QProcess demo;
+        demo.start(QStringLiteral(TAVRIN_BIN_DIR "/demo-library"), args);
+        demo.waitForFinished(120000);
+    }
+    explicit Library(const QString& copyOf)
+    {
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
+        db = home.path() + "/master.db";
+        QFile::copy(copyOf, db);
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QString data() const { return home.path() + "/.local/share/Tavrin"; }
+
+    QJsonObject snapshot() const
+    {
+        const QString out = home.path() + "/snapshot.json";
+        const QuarnelRun r = QuarnelRun::run({"snapshot", "--db", db, "--out", out}, env);
+        QFile f(out);
+        if (!r.report.value("ok").toBool() || !f.open(QIODevice::ReadOnly))
+            return {};
+        QJsonObject s = QJsonDocument::fromJson(f.readAll()).object();
+        s.remove("generatedAt");
+        return s;
+    }
+    QString journal(const QList<QJsonObject>& entries, const QString& name = "journal-applying.jsonl") const
+    {
+        QByteArray text;
+        for (const QJsonObject& e : entries)
+            text += QJsonDocument(e).toJson(QJsonDocument::Compact) + '\n';
+        const QString path = data() + "/" + name;
+        QDir().mkpath(data());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return path;
+    }
+    QuarnelRun apply(const QString& journal, bool dryRun, const QStringList& extra = {}) const
+    {
+        QStringList args{"apply", "--db", db, "--journal", journal};
+        if (dryRun)
+            args << "--dry-run";
+        else
+            args << "--undo-dir" << undoDir();
+        return QuarnelRun::run(args + extra, env);
+    }
+    QString undoDir() const { return data() + "/undo/2026-12-17T08-00-00Z"; }
+    QuarnelRun undo(const QString& journal) const
+    {
+        return QuarnelRun::run({"undo", "--db", db, "--plan", undoDir() + "/undo-plan.json", "--journal", journal},
+                               env);
+    }
+    bool integrityOk() const { return sqlValue(db, "PRAGMA integrity_check") == QLatin1String("ok"); }
+};
+
+QJsonObject withoutCounter(QJsonObject s)
+{
+    s.remove("localUsn");
+    return s;
+}
+
+QJsonObject trackOf(const QJsonObject& snapshot, const QString& id)
+{
+    for (const QJsonValue& t : snapshot.value("tracks").toArray())
+        if (t.toObject().value("id").toString() == id)
+            return t.toObject();
+    return {};
+}
+
+// Rewrites a plan the way the application does: keys sorted, its own keys added.
+void rewriteLikeTheApp(const QString& plan, const QJsonArray& trashed, const QString& appliedJournal)
+{
+    QFile f(plan);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    f.close();
+    o.insert("trashed", trashed);
+    o.insert("appliedJournal", appliedJournal);
+    o.insert("macSummary", QJsonObject{{"artworkWritten", 0}, {"removed", 0}, {"tagsWritten", 0}});
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QJsonDocument(o).toJson(QJsonDocument::Indented));
+}
+
+} // namespace
+
+class TestQuarnelApply : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachOp_data();
+    void eachOp();
+    void mixedRunWithTagsAndTrash();
+    void refusals_data();
+    void refusals();
+    void killedApplyIsAllOrNothing();
+    void realDatabase();
+};
+
+void TestQuarnelApply::eachOp_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("reason");  // empty: applied
+    for (const char* op : {"addTag", "removeTag", "setRating", "setColor", "setGenre", "setArtist", "setTitle",
+                           "addToPlaylist", "removeTrack", "setAlbum", "setArtwork", "createTag", "renameTag",
+                           "moveTag", "deleteTag"})
+        QTest::newRow(op) << op << QString() << QString();
+    QTest::newRow("setRating out of range") << "setRating" << "9" << "invalid";
+    QTest::newRow("setColor unknown colour") << "setColor" << "99" << "invalid";
+    QTest::newRow("removeTrack withdrawn") << "removeTrack" << "" << "already";
+    QTest::newRow("setArtwork outside staging") << "setArtwork" << "/etc/hostname" << "invalid";
+    QTest::newRow("addToPlaylist missing playlist") << "addToPlaylist" << "nope" << "missing";
+}
+
+void TestQuarnelApply::eachOp()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, value);
+    QFETCH(QString, reason);
+    Library lib;
+    const QJsonObject before = lib.snapshot();
+    QVERIFY(!before.isEmpty());
+    const QJsonArray tracks = before.value("tracks").toArray();
+    const QJsonObject track = tracks.at(0).toObject();
+    const QString trackID = track.value("id").toString();
+    const QJsonObject category = before.value("categories").toArray().at(0).toObject();
+    const QJsonArray tags = category.value("tags").toArray();
+    QString taggedTrack;
+    QString tagOnIt;
+    for (const QJsonValue& t : tracks)
+        if (!t.toObject().value("tagIDs").toArray().isEmpty() && taggedTrack.isEmpty()) {
+            taggedTrack = t.toObject().value("id").toString();
+            tagOnIt = t.toObject().value("tagIDs").toArray().at(0).toString();
+        }
+    QString playlist;
+    for (const QJsonValue& p : before.value("playlists").toArray())
+        if (p.toObject().value("kind").toString() == QLatin1String("playlist") && playlist.isEmpty()
+            && !p.toObject().value("trackIDs").toArray().contains(trackID))
+            playlist = p.toObject().value("id").toString();
+    QString notOnTrack;
+    for (const QJsonValue& t : tags)
+        if (!track.value("tagIDs").toArray().contains(t.toObject().value("id")) && notOnTrack.isEmpty())
+            notOnTrack = t.toObject().value("id").toString();
+    const QString staged = lib.data() + "/enrich-staging/cover.png";
+    QDir().mkpath(lib.data() + "/enrich-staging");
+    {
+        QFile png(staged);
+        QVERIFY(png.open(QIODevice::WriteOnly));
+        png.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x'));
+    }
+
+    QJsonObject e;
+    const bool given = !value.isNull() || !reason.isEmpty();
+    if (op == "addTag") e = entry(op, trackID, notOnTrack);
+    else if (op == "removeTag") e = entry(op, taggedTrack, tagOnIt);
+    else if (op == "setRating") e = entry(op, trackID, given ? value : QString::number((track.value("rating").toInt() + 1) % 6));
+    else if (op == "setColor") e = entry(op, trackID, given ? value : (track.value("colorID").toString() == "3" ? "4" : "3"));
+    else if (op == "setGenre") e = entry(op, trackID, "Gqom");
+    else if (op == "setArtist") e = entry(op, trackID, "Nobody Known");
+    else if (op == "setTitle") e = entry(op, trackID, "A New Title");
+    else if (op == "setAlbum") e = entry(op, trackID, "");
+    else if (op == "addToPlaylist") e = entry(op, trackID, given ? value : playlist);
+    else if (op == "removeTrack") e = entry(op, trackID, given ? value : "unwanted");
+    else if (op == "setArtwork") e = entry(op, trackID, given ? value : staged);
+    else if (op == "createTag") e = entry(op, "", QString(R"({"categoryID":"%1","name":"Fresh"})").arg(category.value("id").toString()), "tmp-1");
+    else if (op == "renameTag") e = entry(op, "", "Renamed", tags.at(0).toObject().value("id").toString());
+    else if (op == "moveTag") e = entry(op, "", "1", tags.at(tags.size() - 1).toObject().value("id").toString());
+    else if (op == "deleteTag") e = entry(op, "", "", tagOnIt);
+    const QString id = e.value("id").toString();
+    const QString journal = lib.journal({e});
+
+    // Dry run: nothing changes, and it says what the real run will do.
+    const QByteArray dbBefore = fileHash(lib.db);
+    const QuarnelRun dry = lib.apply(journal, true);
+    QVERIFY2(dry.report.value("ok").toBool(), dry.out + dry.err);
+    QCOMPARE(fileHash(lib.db), dbBefore);
+    QVERIFY(!QFile::exists(lib.undoDir() + "/undo-plan.json"));
+    const QuarnelRun real = lib.apply(journal, false);
+    QVERIFY2(real.report.value("ok").toBool(), real.out + real.err);
+    for (const char* key : {"applied", "appliedIDs", "skipped", "tagDeletes", "affectedTracks"})
+        QCOMPARE(real.report.value(key), dry.report.value(key));
+    QVERIFY(lib.integrityOk());
+
+    const QJsonObject after = lib.snapshot();
+    if (!reason.isEmpty()) {
+        QCOMPARE(real.report.value("applied").toInt(), 0);
+        QCOMPARE(real.report.value("skipped").toArray().at(0).toObject().value("reason").toString(), reason);
+        QCOMPARE(withoutCounter(after), withoutCounter(before));
+        return;
+    }
+    QCOMPARE(real.report.value("applied").toInt(), 1);
+    QCOMPARE(real.report.value("appliedIDs").toArray().at(0).toString(), id);
+    QVERIFY(real.report.value("localUsnAfter").toInteger() > before.value("localUsn").toInteger());
+    QCOMPARE(after.value("localUsn").toInteger(), real.report.value("localUsnAfter").toInteger());
+    QVERIFY(QDir(real.report.value("backupPath").toString()).exists("master.db"));
+    QVERIFY(real.report.value("backupPath").toString().startsWith(lib.data() + "/backups/"));
+
+    // Exactly what the entry says.
+    QJsonObject expected = before;
+    QJsonArray expectedTracks = expected.value("tracks").toArray();
+    const QJsonObject changed = trackOf(after, e.value("trackID").toString());
+    if (op == "setRating") QCOMPARE(changed.value("rating").toInt(), e.value("value").toString().toInt());
+    if (op == "setColor") QCOMPARE(changed.value("colorID").toString(), e.value("value").toString());
+    if (op == "setGenre") QCOMPARE(changed.value("genre").toString(), QString("Gqom"));
+    if (op == "setArtist") QCOMPARE(changed.value("artist").toString(), QString("Nobody Known"));
+    if (op == "setTitle") QCOMPARE(changed.value("title").toString(), QString("A New Title"));
+    if (op == "setAlbum") QVERIFY(!changed.contains("album"));
+    if (op == "addTag") QVERIFY(changed.value("tagIDs").toArray().contains(notOnTrack));
+    if (op == "removeTag") QVERIFY(!changed.value("tagIDs").toArray().contains(tagOnIt));
+    if (op == "removeTrack") {
+        QVERIFY(changed.isEmpty());
+        QCOMPARE(after.value("tracks").toArray().size(), tracks.size() - 1);
+    }
+    if (op == "setArtwork") {
+        QVERIFY(changed.value("artworkPath").toString().contains("/PIONEER/Artwork/"));
+        QCOMPARE(fileHash(changed.value("artworkPath").toString()), fileHash(staged));
+    }
+    if (op == "createTag") {
+        const QString newID = real.report.value("idRemap").toObject().value("tmp-1").toString();
+        QVERIFY(!newID.isEmpty());
+        const QJsonArray newTags = after.value("categories").toArray().at(0).toObject().value("tags").toArray();
+        QCOMPARE(newTags.last().toObject().value("id").toString(), newID);
+        QCOMPARE(newTags.last().toObject().value("name").toString(), QString("Fresh"));
+    }
+    if (op == "renameTag")
+        QCOMPARE(after.value("categories").toArray().at(0).toObject().value("tags").toArray().at(0).toObject()
+                     .value("name").toString(), QString("Renamed"));
+    if (op == "moveTag")
+        QCOMPARE(after.value("categories").toArray().at(0).toObject().value("tags").toArray().at(0).toObject()
+                     .value("id").toString(), e.value("tagID").toString());
+    if (op == "deleteTag") {
+        QCOMPARE(real.report.value("tagDeletes").toArray().at(0).toObject().value("tagID").toString(), tagOnIt);
+        QVERIFY(real.report.value("tagDeletes").toArray().at(0).toObject().value("affectedTracks").toInt() >= 1);
+        QVERIFY(!trackOf(after, taggedTrack).value("tagIDs").toArray().contains(tagOnIt));
+    }
+    if (op == "addToPlaylist")
+        for (const QJsonValue& p : after.value("playlists").toArray())
+            if (p.toObject().value("id").toString() == playlist)
+                QCOMPARE(p.toObject().value("trackIDs").toArray().last().toString(), trackID);
+    // Nothing else moved.
+    QJsonObject a = withoutCounter(after), b = withoutCounter(before);
+    QVERIFY(a != b);
+    if (!op.endsWith("Tag") && op != "addToPlaylist" && op != "removeTrack") {
+        a.remove("tracks");
+        b.remove("tracks");
+        QCOMPARE(a, b);
+    }
+
+    // Undo, with the plan as the application leaves it.
+    rewriteLikeTheApp(lib.undoDir() + "/undo-plan.json", {}, journal);
+    const QByteArray planBytes = fileHash(lib.undoDir() + "/undo-plan.json");
+    const QuarnelRun undone = lib.undo(journal);
+    QVERIFY2(undone.report.value("ok").toBool(), undone.out + undone.err);
+    QCOMPARE(undone.report.value("reverted").toInt(), 1);
+    QCOMPARE(fileHash(lib.undoDir() + "/undo-plan.json"), planBytes);
+    QCOMPARE(withoutCounter(lib.snapshot()), withoutCounter(before));
+    QVERIFY(lib.integrityOk());
+    if (op == "setArtwork")
+        QVERIFY(!QFile::exists(changed.value("artworkPath").toString()));
+}
+
+void TestQuarnelApply::mixedRunWithTagsAndTrash()
+{
+    Library lib(3, true);
+    const QJsonObject before = lib.snapshot();
+    const QJsonArray tracks = before.value("tracks").toArray();
+    QString first, second;
+    QString firstPath, secondPath;
+    for (const QJsonValue& t : tracks) {
+        if (!t.toObject().value("hasLocalFile").toBool())
+            continue;
+        (first.isEmpty() ? first : second) = t.toObject().value("id").toString();
+        (firstPath.isEmpty() ? firstPath : secondPath) = t.toObject().value("location").toString();
+        if (!second.isEmpty())
+            break;
+    }
+    QVERIFY(!second.isEmpty());
+    const QString categoryID = before.value("categories").toArray().at(0).toObject().value("id").toString();
+    const QByteArray audioBefore = fileHash(firstPath);
+    QByteArray bad = "{not json";
+    const QList<QJsonObject> entries{
+        entry("createTag", "", QString(R"({"categoryID":"%1","name":"Late Night"})").arg(categoryID), "tmp-7"),
+        entry("addTag", first, "tmp-7"),
+        entry("setGenre", first, "Broken Beat"),
+        entry("setTitle", first, "Retitled"),
+        entry("setRating", first, QString::number((trackOf(before, first).value("rating").toInt() + 1) % 6)),
+        entry("removeTrack", second, "duplicate"),
+    };
+    QString journal = lib.journal(entries);
+    {
+        QFile f(journal);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(bad + '\n');
+    }
+    const QuarnelRun dry = lib.apply(journal, true, {"--write-file-tags"});
+    QVERIFY2(dry.report.value("ok").toBool(), dry.out + dry.err);
+    QCOMPARE(fileHash(firstPath), audioBefore);
+    QCOMPARE(dry.report.value("applied").toInt(), 6);
+    QCOMPARE(dry.report.value("warnings").toArray().size(), 1);
+
+    const QuarnelRun real = lib.apply(journal, false, {"--write-file-tags"});
+    QVERIFY2(real.report.value("ok").toBool(), real.out + real.err);
+    QCOMPARE(real.report.value("applied").toInt(), 6);
+    const QString tagID = real.report.value("idRemap").toObject().value("tmp-7").toString();
+    const QJsonObject after = lib.snapshot();
+    QVERIFY(trackOf(after, first).value("tagIDs").toArray().contains(tagID));
+    QCOMPARE(trackOf(after, first).value("title").toString(), QString("Retitled"));
+    QVERIFY(trackOf(after, second).isEmpty());
+    const QJsonArray writes = real.report.value("fileWrites").toArray();
+    QCOMPARE(writes.size(), 1);
+    QVERIFY(writes.at(0).toObject().value("kind").toString().contains("tags"));
+    QVERIFY(fileHash(firstPath) != audioBefore);
+    QCOMPARE(fileHash(writes.at(0).toObject().value("backupPath").toString()), audioBefore);
+    const QJsonArray trash = real.report.value("trashPlan").toArray();
+    QCOMPARE(trash.size(), 1);
+    QCOMPARE(trash.at(0).toObject().value("path").toString(), secondPath);
+
+    // The application moves the file to the Trash and rewrites the plan.
+    const QByteArray secondBytes = fileHash(secondPath);
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (lib.home.path() + "/.local/share").toUtf8());
+    QString trashFiles;
+    const bool trashed = QFile::moveToTrash(secondPath, &trashFiles);
+    qputenv("XDG_DATA_HOME", oldData);
+    QVERIFY(trashed);
+    QVERIFY2(trashFiles.startsWith(lib.home.path() + "/.local/share/Trash/files/"), qPrintable(trashFiles));
+    rewriteLikeTheApp(lib.undoDir() + "/undo-plan.json",
+                      {QJsonObject{{"original", secondPath}, {"trackID", second}, {"trash", trashFiles}}}, journal);
+    const QuarnelRun undone = lib.undo(journal);
+    QVERIFY2(undone.report.value("ok").toBool(), undone.out + undone.err);
+    QCOMPARE(undone.report.value("reverted").toInt(), 6);
+    QCOMPARE(undone.report.value("restoredFiles").toInt(), 1);
+    QCOMPARE(undone.report.value("untrashed").toInt(), 1);
+    QCOMPARE(fileHash(firstPath), audioBefore);
+    QCOMPARE(fileHash(secondPath), secondBytes);
+    QVERIFY(!QFile::exists(lib.home.path() + "/.local/share/Trash/info/" + QFileInfo(secondPath).fileName() + ".trashinfo"));
+    QCOMPARE(withoutCounter(lib.snapshot()), withoutCounter(before));
+    QVERIFY(lib.integrityOk());
+}
+
+void TestQuarnelApply::refusals_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("rekordbox runs") << "rekordbox" << "rekordbox_running";
+    QTest::newRow("another writer") << "lock" << "bridge_busy";
+    QTest::newRow("unknown version") << "version" << "db_version_mismatch";
+}
+
+void TestQuarnelApply::refusals()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, error);
+    Library lib(2);
+    const QString trackID = lib.snapshot().value("tracks").toArray().at(0).toObject().value("id").toString();
+    const QString journal = lib.journal({entry("setRating", trackID, "5")});
+    QProcess rekordbox;
+    int lockFd = -1;
+    sqlite3* holder = nullptr;
+    if (situation == "rekordbox") {
+        const QString fake = lib.home.path() + "/rekordbox";
+        QVERIFY(QFile::copy("/bin/sleep", fake));
+        rekordbox.start(fake, {"60"});
+        QVERIFY(rekordbox.waitForStarted());
+    } else if (situation == "lock") {
+        lockFd = ::open(QFile::encodeName(lib.db + ".quarnel-lock").constData(), O_RDWR | O_CREAT, 0600);
+        QCOMPARE(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+    } else if (situation == "dblock") {
+        sqlite3_open(QFile::encodeName(lib.db).constData(), &holder);
+        QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE; UPDATE djmdProperty SET DBID = DBID", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+    } else {
+        sqlValue(lib.db, "UPDATE djmdProperty SET DBVersion = '9000'");
+    }
+    const QByteArray dbBefore = fileHash(lib.db);
+    const QuarnelRun run = lib.apply(journal, false);
+    if (rekordbox.state() != QProcess::NotRunning) {
+        rekordbox.kill();
+        rekordbox.waitForFinished();
+    }
+    if (lockFd >= 0)
+        ::close(lockFd);
+    if (holder) {
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+    }
+    QCOMPARE(run.report.value("ok").toBool(), false);
+    QCOMPARE(run.report.value("error").toString(), error);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(fileHash(lib.db), dbBefore);
+    QVERIFY(!QFile::exists(lib.undoDir() + "/undo-plan.json"));
+}
+
+void TestQuarnelApply::killedApplyIsAllOrNothing()
+{
+    Library lib(40);
+    const QJsonObject before = lib.snapshot();
+    QList<QJsonObject> entries;
+    for (const QJsonValue& t : before.value("tracks").toArray())
+        entries << entry("setTitle", t.toObject().value("id").toString(), "Killed " + t.toObject().value("id").toString());
+    const QString journal = lib.journal(entries);
+    const QString pristine = lib.home.path() + "/pristine.db";
+    QVERIFY(QFile::copy(lib.db, pristine));
+    const QString titles = "SELECT count(*) FROM djmdContent WHERE Title LIKE 'Killed %'";
+    const int all = int(entries.size());
+    QElapsedTimer budget;
+    budget.start();
+    for (int round = 0; round < 8 && budget.elapsed() < 20000; ++round) {
+        QFile::remove(lib.db);
+        QFile::remove(lib.undoDir() + "/undo-plan.json");
+        QVERIFY(QFile::copy(pristine, lib.db));
+        QFile::setPermissions(lib.db, QFile::ReadOwner | QFile::WriteOwner);
+        QProcess p;
+        p.setProcessEnvironment(lib.env);
+        p.start(QuarnelRun::program(), {"apply", "--db", lib.db, "--journal", journal, "--undo-dir", lib.undoDir()});
+        QVERIFY(p.waitForStarted());
+        p.waitForFinished(int(QRandomGenerator::global()->bounded(1, 300)));
+        if (p.state() != QProcess::NotRunning) {
+            ::kill(pid_t(p.processId()), SIGKILL);
+            p.waitForFinished();
+        }
+        // Opening the library read-write finishes what a killed writer left.
+        const int changed = sqlValue(lib.db, titles.toUtf8()).toInt();
+        QVERIFY2(changed == 0 || changed == all, qPrintable(QString::number(changed)));
+        if (QFile::exists(lib.undoDir() + "/undo-plan.json"))
+            QCOMPARE(changed, all);
+        QVERIFY(lib.integrityOk());
+    }
+}
+
+void TestQuarnelApply::realDatabase()
+{
+    Library lib(kRealDb);
+    const QJsonObject before = lib.snapshot();
+    QVERIFY(!before.isEmpty());
+    const QJsonArray tracks = before.value("tracks").toArray();
+    const QString a = tracks.at(4).toObject().value("id").toString();
+    const QString b = tracks.at(5).toObject().value("id").toString();
+    QString playlist;
+    for (const QJsonValue& p : before.value("playlists").toArray())
+        if (p.toObject().value("kind").toString() == QLatin1String("playlist") && playlist.isEmpty())
+            playlist = p.toObject().value("id").toString();
+    const QString tag = before.value("categories").toArray().at(0).toObject().value("tags").toArray().at(0)
+                            .toObject().value("id").toString();
+    const QString journal = lib.journal({entry("setRating", a, "4"), entry("setColor", a, "2"),
+                                         entry("setGenre", b, "Techno"), entry("addTag", b, tag),
+                                         entry("addToPlaylist", a, playlist), entry("setColor", b, "")});
+    const QuarnelRun real = lib.apply(journal, false);
+    QVERIFY2(real.report.value("ok").toBool(), real.out + real.err);
+    QCOMPARE(real.report.value("applied").toInt(), 5);
+    QCOMPARE(real.report.value("skipped").toArray().at(0).toObject().value("reason").toString(), QString("already"));
+    const QJsonObject after = lib.snapshot();
+    QCOMPARE(trackOf(after, a).value("rating").toInt(), 4);
+    QCOMPARE(trackOf(after, a).value("colorID").toString(), QString("2"));
+    QCOMPARE(trackOf(after, b).value("genre").toString(), QString("Techno"));
+    QVERIFY(trackOf(after, b).value("tagIDs").toArray().contains(tag));
+    QCOMPARE(after.value("localUsn").toInteger(), real.report.value("localUsnAfter").toInteger());
+    QVERIFY(lib.integrityOk());
+    rewriteLikeTheApp(lib.undoDir() + "/undo-plan.json", {}, journal);
+    const QuarnelRun undone = lib.undo(journal);
+    QVERIFY2(undone.report.value("ok").toBool(), undone.out + undone.err);
+    QCOMPARE(undone.report.value("reverted").toInt(), 5);
+    QCOMPARE(withoutCounter(lib.snapshot()), withoutCounter(before));
+    QVERIFY(lib.integrityOk());
+}
+
+QTEST_GUILESS_MAIN(TestQuarnelApply)
+#include "tst_quarnel_apply.moc"
