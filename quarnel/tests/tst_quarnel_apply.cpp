@@ -426,6 +426,7 @@ void TestQuarnelApply::refusals_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("rekordbox runs") << "rekordbox" << "rekordbox_running";
     QTest::newRow("another writer") << "lock" << "bridge_busy";
+    QTest::newRow("locked database") << "dblock" << "db_busy";
     QTest::newRow("unknown version") << "version" << "db_version_mismatch";
 }
 
@@ -436,6 +437,10 @@ void TestQuarnelApply::refusals()
     Library lib(2);
     const QString trackID = lib.snapshot().value("tracks").toArray().at(0).toObject().value("id").toString();
     const QString journal = lib.journal({entry("setRating", trackID, "5")});
+    if (situation == "version")
+        sqlValue(lib.db, "UPDATE djmdProperty SET DBVersion = '9000'");
+    // Read before any lock is taken: closing a file drops this process's locks on it.
+    const QByteArray dbBefore = fileHash(lib.db);
     QProcess rekordbox;
     int lockFd = -1;
     sqlite3* holder = nullptr;
@@ -451,10 +456,7 @@ void TestQuarnelApply::refusals()
         sqlite3_open(QFile::encodeName(lib.db).constData(), &holder);
         QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE; UPDATE djmdProperty SET DBID = DBID", nullptr, nullptr, nullptr),
                  SQLITE_OK);
-    } else {
-        sqlValue(lib.db, "UPDATE djmdProperty SET DBVersion = '9000'");
     }
-    const QByteArray dbBefore = fileHash(lib.db);
     const QuarnelRun run = lib.apply(journal, false);
     if (rekordbox.state() != QProcess::NotRunning) {
         rekordbox.kill();
@@ -470,6 +472,7 @@ void TestQuarnelApply::refusals()
     QCOMPARE(run.report.value("error").toString(), error);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(fileHash(lib.db), dbBefore);
+    QVERIFY(lib.integrityOk());
     QVERIFY(!QFile::exists(lib.undoDir() + "/undo-plan.json"));
 }
 
