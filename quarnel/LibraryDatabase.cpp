@@ -22,6 +22,23 @@ OpenError failure(OpenError::Kind kind, QString text)
     return OpenError{kind, std::move(text)};
 }
 
+// A writer killed mid-transaction leaves a hot rollback journal, and a read-only
+// connection may not roll it back: every read would fail until rekordbox opens
+// the library again. One read on a read-write connection rolls it back, which
+// SQLite does only when no live writer holds the database.
+void rollBackHotJournal(const QByteArray& name)
+{
+    const QFileInfo journal(QFile::decodeName(name) + QStringLiteral("-journal"));
+    if (!journal.exists() || journal.size() == 0)
+        return;
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(name.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(raw, 5000);
+        sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(raw);
+}
+
 } // namespace
 
 std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QString& path)
@@ -36,6 +53,7 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
 
     sqlite3* raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
+    rollBackHotJournal(name);
     const int rc = sqlite3_open_v2(name.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     LibraryDatabase db(raw);
     if (rc != SQLITE_OK)
