@@ -5,6 +5,8 @@
 #include "DoneStore.h"
 #include "QuitSignalWatcher.h"
 
+#include "apply/ApplyRecordFile.h"
+
 #include <QGuiApplication>
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
@@ -61,6 +63,8 @@ bool AppDelegate::mustPostpone(Postponed kind)
                             &AppState::remoteApplyStateChanged}) {
             connect(appState.data(), signal, this, &AppDelegate::runSettledQuit, Qt::UniqueConnection);
         }
+        connect(appState->applyCoordinator(), &ApplyCoordinator::runSettled, this, &AppDelegate::runSettledQuit,
+                Qt::UniqueConnection);
         emit isQuitPostponedChanged();
     }
     return true;
@@ -111,6 +115,8 @@ bool AppDelegate::applicationShouldTerminate()
             server->persistLease(true);
         appState->doneStore()->save();
     }
+    // The last-apply record is written on a queue of its own; let it land.
+    ApplyRecordFile::waitForPendingWrites();
     emit endSheetsRequested();
     return true;
 }

@@ -14,6 +14,8 @@
 #include "TelemetryService.h"
 #include "UpdaterStandIn.h"
 
+#include "apply/ApplyCore.h"
+#include "apply/ApplyHost.h"
 #include "health/LibraryHealth.h"
 #include "model/JournalOverlay.h"
 
@@ -38,6 +40,51 @@ struct AppState::RefreshTask {
 struct AppState::BackgroundTask {
     bool cancelled = false;
     bool finished = false;
+};
+
+// What an apply run needs of the model.
+class AppState::ApplyHostAdapter final : public ApplyHost
+{
+public:
+    explicit ApplyHostAdapter(AppState &state) : m_state(state) {}
+
+    JournalStore &journal() override { return *m_state.m_journal; }
+    AppSettings &settings() override { return *m_state.m_settings; }
+    BridgeClient makeBridgeClient() const override { return m_state.makeBridgeClient(); }
+    QString dataFolder() const override { return m_state.dataFolder(); }
+    bool isRefreshingLibrary() const override { return m_state.isRefreshingLibrary(); }
+    bool checkRekordboxTooOld() override
+    {
+        m_state.checkRekordboxVersion();
+        return m_state.rekordboxTooOld();
+    }
+    bool isRekordboxRunningNow() override { return m_state.m_rekordboxMonitor->refresh(); }
+    std::optional<QString> trackLocation(const QString &trackID) const override
+    {
+        const SnapshotStore::TrackIndex &tracks = m_state.m_snapshotStore->tracksByID();
+        const auto it = tracks.constFind(trackID);
+        if (it == tracks.cend())
+            return std::nullopt;
+        return (*it)->location;
+    }
+    QList<FilterCriterion> liveFilterCriteria() const override { return m_state.liveFilterCriteria(); }
+    void setLiveFilterCriteria(const QList<FilterCriterion> &criteria) override
+    {
+        m_state.setLiveFilterCriteria(criteria);
+    }
+    void reloadLibraryAfterCurrentRefresh(std::function<void(const std::optional<QString> &)> done) override
+    {
+        m_state.reloadLibraryAfterCurrentRefresh([done = std::move(done)](const RefreshResult &result) {
+            if (done)
+                done(result ? std::nullopt : std::optional<QString>(result.error().text));
+        });
+    }
+    void clearCachesAfterLibraryChange() override { m_state.clearCachesAfterLibraryChange(); }
+    void clearUndoInfoCache() override {}
+    void recordUsage(TelemetryEvent event, qint64 count) override { m_state.telemetry()->record(event, count); }
+
+private:
+    AppState &m_state;
 };
 
 namespace {
@@ -90,6 +137,14 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     m_player = new PlayerStandIn(this);
     m_rekordboxMonitor = new RekordboxMonitor(m_deps.runningApplications, this);
     m_doneStore = new DoneStore(m_deps.dataFolder, nullptr, this);
+    m_applyHost = std::make_unique<ApplyHostAdapter>(*this);
+    m_applyCoordinator = std::make_unique<ApplyCoordinator>(*m_applyHost);
+    for (auto [from, to] : {std::pair{&ApplyCoordinator::isApplyingChanged, &AppState::isApplyingChanged},
+                            std::pair{&ApplyCoordinator::isUndoingApplyChanged, &AppState::isUndoingApplyChanged},
+                            std::pair{&ApplyCoordinator::remoteApplyStateChanged, &AppState::remoteApplyStateChanged}}) {
+        connect(m_applyCoordinator.get(), from, this, to);
+        connect(m_applyCoordinator.get(), from, this, &AppState::canShowDeckTutorialChanged);
+    }
 
     QPointer<AppState> self(this);
     m_journal->onEntriesRemoved = [self](const QList<JournalEntry> &removed) {
@@ -516,19 +571,16 @@ void AppState::sweepEnrichStaging()
 
 void AppState::removeUndoFolder(const QString &manifestPath, const QString &journalURL)
 {
-    // Only a folder directly inside the undo root, never the root itself nor
-    // the folder of the plan in hand; compared with links resolved.
-    const QString candidate = QFileInfo(QFileInfo(manifestPath).absolutePath()).canonicalFilePath();
-    const QString root = QFileInfo(dataFolder() + QStringLiteral("/undo")).canonicalFilePath();
-    if (candidate.isEmpty() || root.isEmpty())
-        return;
-    const QString protectedFolder = QFileInfo(QFileInfo(journalURL).absolutePath()).canonicalFilePath();
-    if (candidate == root || candidate == protectedFolder)
-        return;
-    const QString rootPrefix = withTrailingSlash(root);
-    if (!candidate.startsWith(rootPrefix) || candidate.mid(rootPrefix.size()).contains(QLatin1Char('/')))
-        return;
-    QDir(candidate).removeRecursively();
+    // A link inside the undo root is removed, never followed to the folder it names.
+    ApplyCore::removeUndoFolder(dataFolder() + QStringLiteral("/undo"), manifestPath, journalURL);
+}
+
+void AppState::clearCachesAfterLibraryChange()
+{
+    emit libraryCachesShouldClear();
+    clearLookupCaches();
+    bumpArtworkVersion();
+    sweepEnrichStaging();
 }
 
 // ---------------------------------------------------------------------------
@@ -615,7 +667,7 @@ void AppState::consumePendingCheck(std::function<void(const RefreshResult &)> do
     if (!m_pendingExternalRefreshCheck)
         return done({});
     m_pendingExternalRefreshCheck = false;
-    if (m_isApplying || m_isUndoingApply || isRemoteApplyRunning() || m_rekordboxMonitor->refresh()
+    if (isApplyOrUndoRunning() || m_rekordboxMonitor->refresh()
         || !isDatabaseNewerThanWorkingCopy())
         return done({});
     QPointer<AppState> self(this);
@@ -754,7 +806,7 @@ void AppState::checkForExternalChange()
 {
     if (m_rekordboxMonitor->refresh())
         return;
-    if (m_isApplying || m_isUndoingApply || m_isRefreshingLibrary || isRemoteApplyRunning()) {
+    if (isApplyOrUndoRunning() || m_isRefreshingLibrary) {
         m_pendingExternalRefreshCheck = true;
         return;
     }
@@ -764,7 +816,7 @@ void AppState::checkForExternalChange()
     QTimer::singleShot(0, this, [self] {
         if (!self)
             return;
-        if (self->m_isApplying || self->m_isUndoingApply || self->m_isRefreshingLibrary || self->isRemoteApplyRunning()) {
+        if (self->isApplyOrUndoRunning() || self->m_isRefreshingLibrary) {
             self->m_pendingExternalRefreshCheck = true;
             return;
         }
@@ -800,13 +852,18 @@ bool AppState::isWorkingCopyFromAnotherDatabase() const
     return QFileInfo::exists(settingsPath);
 }
 
-void AppState::reconcileDeckAfterReload()
+void AppState::clearLookupCaches()
 {
     setObserved(m_playlistMembershipCache, {}, &AppState::workingCopyChanged);
     m_categoryTagCache.clear();
     m_anyPlaylistCache.reset();
     m_anyPlaylistWithPendingCache.reset();
     m_duplicateIDsCache.reset();
+}
+
+void AppState::reconcileDeckAfterReload()
+{
+    clearLookupCaches();
 
     const SnapshotStore::TrackIndex &tracks = m_snapshotStore->tracksByID();
     const auto exists = [&tracks](const QString &id) { return tracks.contains(id); };
@@ -881,7 +938,7 @@ QHash<QString, Track> AppState::tracksByIDRecheckingPendingFiles() const
 
 bool AppState::isLibraryBusy() const
 {
-    return m_isApplying || m_isUndoingApply || isRemoteApplyRunning();
+    return isApplyOrUndoRunning();
 }
 
 // ---------------------------------------------------------------------------
@@ -1326,7 +1383,7 @@ void AppState::presentOnboardingIfNeeded()
         return;
     if (isShowingModalSheet())
         return;
-    if (m_isApplying || m_isUndoingApply)
+    if (isApplying() || isUndoingApply())
         return;
     if (companionServer()->isShowingPairingSheet())
         return;
@@ -1404,25 +1461,4 @@ void AppState::setFeedbackPresented(bool value)
     if (!value && !m_feedback)
         return;
     feedback()->setIsPresented(value);
-}
-
-// ---------------------------------------------------------------------------
-// Apply state
-
-void AppState::setIsApplying(bool value)
-{
-    if (setObserved(m_isApplying, value, &AppState::isApplyingChanged))
-        emit canShowDeckTutorialChanged();
-}
-
-void AppState::setIsUndoingApply(bool value)
-{
-    if (setObserved(m_isUndoingApply, value, &AppState::isUndoingApplyChanged))
-        emit canShowDeckTutorialChanged();
-}
-
-void AppState::setRemoteApplyState(const RemoteApplyState &state)
-{
-    if (setObserved(m_remoteApplyState, state, &AppState::remoteApplyStateChanged))
-        emit canShowDeckTutorialChanged();
 }

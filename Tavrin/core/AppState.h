@@ -8,6 +8,10 @@
 #include "RekordboxMonitor.h"
 #include "SnapshotStore.h"
 
+#include "apply/ApplyCoordinator.h"
+#include "apply/ApplyResult.h"
+#include "apply/EntryFates.h"
+
 #include "health/HealthAction.h"
 #include "health/HealthReport.h"
 #include "model/FilterCombinator.h"
@@ -82,7 +86,7 @@ class AppState : public QObject
     Q_PROPERTY(bool showOnboardingWizard READ showOnboardingWizard WRITE setShowOnboardingWizard NOTIFY showOnboardingWizardChanged)
     Q_PROPERTY(bool showBestPractices READ showBestPractices WRITE setShowBestPractices NOTIFY showBestPracticesChanged)
     Q_PROPERTY(bool isShowingModalSheet READ isShowingModalSheet NOTIFY isShowingModalSheetChanged)
-    Q_PROPERTY(bool isApplying READ isApplying WRITE setIsApplying NOTIFY isApplyingChanged)
+    Q_PROPERTY(bool isApplying READ isApplying NOTIFY isApplyingChanged)
     Q_PROPERTY(bool isUndoingApply READ isUndoingApply WRITE setIsUndoingApply NOTIFY isUndoingApplyChanged)
     Q_PROPERTY(bool isRemoteApplyRunning READ isRemoteApplyRunning NOTIFY remoteApplyStateChanged)
     Q_PROPERTY(bool isDeckTutorialShowing READ isDeckTutorialShowing WRITE setIsDeckTutorialShowing NOTIFY isDeckTutorialShowingChanged)
@@ -118,15 +122,7 @@ public:
         bool operator==(const SwipeEvent &) const = default;
     };
 
-    struct RemoteApplyState {
-        enum class Kind { idle, running, success, failure };
-        Kind kind = Kind::idle;
-        QString step;     // running
-        QString message;  // failure
-        int applied = 0;  // success
-        int skipped = 0;  // success
-        bool operator==(const RemoteApplyState &) const = default;
-    };
+    using RemoteApplyState = ::RemoteApplyState;
 
     struct BridgeReadiness {
         enum class Kind { binaryMissing, scriptMissing, dbMissing, ready };
@@ -342,16 +338,33 @@ public:
     [[nodiscard]] bool feedbackPresented() const;
     void setFeedbackPresented(bool value);
 
-    // Apply and undo state (set by the apply).
-    [[nodiscard]] bool isApplying() const { return m_isApplying; }
-    [[nodiscard]] bool isUndoingApply() const { return m_isUndoingApply; }
-    void setIsApplying(bool value);
-    void setIsUndoingApply(bool value);
-    [[nodiscard]] const RemoteApplyState &remoteApplyState() const { return m_remoteApplyState; }
-    void setRemoteApplyState(const RemoteApplyState &state);
-    [[nodiscard]] bool isRemoteApplyRunning() const { return m_remoteApplyState.kind == RemoteApplyState::Kind::running; }
+    // Apply and undo: the coordinator owns the run state; these forward to it.
+    [[nodiscard]] ApplyCoordinator *applyCoordinator() const { return m_applyCoordinator.get(); }
+    [[nodiscard]] bool isApplying() const { return m_applyCoordinator->isApplying(); }
+    [[nodiscard]] bool isUndoingApply() const { return m_applyCoordinator->isUndoingApply(); }
+    void setIsUndoingApply(bool value) { m_applyCoordinator->setIsUndoingApply(value); }
+    [[nodiscard]] const RemoteApplyState &remoteApplyState() const { return m_applyCoordinator->remoteApplyState(); }
+    [[nodiscard]] bool isRemoteApplyRunning() const { return m_applyCoordinator->isRunning(); }
     // An apply, an undo or a companion's apply runs: quitting waits for it.
-    [[nodiscard]] bool isApplyOrUndoRunning() const { return m_isApplying || m_isUndoingApply || isRemoteApplyRunning(); }
+    [[nodiscard]] bool isApplyOrUndoRunning() const { return m_applyCoordinator->isBusy(); }
+    [[nodiscard]] std::optional<QString> applyBlockReason(bool dryRun) { return m_applyCoordinator->applyBlockReason(dryRun); }
+    void startApply(bool dryRun, bool trashFiles, ApplyCoordinator::Completion done)
+    {
+        m_applyCoordinator->startApply(dryRun, trashFiles, std::move(done));
+    }
+    void performApply(bool dryRun, bool trashFiles, bool fromCompanion, ApplyCoordinator::Completion done)
+    {
+        m_applyCoordinator->performApply(dryRun, trashFiles, fromCompanion, std::move(done));
+    }
+    [[nodiscard]] ApplyFailure rejectApply(const QString &text, bool dryRun) { return m_applyCoordinator->rejectApply(text, dryRun); }
+    void recordEntryFates(const QStringList &ids, EntryFate fate) { m_applyCoordinator->recordEntryFates(ids, fate); }
+    void recordEntryFates(const QSet<QString> &ids, EntryFate fate) { m_applyCoordinator->recordEntryFates(ids, fate); }
+    [[nodiscard]] std::optional<EntryFate> entryFate(const QUuid &id) const { return m_applyCoordinator->entryFate(id); }
+    [[nodiscard]] static qint64 appliedEntryCount(JournalOp op, const QList<JournalEntry> &entries,
+                                                  const QSet<QString> &appliedIDs)
+    {
+        return ApplyCoordinator::appliedEntryCount(op, entries, appliedIDs);
+    }
 
     [[nodiscard]] bool hasWorkingCopy() const { return m_snapshotStore->snapshot() != nullptr; }
 
@@ -408,6 +421,7 @@ signals:
 private:
     struct RefreshTask;
     struct BackgroundTask;
+    class ApplyHostAdapter;
 
     template <typename T>
     bool setObserved(T &field, const T &value, void (AppState::*signal)());
@@ -432,6 +446,8 @@ private:
     [[nodiscard]] QString stagingFolder() const;
     void setLiveFilterCriteria(const QList<FilterCriterion> &criteria);
     void healthReportStampMayHaveChanged();
+    void clearLookupCaches();
+    void clearCachesAfterLibraryChange();
 
     Dependencies m_deps;
     Log m_libraryLog{QStringLiteral("library")};
@@ -509,7 +525,6 @@ private:
     OnboardingStep m_onboardingInitialStep = OnboardingStep::welcome;
     std::optional<QUuid> m_enrichTopCardRequest;
 
-    bool m_isApplying = false;
-    bool m_isUndoingApply = false;
-    RemoteApplyState m_remoteApplyState;
+    std::unique_ptr<ApplyHostAdapter> m_applyHost;
+    std::unique_ptr<ApplyCoordinator> m_applyCoordinator;
 };

@@ -92,14 +92,13 @@ private slots:
         auto f = makeFixture();
         f->delegate->appState = f->state.get();
         const auto setRunning = [&](bool running) {
-            if (which == 0)
-                f->state->setIsApplying(running);
-            else if (which == 1)
-                f->state->setIsUndoingApply(running);
+            ApplyCoordinator *apply = f->state->applyCoordinator();
+            if (which == 1)
+                apply->setIsUndoingApply(running);
+            else if (running)
+                apply->beginRun(which == 2);
             else
-                f->state->setRemoteApplyState(running ? AppState::RemoteApplyState{AppState::RemoteApplyState::Kind::running,
-                                                                                   QStringLiteral("Writing"), {}, 0, 0}
-                                                      : AppState::RemoteApplyState{});
+                (void)apply->rejectApply(QStringLiteral("Stopped."), which == 2);
         };
         setRunning(true);
         if (viaQuitNow)

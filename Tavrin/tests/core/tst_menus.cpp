@@ -196,9 +196,9 @@ private slots:
         else if (scenario == QStringLiteral("undo"))
             state().setIsUndoingApply(true);
         else if (scenario == QStringLiteral("apply"))
-            state().setIsApplying(true);
+            state().applyCoordinator()->beginRun(false);
         else if (scenario == QStringLiteral("remoteApply"))
-            state().setRemoteApplyState({AppState::RemoteApplyState::Kind::running, QStringLiteral("Writing"), {}, 0, 0});
+            state().applyCoordinator()->beginRun(true);
         else if (scenario == QStringLiteral("tutorial"))
             state().setIsDeckTutorialShowing(true);
 
