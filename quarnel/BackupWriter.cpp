@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStorageInfo>
 
@@ -15,6 +16,8 @@ namespace {
 
 const QString kFailed = QStringLiteral("backup_failed");
 const QString kNoSpace = QStringLiteral("backup_failed:insufficient_space");
+// How long the copy waits for a lock that another program holds on the library.
+constexpr qint64 kLockWaitMs = 30000;
 
 qint64 count(sqlite3* db, const char* sql)
 {
@@ -63,9 +66,19 @@ std::expected<QString, QString> BackupWriter::write(sqlite3* source, const QStri
     sqlite3_backup* backup = sqlite3_backup_init(copy, "main", reader->handle(), "main");
     if (!backup)
         return discard(kFailed);
+    // A lock held by another program is waited for a while, never forever:
+    // an apply has no time-out of its own.
+    QElapsedTimer waited;
     int rc;
     do {
         rc = sqlite3_backup_step(backup, 256);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (!waited.isValid())
+                waited.start();
+            else if (waited.hasExpired(kLockWaitMs))
+                break;
+            sqlite3_sleep(50);
+        }
     } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && !WriteSession::cancelled());
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
