@@ -80,7 +80,11 @@ public:
         });
     }
     void clearCachesAfterLibraryChange() override { m_state.clearCachesAfterLibraryChange(); }
-    void clearUndoInfoCache() override {}
+    void clearUndoInfoCache() override
+    {
+        if (m_state.m_undoLastApply)
+            m_state.m_undoLastApply->clearUndoInfoCache();
+    }
     void recordUsage(TelemetryEvent event, qint64 count) override { m_state.telemetry()->record(event, count); }
 
 private:
@@ -139,6 +143,8 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     m_doneStore = new DoneStore(m_deps.dataFolder, nullptr, this);
     m_applyHost = std::make_unique<ApplyHostAdapter>(*this);
     m_applyCoordinator = std::make_unique<ApplyCoordinator>(*m_applyHost);
+    m_undoLastApply = std::make_unique<UndoLastApply>(*m_applyHost, *m_applyCoordinator);
+    m_undoLastApply->setRebuildQueue([this] { rebuildQueue(); });
     for (auto [from, to] : {std::pair{&ApplyCoordinator::isApplyingChanged, &AppState::isApplyingChanged},
                             std::pair{&ApplyCoordinator::isUndoingApplyChanged, &AppState::isUndoingApplyChanged},
                             std::pair{&ApplyCoordinator::remoteApplyStateChanged, &AppState::remoteApplyStateChanged}}) {

@@ -11,6 +11,7 @@
 #include "apply/ApplyCoordinator.h"
 #include "apply/ApplyResult.h"
 #include "apply/EntryFates.h"
+#include "apply/UndoLastApply.h"
 
 #include "health/HealthAction.h"
 #include "health/HealthReport.h"
@@ -360,6 +361,10 @@ public:
     void recordEntryFates(const QStringList &ids, EntryFate fate) { m_applyCoordinator->recordEntryFates(ids, fate); }
     void recordEntryFates(const QSet<QString> &ids, EntryFate fate) { m_applyCoordinator->recordEntryFates(ids, fate); }
     [[nodiscard]] std::optional<EntryFate> entryFate(const QUuid &id) const { return m_applyCoordinator->entryFate(id); }
+    // The undo of the last apply.
+    [[nodiscard]] UndoLastApply *undoLastApplyRunner() const { return m_undoLastApply.get(); }
+    void undoLastApply(UndoLastApply::Completion done) { m_undoLastApply->undoLastApply(std::move(done)); }
+    [[nodiscard]] std::optional<LastApplyUndoInfo> lastApplyUndoInfo() const { return m_undoLastApply->lastApplyUndoInfo(); }
     [[nodiscard]] static qint64 appliedEntryCount(JournalOp op, const QList<JournalEntry> &entries,
                                                   const QSet<QString> &appliedIDs)
     {
@@ -527,4 +532,5 @@ private:
 
     std::unique_ptr<ApplyHostAdapter> m_applyHost;
     std::unique_ptr<ApplyCoordinator> m_applyCoordinator;
+    std::unique_ptr<UndoLastApply> m_undoLastApply;
 };

@@ -137,6 +137,18 @@ private slots:
         const auto reloaded = m_state->snapshotStore()->tracksByID();
         QVERIFY(reloaded.contains(track.id));
         QCOMPARE(reloaded.value(track.id)->rating, rating);
+
+        // The undo of that apply through the model puts the old rating back
+        // and the edit back into the Change List.
+        if (!m_state->lastApplyUndoInfo())
+            QSKIP("This bridge left no undo plan.");
+        std::optional<UndoResult> undone;
+        m_state->undoLastApply([&undone](const UndoResult &r) { undone = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(undone.has_value(), 120000);
+        QVERIFY2(undone->has_value(), undone->has_value() ? "" : qPrintable(undone->error().message));
+        QVERIFY(!m_state->isApplyOrUndoRunning());
+        QCOMPARE(ratingsInDatabase(m_folder.filePath(QStringLiteral("check.json"))).value(track.id, -1), track.rating);
+        QCOMPARE(m_state->journal()->entries().size(), 1);
     }
 
     void refusalLeavesTheChangeListAndTheRunState()
