@@ -145,6 +145,17 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     m_applyCoordinator = std::make_unique<ApplyCoordinator>(*m_applyHost);
     m_undoLastApply = std::make_unique<UndoLastApply>(*m_applyHost, *m_applyCoordinator);
     m_undoLastApply->setRebuildQueue([this] { rebuildQueue(); });
+    PendingChanges::Hooks pendingHooks;
+    pendingHooks.track = [this](const QString &trackID) -> const Track * {
+        return m_snapshotStore->tracksByID().value(trackID, nullptr);
+    };
+    pendingHooks.categories = [this] {
+        const auto snapshot = m_snapshotStore->snapshot();
+        return snapshot ? snapshot->categories : QList<TagCategory>();
+    };
+    pendingHooks.tagLibraryDidChange = [this] { clearLookupCaches(); };
+    m_pendingChanges = std::make_unique<PendingChanges>(*m_applyHost, *m_applyCoordinator, std::move(pendingHooks));
+    m_companionApply = std::make_unique<CompanionApply>(*m_applyCoordinator, *m_settings, *m_pendingChanges);
     for (auto [from, to] : {std::pair{&ApplyCoordinator::isApplyingChanged, &AppState::isApplyingChanged},
                             std::pair{&ApplyCoordinator::isUndoingApplyChanged, &AppState::isUndoingApplyChanged},
                             std::pair{&ApplyCoordinator::remoteApplyStateChanged, &AppState::remoteApplyStateChanged}}) {

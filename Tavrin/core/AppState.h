@@ -11,6 +11,8 @@
 #include "apply/ApplyCoordinator.h"
 #include "apply/ApplyResult.h"
 #include "apply/EntryFates.h"
+#include "apply/CompanionApply.h"
+#include "apply/PendingChanges.h"
 #include "apply/UndoLastApply.h"
 
 #include "health/HealthAction.h"
@@ -365,6 +367,15 @@ public:
     [[nodiscard]] UndoLastApply *undoLastApplyRunner() const { return m_undoLastApply.get(); }
     void undoLastApply(UndoLastApply::Completion done) { m_undoLastApply->undoLastApply(std::move(done)); }
     [[nodiscard]] std::optional<LastApplyUndoInfo> lastApplyUndoInfo() const { return m_undoLastApply->lastApplyUndoInfo(); }
+    // The Change List's pending entries and their discards; a device's apply.
+    [[nodiscard]] PendingSummary pendingSummary() const { return m_pendingChanges->pendingSummary(); }
+    PendingChanges::DiscardAllOutcome discardAllPendingChanges() { return m_pendingChanges->discardAllPendingChanges(); }
+    bool discardEntry(const QUuid &id) { return m_pendingChanges->discardEntry(id); }
+    qint64 discardEntries(const QString &trackID) { return m_pendingChanges->discardEntries(trackID); }
+    [[nodiscard]] std::optional<QString> applyFromCompanion(bool dryRun, std::optional<bool> trashFiles)
+    {
+        return m_companionApply->applyFromCompanion(dryRun, trashFiles);
+    }
     [[nodiscard]] static qint64 appliedEntryCount(JournalOp op, const QList<JournalEntry> &entries,
                                                   const QSet<QString> &appliedIDs)
     {
@@ -533,4 +544,6 @@ private:
     std::unique_ptr<ApplyHostAdapter> m_applyHost;
     std::unique_ptr<ApplyCoordinator> m_applyCoordinator;
     std::unique_ptr<UndoLastApply> m_undoLastApply;
+    std::unique_ptr<PendingChanges> m_pendingChanges;
+    std::unique_ptr<CompanionApply> m_companionApply;
 };

@@ -161,6 +161,24 @@ private slots:
         QCOMPARE(m_state->applyBlockReason(false), std::optional<QString>(QStringLiteral("No pending changes.")));
     }
 
+    void discardAllThroughTheModel()
+    {
+        JournalEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.ts = JournalEntry::timestamp(QDateTime::currentDateTimeUtc());
+        entry.op = JournalOp::setGenre;
+        entry.trackID = m_state->snapshotStore()->snapshot()->tracks.first().id;
+        entry.value = QStringLiteral("Dub");
+        QVERIFY(m_state->journal()->append(entry));
+        m_state->setIsUndoingApply(true);
+        QCOMPARE(m_state->discardAllPendingChanges().kind, PendingChanges::DiscardAllOutcome::Kind::refused);
+        m_state->setIsUndoingApply(false);
+        const PendingChanges::DiscardAllOutcome outcome = m_state->discardAllPendingChanges();
+        QCOMPARE(outcome.kind, PendingChanges::DiscardAllOutcome::Kind::discarded);
+        QCOMPARE(outcome.count, 1);
+        QVERIFY(m_state->journal()->entries().isEmpty());
+    }
+
     // The model's undo-folder removal takes a link inside the undo root as
     // itself, never as the folder it points to.
     void removeUndoFolderRemovesNoLinkTarget()
