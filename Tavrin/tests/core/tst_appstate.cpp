@@ -117,6 +117,10 @@ class TestAppState : public QObject
     {
         state.bootstrapLibrary();
         QTRY_VERIFY_WITH_TIMEOUT(state.isStarted(), 30000);
+        // The launch refresh is posted to the event loop when start-up ends;
+        // let it begin before waiting for it to finish.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QTRY_VERIFY_WITH_TIMEOUT(!state.hasRefreshTask(), 60000);
     }
 
