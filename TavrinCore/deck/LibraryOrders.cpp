@@ -1,6 +1,6 @@
 #include "LibraryOrders.h"
 
-#include "DeckCollation.h"
+#include "StandardCollator.h"
 
 #include <QCollatorSortKey>
 #include <algorithm>
@@ -87,7 +87,7 @@ QSet<QString> LibraryOrders::playlistMembers(const QList<RBPlaylist> &playlists,
 
 void LibraryOrders::sortSiblings(QList<RBPlaylist> &siblings)
 {
-    const QCollator collator = DeckCollation::collator();
+    const QCollator collator = standardCollator();
     struct Keyed {
         std::optional<int> seq;
         QCollatorSortKey name;

@@ -1,6 +1,6 @@
 #include "QueueBuilder.h"
 
-#include "DeckCollation.h"
+#include "StandardCollator.h"
 #include "JournalOverlay.h"
 
 #include <QCollatorSortKey>
@@ -199,7 +199,7 @@ void QueueBuilder::sortTracks(std::vector<const Track *> &tracks, QueueSort sort
         return;
     case QueueSort::titleAsc: {
         // One collation key per track instead of one collation per comparison.
-        const QCollator collator = DeckCollation::collator();
+        const QCollator collator = standardCollator();
         sortByKey(tracks, [&](const Track &t) { return collator.sortKey(t.title); },
                   [](const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; });
         return;
