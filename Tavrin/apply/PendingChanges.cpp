@@ -66,8 +66,10 @@ PendingChanges::DiscardAllOutcome PendingChanges::discardAllPendingChanges()
     return {DiscardAllOutcome::Kind::discarded, count};
 }
 
-bool PendingChanges::discardEntry(const JournalEntry &entry)
+bool PendingChanges::discardEntry(const JournalEntry &given)
 {
+    // The caller may hand us the store's own entry, which the withdrawal rewrites away.
+    const JournalEntry entry = given;
     if (isBusy())
         return false;
     if (entry.op == JournalOp::removeTrack && !entry.value.isEmpty() && m_hooks.track && m_hooks.track(entry.trackID)

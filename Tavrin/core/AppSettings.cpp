@@ -1,5 +1,7 @@
 #include "AppSettings.h"
 
+#include "deck/PlaylistMemberships.h"
+
 #include "AppDefaults.h"
 
 #include <QDir>
@@ -130,6 +132,11 @@ void AppSettings::setHasSeenOnboarding(bool v) { assign(m_hasSeenOnboarding, v, 
 void AppSettings::setOnboardingVersion(int v) { assign(m_onboardingVersion, v, kOnboardingVersion, &AppSettings::onboardingVersionChanged); }
 void AppSettings::setDeckTutorialVersion(int v) { assign(m_deckTutorialVersion, v, kDeckTutorialVersion, &AppSettings::deckTutorialVersionChanged); }
 void AppSettings::setRecentPlaylistIDs(const QStringList &v) { assign(m_recentPlaylistIDs, v, kRecentPlaylistIDs, &AppSettings::recentPlaylistIDsChanged); }
+void AppSettings::noteRecentPlaylist(const QString &id)
+{
+    setRecentPlaylistIDs(PlaylistMemberships::notingRecentPlaylist(m_recentPlaylistIDs, id));
+}
+
 void AppSettings::setCompanionServerEnabled(bool v) { assign(m_companionServerEnabled, v, kCompanionServerEnabled, &AppSettings::companionServerEnabledChanged); }
 void AppSettings::setCompanionPIN(const QString &v) { assign(m_companionPIN, v, kCompanionPIN, &AppSettings::companionPINChanged); }
 void AppSettings::setCompanionTokens(const QStringList &v) { assign(m_companionTokens, v, kCompanionTokens, &AppSettings::companionTokensChanged); }

@@ -91,6 +91,8 @@ public:
     void setOnboardingVersion(int v);
     void setDeckTutorialVersion(int v);
     void setRecentPlaylistIDs(const QStringList &v);
+    // The playlist goes first among the recent ones (at most 8, no repeats).
+    void noteRecentPlaylist(const QString &id);
     void setCompanionServerEnabled(bool v);
     void setCompanionPIN(const QString &v);
     void setCompanionTokens(const QStringList &v);

@@ -17,6 +17,8 @@
 #include "apply/ApplyCore.h"
 #include "apply/ApplyHost.h"
 #include "health/LibraryHealth.h"
+#include "deck/PlaylistMemberships.h"
+#include "edits/TagFilterRepair.h"
 #include "model/JournalOverlay.h"
 
 #include <QDir>
@@ -141,6 +143,8 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     m_player = new PlayerStandIn(this);
     m_rekordboxMonitor = new RekordboxMonitor(m_deps.runningApplications, this);
     m_doneStore = new DoneStore(m_deps.dataFolder, nullptr, this);
+    makeDeck();
+    makeEdits();
     m_applyHost = std::make_unique<ApplyHostAdapter>(*this);
     m_applyCoordinator = std::make_unique<ApplyCoordinator>(*m_applyHost);
     m_undoLastApply = std::make_unique<UndoLastApply>(*m_applyHost, *m_applyCoordinator);
@@ -153,7 +157,10 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
         const auto snapshot = m_snapshotStore->snapshot();
         return snapshot ? snapshot->categories : QList<TagCategory>();
     };
-    pendingHooks.tagLibraryDidChange = [this] { clearLookupCaches(); };
+    pendingHooks.withdrawRemoval = [this](const QString &trackID) {
+        return m_trackEdits->setRemoval(std::nullopt, trackID);
+    };
+    pendingHooks.tagLibraryDidChange = [this] { tagLibraryDidChange(); };
     m_pendingChanges = std::make_unique<PendingChanges>(*m_applyHost, *m_applyCoordinator, std::move(pendingHooks));
     m_companionApply = std::make_unique<CompanionApply>(*m_applyCoordinator, *m_settings, *m_pendingChanges);
     for (auto [from, to] : {std::pair{&ApplyCoordinator::isApplyingChanged, &AppState::isApplyingChanged},
@@ -183,6 +190,77 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
 }
 
 AppState::~AppState() = default;
+
+void AppState::makeDeck()
+{
+    m_deckSources = std::make_unique<StoreDeckSources>(*m_snapshotStore, *m_journal);
+    m_lookups = new LibraryLookups(*m_deckSources, this);
+    m_liveFilter = new LiveFilter(*m_settings, *m_lookups, this);
+    m_deckQueue = new DeckQueue(*m_deckSources, *m_lookups, *m_liveFilter, *m_settings, m_doneStore, this);
+    m_presenceLock = new PresenceLock(nullptr, this);
+    m_deckRequests = new DeckRequests(this);
+
+    LiveFilter::Hooks filterHooks;
+    filterHooks.rebuildQueue = [this] { m_deckQueue->rebuildQueue(); };
+    filterHooks.recordUsage = [this](TelemetryEvent event) { telemetry()->record(event, 1); };
+    filterHooks.retrainTagSuggesterIfNeeded = [this] { retrainTagSuggesterIfNeeded(); };
+    filterHooks.refreshHealthReport = [this] { refreshHealthReport(); };
+    m_liveFilter->setHooks(std::move(filterHooks));
+
+    PresenceLock::Hooks presenceHooks;
+    presenceHooks.companion = [this]() -> CompanionPresence * { return &m_companionPresence; };
+    presenceHooks.stopPlayer = [this] { m_player->stop(); };
+    presenceHooks.restoreToFront = [this](const QString &trackID) { m_trackEdits->restoreToFront(trackID); };
+    m_presenceLock->setHooks(std::move(presenceHooks));
+
+    // The views bind to the model's own names for the deck's state.
+    connect(m_deckQueue, &DeckQueue::queueIDsChanged, this, &AppState::queueIDsChanged);
+    connect(m_deckQueue, &DeckQueue::deckIDsChanged, this, &AppState::deckIDsChanged);
+    connect(m_deckQueue, &DeckQueue::sessionCompletedIDsChanged, this, &AppState::sessionCompletedIDsChanged);
+    connect(m_deckQueue, &DeckQueue::doneRevisionChanged, this, &AppState::doneRevisionChanged);
+    connect(m_deckQueue, &DeckQueue::swipeEventsChanged, this, &AppState::swipeEventsChanged);
+    connect(m_deckQueue, &DeckQueue::swipeEventsChanged, this, &AppState::canUndoChanged);
+    connect(m_liveFilter, &LiveFilter::liveFilterCriteriaChanged, this, &AppState::liveFilterCriteriaChanged);
+    connect(m_liveFilter, &LiveFilter::liveFilterCombinatorChanged, this, &AppState::liveFilterCombinatorChanged);
+    connect(m_liveFilter, &LiveFilter::filterRevisionChanged, this, &AppState::filterRevisionChanged);
+    connect(m_liveFilter, &LiveFilter::previewMyTagsOverrideChanged, this, &AppState::previewMyTagsOverrideChanged);
+    connect(m_deckRequests, &DeckRequests::isDeckTutorialShowingChanged, this, &AppState::isDeckTutorialShowingChanged);
+    connect(m_deckRequests, &DeckRequests::helpMenuRequestChanged, this, &AppState::helpMenuRequestChanged);
+    connect(m_deckRequests, &DeckRequests::deckTutorialMenuRequestChanged, this,
+            &AppState::deckTutorialMenuRequestChanged);
+}
+
+void AppState::makeEdits()
+{
+    m_deckAdapter = std::make_unique<EditDeckAdapter<DeckQueue>>(*m_deckQueue);
+
+    EditHooks hooks;
+    hooks.isUndoingApply = [this] { return isUndoingApply(); };
+    hooks.recordUsage = [this](TelemetryEvent event, qint64 count) { telemetry()->record(event, count); };
+    hooks.recordCoalesced = [this](const QList<QUuid> &ids) {
+        QStringList texts;
+        for (const QUuid &id : ids)
+            texts << JournalEntry::uuidText(id);
+        recordEntryFates(texts, EntryFate::coalesced);
+    };
+    hooks.resolvedTagOverlay = [this] { return m_lookups->resolvedTagOverlay(); };
+    hooks.artworkChanged = [this](const QString &trackID) {
+        bumpArtworkVersion();
+        invalidateArtwork({trackID});
+    };
+    hooks.dataFolder = [this] { return dataFolder(); };
+
+    m_trackEdits = std::make_unique<TrackEdits>(*m_journal, *m_snapshotStore, m_deckAdapter.get(), hooks);
+    m_swipes = std::make_unique<SwipeController>(*m_trackEdits, *m_deckAdapter);
+    m_tagLibraryEdits = std::make_unique<MyTagLibraryEdits>(*m_journal, *m_snapshotStore, hooks,
+                                                            [this] { tagLibraryDidChange(); });
+    CompanionEdits::Hooks companionHooks;
+    // No look-up cache keeps covers yet: a device's artwork key finds no file.
+    companionHooks.cachedArtworkPath = [](const QString &) { return std::optional<QString>(); };
+    companionHooks.noteRecentPlaylist = [this](const QString &playlistID) { noteRecentPlaylist(playlistID); };
+    m_companionEdits = std::make_unique<CompanionEdits>(*m_trackEdits, m_deckAdapter.get(), std::move(companionHooks));
+    m_onlineMatch = std::make_unique<OnlineMatchApplier>(*m_trackEdits);
+}
 
 const QStringList &AppState::fallbackSupportedOps()
 {
@@ -456,6 +534,7 @@ void AppState::start()
             relayManager()->startMonitoring();
         else if (!m_settings->companionTokens().isEmpty())
             relayManager()->autoActivateIfNeeded(QStringLiteral("launch"));
+        startPresenceMonitor();
         refreshIfNeededAtLaunch();
         installLibraryObservers();
         m_started = true;
@@ -474,12 +553,7 @@ QString AppState::stagingFolder() const
 
 QSet<QString> AppState::artworkFilesInUse() const
 {
-    QSet<QString> inUse;
-    for (const JournalEntry &entry : m_journal->entries()) {
-        if (entry.op == JournalOp::setArtwork && !entry.value.isEmpty())
-            inUse.insert(entry.value);
-    }
-    return inUse;
+    return m_undoLastApply->artworkFilesInUse();
 }
 
 void AppState::handleEntriesRemoved(const QList<JournalEntry> &removed)
@@ -558,7 +632,7 @@ std::optional<QDateTime> AppState::latestBackupDate() const
 
 bool AppState::canUndo() const
 {
-    return !m_swipeEvents.isEmpty() || !m_journal->entries().isEmpty();
+    return m_swipes->canUndo();
 }
 
 void AppState::setSettingsTabRequest(const std::optional<SettingsTabRequest> &request)
@@ -595,7 +669,7 @@ void AppState::removeUndoFolder(const QString &manifestPath, const QString &jour
 void AppState::clearCachesAfterLibraryChange()
 {
     emit libraryCachesShouldClear();
-    clearLookupCaches();
+    m_lookups->clearAfterReload();
     bumpArtworkVersion();
     sweepEnrichStaging();
 }
@@ -869,45 +943,21 @@ bool AppState::isWorkingCopyFromAnotherDatabase() const
     return QFileInfo::exists(settingsPath);
 }
 
-void AppState::clearLookupCaches()
-{
-    setObserved(m_playlistMembershipCache, {}, &AppState::workingCopyChanged);
-    m_categoryTagCache.clear();
-    m_anyPlaylistCache.reset();
-    m_anyPlaylistWithPendingCache.reset();
-    m_duplicateIDsCache.reset();
-}
-
 void AppState::reconcileDeckAfterReload()
 {
-    clearLookupCaches();
+    m_lookups->clearAfterReload();
 
     const SnapshotStore::TrackIndex &tracks = m_snapshotStore->tracksByID();
     const auto exists = [&tracks](const QString &id) { return tracks.contains(id); };
-    QStringList queue;
-    for (const QString &id : m_queueIDs) {
-        if (exists(id))
-            queue << id;
-    }
-    setQueueIDs(queue);
-    QStringList deck;
-    for (const QString &id : m_deckIDs) {
-        if (exists(id))
-            deck << id;
-    }
-    setDeckIDs(deck);
-    QSet<QString> finished;
-    for (const QString &id : m_sessionCompletedIDs) {
-        if (exists(id))
-            finished.insert(id);
-    }
-    setSessionCompletedIDs(finished);
-    QList<SwipeEvent> swipes;
-    for (const SwipeEvent &event : m_swipeEvents) {
-        if (exists(event.trackID))
-            swipes << event;
-    }
-    setSwipeEvents(swipes);
+    const auto kept = [&exists](auto items, auto id) {
+        items.removeIf([&](const auto &item) { return !exists(id(item)); });
+        return items;
+    };
+    const auto self = [](const QString &id) { return id; };
+    setQueueIDs(kept(queueIDs(), self));
+    setDeckIDs(kept(deckIDs(), self));
+    setSessionCompletedIDs(kept(sessionCompletedIDs(), self));
+    setSwipeEvents(kept(swipeEvents(), [](const SwipeEvent &event) { return event.trackID; }));
     refillDeck();
 }
 
@@ -987,132 +1037,61 @@ void AppState::checkRekordboxVersion()
 }
 
 // ---------------------------------------------------------------------------
-// Deck queue (the smallest form; the deck's own ordering and filtering replace it)
-
-void AppState::setQueueIDs(const QStringList &ids)
-{
-    setObserved(m_queueIDs, ids, &AppState::queueIDsChanged);
-}
-
-void AppState::setDeckIDs(const QStringList &ids)
-{
-    if (setObserved(m_deckIDs, ids, &AppState::deckIDsChanged))
-        emit canShowDeckTutorialChanged();
-}
-
-void AppState::setSessionCompletedIDs(const QSet<QString> &ids)
-{
-    if (!setObserved(m_sessionCompletedIDs, ids, &AppState::sessionCompletedIDsChanged))
-        return;
-    ++m_doneRevision;
-    emit doneRevisionChanged();
-    m_doneStore->state().setFinished(ids, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-    m_doneStore->scheduleSave();
-}
-
-void AppState::setSwipeEvents(const QList<SwipeEvent> &events)
-{
-    if (setObserved(m_swipeEvents, events, &AppState::swipeEventsChanged))
-        emit canUndoChanged();
-}
-
-QStringList AppState::eligibleTrackIDs() const
-{
-    const auto snapshot = m_snapshotStore->snapshot();
-    if (!snapshot)
-        return {};
-    QList<const Track *> tracks;
-    for (const Track &track : snapshot->tracks) {
-        if (track.location.contains(QStringLiteral("/rekordbox/Sampler/")))
-            continue;
-        if (m_sessionCompletedIDs.contains(track.id))
-            continue;
-        tracks << &track;
-    }
-    std::stable_sort(tracks.begin(), tracks.end(), [](const Track *a, const Track *b) {
-        return a->dateAdded.value_or(QString()) > b->dateAdded.value_or(QString());
-    });
-    QStringList ids;
-    ids.reserve(tracks.size());
-    for (const Track *track : tracks)
-        ids << track->id;
-    return ids;
-}
-
-void AppState::rebuildQueue()
-{
-    setQueueIDs(eligibleTrackIDs());
-    setDeckIDs(m_queueIDs.mid(0, deckSize));
-}
-
-void AppState::refillDeck()
-{
-    QStringList deck = m_deckIDs;
-    for (const QString &id : m_queueIDs) {
-        if (deck.size() >= deckSize)
-            break;
-        if (!deck.contains(id))
-            deck << id;
-    }
-    setDeckIDs(deck);
-}
-
-// ---------------------------------------------------------------------------
-// Live filter (the smallest form)
-
-void AppState::setLiveFilterCriteria(const QList<FilterCriterion> &criteria)
-{
-    if (!setObserved(m_liveFilterCriteria, criteria, &AppState::liveFilterCriteriaChanged))
-        return;
-    ++m_filterRevision;
-    emit filterRevisionChanged();
-}
-
-void AppState::setLiveFilterCombinator(FilterCombinator combinator)
-{
-    if (!setObserved(m_liveFilterCombinator, combinator, &AppState::liveFilterCombinatorChanged))
-        return;
-    ++m_filterRevision;
-    emit filterRevisionChanged();
-}
-
-void AppState::setPreviewMyTagsOverride(const std::optional<bool> &value)
-{
-    setObserved(m_previewMyTagsOverride, value, &AppState::previewMyTagsOverrideChanged);
-}
-
-bool AppState::myTagsOn() const
-{
-    return m_previewMyTagsOverride.value_or(m_settings->myTagsEnabled());
-}
-
-void AppState::clearFilters()
-{
-    setLiveFilterCriteria({});
-}
-
-bool AppState::addFilter(const FilterCriterion &criterion)
-{
-    const auto kind = criterion.kind();
-    const bool myTagKind = kind == FilterCriterion::Kind::myTag || kind == FilterCriterion::Kind::missingTagIn
-                           || kind == FilterCriterion::Kind::untagged;
-    if (myTagKind && !myTagsOn())
-        return false;
-    for (const FilterCriterion &existing : m_liveFilterCriteria) {
-        if (existing.id() == criterion.id())
-            return false;
-    }
-    setLiveFilterCriteria(m_liveFilterCriteria + QList<FilterCriterion>{criterion});
-    return true;
-}
-
-// ---------------------------------------------------------------------------
 // Library-derived data
 
-TagCategoryOverlay::Resolved AppState::resolvedTagOverlay() const
+QSet<QString> AppState::playlistMemberships(const QString &trackID) const
 {
-    const auto snapshot = m_snapshotStore->snapshot();
-    return TagCategoryOverlay::resolve(snapshot ? snapshot->categories : QList<TagCategory>{}, m_journal->entries());
+    return PlaylistMemberships::playlistMemberships(m_snapshotStore->snapshot().get(), m_journal->entries(), trackID);
+}
+
+QList<RBPlaylist> AppState::recentPlaylists() const
+{
+    return PlaylistMemberships::recentPlaylists(m_snapshotStore->snapshot().get(), m_settings->recentPlaylistIDs());
+}
+
+QList<RBPlaylist> AppState::suggestedPlaylists(const QString &trackID, const QSet<QString> &excluding) const
+{
+    return PlaylistMemberships::suggestedPlaylists(m_snapshotStore->snapshot().get(), m_snapshotStore->tracksByID(),
+                                                   trackID, excluding);
+}
+
+void AppState::noteRecentPlaylist(const QString &playlistID)
+{
+    m_settings->noteRecentPlaylist(playlistID);
+}
+
+void AppState::tagLibraryDidChange()
+{
+    const TagCategoryOverlay::Resolved library = m_lookups->resolvedTagOverlay();
+    // Positions go stale as criteria are removed: take the ids first.
+    QStringList staleIDs;
+    for (qsizetype position : TagFilterRepair::staleTagCriteria(liveFilterCriteria(), library))
+        staleIDs << liveFilterCriteria().at(position).id();
+    for (const QString &id : staleIDs)
+        removeFilter(id);
+    relabelTagFilters();
+    retrainTagSuggesterIfNeeded();
+}
+
+void AppState::relabelTagFilters()
+{
+    const std::optional<QList<FilterCriterion>> relabeled =
+        TagFilterRepair::relabeled(liveFilterCriteria(), m_lookups->resolvedTagOverlay());
+    if (!relabeled)
+        return;
+    setLiveFilterCriteria(*relabeled);
+    m_liveFilter->raiseFilterRevision();
+    rebuildQueue();
+}
+
+QList<TagSuggestion> AppState::tagSuggestions(const QString &trackID) const
+{
+    if (!myTagsOn() || !m_settings->tagSuggestions() || !m_tagSuggester)
+        return {};
+    const std::optional<Track> track = effectiveTrack(trackID);
+    if (!track)
+        return {};
+    return m_tagSuggester->suggestions(*track);
 }
 
 int AppState::tagEditWeight() const
@@ -1306,7 +1285,7 @@ void AppState::refreshHealthReport()
             for (const QString &id : group)
                 duplicates.insert(id);
         }
-        m_duplicateIDsCache = duplicates;
+        m_lookups->setDuplicateIDsCache(duplicates);
         emit healthTaskChanged();
     });
 }
@@ -1371,7 +1350,7 @@ void AppState::performHealthAction(const HealthAction &action)
         setLiveFilterCombinator(FilterCombinator::and_);
         clearFilters();
         addFilter(criterion);
-        if (action.kind() == HealthAction::Kind::enrich && !m_deckIDs.isEmpty()) {
+        if (action.kind() == HealthAction::Kind::enrich && !deckIDs().isEmpty()) {
             QTimer::singleShot(healthActionDelay, this, [self] {
                 if (!self)
                     return;
@@ -1436,30 +1415,27 @@ bool AppState::shouldAutoShowDeckTutorial(int seenVersion, const QHash<QString, 
 // ---------------------------------------------------------------------------
 // Deck requests
 
-void AppState::setIsDeckTutorialShowing(bool value)
-{
-    if (setObserved(m_isDeckTutorialShowing, value, &AppState::isDeckTutorialShowingChanged))
-        emit canShowDeckTutorialChanged();
-}
-
 bool AppState::canShowDeckTutorial() const
 {
-    return hasWorkingCopy() && !m_deckIDs.isEmpty() && !isShowingModalSheet() && !m_isDeckTutorialShowing
-           && !isApplyOrUndoRunning();
+    DeckRequests::TutorialGuard guard;
+    guard.hasWorkingCopy = hasWorkingCopy();
+    guard.isShowingModalSheet = isShowingModalSheet();
+    guard.isApplying = isApplying();
+    guard.isUndoingApply = isUndoingApply();
+    guard.remoteApplyRunning = isRemoteApplyRunning();
+    return DeckRequests::canShowDeckTutorial(guard);
 }
 
 void AppState::requestHelpOverlayFromMenu()
 {
-    m_helpMenuRequest = QUuid::createUuid();
-    emit helpMenuRequestChanged();
+    m_deckRequests->setHelpMenuRequest(QUuid::createUuid());
 }
 
 void AppState::requestDeckTutorialFromMenu()
 {
     if (!canShowDeckTutorial())
         return;
-    m_deckTutorialMenuRequest = QUuid::createUuid();
-    emit deckTutorialMenuRequestChanged();
+    m_deckRequests->setDeckTutorialMenuRequest(QUuid::createUuid());
 }
 
 void AppState::showBestPracticesFromMenu()

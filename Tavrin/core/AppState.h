@@ -15,6 +15,21 @@
 #include "apply/PendingChanges.h"
 #include "apply/UndoLastApply.h"
 
+#include "deck/CompanionPresenceStandIn.h"
+#include "deck/DeckQueue.h"
+#include "deck/DeckRequests.h"
+#include "deck/DeckSources.h"
+#include "deck/LibraryLookups.h"
+#include "deck/LiveFilter.h"
+#include "deck/PresenceLock.h"
+#include "edits/CompanionEdits.h"
+#include "edits/EditDeck.h"
+#include "edits/EditTypes.h"
+#include "edits/MyTagLibraryEdits.h"
+#include "edits/OnlineMatchApplier.h"
+#include "edits/SwipeController.h"
+#include "edits/TrackEdits.h"
+
 #include "health/HealthAction.h"
 #include "health/HealthReport.h"
 #include "model/FilterCombinator.h"
@@ -104,14 +119,7 @@ class AppState : public QObject
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
 
 public:
-    enum class EditOrigin { mac, companion, silent };
     enum class OnboardingStep { welcome, analysis, library, tags, practices };
-
-    struct JournalStamp {
-        QString origin = QStringLiteral("mac");
-        std::optional<QString> clientOpID;
-        bool operator==(const JournalStamp &) const = default;
-    };
 
     struct SettingsTabRequest {
         QString tab;
@@ -119,11 +127,7 @@ public:
         bool operator==(const SettingsTabRequest &) const = default;
     };
 
-    struct SwipeEvent {
-        QString trackID;
-        qint64 appendSequenceAtSwipe = 0;
-        bool operator==(const SwipeEvent &) const = default;
-    };
+    using SwipeEvent = DeckQueue::SwipeEvent;
 
     using RemoteApplyState = ::RemoteApplyState;
 
@@ -195,8 +199,10 @@ public:
 
     // Identity and stamps.
     [[nodiscard]] QString instanceID() const { return m_instanceID; }
-    EditOrigin editOrigin = EditOrigin::mac;
-    JournalStamp journalStamp;
+    [[nodiscard]] EditOrigin editOrigin() const { return m_trackEdits->editOrigin(); }
+    void setEditOrigin(EditOrigin origin) { m_trackEdits->setEditOrigin(origin); }
+    [[nodiscard]] const JournalStamp &journalStamp() const { return m_trackEdits->journalStamp(); }
+    void setJournalStamp(const JournalStamp &stamp) { m_trackEdits->setJournalStamp(stamp); }
     [[nodiscard]] int artworkVersion() const { return m_artworkVersion; }
     void bumpArtworkVersion();
 
@@ -257,36 +263,67 @@ public:
     void checkRekordboxVersion();
     [[nodiscard]] bool rekordboxTooOld() const { return m_rekordboxTooOld; }
 
-    // Deck queue and session (the deck's own rules come with the deck).
-    [[nodiscard]] const QStringList &queueIDs() const { return m_queueIDs; }
-    [[nodiscard]] const QStringList &deckIDs() const { return m_deckIDs; }
-    void setQueueIDs(const QStringList &ids);
-    void setDeckIDs(const QStringList &ids);
-    [[nodiscard]] QueueSort querySort() const { return m_querySort; }
-    [[nodiscard]] const QSet<QString> &sessionCompletedIDs() const { return m_sessionCompletedIDs; }
-    [[nodiscard]] int sessionCompletedCount() const { return int(m_sessionCompletedIDs.size()); }
-    void setSessionCompletedIDs(const QSet<QString> &ids);
-    [[nodiscard]] int doneRevision() const { return m_doneRevision; }
-    [[nodiscard]] const QList<SwipeEvent> &swipeEvents() const { return m_swipeEvents; }
-    void setSwipeEvents(const QList<SwipeEvent> &events);
-    void rebuildQueue();
-    void refillDeck();
+    // The deck: its queue, live filter, look-ups, presence lock and requests.
+    [[nodiscard]] DeckQueue *deckQueue() const { return m_deckQueue; }
+    [[nodiscard]] LiveFilter *liveFilter() const { return m_liveFilter; }
+    [[nodiscard]] LibraryLookups *lookups() const { return m_lookups; }
+    [[nodiscard]] PresenceLock *presenceLock() const { return m_presenceLock; }
+    [[nodiscard]] DeckRequests *deckRequests() const { return m_deckRequests; }
+    // The companion server's lease and presence as the presence lock reads them.
+    [[nodiscard]] CompanionPresenceStandIn &companionPresence() { return m_companionPresence; }
+
+    [[nodiscard]] const QStringList &queueIDs() const { return m_deckQueue->queueIDs(); }
+    [[nodiscard]] const QStringList &deckIDs() const { return m_deckQueue->deckIDs(); }
+    void setQueueIDs(const QStringList &ids) { m_deckQueue->setQueueIDs(ids); }
+    void setDeckIDs(const QStringList &ids) { m_deckQueue->setDeckIDs(ids); }
+    [[nodiscard]] QueueSort querySort() const { return m_deckQueue->querySort(); }
+    void setQuerySort(QueueSort sort) { m_deckQueue->setQuerySort(sort); }
+    [[nodiscard]] const QSet<QString> &sessionCompletedIDs() const { return m_deckQueue->sessionCompletedIDs(); }
+    [[nodiscard]] int sessionCompletedCount() const { return int(sessionCompletedIDs().size()); }
+    void setSessionCompletedIDs(const QSet<QString> &ids) { m_deckQueue->setSessionCompletedIDs(ids); }
+    [[nodiscard]] int doneRevision() const { return m_deckQueue->doneRevision(); }
+    [[nodiscard]] const QList<SwipeEvent> &swipeEvents() const { return m_deckQueue->swipeEvents(); }
+    void setSwipeEvents(const QList<SwipeEvent> &events) { m_deckQueue->setSwipeEvents(events); }
+    void rebuildQueue() { m_deckQueue->rebuildQueue(); }
+    void refillDeck() { m_deckQueue->refillDeck(); }
+    void resetSession() { m_deckQueue->resetSession(); }
+    [[nodiscard]] int previewMatchCount(const FilterCriterion &criterion) const
+    {
+        return m_deckQueue->previewMatchCount(criterion);
+    }
 
     // Live filter.
-    [[nodiscard]] const QList<FilterCriterion> &liveFilterCriteria() const { return m_liveFilterCriteria; }
-    [[nodiscard]] FilterCombinator liveFilterCombinator() const { return m_liveFilterCombinator; }
-    void setLiveFilterCombinator(FilterCombinator combinator);
-    [[nodiscard]] int filterRevision() const { return m_filterRevision; }
-    [[nodiscard]] const std::optional<bool> &previewMyTagsOverride() const { return m_previewMyTagsOverride; }
-    void setPreviewMyTagsOverride(const std::optional<bool> &value);
-    [[nodiscard]] bool myTagsOn() const;
-    void clearFilters();
+    [[nodiscard]] const QList<FilterCriterion> &liveFilterCriteria() const { return m_liveFilter->liveFilterCriteria(); }
+    [[nodiscard]] FilterCombinator liveFilterCombinator() const { return m_liveFilter->liveFilterCombinator(); }
+    void setLiveFilterCombinator(FilterCombinator combinator) { m_liveFilter->setLiveFilterCombinator(combinator); }
+    [[nodiscard]] int filterRevision() const { return m_liveFilter->filterRevision(); }
+    [[nodiscard]] const std::optional<bool> &previewMyTagsOverride() const { return m_liveFilter->previewMyTagsOverride(); }
+    void setPreviewMyTagsOverride(const std::optional<bool> &value) { m_liveFilter->setPreviewMyTagsOverride(value); }
+    [[nodiscard]] bool myTagsOn() const { return m_liveFilter->myTagsOn(); }
+    void setMyTagsEnabled(bool on) { m_liveFilter->setMyTagsEnabled(on); }
+    void clearFilters() { m_liveFilter->clearFilters(); }
+    void clearFiltersKeepingScope() { m_liveFilter->clearFiltersKeepingScope(); }
     // False when the criterion is refused (a My Tag criterion while My Tags are off, or already set).
-    bool addFilter(const FilterCriterion &criterion);
-    [[nodiscard]] const std::optional<QSet<QString>> &duplicateIDsCache() const { return m_duplicateIDsCache; }
+    bool addFilter(const FilterCriterion &criterion) { return m_liveFilter->addFilter(criterion); }
+    void removeFilter(const QString &id) { m_liveFilter->removeFilter(id); }
+    void setPlaylistScope(const std::optional<FilterCriterion> &scope) { m_liveFilter->setPlaylistScope(scope); }
+    [[nodiscard]] FilterSyncState filterSyncState() const { return m_liveFilter->filterSyncState(); }
+    int applyRemoteFilters(const QList<FilterCriterion> &criteria, FilterCombinator combinator)
+    {
+        return m_liveFilter->applyRemoteFilters(criteria, combinator);
+    }
+    [[nodiscard]] const std::optional<QSet<QString>> &duplicateIDsCache() const { return m_lookups->duplicateIDsCache(); }
 
     // Library-derived data.
-    [[nodiscard]] TagCategoryOverlay::Resolved resolvedTagOverlay() const;
+    [[nodiscard]] TagCategoryOverlay::Resolved resolvedTagOverlay() const { return m_lookups->resolvedTagOverlay(); }
+    [[nodiscard]] QSet<QString> playlistMembers(const QString &id) { return m_lookups->playlistMembers(id); }
+    [[nodiscard]] QSet<QString> tracksInAnyPlaylist() { return m_lookups->tracksInAnyPlaylist(); }
+    // Plain playlists holding the track, counting pending additions.
+    [[nodiscard]] QSet<QString> playlistMemberships(const QString &trackID) const;
+    // The recently used playlists that still exist, most recent first.
+    [[nodiscard]] QList<RBPlaylist> recentPlaylists() const;
+    [[nodiscard]] QList<RBPlaylist> suggestedPlaylists(const QString &trackID, const QSet<QString> &excluding) const;
+    void noteRecentPlaylist(const QString &playlistID);
     void retrainTagSuggesterIfNeeded();
     [[nodiscard]] int tagEditWeight() const;
     void refreshHealthReport();
@@ -328,16 +365,97 @@ public:
     static bool shouldAutoShowDeckTutorial(int seenVersion, const QHash<QString, QString> &environment);
 
     // Deck requests.
-    [[nodiscard]] bool isDeckTutorialShowing() const { return m_isDeckTutorialShowing; }
-    void setIsDeckTutorialShowing(bool value);
+    [[nodiscard]] bool isDeckTutorialShowing() const { return m_deckRequests->isDeckTutorialShowing(); }
+    void setIsDeckTutorialShowing(bool value) { m_deckRequests->setIsDeckTutorialShowing(value); }
     [[nodiscard]] bool canShowDeckTutorial() const;
-    [[nodiscard]] const std::optional<QUuid> &helpMenuRequest() const { return m_helpMenuRequest; }
-    [[nodiscard]] const std::optional<QUuid> &deckTutorialMenuRequest() const { return m_deckTutorialMenuRequest; }
-    [[nodiscard]] QString helpMenuRequestText() const { return uuidText(m_helpMenuRequest); }
-    [[nodiscard]] QString deckTutorialMenuRequestText() const { return uuidText(m_deckTutorialMenuRequest); }
+    [[nodiscard]] const std::optional<QUuid> &helpMenuRequest() const { return m_deckRequests->helpMenuRequest(); }
+    [[nodiscard]] const std::optional<QUuid> &deckTutorialMenuRequest() const
+    {
+        return m_deckRequests->deckTutorialMenuRequest();
+    }
+    [[nodiscard]] QString helpMenuRequestText() const { return uuidText(helpMenuRequest()); }
+    [[nodiscard]] QString deckTutorialMenuRequestText() const { return uuidText(deckTutorialMenuRequest()); }
     Q_INVOKABLE void requestHelpOverlayFromMenu();
     Q_INVOKABLE void requestDeckTutorialFromMenu();
     Q_INVOKABLE void showBestPracticesFromMenu();
+    // The presence lock: the deck is held by a companion device.
+    [[nodiscard]] bool deckLockedByiPhone() const { return m_presenceLock->deckLockedByiPhone(); }
+    void startPresenceMonitor() { m_presenceLock->startPresenceMonitor(); }
+    void claimDeckOnMac() { m_presenceLock->claimDeckOnMac(); }
+
+    // Edits: every change a user makes to a track or the My Tag library goes
+    // to the Change List through these.
+    [[nodiscard]] TrackEdits *trackEdits() const { return m_trackEdits.get(); }
+    [[nodiscard]] SwipeController *swipes() const { return m_swipes.get(); }
+    [[nodiscard]] MyTagLibraryEdits *tagLibraryEdits() const { return m_tagLibraryEdits.get(); }
+    [[nodiscard]] CompanionEdits *companionEdits() const { return m_companionEdits.get(); }
+    [[nodiscard]] OnlineMatchApplier *onlineMatch() const { return m_onlineMatch.get(); }
+
+    [[nodiscard]] std::optional<Track> effectiveTrack(const QString &trackID) const
+    {
+        return m_trackEdits->effectiveTrack(trackID);
+    }
+    [[nodiscard]] std::optional<RemovalReason> pendingRemovalReason(const QString &trackID) const
+    {
+        return m_trackEdits->pendingRemovalReason(trackID);
+    }
+    AppendOutcome setRemoval(std::optional<RemovalReason> reason, const QString &trackID)
+    {
+        return m_trackEdits->setRemoval(reason, trackID);
+    }
+    void restoreToFront(const QString &trackID) { m_trackEdits->restoreToFront(trackID); }
+    AppendOutcome setRating(int rating, const QString &trackID) { return m_trackEdits->setRating(rating, trackID); }
+    AppendOutcome setColor(const std::optional<QString> &colorID, const QString &trackID)
+    {
+        return m_trackEdits->setColor(colorID, trackID);
+    }
+    AppendOutcome setTitle(const QString &text, const QString &trackID) { return m_trackEdits->setTitle(text, trackID); }
+    AppendOutcome setArtist(const QString &text, const QString &trackID) { return m_trackEdits->setArtist(text, trackID); }
+    AppendOutcome setGenre(const QString &text, const QString &trackID) { return m_trackEdits->setGenre(text, trackID); }
+    AppendOutcome setAlbum(const QString &text, const QString &trackID) { return m_trackEdits->setAlbum(text, trackID); }
+    AppendOutcome setArtwork(const QByteArray &data, const QString &trackID) { return m_trackEdits->setArtwork(data, trackID); }
+
+    bool keep(const QString &trackID) { return m_swipes->keep(trackID); }
+    bool sortOut(const QString &trackID, RemovalReason reason) { return m_swipes->sortOut(trackID, reason); }
+    void swipeLater(const QString &trackID) { m_swipes->swipeLater(trackID); }
+    std::optional<QString> undoLastSwipe() { return m_swipes->undoLastSwipe(); }
+
+    [[nodiscard]] std::optional<QString> createTag(const QString &categoryID, const QString &name)
+    {
+        return m_tagLibraryEdits->createTag(categoryID, name);
+    }
+    [[nodiscard]] std::optional<QString> renameTag(const QString &id, const QString &name)
+    {
+        return m_tagLibraryEdits->renameTag(id, name);
+    }
+    [[nodiscard]] std::optional<QString> moveTag(const QString &id, int position)
+    {
+        return m_tagLibraryEdits->moveTag(id, position);
+    }
+    [[nodiscard]] std::optional<QString> appendTagLibraryEntry(JournalOp op, const QString &tagID, const QString &value)
+    {
+        return m_tagLibraryEdits->appendTagLibraryEntry(op, tagID, value);
+    }
+    [[nodiscard]] QHash<QString, int> tagUsageCounts() const { return m_tagLibraryEdits->tagUsageCounts(); }
+    // After a change of the pending tag-library entries: filters on tags that
+    // are gone go, the others are relabelled, the suggester retrains.
+    void tagLibraryDidChange();
+    // The current tag and category names on the live filter's My Tag criteria.
+    void relabelTagFilters();
+    [[nodiscard]] QList<TagSuggestion> tagSuggestions(const QString &trackID) const;
+
+    RemoteEditOutcome applyRemoteEdit(const QString &trackID, const QString &op, const QString &value,
+                                      bool allowDuplicate = false)
+    {
+        return m_companionEdits->applyRemoteEdit(trackID, op, value, allowDuplicate);
+    }
+    bool applyRemoteDone(const QString &trackID, bool done) { return m_companionEdits->applyRemoteDone(trackID, done); }
+    OnlineMatchApplier::Counts applyEnrichment(const EnrichmentCandidate &candidate, const QSet<MetadataField> &fields,
+                                               const std::optional<QByteArray> &artworkData, const QString &trackID)
+    {
+        return m_onlineMatch->applyEnrichment(candidate, fields, artworkData, trackID);
+    }
+
     [[nodiscard]] bool feedbackPresented() const;
     void setFeedbackPresented(bool value);
 
@@ -371,6 +489,7 @@ public:
     [[nodiscard]] PendingSummary pendingSummary() const { return m_pendingChanges->pendingSummary(); }
     PendingChanges::DiscardAllOutcome discardAllPendingChanges() { return m_pendingChanges->discardAllPendingChanges(); }
     bool discardEntry(const QUuid &id) { return m_pendingChanges->discardEntry(id); }
+    bool discardEntry(const JournalEntry &entry) { return m_pendingChanges->discardEntry(entry); }
     qint64 discardEntries(const QString &trackID) { return m_pendingChanges->discardEntries(trackID); }
     [[nodiscard]] std::optional<QString> applyFromCompanion(bool dryRun, std::optional<bool> trashFiles)
     {
@@ -458,11 +577,11 @@ private:
     void setLastRefreshError(const std::optional<QString> &text);
     void setPanelFlag(bool &field, bool value, void (AppState::*signal)(), std::optional<int> event);
     void updateModalSheet();
-    [[nodiscard]] QStringList eligibleTrackIDs() const;
     [[nodiscard]] QString stagingFolder() const;
-    void setLiveFilterCriteria(const QList<FilterCriterion> &criteria);
+    void setLiveFilterCriteria(const QList<FilterCriterion> &criteria) { m_liveFilter->setLiveFilterCriteria(criteria); }
+    void makeDeck();
+    void makeEdits();
     void healthReportStampMayHaveChanged();
-    void clearLookupCaches();
     void clearCachesAfterLibraryChange();
 
     Dependencies m_deps;
@@ -484,28 +603,6 @@ private:
 
     QString m_instanceID;
     int m_artworkVersion = 0;
-
-    QStringList m_queueIDs;
-    QStringList m_deckIDs;
-    QueueSort m_querySort = QueueSort::dateAddedDesc;
-    QSet<QString> m_sessionCompletedIDs;
-    int m_doneRevision = 0;
-    QList<SwipeEvent> m_swipeEvents;
-
-    QList<FilterCriterion> m_liveFilterCriteria;
-    FilterCombinator m_liveFilterCombinator = FilterCombinator::and_;
-    int m_filterRevision = 1;
-    std::optional<bool> m_previewMyTagsOverride;
-
-    QHash<QString, QSet<QString>> m_playlistMembershipCache;
-    QHash<QString, QSet<QString>> m_categoryTagCache;
-    std::optional<QSet<QString>> m_anyPlaylistCache;
-    std::optional<QSet<QString>> m_duplicateIDsCache;
-    std::optional<std::pair<qint64, QSet<QString>>> m_anyPlaylistWithPendingCache;
-
-    bool m_isDeckTutorialShowing = false;
-    std::optional<QUuid> m_helpMenuRequest;
-    std::optional<QUuid> m_deckTutorialMenuRequest;
 
     bool m_servicesStarted = false;
     bool m_started = false;
@@ -546,4 +643,19 @@ private:
     std::unique_ptr<UndoLastApply> m_undoLastApply;
     std::unique_ptr<PendingChanges> m_pendingChanges;
     std::unique_ptr<CompanionApply> m_companionApply;
+
+    // The deck and the edits; declared after the stores they read.
+    std::unique_ptr<StoreDeckSources> m_deckSources;
+    LibraryLookups *m_lookups = nullptr;
+    LiveFilter *m_liveFilter = nullptr;
+    DeckQueue *m_deckQueue = nullptr;
+    PresenceLock *m_presenceLock = nullptr;
+    DeckRequests *m_deckRequests = nullptr;
+    CompanionPresenceStandIn m_companionPresence;
+    std::unique_ptr<EditDeckAdapter<DeckQueue>> m_deckAdapter;
+    std::unique_ptr<TrackEdits> m_trackEdits;
+    std::unique_ptr<SwipeController> m_swipes;
+    std::unique_ptr<MyTagLibraryEdits> m_tagLibraryEdits;
+    std::unique_ptr<CompanionEdits> m_companionEdits;
+    std::unique_ptr<OnlineMatchApplier> m_onlineMatch;
 };

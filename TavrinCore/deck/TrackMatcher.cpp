@@ -1,5 +1,6 @@
 #include "TrackMatcher.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,6 +15,39 @@ QString composed(const QString &text)
             return text.normalized(QString::NormalizationForm_C);
     }
     return text;
+}
+
+// Rough cost of one test, for trying the cheap ones first.
+int cost(Kind kind)
+{
+    switch (kind) {
+    case Kind::bpmRange:
+    case Kind::bpmExact:
+    case Kind::rating:
+    case Kind::untagged:
+        return 0;
+    case Kind::color:
+    case Kind::key:
+    case Kind::addedBefore:
+    case Kind::addedAfter:
+    case Kind::myTag:
+        return 1;
+    case Kind::energy:
+    case Kind::missing:
+    case Kind::duplicates:
+    case Kind::missingTagIn:
+    case Kind::playlist:
+        return 2;
+    case Kind::genreContains:
+        return 3;
+    case Kind::artistContains:
+    case Kind::titleContains:
+    case Kind::artistInTitle:
+        return 4;
+    case Kind::searchText:
+        return 5;
+    }
+    return 5;
 }
 
 bool containsIn(const std::optional<QString> &field, const QString &needle)
@@ -54,14 +88,27 @@ TrackMatcher::TrackMatcher(const QList<FilterCriterion> &criteria, FilterCombina
             prepared.matchesAll = prepared.text.isEmpty();
         }
     }
+    for (qsizetype i = 0; i < m_criteria.size(); ++i)
+        (m_criteria[i].kind() == Kind::playlist ? m_scope : m_others).append(i);
+    std::stable_sort(m_others.begin(), m_others.end(),
+                     [this](qsizetype a, qsizetype b) { return cost(m_criteria[a].kind()) < cost(m_criteria[b].kind()); });
 }
 
 bool TrackMatcher::passes(const Track &track) const
 {
-    const FilterCriterion *first = m_criteria.constData();
-    return FilterCriterion::evaluate(m_criteria, m_combinator, [&](const FilterCriterion &criterion) {
-        return matches(track, &criterion - first);
-    });
+    // Same answer as FilterCriterion::evaluate: any playlist of the scope,
+    // then all (and) or any (or) of the others; nothing left passes.
+    if (!m_scope.isEmpty()) {
+        const bool inScope = std::any_of(m_scope.cbegin(), m_scope.cend(),
+                                         [&](qsizetype index) { return matches(track, index); });
+        if (!inScope)
+            return false;
+    }
+    if (m_others.isEmpty())
+        return true;
+    const auto test = [&](qsizetype index) { return matches(track, index); };
+    return m_combinator == FilterCombinator::and_ ? std::all_of(m_others.cbegin(), m_others.cend(), test)
+                                                   : std::any_of(m_others.cbegin(), m_others.cend(), test);
 }
 
 const QSet<QString> &TrackMatcher::idsFor(qsizetype index) const

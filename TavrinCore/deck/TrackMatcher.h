@@ -52,4 +52,8 @@ private:
     FilterCombinator m_combinator;
     FilterLookups &m_lookups;
     QList<Prepared> m_prepared;
+    // Positions of the playlist criteria, and of the others cheapest first:
+    // every criterion is a pure test, so the order changes no answer.
+    QList<qsizetype> m_scope;
+    QList<qsizetype> m_others;
 };

@@ -158,6 +158,8 @@ private slots:
 
         AppState &state = *fixture->state;
         state.settings()->setDbPath(QStringLiteral("/nowhere/master.db"));
+        // The demo library was made without audio files.
+        state.settings()->setShowMissingFileTracks(true);
         startAndWait(state);
 
         QVERIFY(state.locatedLibrary().has_value());

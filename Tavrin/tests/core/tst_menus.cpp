@@ -180,7 +180,7 @@ private slots:
         QTest::newRow("undo of an apply") << "undo" << "1000011";
         QTest::newRow("apply from the computer") << "apply" << "1100111";
         QTest::newRow("apply from a device") << "remoteApply" << "1100111";
-        QTest::newRow("deck tutorial showing") << "tutorial" << "1100111";
+        QTest::newRow("deck tutorial showing") << "tutorial" << "1101111";
     }
 
     void enableRules()

@@ -153,6 +153,24 @@ inline Snapshot library()
     return s;
 }
 
+// The data folder's journal.jsonl lines as compact JSON with sorted keys, without id and ts.
+inline QStringList journalLines(const QString &dataFolder)
+{
+    QFile file(dataFolder + QStringLiteral("/journal.jsonl"));
+    QStringList result;
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        if (raw.isEmpty())
+            continue;
+        QJsonObject object = QJsonDocument::fromJson(raw).object();
+        object.remove(QStringLiteral("id"));
+        object.remove(QStringLiteral("ts"));
+        result.append(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    }
+    return result;
+}
+
 // The library, its Change List and the edits in one temporary data folder.
 struct Fixture {
     QTemporaryDir dir;
@@ -190,23 +208,7 @@ struct Fixture {
         edits = std::make_unique<TrackEdits>(*journal, *snapshots, &deck, hooks);
     }
 
-    // journal.jsonl's lines as compact JSON with sorted keys, without id and ts.
-    [[nodiscard]] QStringList lines() const
-    {
-        QFile file(dir.filePath(QStringLiteral("journal.jsonl")));
-        QStringList result;
-        if (!file.open(QIODevice::ReadOnly))
-            return result;
-        for (const QByteArray &raw : file.readAll().split('\n')) {
-            if (raw.isEmpty())
-                continue;
-            QJsonObject object = QJsonDocument::fromJson(raw).object();
-            object.remove(QStringLiteral("id"));
-            object.remove(QStringLiteral("ts"));
-            result.append(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
-        }
-        return result;
-    }
+    [[nodiscard]] QStringList lines() const { return journalLines(dir.path()); }
 };
 
 // The expected line of an edit of track Tn made on the computer.

@@ -184,6 +184,45 @@ private slots:
         QCOMPARE(matcher.passes(t), expected);
     }
 
+    // The matcher tries cheap criteria first; its answer must stay the one
+    // of the criteria in their own order.
+    void answersAsTheListInOrder()
+    {
+        FakeLookups l;
+        l.playlists.insert("A", {"inA"});
+        l.playlists.insert("B", {"inB"});
+        const QList<FilterCriterion> pool{C::genreContains("house"), C::playlist("A", "A"), C::rating(5),
+                                          C::playlist("B", "B"), C::bpmRange(120, 130), C::untagged()};
+        QList<Track> tracks;
+        for (const QString &id : {"inA", "inB", "none"}) {
+            for (int variant = 0; variant < 4; ++variant) {
+                Track t = track(id);
+                t.genre = variant & 1 ? "Deep House" : "Techno";
+                t.rating = variant & 2 ? 5 : 3;
+                t.bpm = variant == 3 ? 140 : 124;
+                if (variant == 2)
+                    t.tagIDs = {"7"};
+                tracks << t;
+            }
+        }
+        for (int mask = 0; mask < (1 << pool.size()); ++mask) {
+            QList<FilterCriterion> criteria;
+            for (qsizetype i = 0; i < pool.size(); ++i) {
+                if (mask & (1 << i))
+                    criteria << pool[i];
+            }
+            for (FilterCombinator combinator : {FilterCombinator::and_, FilterCombinator::or_}) {
+                const TrackMatcher matcher(criteria, combinator, l);
+                for (const Track &t : tracks) {
+                    const bool expected = FilterCriterion::evaluate(
+                        criteria, combinator, [&](const FilterCriterion &c) { return TrackMatcher::matches(t, c, l); });
+                    QVERIFY2(matcher.passes(t) == expected,
+                             qPrintable(QStringLiteral("mask %1, track %2").arg(mask).arg(t.id)));
+                }
+            }
+        }
+    }
+
     void setsAreFetchedOncePerMatcher()
     {
         FakeLookups l;
