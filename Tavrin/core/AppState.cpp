@@ -25,8 +25,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -274,44 +272,7 @@ const QStringList &AppState::fallbackSupportedOps()
 
 int AppState::removedTrackCount(const std::optional<QJsonValue> &tombstoned)
 {
-    static const QString table = QStringLiteral("DjmdContent");
-    if (!tombstoned)
-        return 0;
-    if (tombstoned->isObject()) {
-        const QJsonObject object = tombstoned->toObject();
-        QJsonValue member;
-        if (object.contains(table)) {
-            member = object.value(table);
-        } else {
-            for (auto it = object.begin(); it != object.end(); ++it) {
-                if (it.key().compare(table, Qt::CaseInsensitive) == 0) {
-                    member = it.value();
-                    break;
-                }
-            }
-        }
-        return member.isArray() ? int(member.toArray().size()) : 0;
-    }
-    if (!tombstoned->isArray())
-        return 0;
-    const QJsonArray rows = tombstoned->toArray();
-    for (const QJsonValue &row : rows) {
-        if (!row.isObject())
-            return 0;
-    }
-    int count = 0;
-    for (const QJsonValue &row : rows) {
-        const QJsonObject element = row.toObject();
-        const QJsonValue name = element.value(QStringLiteral("table"));
-        if (!name.isString() || name.toString().compare(table, Qt::CaseInsensitive) != 0)
-            continue;
-        const QJsonValue ids = element.value(QStringLiteral("ids"));
-        if (ids.isArray())
-            count += int(ids.toArray().size());
-        else if (element.contains(QStringLiteral("id")))
-            count += 1;
-    }
-    return count;
+    return tombstoned ? int(LastApplyUndoInfo::removedTrackCount(*tombstoned)) : 0;
 }
 
 CompanionServerStandIn *AppState::companionServer()
