@@ -5,7 +5,7 @@
 #include "DiagnosticsLog.h"
 #include "JournalStore.h"
 #include "Log.h"
-#include "RunningApplicationSource.h"
+#include "AppStateTestSupport.h"
 #include "model/DoneState.h"
 #include "model/JournalEntry.h"
 
@@ -23,17 +23,8 @@ namespace {
 
 const QString binDir = QStringLiteral(TAVRIN_BIN_DIR);
 
-class NoApplications : public RunningApplicationSource
-{
-public:
-    QList<RunningApplication> runningApplications() const override { return {}; }
-    void requestQuit(const RunningApplication &) override {}
-};
-
-QString databasePath()
-{
-    return QDir::homePath() + QStringLiteral("/Library/Pioneer/rekordbox/master.db");
-}
+using appstatetest::databasePath;
+using appstatetest::NoApplications;
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -4,7 +4,7 @@
 #include "AppDefaults.h"
 #include "AppState.h"
 #include "JournalStore.h"
-#include "RunningApplicationSource.h"
+#include "AppStateTestSupport.h"
 #include "model/JournalEntry.h"
 
 #include <QDir>
@@ -21,17 +21,8 @@ namespace {
 
 const QString binDir = QStringLiteral(TAVRIN_BIN_DIR);
 
-class NoApplications : public RunningApplicationSource
-{
-public:
-    QList<RunningApplication> runningApplications() const override { return {}; }
-    void requestQuit(const RunningApplication &) override {}
-};
-
-QString databasePath()
-{
-    return QDir::homePath() + QStringLiteral("/Library/Pioneer/rekordbox/master.db");
-}
+using appstatetest::databasePath;
+using appstatetest::NoApplications;
 
 // What the bridge reads from the database itself, by track id.
 QHash<QString, int> ratingsInDatabase(const QString &out)

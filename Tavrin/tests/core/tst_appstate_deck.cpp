@@ -1,7 +1,7 @@
 // The main model's deck and edits joined: filters and order drive the queue,
 // swipes and edits land in the Change List, tag-library changes repair the
 // filter, and a reload keeps the deck in line with the new working copy.
-#include "../edits/edits_support.h"
+#include "EditsTestSupport.h"
 
 #include "AppDefaults.h"
 #include "AppState.h"

@@ -1,6 +1,6 @@
 #include "CompanionEdits.h"
 #include "OnlineMatchApplier.h"
-#include "edits_support.h"
+#include "EditsTestSupport.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 #include "MyTagLibraryEdits.h"
-#include "edits_support.h"
+#include "EditsTestSupport.h"
 
 #include <QTest>
 

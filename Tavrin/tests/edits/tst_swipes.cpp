@@ -1,6 +1,6 @@
 #include "DiagnosticsLog.h"
 #include "SwipeController.h"
-#include "edits_support.h"
+#include "EditsTestSupport.h"
 
 #include <QTest>
 

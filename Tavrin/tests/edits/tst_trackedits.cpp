@@ -1,6 +1,6 @@
 #include "ArtworkStaging.h"
 #include "DiagnosticsLog.h"
-#include "edits_support.h"
+#include "EditsTestSupport.h"
 
 #include <QDir>
 #include <QTest>
