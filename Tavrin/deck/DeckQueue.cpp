@@ -80,15 +80,7 @@ void DeckQueue::rebuildQueue()
     if (!criteria.isEmpty())
         matcher.emplace(criteria, m_filter.liveFilterCombinator(), m_lookups);
     const QList<quint8> traits = m_lookups.trackTraits();
-    QueueBuilder::Inputs inputs;
-    inputs.snapshot = snapshot;
-    inputs.tracksByID = &m_sources.tracksByID();
-    inputs.traits = &traits;
-    inputs.entries = &m_sources.pendingEntries();
-    inputs.completed = &m_sessionCompletedIDs;
-    inputs.showMissingFileTracks = m_settings.showMissingFileTracks();
-    inputs.overlay = &overlay;
-    inputs.matcher = matcher ? &*matcher : nullptr;
+    const QueueBuilder::Inputs inputs = builderInputs(*snapshot, overlay, traits, matcher ? &*matcher : nullptr);
     setQueueIDs(QueueBuilder::buildQueue(inputs, m_querySort));
     setDeckIDs(QueueBuilder::deckFromQueue(m_queueIDs));
 }
@@ -116,14 +108,21 @@ int DeckQueue::previewMatchCount(const FilterCriterion &criterion) const
     const TrackMatcher matcher(LiveFilterRules::withCandidate(m_filter.liveFilterCriteria(), criterion),
                                m_filter.liveFilterCombinator(), m_lookups);
     const QList<quint8> traits = m_lookups.trackTraits();
+    const QueueBuilder::Inputs inputs = builderInputs(*snapshot, overlay, traits, &matcher);
+    return int(QueueBuilder::countQueue(inputs));
+}
+
+QueueBuilder::Inputs DeckQueue::builderInputs(const Snapshot &snapshot, const TagCategoryOverlay::Resolved &overlay,
+                                              const QList<quint8> &traits, const TrackMatcher *matcher) const
+{
     QueueBuilder::Inputs inputs;
-    inputs.snapshot = snapshot;
+    inputs.snapshot = &snapshot;
     inputs.tracksByID = &m_sources.tracksByID();
     inputs.traits = &traits;
     inputs.entries = &m_sources.pendingEntries();
     inputs.completed = &m_sessionCompletedIDs;
     inputs.showMissingFileTracks = m_settings.showMissingFileTracks();
     inputs.overlay = &overlay;
-    inputs.matcher = &matcher;
-    return int(QueueBuilder::countQueue(inputs));
+    inputs.matcher = matcher;
+    return inputs;
 }

@@ -2,7 +2,9 @@
 
 #include "DeckSources.h"
 #include "FilterCriterion.h"
+#include "QueueBuilder.h"
 #include "QueueSort.h"
+#include "TrackMatcher.h"
 
 #include <QList>
 #include <QObject>
@@ -67,6 +69,11 @@ signals:
     void querySortChanged();
 
 private:
+    // Everything but the matcher and overlay comes from the deck's own state.
+    [[nodiscard]] QueueBuilder::Inputs builderInputs(const Snapshot &snapshot,
+                                                     const TagCategoryOverlay::Resolved &overlay,
+                                                     const QList<quint8> &traits, const TrackMatcher *matcher) const;
+
     const DeckSources &m_sources;
     LibraryLookups &m_lookups;
     const LiveFilter &m_filter;
