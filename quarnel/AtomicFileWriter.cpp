@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -20,6 +21,9 @@ namespace quarnel {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
+// Large files go to the disk while the rest is still being written, so the
+// closing fsync has little left to wait for.
+constexpr size_t kEarlyWriteback = 8 << 20;
 
 QString reason(int error)
 {
@@ -78,6 +82,8 @@ AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
     , m_folder(std::move(other.m_folder))
     , m_fd(std::exchange(other.m_fd, -1))
     , m_error(other.m_error)
+    , m_written(other.m_written)
+    , m_synced(other.m_synced)
     , m_buffer(std::move(other.m_buffer))
 {
 }
@@ -108,7 +114,15 @@ void AtomicFileWriter::writeAll(const char* data, size_t size)
         }
         data += n;
         size -= size_t(n);
+        m_written += size_t(n);
     }
+#ifdef __linux__
+    if (m_error == 0 && m_written - m_synced >= kEarlyWriteback) {
+        // Only starts the writing; fsync in commit() still waits for all of it.
+        ::sync_file_range(m_fd, off_t(m_synced), off_t(m_written - m_synced), SYNC_FILE_RANGE_WRITE);
+        m_synced = m_written;
+    }
+#endif
 }
 
 void AtomicFileWriter::flush()
@@ -127,6 +141,30 @@ void AtomicFileWriter::append(std::string_view bytes)
         writeAll(bytes.data(), bytes.size());
     else
         m_buffer.append(bytes);
+}
+
+void AtomicFileWriter::overwrite(size_t offset, std::string_view bytes)
+{
+    if (m_fd < 0 || m_error != 0)
+        return;
+    if (offset + bytes.size() > size()) {
+        m_error = EINVAL;
+        return;
+    }
+    // The part already in the file, then the part still buffered.
+    while (offset < m_written && !bytes.empty() && m_error == 0) {
+        const size_t count = std::min(bytes.size(), m_written - offset);
+        const ssize_t n = ::pwrite(m_fd, bytes.data(), count, off_t(offset));
+        if (n < 0) {
+            if (errno != EINTR)
+                m_error = errno;
+            continue;
+        }
+        offset += size_t(n);
+        bytes.remove_prefix(size_t(n));
+    }
+    if (!bytes.empty() && m_error == 0)
+        m_buffer.replace(offset - m_written, bytes.size(), bytes);
 }
 
 std::expected<void, QString> AtomicFileWriter::commit()

@@ -30,6 +30,11 @@ public:
 
     // Buffered; a failure is kept and reported by commit().
     void append(std::string_view bytes);
+    // Replaces bytes appended earlier (offset counts from the start of the
+    // file); they must lie inside what was appended.
+    void overwrite(size_t offset, std::string_view bytes);
+    // Bytes appended so far.
+    [[nodiscard]] size_t size() const { return m_written + m_buffer.size(); }
     // On failure the target is untouched and the sentence says why.
     [[nodiscard]] std::expected<void, QString> commit();
 
@@ -45,6 +50,8 @@ private:
     QString m_folder;
     int m_fd = -1;
     int m_error = 0;
+    size_t m_written = 0;  // handed to the file; the buffer follows
+    size_t m_synced = 0;   // handed on to the disk already
     std::string m_buffer;
 };
 

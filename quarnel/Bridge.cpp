@@ -93,6 +93,18 @@ QJsonArray supportedOps()
     return ops;
 }
 
+// The working copy goes straight into the file that replaces the old one.
+class FileSink final : public SnapshotSink
+{
+public:
+    explicit FileSink(AtomicFileWriter& writer) : m_writer(writer) {}
+    void append(std::string_view bytes) override { m_writer.append(bytes); }
+    void overwrite(size_t offset, std::string_view bytes) override { m_writer.overwrite(offset, bytes); }
+
+private:
+    AtomicFileWriter& m_writer;
+};
+
 bool sameFile(const QString& a, const QString& b)
 {
     struct stat x, y;
@@ -170,15 +182,15 @@ Bridge::Result Bridge::snapshot(const QString& db, const QString& out)
     auto library = LibraryDatabase::openReadOnly(db);
     if (!library)
         return failed(library.error().text);
-    auto exported = SnapshotExporter(*library, db).run();
-    if (!exported)
-        return failed(exported.error());
-    // Stamped after the export: the app refreshes when the database is newer.
     auto writer = AtomicFileWriter::create(out);
     if (!writer)
         return failed(writer.error());
-    writer->append(SnapshotExporter::header(generatedAt(db, QDateTime::currentDateTimeUtc()), db, *exported));
-    SnapshotExporter::writeLists(*exported, [&writer](std::string_view piece) { writer->append(piece); });
+    FileSink sink(*writer);
+    // Stamped after the export: the app refreshes when the database is newer.
+    auto exported = SnapshotExporter(*library, db).write(
+        sink, [&db] { return generatedAt(db, QDateTime::currentDateTimeUtc()); });
+    if (!exported)
+        return failed(exported.error());
     if (auto written = writer->commit(); !written)
         return failed(written.error());
     return finish({{kOk, true},

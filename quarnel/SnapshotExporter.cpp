@@ -11,18 +11,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QScopeGuard>
 #include <QXmlStreamReader>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <tuple>
-#include <limits>
-#include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace quarnel {
@@ -31,14 +32,122 @@ namespace {
 
 constexpr const char* kRoot = "root";
 
-struct TextHash
+std::uint64_t hashText(std::string_view s)
 {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = std::uint64_t(s.size()) * k;
+    const char* p = s.data();
+    size_t n = s.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        h = (h ^ v) * k;
+        h ^= h >> 29;
+    }
+    if (n > 0) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, p, n);
+        h = (h ^ v) * k;
+        h ^= h >> 29;
+    }
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    return h;
+}
+
+// Ids as stored, numbered in the order first seen. Open addressing over one
+// text buffer: tens of thousands of look-ups per export, without a node or
+// a string allocated per id.
+class TextIndex
+{
+public:
+    static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+    TextIndex() { rehash(64); }
+
+    // The id's number, and whether it was new.
+    std::pair<std::uint32_t, bool> insert(std::string_view id)
+    {
+        const std::uint64_t h = hashText(id);
+        const auto tag = std::uint32_t(h >> 32);
+        size_t i = h & m_mask;
+        for (; m_slots[i].index != 0; i = (i + 1) & m_mask) {
+            if (m_slots[i].tag == tag && at(m_slots[i].index - 1) == id)
+                return {m_slots[i].index - 1, false};
+        }
+        const auto index = std::uint32_t(size());
+        m_text.append(id);
+        m_ends.push_back(m_text.size());
+        m_slots[i] = {tag, index + 1};
+        if (size() * 2 > m_slots.size())
+            rehash(m_slots.size() * 2);
+        return {index, true};
+    }
+
+    [[nodiscard]] std::uint32_t find(std::string_view id) const
+    {
+        const std::uint64_t h = hashText(id);
+        const auto tag = std::uint32_t(h >> 32);
+        for (size_t i = h & m_mask; m_slots[i].index != 0; i = (i + 1) & m_mask) {
+            if (m_slots[i].tag == tag && at(m_slots[i].index - 1) == id)
+                return m_slots[i].index - 1;
+        }
+        return none;
+    }
+    [[nodiscard]] bool contains(std::string_view id) const { return find(id) != none; }
+
+    [[nodiscard]] std::string_view at(std::uint32_t index) const
+    {
+        const size_t begin = index == 0 ? 0 : m_ends[index - 1];
+        return std::string_view(m_text).substr(begin, m_ends[index] - begin);
+    }
+    [[nodiscard]] size_t size() const { return m_ends.size(); }
+
+private:
+    struct Slot
+    {
+        std::uint32_t tag = 0;
+        std::uint32_t index = 0;  // number + 1; 0 is a free slot
+    };
+
+    void rehash(size_t capacity)
+    {
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+        for (size_t k = 0; k < size(); ++k) {
+            const std::uint64_t h = hashText(at(std::uint32_t(k)));
+            size_t i = h & m_mask;
+            while (m_slots[i].index != 0)
+                i = (i + 1) & m_mask;
+            m_slots[i] = {std::uint32_t(h >> 32), std::uint32_t(k + 1)};
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    std::string m_text;
+    std::vector<size_t> m_ends;
 };
-// id -> a ready piece of JSON text
-using JsonById = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
-using IdSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
+// id -> a ready piece of JSON text, all pieces in one buffer.
+struct JsonById
+{
+    struct Slice
+    {
+        size_t offset = 0;
+        size_t size = 0;
+    };
+    TextIndex ids;
+    std::vector<Slice> slices;  // by id number
+    std::string text;
+
+    [[nodiscard]] std::string_view find(std::string_view id, std::string_view fallback = {}) const
+    {
+        const std::uint32_t i = ids.find(id);
+        return i == TextIndex::none ? fallback : std::string_view(text).substr(slices[i].offset, slices[i].size);
+    }
+};
 
 bool isNull(sqlite3_stmt* st, int column)
 {
@@ -130,6 +239,8 @@ namespace {
 
 using Failure = std::unexpected<QString>;
 
+constexpr size_t kChunk = 1 << 20;
+
 Failure sqlError(sqlite3* db, const char* what)
 {
     return Failure(QStringLiteral("The library could not be read (%1): %2.")
@@ -144,20 +255,20 @@ struct Names
 struct Categories
 {
     std::string json;  // ,"categories":[…]
-    IdSet knownTags;
+    TextIndex knownTags;
 };
 
+// Tracks read apart from their My Tags and cues, which are joined in on output.
 struct Tracks
 {
     struct Span
     {
-        size_t offset, size;      // the object in text, without its closing brace
-        size_t idOffset, idSize;  // the id as stored, inside idText
+        size_t offset, size;  // the object in text, without its closing brace
+        std::uint32_t id;     // in ids
     };
     std::string text;
-    std::string idText;
     std::vector<Span> spans;
-    IdSet ids;
+    TextIndex ids;
 };
 
 // Reads an id -> name table into quoted JSON strings.
@@ -166,14 +277,19 @@ bool readNameTable(sqlite3* db, const char* sql, JsonById& into)
     Statement st(db, sql);
     if (!st.ok())
         return false;
+    JsonText out(into.text);
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (isNull(st.get(), 0))
             continue;
-        std::string json;
-        JsonText out(json);
+        const JsonById::Slice slice{into.text.size(), 0};
         out.string(isNull(st.get(), 1) ? std::string_view() : text(st.get(), 1));
-        into.insert_or_assign(std::string(text(st.get(), 0)), std::move(json));
+        const auto [index, added] = into.ids.insert(text(st.get(), 0));
+        const JsonById::Slice name{slice.offset, into.text.size() - slice.offset};
+        if (added)
+            into.slices.push_back(name);
+        else
+            into.slices[index] = name;
     }
     return rc == SQLITE_DONE;
 }
@@ -225,7 +341,8 @@ std::expected<Categories, QString> readCategories(sqlite3* db)
             continue;
         auto& tags = categories[*it].tags;
         tags.append({row.id, row.name, int(int32(row.seq.value_or(tags.size() + 1)))});
-        result.knownTags.insert(row.id.toStdString());
+        const QByteArray id = row.id.toUtf8();
+        result.knownTags.insert(std::string_view(id.constData(), size_t(id.size())));
     }
     JsonText out(result.json);
     out.raw(",\"categories\":[");
@@ -285,43 +402,55 @@ std::expected<std::string, QString> readColors(sqlite3* db)
     return json;
 }
 
-// My Tags per track, as JSON arrays.
-std::expected<JsonById, QString> readTags(sqlite3* db, const IdSet& knownTags)
+// My Tags per track, as JSON arrays: each tag once, in the order of the links.
+std::expected<JsonById, QString> readTags(sqlite3* db, const TextIndex& knownTags)
 {
     Statement st(db, "SELECT ContentID, MyTagID FROM djmdSongMyTag WHERE coalesce(rb_local_deleted, 0) = 0 "
                      "ORDER BY rowid");
     if (!st.ok())
         return sqlError(db, "djmdSongMyTag");
-    std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>> lists;
+    JsonById result;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // track, tag
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (isNull(st.get(), 0) || isNull(st.get(), 1))
             continue;
-        const std::string_view tag = text(st.get(), 1);
-        if (!knownTags.contains(tag))
+        const std::uint32_t tag = knownTags.find(text(st.get(), 1));
+        if (tag == TextIndex::none)
             continue;
-        const std::string_view track = text(st.get(), 0);
-        auto it = lists.find(track);
-        if (it == lists.end())
-            it = lists.emplace(std::string(track), std::vector<std::string>()).first;
-        if (std::find(it->second.begin(), it->second.end(), tag) == it->second.end())
-            it->second.emplace_back(tag);
+        links.emplace_back(result.ids.insert(text(st.get(), 0)).first, tag);
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdSongMyTag");
-    JsonById result;
-    result.reserve(lists.size());
-    for (auto& [track, tags] : lists) {
-        std::string json;
-        JsonText j(json);
+    // Grouped by track, keeping the order within each track.
+    const size_t trackCount = result.ids.size();
+    std::vector<std::uint32_t> begin(trackCount + 1, 0);
+    for (const auto& link : links)
+        ++begin[link.first + 1];
+    for (size_t t = 0; t < trackCount; ++t)
+        begin[t + 1] += begin[t];
+    std::vector<std::uint32_t> grouped(links.size());
+    {
+        std::vector<std::uint32_t> next(begin.begin(), begin.end() - 1);
+        for (const auto& link : links)
+            grouped[next[link.first]++] = link.second;
+    }
+    result.slices.resize(trackCount);
+    JsonText j(result.text);
+    for (size_t t = 0; t < trackCount; ++t) {
+        const size_t offset = result.text.size();
         j.ch('[');
-        for (size_t i = 0; i < tags.size(); ++i) {
-            if (i)
+        bool first = true;
+        for (std::uint32_t k = begin[t]; k < begin[t + 1]; ++k) {
+            if (std::find(grouped.begin() + begin[t], grouped.begin() + k, grouped[k]) != grouped.begin() + k)
+                continue;
+            if (!first)
                 j.ch(',');
-            j.string(tags[i]);
+            first = false;
+            j.string(knownTags.at(grouped[k]));
         }
         j.ch(']');
-        result.emplace(track, std::move(json));
+        result.slices[t] = {offset, result.text.size() - offset};
     }
     return result;
 }
@@ -337,27 +466,21 @@ std::expected<JsonById, QString> readCues(sqlite3* db)
     sqlite3_stmt* c = st.get();
     struct Cue
     {
-        std::uint32_t track;  // index into tracks
+        std::uint32_t track;  // in result.ids
         std::uint32_t order;
         std::int64_t inMsec, kind, outMsec, colorIndex;
         std::uint32_t commentOffset, commentSize;  // inside comments
         bool hasColor, activeLoop;
     };
+    JsonById result;
     std::vector<Cue> cues;
-    std::vector<std::string> tracks;
-    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> trackIndex;
     std::string comments;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (isNull(c, 0))
             continue;
-        const std::string_view track = text(c, 0);
-        auto it = trackIndex.find(track);
-        if (it == trackIndex.end()) {
-            it = trackIndex.emplace(std::string(track), std::uint32_t(tracks.size())).first;
-            tracks.emplace_back(track);
-        }
-        Cue cue{it->second, std::uint32_t(cues.size()), int32(sqlite3_column_int64(c, 2)),
+        const std::uint32_t track = result.ids.insert(text(c, 0)).first;
+        Cue cue{track, std::uint32_t(cues.size()), int32(sqlite3_column_int64(c, 2)),
                 int32(sqlite3_column_int64(c, 1)), isNull(c, 3) ? -1 : int32(sqlite3_column_int64(c, 3)),
                 isNull(c, 4) ? 0 : int32(sqlite3_column_int64(c, 4)), 0, 0, !isNull(c, 4),
                 !isNull(c, 6) && sqlite3_column_int64(c, 6) != 0};
@@ -374,43 +497,78 @@ std::expected<JsonById, QString> readCues(sqlite3* db)
     std::sort(cues.begin(), cues.end(), [](const Cue& a, const Cue& b) {
         return std::tie(a.track, a.inMsec, a.kind, a.order) < std::tie(b.track, b.inMsec, b.kind, b.order);
     });
-    JsonById result;
-    result.reserve(tracks.size());
+    result.slices.resize(result.ids.size());
+    std::string& json = result.text;
+    json.reserve(cues.size() * 80);
+    JsonText j(json);
     for (size_t i = 0; i < cues.size();) {
-        std::string json;
-        JsonText j(json);
+        const size_t offset = json.size();
         j.ch('[');
         const std::uint32_t track = cues[i].track;
         for (bool first = true; i < cues.size() && cues[i].track == track; ++i, first = false) {
             const Cue& cue = cues[i];
             j.raw(first ? "{\"kind\":" : ",{\"kind\":");
             j.integer(cue.kind);
-            j.key("inMsec");
+            j.raw(",\"inMsec\":");
             j.integer(cue.inMsec);
-            j.key("outMsec");
+            j.raw(",\"outMsec\":");
             j.integer(cue.outMsec);
             if (cue.hasColor) {
-                j.key("colorTableIndex");
+                j.raw(",\"colorTableIndex\":");
                 j.integer(cue.colorIndex);
             }
             if (cue.commentSize > 0) {
-                j.key("comment");
+                j.raw(",\"comment\":");
                 j.string(std::string_view(comments).substr(cue.commentOffset, cue.commentSize));
             }
-            j.key("activeLoop");
+            j.raw(",\"activeLoop\":");
             j.boolean(cue.activeLoop);
             j.ch('}');
         }
         j.ch(']');
-        result.emplace(std::move(tracks[track]), std::move(json));
+        result.slices[track] = {offset, json.size() - offset};
     }
     return result;
 }
 
-// Every field of each track but tagIDs and cues, which are joined in after.
-// rows: the rowid range to read, all rows when absent.
-std::expected<Tracks, QString> readTracks(sqlite3* db, const Names& names, std::string_view share,
-                                          std::optional<std::pair<qint64, qint64>> rows = std::nullopt)
+// Whether a regular file is at a path. Libraries often point at a drive that
+// is not connected: once a folder is found missing, it answers for every
+// later file in it without asking the file system again.
+class LocalFiles
+{
+public:
+    // path: SQLite text, NUL-terminated
+    bool isFile(std::string_view path)
+    {
+        const size_t slash = path.rfind('/');
+        const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+        std::uint32_t known = folder.empty() ? TextIndex::none : m_folders.find(folder);
+        if (known != TextIndex::none && m_missing[known])
+            return false;
+        struct stat info;
+        if (::stat(path.data(), &info) == 0)
+            return S_ISREG(info.st_mode);
+        if (known == TextIndex::none && !folder.empty()) {
+            // Where the folder cannot be reached, no file inside it can.
+            m_name.assign(folder);
+            m_folders.insert(folder);
+            m_missing.push_back(::stat(m_name.c_str(), &info) != 0);
+        }
+        return false;
+    }
+
+private:
+    TextIndex m_folders;
+    std::vector<bool> m_missing;  // by folder number
+    std::string m_name;
+};
+
+// Every field of each track but tagIDs and cues, without the closing brace.
+// Rows with rowid in [first, last]; each.begin() is called before a track is
+// written and each.end(id) after.
+template<typename Each>
+std::expected<void, QString> readTracks(sqlite3* db, const Names& names, std::string_view share, std::string& s,
+                                        std::pair<qint64, qint64> rows, Each& each)
 {
     Statement st(db,
                  "SELECT ID, Title, ArtistID, GenreID, AlbumID, LabelID, KeyID, BPM, Rating, ColorID, Commnt, "
@@ -421,35 +579,33 @@ std::expected<Tracks, QString> readTracks(sqlite3* db, const Names& names, std::
     if (!st.ok())
         return sqlError(db, "djmdContent");
     sqlite3_stmt* c = st.get();
-    sqlite3_bind_int64(c, 1, rows ? rows->first : std::numeric_limits<qint64>::min());
-    sqlite3_bind_int64(c, 2, rows ? rows->second : std::numeric_limits<qint64>::max());
-    Tracks result;
-    std::string& s = result.text;
-    s.reserve(1024 * 1024);
+    sqlite3_bind_int64(c, 1, rows.first);
+    sqlite3_bind_int64(c, 2, rows.second);
     JsonText out(s);
+    LocalFiles files;
     // An id column: NULL and '' both mean none.
     const auto reference = [c](int column) -> std::string_view {
         return isNull(c, column) ? std::string_view() : text(c, column);
     };
     const auto optionalText = [&](std::string_view key, int column) {
         if (!isNull(c, column)) {
-            out.key(key);
+            out.raw(key);
             out.string(text(c, column));
         }
     };
     const auto name = [&](std::string_view key, const JsonById& table, std::string_view id) {
         if (id.empty())
             return;
-        if (const auto it = table.find(id); it != table.end()) {
-            out.key(key);
-            out.raw(it->second);
+        if (const std::string_view json = table.find(id); !json.empty()) {
+            out.raw(key);
+            out.raw(json);
         }
     };
     const auto sharePath = [&](std::string_view key, int column) {
         const std::string_view relative = reference(column);
         if (relative.empty())
             return;
-        out.key(key);
+        out.raw(key);
         out.ch('"');
         out.escaped(share);
         if (relative.front() != '/')
@@ -461,83 +617,74 @@ std::expected<Tracks, QString> readTracks(sqlite3* db, const Names& names, std::
     while ((rc = st.step()) == SQLITE_ROW) {
         if (isNull(c, 0))
             continue;
-        if (s.capacity() - s.size() < 64 * 1024)
-            s.reserve(s.capacity() * 2);
-        Tracks::Span span{s.size(), 0, 0, 0};
+        each.begin();
         const std::string_view id = text(c, 0);
-        result.ids.emplace(id);
-        span.idOffset = result.idText.size();
-        span.idSize = id.size();
-        result.idText.append(id);
         out.raw("{\"id\":");
         out.string(id);
-        out.key("title");
+        out.raw(",\"title\":");
         out.string(reference(1));
 
         const std::string_view artistID = reference(2);
         const std::string_view genreID = reference(3);
         const std::string_view albumID = reference(4);
-        name("artist", names.artists, artistID);
+        name(",\"artist\":", names.artists, artistID);
         if (!artistID.empty()) {
-            out.key("artistID");
+            out.raw(",\"artistID\":");
             out.string(artistID);
         }
-        name("genre", names.genres, genreID);
+        name(",\"genre\":", names.genres, genreID);
         if (!genreID.empty()) {
-            out.key("genreID");
+            out.raw(",\"genreID\":");
             out.string(genreID);
         }
-        name("album", names.albums, albumID);
-        out.key("bpm");
+        name(",\"album\":", names.albums, albumID);
+        out.raw(",\"bpm\":");
         out.number(isNull(c, 7) ? 0.0 : double(sqlite3_column_int64(c, 7)) / 100.0);
-        out.key("rating");
+        out.raw(",\"rating\":");
         out.integer(isNull(c, 8) ? 0 : SnapshotExporter::starsFromRating(sqlite3_column_int64(c, 8)));
         if (const std::string_view color = reference(9); !color.empty() && color != "0") {
-            out.key("colorID");
+            out.raw(",\"colorID\":");
             out.string(color);
         }
-        optionalText("comment", 10);
-        name("key", names.keys, reference(6));
+        optionalText(",\"comment\":", 10);
+        name(",\"key\":", names.keys, reference(6));
 
         const std::string_view location = reference(11);
-        out.key("location");
+        out.raw(",\"location\":");
         out.string(location);
-        sharePath("artworkPath", 12);
+        sharePath(",\"artworkPath\":", 12);
         if (const std::string_view stock = reference(13); isDate(stock)) {
-            out.key("dateAdded");
+            out.raw(",\"dateAdded\":");
             out.string(stock);
         } else if (const std::string_view created = reference(14); isDate(created.substr(0, 10))) {
-            out.key("dateAdded");
+            out.raw(",\"dateAdded\":");
             out.string(created.substr(0, 10));
         }
-        out.key("playCount");
+        out.raw(",\"playCount\":");
         out.integer(isNull(c, 15) ? 0 : int32(sqlite3_column_int64(c, 15)));
         if (!isNull(c, 16)) {
-            out.key("lengthSeconds");
+            out.raw(",\"lengthSeconds\":");
             out.integer(int32(sqlite3_column_int64(c, 16)));
         }
-        sharePath("anlzDat", 17);
+        sharePath(",\"anlzDat\":", 17);
         if (const std::string_view uuid = reference(18); !uuid.empty()) {
-            out.key("uuid");
+            out.raw(",\"uuid\":");
             out.string(uuid);
         }
         std::optional<std::int64_t> fileType;
         if (!isNull(c, 19)) {
             fileType = int32(sqlite3_column_int64(c, 19));
-            out.key("fileType");
+            out.raw(",\"fileType\":");
             out.integer(*fileType);
         }
         // Streaming tracks have no file to look for.
         const bool streaming = (fileType && (*fileType == 19 || *fileType == 20)) || location.empty()
             || location.front() != '/';
         if (!streaming) {
-            struct stat info;
-            // SQLite's text is NUL-terminated.
-            const bool exists = ::stat(location.data(), &info) == 0 && S_ISREG(info.st_mode);
-            out.key("hasLocalFile");
-            out.boolean(exists);
+            out.raw(",\"hasLocalFile\":");
+            out.boolean(files.isFile(location));
         }
-        name("label", names.labels, reference(5));
+        name(",\"label\":", names.labels, reference(5));
         std::int64_t year = isNull(c, 20) ? 0 : sqlite3_column_int64(c, 20);
         if (year <= 0) {
             // Fall back on the year of the release date.
@@ -552,20 +699,20 @@ std::expected<Tracks, QString> readTracks(sqlite3* db, const Names& names, std::
             }
         }
         if (year > 0) {
-            out.key("year");
+            out.raw(",\"year\":");
             out.integer(int32(year));
         }
         if (!albumID.empty()) {
-            out.key("albumID");
+            out.raw(",\"albumID\":");
             out.string(albumID);
         }
-        optionalText("isrc", 22);
-        span.size = s.size() - span.offset;
-        result.spans.push_back(span);
+        optionalText(",\"isrc\":", 22);
+        // The id's text stays valid until the next step.
+        each.end(text(c, 0));
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdContent");
-    return result;
+    return {};
 }
 
 // Playlists, folders and smart playlists: the top level first, then each
@@ -640,254 +787,14 @@ std::expected<QList<RBPlaylist>, QString> readPlaylists(sqlite3* db)
     return ordered;
 }
 
-} // namespace
-
-struct SnapshotParts
+// ,"playlists":[…]} and the closing line break.
+template<typename IsTrack>
+void writePlaylists(std::string& s, const QList<RBPlaylist>& playlists, const IsTrack& isTrack)
 {
-    QString dbVersion;
-    qint64 localUsn = 0;
-    Categories categories;
-    std::string colors;
-    std::vector<Tracks> tracks;  // in library order
-    JsonById tags;
-    JsonById cues;
-    QList<RBPlaylist> playlists;
-};
-
-namespace {
-
-using Parts = SnapshotParts;
-
-// Reads everything on one connection, in one read transaction.
-std::expected<Parts, QString> readAll(sqlite3* db, std::string_view share)
-{
-    Parts parts;
-    auto categories = readCategories(db);
-    if (!categories)
-        return Failure(categories.error());
-    parts.categories = std::move(*categories);
-    auto colors = readColors(db);
-    if (!colors)
-        return Failure(colors.error());
-    parts.colors = std::move(*colors);
-    auto names = readNames(db);
-    if (!names)
-        return Failure(names.error());
-    auto tags = readTags(db, parts.categories.knownTags);
-    if (!tags)
-        return Failure(tags.error());
-    parts.tags = std::move(*tags);
-    auto cues = readCues(db);
-    if (!cues)
-        return Failure(cues.error());
-    parts.cues = std::move(*cues);
-    auto tracks = readTracks(db, *names, share);
-    if (!tracks)
-        return Failure(tracks.error());
-    parts.tracks.push_back(std::move(*tracks));
-    auto playlists = readPlaylists(db);
-    if (!playlists)
-        return Failure(playlists.error());
-    parts.playlists = std::move(*playlists);
-    return parts;
-}
-
-// A read transaction for the life of the object.
-class ReadTransaction
-{
-public:
-    explicit ReadTransaction(sqlite3* db) : m_db(db), m_ok(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {}
-    ~ReadTransaction()
-    {
-        if (m_ok)
-            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
-    [[nodiscard]] bool ok() const { return m_ok; }
-
-private:
-    sqlite3* m_db;
-    bool m_ok;
-};
-
-std::optional<qint64> dataVersion(sqlite3* db)
-{
-    Statement st(db, "PRAGMA data_version");
-    if (!st.ok() || st.step() != SQLITE_ROW)
-        return std::nullopt;
-    return st.int64(0);
-}
-
-} // namespace
-
-QString SnapshotExporter::sqlError(const char* table) const
-{
-    return QStringLiteral("The library could not be read (%1): %2.").arg(QString::fromLatin1(table), m_db.lastError());
-}
-
-std::string SnapshotExporter::header(const QString& generatedAt, const QString& dbPath, const Export& e)
-{
-    std::string s;
-    JsonText out(s);
-    out.raw("{\"schemaVersion\":");
-    out.integer(Snapshot::currentSchemaVersion);
-    out.key("generatedAt");
-    out.string(generatedAt);
-    out.key("dbPath");
-    out.string(dbPath);
-    out.key("dbVersion");
-    out.string(e.dbVersion);
-    out.key("localUsn");
-    out.integer(e.localUsn);
-    return s;
-}
-
-std::expected<SnapshotExporter::Export, QString> SnapshotExporter::run(Mode mode) const
-{
-    sqlite3* db = m_db.handle();
-    const QByteArray shareBytes = m_share.toUtf8();
-    const std::string_view share(shareBytes.constData(), size_t(shareBytes.size()));
-    Export result;
-
-    std::optional<Parts> parts;
-    if (mode == Mode::parallel) {
-        // The large tables are read at once, each on its own connection.
-        // They agree only if nothing was committed meanwhile: a watching
-        // connection's data_version tells; otherwise read again on one.
-        auto watch = LibraryDatabase::openReadOnly(m_dbPath);
-        auto cueDb = LibraryDatabase::openReadOnly(m_dbPath);
-        // Tracks in two halves of the rowid range, each on its own connection.
-        constexpr int kTrackParts = 2;
-        std::vector<LibraryDatabase> trackDbs;
-        for (int i = 0; i < kTrackParts; ++i) {
-            if (auto opened = LibraryDatabase::openReadOnly(m_dbPath))
-                trackDbs.push_back(std::move(*opened));
-        }
-        const auto before = watch ? dataVersion(watch->handle()) : std::nullopt;
-        if (before && cueDb && trackDbs.size() == kTrackParts) {
-            ReadTransaction read(db);
-            Parts p;
-            std::optional<QString> error;
-            auto categories = readCategories(db);
-            auto colors = readColors(db);
-            auto names = readNames(db);
-            p.dbVersion = m_db.dbVersion();
-            p.localUsn = m_db.localUsn();
-            qint64 first = 0, last = -1;
-            {
-                Statement range(db, "SELECT min(rowid), max(rowid) FROM djmdContent");
-                if (range.ok() && range.step() == SQLITE_ROW && !range.isNull(0)) {
-                    first = range.int64(0);
-                    last = range.int64(1);
-                }
-            }
-            if (!read.ok() || !categories || !colors || !names) {
-                error = !read.ok() ? sqlError("BEGIN")
-                    : !categories  ? categories.error()
-                    : !colors      ? colors.error()
-                                   : names.error();
-            } else {
-                p.categories = std::move(*categories);
-                p.colors = std::move(*colors);
-                std::vector<std::expected<Tracks, QString>> tracks(kTrackParts, Failure(QString()));
-                std::expected<JsonById, QString> cues = Failure(QString());
-                std::vector<std::thread> threads;
-                const qint64 middle = first + (last - first) / 2;
-                for (int i = 0; i < kTrackParts; ++i) {
-                    const auto rows = i == 0 ? std::pair{std::numeric_limits<qint64>::min(), middle}
-                                             : std::pair{middle + 1, std::numeric_limits<qint64>::max()};
-                    threads.emplace_back([&, i, rows] {
-                        ReadTransaction t(trackDbs[i].handle());
-                        tracks[i] = readTracks(trackDbs[i].handle(), *names, share, rows);
-                    });
-                }
-                threads.emplace_back([&] {
-                    ReadTransaction t(cueDb->handle());
-                    cues = readCues(cueDb->handle());
-                });
-                auto tags = readTags(db, p.categories.knownTags);
-                auto playlists = readPlaylists(db);
-                for (std::thread& t : threads)
-                    t.join();
-                for (auto& part : tracks) {
-                    if (!part) {
-                        error = part.error();
-                        break;
-                    }
-                    p.tracks.push_back(std::move(*part));
-                }
-                if (!error && (!tags || !playlists || !cues))
-                    error = !tags ? tags.error() : !playlists ? playlists.error() : cues.error();
-                if (!error) {
-                    p.tags = std::move(*tags);
-                    p.playlists = std::move(*playlists);
-                    p.cues = std::move(*cues);
-                }
-            }
-            if (error)
-                return Failure(*error);
-            if (dataVersion(watch->handle()) == before)
-                parts = std::move(p);
-        }
-    }
-    if (!parts) {
-        ReadTransaction read(db);
-        if (!read.ok())
-            return Failure(sqlError("BEGIN"));
-        auto all = readAll(db, share);
-        if (!all)
-            return Failure(all.error());
-        parts = std::move(*all);
-        parts->dbVersion = m_db.dbVersion();
-        parts->localUsn = m_db.localUsn();
-    }
-    // The change counter belongs to the state the rows were read in.
-    result.dbVersion = parts->dbVersion;
-    result.localUsn = parts->localUsn;
-    for (const Tracks& t : parts->tracks)
-        result.trackCount += qint64(t.spans.size());
-    result.parts = std::make_shared<const SnapshotParts>(std::move(*parts));
-    return result;
-}
-
-void SnapshotExporter::writeLists(const Export& e, const std::function<void(std::string_view)>& sink)
-{
-    const SnapshotParts& parts = *e.parts;
-    sink(parts.categories.json);
-    sink(parts.colors);
-    sink(",\"tracks\":[");
-    // Each track gets its My Tags and cues at the end.
-    bool firstTrack = true;
-    for (const Tracks& tracks : parts.tracks) {
-        const std::string_view text(tracks.text);
-        const std::string_view ids(tracks.idText);
-        for (const Tracks::Span& span : tracks.spans) {
-            if (!firstTrack)
-                sink(",\n");
-            firstTrack = false;
-            sink(text.substr(span.offset, span.size));
-            const std::string_view id = ids.substr(span.idOffset, span.idSize);
-            sink(",\"tagIDs\":");
-            const auto tags = parts.tags.find(id);
-            sink(tags != parts.tags.end() ? std::string_view(tags->second) : std::string_view("[]"));
-            sink(",\"cues\":");
-            const auto cues = parts.cues.find(id);
-            sink(cues != parts.cues.end() ? std::string_view(cues->second) : std::string_view("[]"));
-            sink("}");
-        }
-    }
-    sink("]");
-    const auto isTrack = [&parts](std::string_view id) {
-        return std::any_of(parts.tracks.begin(), parts.tracks.end(),
-                           [id](const Tracks& t) { return t.ids.contains(id); });
-    };
-
-    std::string s;
     JsonText out(s);
     out.raw(",\"playlists\":[");
     bool first = true;
-    for (const RBPlaylist& p : parts.playlists) {
+    for (const RBPlaylist& p : playlists) {
         out.raw(first ? "{\"id\":" : ",\n{\"id\":");
         first = false;
         out.string(p.id);
@@ -927,14 +834,305 @@ void SnapshotExporter::writeLists(const Export& e, const std::function<void(std:
         out.ch('}');
     }
     out.raw("]}\n");
-    sink(s);
 }
 
-std::string SnapshotExporter::lists(const Export& e)
+// The start of the working copy, up to the lists. stamp: generatedAt as quoted JSON text.
+std::string header(std::string_view stamp, const QString& dbPath, const QString& dbVersion, qint64 localUsn,
+                   size_t* stampOffset = nullptr)
 {
     std::string s;
-    writeLists(e, [&s](std::string_view piece) { s.append(piece); });
+    JsonText out(s);
+    out.raw("{\"schemaVersion\":");
+    out.integer(Snapshot::currentSchemaVersion);
+    out.key("generatedAt");
+    if (stampOffset)
+        *stampOffset = s.size();
+    out.raw(stamp);
+    out.key("dbPath");
+    out.string(dbPath);
+    out.key("dbVersion");
+    out.string(dbVersion);
+    out.key("localUsn");
+    out.integer(localUsn);
     return s;
+}
+
+// The stamp as quoted JSON text.
+std::string stampText(const QString& generatedAt)
+{
+    std::string s;
+    JsonText(s).string(generatedAt);
+    return s;
+}
+
+// What the copy starts with: everything but the tracks and playlists.
+struct Start
+{
+    QString dbVersion;
+    qint64 localUsn = 0;
+    Categories categories;
+    std::string colors;
+    Names names;
+};
+
+std::expected<Start, QString> readStart(const LibraryDatabase& library)
+{
+    sqlite3* db = library.handle();
+    Start start;
+    auto categories = readCategories(db);
+    if (!categories)
+        return Failure(categories.error());
+    start.categories = std::move(*categories);
+    auto colors = readColors(db);
+    if (!colors)
+        return Failure(colors.error());
+    start.colors = std::move(*colors);
+    auto names = readNames(db);
+    if (!names)
+        return Failure(names.error());
+    start.names = std::move(*names);
+    // The change counter belongs to the state the rows are read in.
+    start.dbVersion = library.dbVersion();
+    start.localUsn = library.localUsn();
+    return start;
+}
+
+// A read transaction for the life of the object.
+class ReadTransaction
+{
+public:
+    explicit ReadTransaction(sqlite3* db) : m_db(db), m_ok(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {}
+    ~ReadTransaction()
+    {
+        if (m_ok)
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    [[nodiscard]] bool ok() const { return m_ok; }
+
+private:
+    sqlite3* m_db;
+    bool m_ok;
+};
+
+std::optional<qint64> dataVersion(sqlite3* db)
+{
+    Statement st(db, "PRAGMA data_version");
+    if (!st.ok() || st.step() != SQLITE_ROW)
+        return std::nullopt;
+    return st.int64(0);
+}
+
+constexpr std::pair<qint64, qint64> kAllRows{std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+
+} // namespace
+
+QString SnapshotExporter::sqlError(const char* table) const
+{
+    return QStringLiteral("The library could not be read (%1): %2.").arg(QString::fromLatin1(table), m_db.lastError());
+}
+
+SnapshotExporter::Mode SnapshotExporter::preferredMode()
+{
+#ifdef __linux__
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0)
+        return CPU_COUNT(&cpus) > 1 ? Mode::parallel : Mode::sequential;
+#endif
+    return std::thread::hardware_concurrency() > 1 ? Mode::parallel : Mode::sequential;
+}
+
+std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(SnapshotSink& sink,
+                                                                         const std::function<QString()>& generatedAt,
+                                                                         Mode mode) const
+{
+    sqlite3* db = m_db.handle();
+    const QByteArray shareBytes = m_share.toUtf8();
+    const std::string_view share(shareBytes.constData(), size_t(shareBytes.size()));
+    Export result;
+
+    if (mode == Mode::parallel) {
+        // The large tables are read at once, each on its own connection, and
+        // the copy is put together once all is read. The connections agree
+        // only if nothing was committed meanwhile: a watching connection's
+        // data_version tells; otherwise read again on one.
+        auto watch = LibraryDatabase::openReadOnly(m_dbPath);
+        auto cueDb = LibraryDatabase::openReadOnly(m_dbPath);
+        // Tracks in two halves of the rowid range, each on its own connection.
+        constexpr int kTrackParts = 2;
+        std::vector<LibraryDatabase> trackDbs;
+        for (int i = 0; i < kTrackParts; ++i) {
+            if (auto opened = LibraryDatabase::openReadOnly(m_dbPath))
+                trackDbs.push_back(std::move(*opened));
+        }
+        const auto before = watch ? dataVersion(watch->handle()) : std::nullopt;
+        if (before && cueDb && trackDbs.size() == kTrackParts) {
+            std::vector<Tracks> tracks(kTrackParts);
+            std::expected<JsonById, QString> cues = Failure(QString());
+            std::expected<JsonById, QString> tags = Failure(QString());
+            std::expected<QList<RBPlaylist>, QString> playlists = Failure(QString());
+            std::expected<Start, QString> start = Failure(QString());
+            std::optional<QString> error;
+            {
+                ReadTransaction read(db);
+                if (!read.ok())
+                    return Failure(sqlError("BEGIN"));
+                start = readStart(m_db);
+                if (!start)
+                    return Failure(start.error());
+                qint64 first = 0, last = -1;
+                {
+                    Statement range(db, "SELECT min(rowid), max(rowid) FROM djmdContent");
+                    if (range.ok() && range.step() == SQLITE_ROW && !range.isNull(0)) {
+                        first = range.int64(0);
+                        last = range.int64(1);
+                    }
+                }
+                std::vector<std::expected<void, QString>> parts(kTrackParts);
+                std::vector<std::thread> threads;
+                const qint64 middle = first + (last - first) / 2;
+                for (int i = 0; i < kTrackParts; ++i) {
+                    const auto rows = i == 0 ? std::pair{kAllRows.first, middle} : std::pair{middle + 1, kAllRows.second};
+                    threads.emplace_back([&, i, rows] {
+                        struct Spans
+                        {
+                            Tracks& t;
+                            size_t offset = 0;
+                            void begin() { offset = t.text.size(); }
+                            void end(std::string_view id)
+                            {
+                                t.spans.push_back({offset, t.text.size() - offset, t.ids.insert(id).first});
+                            }
+                        } spans{tracks[i]};
+                        tracks[i].text.reserve(4 * kChunk);
+                        ReadTransaction t(trackDbs[i].handle());
+                        parts[i] = readTracks(trackDbs[i].handle(), start->names, share, tracks[i].text, rows, spans);
+                    });
+                }
+                threads.emplace_back([&] {
+                    ReadTransaction t(cueDb->handle());
+                    cues = readCues(cueDb->handle());
+                });
+                tags = readTags(db, start->categories.knownTags);
+                playlists = readPlaylists(db);
+                for (std::thread& t : threads)
+                    t.join();
+                for (auto& part : parts) {
+                    if (!part && !error)
+                        error = part.error();
+                }
+                if (!error && (!tags || !playlists || !cues))
+                    error = !tags ? tags.error() : !playlists ? playlists.error() : cues.error();
+            }
+            if (error)
+                return Failure(*error);
+            if (dataVersion(watch->handle()) == before) {
+                // Stamped once every row is read: the app refreshes when the database is newer.
+                std::string s = header(stampText(generatedAt()), m_dbPath, start->dbVersion, start->localUsn);
+                s.append(start->categories.json);
+                s.append(start->colors);
+                s.append(",\"tracks\":[");
+                // Each track gets its My Tags and cues at the end.
+                for (const Tracks& part : tracks) {
+                    for (const Tracks::Span& span : part.spans) {
+                        if (result.trackCount++ > 0)
+                            s.append(",\n");
+                        s.append(part.text, span.offset, span.size);
+                        const std::string_view id = part.ids.at(span.id);
+                        s.append(",\"tagIDs\":");
+                        s.append(tags->find(id, "[]"));
+                        s.append(",\"cues\":");
+                        s.append(cues->find(id, "[]"));
+                        s.push_back('}');
+                        if (s.size() >= kChunk) {
+                            sink.append(s);
+                            s.clear();
+                        }
+                    }
+                }
+                s.push_back(']');
+                writePlaylists(s, *playlists, [&tracks](std::string_view id) {
+                    return std::any_of(tracks.begin(), tracks.end(), [id](const Tracks& t) { return t.ids.contains(id); });
+                });
+                sink.append(s);
+                result.dbVersion = start->dbVersion;
+                result.localUsn = start->localUsn;
+                return result;
+            }
+        }
+    }
+
+    // One connection: each track goes on as soon as it is read, with its
+    // My Tags and cues, which are read first.
+    size_t stampOffset = 0;
+    const std::string placeholder = stampText(QStringLiteral("0000-00-00T00:00:00Z"));
+    {
+        ReadTransaction read(db);
+        if (!read.ok())
+            return Failure(sqlError("BEGIN"));
+        auto start = readStart(m_db);
+        if (!start)
+            return Failure(start.error());
+        auto tags = readTags(db, start->categories.knownTags);
+        if (!tags)
+            return Failure(tags.error());
+        auto cues = readCues(db);
+        if (!cues)
+            return Failure(cues.error());
+
+        std::string s = header(placeholder, m_dbPath, start->dbVersion, start->localUsn, &stampOffset);
+        s.reserve(kChunk + 64 * 1024);
+        s.append(start->categories.json);
+        s.append(start->colors);
+        s.append(",\"tracks\":[");
+        struct Joined
+        {
+            SnapshotSink& sink;
+            std::string& s;
+            const JsonById& tags;
+            const JsonById& cues;
+            TextIndex ids;
+            qint64 count = 0;
+            void begin()
+            {
+                if (count++ > 0)
+                    s.append(",\n");
+            }
+            void end(std::string_view id)
+            {
+                ids.insert(id);
+                s.append(",\"tagIDs\":");
+                s.append(tags.find(id, "[]"));
+                s.append(",\"cues\":");
+                s.append(cues.find(id, "[]"));
+                s.push_back('}');
+                if (s.size() >= kChunk) {
+                    sink.append(s);
+                    s.clear();
+                }
+            }
+        } joined{sink, s, *tags, *cues, {}, 0};
+        if (auto tracks = readTracks(db, start->names, share, s, kAllRows, joined); !tracks)
+            return Failure(tracks.error());
+        s.push_back(']');
+        auto playlists = readPlaylists(db);
+        if (!playlists)
+            return Failure(playlists.error());
+        writePlaylists(s, *playlists, [&joined](std::string_view id) { return joined.ids.contains(id); });
+        sink.append(s);
+        result.dbVersion = start->dbVersion;
+        result.localUsn = start->localUsn;
+        result.trackCount = joined.count;
+    }
+    // Stamped once every row is read: the app refreshes when the database is newer.
+    std::string stamp = stampText(generatedAt());
+    if (stamp.size() > placeholder.size())
+        return Failure(QStringLiteral("The working copy could not be stamped with the time \"%1\".").arg(generatedAt()));
+    // JSON allows blanks after a value: a shorter stamp keeps the copy's length.
+    stamp.resize(placeholder.size(), ' ');
+    sink.overwrite(stampOffset, stamp);
+    return result;
 }
 
 } // namespace quarnel

@@ -7,13 +7,22 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <expected>
 #include <functional>
-#include <memory>
-#include <string>
 #include <string_view>
 
 namespace quarnel {
+
+// Where the working copy goes: bytes appended in order, and the stamp put
+// back into bytes appended earlier.
+class SnapshotSink
+{
+public:
+    virtual ~SnapshotSink() = default;
+    virtual void append(std::string_view bytes) = 0;
+    virtual void overwrite(size_t offset, std::string_view bytes) = 0;
+};
 
 // Exports a rekordbox library as the working copy (snapshot.json). Rows
 // rekordbox marks as deleted (rb_local_deleted) are left out everywhere.
@@ -27,8 +36,6 @@ public:
         QString dbVersion;
         qint64 localUsn = 0;
         qint64 trackCount = 0;
-        // What was read, for writeLists().
-        std::shared_ptr<const struct SnapshotParts> parts;
     };
 
     // dbPath goes into the copy verbatim; paths relative to the library's
@@ -36,18 +43,17 @@ public:
     SnapshotExporter(const LibraryDatabase& db, QString dbPath);
 
     // parallel reads tracks and cues on connections of their own, falling
-    // back to one connection when the library changed meanwhile.
+    // back to sequential when the library changed meanwhile. sequential
+    // reads on one connection and hands each track on as soon as it is read.
     enum class Mode { parallel, sequential };
-    [[nodiscard]] std::expected<Export, QString> run(Mode mode = Mode::parallel) const;
+    // parallel when more than one processor is there to use.
+    [[nodiscard]] static Mode preferredMode();
 
-    // The lists of the working copy, ,"categories":[…],"colors":[…],"tracks":[…],"playlists":[…]},
-    // handed to sink piece by piece (50,000 tracks make some 40 MB).
-    static void writeLists(const Export& e, const std::function<void(std::string_view)>& sink);
-    [[nodiscard]] static std::string lists(const Export& e);
-
-    // The start of the working copy, up to the lists. generatedAt is stamped
-    // once the export is done, so it goes in last.
-    [[nodiscard]] static std::string header(const QString& generatedAt, const QString& dbPath, const Export& e);
+    // Writes the whole working copy to sink. generatedAt is asked for once
+    // every row is read (the app compares it with the database's mtime); on
+    // failure the sink holds an unfinished copy.
+    [[nodiscard]] std::expected<Export, QString> write(SnapshotSink& sink, const std::function<QString()>& generatedAt,
+                                                       Mode mode = preferredMode()) const;
 
     // rekordbox stores stars as 0, 51, 102, 153, 204 and 255.
     [[nodiscard]] static int starsFromRating(qint64 stored);

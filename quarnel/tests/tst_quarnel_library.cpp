@@ -169,22 +169,31 @@ void TestQuarnelLibrary::jsonText()
 
 void TestQuarnelLibrary::parallelAndSequentialExportsAgree()
 {
+    // Collects the copy in memory.
+    struct TextSink final : quarnel::SnapshotSink
+    {
+        std::string text;
+        void append(std::string_view bytes) override { text.append(bytes); }
+        void overwrite(size_t offset, std::string_view bytes) override { text.replace(offset, bytes.size(), bytes); }
+    };
     QTemporaryDir dir;
     QVERIFY(FixtureLibrary::write(dir.path()));
     const QString path = FixtureLibrary::dbPath(dir.path());
     auto db = quarnel::LibraryDatabase::openReadOnly(path);
     QVERIFY(db.has_value());
     const quarnel::SnapshotExporter exporter(*db, path);
-    const auto parallel = exporter.run(quarnel::SnapshotExporter::Mode::parallel);
-    const auto sequential = exporter.run(quarnel::SnapshotExporter::Mode::sequential);
+    const auto stamp = [] { return QStringLiteral("2026-01-01T00:00:00Z"); };
+    TextSink parallelSink, sequentialSink;
+    const auto parallel = exporter.write(parallelSink, stamp, quarnel::SnapshotExporter::Mode::parallel);
+    const auto sequential = exporter.write(sequentialSink, stamp, quarnel::SnapshotExporter::Mode::sequential);
     QVERIFY(parallel.has_value() && sequential.has_value());
-    QCOMPARE(quarnel::SnapshotExporter::lists(*parallel), quarnel::SnapshotExporter::lists(*sequential));
+    QCOMPARE(parallelSink.text, sequentialSink.text);
     QCOMPARE(parallel->trackCount, 4);
+    QCOMPARE(sequential->trackCount, 4);
 
-    const std::string json = quarnel::SnapshotExporter::header(QStringLiteral("2026-01-01T00:00:00Z"), path, *sequential)
-        + quarnel::SnapshotExporter::lists(*sequential);
-    auto decoded = Snapshot::decode(QByteArray::fromStdString(json));
+    auto decoded = Snapshot::decode(QByteArray::fromStdString(sequentialSink.text));
     QVERIFY(decoded.has_value());
+    QCOMPARE(decoded->generatedAt, stamp());
     decoded->generatedAt.clear();
     QCOMPARE(*decoded, FixtureLibrary::expected(dir.path()));
 }
