@@ -1,5 +1,6 @@
 #include "JsonText.h"
 
+#include <array>
 #include <charconv>
 
 namespace quarnel {
@@ -7,6 +8,14 @@ namespace quarnel {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Bytes copied as they are: printable ASCII but the quote and the backslash.
+constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[size_t(c)] = c != '"' && c != '\\';
+    return plain;
+}();
 
 // Length of the valid UTF-8 sequence starting at p (lead byte >= 0x80), 0 if invalid.
 size_t sequenceLength(const unsigned char* p, const unsigned char* end)
@@ -69,7 +78,7 @@ void JsonText::escaped(std::string_view utf8)
     while (p < end) {
         // Copy the longest run that needs no attention in one go.
         const auto* run = p;
-        while (p < end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\')
+        while (p < end && kPlain[*p])
             ++p;
         if (p > run)
             m_s.append(reinterpret_cast<const char*>(run), size_t(p - run));

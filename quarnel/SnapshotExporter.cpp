@@ -57,8 +57,9 @@ std::uint64_t hashText(std::string_view s)
 }
 
 // Ids as stored, numbered in the order first seen. Open addressing over one
-// text buffer: tens of thousands of look-ups per export, without a node or
-// a string allocated per id.
+// text buffer: hundreds of thousands of look-ups per export, without a node
+// or a string allocated per id. Short ids (rekordbox's are numbers) are
+// compared inside the slot, so a look-up touches one cache line.
 class TextIndex
 {
 public:
@@ -70,17 +71,16 @@ public:
     std::pair<std::uint32_t, bool> insert(std::string_view id)
     {
         const std::uint64_t h = hashText(id);
-        const auto tag = std::uint32_t(h >> 32);
         size_t i = h & m_mask;
         for (; m_slots[i].index != 0; i = (i + 1) & m_mask) {
-            if (m_slots[i].tag == tag && at(m_slots[i].index - 1) == id)
+            if (matches(m_slots[i], id, h))
                 return {m_slots[i].index - 1, false};
         }
         const auto index = std::uint32_t(size());
         m_text.append(id);
         m_ends.push_back(m_text.size());
-        m_slots[i] = {tag, index + 1};
-        if (size() * 2 > m_slots.size())
+        fill(m_slots[i], id, h, index);
+        if (size() * 10 > m_slots.size() * 7)
             rehash(m_slots.size() * 2);
         return {index, true};
     }
@@ -88,9 +88,8 @@ public:
     [[nodiscard]] std::uint32_t find(std::string_view id) const
     {
         const std::uint64_t h = hashText(id);
-        const auto tag = std::uint32_t(h >> 32);
         for (size_t i = h & m_mask; m_slots[i].index != 0; i = (i + 1) & m_mask) {
-            if (m_slots[i].tag == tag && at(m_slots[i].index - 1) == id)
+            if (matches(m_slots[i], id, h))
                 return m_slots[i].index - 1;
         }
         return none;
@@ -105,22 +104,44 @@ public:
     [[nodiscard]] size_t size() const { return m_ends.size(); }
 
 private:
-    struct Slot
+    static constexpr size_t kInline = 20;
+    struct alignas(32) Slot
     {
-        std::uint32_t tag = 0;
+        char head[kInline];       // the id's first bytes
+        std::uint32_t size = 0;
+        std::uint32_t hash = 0;   // high half of the hash
         std::uint32_t index = 0;  // number + 1; 0 is a free slot
     };
+    static_assert(sizeof(Slot) == 32);
+
+    bool matches(const Slot& slot, std::string_view id, std::uint64_t h) const
+    {
+        if (slot.hash != std::uint32_t(h >> 32) || slot.size != id.size())
+            return false;
+        if (id.size() <= kInline)
+            return std::memcmp(slot.head, id.data(), id.size()) == 0;
+        return at(slot.index - 1) == id;
+    }
+
+    static void fill(Slot& slot, std::string_view id, std::uint64_t h, std::uint32_t index)
+    {
+        std::memcpy(slot.head, id.data(), std::min(id.size(), kInline));
+        slot.size = std::uint32_t(id.size());
+        slot.hash = std::uint32_t(h >> 32);
+        slot.index = index + 1;
+    }
 
     void rehash(size_t capacity)
     {
         m_slots.assign(capacity, Slot{});
         m_mask = capacity - 1;
         for (size_t k = 0; k < size(); ++k) {
-            const std::uint64_t h = hashText(at(std::uint32_t(k)));
+            const std::string_view id = at(std::uint32_t(k));
+            const std::uint64_t h = hashText(id);
             size_t i = h & m_mask;
             while (m_slots[i].index != 0)
                 i = (i + 1) & m_mask;
-            m_slots[i] = {std::uint32_t(h >> 32), std::uint32_t(k + 1)};
+            fill(m_slots[i], id, h, std::uint32_t(k));
         }
     }
 
@@ -130,22 +151,41 @@ private:
     std::vector<size_t> m_ends;
 };
 
-// id -> a ready piece of JSON text, all pieces in one buffer.
-struct JsonById
+// Pieces of JSON text by id number (of a TextIndex), all in one buffer.
+struct Pieces
 {
     struct Slice
     {
         size_t offset = 0;
-        size_t size = 0;
+        size_t size = 0;  // 0: none
     };
-    TextIndex ids;
-    std::vector<Slice> slices;  // by id number
+    std::vector<Slice> slices;
     std::string text;
+
+    void set(std::uint32_t index, size_t offset)
+    {
+        if (slices.size() <= index)
+            slices.resize(index + 1);
+        slices[index] = {offset, text.size() - offset};
+    }
+    [[nodiscard]] std::string_view at(std::uint32_t index, std::string_view fallback) const
+    {
+        if (index >= slices.size() || slices[index].size == 0)
+            return fallback;
+        return std::string_view(text).substr(slices[index].offset, slices[index].size);
+    }
+};
+
+// id -> a ready piece of JSON text.
+struct JsonById
+{
+    TextIndex ids;
+    Pieces pieces;
 
     [[nodiscard]] std::string_view find(std::string_view id, std::string_view fallback = {}) const
     {
         const std::uint32_t i = ids.find(id);
-        return i == TextIndex::none ? fallback : std::string_view(text).substr(slices[i].offset, slices[i].size);
+        return i == TextIndex::none ? fallback : pieces.at(i, fallback);
     }
 };
 
@@ -277,19 +317,14 @@ bool readNameTable(sqlite3* db, const char* sql, JsonById& into)
     Statement st(db, sql);
     if (!st.ok())
         return false;
-    JsonText out(into.text);
+    JsonText out(into.pieces.text);
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (isNull(st.get(), 0))
             continue;
-        const JsonById::Slice slice{into.text.size(), 0};
+        const size_t offset = into.pieces.text.size();
         out.string(isNull(st.get(), 1) ? std::string_view() : text(st.get(), 1));
-        const auto [index, added] = into.ids.insert(text(st.get(), 0));
-        const JsonById::Slice name{slice.offset, into.text.size() - slice.offset};
-        if (added)
-            into.slices.push_back(name);
-        else
-            into.slices[index] = name;
+        into.pieces.set(into.ids.insert(text(st.get(), 0)).first, offset);
     }
     return rc == SQLITE_DONE;
 }
@@ -402,14 +437,15 @@ std::expected<std::string, QString> readColors(sqlite3* db)
     return json;
 }
 
-// My Tags per track, as JSON arrays: each tag once, in the order of the links.
-std::expected<JsonById, QString> readTags(sqlite3* db, const TextIndex& knownTags)
+// My Tags per track (numbered in tracks), as JSON arrays: each tag once, in
+// the order of the links.
+std::expected<Pieces, QString> readTags(sqlite3* db, const TextIndex& knownTags, TextIndex& tracks)
 {
     Statement st(db, "SELECT ContentID, MyTagID FROM djmdSongMyTag WHERE coalesce(rb_local_deleted, 0) = 0 "
                      "ORDER BY rowid");
     if (!st.ok())
         return sqlError(db, "djmdSongMyTag");
-    JsonById result;
+    Pieces result;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // track, tag
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
@@ -418,12 +454,12 @@ std::expected<JsonById, QString> readTags(sqlite3* db, const TextIndex& knownTag
         const std::uint32_t tag = knownTags.find(text(st.get(), 1));
         if (tag == TextIndex::none)
             continue;
-        links.emplace_back(result.ids.insert(text(st.get(), 0)).first, tag);
+        links.emplace_back(tracks.insert(text(st.get(), 0)).first, tag);
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdSongMyTag");
     // Grouped by track, keeping the order within each track.
-    const size_t trackCount = result.ids.size();
+    const size_t trackCount = tracks.size();
     std::vector<std::uint32_t> begin(trackCount + 1, 0);
     for (const auto& link : links)
         ++begin[link.first + 1];
@@ -435,9 +471,11 @@ std::expected<JsonById, QString> readTags(sqlite3* db, const TextIndex& knownTag
         for (const auto& link : links)
             grouped[next[link.first]++] = link.second;
     }
-    result.slices.resize(trackCount);
+    result.slices.reserve(trackCount);
     JsonText j(result.text);
     for (size_t t = 0; t < trackCount; ++t) {
+        if (begin[t] == begin[t + 1])
+            continue;
         const size_t offset = result.text.size();
         j.ch('[');
         bool first = true;
@@ -450,14 +488,14 @@ std::expected<JsonById, QString> readTags(sqlite3* db, const TextIndex& knownTag
             j.string(knownTags.at(grouped[k]));
         }
         j.ch(']');
-        result.slices[t] = {offset, result.text.size() - offset};
+        result.set(std::uint32_t(t), offset);
     }
     return result;
 }
 
-// Cues per track in time order, as JSON arrays. A plain scan and one sort
-// cost far less than walking the ContentID index.
-std::expected<JsonById, QString> readCues(sqlite3* db)
+// Cues per track (numbered in tracks) in time order, as JSON arrays. A plain
+// scan and one sort cost far less than walking the ContentID index.
+std::expected<Pieces, QString> readCues(sqlite3* db, TextIndex& tracks)
 {
     Statement st(db, "SELECT ContentID, Kind, InMsec, OutMsec, ColorTableIndex, Comment, ActiveLoop "
                      "FROM djmdCue WHERE coalesce(rb_local_deleted, 0) = 0");
@@ -466,20 +504,20 @@ std::expected<JsonById, QString> readCues(sqlite3* db)
     sqlite3_stmt* c = st.get();
     struct Cue
     {
-        std::uint32_t track;  // in result.ids
+        std::uint32_t track;  // in tracks
         std::uint32_t order;
         std::int64_t inMsec, kind, outMsec, colorIndex;
         std::uint32_t commentOffset, commentSize;  // inside comments
         bool hasColor, activeLoop;
     };
-    JsonById result;
+    Pieces result;
     std::vector<Cue> cues;
     std::string comments;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (isNull(c, 0))
             continue;
-        const std::uint32_t track = result.ids.insert(text(c, 0)).first;
+        const std::uint32_t track = tracks.insert(text(c, 0)).first;
         Cue cue{track, std::uint32_t(cues.size()), int32(sqlite3_column_int64(c, 2)),
                 int32(sqlite3_column_int64(c, 1)), isNull(c, 3) ? -1 : int32(sqlite3_column_int64(c, 3)),
                 isNull(c, 4) ? 0 : int32(sqlite3_column_int64(c, 4)), 0, 0, !isNull(c, 4),
@@ -497,7 +535,7 @@ std::expected<JsonById, QString> readCues(sqlite3* db)
     std::sort(cues.begin(), cues.end(), [](const Cue& a, const Cue& b) {
         return std::tie(a.track, a.inMsec, a.kind, a.order) < std::tie(b.track, b.inMsec, b.kind, b.order);
     });
-    result.slices.resize(result.ids.size());
+    result.slices.reserve(tracks.size());
     std::string& json = result.text;
     json.reserve(cues.size() * 80);
     JsonText j(json);
@@ -526,7 +564,7 @@ std::expected<JsonById, QString> readCues(sqlite3* db)
             j.ch('}');
         }
         j.ch(']');
-        result.slices[track] = {offset, json.size() - offset};
+        result.set(track, offset);
     }
     return result;
 }
@@ -583,9 +621,10 @@ std::expected<void, QString> readTracks(sqlite3* db, const Names& names, std::st
     sqlite3_bind_int64(c, 2, rows.second);
     JsonText out(s);
     LocalFiles files;
-    // An id column: NULL and '' both mean none.
+    // An id column: NULL and '' both mean none. Text columns are read as
+    // text only, so no value is converted behind a type check.
     const auto reference = [c](int column) -> std::string_view {
-        return isNull(c, column) ? std::string_view() : text(c, column);
+        return text(c, column);
     };
     const auto optionalText = [&](std::string_view key, int column) {
         if (!isNull(c, column)) {
@@ -969,8 +1008,9 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
         const auto before = watch ? dataVersion(watch->handle()) : std::nullopt;
         if (before && cueDb && trackDbs.size() == kTrackParts) {
             std::vector<Tracks> tracks(kTrackParts);
-            std::expected<JsonById, QString> cues = Failure(QString());
-            std::expected<JsonById, QString> tags = Failure(QString());
+            TextIndex cueTracks, tagTracks;
+            std::expected<Pieces, QString> cues = Failure(QString());
+            std::expected<Pieces, QString> tags = Failure(QString());
             std::expected<QList<RBPlaylist>, QString> playlists = Failure(QString());
             std::expected<Start, QString> start = Failure(QString());
             std::optional<QString> error;
@@ -1012,9 +1052,9 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
                 }
                 threads.emplace_back([&] {
                     ReadTransaction t(cueDb->handle());
-                    cues = readCues(cueDb->handle());
+                    cues = readCues(cueDb->handle(), cueTracks);
                 });
-                tags = readTags(db, start->categories.knownTags);
+                tags = readTags(db, start->categories.knownTags, tagTracks);
                 playlists = readPlaylists(db);
                 for (std::thread& t : threads)
                     t.join();
@@ -1041,9 +1081,9 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
                         s.append(part.text, span.offset, span.size);
                         const std::string_view id = part.ids.at(span.id);
                         s.append(",\"tagIDs\":");
-                        s.append(tags->find(id, "[]"));
+                        s.append(tags->at(tagTracks.find(id), "[]"));
                         s.append(",\"cues\":");
-                        s.append(cues->find(id, "[]"));
+                        s.append(cues->at(cueTracks.find(id), "[]"));
                         s.push_back('}');
                         if (s.size() >= kChunk) {
                             sink.append(s);
@@ -1074,10 +1114,13 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
         auto start = readStart(m_db);
         if (!start)
             return Failure(start.error());
-        auto tags = readTags(db, start->categories.knownTags);
+        // Every track id of the library ends up here, so that one look-up
+        // per track finds its My Tags and cues and marks it as written.
+        TextIndex tracks;
+        auto tags = readTags(db, start->categories.knownTags, tracks);
         if (!tags)
             return Failure(tags.error());
-        auto cues = readCues(db);
+        auto cues = readCues(db, tracks);
         if (!cues)
             return Failure(cues.error());
 
@@ -1090,9 +1133,10 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
         {
             SnapshotSink& sink;
             std::string& s;
-            const JsonById& tags;
-            const JsonById& cues;
-            TextIndex ids;
+            const Pieces& tags;
+            const Pieces& cues;
+            TextIndex& ids;
+            std::vector<bool> written;  // by number in ids
             qint64 count = 0;
             void begin()
             {
@@ -1101,25 +1145,31 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
             }
             void end(std::string_view id)
             {
-                ids.insert(id);
+                const std::uint32_t index = ids.insert(id).first;
+                if (written.size() <= index)
+                    written.resize(std::max<size_t>(index + 1, ids.size()));
+                written[index] = true;
                 s.append(",\"tagIDs\":");
-                s.append(tags.find(id, "[]"));
+                s.append(tags.at(index, "[]"));
                 s.append(",\"cues\":");
-                s.append(cues.find(id, "[]"));
+                s.append(cues.at(index, "[]"));
                 s.push_back('}');
                 if (s.size() >= kChunk) {
                     sink.append(s);
                     s.clear();
                 }
             }
-        } joined{sink, s, *tags, *cues, {}, 0};
+        } joined{sink, s, *tags, *cues, tracks, {}, 0};
         if (auto tracks = readTracks(db, start->names, share, s, kAllRows, joined); !tracks)
             return Failure(tracks.error());
         s.push_back(']');
         auto playlists = readPlaylists(db);
         if (!playlists)
             return Failure(playlists.error());
-        writePlaylists(s, *playlists, [&joined](std::string_view id) { return joined.ids.contains(id); });
+        writePlaylists(s, *playlists, [&joined](std::string_view id) {
+            const std::uint32_t index = joined.ids.find(id);
+            return index != TextIndex::none && index < joined.written.size() && joined.written[index];
+        });
         sink.append(s);
         result.dbVersion = start->dbVersion;
         result.localUsn = start->localUsn;
