@@ -1,6 +1,7 @@
 // Decoding of the working copy's bytes with simdjson's On-Demand API straight
-// into the records. The rules for defaults and stored forms are the records'
-// own (field initialisers and Track::normalize()); this file only reads.
+// into the records; the tracks of large copies in parts on a few threads. The
+// rules for defaults and stored forms are the records' own (field initialisers
+// and Track::normalize()); this file only reads.
 
 #include "Snapshot.h"
 
@@ -8,12 +9,16 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -27,13 +32,51 @@ class Interner {
 public:
     Interner() : m_slots(4096), m_mask(4095) { m_values.reserve(2048); }
 
-    QString get(std::string_view text)
+    QString get(std::string_view text) { return m_values.at(indexOf(text, hashOf(text))); }
+    const QString &at(quint32 index) const { return m_values.at(index); }
+
+    // The entry for text, made on first sight.
+    quint32 indexOf(std::string_view text, quint64 hash)
     {
-        const quint64 hash = hashOf(text);
         for (size_t i = size_t(hash) & m_mask;; i = (i + 1) & m_mask) {
             Slot &slot = m_slots[i];
             if (slot.index == 0) {
                 m_values.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+                const quint32 index = quint32(m_values.size());
+                slot.hash = hash;
+                slot.size = quint32(text.size());
+                slot.index = index;
+                if (text.size() <= sizeof(slot.bytes))
+                    std::memcpy(slot.bytes, text.data(), text.size());
+                else
+                    slot.data = text.data();
+                if (size_t(m_values.size()) * 2 > m_slots.size())
+                    grow();
+                return index - 1;
+            }
+            if (slot.hash == hash && slot.size == text.size() && slot.equals(text))
+                return slot.index - 1;
+        }
+    }
+
+    // Hands fn(text, hash, value) every entry; the texts stay valid as long as this table and its sources.
+    template <typename Fn>
+    void forEach(Fn fn) const
+    {
+        for (const Slot &slot : m_slots) {
+            if (slot.index != 0)
+                fn(std::string_view(slot.size <= sizeof(slot.bytes) ? slot.bytes : slot.data, slot.size), slot.hash,
+                   m_values.at(slot.index - 1));
+        }
+    }
+
+    // Sets the entry for text to value unless one is there.
+    void seed(std::string_view text, quint64 hash, const QString &value)
+    {
+        for (size_t i = size_t(hash) & m_mask;; i = (i + 1) & m_mask) {
+            Slot &slot = m_slots[i];
+            if (slot.index == 0) {
+                m_values.append(value);
                 slot.hash = hash;
                 slot.size = quint32(text.size());
                 slot.index = quint32(m_values.size());
@@ -41,14 +84,22 @@ public:
                     std::memcpy(slot.bytes, text.data(), text.size());
                 else
                     slot.data = text.data();
-                const QString shared = m_values.constLast();
                 if (size_t(m_values.size()) * 2 > m_slots.size())
                     grow();
-                return shared;
+                return;
             }
             if (slot.hash == hash && slot.size == text.size() && slot.equals(text))
-                return m_values.at(slot.index - 1);
+                return;
         }
+    }
+
+    // FNV-1a over the bytes; the texts are short.
+    static quint64 hashOf(std::string_view text)
+    {
+        quint64 hash = 14695981039346656037ULL;
+        for (const char c : text)
+            hash = (hash ^ quint8(c)) * 1099511628211ULL;
+        return hash ^ (hash >> 29);
     }
 
 private:
@@ -67,15 +118,6 @@ private:
             return std::memcmp(text.size() <= sizeof(bytes) ? bytes : data, text.data(), text.size()) == 0;
         }
     };
-
-    // FNV-1a over the bytes; the texts are short.
-    static quint64 hashOf(std::string_view text)
-    {
-        quint64 hash = 14695981039346656037ULL;
-        for (const char c : text)
-            hash = (hash ^ quint8(c)) * 1099511628211ULL;
-        return hash ^ (hash >> 29);
-    }
 
     void grow()
     {
@@ -99,6 +141,23 @@ private:
 
 enum class Share { no, yes };
 
+// A shared text read by a part decoded off the calling thread. Its buffer is
+// picked after all parts are read, by the table owning its hash range, so
+// equal texts of different parts still end up sharing one buffer.
+struct PendingText {
+    QString *dest;
+    const char *data;
+    quint64 hash;
+    quint32 size;
+    quint32 entry = 0;  // in the table of its hash range, once looked up
+};
+
+struct PendingTexts {
+    explicit PendingTexts(size_t shards) : byShard(shards) {}
+    static size_t shardOf(quint64 hash, size_t shards) { return size_t(hash >> 40) % shards; }
+    std::vector<std::vector<PendingText>> byShard;
+};
+
 // Finds a key among a record's field names, trying the slot after the last
 // match first since writers keep the declared order.
 template <size_t N, typename Equal>
@@ -118,6 +177,14 @@ int fieldIndex(const std::array<std::string_view, N> &names, int &hint, Equal eq
 class Decoder {
 public:
     Decoded<Snapshot> run(const QByteArray &json);
+
+    // Reads the tracks list only as spans of raw elements, decoded later in parts.
+    void splitTracks() { m_splitTracks = true; }
+    const std::vector<std::string_view> &trackSpans() const { return m_trackSpans; }
+    const Interner &interner() const { return m_interner; }
+    // Decodes a list of exactly count tracks into tracks[0..count) leaving their
+    // shared texts pending and the records not yet normalized.
+    bool decodeTrackPart(const simdjson::padded_string &json, Track *tracks, qsizetype count, PendingTexts &pending);
 
 private:
     // Each reader returns false after setting m_error; callers prefix the path.
@@ -143,12 +210,27 @@ private:
         return true;
     }
 
+    void setShared(QString &out, std::string_view text)
+    {
+        if (!m_pending) {
+            out = m_interner.get(text);
+            return;
+        }
+        const quint64 hash = Interner::hashOf(text);
+        out = QString();
+        m_pending->byShard[PendingTexts::shardOf(hash, m_pending->byShard.size())].push_back(
+            PendingText{&out, text.data(), hash, quint32(text.size())});
+    }
+
     bool readText(od::value &value, const char *key, QString &out, Share share)
     {
         std::string_view text;
         if (const auto code = value.get_string().get(text))
             return code == simdjson::INCORRECT_TYPE ? failAt(key, "expected text") : failParse(key, code);
-        out = share == Share::yes ? m_interner.get(text) : QString::fromUtf8(text.data(), qsizetype(text.size()));
+        if (share == Share::yes)
+            setShared(out, text);
+        else
+            out = QString::fromUtf8(text.data(), qsizetype(text.size()));
         return true;
     }
     bool readInt64(od::value &value, const char *key, qint64 &out)
@@ -200,6 +282,9 @@ private:
         if (const auto code = value.get_array().get(array))
             return code == simdjson::INCORRECT_TYPE ? failAt(key, "expected a list") : failParse(key, code);
         out.clear();
+        // Pending texts point at their element: the list must not move while read.
+        if (m_pending && share == Share::yes && !reserveFor(array, key, out))
+            return false;
         qsizetype index = 0;
         for (auto element : array) {
             od::value item;
@@ -209,8 +294,10 @@ private:
                 return fail(path, code == simdjson::INCORRECT_TYPE ? QStringLiteral("expected text")
                                                                      : QString::fromUtf8(simdjson::error_message(code)));
             }
-            out.append(share == Share::yes ? m_interner.get(text)
-                                           : QString::fromUtf8(text.data(), qsizetype(text.size())));
+            if (share == Share::yes)
+                setShared(out.emplace_back(), text);
+            else
+                out.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
             ++index;
         }
         return true;
@@ -227,11 +314,9 @@ private:
             out.reset();
             return true;
         }
-        T read{};
-        if (!reader(value, key, read))
-            return false;
-        out = std::move(read);
-        return true;
+        // Read in place: a pending shared text keeps the address it was read into.
+        out.emplace();
+        return reader(value, key, *out);
     }
     template <typename T, typename Reader>
     bool readDefaulted(od::value &value, const char *key, T &out, Reader reader)
@@ -265,6 +350,8 @@ private:
         if (const auto code = value.get_array().get(array))
             return code == simdjson::INCORRECT_TYPE ? failAt(key, "expected a list") : failParse(key, code);
         out.clear();
+        if (m_pending && !reserveFor(array, key, out))
+            return false;
         qsizetype index = 0;
         for (auto element : array) {
             od::value item;
@@ -282,6 +369,41 @@ private:
         // Growth leaves up to half the list unused; a large copy keeps it for good.
         if (squeeze && out.capacity() - out.size() > 64)
             out.squeeze();
+        return true;
+    }
+
+    template <typename T>
+    bool reserveFor(od::array &array, const char *key, QList<T> &out)
+    {
+        size_t count = 0;
+        if (const auto code = array.count_elements().get(count))
+            return failParse(key, code);
+        out.reserve(qsizetype(count));
+        return true;
+    }
+
+    // Keeps the raw span of every element of the tracks list.
+    bool collectTrackSpans(od::value &value, const char *key)
+    {
+        if (m_haveTrackSpans)
+            return failAt(key, "duplicate key");
+        m_haveTrackSpans = true;
+        bool null = false;
+        if (!isNull(value, key, null))
+            return false;
+        if (null)
+            return failAt(key, "null for a required key");
+        od::array array;
+        if (const auto code = value.get_array().get(array))
+            return failParse(key, code);
+        for (auto element : array) {
+            od::object object;
+            std::string_view raw;
+            error_code code = element.get_object().get(object);
+            if (code || (code = object.raw_json().get(raw)))
+                return failParse(key, code);
+            m_trackSpans.push_back(raw);
+        }
         return true;
     }
 
@@ -346,9 +468,14 @@ private:
     bool readSharedListAt(od::value &v, const char *k, QList<QString> &out) { return readTextList(v, k, out, Share::yes); }
     bool readListAt(od::value &v, const char *k, QList<QString> &out) { return readTextList(v, k, out, Share::no); }
 
+    simdjson::padded_string m_copy;  // spans of split tracks point here or into the caller's bytes
     od::parser m_parser;
     Interner m_interner;
     DecodeError m_error;
+    PendingTexts *m_pending = nullptr;
+    bool m_splitTracks = false;
+    bool m_haveTrackSpans = false;
+    std::vector<std::string_view> m_trackSpans;
 };
 
 #define READER(method) [this](od::value &v, const char *k, auto &out) { return method(v, k, out); }
@@ -360,8 +487,10 @@ bool Decoder::decodeCue(od::value &value, RBCue &cue)
 {
     quint32 seen = 0;
     const bool ok = forEachField(value, cueFields, [&](int index, od::value &v) {
-        seen |= 1u << index;
         const char *key = cueFields[size_t(index)].data();
+        if (m_pending && (seen & (1u << index)))
+            return failAt(key, "duplicate key");  // the first read may still be pending
+        seen |= 1u << index;
         switch (index) {
         case 0: return readRequired(v, key, cue.kind, READER(readInt));
         case 1: return readDefaulted(v, key, cue.inMsec, READER(readInt)) ;
@@ -394,8 +523,10 @@ bool Decoder::decodeTrack(od::value &value, Track &t)
 {
     quint32 seen = 0;
     const bool ok = forEachField(value, trackFields, [&](int index, od::value &v) {
-        seen |= 1u << index;
         const char *key = trackFields[size_t(index)].data();
+        if (m_pending && (seen & (1u << index)))
+            return failAt(key, "duplicate key");  // the first read may still be pending
+        seen |= 1u << index;
         switch (index) {
         case 0: return readRequired(v, key, t.id, READER(readTextAt));
         case 1: return readDefaulted(v, key, t.title, READER(readTextAt));
@@ -431,7 +562,8 @@ bool Decoder::decodeTrack(od::value &value, Track &t)
     });
     if (!ok || !requireSeen(seen, 0b1, trackFields.data()))
         return false;
-    t.normalize();
+    if (!m_pending)  // otherwise once the shared texts are in
+        t.normalize();
     return true;
 }
 
@@ -543,9 +675,12 @@ bool Decoder::decodeSnapshot(od::value &value, Snapshot &s)
         case 7: return readRequired(v, key, s.colors, [this](od::value &lv, const char *k, QList<RBColor> &out) {
             return readRecords(lv, k, out, &Decoder::decodeColor);
         });
-        case 8: return readRequired(v, key, s.tracks, [this](od::value &lv, const char *k, QList<Track> &out) {
-            return readRecords(lv, k, out, &Decoder::decodeTrack, true);
-        });
+        case 8:
+            if (m_splitTracks)
+                return collectTrackSpans(v, key);
+            return readRequired(v, key, s.tracks, [this](od::value &lv, const char *k, QList<Track> &out) {
+                return readRecords(lv, k, out, &Decoder::decodeTrack, true);
+            });
         case 9: return readRequired(v, key, s.playlists, [this](od::value &lv, const char *k, QList<RBPlaylist> &out) {
             return readRecords(lv, k, out, &Decoder::decodePlaylist);
         });
@@ -560,13 +695,12 @@ bool Decoder::decodeSnapshot(od::value &value, Snapshot &s)
 Decoded<Snapshot> Decoder::run(const QByteArray &json)
 {
     // simdjson reads up to SIMDJSON_PADDING bytes past the end.
-    simdjson::padded_string copy;
     simdjson::padded_string_view view;
     if (size_t(json.capacity()) >= size_t(json.size()) + simdjson::SIMDJSON_PADDING) {
         view = simdjson::padded_string_view(json.constData(), size_t(json.size()), size_t(json.capacity()));
     } else {
-        copy = simdjson::padded_string(json.constData(), size_t(json.size()));
-        view = simdjson::padded_string_view(copy);
+        m_copy = simdjson::padded_string(json.constData(), size_t(json.size()));
+        view = simdjson::padded_string_view(m_copy);
     }
 
     od::document document;
@@ -585,10 +719,145 @@ Decoded<Snapshot> Decoder::run(const QByteArray &json)
     return snapshot;
 }
 
+bool Decoder::decodeTrackPart(const simdjson::padded_string &json, Track *tracks, qsizetype count,
+                              PendingTexts &pending)
+{
+    m_pending = &pending;
+    od::document document;
+    od::array array;
+    if (m_parser.iterate(json).get(document) || document.get_array().get(array))
+        return false;
+    qsizetype index = 0;
+    for (auto element : array) {
+        od::value item;
+        if (index == count || element.get(item) || !decodeTrack(item, tracks[index]))
+            return false;
+        ++index;
+    }
+    const char *location = nullptr;
+    return index == count && document.current_location().get(location) == simdjson::OUT_OF_BOUNDS;
+}
+
+// Large copies: the document is read once on the calling thread, keeping only
+// the spans of the tracks; parts of the tracks list are then decoded on a few
+// threads. Any failure gives up, and the caller decodes in one pass, which names
+// the first bad element in file order with the usual message.
+constexpr qsizetype partsFromBytes = 2 * 1024 * 1024;
+constexpr qsizetype minTracksPerPart = 1000;
+constexpr unsigned maxThreads = 8;
+
+template <typename Fn>
+void onThreads(int count, Fn fn)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(count));
+    for (int i = 1; i < count; ++i)
+        threads.emplace_back(fn, i);
+    fn(0);
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
+std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount)
+{
+    auto main = std::make_unique<Decoder>();
+    main->splitTracks();
+    auto decoded = main->run(json);
+    if (!decoded)
+        return std::nullopt;
+    Snapshot snapshot = std::move(*decoded);
+    const std::vector<std::string_view> &spans = main->trackSpans();
+    const qsizetype total = qsizetype(spans.size());
+    const int parts = int(std::clamp<qsizetype>(total / minTracksPerPart, 1, threadCount));
+
+    // Each part constructs its own records, so their pages are first touched in parallel.
+    QArrayDataPointer<Track> tracks(QTypedArrayData<Track>::allocate(total));
+    if (total > 0 && !tracks.data())
+        return std::nullopt;
+    struct Part {
+        qsizetype begin = 0, end = 0;
+        std::unique_ptr<Decoder> decoder = std::make_unique<Decoder>();
+        PendingTexts pending;
+        bool ok = false;
+        explicit Part(size_t shards) : pending(shards) {}
+    };
+    std::vector<std::unique_ptr<Part>> work;
+    for (int p = 0; p < parts; ++p) {
+        work.push_back(std::make_unique<Part>(size_t(parts)));
+        work.back()->begin = total * p / parts;
+        work.back()->end = total * (p + 1) / parts;
+    }
+    Track *const records = tracks.data();
+    onThreads(parts, [&](int p) {
+        Part &part = *work[size_t(p)];
+        for (qsizetype i = part.begin; i < part.end; ++i)
+            new (records + i) Track;
+        if (part.begin == part.end) {
+            part.ok = true;
+            return;
+        }
+        // The elements of one part and what lies between them, as a list of its own.
+        const char *first = spans[size_t(part.begin)].data();
+        const char *last = spans[size_t(part.end - 1)].data() + spans[size_t(part.end - 1)].size();
+        const size_t size = size_t(last - first);
+        simdjson::padded_string bytes(size + 2);
+        if (!bytes.data())
+            return;
+        bytes.data()[0] = '[';
+        std::memcpy(bytes.data() + 1, first, size);
+        bytes.data()[size + 1] = ']';
+        part.ok = part.decoder->decodeTrackPart(bytes, records + part.begin, part.end - part.begin, part.pending);
+    });
+    tracks.size = total;
+    for (const auto &part : work) {
+        if (!part->ok)
+            return std::nullopt;
+    }
+
+    // Each thread looks up the shared texts of one hash range in a table of
+    // its own, so no table or reference count is touched by two threads;
+    // texts of the other lists come first.
+    std::vector<Interner> tables(static_cast<size_t>(parts));
+    onThreads(parts, [&](int shard) {
+        Interner &table = tables[size_t(shard)];
+        main->interner().forEach([&](std::string_view text, quint64 hash, const QString &value) {
+            if (PendingTexts::shardOf(hash, size_t(parts)) == size_t(shard))
+                table.seed(text, hash, value);
+        });
+        for (const auto &part : work) {
+            for (PendingText &pending : part->pending.byShard[size_t(shard)])
+                pending.entry = table.indexOf(std::string_view(pending.data, pending.size), pending.hash);
+        }
+    });
+
+    // Then each part fills in its records in order and gives them their stored
+    // form; the parsers' buffers are no longer needed and go meanwhile.
+    std::thread release([&main] { main.reset(); });
+    onThreads(parts, [&](int p) {
+        Part &part = *work[size_t(p)];
+        part.decoder.reset();
+        for (size_t shard = 0; shard < tables.size(); ++shard) {
+            for (const PendingText &pending : part.pending.byShard[shard])
+                *pending.dest = tables[shard].at(pending.entry);
+            std::vector<PendingText>().swap(part.pending.byShard[shard]);
+        }
+        for (qsizetype i = part.begin; i < part.end; ++i)
+            records[i].normalize();
+    });
+    release.join();
+    snapshot.tracks = QList<Track>(std::move(tracks));
+    return snapshot;
+}
+
 } // namespace
 
 Decoded<Snapshot> Snapshot::decode(const QByteArray &json)
 {
+    const int threads = int(std::min(maxThreads, std::thread::hardware_concurrency()));
+    if (json.size() >= partsFromBytes && threads > 1) {
+        if (auto snapshot = decodeInParts(json, threads))
+            return *std::move(snapshot);
+    }
     Decoder decoder;
     return decoder.run(json);
 }

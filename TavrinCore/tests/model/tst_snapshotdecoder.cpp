@@ -1,0 +1,166 @@
+// Large working copies, which the decoder reads in parts on several threads:
+// the records, shared buffers and errors must be those of a single pass.
+#include "model/Snapshot.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+constexpr int trackCount = 6000;
+
+QByteArray J(const char *text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+// One track; every field kind, shared and unique texts, escapes and nulls.
+QByteArray trackJson(int i)
+{
+    const QByteArray n = QByteArray::number(i);
+    static const char *const genres[] = {"House", "Tech House", "Drum & Bass", "Café del Mar"};
+    QByteArray t = J("{'id':'") + QByteArray::number(100000 + i) + J("','title':'Tr\\u00e4ck ") + n
+        + J(" \\\"Mix\\\" \\ud83c\\udfb5','artist':'Artist ") + QByteArray::number(i % 37)
+        + J("','artistID':'") + QByteArray::number(i % 37) + J("','genre':'") + genres[i % 4]
+        + J("','album':") + (i % 5 == 0 ? QByteArray("null") : J("'Älbum ") + QByteArray::number(i % 11) + J("'"))
+        + J(",'bpm':") + QByteArray::number(120 + i % 10) + ".5"
+        + J(",'rating':") + (i % 3 == 0 ? QByteArray("4.0") : QByteArray::number(i % 6))
+        + J(",'colorID':'") + QByteArray::number(i % 9) + J("'")
+        + J(",'key':'") + QByteArray::number(1 + i % 12) + J("A','location':'/Music/a b/") + n + J(".mp3'")
+        + J(",'dateAdded':'2024-01-0") + QByteArray::number(1 + i % 9) + J("'")
+        + J(",'tagIDs':['10','1") + QByteArray::number(i % 4) + J("']")
+        + J(",'cues':[{'kind':1,'inMsec':") + n + J(",'comment':'Drop'},{'kind':0,'outMsec':null,'new':[1]}]")
+        + J(",'year':") + QByteArray::number(i % 7 == 0 ? 0 : 1990 + i % 30)
+        + J(",'\\u006cabel':'Label ") + QByteArray::number(i % 3) + J("'")
+        + J(",'later':{'x':[1,{'y':'}]'}]},'fileType':1,'hasLocalFile':true");
+    if (i % 50 == 0)
+        t += J(",'comment':'Purchased'");
+    return t + "}";
+}
+
+// tracks[i] is replaced where replace has a text for i.
+QByteArray largeCopy(const QHash<int, QByteArray> &replace = {}, const QByteArray &playlistKind = "playlist")
+{
+    QByteArray json = J("{'schemaVersion':5,'generatedAt':'g','dbPath':'/db','localUsn':1,"
+                        "'categories':[{'id':'1','name':'Mood','seq':0,'tags':[{'id':'10','name':'Dark','seq':1}]}],"
+                        "'colors':[{'id':'1','name':'Pink'}],'tracks':[\n");
+    json.reserve(trackCount * 700);
+    for (int i = 0; i < trackCount; ++i) {
+        if (i)
+            json += ",\n ";
+        json += replace.value(i, trackJson(i));
+    }
+    json += J("],'playlists':[{'id':'p','name':'n','parentID':'root','kind':'") + playlistKind
+        + J("','trackIDs':['100000']}]}");
+    return json;
+}
+
+} // namespace
+
+class TestSnapshotDecoder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sameRecordsAsQtJson()
+    {
+        const QByteArray json = largeCopy();
+        QVERIFY(json.size() > 2 * 1024 * 1024);  // large enough to be read in parts  // large enough to be read in parts
+        const auto fast = Snapshot::decode(json);
+        QVERIFY2(fast, qPrintable(fast ? QString() : fast.error().text()));
+        const auto viaQt = Snapshot::fromJson(QJsonDocument::fromJson(json).object());
+        QVERIFY(viaQt);
+        QCOMPARE(fast->tracks.size(), trackCount);
+        QVERIFY(*fast == *viaQt);
+        QCOMPARE(qHash(*fast), qHash(*viaQt));
+
+        const Track &last = fast->tracks.last();
+        QCOMPARE(last.title, QStringLiteral("Träck %1 \"Mix\" 🎵").arg(trackCount - 1));
+        QVERIFY(!fast->tracks.at(0).colorID && !fast->tracks.at(0).year);
+        QCOMPARE(fast->tracks.at(50).comment, QStringLiteral("Purchased"));
+    }
+
+    // Later duplicate keys win, as in a single pass.
+    void duplicateKeys()
+    {
+        const QByteArray json = largeCopy(
+            {{3000, J("{'id':'x','genre':'Ambient','genre':'House','tagIDs':['11'],'tagIDs':['10'],'year':1,'year':null}")}});
+        const auto fast = Snapshot::decode(json);
+        QVERIFY(fast);
+        QVERIFY(*fast == *Snapshot::fromJson(QJsonDocument::fromJson(json).object()));
+        QCOMPARE(fast->tracks.at(3000).genre, QStringLiteral("House"));
+        QCOMPARE(fast->tracks.at(3000).genre->constData(), fast->tracks.at(0).genre->constData());
+    }
+
+    // Equal texts share one buffer across the whole copy, also with the other lists.
+    void sharedBuffersAcrossParts()
+    {
+        const auto decoded = Snapshot::decode(largeCopy());
+        QVERIFY(decoded);
+        const Track &first = decoded->tracks.first();
+        const Track &last = decoded->tracks.at(trackCount - 1 - (trackCount - 1) % 4);
+        QCOMPARE(*first.genre, *last.genre);
+        QCOMPARE(first.genre->constData(), last.genre->constData());
+        QCOMPARE(first.label->constData(), decoded->tracks.at(trackCount - 3).label->constData());
+        QCOMPARE(first.cues->at(0).comment->constData(), last.cues->at(0).comment->constData());
+        QCOMPARE(last.tagIDs.at(0).constData(), decoded->categories.at(0).tags.at(0).id.constData());
+    }
+
+    // The first bad element in file order is named, wherever the parts begin.
+    void failures_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("path");
+        const auto bad = [](int index, const char *body) { return largeCopy({{index, J(body)}}); };
+        QTest::newRow("late rating") << bad(trackCount - 2, "{'id':'x','rating':4.5}")
+                                     << QStringLiteral("tracks[%1].rating").arg(trackCount - 2);
+        QTest::newRow("two bad")
+            << largeCopy({{4100, J("{'id':'x','bpm':'1'}")}, {1700, J("{'id':'y','title':2}")}})
+            << "tracks[1700].title";
+        QTest::newRow("late cue") << bad(4444, "{'id':'x','cues':[{'kind':1},{'inMsec':1}]}")
+                                  << "tracks[4444].cues[1].kind";
+        QTest::newRow("not an object") << bad(3001, "[]") << "tracks[3001]";
+        QTest::newRow("duplicate null id") << bad(2999, "{'id':'x','id':null}") << "tracks[2999].id";
+        QTest::newRow("track before playlist")
+            << largeCopy({{5000, J("{'title':'t'}")}}, "Folder") << "tracks[5000].id";
+        QTest::newRow("playlist after tracks") << largeCopy({}, "Folder") << "playlists[0].kind";
+    }
+    void failures()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, path);
+        const auto decoded = Snapshot::decode(json);
+        QVERIFY(!decoded);
+        QCOMPARE(decoded.error().path, path);
+    }
+
+    void damagedBytes_data()
+    {
+        QTest::addColumn<QByteArray>("track");
+        QTest::newRow("lone surrogate") << J("{'id':'x','title':'a\\ud800b'}");
+        QTest::newRow("invalid escape") << J("{'id':'x','artist':'a\\qb'}");
+        QTest::newRow("invalid utf-8") << J("{'id':'x','genre':'\xc3('}");
+        QTest::newRow("unclosed") << J("{'id':'x','title':'a'");
+    }
+    void damagedBytes()
+    {
+        QFETCH(QByteArray, track);
+        const auto decoded = Snapshot::decode(largeCopy({{trackCount - 10, track}}));
+        QVERIFY(!decoded);
+        QVERIFY(!decoded.error().text().isEmpty());
+    }
+
+    void paddedAndUnpaddedBuffersAgree()
+    {
+        QByteArray tight = largeCopy();
+        tight.squeeze();
+        QByteArray roomy = tight;
+        roomy.reserve(tight.size() + 256);
+        const auto a = Snapshot::decode(tight);
+        const auto b = Snapshot::decode(roomy);
+        QVERIFY(a && b);
+        QVERIFY(*a == *b);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSnapshotDecoder)
+#include "tst_snapshotdecoder.moc"
