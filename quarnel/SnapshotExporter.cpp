@@ -65,7 +65,14 @@ class TextIndex
 public:
     static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
 
-    TextIndex() { rehash(64); }
+    // expected: about how many ids will come.
+    explicit TextIndex(size_t expected = 0)
+    {
+        size_t capacity = 64;
+        while (capacity * 7 < expected * 10)
+            capacity *= 2;
+        rehash(capacity);
+    }
 
     // The id's number, and whether it was new.
     std::pair<std::uint32_t, bool> insert(std::string_view id)
@@ -149,6 +156,24 @@ private:
     size_t m_mask = 0;
     std::string m_text;
     std::vector<size_t> m_ends;
+};
+
+// Rows of one track mostly follow each other: the last id is asked first.
+class RecentID
+{
+public:
+    std::uint32_t insert(TextIndex& index, std::string_view id)
+    {
+        if (m_number == TextIndex::none || id != m_id) {
+            m_id.assign(id);
+            m_number = index.insert(id).first;
+        }
+        return m_number;
+    }
+
+private:
+    std::string m_id;
+    std::uint32_t m_number = TextIndex::none;
 };
 
 // Pieces of JSON text by id number (of a TextIndex), all in one buffer.
@@ -446,6 +471,7 @@ std::expected<Pieces, QString> readTags(sqlite3* db, const TextIndex& knownTags,
     if (!st.ok())
         return sqlError(db, "djmdSongMyTag");
     Pieces result;
+    RecentID recent;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // track, tag
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
@@ -454,7 +480,7 @@ std::expected<Pieces, QString> readTags(sqlite3* db, const TextIndex& knownTags,
         const std::uint32_t tag = knownTags.find(text(st.get(), 1));
         if (tag == TextIndex::none)
             continue;
-        links.emplace_back(tracks.insert(text(st.get(), 0)).first, tag);
+        links.emplace_back(recent.insert(tracks, text(st.get(), 0)), tag);
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdSongMyTag");
@@ -511,13 +537,14 @@ std::expected<Pieces, QString> readCues(sqlite3* db, TextIndex& tracks)
         bool hasColor, activeLoop;
     };
     Pieces result;
+    RecentID recent;
     std::vector<Cue> cues;
     std::string comments;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (isNull(c, 0))
             continue;
-        const std::uint32_t track = tracks.insert(text(c, 0)).first;
+        const std::uint32_t track = recent.insert(tracks, text(c, 0));
         Cue cue{track, std::uint32_t(cues.size()), int32(sqlite3_column_int64(c, 2)),
                 int32(sqlite3_column_int64(c, 1)), isNull(c, 3) ? -1 : int32(sqlite3_column_int64(c, 3)),
                 isNull(c, 4) ? 0 : int32(sqlite3_column_int64(c, 4)), 0, 0, !isNull(c, 4),
@@ -1116,7 +1143,13 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
             return Failure(start.error());
         // Every track id of the library ends up here, so that one look-up
         // per track finds its My Tags and cues and marks it as written.
-        TextIndex tracks;
+        std::optional<qint64> trackRows;
+        {
+            Statement count(db, "SELECT count(*) FROM djmdContent");
+            if (count.ok() && count.step() == SQLITE_ROW)
+                trackRows = count.int64(0);
+        }
+        TextIndex tracks(size_t(std::clamp<qint64>(trackRows.value_or(0), 0, 1 << 22)));
         auto tags = readTags(db, start->categories.knownTags, tracks);
         if (!tags)
             return Failure(tags.error());
