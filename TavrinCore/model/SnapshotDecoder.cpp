@@ -8,6 +8,7 @@
 #include <simdjson.h>
 
 #include <QString>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -744,7 +745,7 @@ bool Decoder::decodeTrackPart(const simdjson::padded_string &json, Track *tracks
 // the first bad element in file order with the usual message.
 constexpr qsizetype partsFromBytes = 2 * 1024 * 1024;
 constexpr qsizetype minTracksPerPart = 1000;
-constexpr unsigned maxThreads = 8;
+constexpr int maxThreads = 8;
 
 template <typename Fn>
 void onThreads(int count, Fn fn)
@@ -853,7 +854,8 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount)
 
 Decoded<Snapshot> Snapshot::decode(const QByteArray &json)
 {
-    const int threads = int(std::min(maxThreads, std::thread::hardware_concurrency()));
+    // The cores this process may run on, not all of the machine's.
+    const int threads = std::min(maxThreads, QThread::idealThreadCount());
     if (json.size() >= partsFromBytes && threads > 1) {
         if (auto snapshot = decodeInParts(json, threads))
             return *std::move(snapshot);
