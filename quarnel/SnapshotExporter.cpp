@@ -783,13 +783,30 @@ std::expected<void, QString> readTracks(sqlite3* db, const Names& names, std::st
 
 // Playlists, folders and smart playlists: the top level first, then each
 // level below it, siblings in rekordbox's order.
-std::expected<QList<RBPlaylist>, QString> readPlaylists(sqlite3* db)
+// Ids as they read after a round trip through QString (Qt's decoder
+// replaces damaged UTF-8): plain ASCII, the usual case, needs none.
+std::string_view decodedID(std::string_view raw, std::string& scratch)
+{
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return raw;
+    scratch = QString::fromUtf8(raw.data(), qsizetype(raw.size())).toUtf8().toStdString();
+    return scratch;
+}
+
+struct Playlist
+{
+    RBPlaylist row;  // without trackIDs
+    std::vector<std::string> members;
+};
+using Playlists = std::vector<Playlist>;
+
+std::expected<Playlists, QString> readPlaylists(sqlite3* db)
 {
     Statement st(db, "SELECT ID, Seq, Name, Attribute, ParentID, SmartList FROM djmdPlaylist "
                      "WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY Seq IS NULL, Seq, rowid");
     if (!st.ok())
         return sqlError(db, "djmdPlaylist");
-    QList<RBPlaylist> all;
+    Playlists all;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (st.isNull(0))
@@ -804,33 +821,51 @@ std::expected<QList<RBPlaylist>, QString> readPlaylists(sqlite3* db)
         p.parentID = parent && !parent->isEmpty() ? *parent : QString::fromLatin1(kRoot);
         if (p.kind == RBPlaylist::Kind::smart)
             p.referencedTagIDs = SnapshotExporter::referencedTagIDs(st.isNull(5) ? QString() : st.text(5));
-        all.append(std::move(p));
+        all.push_back({std::move(p), {}});
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdPlaylist");
 
-    QHash<QString, qsizetype> index;
-    for (qsizetype i = 0; i < all.size(); ++i)
-        index.insert(all[i].id, i);
+    TextIndex ids;
+    std::vector<size_t> rowOfID;  // by number in ids: the last row with that id
+    for (size_t i = 0; i < all.size(); ++i) {
+        const QByteArray id = all[i].row.id.toUtf8();
+        const auto [number, added] = ids.insert(std::string_view(id.constData(), size_t(id.size())));
+        if (added)
+            rowOfID.push_back(i);
+        else
+            rowOfID[number] = i;
+    }
     Statement songs(db, "SELECT PlaylistID, ContentID FROM djmdSongPlaylist "
                         "WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY PlaylistID, TrackNo, rowid");
     if (!songs.ok())
         return sqlError(db, "djmdSongPlaylist");
+    std::string scratch;
+    std::string lastPlaylist;
+    std::uint32_t last = TextIndex::none;
     while ((rc = songs.step()) == SQLITE_ROW) {
         if (songs.isNull(0) || songs.isNull(1))
             continue;
-        const auto it = index.constFind(songs.text(0));
-        if (it != index.constEnd())
-            all[*it].trackIDs.append(songs.text(1));
+        // Sorted by playlist: the rows of one follow each other.
+        const std::string_view playlist = text(songs.get(), 0);
+        if (last == TextIndex::none || playlist != lastPlaylist) {
+            lastPlaylist.assign(playlist);
+            last = ids.find(decodedID(playlist, scratch));
+            if (last == TextIndex::none) {
+                lastPlaylist.clear();
+                continue;
+            }
+        }
+        all[rowOfID[last]].members.emplace_back(decodedID(text(songs.get(), 1), scratch));
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdSongPlaylist");
 
     QHash<QString, QList<qsizetype>> children;
-    for (qsizetype i = 0; i < all.size(); ++i)
-        children[all[i].parentID].append(i);
-    QList<RBPlaylist> ordered;
-    QList<bool> placed(all.size(), false);
+    for (qsizetype i = 0; i < qsizetype(all.size()); ++i)
+        children[all[i].row.parentID].append(i);
+    Playlists ordered;
+    QList<bool> placed(qsizetype(all.size()), false);
     QList<QString> level{QString::fromLatin1(kRoot)};
     while (!level.isEmpty()) {
         QList<QString> next;
@@ -839,28 +874,29 @@ std::expected<QList<RBPlaylist>, QString> readPlaylists(sqlite3* db)
                 if (placed[i])
                     continue;
                 placed[i] = true;
-                ordered.append(all[i]);
-                next.append(all[i].id);
+                ordered.push_back(all[i]);
+                next.append(all[i].row.id);
             }
         }
         level = std::move(next);
     }
     // Entries whose folder is gone stay listed, after the tree.
-    for (qsizetype i = 0; i < all.size(); ++i) {
+    for (qsizetype i = 0; i < qsizetype(all.size()); ++i) {
         if (!placed[i])
-            ordered.append(all[i]);
+            ordered.push_back(all[i]);
     }
     return ordered;
 }
 
 // ,"playlists":[…]} and the closing line break.
 template<typename IsTrack>
-void writePlaylists(std::string& s, const QList<RBPlaylist>& playlists, const IsTrack& isTrack)
+void writePlaylists(std::string& s, const Playlists& playlists, const IsTrack& isTrack)
 {
     JsonText out(s);
     out.raw(",\"playlists\":[");
     bool first = true;
-    for (const RBPlaylist& p : playlists) {
+    for (const Playlist& playlist : playlists) {
+        const RBPlaylist& p = playlist.row;
         out.raw(first ? "{\"id\":" : ",\n{\"id\":");
         first = false;
         out.string(p.id);
@@ -876,9 +912,7 @@ void writePlaylists(std::string& s, const QList<RBPlaylist>& playlists, const Is
         }
         out.raw(",\"trackIDs\":[");
         bool firstMember = true;
-        for (const QString& track : p.trackIDs) {
-            const QByteArray bytes = track.toUtf8();
-            const std::string_view id(bytes.constData(), size_t(bytes.size()));
+        for (const std::string& id : playlist.members) {
             // Only tracks of the working copy: deleted ones stay out.
             if (!isTrack(id))
                 continue;
@@ -1038,7 +1072,7 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
             TextIndex cueTracks, tagTracks;
             std::expected<Pieces, QString> cues = Failure(QString());
             std::expected<Pieces, QString> tags = Failure(QString());
-            std::expected<QList<RBPlaylist>, QString> playlists = Failure(QString());
+            std::expected<Playlists, QString> playlists = Failure(QString());
             std::expected<Start, QString> start = Failure(QString());
             std::optional<QString> error;
             {
