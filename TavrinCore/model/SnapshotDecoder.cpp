@@ -33,31 +33,30 @@ class Interner {
 public:
     Interner() : m_slots(4096), m_mask(4095) { m_values.reserve(2048); }
 
-    QString get(std::string_view text) { return m_values.at(indexOf(text, hashOf(text))); }
-    const QString &at(quint32 index) const { return m_values.at(index); }
+    QString get(std::string_view text)
+    {
+        const quint64 hash = hashOf(text);
+        Slot &slot = find(text, hash);
+        if (slot.index != 0)
+            return slot.value;
+        return m_values.at(fill(slot, text, hash, QString::fromUtf8(text.data(), qsizetype(text.size()))));
+    }
 
-    // The entry for text, made on first sight.
+    // The entry for text, made on first sight; at() gives its text.
     quint32 indexOf(std::string_view text, quint64 hash)
     {
-        for (size_t i = size_t(hash) & m_mask;; i = (i + 1) & m_mask) {
-            Slot &slot = m_slots[i];
-            if (slot.index == 0) {
-                m_values.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
-                const quint32 index = quint32(m_values.size());
-                slot.hash = hash;
-                slot.size = quint32(text.size());
-                slot.index = index;
-                if (text.size() <= sizeof(slot.bytes))
-                    std::memcpy(slot.bytes, text.data(), text.size());
-                else
-                    slot.data = text.data();
-                if (size_t(m_values.size()) * 2 > m_slots.size())
-                    grow();
-                return index - 1;
-            }
-            if (slot.hash == hash && slot.size == text.size() && slot.equals(text))
-                return slot.index - 1;
-        }
+        Slot &slot = find(text, hash);
+        return slot.index != 0 ? slot.index - 1
+                               : fill(slot, text, hash, QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
+    const QString &at(quint32 index) const { return m_values.at(index); }
+
+    // Sets the entry for text to value unless one is there.
+    void seed(std::string_view text, quint64 hash, const QString &value)
+    {
+        Slot &slot = find(text, hash);
+        if (slot.index == 0)
+            fill(slot, text, hash, value);
     }
 
     // Hands fn(text, hash, value) every entry; the texts stay valid as long as this table and its sources.
@@ -67,30 +66,7 @@ public:
         for (const Slot &slot : m_slots) {
             if (slot.index != 0)
                 fn(std::string_view(slot.size <= sizeof(slot.bytes) ? slot.bytes : slot.data, slot.size), slot.hash,
-                   m_values.at(slot.index - 1));
-        }
-    }
-
-    // Sets the entry for text to value unless one is there.
-    void seed(std::string_view text, quint64 hash, const QString &value)
-    {
-        for (size_t i = size_t(hash) & m_mask;; i = (i + 1) & m_mask) {
-            Slot &slot = m_slots[i];
-            if (slot.index == 0) {
-                m_values.append(value);
-                slot.hash = hash;
-                slot.size = quint32(text.size());
-                slot.index = quint32(m_values.size());
-                if (text.size() <= sizeof(slot.bytes))
-                    std::memcpy(slot.bytes, text.data(), text.size());
-                else
-                    slot.data = text.data();
-                if (size_t(m_values.size()) * 2 > m_slots.size())
-                    grow();
-                return;
-            }
-            if (slot.hash == hash && slot.size == text.size() && slot.equals(text))
-                return;
+                   slot.value);
         }
     }
 
@@ -104,13 +80,14 @@ public:
     }
 
 private:
-    // Short texts are kept in the slot itself so a lookup stays in one cache line.
-    struct Slot {
+    // One cache line: a hit reads nothing else. Short texts are kept in the slot itself.
+    struct alignas(64) Slot {
         quint64 hash = 0;
         quint32 size = 0;
         quint32 index = 0;  // 1-based into m_values; 0: free
+        QString value;
         union {
-            char bytes[16];
+            char bytes[24];
             const char *data;
         };
 
@@ -120,18 +97,45 @@ private:
         }
     };
 
+    // The slot holding text, or the free one where it goes.
+    Slot &find(std::string_view text, quint64 hash)
+    {
+        for (size_t i = size_t(hash) & m_mask;; i = (i + 1) & m_mask) {
+            Slot &slot = m_slots[i];
+            if (slot.index == 0 || (slot.hash == hash && slot.size == text.size() && slot.equals(text)))
+                return slot;
+        }
+    }
+
+    // Returns the new entry's index; slot is not to be used afterwards.
+    quint32 fill(Slot &slot, std::string_view text, quint64 hash, const QString &value)
+    {
+        m_values.append(value);
+        slot.hash = hash;
+        slot.size = quint32(text.size());
+        slot.index = quint32(m_values.size());
+        slot.value = value;
+        if (text.size() <= sizeof(slot.bytes))
+            std::memcpy(slot.bytes, text.data(), text.size());
+        else
+            slot.data = text.data();
+        if (size_t(m_values.size()) * 2 > m_slots.size())
+            grow();
+        return quint32(m_values.size()) - 1;
+    }
+
     void grow()
     {
         std::vector<Slot> old(m_slots.size() * 2);
         old.swap(m_slots);
         m_mask = m_slots.size() - 1;
-        for (const Slot &slot : old) {
+        for (Slot &slot : old) {
             if (slot.index == 0)
                 continue;
             size_t i = size_t(slot.hash) & m_mask;
             while (m_slots[i].index != 0)
                 i = (i + 1) & m_mask;
-            m_slots[i] = slot;
+            m_slots[i] = std::move(slot);
         }
     }
 
