@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -751,14 +752,23 @@ constexpr qsizetype partsFromBytes = 2 * 1024 * 1024;
 constexpr qsizetype minTracksPerPart = 1000;
 constexpr int maxThreads = 8;
 
+// Runs fn(0..count) at once; a thread that cannot be started runs on the caller's.
 template <typename Fn>
 void onThreads(int count, Fn fn)
 {
     std::vector<std::thread> threads;
     threads.reserve(size_t(count));
-    for (int i = 1; i < count; ++i)
-        threads.emplace_back(fn, i);
+    std::vector<int> notStarted;
+    for (int i = 1; i < count; ++i) {
+        try {
+            threads.emplace_back(fn, i);
+        } catch (const std::system_error &) {
+            notStarted.push_back(i);
+        }
+    }
     fn(0);
+    for (const int i : notStarted)
+        fn(i);
     for (std::thread &thread : threads)
         thread.join();
 }
@@ -837,8 +847,11 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount)
 
     // Then each part fills in its records in order and gives them their stored
     // form; the parsers' buffers are no longer needed and go meanwhile.
-    std::thread release([&main] { main.reset(); });
-    onThreads(parts, [&](int p) {
+    onThreads(parts + 1, [&](int p) {
+        if (p == parts) {
+            main.reset();
+            return;
+        }
         Part &part = *work[size_t(p)];
         part.decoder.reset();
         for (size_t shard = 0; shard < tables.size(); ++shard) {
@@ -849,7 +862,6 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount)
         for (qsizetype i = part.begin; i < part.end; ++i)
             records[i].normalize();
     });
-    release.join();
     snapshot.tracks = QList<Track>(std::move(tracks));
     return snapshot;
 }
