@@ -705,9 +705,10 @@ std::expected<void, QString> readTracks(sqlite3* db, const Names& names, std::st
         }
         name(",\"album\":", names.albums, albumID);
         out.raw(",\"bpm\":");
-        out.number(isNull(c, 7) ? 0.0 : double(sqlite3_column_int64(c, 7)) / 100.0);
+        // NULL reads as 0, which is what a missing number means here.
+        out.number(double(sqlite3_column_int64(c, 7)) / 100.0);
         out.raw(",\"rating\":");
-        out.integer(isNull(c, 8) ? 0 : SnapshotExporter::starsFromRating(sqlite3_column_int64(c, 8)));
+        out.integer(SnapshotExporter::starsFromRating(sqlite3_column_int64(c, 8)));
         if (const std::string_view color = reference(9); !color.empty() && color != "0") {
             out.raw(",\"colorID\":");
             out.string(color);
@@ -727,7 +728,7 @@ std::expected<void, QString> readTracks(sqlite3* db, const Names& names, std::st
             out.string(created.substr(0, 10));
         }
         out.raw(",\"playCount\":");
-        out.integer(isNull(c, 15) ? 0 : int32(sqlite3_column_int64(c, 15)));
+        out.integer(int32(sqlite3_column_int64(c, 15)));
         if (!isNull(c, 16)) {
             out.raw(",\"lengthSeconds\":");
             out.integer(int32(sqlite3_column_int64(c, 16)));
@@ -751,7 +752,7 @@ std::expected<void, QString> readTracks(sqlite3* db, const Names& names, std::st
             out.boolean(files.isFile(location));
         }
         name(",\"label\":", names.labels, reference(5));
-        std::int64_t year = isNull(c, 20) ? 0 : sqlite3_column_int64(c, 20);
+        std::int64_t year = sqlite3_column_int64(c, 20);
         if (year <= 0) {
             // Fall back on the year of the release date.
             year = 0;
