@@ -58,8 +58,9 @@ std::uint64_t hashText(std::string_view s)
 
 // Ids as stored, numbered in the order first seen. Open addressing over one
 // text buffer: hundreds of thousands of look-ups per export, without a node
-// or a string allocated per id. Short ids (rekordbox's are numbers) are
-// compared inside the slot, so a look-up touches one cache line.
+// or a string allocated per id. Short ids and numbers of up to 19 digits
+// (rekordbox's ids are numbers) are compared inside the slot, so a look-up
+// mostly touches one cache line.
 class TextIndex
 {
 public:
@@ -77,16 +78,16 @@ public:
     // The id's number, and whether it was new.
     std::pair<std::uint32_t, bool> insert(std::string_view id)
     {
-        const std::uint64_t h = hashText(id);
-        size_t i = h & m_mask;
+        const Key key(id);
+        size_t i = key.hash & m_mask;
         for (; m_slots[i].index != 0; i = (i + 1) & m_mask) {
-            if (matches(m_slots[i], id, h))
+            if (matches(m_slots[i], id, key))
                 return {m_slots[i].index - 1, false};
         }
         const auto index = std::uint32_t(size());
         m_text.append(id);
         m_ends.push_back(m_text.size());
-        fill(m_slots[i], id, h, index);
+        fill(m_slots[i], key, index);
         if (size() * 10 > m_slots.size() * 7)
             rehash(m_slots.size() * 2);
         return {index, true};
@@ -94,9 +95,9 @@ public:
 
     [[nodiscard]] std::uint32_t find(std::string_view id) const
     {
-        const std::uint64_t h = hashText(id);
-        for (size_t i = h & m_mask; m_slots[i].index != 0; i = (i + 1) & m_mask) {
-            if (matches(m_slots[i], id, h))
+        const Key key(id);
+        for (size_t i = key.hash & m_mask; m_slots[i].index != 0; i = (i + 1) & m_mask) {
+            if (matches(m_slots[i], id, key))
                 return m_slots[i].index - 1;
         }
         return none;
@@ -111,30 +112,62 @@ public:
     [[nodiscard]] size_t size() const { return m_ends.size(); }
 
 private:
-    static constexpr size_t kInline = 20;
-    struct alignas(32) Slot
+    // An id as a slot holds it: up to 8 bytes as they are, 9 to 19 digits
+    // as their number (the length tells the two apart), anything else by a
+    // mark no number reaches, and then by its text.
+    struct Key
     {
-        char head[kInline];       // the id's first bytes
-        std::uint32_t size = 0;
-        std::uint32_t hash = 0;   // high half of the hash
-        std::uint32_t index = 0;  // number + 1; 0 is a free slot
-    };
-    static_assert(sizeof(Slot) == 32);
+        static constexpr std::uint64_t kByText = std::numeric_limits<std::uint64_t>::max();
+        std::uint64_t hash;
+        std::uint64_t head = 0;
+        std::uint16_t size;
+        bool whole = true;  // head and size say all
 
-    bool matches(const Slot& slot, std::string_view id, std::uint64_t h) const
+        explicit Key(std::string_view id)
+            : hash(hashText(id))
+            , size(std::uint16_t(std::min<size_t>(id.size(), 0xFFFF)))
+        {
+            if (id.size() <= 8) {
+                std::memcpy(&head, id.data(), id.size());
+                return;
+            }
+            if (id.size() > 19) {
+                head = kByText;
+                whole = false;
+                return;
+            }
+            for (const char c : id) {
+                if (c < '0' || c > '9') {
+                    head = kByText;
+                    whole = false;
+                    return;
+                }
+                head = head * 10 + std::uint64_t(c - '0');
+            }
+        }
+    };
+
+    struct Slot
     {
-        if (slot.hash != std::uint32_t(h >> 32) || slot.size != id.size())
+        std::uint64_t head = 0;
+        std::uint32_t index = 0;  // number + 1; 0 is a free slot
+        std::uint16_t size = 0;
+        std::uint16_t hash = 0;   // top bits of the hash
+    };
+    static_assert(sizeof(Slot) == 16);
+
+    bool matches(const Slot& slot, std::string_view id, const Key& key) const
+    {
+        if (slot.hash != std::uint16_t(key.hash >> 48) || slot.size != key.size || slot.head != key.head)
             return false;
-        if (id.size() <= kInline)
-            return std::memcmp(slot.head, id.data(), id.size()) == 0;
-        return at(slot.index - 1) == id;
+        return key.whole || at(slot.index - 1) == id;
     }
 
-    static void fill(Slot& slot, std::string_view id, std::uint64_t h, std::uint32_t index)
+    static void fill(Slot& slot, const Key& key, std::uint32_t index)
     {
-        std::memcpy(slot.head, id.data(), std::min(id.size(), kInline));
-        slot.size = std::uint32_t(id.size());
-        slot.hash = std::uint32_t(h >> 32);
+        slot.head = key.head;
+        slot.size = key.size;
+        slot.hash = std::uint16_t(key.hash >> 48);
         slot.index = index + 1;
     }
 
@@ -143,12 +176,11 @@ private:
         m_slots.assign(capacity, Slot{});
         m_mask = capacity - 1;
         for (size_t k = 0; k < size(); ++k) {
-            const std::string_view id = at(std::uint32_t(k));
-            const std::uint64_t h = hashText(id);
-            size_t i = h & m_mask;
+            const Key key(at(std::uint32_t(k)));
+            size_t i = key.hash & m_mask;
             while (m_slots[i].index != 0)
                 i = (i + 1) & m_mask;
-            fill(m_slots[i], id, h, std::uint32_t(k));
+            fill(m_slots[i], key, std::uint32_t(k));
         }
     }
 
