@@ -1,5 +1,7 @@
 #include "CompanionEdits.h"
 
+#include "deck/PlaylistMemberships.h"
+
 #include "JournalStore.h"
 #include "SnapshotStore.h"
 
@@ -64,18 +66,8 @@ std::optional<QString> CompanionEdits::outcomeText(const RemoteEditOutcome &outc
 
 QSet<QString> CompanionEdits::playlistMemberships(const QString &trackID) const
 {
-    QSet<QString> ids;
-    if (const auto snapshot = m_edits.workingCopy().snapshot()) {
-        for (const RBPlaylist &playlist : snapshot->playlists) {
-            if (playlist.kind == RBPlaylist::Kind::playlist && playlist.trackIDs.contains(trackID))
-                ids.insert(playlist.id);
-        }
-    }
-    for (const JournalEntry &entry : m_edits.journal().entries()) {
-        if (entry.op == JournalOp::addToPlaylist && entry.trackID == trackID)
-            ids.insert(entry.value);
-    }
-    return ids;
+    return PlaylistMemberships::playlistMemberships(m_edits.workingCopy().snapshot().get(), m_edits.journal().entries(),
+                                                    trackID);
 }
 
 RemoteEditOutcome CompanionEdits::addToPlaylist(const QString &trackID, const QString &value, bool allowDuplicate)
