@@ -704,14 +704,7 @@ void AppState::refreshLibraryBody(const std::shared_ptr<RefreshTask> &task,
                                   std::function<void(const RefreshResult &)> done)
 {
     Q_UNUSED(task);
-    QPointer<AppState> self(this);
-    refreshWorkingCopy([self, done](const RefreshResult &result) {
-        if (!self)
-            return;
-        if (!result)
-            return done(result);
-        self->consumePendingCheck(done);
-    });
+    refreshThenCheckAgain(std::move(done));
 }
 
 void AppState::consumePendingCheck(std::function<void(const RefreshResult &)> done)
@@ -722,6 +715,11 @@ void AppState::consumePendingCheck(std::function<void(const RefreshResult &)> do
     if (isApplyOrUndoRunning() || m_rekordboxMonitor->refresh()
         || !isDatabaseNewerThanWorkingCopy())
         return done({});
+    refreshThenCheckAgain(std::move(done));
+}
+
+void AppState::refreshThenCheckAgain(std::function<void(const RefreshResult &)> done)
+{
     QPointer<AppState> self(this);
     refreshWorkingCopy([self, done](const RefreshResult &result) {
         if (!self)
@@ -1038,11 +1036,8 @@ void AppState::relabelTagFilters()
 {
     const std::optional<QList<FilterCriterion>> relabeled =
         TagFilterRepair::relabeled(liveFilterCriteria(), m_lookups->resolvedTagOverlay());
-    if (!relabeled)
-        return;
-    setLiveFilterCriteria(*relabeled);
-    m_liveFilter->raiseFilterRevision();
-    rebuildQueue();
+    if (relabeled)
+        m_liveFilter->changeCriteria(*relabeled);
 }
 
 QList<TagSuggestion> AppState::tagSuggestions(const QString &trackID) const

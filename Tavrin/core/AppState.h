@@ -571,6 +571,8 @@ private:
     void invalidateArtwork(const QSet<QString> &trackIDs);
     void refreshLibraryBody(const std::shared_ptr<RefreshTask> &task, std::function<void(const RefreshResult &)> done);
     void consumePendingCheck(std::function<void(const RefreshResult &)> done);
+    // One refresh, then a change noticed while it ran gets its own.
+    void refreshThenCheckAgain(std::function<void(const RefreshResult &)> done);
     void refreshWorkingCopy(std::function<void(const RefreshResult &)> done);
     void finishRefreshRun(const RefreshResult &result, qint64 elapsedMs, std::function<void(const RefreshResult &)> done);
     void setIsRefreshingLibrary(bool value);

@@ -41,6 +41,8 @@ public:
     // A different value raises the revision and rebuilds the queue.
     void setLiveFilterCombinator(FilterCombinator combinator);
     [[nodiscard]] int filterRevision() const { return m_filterRevision; }
+    // Stores the list when different; when it was, raises the revision and rebuilds once.
+    void changeCriteria(const QList<FilterCriterion> &criteria);
     // Raised by 1 (also by the relabelling of tag filters).
     void raiseFilterRevision();
     [[nodiscard]] const std::optional<bool> &previewMyTagsOverride() const { return m_previewMyTagsOverride; }
@@ -71,8 +73,6 @@ signals:
     void previewMyTagsOverrideChanged();
 
 private:
-    // Stores the list when different; when it was, raises the revision and rebuilds.
-    void changeCriteria(const QList<FilterCriterion> &criteria);
     void raiseAndRebuild();
 
     AppSettings &m_settings;
