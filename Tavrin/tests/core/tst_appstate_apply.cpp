@@ -54,12 +54,7 @@ class TestAppStateApply : public QObject
 private slots:
     void initTestCase()
     {
-        QProcess demo;
-        demo.start(binDir + QStringLiteral("/demo-library"),
-                   {QStringLiteral("--home"), QDir::homePath(), QStringLiteral("--tracks"), QStringLiteral("20"),
-                    QStringLiteral("--no-audio")});
-        QVERIFY(demo.waitForFinished(120000));
-        QCOMPARE(demo.exitCode(), 0);
+        QVERIFY(appstatetest::makeDemoLibrary());
     }
 
     void init()
