@@ -46,7 +46,7 @@ function(tavrin_add_tests)
     target_include_directories(${name} PRIVATE ${T_DIR}/support)
     target_compile_definitions(${name} PRIVATE
       TAVRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      TAVRIN_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
+      TAVRIN_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
       TAVRIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     # Checked bounds and comparators in the code the tests compile.
     target_compile_definitions(${name} PRIVATE _GLIBCXX_ASSERTIONS)

@@ -25,6 +25,7 @@ ApplicationWindow {
                   + "Avahi — GNU Lesser General Public License v2.1\n"
                   + "OpenSSL — Apache License 2.0\n"
                   + "FFmpeg — GNU Lesser General Public License v2.1\n"
+                  + "rekordbox sample files in testdata/ (pyrekordbox, Copyright (c) 2022-2025 Dylan Jones) — MIT License\n"
         }
     }
 }
