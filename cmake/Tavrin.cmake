@@ -28,6 +28,7 @@ function(tavrin_include_subsystems target dir)
 endfunction()
 
 set(TAVRIN_TEST_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
+set(TAVRIN_QML_TEST_MAIN ${CMAKE_CURRENT_LIST_DIR}/qml-test-main.cpp.in)
 
 # tavrin_add_tests(DIR <tests-dir> LIBS <libs...>): one QtTest executable per
 # tst_*.cpp below <tests-dir>. Files named tst_<name>_*.cpp beside it that are
@@ -56,7 +57,9 @@ function(tavrin_add_tests)
 endfunction()
 
 # tavrin_add_qml_tests(NAME <name> DIR <qml-dir> LIBS <libs...> [IMPORT <path>]):
-# one Qt Quick Test runner over every tst_*.qml in <qml-dir>.
+# one Qt Quick Test runner over every tst_*.qml in <qml-dir>. The runner links
+# the static TavrinUI module (LIBS must bring TavrinUIplugin) and finds it under
+# the resource root; SETUP names a file with a main of its own instead.
 function(tavrin_add_qml_tests)
   cmake_parse_arguments(T "" "NAME;DIR;SETUP" "LIBS;IMPORTS" ${ARGN})
   if(NOT TAVRIN_BUILD_TESTS)
@@ -70,7 +73,8 @@ function(tavrin_add_qml_tests)
   if(T_SETUP)
     file(READ ${T_SETUP} body)
   else()
-    set(body "#include <QtQuickTest/quicktest.h>\nQUICK_TEST_MAIN(${T_NAME})\n")
+    file(READ ${TAVRIN_QML_TEST_MAIN} body)
+    string(REPLACE "@NAME@" "${T_NAME}" body "${body}")
   endif()
   file(CONFIGURE OUTPUT ${main} CONTENT "${body}")
   add_executable(${T_NAME} ${main})

@@ -15,6 +15,7 @@ PACKAGES=(
   libsimdjson-dev zlib1g-dev libsqlite3-dev sqlite3 libtag1-dev libqrencode-dev
   libavahi-client-dev libssl-dev
   libbenchmark-dev ffmpeg xvfb xauth
+  fonts-inter qml6-module-qt5compat-graphicaleffects qt6-shadertools-dev
 )
 
 missing=()

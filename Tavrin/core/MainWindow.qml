@@ -1,15 +1,19 @@
 import QtQuick
 import QtQuick.Controls
+import TavrinUI
 import "../mainwindow"
 
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
     title: "Tavrin"
-    width: 1340
-    height: 900
-    minimumWidth: 1040
-    minimumHeight: 800
+    width: Theme.windowWidth
+    height: Theme.windowHeight
+    minimumWidth: Theme.windowMinWidth
+    minimumHeight: Theme.windowMinHeight
+    color: Theme.windowBackground
+    font.family: Theme.fontFamily
+    font.pixelSize: Theme.bodySize
     visible: true
 
     menuBar: AppMenuBar {

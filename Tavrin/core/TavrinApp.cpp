@@ -13,8 +13,12 @@
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+
+// The shared views are a static QML module; Qt 6.4 puts it under the resource root.
+Q_IMPORT_QML_PLUGIN(TavrinUIPlugin)
 
 TavrinApp::TavrinApp(QObject *parent) : TavrinApp(Options{}, parent) {}
 
@@ -41,6 +45,7 @@ AppState *TavrinApp::appState()
 bool TavrinApp::load()
 {
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
     QQmlContext *context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("tavrinApp"), this);
     context->setContextProperty(QStringLiteral("appState"), appState());

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import TavrinUI
 
 // The main window's content: the library's state until the deck arrives.
 Item {
@@ -9,18 +10,19 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#1d1f24"
+        color: Theme.windowBackground
     }
 
     ColumnLayout {
         anchors.centerIn: parent
-        spacing: 14
+        spacing: Theme.spacingM
 
         Label {
             objectName: "libraryStatus"
             Layout.alignment: Qt.AlignHCenter
-            color: "white"
-            font.pixelSize: 24
+            color: Theme.label
+            font: Theme.title1
+            textFormat: Text.PlainText
             text: {
                 if (appState.hasWorkingCopy)
                     return appState.snapshotStore.trackCount + " tracks loaded"
@@ -31,29 +33,34 @@ Item {
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
-            color: "#b8bcc6"
+            color: Theme.secondaryLabel
+            font: Theme.body
             visible: appState.hasWorkingCopy
             text: appState.queueIDs.length + " to go · " + appState.sessionCompletedCount + " done this session"
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: 640
-            color: "#ff8a80"
+            color: Theme.red
+            font: Theme.callout
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             visible: appState.lastRefreshError !== ""
             text: appState.lastRefreshError
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
-            color: "#b8bcc6"
+            color: Theme.secondaryLabel
+            font: Theme.callout
             visible: appState.isRefreshingLibrary
             text: "Refreshing from rekordbox…"
         }
-        Button {
+        GlassProminentButton {
             Layout.alignment: Qt.AlignHCenter
             visible: !appState.hasWorkingCopy && !appState.isRefreshingLibrary
             text: "Load Library"
+            large: true
             onClicked: appState.reloadLibraryFromView()
         }
     }

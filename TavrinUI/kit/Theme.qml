@@ -1,0 +1,130 @@
+pragma Singleton
+import QtQuick
+import TavrinUI
+
+// Every size, colour, radius, font and duration the views use. Import the
+// module and read the singleton; never repeat a number in a view:
+//
+//   import TavrinUI
+//   Label {
+//       color: Theme.secondaryLabel
+//       font.family: Theme.fontFamily
+//       font.pixelSize: Theme.calloutSize      // or: font: Theme.callout
+//   }
+//   Rectangle { radius: Theme.buttonRadius; color: Theme.fill }
+//   Behavior on opacity { NumberAnimation { duration: Theme.durationStandard } }
+//
+// Brand colours live in the `Brand` singleton (Brand.violet, Brand.gradientStops);
+// icons are `Icon { name: "star.fill" }`; reduce motion is MotionPreference.reduceMotion.
+// Sizes are logical pixels (the same numbers as points on the Mac).
+//
+// Files of this module live in subfolders (kit/, deck/, ...): each one says
+// `import TavrinUI` itself, or it sees neither the module's C++ types nor its
+// singletons. New .qml files are picked up by the build on their own; a file
+// starting with "pragma Singleton" becomes a singleton.
+QtObject {
+    id: theme
+
+    // Dark or light follows the system palette; tests and previews may set it.
+    readonly property SystemPalette systemPalette: SystemPalette { colorGroup: SystemPalette.Active }
+    property bool dark: systemPalette.window.hslLightness < 0.5
+    // The platform's glass look (newer macOS) or the bordered one. Both are built;
+    // this platform uses the bordered branch.
+    property bool usesGlass: false
+
+    // Fonts: Inter when installed, otherwise the system's sans (fontconfig falls back).
+    readonly property string fontFamily: "Inter"
+    readonly property string monoFamily: "monospace"
+
+    // Text sizes of the desktop's text styles.
+    readonly property int largeTitleSize: 26
+    readonly property int title1Size: 22
+    readonly property int title2Size: 17
+    readonly property int title3Size: 15
+    readonly property int headlineSize: 13
+    readonly property int bodySize: 13
+    readonly property int calloutSize: 12
+    readonly property int subheadlineSize: 11
+    readonly property int footnoteSize: 10
+    readonly property int captionSize: 10
+    readonly property int caption2Size: 10
+
+    readonly property font largeTitle: Qt.font({ family: fontFamily, pixelSize: largeTitleSize })
+    readonly property font title1: Qt.font({ family: fontFamily, pixelSize: title1Size })
+    readonly property font title2: Qt.font({ family: fontFamily, pixelSize: title2Size })
+    readonly property font title3: Qt.font({ family: fontFamily, pixelSize: title3Size })
+    readonly property font headline: Qt.font({ family: fontFamily, pixelSize: headlineSize, weight: Font.DemiBold })
+    readonly property font body: Qt.font({ family: fontFamily, pixelSize: bodySize })
+    readonly property font callout: Qt.font({ family: fontFamily, pixelSize: calloutSize })
+    readonly property font subheadline: Qt.font({ family: fontFamily, pixelSize: subheadlineSize })
+    readonly property font footnote: Qt.font({ family: fontFamily, pixelSize: footnoteSize })
+    readonly property font caption: Qt.font({ family: fontFamily, pixelSize: captionSize })
+    readonly property font caption2: Qt.font({ family: fontFamily, pixelSize: caption2Size })
+    readonly property font monospaced: Qt.font({ family: monoFamily, pixelSize: calloutSize })
+
+    // Semantic colours, the desktop's values for each appearance.
+    readonly property color windowBackground: dark ? "#1e1e1e" : "#ececec"
+    readonly property color underPageBackground: dark ? "#282828" : "#e3e3e3"
+    readonly property color controlBackground: dark ? "#1e1e1e" : "#ffffff"
+    readonly property color label: dark ? Qt.rgba(1, 1, 1, 0.85) : Qt.rgba(0, 0, 0, 0.85)
+    readonly property color primaryLabel: dark ? "#ffffff" : "#000000"
+    readonly property color secondaryLabel: dark ? Qt.rgba(1, 1, 1, 0.55) : Qt.rgba(0, 0, 0, 0.5)
+    readonly property color tertiaryLabel: dark ? Qt.rgba(1, 1, 1, 0.25) : Qt.rgba(0, 0, 0, 0.26)
+    readonly property color quaternaryLabel: dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.1)
+    readonly property color separator: dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.1)
+    readonly property color fill: dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.05)
+    readonly property color secondaryFill: dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.04)
+    readonly property color accent: Brand.violet
+    readonly property color green: dark ? "#32d74b" : "#28cd41"
+    readonly property color orange: dark ? "#ff9f0a" : "#ff9500"
+    readonly property color red: dark ? "#ff453a" : "#ff3b30"
+    readonly property color yellow: dark ? "#ffd60a" : "#ffcc00"
+    readonly property color blue: dark ? "#0a84ff" : "#007aff"
+    readonly property color gray: dark ? "#98989d" : "#8e8e93"
+    // Materials: translucent fills over what lies behind.
+    readonly property color ultraThinMaterial: dark ? Qt.rgba(0.16, 0.16, 0.17, 0.55) : Qt.rgba(0.97, 0.97, 0.97, 0.55)
+    readonly property color thinMaterial: dark ? Qt.rgba(0.16, 0.16, 0.17, 0.7) : Qt.rgba(0.97, 0.97, 0.97, 0.7)
+    readonly property color regularMaterial: dark ? Qt.rgba(0.16, 0.16, 0.17, 0.82) : Qt.rgba(0.97, 0.97, 0.97, 0.82)
+
+    // Radii.
+    readonly property real buttonRadius: 8       // ButtonShape.background
+    readonly property real smallRadius: 6
+    readonly property real cardRadius: 18
+    readonly property real panelRadius: 12
+
+    // Controls.
+    readonly property real controlHeight: 24     // regular control size
+    readonly property real controlHeightLarge: 30
+    readonly property real buttonPaddingH: 12
+    readonly property real buttonLabelSpacing: 8
+    readonly property real iconSize: 16
+
+    // Spacing.
+    readonly property real spacingXS: 4
+    readonly property real spacingS: 8
+    readonly property real spacingM: 12
+    readonly property real spacingL: 16
+    readonly property real spacingXL: 24
+
+    // Layout classes and card metrics (computed by TavrinLayoutRoot and CardMetrics).
+    readonly property real shortHeightLimit: 520
+    readonly property real regularMinWidth: 820
+    readonly property real defaultCardWidth: 560
+    readonly property real defaultArtworkSize: 240
+    readonly property real minCardWidth: 520
+    readonly property real landscapeMaxCardWidth: 780
+    readonly property real largePortraitMaxCardWidth: 760
+
+    // Window.
+    readonly property real windowWidth: 1340
+    readonly property real windowHeight: 900
+    readonly property real windowMinWidth: 1040
+    readonly property real windowMinHeight: 800
+
+    // Durations in milliseconds.
+    readonly property int durationFast: 150
+    readonly property int durationStandard: 250
+    readonly property int durationSlow: 350
+    // The timelines of decorative motion redraw at most this often.
+    readonly property int decorativeFrameInterval: 33
+}
