@@ -1,0 +1,180 @@
+#include "ReviewListWork.h"
+
+#include "ReviewCopy.h"
+
+#include <QColor>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+QString colorText(const SrgbColor &color)
+{
+    return QColor::fromRgbF(float(color.red), float(color.green), float(color.blue)).name();
+}
+
+ReviewListItem rowItem(ReviewListItem::Kind kind, const QString &cardKey, const QString &trackID,
+                       const ReviewEntryRowModel &row)
+{
+    ReviewListItem item;
+    item.kind = kind;
+    item.entryID = row.entry.idText();
+    item.key = cardKey + QStringLiteral("|") + item.entryID;
+    item.cardKey = cardKey;
+    item.trackID = trackID;
+    item.text = row.description;
+    item.iconName = row.iconName;
+    item.tint = tintName(row.iconTint);
+    item.swatch = row.swatch ? colorText(*row.swatch) : QString();
+    item.timeText = row.timeText.value_or(QString());
+    item.touchesFile = row.touchesFile;
+    return item;
+}
+
+void markEnds(QList<ReviewListItem> &items, qsizetype firstRow)
+{
+    if (firstRow < items.size()) {
+        items[firstRow].firstInCard = true;
+        items.last().lastInCard = true;
+    }
+}
+
+} // namespace
+
+namespace ReviewListWork {
+
+QHash<QString, Track> pendingTracksRechecked(const ReviewBuildInputs &inputs)
+{
+    QHash<QString, Track> tracks;
+    for (const JournalEntry &entry : inputs.entries) {
+        if (entry.trackID.isEmpty() || tracks.contains(entry.trackID))
+            continue;
+        const Track *known = inputs.tracksByID.value(entry.trackID, nullptr);
+        if (!known)
+            continue;
+        Track track = *known;
+        const bool streaming = track.fileType && (*track.fileType == 19 || *track.fileType == 20);
+        if (!streaming && track.location.startsWith(u'/'))
+            track.hasLocalFile = QFileInfo::exists(track.location);
+        tracks.insert(entry.trackID, std::move(track));
+    }
+    return tracks;
+}
+
+QString playlistName(const Snapshot *snapshot, const QString &playlistID)
+{
+    if (snapshot)
+        for (const RBPlaylist &playlist : snapshot->playlists)
+            if (playlist.id == playlistID)
+                return playlist.name;
+    return QStringLiteral("#") + playlistID;
+}
+
+ReviewBuildResult build(const ReviewBuildInputs &inputs)
+{
+    ReviewBuildResult result;
+    const Snapshot *snapshot = inputs.snapshot.get();
+    const QHash<QString, Track> tracks = pendingTracksRechecked(inputs);
+
+    // The summary reads the working copy's own file flags, as the model's does.
+    QHash<QString, Track> asLoaded;
+    QSet<QString> trackIDs;
+    for (const JournalEntry &entry : inputs.entries) {
+        if (entry.trackID.isEmpty())
+            continue;
+        trackIDs.insert(entry.trackID);
+        if (!asLoaded.contains(entry.trackID))
+            if (const Track *known = inputs.tracksByID.value(entry.trackID, nullptr))
+                asLoaded.insert(entry.trackID, *known);
+    }
+    result.summary = PendingSummary::of(inputs.entries, asLoaded, inputs.writeFileTags);
+    result.entryCount = inputs.entries.size();
+    result.trackCount = trackIDs.size();
+
+    const QList<TagCategory> snapshotCategories = snapshot ? snapshot->categories : QList<TagCategory>();
+    result.list = ReviewListBuilder::build(
+        inputs.entries, tracks, ReviewListBuilder::tagNames(snapshotCategories, inputs.resolvedCategories),
+        ReviewListBuilder::colorNames(snapshot), [snapshot](const QString &id) { return playlistName(snapshot, id); },
+        inputs.writeFileTags, ReviewListBuilder::categoryNames(inputs.resolvedCategories));
+    result.items = flatten(result.list, inputs.trashFilesOnRemove);
+    return result;
+}
+
+QList<ReviewListItem> flatten(const ReviewListModel &list, bool trashFilesOnRemove)
+{
+    using Kind = ReviewListItem::Kind;
+    QList<ReviewListItem> items;
+    qsizetype total = 2 * list.groups.size() + list.libraryChanges.size() + list.removals.size() + 6;
+    for (const ReviewTrackGroup &group : list.groups)
+        total += group.rows.size();
+    items.reserve(total);
+
+    auto edge = [&](Kind kind, const QString &cardKey, const QString &suffix) {
+        ReviewListItem item;
+        item.kind = kind;
+        item.cardKey = cardKey;
+        item.key = cardKey + suffix;
+        return item;
+    };
+
+    if (!list.libraryChanges.isEmpty()) {
+        const QString card = QStringLiteral("library");
+        ReviewListItem header = edge(Kind::libraryHeader, card, QStringLiteral("|header"));
+        header.title = QStringLiteral("Library changes");
+        header.count = int(list.libraryChanges.size());
+        items.append(header);
+        const qsizetype first = items.size();
+        for (const ReviewEntryRowModel &row : list.libraryChanges)
+            items.append(rowItem(Kind::libraryRow, card, QString(), row));
+        markEnds(items, first);
+        items.append(edge(Kind::libraryEnd, card, QStringLiteral("|end")));
+    }
+    if (!list.removals.isEmpty()) {
+        const QString card = QStringLiteral("removals");
+        ReviewListItem header = edge(Kind::removalsHeader, card, QStringLiteral("|header"));
+        header.title = QStringLiteral("Sorted Out");
+        header.count = int(list.removals.size());
+        qint64 withFile = 0;
+        for (const RemovalRowModel &removal : list.removals)
+            withFile += removal.hasLocalFile ? 1 : 0;
+        header.text = ReviewCopy::removalsDetail(withFile, trashFilesOnRemove);
+        items.append(header);
+        const qsizetype first = items.size();
+        for (const RemovalRowModel &removal : list.removals) {
+            ReviewListItem item;
+            item.kind = Kind::removalRow;
+            item.cardKey = card;
+            item.key = card + QStringLiteral("|") + removal.trackID;
+            item.trackID = removal.trackID;
+            item.title = removal.title;
+            item.artist = removal.artist;
+            item.reason = removal.reason ? rawValue(*removal.reason) : QString();
+            item.path = removal.path;
+            item.hasLocalFile = removal.hasLocalFile;
+            item.otherChanges = removal.otherChanges;
+            items.append(item);
+        }
+        markEnds(items, first);
+        items.append(edge(Kind::removalsEnd, card, QStringLiteral("|end")));
+    }
+    for (const ReviewTrackGroup &group : list.groups) {
+        const QString card = QStringLiteral("track:") + group.id;
+        ReviewListItem header = edge(Kind::trackHeader, card, QStringLiteral("|header"));
+        header.trackID = group.id;
+        header.title = group.title;
+        header.artist = group.artist;
+        header.count = int(group.rows.size());
+        header.artworkPath = group.track ? group.track->artworkPath.value_or(QString()) : QString();
+        items.append(header);
+        const qsizetype first = items.size();
+        for (const ReviewEntryRowModel &row : group.rows)
+            items.append(rowItem(Kind::trackRow, card, group.id, row));
+        markEnds(items, first);
+        ReviewListItem end = edge(Kind::trackEnd, card, QStringLiteral("|end"));
+        end.trackID = group.id;
+        items.append(end);
+    }
+    return items;
+}
+
+} // namespace ReviewListWork

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ReviewListBuilder.h"
+#include "model/JournalEntry.h"
+#include "model/PendingSummary.h"
+#include "model/Snapshot.h"
+#include "model/TagCategory.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <memory>
+
+// One item of the review's flat list: a card's header, one of its rows, or its end.
+struct ReviewListItem {
+    enum class Kind { libraryHeader, libraryRow, libraryEnd, removalsHeader, removalRow, removalsEnd,
+                      trackHeader, trackRow, trackEnd };
+    Kind kind = Kind::trackRow;
+    QString key;      // unique in the list, stable across rebuilds
+    QString cardKey;  // "library", "removals" or "track:<id>"
+    QString entryID;  // rows of entries: the entry's id text
+    QString trackID;
+    QString title;    // headers: the card's title; removal rows: the track's title
+    QString artist;
+    QString text;     // rows: the description; removals header: the detail line
+    QString iconName;
+    QString tint;
+    QString swatch;   // "#rrggbb" of setColor rows, else empty
+    QString timeText;
+    bool touchesFile = false;
+    int count = 0;    // headers: rows in the card
+    QString reason;   // removal rows: the reason's name, empty for none
+    QString path;
+    bool hasLocalFile = false;
+    int otherChanges = 0;
+    QString artworkPath;  // track headers: with pending artwork applied
+    bool firstInCard = false;
+    bool lastInCard = false;
+
+    bool operator==(const ReviewListItem &) const = default;
+};
+
+// What the main thread hands the build: cheap copies of shared data only.
+struct ReviewBuildInputs {
+    QList<JournalEntry> entries;
+    std::shared_ptr<const Snapshot> snapshot;
+    QHash<QString, const Track *> tracksByID;  // points into `snapshot`
+    QList<TagCategory> resolvedCategories;
+    bool writeFileTags = true;
+    bool trashFilesOnRemove = true;
+};
+
+// The list and the counts, built off the main thread.
+struct ReviewBuildResult {
+    ReviewListModel list;
+    PendingSummary summary;
+    QList<ReviewListItem> items;
+    qint64 entryCount = 0;
+    qint64 trackCount = 0;  // distinct track ids among the entries
+};
+
+namespace ReviewListWork {
+
+// The working copy's tracks that have pending entries, with their local file
+// checked again on disk (streaming tracks and relative paths as they are).
+[[nodiscard]] QHash<QString, Track> pendingTracksRechecked(const ReviewBuildInputs &inputs);
+// The name of the working copy's first playlist with that id, else "#" and the id.
+[[nodiscard]] QString playlistName(const Snapshot *snapshot, const QString &playlistID);
+// The whole build: reads files (the re-check), so never on the main thread.
+[[nodiscard]] ReviewBuildResult build(const ReviewBuildInputs &inputs);
+// The flat items of a list, cards in the tab's order.
+[[nodiscard]] QList<ReviewListItem> flatten(const ReviewListModel &list, bool trashFilesOnRemove);
+
+} // namespace ReviewListWork
