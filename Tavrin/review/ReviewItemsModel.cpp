@@ -86,19 +86,19 @@ void ReviewItemsModel::cardExpansionChanged(const QString &cardKey)
 void ReviewItemsModel::update(const QList<ReviewListItem> &items)
 {
     const int before = count();
-    QSet<QString> wanted;
+    QSet<size_t> wanted;
     wanted.reserve(items.size());
     for (const ReviewListItem &item : items)
-        wanted.insert(item.key);
+        wanted.insert(item.keyHash);
 
     // 1. Removes, in runs from the end so indices ahead stay valid.
     for (qsizetype i = m_items.size() - 1; i >= 0;) {
-        if (wanted.contains(m_items.at(i).key)) {
+        if (wanted.contains(m_items.at(i).keyHash)) {
             --i;
             continue;
         }
         qsizetype first = i;
-        while (first - 1 >= 0 && !wanted.contains(m_items.at(first - 1).key))
+        while (first - 1 >= 0 && !wanted.contains(m_items.at(first - 1).keyHash))
             --first;
         beginRemoveRows({}, int(first), int(i));
         m_items.remove(first, i - first + 1);
@@ -107,30 +107,30 @@ void ReviewItemsModel::update(const QList<ReviewListItem> &items)
     }
 
     // 2. Walk the new order: keep, move a run up from further down, or insert a run.
-    QHash<QString, qsizetype> position;  // key -> index in m_items, refreshed lazily after moves
+    QHash<size_t, qsizetype> position;  // key -> index in m_items, refreshed lazily after moves
     auto rebuildPositions = [&](qsizetype from) {
         for (qsizetype k = from; k < m_items.size(); ++k)
-            position.insert(m_items.at(k).key, k);
+            position.insert(m_items.at(k).keyHash, k);
     };
     rebuildPositions(0);
     for (qsizetype i = 0; i < items.size();) {
         const ReviewListItem &target = items.at(i);
-        if (i < m_items.size() && m_items.at(i).key == target.key) {
-            if (!(m_items.at(i) == target)) {
+        if (i < m_items.size() && m_items.at(i).keyHash == target.keyHash) {
+            if (m_items.at(i).contentHash != target.contentHash) {
                 m_items[i] = target;
                 emit dataChanged(index(int(i)), index(int(i)));
             }
             ++i;
             continue;
         }
-        const auto found = position.constFind(target.key);
+        const auto found = position.constFind(target.keyHash);
         if (found != position.constEnd() && *found > i && *found < m_items.size()
-            && m_items.at(*found).key == target.key) {
+            && m_items.at(*found).keyHash == target.keyHash) {
             // The longest run that moves together.
             const qsizetype from = *found;
             qsizetype length = 1;
             while (from + length < m_items.size() && i + length < items.size()
-                   && m_items.at(from + length).key == items.at(i + length).key)
+                   && m_items.at(from + length).keyHash == items.at(i + length).keyHash)
                 ++length;
             beginMoveRows({}, int(from), int(from + length - 1), {}, int(i));
             QList<ReviewListItem> run = m_items.mid(from, length);
@@ -140,7 +140,7 @@ void ReviewItemsModel::update(const QList<ReviewListItem> &items)
             endMoveRows();
             rebuildPositions(i);
             for (qsizetype k = 0; k < length; ++k) {
-                if (!(m_items.at(i + k) == items.at(i + k))) {
+                if (m_items.at(i + k).contentHash != items.at(i + k).contentHash) {
                     m_items[i + k] = items.at(i + k);
                     emit dataChanged(index(int(i + k)), index(int(i + k)));
                 }
@@ -150,7 +150,7 @@ void ReviewItemsModel::update(const QList<ReviewListItem> &items)
         }
         // Insert the run of keys that are new here.
         qsizetype length = 1;
-        while (i + length < items.size() && !position.contains(items.at(i + length).key))
+        while (i + length < items.size() && !position.contains(items.at(i + length).keyHash))
             ++length;
         beginInsertRows({}, int(i), int(i + length - 1));
         for (qsizetype k = 0; k < length; ++k)

@@ -3,7 +3,9 @@
 #include "ReviewCopy.h"
 
 #include <QColor>
-#include <QFileInfo>
+#include <QFile>
+
+#include <sys/stat.h>
 #include <QSet>
 
 namespace {
@@ -41,23 +43,52 @@ void markEnds(QList<ReviewListItem> &items, qsizetype firstRow)
 
 } // namespace
 
+void ReviewListItem::computeHashes()
+{
+    keyHash = qHash(key, 0x9e3779b9u);
+    contentHash = qHashMulti(keyHash, int(kind), cardKey, entryID, trackID, title, artist, text, iconName, tint,
+                             swatch, timeText, touchesFile, count, reason, path, hasLocalFile, otherChanges,
+                             artworkPath, firstInCard, lastInCard);
+}
+
 namespace ReviewListWork {
 
-QHash<QString, Track> pendingTracksRechecked(const ReviewBuildInputs &inputs)
+namespace {
+
+bool fileExists(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// The pending tracks as loaded, one copy each.
+QHash<QString, Track> pendingTracks(const ReviewBuildInputs &inputs)
 {
     QHash<QString, Track> tracks;
     for (const JournalEntry &entry : inputs.entries) {
         if (entry.trackID.isEmpty() || tracks.contains(entry.trackID))
             continue;
-        const Track *known = inputs.tracksByID.value(entry.trackID, nullptr);
-        if (!known)
-            continue;
-        Track track = *known;
+        if (const Track *known = inputs.tracksByID.value(entry.trackID, nullptr))
+            tracks.insert(entry.trackID, *known);
+    }
+    return tracks;
+}
+
+void recheckLocalFiles(QHash<QString, Track> &tracks)
+{
+    for (Track &track : tracks) {
         const bool streaming = track.fileType && (*track.fileType == 19 || *track.fileType == 20);
         if (!streaming && track.location.startsWith(u'/'))
-            track.hasLocalFile = QFileInfo::exists(track.location);
-        tracks.insert(entry.trackID, std::move(track));
+            track.hasLocalFile = fileExists(track.location);
     }
+}
+
+} // namespace
+
+QHash<QString, Track> pendingTracksRechecked(const ReviewBuildInputs &inputs)
+{
+    QHash<QString, Track> tracks = pendingTracks(inputs);
+    recheckLocalFiles(tracks);
     return tracks;
 }
 
@@ -74,27 +105,31 @@ ReviewBuildResult build(const ReviewBuildInputs &inputs)
 {
     ReviewBuildResult result;
     const Snapshot *snapshot = inputs.snapshot.get();
-    const QHash<QString, Track> tracks = pendingTracksRechecked(inputs);
-
-    // The summary reads the working copy's own file flags, as the model's does.
-    QHash<QString, Track> asLoaded;
+    // The summary reads the working copy's own file flags, as the model's
+    // does; the list reads them checked again on disk.
+    QHash<QString, Track> tracks = pendingTracks(inputs);
     QSet<QString> trackIDs;
-    for (const JournalEntry &entry : inputs.entries) {
-        if (entry.trackID.isEmpty())
-            continue;
-        trackIDs.insert(entry.trackID);
-        if (!asLoaded.contains(entry.trackID))
-            if (const Track *known = inputs.tracksByID.value(entry.trackID, nullptr))
-                asLoaded.insert(entry.trackID, *known);
-    }
-    result.summary = PendingSummary::of(inputs.entries, asLoaded, inputs.writeFileTags);
+    for (const JournalEntry &entry : inputs.entries)
+        if (!entry.trackID.isEmpty())
+            trackIDs.insert(entry.trackID);
+    result.summary = PendingSummary::of(inputs.entries, tracks, inputs.writeFileTags);
+    recheckLocalFiles(tracks);
     result.entryCount = inputs.entries.size();
     result.trackCount = trackIDs.size();
 
+    QHash<QString, QString> playlists;  // the first playlist of an id names it
+    if (snapshot)
+        for (const RBPlaylist &playlist : snapshot->playlists)
+            if (!playlists.contains(playlist.id))
+                playlists.insert(playlist.id, playlist.name);
     const QList<TagCategory> snapshotCategories = snapshot ? snapshot->categories : QList<TagCategory>();
     result.list = ReviewListBuilder::build(
         inputs.entries, tracks, ReviewListBuilder::tagNames(snapshotCategories, inputs.resolvedCategories),
-        ReviewListBuilder::colorNames(snapshot), [snapshot](const QString &id) { return playlistName(snapshot, id); },
+        ReviewListBuilder::colorNames(snapshot),
+        [&playlists](const QString &id) {
+            const auto it = playlists.constFind(id);
+            return it != playlists.constEnd() ? *it : QStringLiteral("#") + id;
+        },
         inputs.writeFileTags, ReviewListBuilder::categoryNames(inputs.resolvedCategories));
     result.items = flatten(result.list, inputs.trashFilesOnRemove);
     return result;
@@ -174,6 +209,8 @@ QList<ReviewListItem> flatten(const ReviewListModel &list, bool trashFilesOnRemo
         end.trackID = group.id;
         items.append(end);
     }
+    for (ReviewListItem &item : items)
+        item.computeHashes();
     return items;
 }
 

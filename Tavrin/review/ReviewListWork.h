@@ -36,7 +36,12 @@ struct ReviewListItem {
     QString artworkPath;  // track headers: with pending artwork applied
     bool firstInCard = false;
     bool lastInCard = false;
+    // Hashes of the key and of everything shown, made off the main thread so
+    // the model's update compares numbers, not texts.
+    size_t keyHash = 0;
+    size_t contentHash = 0;
 
+    void computeHashes();
     bool operator==(const ReviewListItem &) const = default;
 };
 

@@ -37,34 +37,106 @@ QString dayMonthFormat(const QLocale &locale)
     return kept;
 }
 
-// Formats once per build, not once per row.
+// Formats once per build, not once per row. Stamps are parsed by hand and
+// the zone offset is looked up once per hour of UTC: parsing and converting
+// each stamp through QDateTime costs more than the rest of a row.
 struct TimeFormatter {
     QDateTime now;
+    QDate today;
     QLocale locale;
     QString timeFormat;
     QString dayFormat;
+    mutable QHash<qint64, int> offsetByHour;  // UTC hour (seconds since epoch / 3600) -> local offset
+    mutable QHash<int, QString> clockTexts;   // minute of the day -> its text
+    mutable QHash<qint64, QString> dayTexts;  // Julian day -> its text
 
     TimeFormatter(const QDateTime &moment, const QLocale &loc)
-        : now(moment.toLocalTime()), locale(loc), timeFormat(loc.timeFormat(QLocale::ShortFormat)),
+        : now(moment.toLocalTime()), today(now.date()), locale(loc), timeFormat(loc.timeFormat(QLocale::ShortFormat)),
           dayFormat(dayMonthFormat(loc))
     {
     }
 
+    static int digits(QStringView text, qsizetype from, qsizetype count)
+    {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    }
+
+    // Date, "T", time to the second, an optional fraction, a zone ("Z" or
+    // ±hh:mm / ±hhmm). Qt's own ISO reader also takes stamps without a zone.
+    static std::optional<QDateTime> parse(QStringView ts)
+    {
+        if (ts.size() < 20 || ts[4] != u'-' || ts[7] != u'-' || ts[10] != u'T' || ts[13] != u':' || ts[16] != u':')
+            return std::nullopt;
+        const int year = digits(ts, 0, 4), month = digits(ts, 5, 2), day = digits(ts, 8, 2);
+        const int hour = digits(ts, 11, 2), minute = digits(ts, 14, 2), second = digits(ts, 17, 2);
+        if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
+            return std::nullopt;
+        qsizetype i = 19;
+        if (i < ts.size() && ts[i] == u'.') {
+            ++i;
+            const qsizetype start = i;
+            while (i < ts.size() && ts[i].isDigit())
+                ++i;
+            if (i == start)
+                return std::nullopt;
+        }
+        int offsetSeconds = 0;
+        if (i < ts.size() && ts[i] == u'Z' && i + 1 == ts.size()) {
+            offsetSeconds = 0;
+        } else if (i < ts.size() && (ts[i] == u'+' || ts[i] == u'-')) {
+            const QStringView zone = ts.mid(i + 1);
+            int zh = -1, zm = -1;
+            if (zone.size() == 5 && zone[2] == u':') {
+                zh = digits(zone, 0, 2);
+                zm = digits(zone, 3, 2);
+            } else if (zone.size() == 4) {
+                zh = digits(zone, 0, 2);
+                zm = digits(zone, 2, 2);
+            }
+            if (zh < 0 || zm < 0 || zh > 23 || zm > 59)
+                return std::nullopt;
+            offsetSeconds = (zh * 3600 + zm * 60) * (ts[i] == u'-' ? -1 : 1);
+        } else {
+            return std::nullopt;
+        }
+        const QDate date(year, month, day);
+        const QTime time(hour, minute, second);
+        if (!date.isValid() || !time.isValid())
+            return std::nullopt;
+        return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    }
+
     std::optional<QString> text(const QString &ts) const
     {
-        // Date, "T", time to the second, zone: Qt's own ISO reader also takes
-        // stamps without a zone, which read as local time.
-        static const QRegularExpression shape(QStringLiteral(
-            "^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?(Z|[+-]\\d{2}:?\\d{2})$"));
-        if (!shape.match(ts).hasMatch())
+        const std::optional<QDateTime> utc = parse(ts);
+        if (!utc)
             return std::nullopt;
-        const QDateTime moment = QDateTime::fromString(ts, Qt::ISODateWithMs);
-        if (!moment.isValid())
-            return std::nullopt;
-        const QDateTime local = moment.toLocalTime();
-        if (local.date() == now.date())
-            return locale.toString(local.time(), timeFormat);
-        return locale.toString(local.date(), dayFormat) + QStringLiteral(", ") + locale.toString(local.time(), timeFormat);
+        const qint64 seconds = utc->toSecsSinceEpoch();
+        const qint64 hour = seconds >= 0 ? seconds / 3600 : (seconds - 3599) / 3600;
+        auto it = offsetByHour.constFind(hour);
+        if (it == offsetByHour.constEnd())
+            it = offsetByHour.insert(hour, utc->toLocalTime().offsetFromUtc());
+        // The local wall time, carried in a UTC value so no zone is asked again.
+        const QDateTime local = utc->addSecs(*it);
+        const QTime time = local.time();
+        const int minute = time.hour() * 60 + time.minute();
+        auto clock = clockTexts.constFind(minute);
+        if (clock == clockTexts.constEnd())
+            clock = clockTexts.insert(minute, locale.toString(QTime(time.hour(), time.minute()), timeFormat));
+        const QDate date = local.date();
+        if (date == today)
+            return *clock;
+        auto day = dayTexts.constFind(date.toJulianDay());
+        if (day == dayTexts.constEnd())
+            day = dayTexts.insert(date.toJulianDay(), locale.toString(date, dayFormat) + QStringLiteral(", "));
+        return *day + *clock;
     }
 };
 
@@ -138,13 +210,17 @@ ReviewListModel build(const QList<JournalEntry> &entries, const QHash<QString, T
         it->positions.append(i);
         it->last = i;
     }
-    std::sort(order.begin(), order.end(), [&](const QString &a, const QString &b) {
-        return buckets.value(a).last > buckets.value(b).last;
-    });
+    // Newest entry first; no two tracks share a position.
+    std::vector<std::pair<qsizetype, QString>> byLast;
+    byLast.reserve(order.size());
+    for (const QString &id : std::as_const(order))
+        byLast.emplace_back(buckets.constFind(id)->last, id);
+    std::sort(byLast.begin(), byLast.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    model.groups.reserve(byLast.size());
 
     const QHash<QString, QString> noCategories;
-    for (const QString &trackID : std::as_const(order)) {
-        const Bucket &bucket = buckets[trackID];
+    for (const auto &[last, trackID] : byLast) {
+        const Bucket &bucket = *buckets.constFind(trackID);
         const JournalEntry &first = entries.at(bucket.positions.constFirst());
         const auto found = tracksByID.constFind(trackID);
         const Track *track = found != tracksByID.constEnd() ? &*found : nullptr;
@@ -191,7 +267,8 @@ ReviewListModel build(const QList<JournalEntry> &entries, const QHash<QString, T
         group.id = trackID;
         group.title = title;
         group.artist = artist;
-        group.track = trackWithPendingArtwork(track ? std::optional<Track>(*track) : std::nullopt, trackEntries);
+        if (track)
+            group.track = trackWithPendingArtwork(*track, trackEntries);
         group.rows = std::move(rows);
         group.hasRemoval = false;
         model.groups.append(std::move(group));

@@ -1,0 +1,255 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavrinUI
+import "../review"
+
+// The outcome of an apply or a dry run: title, counts, deleted My Tags,
+// notes and skipped entries; the backup folder and the undo from here.
+ReviewDialog {
+    id: sheet
+    objectName: "applyReportSheet"
+
+    property var presentation: ({})     // ApplyReportPresentation as named values
+    property bool offersUndo: false
+    signal undoRequested()
+    signal openBackupRequested()
+
+    width: 520
+    // Only "Close" ends the report; Escape does not.
+    closePolicy: Popup.NoAutoClose
+
+    contentItem: ColumnLayout {
+        spacing: 16
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Label {
+                objectName: "reportTitle"
+                text: sheet.presentation.title ?? ""
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.title2Size
+                font.weight: Font.DemiBold
+                color: Theme.label
+            }
+            Label {
+                Layout.fillWidth: true
+                text: sheet.presentation.subtitle ?? ""
+                wrapMode: Text.Wrap
+                font: Theme.callout
+                color: Theme.secondaryLabel
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            Repeater {
+                model: sheet.presentation.detailRows ?? []
+                delegate: RowLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    Label { text: modelData.label; font: Theme.callout; color: Theme.label }
+                    Item { Layout.fillWidth: true }
+                    Label {
+                        text: modelData.value
+                        font: Theme.callout
+                        color: Theme.secondaryLabel
+                        HoverHandler { id: rowHover }
+                        ToolTip.visible: rowHover.hovered && modelData.help !== ""
+                        ToolTip.text: modelData.help
+                    }
+                }
+            }
+            ColumnLayout {
+                visible: (sheet.presentation.backupPath ?? "") !== ""
+                Layout.fillWidth: true
+                spacing: 4
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label { Layout.alignment: Qt.AlignTop; text: "Backup"; font: Theme.callout; color: Theme.label }
+                    TextEdit {
+                        Layout.fillWidth: true
+                        text: sheet.presentation.backupPath ?? ""
+                        textFormat: TextEdit.PlainText
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.WrapAnywhere
+                        horizontalAlignment: TextEdit.AlignRight
+                        font.family: Theme.monoFamily
+                        font.pixelSize: Theme.captionSize
+                        color: Theme.secondaryLabel
+                    }
+                }
+                GlassButton {
+                    objectName: "openBackupButton"
+                    text: "Open Backups Folder"
+                    systemImage: "folder"
+                    font.pixelSize: Theme.calloutSize
+                    onClicked: sheet.openBackupRequested()
+                }
+            }
+        }
+
+        ColumnLayout {
+            objectName: "deletedTags"
+            visible: (sheet.presentation.tagDeletes ?? []).length > 0
+            Layout.fillWidth: true
+            spacing: 6
+            Label { text: "Deleted My Tags"; font: Theme.headline; color: Theme.label }
+            ScrollView {
+                Layout.fillWidth: true
+                readonly property int itemCount: (sheet.presentation.tagDeletes ?? []).length
+                Layout.preferredHeight: itemCount >= 5 ? Math.min(140, tagColumn.implicitHeight) : tagColumn.implicitHeight
+                clip: true
+                ColumnLayout {
+                    id: tagColumn
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: sheet.presentation.tagDeletes ?? []
+                        delegate: ColumnLayout {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            spacing: 2
+                            RowLayout {
+                                spacing: 6
+                                Item {
+                                    Layout.preferredWidth: 16
+                                    Layout.preferredHeight: 14
+                                    Icon { anchors.centerIn: parent; name: "tag.slash"; color: Theme.secondaryLabel; size: 13 }
+                                }
+                                Label { text: modelData.name; textFormat: Text.PlainText; font: Theme.callout; color: Theme.label; elide: Text.ElideRight }
+                                Label { text: modelData.detail; font: Theme.callout; color: Theme.secondaryLabel; elide: Text.ElideRight }
+                            }
+                            RowLayout {
+                                visible: modelData.playlistNote !== ""
+                                Layout.leftMargin: 22
+                                spacing: 4
+                                Icon { name: "music.note.list"; color: Theme.orange; size: 11 }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: modelData.playlistNote
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font: Theme.caption
+                                    color: Theme.orange
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            objectName: "notes"
+            visible: (sheet.presentation.notes ?? []).length > 0
+            Layout.fillWidth: true
+            spacing: 4
+            Label { text: "Notes"; font: Theme.headline; color: Theme.label }
+            ScrollView {
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(120, notesColumn.implicitHeight)
+                clip: true
+                ColumnLayout {
+                    id: notesColumn
+                    width: parent.width
+                    spacing: 4
+                    Repeater {
+                        model: sheet.presentation.notes ?? []
+                        delegate: RowLayout {
+                            required property string modelData
+                            Layout.fillWidth: true
+                            spacing: 6
+                            Icon { Layout.alignment: Qt.AlignTop; name: "exclamationmark.triangle.fill"; color: Theme.orange; size: 12 }
+                            TextEdit {
+                                Layout.fillWidth: true
+                                text: modelData
+                                textFormat: TextEdit.PlainText
+                                readOnly: true
+                                selectByMouse: true
+                                wrapMode: TextEdit.Wrap
+                                font: Theme.callout
+                                color: Theme.orange
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Label {
+            visible: (sheet.presentation.skippedRows ?? []).length > 0
+            text: "Skipped Entries"
+            font: Theme.headline
+            color: Theme.label
+        }
+        ScrollView {
+            objectName: "skippedEntries"
+            visible: (sheet.presentation.skippedRows ?? []).length > 0
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(180, skippedColumn.implicitHeight)
+            clip: true
+            ColumnLayout {
+                id: skippedColumn
+                width: parent.width
+                spacing: 6
+                Repeater {
+                    model: sheet.presentation.skippedRows ?? []
+                    delegate: RowLayout {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        spacing: 8
+                        Label {
+                            objectName: "skippedText"
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                            text: modelData.text
+                            textFormat: Text.PlainText
+                            maximumLineCount: 2
+                            wrapMode: Text.Wrap
+                            elide: Text.ElideRight
+                            font: Theme.body
+                            color: Theme.label
+                        }
+                        Label {
+                            Layout.alignment: Qt.AlignTop
+                            Layout.maximumWidth: 200
+                            text: modelData.reason
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignRight
+                            font: Theme.caption
+                            color: Theme.orange
+                        }
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            GlassButton {
+                objectName: "undoLastApplyButton"
+                visible: sheet.offersUndo
+                text: "Undo Last Apply\u2026"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Undoes this apply: database, files, Trash."
+                onClicked: {
+                    sheet.close()
+                    sheet.undoRequested()
+                }
+            }
+            Item { Layout.fillWidth: true }
+            GlassProminentButton {
+                objectName: "closeButton"
+                text: "Close"
+                onClicked: sheet.close()
+            }
+        }
+    }
+    Shortcut { sequences: ["Return", "Enter"]; enabled: sheet.opened; onActivated: sheet.close() }
+}

@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavrinUI
+import "../review"
+
+// Asks before the last apply is undone: when it happened, what it changed,
+// what an undo does and what it cannot do.
+ReviewDialog {
+    id: sheet
+    objectName: "undoConfirmSheet"
+
+    property string appliedLine          // "Applied 2 hours ago · Mar 1, 2026 at 9:15 AM"
+    property var counts: []              // [{label, value}]
+    signal confirmed()
+
+    width: 520
+
+    contentItem: ColumnLayout {
+        spacing: 18
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Label {
+                text: "Undo Last Apply?"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.title2Size
+                font.weight: Font.DemiBold
+                color: Theme.label
+            }
+            Label {
+                Layout.fillWidth: true
+                text: sheet.appliedLine
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.callout
+                color: Theme.secondaryLabel
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            Repeater {
+                model: sheet.counts
+                delegate: RowLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    Label { text: modelData.label; font: Theme.callout; color: Theme.label }
+                    Item { Layout.fillWidth: true }
+                    Label { text: modelData.value; font: Theme.callout; color: Theme.secondaryLabel }
+                }
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            Repeater {
+                model: [
+                    { symbol: "arrow.uturn.backward", warn: false, text: "Changes are reverted. Anything rekordbox changed on its own since then stays as is." },
+                    { symbol: "trash.slash", warn: false, text: "Files come back from the Trash and backup." },
+                    { symbol: "list.bullet.clipboard", warn: false, text: "The entries then show up in this list again." },
+                    { symbol: "exclamationmark.triangle", warn: true, text: "If rekordbox ran since then, not everything can be reverted. The result lists skipped entries and warnings." }
+                ]
+                delegate: RowLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Item {
+                        Layout.preferredWidth: 16
+                        Layout.preferredHeight: 16
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 2
+                        Icon {
+                            anchors.centerIn: parent
+                            size: 14
+                            name: modelData.symbol
+                            color: modelData.warn ? Theme.orange : Theme.secondaryLabel
+                        }
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: modelData.text
+                        wrapMode: Text.Wrap
+                        font: Theme.callout
+                        color: Theme.label
+                    }
+                }
+            }
+        }
+        Label {
+            Layout.fillWidth: true
+            text: "rekordbox has to be closed for this. Tavrin makes a fresh backup first."
+            wrapMode: Text.Wrap
+            font: Theme.caption
+            color: Theme.secondaryLabel
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Item { Layout.fillWidth: true }
+            GlassButton {
+                objectName: "cancelButton"
+                text: "Cancel"
+                onClicked: sheet.close()
+            }
+            GlassProminentButton {
+                objectName: "confirmButton"
+                text: "Undo"
+                onClicked: sheet.confirm()
+            }
+        }
+    }
+
+    function confirm() {
+        close()
+        confirmed()
+    }
+    Shortcut { sequences: ["Return", "Enter"]; enabled: sheet.opened; onActivated: sheet.confirm() }
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavrinUI
+import "../mainwindow"
+
+// The bar at the bottom of the review tab: what is pending and what an apply
+// will do to files on the left; history, Discard All… and Apply on the right.
+Rectangle {
+    id: bar
+
+    required property var controller
+
+    implicitHeight: content.implicitHeight + 2 * 12
+    radius: 16
+    color: Theme.regularMaterial
+    border.width: 1
+    border.color: Theme.quaternaryLabel
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.topMargin: 12
+        anchors.bottomMargin: 12
+        spacing: 12
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 3
+
+            Label {
+                objectName: "pendingCount"
+                text: bar.controller.pendingCountText
+                textFormat: Text.PlainText
+                font: Theme.headline
+                color: Theme.label
+            }
+            StatusLine {
+                objectName: "fileWork"
+                visible: bar.controller.applySummaryText !== ""
+                symbol: "doc.badge.gearshape"
+                text: bar.controller.applySummaryText
+            }
+            StatusLine {
+                visible: bar.controller.unreadableLinesText !== ""
+                symbol: "exclamationmark.triangle.fill"
+                text: bar.controller.unreadableLinesText
+            }
+            RowLayout {
+                objectName: "quitRow"
+                visible: bar.controller.isRekordboxRunning
+                spacing: 8
+                StatusLine {
+                    Layout.fillWidth: false
+                    symbol: "exclamationmark.circle.fill"
+                    text: "Quit rekordbox to apply"
+                }
+                GlassButton {
+                    objectName: "quitRekordboxButton"
+                    text: "Quit rekordbox"
+                    font.pixelSize: Theme.calloutSize
+                    implicitHeight: 20
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: platformTerms.localized("Asks rekordbox to quit, like \u2318Q. Apply becomes available as soon as it's closed.")
+                    onClicked: bar.controller.quitRekordbox()
+                }
+            }
+        }
+
+        ToolButton {
+            id: historyButton
+            objectName: "historyButton"
+            implicitWidth: 30
+            implicitHeight: 30
+            Accessible.name: "History: last apply and backups"
+            contentItem: Icon { name: "clock.arrow.circlepath"; color: Theme.label }
+            ToolTip.visible: hovered && !history.visible
+            ToolTip.delay: 600
+            ToolTip.text: bar.controller.historyHelpText
+            onClicked: bar.controller.toggleHistoryPopover()
+
+            ReviewHistoryPopover {
+                id: history
+                controller: bar.controller
+                x: (historyButton.width - width) / 2
+                y: -height - 8
+            }
+        }
+        GlassButton {
+            objectName: "discardAllButton"
+            text: "Discard All\u2026"
+            Layout.minimumWidth: 130
+            contentItem: Label {
+                text: "Discard All\u2026"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font: Theme.body
+                color: Theme.red
+            }
+            enabled: bar.controller.canDiscardAll
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Clears the Change List without writing anything to rekordbox. Entries are archived as a file."
+            onClicked: bar.controller.requestDiscardAll()
+        }
+        GlassProminentButton {
+            objectName: "applyButton"
+            text: "Apply to rekordbox"
+            Layout.minimumWidth: 130
+            enabled: bar.controller.canApply
+            // A disabled button still explains itself.
+            HoverHandler { id: applyHover }
+            ToolTip.visible: applyHover.hovered
+            ToolTip.delay: 600
+            ToolTip.text: bar.controller.applyHelpText
+            onClicked: bar.controller.requestApply()
+        }
+    }
+
+    component StatusLine: RowLayout {
+        property string symbol
+        property string text
+        Layout.fillWidth: true
+        spacing: 4
+        Icon {
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: 1
+            name: parent.symbol
+            color: Theme.orange
+            size: 11
+        }
+        Label {
+            Layout.fillWidth: true
+            text: parent.text
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.caption
+            color: Theme.orange
+        }
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavrinUI
+
+// An alert or confirmation of the review tab: a title, a message shown as it
+// stands, an optional destructive or default action, and the cancel button.
+ReviewDialog {
+    id: alert
+
+    property string title
+    property string message
+    property string actionTitle: ""      // empty: only the cancel button
+    property bool destructive: false
+    property string cancelTitle: actionTitle === "" ? "OK" : "Cancel"
+    signal accepted()
+
+    width: 420
+
+    contentItem: ColumnLayout {
+        spacing: Theme.spacingM
+
+        Label {
+            Layout.fillWidth: true
+            text: alert.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.title3Size
+            font.weight: Font.DemiBold
+            color: Theme.label
+        }
+        Label {
+            objectName: "alertMessage"
+            Layout.fillWidth: true
+            text: alert.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            visible: text !== ""
+            font: Theme.callout
+            color: Theme.secondaryLabel
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: Theme.spacingS
+            spacing: Theme.spacingS
+            Item { Layout.fillWidth: true }
+            GlassButton {
+                objectName: "alertCancel"
+                text: alert.cancelTitle
+                onClicked: alert.close()
+            }
+            GlassProminentButton {
+                objectName: "alertAction"
+                visible: alert.actionTitle !== ""
+                text: alert.actionTitle
+                tint: alert.destructive ? Theme.red : Theme.accent
+                onClicked: {
+                    alert.close()
+                    alert.accepted()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavrinUI
+import "../mainwindow"
+
+// The last apply, which can be undone from here, and the database backups.
+Popup {
+    id: popover
+
+    required property var controller
+
+    width: 320
+    padding: 16
+    readonly property bool shown: controller.showHistoryPopover
+    onShownChanged: shown ? open() : close()
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+    onClosed: controller.showHistoryPopover = false
+
+    background: Rectangle {
+        radius: Theme.panelRadius
+        color: Theme.windowBackground
+        border.width: 1
+        border.color: Theme.separator
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+
+        ColumnLayout {
+            objectName: "lastApplySection"
+            visible: popover.controller.hasLastApply
+            Layout.fillWidth: true
+            spacing: 4
+            Label { text: "Last Apply"; font: Theme.headline; color: Theme.label }
+            Label {
+                Layout.fillWidth: true
+                text: popover.controller.lastApplyLine
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.callout
+                color: Theme.secondaryLabel
+            }
+            RowButton {
+                objectName: "undoRowButton"
+                Layout.fillWidth: true
+                Layout.topMargin: 2
+                text: "Undo\u2026"
+                enabled: popover.controller.canUndo
+                HoverHandler { id: undoHover }
+                ToolTip.visible: undoHover.hovered
+                ToolTip.delay: 600
+                ToolTip.text: popover.controller.undoHelpText
+                onClicked: popover.controller.requestUndoFromHistory()
+            }
+        }
+        Rectangle {
+            visible: popover.controller.hasLastApply
+            Layout.fillWidth: true
+            height: 1
+            color: Theme.separator
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Label { text: "Backups"; font: Theme.headline; color: Theme.label }
+            Label {
+                objectName: "backupStatus"
+                Layout.fillWidth: true
+                text: popover.controller.backupStatusText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.callout
+                color: Theme.secondaryLabel
+            }
+            RowButton {
+                Layout.fillWidth: true
+                Layout.topMargin: 2
+                text: "Open Backups Folder"
+                onClicked: popover.controller.openBackupsFolder()
+            }
+        }
+    }
+}

@@ -1,0 +1,249 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import TavrinUI
+import "../apply"
+
+// The review tab: every pending change before it reaches rekordbox, as cards
+// in one list, with the action bar floating at the bottom. The state and the
+// handlers are the controller's (ReviewController); this file lays them out.
+Item {
+    id: root
+    objectName: "reviewView"
+
+    required property var controller
+
+    // The list and the bar form a centred column of at most 900.
+    Item {
+        id: column
+        width: Math.min(root.width, 900)
+        height: root.height
+        anchors.horizontalCenter: parent.horizontalCenter
+
+        ListView {
+            id: list
+            objectName: "reviewList"
+            anchors.fill: parent
+            visible: !root.controller.isEmpty
+            model: root.controller.items
+            topMargin: 12
+            // The end of the list scrolls above the bar.
+            bottomMargin: 56 + bar.height + 16
+            leftMargin: 20
+            rightMargin: 20
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            // Keyed row operations keep the items in place; no animation on rebuilds.
+            delegate: ReviewListDelegate {
+                width: list.width - list.leftMargin - list.rightMargin
+                onToggleCard: (key) => root.controller.toggleCard(key)
+                onDeleteEntry: (id) => root.controller.deleteEntry(id)
+                onDiscardTrack: (id) => root.controller.discardTrack(id)
+                onUnflag: (id) => root.controller.unflag(id)
+            }
+
+            // The bottom 48 fade out.
+            layer.enabled: true
+            layer.effect: OpacityMask {
+                maskSource: Item {
+                    width: list.width
+                    height: list.height
+                    Rectangle {
+                        width: parent.width
+                        height: parent.height - 48
+                        color: "black"
+                    }
+                    Rectangle {
+                        y: parent.height - 48
+                        width: parent.width
+                        height: 48
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: "black" }
+                            GradientStop { position: 1; color: "transparent" }
+                        }
+                    }
+                }
+            }
+        }
+
+        // No pending changes.
+        ColumnLayout {
+            objectName: "emptyState"
+            visible: root.controller.isBuilt && root.controller.isEmpty
+            anchors.centerIn: parent
+            anchors.verticalCenterOffset: -bar.height / 2
+            width: Math.min(parent.width - 80, 420)
+            spacing: Theme.spacingS
+
+            Icon {
+                Layout.alignment: Qt.AlignHCenter
+                name: "checkmark.circle"
+                size: 44
+                color: Theme.secondaryLabel
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: Theme.spacingXS
+                text: "No Pending Changes"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.title2Size
+                font.weight: Font.DemiBold
+                color: Theme.label
+            }
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: "New edits from the swipe deck show up here before they're written to rekordbox."
+                wrapMode: Text.Wrap
+                font: Theme.body
+                color: Theme.secondaryLabel
+            }
+        }
+
+        ReviewActionBar {
+            id: bar
+            objectName: "reviewActionBar"
+            controller: root.controller
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            anchors.bottomMargin: 16
+        }
+    }
+
+    ReviewBusyOverlay {
+        objectName: "busyOverlay"
+        anchors.fill: parent
+        message: root.controller.overlayMessage
+    }
+
+    // Sheets, confirmations and alerts.
+    ApplyReportSheet {
+        shown: root.controller.hasPresentedReport
+        presentation: root.controller.presentedReport
+        offersUndo: root.controller.reportOffersUndo
+        onDismissed: root.controller.closeReport()
+        onUndoRequested: root.controller.undoFromReport()
+        onOpenBackupRequested: root.controller.openReportBackup()
+    }
+    ApplyConfirmSheet {
+        shown: root.controller.showApplyFileConfirm
+        notes: root.controller.applyNotes
+        trashFiles: root.controller.trashFilesOnRemove
+        onTrashFilesToggled: (on) => root.controller.trashFilesOnRemove = on
+        onDismissed: root.controller.showApplyFileConfirm = false
+        onConfirmed: root.controller.confirmApplyNow()
+    }
+    UndoConfirmSheet {
+        shown: root.controller.showUndoConfirm && root.controller.hasLastApply
+        appliedLine: root.controller.undoAppliedLine
+        counts: root.controller.undoCounts
+        onDismissed: root.controller.showUndoConfirm = false
+        onConfirmed: root.controller.confirmUndo()
+    }
+    ReviewDialog {
+        id: noApplyToUndo
+        objectName: "noApplyToUndo"
+        shown: root.controller.showUndoConfirm && !root.controller.hasLastApply
+        onDismissed: root.controller.showUndoConfirm = false
+        width: 420
+        height: 260
+        padding: 0
+        contentItem: ColumnLayout {
+            spacing: 12
+            Item { Layout.fillHeight: true }
+            Icon {
+                Layout.alignment: Qt.AlignHCenter
+                name: "arrow.uturn.backward.circle"
+                size: 40
+                color: Theme.secondaryLabel
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: "No Apply to Undo"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.title3Size
+                font.weight: Font.DemiBold
+                color: Theme.label
+            }
+            Label {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                horizontalAlignment: Text.AlignHCenter
+                text: "The last apply was already undone or replaced by a newer one."
+                wrapMode: Text.Wrap
+                font: Theme.callout
+                color: Theme.secondaryLabel
+            }
+            Item { Layout.fillHeight: true }
+            GlassButton {
+                objectName: "closeButton"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 16
+                text: "Close"
+                onClicked: noApplyToUndo.close()
+            }
+        }
+    }
+    ReviewAlert {
+        objectName: "applyConfirm"
+        shown: root.controller.showApplyConfirm
+        title: "Apply Changes to rekordbox?"
+        message: root.controller.applyConfirmationMessage
+        actionTitle: "Apply Now"
+        onDismissed: root.controller.showApplyConfirm = false
+        onAccepted: root.controller.confirmApplyNow()
+    }
+    ReviewAlert {
+        objectName: "discardAllConfirm"
+        shown: root.controller.showDiscardAllConfirm
+        title: "Discard All Pending Changes?"
+        message: platformTerms.localized("rekordbox stays untouched, only the Change List is cleared. Discarded entries are archived in Tavrin's data folder (~/Library/Application Support/Tavrin).")
+        actionTitle: root.controller.discardAllButtonTitle
+        destructive: true
+        onDismissed: root.controller.showDiscardAllConfirm = false
+        onAccepted: root.controller.discardAll()
+    }
+    ReviewAlert {
+        objectName: "discardGroupConfirm"
+        shown: root.controller.hasDiscardGroupCandidate
+        title: "Discard Changes for This Track?"
+        message: root.controller.discardGroupMessage
+        actionTitle: root.controller.discardGroupButtonTitle
+        destructive: true
+        onAccepted: root.controller.confirmDiscardGroup()
+        onDismissed: root.controller.cancelDiscardGroup()
+    }
+    ReviewAlert {
+        objectName: "rekordboxRunningAlert"
+        shown: root.controller.showRekordboxRunningAlert
+        title: "rekordbox Is Still Running"
+        message: platformTerms.localized("Nothing was written. Quit rekordbox (\u2318Q) and apply again.")
+        onDismissed: root.controller.showRekordboxRunningAlert = false
+    }
+    ReviewAlert {
+        objectName: "bridgeBusyAlert"
+        shown: root.controller.showBridgeBusyAlert
+        title: "Bridge Is Busy"
+        message: "The bridge is busy right now. Nothing was written. Try again in a moment."
+        onDismissed: root.controller.showBridgeBusyAlert = false
+    }
+    ReviewAlert {
+        objectName: "errorAlert"
+        shown: root.controller.showErrorAlert
+        title: "Error"
+        message: root.controller.errorMessage
+        onDismissed: root.controller.showErrorAlert = false
+    }
+    ReviewAlert {
+        objectName: "undoResultAlert"
+        shown: root.controller.hasUndoResult
+        title: "Apply Undone"
+        message: root.controller.undoResultText
+        onDismissed: root.controller.closeUndoResult()
+    }
+}
