@@ -80,8 +80,8 @@ void ReviewController::connectTo(AppState *state)
         const auto &located = state->locatedLibrary();
         return located && located->cloudSyncEnabled.value_or(false);
     };
-    h.startApply = [state](bool trash, std::function<void(const ApplyResult &)> done) {
-        state->startApply(false, trash, std::move(done));
+    h.startApply = [state](bool dryRun, bool trash, std::function<void(const ApplyResult &)> done) {
+        state->startApply(dryRun, trash, std::move(done));
     };
     h.undoLastApply = [state](std::function<void(const UndoResult &)> done) { state->undoLastApply(std::move(done)); };
     h.lastApplyUndoInfo = [state] { return state->lastApplyUndoInfo(); };
@@ -547,7 +547,7 @@ ReviewController::ApplyLookups ReviewController::takeApplyLookups() const
     return lookups;
 }
 
-void ReviewController::beginApply()
+void ReviewController::beginApply(bool dryRun)
 {
     if (m_busyMessage)
         return;
@@ -569,7 +569,7 @@ void ReviewController::beginApply()
     emit viewStateChanged();
     emit appStateChanged();
     QPointer<ReviewController> self(this);
-    m_hooks.startApply(trash, [self, lookups = std::move(lookups)](const ApplyResult &result) {
+    m_hooks.startApply(dryRun, trash, [self, lookups = std::move(lookups)](const ApplyResult &result) {
         if (self)
             self->finishApply(result, lookups);
     });

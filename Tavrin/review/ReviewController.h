@@ -92,7 +92,7 @@ public:
         std::function<bool()> trashFilesOnRemove;
         std::function<void(bool)> setTrashFilesOnRemove;
         std::function<bool()> cloudSyncEnabled;
-        std::function<void(bool trashFiles, std::function<void(const ApplyResult &)>)> startApply;
+        std::function<void(bool dryRun, bool trashFiles, std::function<void(const ApplyResult &)>)> startApply;
         std::function<void(std::function<void(const UndoResult &)>)> undoLastApply;
         std::function<std::optional<LastApplyUndoInfo>()> lastApplyUndoInfo;
         std::function<std::optional<QDateTime>()> latestBackupDate;
@@ -205,7 +205,10 @@ public:
 
     // Confirmations and results.
     Q_INVOKABLE void confirmApplyNow();
-    Q_INVOKABLE void beginApply();
+    Q_INVOKABLE void beginApply() { beginApply(false); }
+    // The tab itself only ever asks for a real apply; a dry run's report is
+    // presented the same way (no undo offer, no file summary).
+    void beginApply(bool dryRun);
     Q_INVOKABLE void confirmUndo();
     Q_INVOKABLE void discardAll();
     Q_INVOKABLE void closeReport();

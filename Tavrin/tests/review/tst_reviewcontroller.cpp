@@ -59,7 +59,7 @@ struct FakeApp {
             ++refreshCalls;
             return rekordboxRunning;
         };
-        h.startApply = [this](bool, std::function<void(const ApplyResult &)> done) { applies.append(done); };
+        h.startApply = [this](bool, bool, std::function<void(const ApplyResult &)> done) { applies.append(done); };
         h.undoLastApply = [this](std::function<void(const UndoResult &)> done) { undos.append(done); };
         h.lastApplyUndoInfo = [this] { return undoInfo; };
         h.discardEntry = [this](const JournalEntry &e) {

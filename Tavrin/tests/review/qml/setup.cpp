@@ -1,0 +1,157 @@
+// The review tab's Qt Quick Test: the real main model on a generated demo
+// library with the real bridge, a faked rekordbox process, and a helper that
+// makes edits of every kind through the model.
+#include "AppDefaults.h"
+#include "AppState.h"
+#include "PlatformTerms.h"
+#include "RunningApplicationSource.h"
+#include "review/ReviewController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest/quicktest.h>
+
+namespace {
+
+// rekordbox runs while the test says so.
+class FakeApplications : public RunningApplicationSource
+{
+public:
+    bool running = false;
+    QList<RunningApplication> runningApplications() const override
+    {
+        if (!running)
+            return {};
+        return {RunningApplication{4242, QString(), QStringLiteral("rekordbox"), QStringLiteral("rekordbox")}};
+    }
+    void requestQuit(const RunningApplication &) override { running = false; }
+};
+
+} // namespace
+
+class ReviewTestHelper : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool rekordboxRunning READ rekordboxRunning WRITE setRekordboxRunning)
+
+public:
+    AppState *state = nullptr;
+    ReviewController *controller = nullptr;
+    std::shared_ptr<FakeApplications> applications;
+
+    bool rekordboxRunning() const { return applications->running; }
+    void setRekordboxRunning(bool on)
+    {
+        applications->running = on;
+        state->rekordboxMonitor()->refresh();
+    }
+
+    // Ids of tracks in the working copy, in its order.
+    Q_INVOKABLE QStringList trackIDs() const
+    {
+        QStringList ids;
+        if (const auto snapshot = state->snapshotStore()->snapshot())
+            for (const Track &track : snapshot->tracks)
+                ids.append(track.id);
+        return ids;
+    }
+
+    // One edit of every kind: track 0 gets three edits, track 1 a colour,
+    // track 2 a tag and a playlist, track 3 is sorted out with an audio file
+    // on disk, track 4 new artwork, and the My Tag library changes.
+    Q_INVOKABLE bool makeEdits()
+    {
+        const QStringList ids = trackIDs();
+        const auto snapshot = state->snapshotStore()->snapshot();
+        if (ids.size() < 6 || !snapshot || snapshot->categories.isEmpty())
+            return false;
+        state->setRating(4, ids[0]);
+        state->setGenre(QStringLiteral("Deep House"), ids[0]);
+        state->setTitle(QStringLiteral("Night Drive (Edit)"), ids[0]);
+        state->setColor(QStringLiteral("3"), ids[1]);
+        const Track *tagged = state->snapshotStore()->track(ids[2]);
+        const TagCategory &category = snapshot->categories.constFirst();
+        if (!category.tags.isEmpty())
+            state->trackEdits()->appendEdit(JournalOp::addTag, ids[2], category.tags.constFirst().id, QString(), *tagged);
+        if (!snapshot->playlists.isEmpty())
+            state->trackEdits()->appendEdit(JournalOp::addToPlaylist, ids[2], snapshot->playlists.constLast().id,
+                                            QString(), *tagged);
+        // The sorted-out track's audio file exists, so the apply sheet is the big one.
+        const Track *removed = state->snapshotStore()->track(ids[3]);
+        QDir().mkpath(QFileInfo(removed->location).absolutePath());
+        QFile file(removed->location);
+        if (!file.exists() && file.open(QIODevice::WriteOnly))
+            file.write("ID3");
+        file.close();
+        state->setRemoval(RemovalReason::duplicate, ids[3]);
+        state->setArtwork(QByteArray::fromBase64(
+                              "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="),
+                          ids[4]);
+        (void)state->createTag(category.id, QStringLiteral("Peak Time"));
+        if (category.tags.size() >= 2) {
+            (void)state->renameTag(category.tags.at(1).id, QStringLiteral("Warm-up"));
+            (void)state->moveTag(category.tags.at(1).id, 0);
+        }
+        return state->journal()->entries().size() >= 8;
+    }
+
+    Q_INVOKABLE int entryCount() const { return int(state->journal()->entries().size()); }
+    Q_INVOKABLE void dryRun() { controller->beginApply(true); }
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::unique_ptr<AppDefaults> defaults;
+    AppState *state = nullptr;
+    ReviewTestHelper *helper = nullptr;
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        QProcess demo;
+        demo.start(QStringLiteral(TAVRIN_BIN_DIR "/demo-library"),
+                   {QStringLiteral("--home"), QDir::homePath(), QStringLiteral("--tracks"), QStringLiteral("12"),
+                    QStringLiteral("--no-audio")});
+        demo.waitForFinished(120000);
+        const QString data = QDir::homePath() + QStringLiteral("/data");
+        QDir().mkpath(data);
+        defaults = std::make_unique<AppDefaults>(QDir::homePath() + QStringLiteral("/defaults.conf"));
+        helper = new ReviewTestHelper;
+        helper->applications = std::make_shared<FakeApplications>();
+        AppState::Dependencies deps;
+        deps.defaults = defaults.get();
+        deps.dataFolder = data;
+        BridgeClient::Options bridge;
+        bridge.executableDir = QStringLiteral(TAVRIN_BIN_DIR);
+        deps.bridgeOptions = bridge;
+        deps.runningApplications = helper->applications;
+        deps.rekordboxApplicationFolders = QStringList{};
+        state = new AppState(deps);
+        state->settings()->setDbPath(QDir::homePath() + QStringLiteral("/Library/Pioneer/rekordbox/master.db"));
+        state->settings()->setBridgeDir(QStringLiteral(TAVRIN_BIN_DIR));
+        state->settings()->setWriteFileTags(false);
+        state->bootstrapLibrary();
+        helper->state = state;
+        helper->controller = new ReviewController(state, state);
+        engine->rootContext()->setContextProperty(QStringLiteral("appState"), state);
+        engine->rootContext()->setContextProperty(QStringLiteral("reviewController"), helper->controller);
+        engine->rootContext()->setContextProperty(QStringLiteral("reviewTest"), helper);
+        engine->rootContext()->setContextProperty(QStringLiteral("platformTerms"), new PlatformTermsObject(engine));
+        engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),
+                                                  qEnvironmentVariable("TAVRIN_SCREENSHOT_DIR"));
+    }
+    void cleanupTestCase()
+    {
+        delete state;
+        delete helper;
+    }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_qml_review, Setup)
+#include "tst_qml_review_main.moc"

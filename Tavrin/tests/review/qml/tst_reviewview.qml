@@ -1,0 +1,217 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import "../../../review"
+
+// The review tab on the real model and bridge: edits of every kind grouped
+// into cards, deleting, discarding and unmarking, apply with its sheet and
+// report, undo, dry run, discard all, and the guards while rekordbox runs.
+Item {
+    id: window
+    width: 1340
+    height: 900
+
+    ReviewView {
+        id: view
+        anchors.fill: parent
+        controller: reviewController
+    }
+
+    TestCase {
+        id: test
+        name: "ReviewView"
+        when: windowShown
+
+        readonly property var list: findChild(view, "reviewList")
+
+        function shot(name) {
+            if (screenshotDir === "")
+                return
+            wait(350)
+            const image = grabImage(window)
+            image.save(screenshotDir + "/" + name + ".png")
+        }
+        function itemsOfKind(kind) {
+            const found = []
+            const model = reviewController.items
+            for (let i = 0; i < list.count; ++i) {
+                const item = list.itemAtIndex(i)
+                if (item && item.kind === kind)
+                    found.push(item)
+            }
+            return found
+        }
+        function kinds() {
+            const out = []
+            for (let i = 0; i < list.count; ++i) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                out.push(list.itemAtIndex(i).kind)
+            }
+            list.positionViewAtBeginning()
+            return out
+        }
+        function delegateWith(predicate) {
+            for (let i = 0; i < list.count; ++i) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                const item = list.itemAtIndex(i)
+                if (item && predicate(item))
+                    return item
+            }
+            return null
+        }
+        function openPopup(name) {
+            return findChild(view, name)
+        }
+        function clickChild(parentItem, name) {
+            const child = findChild(parentItem, name)
+            verify(child, name)
+            verify(child.visible, name + " visible")
+            mouseClick(child)
+            return child
+        }
+
+        function initTestCase() {
+            tryVerify(() => appState.hasWorkingCopy, 60000)
+            tryVerify(() => reviewController.isBuilt, 10000)
+            verify(findChild(view, "emptyState").visible)
+            shot("review-empty")
+            verify(reviewTest.makeEdits())
+            tryVerify(() => list.count > 0 && !reviewController.isEmpty, 10000)
+            tryVerify(() => reviewController.pendingCountText.indexOf(reviewTest.entryCount() + " pending") === 0, 5000)
+        }
+
+        function test_1_cardsInOrder() {
+            const k = kinds()
+            compare(k[0], "libraryHeader")
+            const removals = k.indexOf("removalsHeader")
+            verify(removals > k.indexOf("libraryEnd"))
+            verify(k.indexOf("trackHeader") > removals)
+            // Newest track first: the artwork edit was the last track edit.
+            const firstTrack = delegateWith(d => d.kind === "trackHeader")
+            compare(firstTrack.trackID, reviewTest.trackIDs()[4])
+            // The three-edit track has three rows.
+            const three = delegateWith(d => d.kind === "trackHeader" && d.trackID === reviewTest.trackIDs()[0])
+            compare(three.count, 3)
+            shot("review-tab")
+        }
+
+        function test_2_deleteRowDiscardTrackUnmark() {
+            // Delete the colour edit's row: hover shows its delete button.
+            const before = reviewTest.entryCount()
+            const row = delegateWith(d => d.kind === "trackRow" && d.trackID === reviewTest.trackIDs()[1])
+            verify(row)
+            mouseMove(row, row.width / 2, row.height / 2)
+            const del = findChild(row, "deleteEntryButton")
+            tryVerify(() => del.visible)
+            mouseClick(del)
+            tryVerify(() => reviewTest.entryCount() === before - 1, 5000)
+
+            // Discard the three-row track through its dialog.
+            const header = delegateWith(d => d.kind === "trackHeader" && d.trackID === reviewTest.trackIDs()[0])
+            mouseClick(findChild(header, "discardTrackButton"))
+            const dialog = findChild(view, "discardGroupConfirm")
+            tryVerify(() => dialog.opened)
+            compare(findChild(dialog, "alertAction").text, "Discard 3 Changes")
+            verify(findChild(dialog, "alertMessage").text.indexOf(": all 3 pending changes") > 0)
+            mouseClick(findChild(dialog, "alertAction"))
+            tryVerify(() => reviewTest.entryCount() === before - 4, 5000)
+            verify(!reviewController.hasDiscardGroupCandidate)
+
+            // Unmark the sorted-out track, then mark it again for the apply below.
+            const removal = delegateWith(d => d.kind === "removalRow")
+            verify(removal)
+            mouseClick(findChild(removal, "unflagButton"))
+            tryVerify(() => delegateWith(d => d.kind === "removalRow") === null, 5000)
+            verify(reviewTest.makeEdits())
+            tryVerify(() => delegateWith(d => d.kind === "removalRow") !== null, 5000)
+        }
+
+        function test_3_guardsWhileRekordboxRuns() {
+            const bar = findChild(view, "reviewActionBar")
+            reviewTest.rekordboxRunning = true
+            tryVerify(() => !findChild(bar, "applyButton").enabled)
+            verify(findChild(bar, "quitRow").visible)
+            verify(findChild(bar, "discardAllButton").enabled)
+            reviewTest.rekordboxRunning = false
+            tryVerify(() => findChild(bar, "applyButton").enabled)
+        }
+
+        function test_4_applyReportUndo() {
+            const bar = findChild(view, "reviewActionBar")
+            mouseClick(findChild(bar, "applyButton"))
+            const sheet = findChild(view, "applyConfirmSheet")
+            tryVerify(() => sheet.opened)
+            shot("apply-sheet")
+            const notesBefore = reviewController.applyNotes[1]
+            verify(notesBefore.indexOf("will be moved to the Trash.") > 0)
+            mouseClick(findChild(sheet, "trashToggle"))
+            tryVerify(() => reviewController.applyNotes[1].indexOf("The audio files stay on disk unchanged.") > 0)
+            compare(findChild(sheet, "trashExplanation").text, "Only the collection entry goes away. Files stay.")
+            mouseClick(findChild(sheet, "confirmButton"))
+            const overlay = findChild(view, "busyOverlay")
+            tryVerify(() => overlay.visible, 5000)
+            compare(reviewController.overlayMessage, "Applying\u2026")
+            shot("busy-overlay")
+            const report = findChild(view, "applyReportSheet")
+            tryVerify(() => report.opened, 60000)
+            compare(findChild(report, "reportTitle").text, "Apply Complete")
+            tryVerify(() => !overlay.visible)
+            shot("report-sheet")
+            // Escape does not close the report.
+            keyClick(Qt.Key_Escape)
+            verify(report.opened)
+            tryVerify(() => findChild(report, "undoLastApplyButton").visible, 10000)
+            mouseClick(findChild(report, "undoLastApplyButton"))
+            const undo = findChild(view, "undoConfirmSheet")
+            tryVerify(() => undo.opened, 5000)
+            shot("undo-sheet")
+            mouseClick(findChild(undo, "confirmButton"))
+            const done = findChild(view, "undoResultAlert")
+            tryVerify(() => done.opened, 60000)
+            verify(findChild(done, "alertMessage").text.indexOf("Back in the Change List: ") >= 0)
+            mouseClick(findChild(done, "alertCancel"))
+            tryVerify(() => reviewTest.entryCount() > 0, 10000)
+            tryVerify(() => !reviewController.isEmpty, 5000)
+        }
+
+        function test_5_historyAndNoApplyToUndo() {
+            const bar = findChild(view, "reviewActionBar")
+            mouseClick(findChild(bar, "historyButton"))
+            tryVerify(() => reviewController.showHistoryPopover)
+            shot("history-popover")
+            verify(!findChild(view, "lastApplySection") || !reviewController.hasLastApply)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !reviewController.showHistoryPopover)
+            reviewController.showUndoConfirm = true
+            const panel = findChild(view, "noApplyToUndo")
+            tryVerify(() => panel.opened)
+            compare(panel.width, 420)
+            compare(panel.height, 260)
+            shot("no-apply-to-undo")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !reviewController.showUndoConfirm)
+        }
+
+        function test_6_dryRun() {
+            const before = reviewTest.entryCount()
+            reviewTest.dryRun()
+            const report = findChild(view, "applyReportSheet")
+            tryVerify(() => report.opened, 60000)
+            compare(findChild(report, "reportTitle").text, "Dry Run Report")
+            verify(!findChild(report, "undoLastApplyButton").visible)
+            mouseClick(findChild(report, "closeButton"))
+            tryVerify(() => !report.opened)
+            compare(reviewTest.entryCount(), before)
+        }
+
+        function test_7_discardAll() {
+            const bar = findChild(view, "reviewActionBar")
+            mouseClick(findChild(bar, "discardAllButton"))
+            const dialog = findChild(view, "discardAllConfirm")
+            tryVerify(() => dialog.opened)
+            mouseClick(findChild(dialog, "alertAction"))
+            tryVerify(() => reviewTest.entryCount() === 0, 5000)
+            tryVerify(() => findChild(view, "emptyState").visible, 5000)
+        }
+    }
+}
