@@ -99,13 +99,14 @@ ReviewDialog {
             spacing: 6
             Label { text: "Deleted My Tags"; font: Theme.headline; color: Theme.label }
             ScrollView {
+                id: tagScroll
                 Layout.fillWidth: true
                 readonly property int itemCount: (sheet.presentation.tagDeletes ?? []).length
                 Layout.preferredHeight: itemCount >= 5 ? Math.min(140, tagColumn.implicitHeight) : tagColumn.implicitHeight
                 clip: true
                 ColumnLayout {
                     id: tagColumn
-                    width: parent.width
+                    width: tagScroll.availableWidth
                     spacing: 8
                     Repeater {
                         model: sheet.presentation.tagDeletes ?? []
@@ -150,12 +151,13 @@ ReviewDialog {
             spacing: 4
             Label { text: "Notes"; font: Theme.headline; color: Theme.label }
             ScrollView {
+                id: notesScroll
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(120, notesColumn.implicitHeight)
                 clip: true
                 ColumnLayout {
                     id: notesColumn
-                    width: parent.width
+                    width: notesScroll.availableWidth
                     spacing: 4
                     Repeater {
                         model: sheet.presentation.notes ?? []
@@ -187,6 +189,7 @@ ReviewDialog {
             color: Theme.label
         }
         ScrollView {
+            id: skippedScroll
             objectName: "skippedEntries"
             visible: (sheet.presentation.skippedRows ?? []).length > 0
             Layout.fillWidth: true
@@ -194,7 +197,7 @@ ReviewDialog {
             clip: true
             ColumnLayout {
                 id: skippedColumn
-                width: parent.width
+                width: skippedScroll.availableWidth
                 spacing: 6
                 Repeater {
                     model: sheet.presentation.skippedRows ?? []

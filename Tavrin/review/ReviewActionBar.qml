@@ -92,7 +92,7 @@ Rectangle {
         GlassButton {
             objectName: "discardAllButton"
             text: "Discard All\u2026"
-            Layout.minimumWidth: 130
+            Layout.minimumWidth: Math.max(130, implicitWidth)
             contentItem: Label {
                 text: "Discard All\u2026"
                 horizontalAlignment: Text.AlignHCenter
@@ -109,7 +109,7 @@ Rectangle {
         GlassProminentButton {
             objectName: "applyButton"
             text: "Apply to rekordbox"
-            Layout.minimumWidth: 130
+            Layout.minimumWidth: Math.max(130, implicitWidth)
             enabled: bar.controller.canApply
             // A disabled button still explains itself.
             HoverHandler { id: applyHover }

@@ -8,7 +8,7 @@ import TavrinUI
 ReviewDialog {
     id: alert
 
-    property string title
+    property string heading
     property string message
     property string actionTitle: ""      // empty: only the cancel button
     property bool destructive: false
@@ -22,7 +22,7 @@ ReviewDialog {
 
         Label {
             Layout.fillWidth: true
-            text: alert.title
+            text: alert.heading
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
@@ -55,9 +55,10 @@ ReviewDialog {
                 visible: alert.actionTitle !== ""
                 text: alert.actionTitle
                 tint: alert.destructive ? Theme.red : Theme.accent
+                // The action runs on what the alert shows, before closing resets it.
                 onClicked: {
-                    alert.close()
                     alert.accepted()
+                    alert.close()
                 }
             }
         }

@@ -17,9 +17,10 @@ Item {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.25)
     }
-    // Clicks and wheel turns stop here.
+    // Clicks and wheel turns stop here while busy, not while fading out.
     MouseArea {
         anchors.fill: parent
+        enabled: overlay.message !== ""
         hoverEnabled: true
         acceptedButtons: Qt.AllButtons
         onWheel: (wheel) => wheel.accepted = true

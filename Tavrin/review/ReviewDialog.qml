@@ -14,6 +14,7 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     padding: Theme.spacingXL
     closePolicy: Popup.CloseOnEscape
+    focus: true
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown) open()
     onClosed: dismissed()

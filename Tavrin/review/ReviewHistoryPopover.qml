@@ -14,6 +14,7 @@ Popup {
     padding: 16
     readonly property bool shown: controller.showHistoryPopover
     onShownChanged: shown ? open() : close()
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
     onClosed: controller.showHistoryPopover = false
 

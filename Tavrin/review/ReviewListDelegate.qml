@@ -45,7 +45,9 @@ Item {
     readonly property real rowHeight: kind === "removalRow" ? 52 : 40
 
     function tintColor(name) {
-        return name === "secondary" ? Theme.secondaryLabel : (name === "purple" ? Theme.purple : Theme[name])
+        const named = { green: Theme.green, red: Theme.red, yellow: Theme.yellow, orange: Theme.orange,
+                        blue: Theme.blue, purple: Theme.purple }
+        return named[name] ?? Theme.secondaryLabel
     }
 
     height: isHeader ? 56 : isEnd ? cardRadius + 12 : (expanded ? rowHeight : 0)

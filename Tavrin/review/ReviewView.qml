@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import TavrinUI
 import "../apply"
 
@@ -13,6 +12,11 @@ Item {
     objectName: "reviewView"
 
     required property var controller
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.windowBackground
+    }
 
     // The list and the bar form a centred column of at most 900.
     Item {
@@ -43,27 +47,18 @@ Item {
                 onUnflag: (id) => root.controller.unflag(id)
             }
 
-            // The bottom 48 fade out.
-            layer.enabled: true
-            layer.effect: OpacityMask {
-                maskSource: Item {
-                    width: list.width
-                    height: list.height
-                    Rectangle {
-                        width: parent.width
-                        height: parent.height - 48
-                        color: "black"
-                    }
-                    Rectangle {
-                        y: parent.height - 48
-                        width: parent.width
-                        height: 48
-                        gradient: Gradient {
-                            GradientStop { position: 0; color: "black" }
-                            GradientStop { position: 1; color: "transparent" }
-                        }
-                    }
-                }
+        }
+        // The bottom 48 of the list fade into the tab's background (a gradient
+        // rather than a mask: it needs no shader, so every renderer draws it).
+        Rectangle {
+            anchors.left: list.left
+            anchors.right: list.right
+            anchors.bottom: list.bottom
+            height: 48
+            visible: list.visible
+            gradient: Gradient {
+                GradientStop { position: 0; color: Qt.rgba(Theme.windowBackground.r, Theme.windowBackground.g, Theme.windowBackground.b, 0) }
+                GradientStop { position: 1; color: Theme.windowBackground }
             }
         }
 
@@ -192,7 +187,7 @@ Item {
     ReviewAlert {
         objectName: "applyConfirm"
         shown: root.controller.showApplyConfirm
-        title: "Apply Changes to rekordbox?"
+        heading: "Apply Changes to rekordbox?"
         message: root.controller.applyConfirmationMessage
         actionTitle: "Apply Now"
         onDismissed: root.controller.showApplyConfirm = false
@@ -201,7 +196,7 @@ Item {
     ReviewAlert {
         objectName: "discardAllConfirm"
         shown: root.controller.showDiscardAllConfirm
-        title: "Discard All Pending Changes?"
+        heading: "Discard All Pending Changes?"
         message: platformTerms.localized("rekordbox stays untouched, only the Change List is cleared. Discarded entries are archived in Tavrin's data folder (~/Library/Application Support/Tavrin).")
         actionTitle: root.controller.discardAllButtonTitle
         destructive: true
@@ -211,7 +206,7 @@ Item {
     ReviewAlert {
         objectName: "discardGroupConfirm"
         shown: root.controller.hasDiscardGroupCandidate
-        title: "Discard Changes for This Track?"
+        heading: "Discard Changes for This Track?"
         message: root.controller.discardGroupMessage
         actionTitle: root.controller.discardGroupButtonTitle
         destructive: true
@@ -221,28 +216,28 @@ Item {
     ReviewAlert {
         objectName: "rekordboxRunningAlert"
         shown: root.controller.showRekordboxRunningAlert
-        title: "rekordbox Is Still Running"
+        heading: "rekordbox Is Still Running"
         message: platformTerms.localized("Nothing was written. Quit rekordbox (\u2318Q) and apply again.")
         onDismissed: root.controller.showRekordboxRunningAlert = false
     }
     ReviewAlert {
         objectName: "bridgeBusyAlert"
         shown: root.controller.showBridgeBusyAlert
-        title: "Bridge Is Busy"
+        heading: "Bridge Is Busy"
         message: "The bridge is busy right now. Nothing was written. Try again in a moment."
         onDismissed: root.controller.showBridgeBusyAlert = false
     }
     ReviewAlert {
         objectName: "errorAlert"
         shown: root.controller.showErrorAlert
-        title: "Error"
+        heading: "Error"
         message: root.controller.errorMessage
         onDismissed: root.controller.showErrorAlert = false
     }
     ReviewAlert {
         objectName: "undoResultAlert"
         shown: root.controller.hasUndoResult
-        title: "Apply Undone"
+        heading: "Apply Undone"
         message: root.controller.undoResultText
         onDismissed: root.controller.closeUndoResult()
     }

@@ -79,13 +79,6 @@ public:
         if (!snapshot->playlists.isEmpty())
             state->trackEdits()->appendEdit(JournalOp::addToPlaylist, ids[2], snapshot->playlists.constLast().id,
                                             QString(), *tagged);
-        // The sorted-out track's audio file exists, so the apply sheet is the big one.
-        const Track *removed = state->snapshotStore()->track(ids[3]);
-        QDir().mkpath(QFileInfo(removed->location).absolutePath());
-        QFile file(removed->location);
-        if (!file.exists() && file.open(QIODevice::WriteOnly))
-            file.write("ID3");
-        file.close();
         state->setRemoval(RemovalReason::duplicate, ids[3]);
         state->setArtwork(QByteArray::fromBase64(
                               "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="),
@@ -98,6 +91,32 @@ public:
         return state->journal()->entries().size() >= 8;
     }
 
+    Q_INVOKABLE bool started() const { return state->isStarted() && !state->hasRefreshTask(); }
+    Q_INVOKABLE QString describe() const
+    {
+        return QStringLiteral("started=%1 refreshing=%2 error=%3 snapshot=%4")
+            .arg(state->isStarted())
+            .arg(state->isRefreshingLibrary())
+            .arg(state->lastRefreshErrorText())
+            .arg(state->hasWorkingCopy());
+    }
+    // The audio file of the track that will be sorted out, so the apply sheet
+    // is the one for removals with files (after the next load).
+    Q_INVOKABLE void makeAudioFile()
+    {
+        const Track *removed = state->snapshotStore()->track(trackIDs().value(3));
+        if (!removed)
+            return;
+        QDir().mkpath(QFileInfo(removed->location).absolutePath());
+        QFile file(removed->location);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("ID3");
+    }
+    Q_INVOKABLE bool hasAudioFile() const
+    {
+        const Track *removed = state->snapshotStore()->track(trackIDs().value(3));
+        return removed && removed->isLocalFileAvailable();
+    }
     Q_INVOKABLE int entryCount() const { return int(state->journal()->entries().size()); }
     Q_INVOKABLE void dryRun() { controller->beginApply(true); }
 };
@@ -119,6 +138,8 @@ public slots:
                    {QStringLiteral("--home"), QDir::homePath(), QStringLiteral("--tracks"), QStringLiteral("12"),
                     QStringLiteral("--no-audio")});
         demo.waitForFinished(120000);
+        if (demo.exitCode() != 0)
+            qWarning("demo-library failed: %s", demo.readAllStandardError().constData());
         const QString data = QDir::homePath() + QStringLiteral("/data");
         QDir().mkpath(data);
         defaults = std::make_unique<AppDefaults>(QDir::homePath() + QStringLiteral("/defaults.conf"));
@@ -136,7 +157,11 @@ public slots:
         state->settings()->setDbPath(QDir::homePath() + QStringLiteral("/Library/Pioneer/rekordbox/master.db"));
         state->settings()->setBridgeDir(QStringLiteral(TAVRIN_BIN_DIR));
         state->settings()->setWriteFileTags(false);
+        // Start-up, then a load of the library through the bridge.
         state->bootstrapLibrary();
+        QObject::connect(state, &AppState::lastRefreshErrorChanged, state, [this] {
+            qWarning("library refresh failed: %s", qPrintable(state->lastRefreshErrorText()));
+        });
         helper->state = state;
         helper->controller = new ReviewController(state, state);
         engine->rootContext()->setContextProperty(QStringLiteral("appState"), state);
