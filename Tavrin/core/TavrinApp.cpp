@@ -4,6 +4,7 @@
 #include "AppVersion.h"
 #include "HelpMenuLinks.h"
 #include "PlatformTerms.h"
+#include "review/ReviewController.h"
 #include "SingleInstance.h"
 #include "UpdaterStandIn.h"
 
@@ -50,6 +51,11 @@ bool TavrinApp::load()
     context->setContextProperty(QStringLiteral("tavrinApp"), this);
     context->setContextProperty(QStringLiteral("appState"), appState());
     context->setContextProperty(QStringLiteral("platformTerms"), m_platformTerms);
+    if (!m_reviewController) {
+        m_reviewController = new ReviewController(appState(), this);
+        m_reviewController->setOpenURL([this](const QUrl &url) { openURL(url); });
+    }
+    context->setContextProperty(QStringLiteral("reviewController"), m_reviewController);
     m_engine->load(QUrl(mainWindowURL));
     return mainWindow() != nullptr;
 }

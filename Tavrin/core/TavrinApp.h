@@ -10,6 +10,7 @@
 
 class AppDelegate;
 class PlatformTermsObject;
+class ReviewController;
 class QQmlApplicationEngine;
 class QQuickWindow;
 
@@ -70,5 +71,6 @@ private:
     AppDelegate *m_delegate = nullptr;
     AppState *m_appState = nullptr;
     PlatformTermsObject *m_platformTerms = nullptr;
+    ReviewController *m_reviewController = nullptr;  // the review tab's state, made with the window
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

@@ -108,6 +108,12 @@ public:
     explicit ReviewController(Hooks hooks, QObject *parent = nullptr);
 
     [[nodiscard]] ReviewItemsModel *items() const { return m_items; }
+    // How folders are opened (the application's own opener).
+    void setOpenURL(std::function<void(const QUrl &)> open)
+    {
+        if (open)
+            m_hooks.openURL = std::move(open);
+    }
     [[nodiscard]] const ReviewBuildResult &result() const { return m_result; }
 
     // Asks for a new list; coalesced to one build per event-loop turn.

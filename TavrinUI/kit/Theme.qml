@@ -80,6 +80,7 @@ QtObject {
     readonly property color red: dark ? "#ff453a" : "#ff3b30"
     readonly property color yellow: dark ? "#ffd60a" : "#ffcc00"
     readonly property color blue: dark ? "#0a84ff" : "#007aff"
+    readonly property color purple: dark ? "#bf5af2" : "#af52de"
     readonly property color gray: dark ? "#98989d" : "#8e8e93"
     // Materials: translucent fills over what lies behind.
     readonly property color ultraThinMaterial: dark ? Qt.rgba(0.16, 0.16, 0.17, 0.55) : Qt.rgba(0.97, 0.97, 0.97, 0.55)

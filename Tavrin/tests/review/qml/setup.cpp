@@ -12,7 +12,11 @@
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
+
+// The static TavrinUI module, found under the resource root.
+Q_IMPORT_QML_PLUGIN(TavrinUIPlugin)
 
 namespace {
 
@@ -133,6 +137,7 @@ public:
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        engine->addImportPath(QStringLiteral("qrc:/"));
         QProcess demo;
         demo.start(QStringLiteral(TAVRIN_BIN_DIR "/demo-library"),
                    {QStringLiteral("--home"), QDir::homePath(), QStringLiteral("--tracks"), QStringLiteral("12"),
