@@ -28,6 +28,7 @@ Rectangle {
 
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.preferredWidth: 10000  // takes what the buttons leave
             spacing: 3
 
             Label {

@@ -10,7 +10,9 @@ Item {
     property color color
     property font font
 
-    implicitWidth: row.implicitWidth
+    // From the title's own width: the row's width follows the label's, which
+    // follows the button's, so taking it from the row would shrink to nothing.
+    implicitWidth: (icon.visible ? icon.implicitWidth + Theme.buttonLabelSpacing : 0) + title.implicitWidth
     implicitHeight: row.implicitHeight
 
     Row {
@@ -27,6 +29,7 @@ Item {
             color: root.color
         }
         Text {
+            id: title
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, root.width - (icon.visible ? icon.width + row.spacing : 0))
             text: root.text
