@@ -43,6 +43,7 @@ std::optional<KeyType> expectedType(const QString &key)
         {QStringLiteral("tavrin.companionServerEnabled"), KeyType::Bool},
         {QStringLiteral("tavrin.companionPIN"), KeyType::String},
         {QStringLiteral("tavrin.companionTokens"), KeyType::StringList},
+        {QStringLiteral("tavrin.companionAllowPlainToken"), KeyType::Bool},
         {QStringLiteral("tavrin.companionPairFailures"), KeyType::Int},
         {QStringLiteral("tavrin.companionPairLockoutUntil"), KeyType::Double},
         {QStringLiteral("tavrin.lease.holderToken"), KeyType::String},

@@ -1,7 +1,7 @@
 #include "AppDelegate.h"
 
 #include "AppState.h"
-#include "CompanionServerStandIn.h"
+#include "CompanionServer.h"
 #include "DoneStore.h"
 #include "QuitSignalWatcher.h"
 
@@ -110,7 +110,7 @@ void AppDelegate::terminate()
 bool AppDelegate::applicationShouldTerminate()
 {
     if (appState) {
-        CompanionServerStandIn *server = appState->companionServer();
+        CompanionServer *server = appState->companionServer();
         if (server->leaseRestoreDone())
             server->persistLease(true);
         appState->doneStore()->save();

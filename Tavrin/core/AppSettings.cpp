@@ -36,6 +36,7 @@ const QString kRecentPlaylistIDs = QStringLiteral("tavrin.recentPlaylistIDs");
 const QString kCompanionServerEnabled = QStringLiteral("tavrin.companionServerEnabled");
 const QString kCompanionPIN = QStringLiteral("tavrin.companionPIN");
 const QString kCompanionTokens = QStringLiteral("tavrin.companionTokens");
+const QString kCompanionAllowPlainToken = QStringLiteral("tavrin.companionAllowPlainToken");
 
 // Settings whose default is true: only a missing key gives the default.
 bool boolDefaultTrue(const AppDefaults &d, const QString &key)
@@ -80,6 +81,7 @@ AppSettings::AppSettings(AppDefaults *defaults, QObject *parent)
     m_companionServerEnabled = d.boolValue(kCompanionServerEnabled);
     m_companionPIN = d.stringValue(kCompanionPIN).value_or(QString());
     m_companionTokens = d.stringListValue(kCompanionTokens).value_or(QStringList{});
+    m_companionAllowPlainToken = d.boolValue(kCompanionAllowPlainToken);
     m_relayID = d.stringValue(kRelayID);
     m_relayPort = int(d.integerValue(kRelayPort));
     m_relaySecret = d.stringValue(kRelaySecret);
@@ -140,6 +142,7 @@ void AppSettings::noteRecentPlaylist(const QString &id)
 void AppSettings::setCompanionServerEnabled(bool v) { assign(m_companionServerEnabled, v, kCompanionServerEnabled, &AppSettings::companionServerEnabledChanged); }
 void AppSettings::setCompanionPIN(const QString &v) { assign(m_companionPIN, v, kCompanionPIN, &AppSettings::companionPINChanged); }
 void AppSettings::setCompanionTokens(const QStringList &v) { assign(m_companionTokens, v, kCompanionTokens, &AppSettings::companionTokensChanged); }
+void AppSettings::setCompanionAllowPlainToken(bool v) { assign(m_companionAllowPlainToken, v, kCompanionAllowPlainToken, &AppSettings::companionAllowPlainTokenChanged); }
 
 bool AppSettings::hasBridgeSetupScript() const
 {

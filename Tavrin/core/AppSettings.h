@@ -67,6 +67,8 @@ public:
     bool companionServerEnabled() const { return m_companionServerEnabled; }
     QString companionPIN() const { return m_companionPIN; }
     QStringList companionTokens() const { return m_companionTokens; }
+    // Paired devices may send their token in the clear instead of signing (no view).
+    bool companionAllowPlainToken() const { return m_companionAllowPlainToken; }
 
     void setRelayID(const std::optional<QString> &v);
     void setRelayPort(int v);
@@ -96,6 +98,7 @@ public:
     void setCompanionServerEnabled(bool v);
     void setCompanionPIN(const QString &v);
     void setCompanionTokens(const QStringList &v);
+    void setCompanionAllowPlainToken(bool v);
 
     // A setup.sh in the bridge folder (a leading tilde means the home folder).
     bool hasBridgeSetupScript() const;
@@ -134,6 +137,7 @@ signals:
     void companionServerEnabledChanged();
     void companionPINChanged();
     void companionTokensChanged();
+    void companionAllowPlainTokenChanged();
 
 private:
     template <typename T>
@@ -166,6 +170,7 @@ private:
     bool m_companionServerEnabled = false;
     QString m_companionPIN;
     QStringList m_companionTokens;
+    bool m_companionAllowPlainToken = false;
 };
 
 // The host of the product's web service: the setting "tavrin.apiHost" when set,

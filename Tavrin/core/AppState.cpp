@@ -4,7 +4,7 @@
 #include "AppEvents.h"
 #include "AppVersion.h"
 #include "AttachDiagnosticsLog.h"
-#include "CompanionServerStandIn.h"
+#include "CompanionServer.h"
 #include "DiagnosticsLog.h"
 #include "FeedbackServiceStandIn.h"
 #include "FirstRunChecks.h"
@@ -185,6 +185,15 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     connect(m_journal, &JournalStore::entriesChanged, this, &AppState::canUndoChanged);
     connect(m_settings, &AppSettings::dbPathChanged, this, &AppState::bridgeReadinessChanged);
     connect(m_settings, &AppSettings::bridgeDirChanged, this, &AppState::bridgeReadinessChanged);
+    // The settings switch starts and stops the companion server once services run.
+    connect(m_settings, &AppSettings::companionServerEnabledChanged, this, [this] {
+        if (!m_servicesStarted)
+            return;
+        if (m_settings->companionServerEnabled())
+            companionServer()->start();
+        else if (m_companionServer)
+            m_companionServer->stop();
+    });
 }
 
 AppState::~AppState() = default;
@@ -206,7 +215,8 @@ void AppState::makeDeck()
     m_liveFilter->setHooks(std::move(filterHooks));
 
     PresenceLock::Hooks presenceHooks;
-    presenceHooks.companion = [this]() -> CompanionPresence * { return &m_companionPresence; };
+    // No server yet: no device is present.
+    presenceHooks.companion = [this]() -> CompanionPresence * { return m_companionServer; };
     presenceHooks.stopPlayer = [this] { m_player->stop(); };
     presenceHooks.restoreToFront = [this](const QString &trackID) { m_trackEdits->restoreToFront(trackID); };
     m_presenceLock->setHooks(std::move(presenceHooks));
@@ -275,10 +285,16 @@ int AppState::removedTrackCount(const std::optional<QJsonValue> &tombstoned)
     return tombstoned ? int(LastApplyUndoInfo::removedTrackCount(*tombstoned)) : 0;
 }
 
-CompanionServerStandIn *AppState::companionServer()
+CompanionServer *AppState::companionServer()
 {
-    if (!m_companionServer)
-        m_companionServer = new CompanionServerStandIn(this);
+    if (!m_companionServer) {
+        CompanionServer::Dependencies deps;
+        deps.settings = m_settings;
+        deps.defaults = m_deps.defaults;
+        deps.appState = this;
+        deps.autoActivateRelay = [this](const QString &reason) { relayManager()->autoActivateIfNeeded(reason); };
+        m_companionServer = new CompanionServer(std::move(deps), this);
+    }
     return m_companionServer;
 }
 

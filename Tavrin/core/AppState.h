@@ -15,7 +15,6 @@
 #include "apply/PendingChanges.h"
 #include "apply/UndoLastApply.h"
 
-#include "deck/CompanionPresenceStandIn.h"
 #include "deck/DeckQueue.h"
 #include "deck/DeckRequests.h"
 #include "deck/DeckSources.h"
@@ -57,7 +56,7 @@
 
 class AppDefaults;
 class QTimer;
-class CompanionServerStandIn;
+class CompanionServer;
 class FeedbackServiceStandIn;
 class PlayerStandIn;
 class RelayManagerStandIn;
@@ -189,7 +188,7 @@ public:
     [[nodiscard]] UpdaterStandIn *updateChecker() const { return m_updateChecker; }
     [[nodiscard]] PlayerStandIn *player() const { return m_player; }
     // Lazily created, never started by being read.
-    [[nodiscard]] CompanionServerStandIn *companionServer();
+    [[nodiscard]] CompanionServer *companionServer();
     [[nodiscard]] RelayManagerStandIn *relayManager();
     [[nodiscard]] TelemetryService *telemetry();
     [[nodiscard]] FeedbackServiceStandIn *feedback();
@@ -269,8 +268,6 @@ public:
     [[nodiscard]] LibraryLookups *lookups() const { return m_lookups; }
     [[nodiscard]] PresenceLock *presenceLock() const { return m_presenceLock; }
     [[nodiscard]] DeckRequests *deckRequests() const { return m_deckRequests; }
-    // The companion server's lease and presence as the presence lock reads them.
-    [[nodiscard]] CompanionPresenceStandIn &companionPresence() { return m_companionPresence; }
 
     [[nodiscard]] const QStringList &queueIDs() const { return m_deckQueue->queueIDs(); }
     [[nodiscard]] const QStringList &deckIDs() const { return m_deckQueue->deckIDs(); }
@@ -592,7 +589,7 @@ private:
     Log m_healthLog{QStringLiteral("health")};
 
     UpdaterStandIn *m_updateChecker = nullptr;
-    CompanionServerStandIn *m_companionServer = nullptr;
+    CompanionServer *m_companionServer = nullptr;
     RelayManagerStandIn *m_relayManager = nullptr;
     TelemetryService *m_telemetry = nullptr;
     FeedbackServiceStandIn *m_feedback = nullptr;
@@ -653,7 +650,6 @@ private:
     DeckQueue *m_deckQueue = nullptr;
     PresenceLock *m_presenceLock = nullptr;
     DeckRequests *m_deckRequests = nullptr;
-    CompanionPresenceStandIn m_companionPresence;
     std::unique_ptr<EditDeckAdapter<DeckQueue>> m_deckAdapter;
     std::unique_ptr<TrackEdits> m_trackEdits;
     std::unique_ptr<SwipeController> m_swipes;

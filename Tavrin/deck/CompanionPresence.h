@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TaggingLease.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -11,20 +13,9 @@
 class CompanionPresence
 {
 public:
-    using MonotonicTime = std::chrono::steady_clock::time_point;
+    using MonotonicTime = BootClock::time_point;
 
-    struct TaggingLease {
-        struct Holder {
-            QString token;
-            std::optional<QString> deviceKind;
-            std::optional<QString> deviceName;
-            bool operator==(const Holder &) const = default;
-        };
-        std::optional<Holder> holder;
-        qint64 epoch = 0;
-        std::optional<MonotonicTime> expiresAt;  // the holder is current only before this instant
-        bool operator==(const TaggingLease &) const = default;
-    };
+    using TaggingLease = ::TaggingLease;
 
     struct PresenceEntry {
         bool active = false;

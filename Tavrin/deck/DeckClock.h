@@ -1,17 +1,20 @@
 #pragma once
 
+#include "BootClock.h"
+
 #include <QDateTime>
 #include <chrono>
 
-// Wall-clock dates for idle times, the monotonic clock for lease expiry.
+// Wall-clock dates for idle times, the continuous clock (it counts suspend)
+// for lease expiry, as the companion server uses it.
 // Tests put in their own.
 class DeckClock
 {
 public:
     virtual ~DeckClock() = default;
     [[nodiscard]] virtual QDateTime now() const { return QDateTime::currentDateTimeUtc(); }
-    [[nodiscard]] virtual std::chrono::steady_clock::time_point monotonicNow() const
+    [[nodiscard]] virtual BootClock::time_point monotonicNow() const
     {
-        return std::chrono::steady_clock::now();
+        return BootClock::now();
     }
 };

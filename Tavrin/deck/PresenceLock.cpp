@@ -1,6 +1,6 @@
 #include "PresenceLock.h"
 
-#include "PresenceDecision.h"
+#include "DeckControl.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -113,9 +113,7 @@ void PresenceLock::refreshPresence()
         companion ? companion->presenceByDevice() : QHash<QString, CompanionPresence::PresenceEntry>{};
     const CompanionPresence::TaggingLease lease = companion ? companion->lease() : CompanionPresence::TaggingLease{};
     const QDateTime now = m_clock->now();
-    std::optional<CompanionPresence::TaggingLease::Holder> holder;
-    if (lease.holder && lease.expiresAt && m_clock->monotonicNow() < *lease.expiresAt)
-        holder = lease.holder;
+    const std::optional<TaggingLease::Holder> holder = lease.currentHolder(m_clock->monotonicNow());
 
     if (presence.isEmpty()) {
         setIDisplayTrackID(std::nullopt);
@@ -144,13 +142,13 @@ void PresenceLock::refreshPresence()
         holderActive = entry != presence.cend() && entry->active;
     }
     const double idle = double(m_lastMacActivity.msecsTo(now)) / 1000.0;
-    const PresenceDecision decision =
-        PresenceDecision::decide(holderActive, m_deckLockedByiPhone, m_macClaimed, idle);
-    setMacClaimed(decision.macClaimed);
-    if (decision.locked == m_deckLockedByiPhone)
+    const DeckControl::Decision decision =
+        DeckControl::decide(holderActive, m_deckLockedByiPhone, m_macClaimed, idle);
+    setMacClaimed(decision.computerClaimed);
+    if (decision.lockComputer == m_deckLockedByiPhone)
         return;
-    setDeckLocked(decision.locked);
-    if (decision.locked) {
+    setDeckLocked(decision.lockComputer);
+    if (decision.lockComputer) {
         if (m_hooks.stopPlayer)
             m_hooks.stopPlayer();
     } else if (!m_macClaimed && m_iPhoneTrackID && m_hooks.restoreToFront) {

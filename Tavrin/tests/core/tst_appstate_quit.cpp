@@ -3,6 +3,7 @@
 #include "AppDefaults.h"
 #include "AppDelegate.h"
 #include "AppState.h"
+#include "CompanionServer.h"
 #include "PlatformTerms.h"
 #include "SingleInstance.h"
 
@@ -73,6 +74,20 @@ private slots:
         f->delegate->terminate();
         QCOMPARE(f->exits, 1);
         QVERIFY(f->state->doneStore()->hasPendingSave());
+    }
+
+    // The companion lease is saved on quit only once the server restored it in
+    // this process; a server never started leaves the stored lease untouched.
+    void quitSavesTheLeaseOnlyOnceRestored()
+    {
+        auto f = makeFixture();
+        f->defaults->setValue(QStringLiteral("tavrin.lease.epoch"), 4);
+        f->defaults->setValue(QStringLiteral("tavrin.lease.holderToken"), QStringLiteral("stale"));
+        f->delegate->appState = f->state.get();
+        QVERIFY(!f->state->companionServer()->leaseRestoreDone());
+        QVERIFY(f->delegate->applicationShouldTerminate());
+        QCOMPARE(f->defaults->stringValue(QStringLiteral("tavrin.lease.holderToken")), QStringLiteral("stale"));
+        QCOMPARE(f->defaults->integerValue(QStringLiteral("tavrin.lease.epoch")), 4);
     }
 
     void quitWaitsForARunningApplyOrUndo_data()

@@ -1,4 +1,4 @@
-#include "CompanionPresenceStandIn.h"
+#include "CompanionPresence.h"
 #include "PresenceLock.h"
 
 #include <QCoreApplication>
@@ -12,13 +12,31 @@ using Presence = CompanionPresence::PresenceEntry;
 
 namespace {
 
+// The companion server's lease and presence as a test sets them.
+class FakeCompanion final : public CompanionPresence
+{
+public:
+    TaggingLease lease() const override { return m_lease; }
+    QHash<QString, PresenceEntry> presenceByDevice() const override { return m_presence; }
+    std::optional<QString> lastLeaseHolderToken() const override { return m_lastHolder; }
+
+    void setLease(const TaggingLease &lease) { m_lease = lease; }
+    void setPresenceByDevice(const QHash<QString, PresenceEntry> &presence) { m_presence = presence; }
+    void setLastLeaseHolderToken(const std::optional<QString> &token) { m_lastHolder = token; }
+
+private:
+    TaggingLease m_lease;
+    QHash<QString, PresenceEntry> m_presence;
+    std::optional<QString> m_lastHolder;
+};
+
 class FakeClock final : public DeckClock
 {
 public:
     QDateTime wall = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
-    std::chrono::steady_clock::time_point mono{};
+    BootClock::time_point mono{};
     QDateTime now() const override { return wall; }
-    std::chrono::steady_clock::time_point monotonicNow() const override { return mono; }
+    BootClock::time_point monotonicNow() const override { return mono; }
     void advance(double seconds)
     {
         wall = wall.addMSecs(qint64(seconds * 1000));
@@ -28,7 +46,7 @@ public:
 
 struct Rig {
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    CompanionPresenceStandIn companion;
+    FakeCompanion companion;
     PresenceLock lock{clock};
     int stops = 0;
     QStringList restored;
@@ -43,9 +61,8 @@ struct Rig {
     void device(bool active, std::optional<QString> trackID = QStringLiteral("t9"),
                 std::optional<QString> kind = QStringLiteral("iPad"), double seconds = 300)
     {
-        Lease lease;
-        lease.holder = Lease::Holder{QStringLiteral("tok"), QStringLiteral("iPod"), QStringLiteral("Phone")};
-        lease.expiresAt = clock->mono + std::chrono::milliseconds(qint64(seconds * 1000));
+        const Lease lease(Lease::Holder{QStringLiteral("tok"), QStringLiteral("iPod"), QStringLiteral("Phone")}, 0,
+                          clock->mono, Lease::defaultTTL, std::chrono::milliseconds(qint64(seconds * 1000)));
         companion.setLease(lease);
         Presence entry;
         entry.active = active;
@@ -192,9 +209,9 @@ private slots:
         r.lock.refreshPresence();
         QCOMPARE(r.lock.companionDeviceKind(), QStringLiteral("iPad"));
         r.device(true, QStringLiteral("t1"), std::nullopt);
-        Lease lease = r.companion.lease();
-        lease.holder->deviceKind.reset();
-        r.companion.setLease(lease);
+        const Lease old = r.companion.lease();
+        r.companion.setLease(Lease(Lease::Holder{old.holder()->token, std::nullopt, old.holder()->deviceName}, 0,
+                                   r.clock->mono, Lease::defaultTTL, std::chrono::seconds(300)));
         r.lock.refreshPresence();
         QCOMPARE(r.lock.companionDeviceKind(), QStringLiteral("iPhone"));
     }

@@ -1,5 +1,5 @@
 #include "LiveFilterRules.h"
-#include "PresenceDecision.h"
+#include "DeckControl.h"
 
 #include <QTest>
 
@@ -71,7 +71,7 @@ private slots:
         QFETCH(double, idle);
         QFETCH(bool, newClaimed);
         QFETCH(bool, newLocked);
-        QCOMPARE(PresenceDecision::decide(active, locked, claimed, idle), (PresenceDecision{newClaimed, newLocked}));
+        QCOMPARE(DeckControl::decide(active, locked, claimed, idle), (DeckControl::Decision{newClaimed, newLocked}));
     }
 };
 

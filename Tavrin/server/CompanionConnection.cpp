@@ -1,0 +1,391 @@
+#include "CompanionConnection.h"
+
+#include <QFile>
+#include <QSocketNotifier>
+#include <QThreadPool>
+#include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Posts `f` onto the connection's thread while the connection lives.
+template <typename F>
+void postTo(const std::weak_ptr<CompanionConnection> &weak, F f)
+{
+    if (const auto strong = weak.lock())
+        QMetaObject::invokeMethod(strong.get(), std::move(f), Qt::QueuedConnection);
+}
+
+} // namespace
+
+CompanionConnection::CompanionConnection(int fd, Router router, OnFinish onFinish, Limits limits, QObject *parent)
+    : QObject(parent), m_fd(fd), m_router(std::move(router)), m_onFinish(std::move(onFinish)), m_limits(limits)
+{
+}
+
+CompanionConnection::~CompanionConnection()
+{
+    closeSocket();
+}
+
+QThreadPool &CompanionConnection::fileQueue()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(4);
+        p->setObjectName(QStringLiteral("com.tavrin.mac.companion.fileio"));
+        return p;
+    }();
+    return *pool;
+}
+
+bool CompanionConnection::isUUIDText(const QString &text)
+{
+    if (text.size() != 36)
+        return false;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t c = text[i].unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-')
+                return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CompanionConnection::hasAuthHeader(const HTTPRequest &request, bool plainTokenCounts)
+{
+    if (const auto auth = request.header(RequestSigning::headerName))
+        if (RequestSigning::Header::parse(*auth))
+            return true;
+    if (!plainTokenCounts)
+        return false;
+    const auto token = request.header(QStringLiteral("X-Tavrin-Token"));
+    return token && isUUIDText(*token);
+}
+
+void CompanionConnection::start()
+{
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    m_readNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &CompanionConnection::onReadable);
+    m_writeNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &CompanionConnection::onWritable);
+
+    m_requestTimeoutTask = new QTimer(this);
+    m_requestTimeoutTask->setSingleShot(true);
+    connect(m_requestTimeoutTask, &QTimer::timeout, this, [this] {
+        if (!m_isFinished && !m_isResponding)
+            finish();
+    });
+    m_requestTimeoutTask->start(m_limits.requestTimeout);
+}
+
+void CompanionConnection::onReadable()
+{
+    if (m_isFinished || m_fd < 0)
+        return;
+    QByteArray bytes(readSize, Qt::Uninitialized);
+    const ssize_t n = ::recv(m_fd, bytes.data(), size_t(bytes.size()), 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    if (n <= 0) {
+        // Input ended or failed: nothing more will come.
+        m_inputEnded = true;
+        if (m_readNotifier)
+            m_readNotifier->setEnabled(false);
+        handleInput({}, n == 0, n < 0);
+        return;
+    }
+    bytes.truncate(n);
+    handleInput(bytes, false, false);
+}
+
+void CompanionConnection::handleInput(const QByteArray &bytes, bool ended, bool failed)
+{
+    if (m_isFinished)
+        return;
+    if (!m_isDraining && !bytes.isEmpty()) {
+        m_buffer.append(bytes);
+        processBuffer();
+        if (m_isFinished)
+            return;
+    }
+    if (m_isDraining) {
+        if (ended || failed || m_drainInputEnded) {
+            m_drainInputEnded = true;
+            if (m_readNotifier)
+                m_readNotifier->setEnabled(false);
+            if (m_drainResponseSent)
+                finish();
+        }
+        return;
+    }
+    if (m_isResponding) {
+        if (m_readNotifier)
+            m_readNotifier->setEnabled(false);
+        return;
+    }
+    if (ended || failed)
+        finish();
+}
+
+void CompanionConnection::processBuffer()
+{
+    if (m_isResponding)
+        return;
+    if (!m_pendingHead) {
+        const auto parsed = HTTPRequest::parse(m_buffer);
+        if (!parsed) {
+            const int status = parsed.error() == HTTPParseError::malformed      ? 400
+                               : parsed.error() == HTTPParseError::headTooLarge ? 431
+                                                                                : 413;
+            beginDrain(HTTPResponse::error(QStringLiteral("Invalid request"), status));
+            return;
+        }
+        if (!*parsed)
+            return;
+        HTTPRequest::Head head = std::move(**parsed);
+        if (head.contentLength > maxBodyWithoutAuth && !hasAuthHeader(head.request, m_limits.plainTokenCounts)) {
+            beginDrain(HTTPResponse::error(QStringLiteral("Body too large (max. 16 KB without auth header)"), 413));
+            return;
+        }
+        m_buffer.remove(0, head.headLength);
+        m_pendingHead = std::move(head);
+    }
+    if (m_buffer.size() < m_pendingHead->contentLength)
+        return;
+    HTTPRequest request = m_pendingHead->request;
+    request.body = m_buffer.left(qsizetype(m_pendingHead->contentLength));
+    m_isResponding = true;
+    m_requestTimeoutTask->stop();
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(false);  // a pipelined request is never read
+    const std::weak_ptr<CompanionConnection> weak = m_self;
+    m_router(std::move(request), [weak](HTTPResponse response) {
+        postTo(weak, [weak, response = std::move(response)] {
+            if (const auto self = weak.lock())
+                self->send(response);
+        });
+    });
+}
+
+void CompanionConnection::beginDrain(const HTTPResponse &response)
+{
+    m_isDraining = true;
+    m_buffer.clear();
+    m_pendingHead.reset();
+    m_drainDeadlineTask = new QTimer(this);
+    m_drainDeadlineTask->setSingleShot(true);
+    connect(m_drainDeadlineTask, &QTimer::timeout, this, [this] {
+        if (m_isFinished)
+            return;
+        m_drainInputEnded = true;
+        if (m_drainResponseSent)
+            finish();
+    });
+    m_drainDeadlineTask->start(m_limits.drainDeadline);
+    if (m_inputEnded)
+        m_drainInputEnded = true;
+    send(response);
+}
+
+void CompanionConnection::send(const HTTPResponse &response)
+{
+    if (m_isFinished)
+        return;
+    m_isResponding = true;
+    write(response.serializedHead(), [this, response](bool ok) {
+        if (!ok) {
+            finish();
+            return;
+        }
+        if (const auto *data = std::get_if<QByteArray>(&response.body))
+            write(*data, [this](bool sent) { didSendBody(sent); });
+        else
+            streamFile(std::get<HTTPResponse::FileBody>(response.body));
+    });
+}
+
+void CompanionConnection::write(const QByteArray &bytes, std::function<void(bool)> done)
+{
+    m_out.append(bytes);
+    m_writeDone = std::move(done);
+    onWritable();
+}
+
+void CompanionConnection::onWritable()
+{
+    if (m_isFinished || m_fd < 0)
+        return;
+    while (!m_out.isEmpty()) {
+        const ssize_t n = ::send(m_fd, m_out.constData(), size_t(m_out.size()), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            m_writeNotifier->setEnabled(true);
+            return;
+        }
+        if (n < 0) {
+            m_out.clear();
+            m_writeNotifier->setEnabled(false);
+            if (auto done = std::exchange(m_writeDone, nullptr))
+                done(false);
+            return;
+        }
+        m_out.remove(0, n);
+    }
+    m_writeNotifier->setEnabled(false);
+    if (auto done = std::exchange(m_writeDone, nullptr))
+        done(true);
+}
+
+void CompanionConnection::didSendBody(bool ok)
+{
+    if (ok && m_isDraining) {
+        m_drainResponseSent = true;
+        if (m_drainInputEnded)
+            finish();
+        return;
+    }
+    finish();
+}
+
+void CompanionConnection::streamFile(const HTTPResponse::FileBody &file)
+{
+    const std::weak_ptr<CompanionConnection> weak = m_self;
+    fileQueue().start([weak, file] {
+        std::shared_ptr<const FileHandle> handle = file.handle;
+        if (!handle) {
+            const int fd = ::open(QFile::encodeName(file.path).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0)
+                handle = std::make_shared<const FileHandle>(fd);
+        }
+        postTo(weak, [weak, handle, file] {
+            if (const auto self = weak.lock())
+                self->didOpenFile(handle, file.offset, file.length);
+        });
+    });
+}
+
+void CompanionConnection::didOpenFile(std::shared_ptr<const FileHandle> file, qint64 offset, qint64 length)
+{
+    if (!file || m_isFinished) {
+        finish();
+        return;
+    }
+    m_fileHandle = std::move(file);
+    m_filePosition = offset;
+    m_remainingFileBytes = length;
+    pumpFile();
+}
+
+void CompanionConnection::pumpFile()
+{
+    if (!m_fileHandle || m_isFinished || m_remainingFileBytes < 1) {
+        finish();
+        return;
+    }
+    m_fileReadInFlight = true;
+    const std::weak_ptr<CompanionConnection> weak = m_self;
+    const std::shared_ptr<const FileHandle> handle = m_fileHandle;
+    const qint64 want = std::min(m_remainingFileBytes, fileChunk);
+    const qint64 at = m_filePosition;
+    fileQueue().start([weak, handle, want, at] {
+        QByteArray chunk(want, Qt::Uninitialized);
+        ssize_t n;
+        do {
+            n = ::pread(handle->fd(), chunk.data(), size_t(want), off_t(at));
+        } while (n < 0 && errno == EINTR);
+        std::optional<QByteArray> result;
+        if (n >= 0) {
+            chunk.truncate(n);
+            result = std::move(chunk);
+        }
+        postTo(weak, [weak, result = std::move(result)] {
+            if (const auto self = weak.lock())
+                self->didReadChunk(result);
+        });
+    });
+}
+
+void CompanionConnection::didReadChunk(std::optional<QByteArray> bytes)
+{
+    m_fileReadInFlight = false;
+    if (m_isFinished) {
+        closeFile();
+        return;
+    }
+    if (!bytes || bytes->isEmpty()) {
+        finish();
+        return;
+    }
+    m_remainingFileBytes -= bytes->size();
+    m_filePosition += bytes->size();
+    write(*bytes, [this](bool ok) {
+        if (ok)
+            pumpFile();
+        else
+            finish();
+    });
+}
+
+void CompanionConnection::closeFile()
+{
+    if (m_fileReadInFlight)
+        return;
+    m_fileHandle.reset();
+}
+
+void CompanionConnection::closeSocket()
+{
+    delete m_readNotifier;
+    m_readNotifier = nullptr;
+    delete m_writeNotifier;
+    m_writeNotifier = nullptr;
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+void CompanionConnection::finish()
+{
+    if (m_isFinished)
+        return;
+    m_isFinished = true;
+    if (m_requestTimeoutTask)
+        m_requestTimeoutTask->stop();
+    if (m_drainDeadlineTask)
+        m_drainDeadlineTask->stop();
+    closeFile();
+    // Unread input would turn the close into a reset that can swallow the
+    // answer still on its way; take it out first.
+    if (m_fd >= 0) {
+        char sink[16384];
+        for (int i = 0; i < 64 && ::recv(m_fd, sink, sizeof sink, MSG_DONTWAIT) > 0; ++i) {
+        }
+    }
+    closeSocket();
+    if (m_onFinish)
+        m_onFinish(this);
+}
+
+void CompanionConnection::cancel()
+{
+    if (m_isFinished)
+        return;
+    m_isFinished = true;
+    if (m_requestTimeoutTask)
+        m_requestTimeoutTask->stop();
+    if (m_drainDeadlineTask)
+        m_drainDeadlineTask->stop();
+    closeFile();
+    closeSocket();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+// Announces the companion server on the local network (DNS-SD). A name taken
+// by another computer is renamed by the advertiser itself.
+class ServiceAdvertiser
+{
+public:
+    virtual ~ServiceAdvertiser() = default;
+    virtual void advertise(const QString &name, const QString &type, quint16 port) = 0;
+    virtual void withdraw() = 0;
+
+    // The Avahi advertiser, or nothing when no Avahi daemon answers.
+    [[nodiscard]] static std::unique_ptr<ServiceAdvertiser> makeDefault();
+};
