@@ -232,6 +232,8 @@ void AppState::makeDeck()
     connect(m_liveFilter, &LiveFilter::liveFilterCombinatorChanged, this, &AppState::liveFilterCombinatorChanged);
     connect(m_liveFilter, &LiveFilter::filterRevisionChanged, this, &AppState::filterRevisionChanged);
     connect(m_liveFilter, &LiveFilter::previewMyTagsOverrideChanged, this, &AppState::previewMyTagsOverrideChanged);
+    // A large working copy's queue orders are made on a worker right after the load.
+    connect(m_snapshotStore, &SnapshotStore::snapshotChanged, m_deckQueue, &DeckQueue::prepareOrders);
     connect(m_deckRequests, &DeckRequests::isDeckTutorialShowingChanged, this, &AppState::isDeckTutorialShowingChanged);
     connect(m_deckRequests, &DeckRequests::helpMenuRequestChanged, this, &AppState::helpMenuRequestChanged);
     connect(m_deckRequests, &DeckRequests::deckTutorialMenuRequestChanged, this,

@@ -8,13 +8,26 @@
 #include "QueueBuilder.h"
 
 #include <QDateTime>
+#include <QtConcurrent/QtConcurrentRun>
 #include <optional>
+#include <utility>
 
 DeckQueue::DeckQueue(const DeckSources &sources, LibraryLookups &lookups, const LiveFilter &filter,
                      const AppSettings &settings, DoneStore *doneStore, QObject *parent)
     : QObject(parent), m_sources(sources), m_lookups(lookups), m_filter(filter), m_settings(settings),
-      m_doneStore(doneStore)
+      m_doneStore(doneStore), m_ordersWatcher(new QFutureWatcher<QueueOrders>(this))
 {
+    connect(m_ordersWatcher, &QFutureWatcher<QueueOrders>::finished, this, &DeckQueue::ordersMade);
+    // The duplicates of a large working copy come from a worker; a deck
+    // filtered by them shows them once they are there.
+    connect(&m_lookups, &LibraryLookups::duplicateIDsReady, this, [this] {
+        for (const FilterCriterion &criterion : m_filter.liveFilterCriteria()) {
+            if (criterion.kind() == FilterCriterion::Kind::duplicates) {
+                rebuildQueue();
+                return;
+            }
+        }
+    });
 }
 
 void DeckQueue::setQueueIDs(const QStringList &ids)
@@ -70,10 +83,17 @@ void DeckQueue::rebuildQueue()
 {
     const Snapshot *snapshot = m_sources.snapshot();
     if (!snapshot) {
+        m_showsLibraryOrder = false;
         setQueueIDs({});
         setDeckIDs({});
         return;
     }
+    QueueIndex &index = this->index(*snapshot);
+    if (!index.hasOrder(m_querySort))
+        prepareOrders();
+    const std::optional<QueueSort> sort = index.hasOrder(m_querySort) ? std::optional(m_querySort) : std::nullopt;
+    m_showsLibraryOrder = !sort;
+
     const TagCategoryOverlay::Resolved overlay = m_lookups.resolvedTagOverlay();
     const QList<FilterCriterion> &criteria = m_filter.liveFilterCriteria();
     std::optional<TrackMatcher> matcher;
@@ -81,8 +101,75 @@ void DeckQueue::rebuildQueue()
         matcher.emplace(criteria, m_filter.liveFilterCombinator(), m_lookups);
     const QList<quint8> traits = m_lookups.trackTraits();
     const QueueBuilder::Inputs inputs = builderInputs(*snapshot, overlay, traits, matcher ? &*matcher : nullptr);
-    setQueueIDs(QueueBuilder::buildQueue(inputs, m_querySort));
+    setQueueIDs(index.buildQueue(inputs, sort));
     setDeckIDs(QueueBuilder::deckFromQueue(m_queueIDs));
+}
+
+void DeckQueue::prepareOrders()
+{
+    const Snapshot *snapshot = m_sources.snapshot();
+    if (!snapshot)
+        return;
+    QueueIndex &index = this->index(*snapshot);
+    if (snapshot->tracks.size() <= m_inlineOrderLimit) {
+        index.ensureOrder(m_querySort);
+        return;
+    }
+    // The order shown now first, so the deck waits for one order only.
+    QList<QueueSort> missing;
+    if (!index.hasOrder(m_querySort))
+        missing.append(m_querySort);
+    for (const QueueSort sort : allQueueSorts) {
+        if (sort != m_querySort && !index.hasOrder(sort))
+            missing.append(sort);
+    }
+    if (!missing.isEmpty())
+        startOrders(snapshot->tracks, missing.first() == m_querySort ? QList<QueueSort>{m_querySort} : missing);
+}
+
+bool DeckQueue::ordersPending() const
+{
+    return !m_ordersFor.isEmpty();
+}
+
+QueueIndex &DeckQueue::index(const Snapshot &snapshot) const
+{
+    if (!m_index.covers(snapshot.tracks))
+        m_index.reset(snapshot.tracks);
+    return m_index;
+}
+
+void DeckQueue::startOrders(const QList<Track> &tracks, const QList<QueueSort> &sorts)
+{
+    // A job for these very tracks is already on its way.
+    if (ordersPending() && m_ordersFor.constData() == tracks.constData()
+        && m_ordersFor.size() == tracks.size())
+        return;
+    m_ordersFor = tracks;  // a shallow copy: the worker reads the working copy, which nobody changes
+    m_ordersWatcher->setFuture(QtConcurrent::run([tracks, sorts] { return QueueOrders::make(tracks, sorts); }));
+}
+
+void DeckQueue::ordersMade()
+{
+    const QList<Track> madeFor = std::exchange(m_ordersFor, {});
+    m_index.adoptOrders(madeFor, m_ordersWatcher->result());
+    const Snapshot *snapshot = m_sources.snapshot();
+    if (!snapshot)
+        return;
+    // A newer working copy, or the other orders: go on in the background.
+    if (snapshot->tracks.size() > m_inlineOrderLimit) {
+        QList<QueueSort> missing;
+        for (const QueueSort sort : allQueueSorts) {
+            if (!index(*snapshot).hasOrder(sort))
+                missing.append(sort);
+        }
+        if (!missing.isEmpty() && !index(*snapshot).hasOrder(m_querySort))
+            missing = {m_querySort};
+        if (!missing.isEmpty())
+            startOrders(snapshot->tracks, missing);
+    }
+    if (m_showsLibraryOrder && index(*snapshot).hasOrder(m_querySort))
+        rebuildQueue();
 }
 
 void DeckQueue::refillDeck()
@@ -109,7 +196,7 @@ int DeckQueue::previewMatchCount(const FilterCriterion &criterion) const
                                m_filter.liveFilterCombinator(), m_lookups);
     const QList<quint8> traits = m_lookups.trackTraits();
     const QueueBuilder::Inputs inputs = builderInputs(*snapshot, overlay, traits, &matcher);
-    return int(QueueBuilder::countQueue(inputs));
+    return int(index(*snapshot).countQueue(inputs));
 }
 
 QueueBuilder::Inputs DeckQueue::builderInputs(const Snapshot &snapshot, const TagCategoryOverlay::Resolved &overlay,

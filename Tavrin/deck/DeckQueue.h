@@ -3,9 +3,12 @@
 #include "DeckSources.h"
 #include "FilterCriterion.h"
 #include "QueueBuilder.h"
+#include "QueueIndex.h"
+#include "QueueOrders.h"
 #include "QueueSort.h"
 #include "TrackMatcher.h"
 
+#include <QFutureWatcher>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -19,7 +22,9 @@ class LiveFilter;
 
 // The deck's queue, the cards on it and the tracks finished in this session.
 // Builds the queue from the working copy, the finished tracks, the live filter
-// and the sort order. Main thread.
+// and the sort order. Main thread. The orders of a large working copy are
+// made on a worker thread; until the one asked for is ready the queue keeps
+// library order, and it is rebuilt once it arrives.
 class DeckQueue : public QObject
 {
     Q_OBJECT
@@ -60,6 +65,17 @@ public:
     // How many tracks the queue would hold with one more criterion; changes nothing.
     [[nodiscard]] int previewMatchCount(const FilterCriterion &criterion) const;
 
+    // Starts making the current working copy's queue orders: at once when
+    // that fits in a frame (inlineOrderLimit tracks or fewer), else on a
+    // worker thread. Called after a load; a rebuild also asks for it.
+    void prepareOrders();
+    // Whether orders are being made on a worker thread.
+    [[nodiscard]] bool ordersPending() const;
+    // Whether the queue was built in library order for want of its order.
+    [[nodiscard]] bool showsLibraryOrder() const { return m_showsLibraryOrder; }
+    static constexpr qsizetype defaultInlineOrderLimit = 8000;
+    void setInlineOrderLimit(qsizetype tracks) { m_inlineOrderLimit = tracks; }
+
 signals:
     void queueIDsChanged();
     void deckIDsChanged();
@@ -73,6 +89,10 @@ private:
     [[nodiscard]] QueueBuilder::Inputs builderInputs(const Snapshot &snapshot,
                                                      const TagCategoryOverlay::Resolved &overlay,
                                                      const QList<quint8> &traits, const TrackMatcher *matcher) const;
+    // The index, made to serve the current working copy.
+    QueueIndex &index(const Snapshot &snapshot) const;
+    void startOrders(const QList<Track> &tracks, const QList<QueueSort> &sorts);
+    void ordersMade();
 
     const DeckSources &m_sources;
     LibraryLookups &m_lookups;
@@ -86,4 +106,11 @@ private:
     int m_doneRevision = 0;
     QList<SwipeEvent> m_swipeEvents;
     QueueSort m_querySort = QueueSort::dateAddedDesc;
+
+    // Per working copy; previews fill it too.
+    mutable QueueIndex m_index;
+    QFutureWatcher<QueueOrders> *m_ordersWatcher = nullptr;
+    QList<Track> m_ordersFor;  // the tracks the running job orders
+    bool m_showsLibraryOrder = false;
+    qsizetype m_inlineOrderLimit = defaultInlineOrderLimit;
 };

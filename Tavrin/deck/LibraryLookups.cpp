@@ -4,8 +4,13 @@
 #include "LibraryOrders.h"
 #include "QueueBuilder.h"
 
-LibraryLookups::LibraryLookups(const DeckSources &sources, QObject *parent) : QObject(parent), m_sources(sources)
+#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
+
+LibraryLookups::LibraryLookups(const DeckSources &sources, QObject *parent)
+    : QObject(parent), m_sources(sources), m_duplicatesWatcher(new QFutureWatcher<QSet<QString>>(this))
 {
+    connect(m_duplicatesWatcher, &QFutureWatcher<QSet<QString>>::finished, this, &LibraryLookups::duplicatesFound);
 }
 
 QString LibraryLookups::derivedCacheKey() const
@@ -87,10 +92,32 @@ QSet<QString> LibraryLookups::duplicateIDs()
 {
     if (!m_duplicateIDsCache) {
         const Snapshot *snapshot = m_sources.snapshot();
+        if (snapshot && snapshot->tracks.size() > m_inlineDuplicatesLimit) {
+            // Several frames of work: a worker reads a shallow copy of the
+            // (unchanging) working copy.
+            const QList<Track> &tracks = snapshot->tracks;
+            if (m_duplicatesFor.constData() != tracks.constData() || m_duplicatesFor.size() != tracks.size()) {
+                m_duplicatesFor = tracks;
+                m_duplicatesWatcher->setFuture(QtConcurrent::run(
+                    [tracks] { return LibraryHealth::duplicateTrackIDs(tracks, LibraryHealth::Options()); }));
+            }
+            return {};
+        }
         m_duplicateIDsCache = snapshot ? LibraryHealth::duplicateTrackIDs(snapshot->tracks, LibraryHealth::Options())
                                        : QSet<QString>{};
     }
     return *m_duplicateIDsCache;
+}
+
+void LibraryLookups::duplicatesFound()
+{
+    const QList<Track> madeFor = std::exchange(m_duplicatesFor, {});
+    const Snapshot *snapshot = m_sources.snapshot();
+    // A newer working copy, or the health report answered first.
+    if (!snapshot || snapshot->tracks.constData() != madeFor.constData() || m_duplicateIDsCache)
+        return;
+    m_duplicateIDsCache = m_duplicatesWatcher->result();
+    emit duplicateIDsReady();
 }
 
 QList<PlaylistNode> LibraryLookups::playlistNodes(const QString &parentID,
@@ -142,6 +169,7 @@ void LibraryLookups::clearAfterReload()
     m_anyPlaylistCache.reset();
     m_anyPlaylistWithPendingCache.reset();
     m_duplicateIDsCache.reset();
+    m_duplicatesFor.clear();
     if (!m_playlistMembershipCache.isEmpty()) {
         m_playlistMembershipCache.clear();
         emit playlistMembershipCacheChanged();

@@ -7,6 +7,7 @@
 #include "RBPlaylist.h"
 #include "mytag/TagCategoryOverlay.h"
 
+#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -32,8 +33,14 @@ public:
     [[nodiscard]] QSet<QString> categoryTagIDs(const QString &categoryID) override;
     [[nodiscard]] QSet<QString> playlistMembers(const QString &id) override;
     [[nodiscard]] QSet<QString> tracksInAnyPlaylist() override;
-    // The cache, filled from the working copy as stored when absent.
+    // The cache, filled from the working copy as stored when absent. For a
+    // working copy over inlineDuplicatesLimit tracks that runs on a worker:
+    // until duplicateIDsReady, the answer is empty (and not kept).
     [[nodiscard]] QSet<QString> duplicateIDs() override;
+    static constexpr qsizetype defaultInlineDuplicatesLimit = 8000;
+    void setInlineDuplicatesLimit(qsizetype tracks) { m_inlineDuplicatesLimit = tracks; }
+    // Whether the duplicates are being found on a worker.
+    [[nodiscard]] bool duplicateIDsPending() const { return !m_duplicatesFor.isEmpty(); }
 
     [[nodiscard]] const std::optional<QSet<QString>> &duplicateIDsCache() const { return m_duplicateIDsCache; }
     // The health report stores its own answer here when it finishes.
@@ -64,9 +71,13 @@ public:
 
 signals:
     void playlistMembershipCacheChanged();
+    // The worker's duplicates are in the cache.
+    void duplicateIDsReady();
     void previewLibraryEntriesChanged();
 
 private:
+    void duplicatesFound();
+
     const DeckSources &m_sources;
     mutable std::optional<std::pair<QString, TagCategoryOverlay::Resolved>> m_tagOverlayCache;
     QHash<QString, QSet<QString>> m_categoryTagCache;
@@ -75,6 +86,9 @@ private:
     std::optional<QSet<QString>> m_anyPlaylistCache;
     std::optional<std::pair<qint64, QSet<QString>>> m_anyPlaylistWithPendingCache;
     std::optional<QSet<QString>> m_duplicateIDsCache;
+    QFutureWatcher<QSet<QString>> *m_duplicatesWatcher = nullptr;
+    QList<Track> m_duplicatesFor;  // the tracks the worker reads
+    qsizetype m_inlineDuplicatesLimit = defaultInlineDuplicatesLimit;
     std::optional<QString> m_derivedCacheStamp;
     QStringList m_availableKeysCache;
     QList<int> m_availableEnergiesCache;

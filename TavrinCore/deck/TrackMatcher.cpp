@@ -134,6 +134,28 @@ const QSet<QString> &TrackMatcher::idsFor(qsizetype index) const
     return *prepared.ids;
 }
 
+const QSet<QString> *TrackMatcher::lookupSet(qsizetype index) const
+{
+    const FilterCriterion &criterion = m_criteria[index];
+    switch (criterion.kind()) {
+    case Kind::playlist:
+    case Kind::missingTagIn:
+    case Kind::duplicates:
+        return &idsFor(index);
+    case Kind::missing:
+        if (criterion.as<FilterCriterion::Missing>()->field == MissingField::playlist)
+            return &idsFor(index);
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+bool TrackMatcher::readsTagsOnly(FilterCriterion::Kind kind)
+{
+    return kind == Kind::myTag || kind == Kind::missingTagIn || kind == Kind::untagged;
+}
+
 bool TrackMatcher::genreContains(const QString &genre, const Prepared &prepared) const
 {
     const auto known = prepared.answers.constFind(genre.constData());

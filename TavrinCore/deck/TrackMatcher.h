@@ -25,6 +25,14 @@ public:
     // One criterion of the list.
     [[nodiscard]] bool matches(const Track &track, qsizetype index) const;
 
+    [[nodiscard]] const QList<FilterCriterion> &criteria() const { return m_criteria; }
+    [[nodiscard]] FilterCombinator combinator() const { return m_combinator; }
+    // The library set a criterion of the list tests against (fetched now when
+    // not yet), or none for criteria that read the track alone.
+    [[nodiscard]] const QSet<QString> *lookupSet(qsizetype index) const;
+    // Whether the criterion reads nothing of the track but its tag ids.
+    [[nodiscard]] static bool readsTagsOnly(FilterCriterion::Kind kind);
+
     // One criterion, without preparing a list.
     [[nodiscard]] static bool matches(const Track &track, const FilterCriterion &criterion, FilterLookups &lookups);
 

@@ -1,0 +1,323 @@
+#include "QueueIndex.h"
+
+#include "JournalOverlay.h"
+#include "StandardCollator.h"
+#include "TrackMatcher.h"
+
+#include <algorithm>
+
+namespace {
+
+// Kept criteria: a filter bar and an omnibox rarely cycle through more.
+constexpr size_t kKeptCriteria = 24;
+
+const QList<JournalEntry> kNoEntries;
+const QSet<QString> kNoIDs;
+const TagCategoryOverlay::Resolved kNoLibrary;
+
+// A track whose pending entries change the key of the queue order.
+struct Moved {
+    qsizetype position = 0;
+    const Track *track = nullptr;
+    std::optional<QCollatorSortKey> titleKey;
+    qsizetype rank = 0;
+};
+
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+bool keyDiffers(QueueSort sort, const Track &edited, const Track &stored)
+{
+    switch (sort) {
+    case QueueSort::dateAddedDesc:
+    case QueueSort::dateAddedAsc:
+        return QueueSortKeys::date(edited, sort) != QueueSortKeys::date(stored, sort);
+    case QueueSort::titleAsc:
+        return edited.title != stored.title;
+    case QueueSort::bpmAsc:
+        return QueueSortKeys::bpm(edited) != QueueSortKeys::bpm(stored);
+    }
+    return false;
+}
+
+} // namespace
+
+struct QueueIndex::Passing {
+    TrackBits bits;
+    // Tracks with pending entries that stay in the queue, as they will be.
+    std::vector<std::pair<qsizetype, Track>> edited;
+};
+
+bool QueueIndex::covers(const QList<Track> &tracks) const
+{
+    return tracks.constData() == m_tracks.constData() && tracks.size() == m_tracks.size()
+           && m_orders.trackCount() == tracks.size();
+}
+
+void QueueIndex::reset(const QList<Track> &tracks)
+{
+    m_tracks = tracks;
+    m_orders = QueueOrders::make(tracks, {});
+    m_bits.clear();
+}
+
+void QueueIndex::ensureOrder(QueueSort sort)
+{
+    if (!m_orders.has(sort))
+        m_orders.adopt(QueueOrders::make(m_tracks, {sort}));
+}
+
+void QueueIndex::adoptOrders(const QList<Track> &madeFor, QueueOrders orders)
+{
+    if (covers(madeFor))
+        m_orders.adopt(std::move(orders));
+}
+
+const TrackBits &QueueIndex::criterionBits(const TrackMatcher &matcher, qsizetype index,
+                                           const TagCategoryOverlay::Resolved &library)
+{
+    const FilterCriterion &criterion = matcher.criteria()[index];
+    const QSet<QString> *set = matcher.lookupSet(index);
+    const bool tagsOnly = TrackMatcher::readsTagsOnly(criterion.kind());
+    for (CachedBits &kept : m_bits) {
+        if (!(kept.criterion == criterion))
+            continue;
+        if (set ? !(kept.lookupSet && *kept.lookupSet == *set) : kept.lookupSet.has_value())
+            continue;
+        if (tagsOnly && (kept.deletedTags != library.deletedTagIDs || kept.tagAliases != library.aliases))
+            continue;
+        if (set)
+            kept.lookupSet = *set;  // equal: share the newer one, so the next check is a pointer test
+        kept.lastUse = ++m_useClock;
+        return kept.bits;
+    }
+
+    // A stale answer for the same criterion goes; so does the least used one when full.
+    std::erase_if(m_bits, [&](const CachedBits &kept) { return kept.criterion == criterion; });
+    if (m_bits.size() >= kKeptCriteria) {
+        m_bits.erase(std::min_element(m_bits.begin(), m_bits.end(), [](const CachedBits &a, const CachedBits &b) {
+            return a.lastUse < b.lastUse;
+        }));
+    }
+
+    CachedBits fresh;
+    fresh.criterion = criterion;
+    if (set)
+        fresh.lookupSet = *set;
+    const qsizetype count = m_tracks.size();
+    fresh.bits = TrackBits(count);
+    const bool libraryMaps = !library.aliases.isEmpty() || !library.deletedTagIDs.isEmpty();
+    if (tagsOnly) {
+        fresh.deletedTags = library.deletedTagIDs;
+        fresh.tagAliases = library.aliases;
+    }
+    if (tagsOnly && libraryMaps) {
+        // The criterion reads only the tag ids, seen through the pending tag library.
+        Track scratch;
+        for (qsizetype i = 0; i < count; ++i) {
+            scratch.tagIDs = library.mapTagIDs(m_tracks.at(i).tagIDs);
+            if (matcher.matches(scratch, index))
+                fresh.bits.set(i);
+        }
+    } else {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (matcher.matches(m_tracks.at(i), index))
+                fresh.bits.set(i);
+        }
+    }
+    fresh.lastUse = ++m_useClock;
+    m_bits.push_back(std::move(fresh));
+    return m_bits.back().bits;
+}
+
+QueueIndex::Passing QueueIndex::passing(const QueueBuilder::Inputs &in)
+{
+    const QList<JournalEntry> &entries = in.entries ? *in.entries : kNoEntries;
+    const QSet<QString> &completed = in.completed ? *in.completed : kNoIDs;
+    const TagCategoryOverlay::Resolved &library = in.overlay ? *in.overlay : kNoLibrary;
+    const QList<Track> &tracks = in.snapshot->tracks;  // the very list of m_tracks
+    const qsizetype count = tracks.size();
+
+    const QHash<QString, QList<JournalEntry>> byTrack = JournalOverlay::entriesByTrack(entries);
+    const QSet<QString> sortedOut = QueueBuilder::sortedOutTrackIDs(entries);
+    const QList<quint8> traits =
+        in.traits && in.traits->size() == count ? *in.traits : QueueBuilder::trackTraits(*in.snapshot);
+
+    Passing out;
+    out.bits = TrackBits(count, true);
+    const quint8 excluding =
+        QueueBuilder::samplerTrait | (in.showMissingFileTracks ? 0 : QueueBuilder::missingFileTrait);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (traits[i] & excluding)
+            out.bits.set(i, false);
+    }
+
+    // The tracks with pending entries, by position: the only ones whose
+    // answers may differ from those kept for the stored tracks.
+    std::vector<std::pair<qsizetype, const QList<JournalEntry> *>> groups;
+    if (in.tracksByID && in.tracksByID->size() == count) {
+        const Track *first = tracks.constData();
+        const auto position = [&](const QString &id) -> qsizetype {
+            const Track *t = in.tracksByID->value(id, nullptr);
+            const qsizetype p = t ? t - first : -1;
+            return p >= 0 && p < count ? p : -1;
+        };
+        for (const QSet<QString> *ids : {&completed, &sortedOut}) {
+            for (const QString &id : *ids) {
+                if (const qsizetype p = position(id); p >= 0)
+                    out.bits.set(p, false);
+            }
+        }
+        for (auto it = byTrack.cbegin(); it != byTrack.cend(); ++it) {
+            if (const qsizetype p = position(it.key()); p >= 0)
+                groups.emplace_back(p, &it.value());
+        }
+        std::sort(groups.begin(), groups.end());
+    } else {
+        // Repeated ids: ask the maps for each track.
+        for (qsizetype i = 0; i < count; ++i) {
+            const QString &id = tracks[i].id;
+            if (completed.contains(id) || sortedOut.contains(id)) {
+                out.bits.set(i, false);
+                continue;
+            }
+            if (const auto found = byTrack.constFind(id); found != byTrack.cend())
+                groups.emplace_back(i, &found.value());
+        }
+    }
+
+    // Eligible tracks with pending entries, before the filter may clear them.
+    std::vector<std::pair<qsizetype, const QList<JournalEntry> *>> edited;
+    for (const auto &group : groups) {
+        if (out.bits.test(group.first))
+            edited.push_back(group);
+    }
+
+    if (const TrackMatcher *matcher = in.matcher) {
+        const QList<FilterCriterion> &criteria = matcher->criteria();
+        std::optional<TrackBits> scope;
+        std::optional<TrackBits> others;
+        for (qsizetype k = 0; k < criteria.size(); ++k) {
+            const TrackBits &bits = criterionBits(*matcher, k, library);
+            if (criteria[k].kind() == FilterCriterion::Kind::playlist) {
+                if (scope)
+                    *scope |= bits;
+                else
+                    scope = bits;
+            } else if (!others) {
+                others = bits;
+            } else if (matcher->combinator() == FilterCombinator::and_) {
+                *others &= bits;
+            } else {
+                *others |= bits;
+            }
+        }
+        if (scope)
+            out.bits &= *scope;
+        if (others)
+            out.bits &= *others;
+    }
+
+    for (const auto &[p, group] : edited) {
+        Track effective = JournalOverlay::apply(*group, tracks[p], library);
+        const bool passes = !in.matcher || in.matcher->passes(effective);
+        out.bits.set(p, passes);
+        if (passes)
+            out.edited.emplace_back(p, std::move(effective));
+    }
+    return out;
+}
+
+QStringList QueueIndex::buildQueue(const QueueBuilder::Inputs &inputs, std::optional<QueueSort> sort)
+{
+    if (!inputs.snapshot)
+        return {};
+    if (!covers(inputs.snapshot->tracks))
+        reset(inputs.snapshot->tracks);
+    Passing passing = this->passing(inputs);
+    QStringList ids;
+    ids.reserve(passing.bits.count());
+    if (!sort) {
+        passing.bits.forEachSet([&](qsizetype p) { ids.append(m_tracks.at(p).id); });
+        return ids;
+    }
+    ensureOrder(*sort);  // made here when the caller did not
+    const std::vector<qint32> &order = m_orders.order(*sort);
+
+    std::vector<Moved> moved;
+    for (const auto &[p, track] : passing.edited) {
+        if (keyDiffers(*sort, track, m_tracks.at(p))) {
+            moved.push_back({p, &track, std::nullopt, 0});
+            passing.bits.set(p, false);
+        }
+    }
+    if (moved.empty()) {
+        for (const qint32 p : order) {
+            if (passing.bits.test(p))
+                ids.append(m_tracks.at(p).id);
+        }
+        return ids;
+    }
+
+    // Sign of (moved key - stored key at a position) in the order's direction.
+    std::optional<QCollator> collator;
+    if (*sort == QueueSort::titleAsc) {
+        collator = standardCollator();
+        for (Moved &m : moved)
+            m.titleKey = collator->sortKey(m.track->title);
+    }
+    const QueueSort s = *sort;
+    const auto compareKeys = [&](const Moved &m, const Track &other, const QCollatorSortKey *otherTitle) {
+        switch (s) {
+        case QueueSort::dateAddedDesc:
+            return -sign(QueueSortKeys::date(*m.track, s).compare(QueueSortKeys::date(other, s)));
+        case QueueSort::dateAddedAsc:
+            return sign(QueueSortKeys::date(*m.track, s).compare(QueueSortKeys::date(other, s)));
+        case QueueSort::titleAsc:
+            return sign(m.titleKey->compare(*otherTitle));
+        case QueueSort::bpmAsc: {
+            const double a = QueueSortKeys::bpm(*m.track);
+            const double b = QueueSortKeys::bpm(other);
+            return (a > b) - (a < b);
+        }
+        }
+        return 0;
+    };
+    // Where each moved track goes among all stored tracks: after every one
+    // with a smaller key, or an equal key and an earlier position.
+    for (Moved &m : moved) {
+        const auto at = std::partition_point(order.begin(), order.end(), [&](qint32 p) {
+            const int c = compareKeys(m, m_tracks.at(p), s == QueueSort::titleAsc ? &m_orders.titleKey(p) : nullptr);
+            return c > 0 || (c == 0 && p < m.position);
+        });
+        m.rank = at - order.begin();
+    }
+    std::sort(moved.begin(), moved.end(), [&](const Moved &a, const Moved &b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        const int c = compareKeys(a, *b.track, b.titleKey ? &*b.titleKey : nullptr);
+        return c < 0 || (c == 0 && a.position < b.position);
+    });
+
+    size_t next = 0;
+    for (qsizetype r = 0; r < qsizetype(order.size()); ++r) {
+        while (next < moved.size() && moved[next].rank == r)
+            ids.append(moved[next++].track->id);
+        if (const qint32 p = order[size_t(r)]; passing.bits.test(p))
+            ids.append(m_tracks.at(p).id);
+    }
+    for (; next < moved.size(); ++next)
+        ids.append(moved[next].track->id);
+    return ids;
+}
+
+qsizetype QueueIndex::countQueue(const QueueBuilder::Inputs &inputs)
+{
+    if (!inputs.snapshot)
+        return 0;
+    if (!covers(inputs.snapshot->tracks))
+        reset(inputs.snapshot->tracks);
+    return passing(inputs).bits.count();
+}
