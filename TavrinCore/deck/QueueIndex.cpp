@@ -61,6 +61,99 @@ void QueueIndex::reset(const QList<Track> &tracks)
     m_tracks = tracks;
     m_orders = QueueOrders::make(tracks, {});
     m_bits.clear();
+    for (auto &text : m_fieldTexts)
+        text.reset();
+}
+
+const QueueIndex::FieldText &QueueIndex::fieldText(Field field)
+{
+    std::optional<FieldText> &slot = m_fieldTexts[field];
+    if (slot)
+        return *slot;
+    FieldText &made = slot.emplace();
+    const qsizetype count = m_tracks.size();
+    made.exact = TrackBits(count);
+    made.starts.reserve(size_t(count) + 1);
+    for (qsizetype i = 0; i < count; ++i) {
+        made.starts.push_back(qint32(made.text.size()));
+        const Track &track = m_tracks.at(i);
+        const QString *value = nullptr;
+        switch (field) {
+        case title: value = &track.title; break;
+        case artist: value = track.artist ? &*track.artist : nullptr; break;
+        case album: value = track.album ? &*track.album : nullptr; break;
+        case genre: value = track.genre ? &*track.genre : nullptr; break;
+        default: break;
+        }
+        if (value) {
+            const size_t start = made.text.size();
+            for (const QChar c : *value) {
+                const char16_t u = c.unicode();
+                if (u == 0 || u > 0x7f) {
+                    made.text.resize(start);
+                    made.exact.set(i);
+                    break;
+                }
+                made.text.push_back(u >= 'A' && u <= 'Z' ? char(u + 32) : char(u));
+            }
+        }
+        made.text.push_back('\0');
+    }
+    made.starts.push_back(qint32(made.text.size()));
+    return made;
+}
+
+std::optional<TrackBits> QueueIndex::textBits(const TrackMatcher &matcher, qsizetype index)
+{
+    // The needle as the matcher prepares it.
+    const FilterCriterion &criterion = matcher.criteria()[index];
+    QString needle;
+    std::vector<Field> fields;
+    if (const auto *c = criterion.as<FilterCriterion::TitleContains>()) {
+        needle = TrackMatcher::prepareNeedle(c->text);
+        fields = {title};
+    } else if (const auto *c = criterion.as<FilterCriterion::ArtistContains>()) {
+        needle = TrackMatcher::prepareNeedle(c->text);
+        fields = {artist};
+    } else if (const auto *c = criterion.as<FilterCriterion::GenreContains>()) {
+        needle = TrackMatcher::prepareNeedle(c->text);
+        fields = {genre};
+    } else if (const auto *c = criterion.as<FilterCriterion::SearchText>()) {
+        needle = TrackMatcher::prepareNeedle(c->text.trimmed());
+        if (needle.isEmpty())
+            return std::nullopt;  // matches all: the plain test is quick
+        fields = {title, artist, album};
+    } else {
+        return std::nullopt;
+    }
+    // For ASCII on both sides, the filter's case-insensitive containment is
+    // ASCII lower-case containment; any other text takes the exact test.
+    std::string folded;
+    for (const QChar c : std::as_const(needle)) {
+        const char16_t u = c.unicode();
+        if (u == 0 || u > 0x7f)
+            return std::nullopt;
+        folded.push_back(u >= 'A' && u <= 'Z' ? char(u + 32) : char(u));
+    }
+    const qsizetype count = m_tracks.size();
+    TrackBits bits(count);
+    if (folded.empty())
+        return bits;  // contained nowhere
+    TrackBits exact(count);
+    for (const Field field : fields) {
+        const FieldText &text = fieldText(field);
+        exact |= text.exact;
+        size_t track = 0;
+        for (size_t at = text.text.find(folded); at != std::string::npos; at = text.text.find(folded, at)) {
+            while (size_t(text.starts[track + 1]) <= at)
+                ++track;
+            bits.set(qsizetype(track));
+            at = size_t(text.starts[track + 1]);  // one hit per track is enough
+        }
+    }
+    exact.andNot(bits);
+    exact.forEachSet([&](qsizetype i) { bits.set(i, matcher.matches(m_tracks.at(i), index)); });
+    return bits;
 }
 
 void QueueIndex::ensureOrder(QueueSort sort)
@@ -113,7 +206,9 @@ const TrackBits &QueueIndex::criterionBits(const TrackMatcher &matcher, qsizetyp
         fresh.deletedTags = library.deletedTagIDs;
         fresh.tagAliases = library.aliases;
     }
-    if (tagsOnly && libraryMaps) {
+    if (std::optional<TrackBits> found = textBits(matcher, index)) {
+        fresh.bits = std::move(*found);
+    } else if (tagsOnly && libraryMaps) {
         // The criterion reads only the tag ids, seen through the pending tag library.
         Track scratch;
         for (qsizetype i = 0; i < count; ++i) {

@@ -10,7 +10,9 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 // What the deck's rebuilds keep of one working copy: the queue orders and
@@ -55,12 +57,25 @@ private:
         quint64 lastUse = 0;
     };
 
+    // One text field of every track, ASCII lower-cased, back to back.
+    struct FieldText {
+        std::string text;              // each track's text then a NUL
+        std::vector<qint32> starts;    // where each track's text starts; one more at the end
+        TrackBits exact;               // present but not plain ASCII: only the exact test can tell
+    };
+    enum Field { title, artist, album, genre, fieldCount };
+
     [[nodiscard]] Passing passing(const QueueBuilder::Inputs &inputs);
+    [[nodiscard]] const FieldText &fieldText(Field field);
+    // Bits of a text criterion found by searching the fields' texts; none
+    // when the needle is not plain ASCII.
+    [[nodiscard]] std::optional<TrackBits> textBits(const TrackMatcher &matcher, qsizetype index);
     [[nodiscard]] const TrackBits &criterionBits(const TrackMatcher &matcher, qsizetype index,
                                                  const TagCategoryOverlay::Resolved &library);
 
     QList<Track> m_tracks;
     QueueOrders m_orders;
+    std::array<std::optional<FieldText>, fieldCount> m_fieldTexts;
     std::vector<CachedBits> m_bits;
     quint64 m_useClock = 0;
 };

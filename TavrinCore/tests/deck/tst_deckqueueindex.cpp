@@ -74,6 +74,12 @@ struct RandomLibrary {
             if (const QString g = pick(genres); !g.isEmpty() || pick(2))
                 t.genre = g;
             t.rating = pick(4);
+            // Texts in and beyond ASCII: the Kelvin sign folds to "k".
+            static const QStringList artists{"DJ Koze", "dj kicks", QString::fromUtf8("\u212Aoze"), "Röyksopp", ""};
+            if (const int a = pick(int(artists.size()) + 1); a < artists.size())
+                t.artist = artists[a];
+            if (pick(2))
+                t.album = pick(2) ? QStringLiteral("Deep Cuts") : QString::fromUtf8("Cafe\u0301 Deep");
             if (pick(3) == 0)
                 t.artworkPath = QStringLiteral("a.jpg");
             for (int k = pick(3); k > 0; --k)
@@ -146,7 +152,9 @@ QList<C> criteriaFor(std::mt19937 &random)
     const QList<C> pool{C::genreContains("house"), C::bpmRange(120, 126),        C::missing(MissingField::artwork),
                         C::missing(MissingField::playlist), C::titleContains("night"), C::myTag("g1", "One"),
                         C::untagged(),                      C::missingTagIn("cat", "Cat"), C::duplicates(),
-                        C::rating(3),                       C::searchText("deep"),     C::addedAfter("2020-02-10")};
+                        C::rating(3),                       C::searchText("deep"),     C::addedAfter("2020-02-10"),
+                        C::artistContains("koz"),           C::searchText(" KO "),     C::searchText("café"),
+                        C::titleContains("ber"),            C::searchText("  "),       C::artistContains("")};
     QList<C> criteria;
     if (random() % 3 == 0)
         criteria.append(C::playlist("P", "P"));
