@@ -65,6 +65,33 @@ void QueueIndex::reset(const QList<Track> &tracks)
         text.reset();
 }
 
+namespace {
+
+// The filter compares texts in composed form, code unit by code unit through
+// the case folding (TrackMatcher::containsText). Folded units written as
+// UTF-8 keep that comparison a byte comparison; a match of a whole needle
+// cannot start inside a character. Surrogates fold as pairs, and NUL parts
+// the texts, so texts with either take the exact test instead.
+bool appendFolded(const QString &text, std::string &out)
+{
+    const QString composedText = TrackMatcher::prepareNeedle(text);
+    QString folded(composedText.size(), Qt::Uninitialized);
+    QChar *to = folded.data();
+    for (const QChar c : composedText) {
+        const char16_t u = c.unicode();
+        if (u == 0 || QChar::isSurrogate(u))
+            return false;
+        const char32_t f = QChar::toCaseFolded(char32_t(u));
+        if (f > 0xffff)
+            return false;
+        *to++ = QChar(char16_t(f));
+    }
+    out += folded.toStdString();
+    return true;
+}
+
+} // namespace
+
 const QueueIndex::FieldText &QueueIndex::fieldText(Field field)
 {
     std::optional<FieldText> &slot = m_fieldTexts[field];
@@ -87,14 +114,9 @@ const QueueIndex::FieldText &QueueIndex::fieldText(Field field)
         }
         if (value) {
             const size_t start = made.text.size();
-            for (const QChar c : *value) {
-                const char16_t u = c.unicode();
-                if (u == 0 || u > 0x7f) {
-                    made.text.resize(start);
-                    made.exact.set(i);
-                    break;
-                }
-                made.text.push_back(u >= 'A' && u <= 'Z' ? char(u + 32) : char(u));
+            if (!appendFolded(*value, made.text)) {
+                made.text.resize(start);
+                made.exact.set(i);
             }
         }
         made.text.push_back('\0');
@@ -126,19 +148,13 @@ std::optional<TrackBits> QueueIndex::textBits(const TrackMatcher &matcher, qsize
     } else {
         return std::nullopt;
     }
-    // For ASCII on both sides, the filter's case-insensitive containment is
-    // ASCII lower-case containment; any other text takes the exact test.
-    std::string folded;
-    for (const QChar c : std::as_const(needle)) {
-        const char16_t u = c.unicode();
-        if (u == 0 || u > 0x7f)
-            return std::nullopt;
-        folded.push_back(u >= 'A' && u <= 'Z' ? char(u + 32) : char(u));
-    }
     const qsizetype count = m_tracks.size();
     TrackBits bits(count);
-    if (folded.empty())
+    if (needle.isEmpty())
         return bits;  // contained nowhere
+    std::string folded;
+    if (!appendFolded(needle, folded))
+        return std::nullopt;
     TrackBits exact(count);
     for (const Field field : fields) {
         const FieldText &text = fieldText(field);

@@ -57,18 +57,18 @@ private:
         quint64 lastUse = 0;
     };
 
-    // One text field of every track, ASCII lower-cased, back to back.
+    // One text field of every track, composed and case-folded, as UTF-8, back to back.
     struct FieldText {
         std::string text;              // each track's text then a NUL
         std::vector<qint32> starts;    // where each track's text starts; one more at the end
-        TrackBits exact;               // present but not plain ASCII: only the exact test can tell
+        TrackBits exact;               // texts with surrogates or NUL: only the exact test can tell
     };
     enum Field { title, artist, album, genre, fieldCount };
 
     [[nodiscard]] Passing passing(const QueueBuilder::Inputs &inputs);
     [[nodiscard]] const FieldText &fieldText(Field field);
     // Bits of a text criterion found by searching the fields' texts; none
-    // when the needle is not plain ASCII.
+    // for other criteria and needles with surrogates or NUL.
     [[nodiscard]] std::optional<TrackBits> textBits(const TrackMatcher &matcher, qsizetype index);
     [[nodiscard]] const TrackBits &criterionBits(const TrackMatcher &matcher, qsizetype index,
                                                  const TagCategoryOverlay::Resolved &library);

@@ -62,7 +62,9 @@ struct RandomLibrary {
 
     explicit RandomLibrary(unsigned seed, int count, bool repeatedIDs) : random(seed)
     {
-        static const QStringList words{"Night", "night", "Deep", "Track 2", "Track 10", "Über", "uber", "Echo", ""};
+        static const QStringList words{"Night", "night", "Deep", "Track 2", "Track 10", "Über", "uber", "Echo", "",
+                                       QString::fromUtf8("U\u0308ber"), "STRASSE", "Straße", "ΣΑΣ", "σας",
+                                       QString::fromUtf8("\U0001F3B5 Night"), QString::fromUtf8("Nu\u0000ll")};
         static const QStringList genres{"Deep House", "Techno", "house", ""};
         for (int i = 0; i < count; ++i) {
             Track t = track(repeatedIDs && i % 17 == 5 ? QStringLiteral("t%1").arg(i - 1) : QStringLiteral("t%1").arg(i),
@@ -154,7 +156,9 @@ QList<C> criteriaFor(std::mt19937 &random)
                         C::untagged(),                      C::missingTagIn("cat", "Cat"), C::duplicates(),
                         C::rating(3),                       C::searchText("deep"),     C::addedAfter("2020-02-10"),
                         C::artistContains("koz"),           C::searchText(" KO "),     C::searchText("café"),
-                        C::titleContains("ber"),            C::searchText("  "),       C::artistContains("")};
+                        C::titleContains("ber"),            C::searchText("  "),       C::artistContains(""),
+                        C::titleContains("über"),           C::titleContains("ß"),     C::searchText("ΣΑς"),
+                        C::titleContains("\U0001F3B5"),    C::titleContains("u\u0308"), C::searchText("e\u0301 d")};
     QList<C> criteria;
     if (random() % 3 == 0)
         criteria.append(C::playlist("P", "P"));
