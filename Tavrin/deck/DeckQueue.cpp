@@ -15,9 +15,9 @@
 DeckQueue::DeckQueue(const DeckSources &sources, LibraryLookups &lookups, const LiveFilter &filter,
                      const AppSettings &settings, DoneStore *doneStore, QObject *parent)
     : QObject(parent), m_sources(sources), m_lookups(lookups), m_filter(filter), m_settings(settings),
-      m_doneStore(doneStore), m_ordersWatcher(new QFutureWatcher<QueueOrders>(this))
+      m_doneStore(doneStore), m_ordersWatcher(new QFutureWatcher<QueueIndex::Prepared>(this))
 {
-    connect(m_ordersWatcher, &QFutureWatcher<QueueOrders>::finished, this, &DeckQueue::ordersMade);
+    connect(m_ordersWatcher, &QFutureWatcher<QueueIndex::Prepared>::finished, this, &DeckQueue::ordersMade);
     // The duplicates of a large working copy come from a worker; a deck
     // filtered by them shows them once they are there.
     connect(&m_lookups, &LibraryLookups::duplicateIDsReady, this, [this] {
@@ -123,8 +123,11 @@ void DeckQueue::prepareOrders()
         if (sort != m_querySort && !index.hasOrder(sort))
             missing.append(sort);
     }
-    if (!missing.isEmpty())
-        startOrders(snapshot->tracks, missing.first() == m_querySort ? QList<QueueSort>{m_querySort} : missing);
+    // The order shown waits for nothing else; the rest follows in a second job.
+    if (!missing.isEmpty() && missing.first() == m_querySort)
+        startOrders(snapshot->tracks, {m_querySort}, false);
+    else if (!missing.isEmpty() || !index.hasTexts())
+        startOrders(snapshot->tracks, missing, !index.hasTexts());
 }
 
 bool DeckQueue::ordersPending() const
@@ -139,20 +142,20 @@ QueueIndex &DeckQueue::index(const Snapshot &snapshot) const
     return m_index;
 }
 
-void DeckQueue::startOrders(const QList<Track> &tracks, const QList<QueueSort> &sorts)
+void DeckQueue::startOrders(const QList<Track> &tracks, const QList<QueueSort> &sorts, bool texts)
 {
     // A job for these very tracks is already on its way.
     if (ordersPending() && m_ordersFor.constData() == tracks.constData()
         && m_ordersFor.size() == tracks.size())
         return;
     m_ordersFor = tracks;  // a shallow copy: the worker reads the working copy, which nobody changes
-    m_ordersWatcher->setFuture(QtConcurrent::run([tracks, sorts] { return QueueOrders::make(tracks, sorts); }));
+    m_ordersWatcher->setFuture(QtConcurrent::run([tracks, sorts, texts] { return QueueIndex::prepare(tracks, sorts, texts); }));
 }
 
 void DeckQueue::ordersMade()
 {
     const QList<Track> madeFor = std::exchange(m_ordersFor, {});
-    m_index.adoptOrders(madeFor, m_ordersWatcher->result());
+    m_index.adopt(madeFor, m_ordersWatcher->result());
     const Snapshot *snapshot = m_sources.snapshot();
     if (!snapshot)
         return;
@@ -163,10 +166,11 @@ void DeckQueue::ordersMade()
             if (!index(*snapshot).hasOrder(sort))
                 missing.append(sort);
         }
+        const bool texts = !index(*snapshot).hasTexts();
         if (!missing.isEmpty() && !index(*snapshot).hasOrder(m_querySort))
-            missing = {m_querySort};
-        if (!missing.isEmpty())
-            startOrders(snapshot->tracks, missing);
+            startOrders(snapshot->tracks, {m_querySort}, false);
+        else if (!missing.isEmpty() || texts)
+            startOrders(snapshot->tracks, missing, texts);
     }
     if (m_showsLibraryOrder && index(*snapshot).hasOrder(m_querySort))
         rebuildQueue();

@@ -67,7 +67,8 @@ public:
 
     // Starts making the current working copy's queue orders: at once when
     // that fits in a frame (inlineOrderLimit tracks or fewer), else on a
-    // worker thread. Called after a load; a rebuild also asks for it.
+    // worker thread, which also makes the texts the text filters search.
+    // Called after a load; a rebuild also asks for it.
     void prepareOrders();
     // Whether orders are being made on a worker thread.
     [[nodiscard]] bool ordersPending() const;
@@ -91,7 +92,7 @@ private:
                                                      const QList<quint8> &traits, const TrackMatcher *matcher) const;
     // The index, made to serve the current working copy.
     QueueIndex &index(const Snapshot &snapshot) const;
-    void startOrders(const QList<Track> &tracks, const QList<QueueSort> &sorts);
+    void startOrders(const QList<Track> &tracks, const QList<QueueSort> &sorts, bool texts);
     void ordersMade();
 
     const DeckSources &m_sources;
@@ -109,7 +110,7 @@ private:
 
     // Per working copy; previews fill it too.
     mutable QueueIndex m_index;
-    QFutureWatcher<QueueOrders> *m_ordersWatcher = nullptr;
+    QFutureWatcher<QueueIndex::Prepared> *m_ordersWatcher = nullptr;
     QList<Track> m_ordersFor;  // the tracks the running job orders
     bool m_showsLibraryOrder = false;
     qsizetype m_inlineOrderLimit = defaultInlineOrderLimit;

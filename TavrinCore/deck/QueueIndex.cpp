@@ -92,18 +92,15 @@ bool appendFolded(const QString &text, std::string &out)
 
 } // namespace
 
-const QueueIndex::FieldText &QueueIndex::fieldText(Field field)
+QueueIndex::FieldText QueueIndex::makeFieldText(const QList<Track> &tracks, Field field)
 {
-    std::optional<FieldText> &slot = m_fieldTexts[field];
-    if (slot)
-        return *slot;
-    FieldText &made = slot.emplace();
-    const qsizetype count = m_tracks.size();
+    FieldText made;
+    const qsizetype count = tracks.size();
     made.exact = TrackBits(count);
     made.starts.reserve(size_t(count) + 1);
     for (qsizetype i = 0; i < count; ++i) {
         made.starts.push_back(qint32(made.text.size()));
-        const Track &track = m_tracks.at(i);
+        const Track &track = tracks.at(i);
         const QString *value = nullptr;
         switch (field) {
         case title: value = &track.title; break;
@@ -123,6 +120,42 @@ const QueueIndex::FieldText &QueueIndex::fieldText(Field field)
     }
     made.starts.push_back(qint32(made.text.size()));
     return made;
+}
+
+const QueueIndex::FieldText &QueueIndex::fieldText(Field field)
+{
+    // Normally made by a worker after the load; made here when not yet there.
+    std::optional<FieldText> &slot = m_fieldTexts[field];
+    if (!slot)
+        slot = makeFieldText(m_tracks, field);
+    return *slot;
+}
+
+QueueIndex::Prepared QueueIndex::prepare(const QList<Track> &tracks, const QList<QueueSort> &sorts, bool texts)
+{
+    Prepared prepared;
+    prepared.orders = QueueOrders::make(tracks, sorts);
+    if (texts) {
+        for (int field = 0; field < fieldCount; ++field)
+            prepared.texts[size_t(field)] = makeFieldText(tracks, Field(field));
+    }
+    return prepared;
+}
+
+void QueueIndex::adopt(const QList<Track> &madeFor, Prepared prepared)
+{
+    if (!covers(madeFor))
+        return;
+    m_orders.adopt(std::move(prepared.orders));
+    for (size_t field = 0; field < m_fieldTexts.size(); ++field) {
+        if (!m_fieldTexts[field] && prepared.texts[field])
+            m_fieldTexts[field] = std::move(prepared.texts[field]);
+    }
+}
+
+bool QueueIndex::hasTexts() const
+{
+    return std::all_of(m_fieldTexts.cbegin(), m_fieldTexts.cend(), [](const auto &text) { return text.has_value(); });
 }
 
 std::optional<TrackBits> QueueIndex::textBits(const TrackMatcher &matcher, qsizetype index)

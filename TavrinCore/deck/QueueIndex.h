@@ -43,6 +43,28 @@ public:
     // QueueBuilder::countQueue.
     [[nodiscard]] qsizetype countQueue(const QueueBuilder::Inputs &inputs);
 
+    // One text field of every track, composed and case-folded, as UTF-8,
+    // back to back: a text filter searches it in one pass.
+    struct FieldText {
+        std::string text;              // each track's text then a NUL
+        std::vector<qint32> starts;    // where each track's text starts; one more at the end
+        TrackBits exact;               // texts with surrogates or NUL: only the exact test can tell
+    };
+    enum Field { title, artist, album, genre, fieldCount };
+    using FieldTexts = std::array<std::optional<FieldText>, fieldCount>;
+
+    // What a worker makes of a working copy for the index: orders and, when
+    // asked, the texts of every field. Pure; any thread.
+    struct Prepared {
+        QueueOrders orders;
+        FieldTexts texts;
+    };
+    [[nodiscard]] static Prepared prepare(const QList<Track> &tracks, const QList<QueueSort> &sorts, bool texts);
+    // Takes what was made for the same tracks (else nothing) and the index lacks.
+    void adopt(const QList<Track> &madeFor, Prepared prepared);
+    // Whether every field's text is made.
+    [[nodiscard]] bool hasTexts() const;
+
     // How many criteria's matches are kept.
     [[nodiscard]] qsizetype cachedCriteria() const { return qsizetype(m_bits.size()); }
 
@@ -57,15 +79,8 @@ private:
         quint64 lastUse = 0;
     };
 
-    // One text field of every track, composed and case-folded, as UTF-8, back to back.
-    struct FieldText {
-        std::string text;              // each track's text then a NUL
-        std::vector<qint32> starts;    // where each track's text starts; one more at the end
-        TrackBits exact;               // texts with surrogates or NUL: only the exact test can tell
-    };
-    enum Field { title, artist, album, genre, fieldCount };
-
     [[nodiscard]] Passing passing(const QueueBuilder::Inputs &inputs);
+    [[nodiscard]] static FieldText makeFieldText(const QList<Track> &tracks, Field field);
     [[nodiscard]] const FieldText &fieldText(Field field);
     // Bits of a text criterion found by searching the fields' texts; none
     // for other criteria and needles with surrogates or NUL.
@@ -75,7 +90,7 @@ private:
 
     QList<Track> m_tracks;
     QueueOrders m_orders;
-    std::array<std::optional<FieldText>, fieldCount> m_fieldTexts;
+    FieldTexts m_fieldTexts;
     std::vector<CachedBits> m_bits;
     quint64 m_useClock = 0;
 };
