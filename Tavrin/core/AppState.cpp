@@ -137,7 +137,8 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     const std::optional<QString> snapshotFile =
         m_deps.dataFolder ? std::optional<QString>(*m_deps.dataFolder + QStringLiteral("/snapshot.json")) : std::nullopt;
     m_snapshotStore = new SnapshotStore(snapshotFile, this);
-    m_journal = new JournalStore(m_deps.dataFolder, this);
+    m_journal = m_deps.journalFileOps ? new JournalStore(m_deps.dataFolder, m_deps.journalFileOps, this)
+                                      : new JournalStore(m_deps.dataFolder, this);
     m_player = new PlayerStandIn(this);
     m_rekordboxMonitor = new RekordboxMonitor(m_deps.runningApplications, this);
     m_doneStore = new DoneStore(m_deps.dataFolder, nullptr, this);

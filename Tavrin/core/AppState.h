@@ -162,6 +162,8 @@ public:
         std::optional<QStringList> rekordboxApplicationFolders;
         // The platform's answer for where the running application lives, for readiness texts.
         std::optional<QString> applicationBundlePath;
+        // The Change List's file calls; a test passes failing ones.
+        std::shared_ptr<JournalFileOps> journalFileOps;
     };
 
     static constexpr int minimumRekordboxMajorVersion = 7;

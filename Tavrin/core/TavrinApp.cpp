@@ -6,6 +6,7 @@
 #include "PlatformTerms.h"
 #include "review/ReviewController.h"
 #include "SingleInstance.h"
+#include "SwipeDeckTypes.h"
 #include "UpdaterStandIn.h"
 
 #include <QDesktopServices>
@@ -47,6 +48,7 @@ bool TavrinApp::load()
 {
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
+    registerSwipeDeckTypes(m_engine.get());
     QQmlContext *context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("tavrinApp"), this);
     context->setContextProperty(QStringLiteral("appState"), appState());

@@ -3,6 +3,8 @@
 #include "DiagnosticsLog.h"
 #include "JournalStore.h"
 
+#include <algorithm>
+
 SwipeController::SwipeController(TrackEdits &edits, EditDeck &deck) : m_edits(edits), m_deck(deck) {}
 
 bool SwipeController::keep(const QString &trackID)
@@ -94,5 +96,11 @@ std::optional<QString> SwipeController::undoLastSwipe()
 
 bool SwipeController::canUndo() const
 {
-    return !m_deck.swipeEvents().isEmpty() || !m_edits.journal().entries().isEmpty();
+    if (!m_deck.swipeEvents().isEmpty())
+        return true;
+    // Only what undoLastEntry can take back: the computer's own entries, tag-library entries aside.
+    const QList<JournalEntry> &entries = m_edits.journal().entries();
+    return std::any_of(entries.cbegin(), entries.cend(), [](const JournalEntry &entry) {
+        return !isTagLibraryOp(entry.op) && entry.isFromMac();
+    });
 }

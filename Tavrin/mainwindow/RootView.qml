@@ -1,9 +1,8 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import TavrinUI
+import "../swipedeck"
 
-// The main window's content: the library's state until the deck arrives.
+// The main window's content: the deck tab, built anew each time it shows.
 Item {
     id: root
     objectName: "rootView"
@@ -13,55 +12,22 @@ Item {
         color: Theme.windowBackground
     }
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: Theme.spacingM
+    Loader {
+        id: deckTab
+        anchors.fill: parent
+        focus: true
+        sourceComponent: SwipeDeckView {
+            mainModel: appState
+            focus: true
+        }
+    }
 
-        Label {
-            objectName: "libraryStatus"
-            Layout.alignment: Qt.AlignHCenter
-            color: Theme.label
-            font: Theme.title1
-            textFormat: Text.PlainText
-            text: {
-                if (appState.hasWorkingCopy)
-                    return appState.snapshotStore.trackCount + " tracks loaded"
-                if (appState.isRefreshingLibrary || appState.snapshotStore.isLoading)
-                    return "Loading library…"
-                return "No library loaded yet"
-            }
-        }
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            color: Theme.secondaryLabel
-            font: Theme.body
-            visible: appState.hasWorkingCopy
-            text: appState.queueIDs.length + " to go · " + appState.sessionCompletedCount + " done this session"
-        }
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: 640
-            color: Theme.red
-            font: Theme.callout
-            wrapMode: Text.WordWrap
-            horizontalAlignment: Text.AlignHCenter
-            textFormat: Text.PlainText
-            visible: appState.lastRefreshError !== ""
-            text: appState.lastRefreshError
-        }
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            color: Theme.secondaryLabel
-            font: Theme.callout
-            visible: appState.isRefreshingLibrary
-            text: "Refreshing from rekordbox…"
-        }
-        GlassProminentButton {
-            Layout.alignment: Qt.AlignHCenter
-            visible: !appState.hasWorkingCopy && !appState.isRefreshingLibrary
-            text: "Load Library"
-            large: true
-            onClicked: appState.reloadLibraryFromView()
+    // The menu's requests become the deck's.
+    Connections {
+        target: appState
+        function onHelpMenuRequestChanged() {
+            if (deckTab.item)
+                deckTab.item.requestHelpOverlay()
         }
     }
 }

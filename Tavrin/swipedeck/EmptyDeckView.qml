@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavrinUI
+
+// The deck without cards: why it is empty, and the one or two ways back.
+Item {
+    id: root
+
+    required property string message
+    required property bool offersShowAnyway
+    required property bool offersResetFilters
+    required property bool offersResetSession
+    signal showAnyway()
+    signal resetFilters()
+    signal resetSession()
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: Math.min(520, root.width) - 64
+        spacing: 14
+
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 4
+            width: 64
+            height: 64
+            radius: 16
+            gradient: Gradient {
+                orientation: Gradient.Vertical
+                GradientStop { position: 0; color: Brand.indigo }
+                GradientStop { position: 0.52; color: Brand.violet }
+                GradientStop { position: 1; color: Brand.magenta }
+            }
+            Icon { anchors.centerIn: parent; name: "music.note"; size: 30; color: "white" }
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: qsTr("No Matches")
+            font.family: Theme.fontFamily
+            font.pixelSize: 28
+            font.weight: Font.Bold
+            color: Theme.primaryLabel
+        }
+        Label {
+            objectName: "emptyDeckMessage"
+            Layout.fillWidth: true
+            text: root.message
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.title3Size
+            color: Theme.secondaryLabel
+        }
+        ColumnLayout {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 6
+            spacing: 10
+            GlassProminentButton {
+                objectName: "showAnyway"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.minimumWidth: 200
+                visible: root.offersShowAnyway
+                large: true
+                tint: Brand.violet
+                text: qsTr("Show Them Anyway")
+                onClicked: root.showAnyway()
+            }
+            GlassProminentButton {
+                objectName: "resetFilters"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.minimumWidth: 200
+                visible: root.offersResetFilters
+                large: true
+                tint: Brand.violet
+                text: qsTr("Reset Filters")
+                onClicked: root.resetFilters()
+            }
+            GlassButton {
+                objectName: "resetSession"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.minimumWidth: 200
+                visible: root.offersResetSession
+                large: true
+                text: qsTr("Reset Session")
+                onClicked: root.resetSession()
+            }
+        }
+    }
+}

@@ -1,0 +1,710 @@
+#include "SwipeDeckController.h"
+
+#include "AppState.h"
+#include "Announcer.h"
+#include "EmptyDeck.h"
+#include "PlayerStandIn.h"
+#include "TrackCoverProvider.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+namespace {
+
+QString uuidText(const std::optional<QUuid> &id)
+{
+    return id ? id->toString(QUuid::WithoutBraces) : QString();
+}
+
+// What a companion reports is shown as plain text without control characters.
+QString withoutControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.category() != QChar::Other_Control)
+            out.append(c);
+    return out;
+}
+
+QString coverOwner(const SwipeDeckController *controller, const char *what)
+{
+    return QStringLiteral("%1:%2").arg(quintptr(controller)).arg(QLatin1StringView(what));
+}
+
+} // namespace
+
+SwipeDeckController::SwipeDeckController(QObject *parent) : QObject(parent), m_cards(new DeckCardModel(this))
+{
+    m_noticeTimer.setSingleShot(true);
+    m_noticeTimer.setInterval(noticeTimeout);
+    connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
+        if (m_state && m_timedNoticeID)
+            m_state->deckRequests()->dismissDeckNotice(*m_timedNoticeID);
+    });
+    connect(m_cards, &DeckCardModel::topTrackIDChanged, this, [this] {
+        TrackCoverProvider::setShown(coverOwner(this, "deck"), QSet<QString>(m_cards->ids().cbegin(), m_cards->ids().cend()));
+    });
+    connect(m_cards, &DeckCardModel::countChanged, this, [this] {
+        const QStringList ids = m_cards->ids();
+        TrackCoverProvider::setShown(coverOwner(this, "deck"), QSet<QString>(ids.cbegin(), ids.cend()));
+    });
+}
+
+SwipeDeckController::~SwipeDeckController()
+{
+    TrackCoverProvider::setShown(coverOwner(this, "deck"), {});
+    TrackCoverProvider::setShown(coverOwner(this, "companion"), {});
+}
+
+void SwipeDeckController::setAppState(AppState *state)
+{
+    if (m_state == state)
+        return;
+    if (m_state)
+        disconnect(m_state, nullptr, this, nullptr);
+    m_state = state;
+    m_cards->setAppState(state);
+    m_topTrackID = state && !state->deckIDs().isEmpty() ? state->deckIDs().first() : QString();
+    if (state) {
+        connect(state, &AppState::deckIDsChanged, this, [this] {
+            emit deckChanged();
+            const QString top = m_state->deckIDs().isEmpty() ? QString() : m_state->deckIDs().first();
+            if (top != m_topTrackID) {
+                m_topTrackID = top;
+                topCardChanged();
+            }
+        });
+        connect(state, &AppState::workingCopyChanged, this, [this] {
+            emit startPhaseChanged();
+            recountHiddenFiles();
+        });
+        connect(state->snapshotStore(), &SnapshotStore::loadStateChanged, this, &SwipeDeckController::startPhaseChanged);
+        connect(state->settings(), &AppSettings::showMissingFileTracksChanged, this,
+                &SwipeDeckController::recountHiddenFiles);
+        connect(state, &AppState::liveFilterCriteriaChanged, this, &SwipeDeckController::emptyDeckChanged);
+        connect(state, &AppState::sessionCompletedIDsChanged, this, &SwipeDeckController::emptyDeckChanged);
+        connect(state, &AppState::canUndoChanged, this, &SwipeDeckController::canUndoChanged);
+        connect(state, &AppState::isApplyingChanged, this, &SwipeDeckController::applyLockChanged);
+        connect(state, &AppState::isUndoingApplyChanged, this, &SwipeDeckController::applyLockChanged);
+        connect(state, &AppState::remoteApplyStateChanged, this, &SwipeDeckController::applyLockChanged);
+        connect(state, &AppState::enrichTopCardRequestChanged, this, &SwipeDeckController::forwardEnrichRequest);
+        connect(state, &AppState::previewMyTagsOverrideChanged, this, &SwipeDeckController::helpChanged);
+        connect(state->settings(), &AppSettings::myTagsEnabledChanged, this, &SwipeDeckController::helpChanged);
+        connect(state->settings(), &AppSettings::seekSkipSecondsChanged, this, &SwipeDeckController::helpChanged);
+        connect(state->deckRequests(), &DeckRequests::helpOverlayRequestChanged, this,
+                &SwipeDeckController::toggleHelpOverlay);
+        connect(state->deckRequests(), &DeckRequests::deckNoticeChanged, this, &SwipeDeckController::noticeDidChange);
+        PresenceLock *lock = state->presenceLock();
+        connect(lock, &PresenceLock::deckLockedByiPhoneChanged, this, &SwipeDeckController::refreshCompanion);
+        connect(lock, &PresenceLock::companionDeviceKindChanged, this, &SwipeDeckController::refreshCompanion);
+        connect(lock, &PresenceLock::iPhoneDisplayTrackIDChanged, this, &SwipeDeckController::refreshCompanion);
+        connect(state->journal(), &JournalStore::entriesChanged, this, &SwipeDeckController::refreshCompanion);
+        connect(state, &AppState::artworkVersionChanged, this, &SwipeDeckController::refreshCompanion);
+    }
+    recountHiddenFiles();
+    refreshCompanion();
+    noticeDidChange();
+    emit appStateChanged();
+    emit startPhaseChanged();
+    emit deckChanged();
+    emit canUndoChanged();
+    emit applyLockChanged();
+    emit helpChanged();
+}
+
+int SwipeDeckController::startPhase() const
+{
+    if (!m_state)
+        return Loading;
+    if (m_state->hasWorkingCopy())
+        return Deck;
+    if (m_state->snapshotStore()->loadStateKind() == SnapshotStore::LoadStateKind::failed)
+        return Welcome;
+    return QFileInfo::exists(m_state->dataFolder() + QStringLiteral("/snapshot.json")) ? Loading : Welcome;
+}
+
+bool SwipeDeckController::deckEmpty() const
+{
+    return !m_state || m_state->deckIDs().isEmpty();
+}
+
+QString SwipeDeckController::swipeCommandID() const
+{
+    return m_swipeCommand ? m_swipeCommand->id.toString(QUuid::WithoutBraces) : QString();
+}
+
+int SwipeDeckController::swipeCommandKind() const
+{
+    return m_swipeCommand ? int(m_swipeCommand->direction.kind) : -1;
+}
+
+int SwipeDeckController::swipeCommandReason() const
+{
+    return m_swipeCommand ? int(m_swipeCommand->direction.reason) : -1;
+}
+
+QString SwipeDeckController::genreEditRequest() const
+{
+    return uuidText(m_genreEditRequest);
+}
+
+QString SwipeDeckController::enrichRequest() const
+{
+    return uuidText(m_enrichRequest);
+}
+
+void SwipeDeckController::setShowHelpOverlay(bool value)
+{
+    if (m_showHelpOverlay == value)
+        return;
+    m_showHelpOverlay = value;
+    emit showHelpOverlayChanged();
+}
+
+void SwipeDeckController::setShowTutorial(bool value)
+{
+    if (m_showTutorial == value)
+        return;
+    m_showTutorial = value;
+    if (m_state && m_state->isDeckTutorialShowing() != value)
+        m_state->setIsDeckTutorialShowing(value);
+    emit showTutorialChanged();
+}
+
+void SwipeDeckController::setTutorialStep(DeckTutorialStep step)
+{
+    if (m_tutorialStep == step)
+        return;
+    m_tutorialStep = step;
+    emit tutorialStepChanged();
+}
+
+int SwipeDeckController::helpSeekSeconds() const
+{
+    // Halves away from zero, as the help shows it.
+    return m_state ? int(std::lround(m_state->settings()->seekSkipSeconds())) : 15;
+}
+
+bool SwipeDeckController::helpIncludesMyTags() const
+{
+    if (!m_state)
+        return true;
+    return m_state->previewMyTagsOverride().value_or(m_state->settings()->myTagsEnabled());
+}
+
+bool SwipeDeckController::lockedByCompanion() const
+{
+    return m_state && m_state->deckLockedByiPhone();
+}
+
+QString SwipeDeckController::companionDeviceKind() const
+{
+    return m_state ? withoutControls(m_state->presenceLock()->companionDeviceKind()) : QStringLiteral("iPhone");
+}
+
+QString SwipeDeckController::companionTrackTitle() const
+{
+    return m_companionTrack ? m_companionTrack->title : QString();
+}
+
+QString SwipeDeckController::companionTrackArtist() const
+{
+    if (!m_companionTrack)
+        return {};
+    return m_companionTrack->artist.value_or(QStringLiteral("Unknown Artist"));
+}
+
+QString SwipeDeckController::companionCoverSource() const
+{
+    return m_companionTrack && m_state ? TrackCoverProvider::source(*m_companionTrack, m_state->artworkVersion())
+                                       : QString();
+}
+
+int SwipeDeckController::changeCount() const
+{
+    return m_state ? int(m_state->journal()->entries().size()) : 0;
+}
+
+void SwipeDeckController::refreshCompanion()
+{
+    m_companionTrack.reset();
+    if (m_state && m_state->deckLockedByiPhone()) {
+        if (const auto &id = m_state->presenceLock()->iPhoneDisplayTrackID())
+            m_companionTrack = m_state->effectiveTrack(*id);
+    }
+    TrackCoverProvider::setShown(coverOwner(this, "companion"),
+                                 m_companionTrack ? QSet<QString>{m_companionTrack->id} : QSet<QString>{});
+    emit companionChanged();
+}
+
+std::optional<ApplyLock> SwipeDeckController::applyLock() const
+{
+    if (!m_state)
+        return std::nullopt;
+    const RemoteApplyState &remote = m_state->remoteApplyState();
+    const std::optional<QString> step =
+        remote.kind == RemoteApplyState::Kind::running ? std::optional(remote.step) : std::nullopt;
+    return ApplyLock::from(m_state->isUndoingApply(), m_state->isApplying(), step);
+}
+
+QString SwipeDeckController::applyLockTitle() const
+{
+    const auto lock = applyLock();
+    return lock ? lock->title : QString();
+}
+
+QString SwipeDeckController::applyLockStep() const
+{
+    const auto lock = applyLock();
+    return lock && lock->step ? *lock->step : QString();
+}
+
+bool SwipeDeckController::hasNotice() const
+{
+    return m_state && m_state->deckRequests()->deckNotice().has_value();
+}
+
+QString SwipeDeckController::noticeID() const
+{
+    return hasNotice() ? m_state->deckRequests()->deckNotice()->id.toString(QUuid::WithoutBraces) : QString();
+}
+
+QString SwipeDeckController::noticeText() const
+{
+    return hasNotice() ? m_state->deckRequests()->deckNotice()->text : QString();
+}
+
+void SwipeDeckController::setNoticeTimeoutMs(int ms)
+{
+    if (m_noticeTimer.interval() == ms)
+        return;
+    m_noticeTimer.setInterval(ms);
+    emit noticeTimeoutMsChanged();
+}
+
+void SwipeDeckController::noticeDidChange()
+{
+    const auto &notice = m_state ? m_state->deckRequests()->deckNotice() : std::optional<DeckRequests::DeckNotice>();
+    if (!notice) {
+        m_timedNoticeID.reset();
+        m_noticeTimer.stop();
+    } else if (m_timedNoticeID != notice->id) {
+        // A new notice: announced once, and a fresh count for it alone.
+        m_timedNoticeID = notice->id;
+        Announcer::shared().announce(notice->text);
+        m_noticeTimer.start();
+    }
+    emit noticeChanged();
+}
+
+void SwipeDeckController::dismissNotice(const QString &id)
+{
+    if (m_state)
+        m_state->deckRequests()->dismissDeckNotice(QUuid::fromString(id));
+}
+
+bool SwipeDeckController::canUndo() const
+{
+    return m_state && m_state->canUndo();
+}
+
+void SwipeDeckController::recountHiddenFiles()
+{
+    int count = 0;
+    if (m_state) {
+        if (const auto snapshot = m_state->snapshotStore()->snapshot())
+            count = EmptyDeck::hiddenMissingFileCount(snapshot->tracks, m_state->settings()->showMissingFileTracks());
+    }
+    m_hiddenMissingFileCount = count;
+    emit emptyDeckChanged();
+}
+
+QString SwipeDeckController::emptyDeckMessage() const
+{
+    if (!m_state)
+        return {};
+    return EmptyDeck::message(m_hiddenMissingFileCount, !m_state->liveFilterCriteria().isEmpty(),
+                              m_state->sessionCompletedCount());
+}
+
+bool SwipeDeckController::offersShowAnyway() const
+{
+    return m_hiddenMissingFileCount >= 1;
+}
+
+bool SwipeDeckController::offersResetFilters() const
+{
+    return m_state && !m_state->liveFilterCriteria().isEmpty();
+}
+
+bool SwipeDeckController::offersResetSession() const
+{
+    return m_state && m_state->sessionCompletedCount() >= 1;
+}
+
+DeckKeys::Context SwipeDeckController::keyContext() const
+{
+    DeckKeys::Context c;
+    if (m_state) {
+        c.textInputActive = !m_state->deckRequests()->activeTextInputSources().isEmpty();
+        c.lockedByCompanion = m_state->deckLockedByiPhone();
+    }
+    c.applyLocked = applyLocked();
+    c.showTutorial = m_showTutorial;
+    c.showHelp = m_showHelpOverlay;
+    c.deckEmpty = deckEmpty();
+    return c;
+}
+
+bool SwipeDeckController::handleKey(int key, const QString &text, int modifiers, bool autoRepeat)
+{
+    return handleKeyPress({key, text, Qt::KeyboardModifiers(modifiers), autoRepeat});
+}
+
+bool SwipeDeckController::handleKeyPress(const DeckKeys::Press &press)
+{
+    using K = DeckKeys::Action::Kind;
+    const DeckKeys::Action action = DeckKeys::decide(press, keyContext());
+    switch (action.kind) {
+    case K::ignored:
+    case K::swallowed:
+        break;
+    case K::tutorialNext:
+        advanceTutorial();
+        break;
+    case K::tutorialPrevious:
+        if (const auto previous = DeckTutorialSteps::previous(m_tutorialStep))
+            setTutorialStep(*previous);
+        break;
+    case K::tutorialFinish:
+        finishTutorial();
+        break;
+    case K::closeHelp:
+        closeHelpOverlay();
+        break;
+    case K::openHelp:
+        setShowHelpOverlay(true);
+        break;
+    case K::togglePlayback:
+        togglePlaybackOfTopCard();
+        break;
+    case K::keep:
+        issueKeep();
+        break;
+    case K::sortOutTop:
+        issueSortOutTop();
+        break;
+    case K::later:
+        issueLater();
+        break;
+    case K::undo:
+        undoLastSwipe();
+        break;
+    case K::seekForward:
+        m_state->player()->skip(m_state->settings()->seekSkipSeconds());
+        break;
+    case K::seekBack:
+        m_state->player()->skip(-m_state->settings()->seekSkipSeconds());
+        break;
+    case K::editGenre:
+        m_genreEditRequest = QUuid::createUuid();
+        emit requestsChanged();
+        break;
+    case K::sortOut:
+        issueSwipeCommand(SwipeDirection::remove(action.reason));
+        break;
+    case K::lookUp:
+        m_enrichRequest = QUuid::createUuid();
+        emit requestsChanged();
+        break;
+    case K::rating:
+        noteOutcomeFailed(m_state->setRating(action.rating, m_state->deckIDs().first()).isFailed());
+        break;
+    case K::color:
+        setColorKey(action.colorID);
+        break;
+    }
+    return action.handled();
+}
+
+void SwipeDeckController::setColorKey(const QString &colorID)
+{
+    const QString top = m_state->deckIDs().first();
+    const std::optional<Track> track = m_state->effectiveTrack(top);
+    // The colour the track has already is cleared.
+    const std::optional<QString> next = track && track->colorID == colorID ? std::nullopt : std::optional(colorID);
+    noteOutcomeFailed(m_state->setColor(next, top).isFailed());
+}
+
+void SwipeDeckController::noteOutcomeFailed(bool failed)
+{
+    if (failed && m_state)
+        m_state->deckRequests()->showDeckNotice(saveFailedNotice);
+}
+
+void SwipeDeckController::togglePlaybackOfTopCard()
+{
+    if (deckEmpty())
+        return;
+    const std::optional<Track> track = m_state->effectiveTrack(m_state->deckIDs().first());
+    if (!track)
+        return;
+    const AppSettings *settings = m_state->settings();
+    const double fraction = settings->autoPlay() ? settings->autoPlayStartFraction() : 0;
+    PlayerStandIn *player = m_state->player();
+    if (!player->autoPlayArmed())
+        player->setAutoPlayArmed(true);
+    player->togglePlayback(*track, fraction);
+}
+
+SwipeDirection SwipeDeckController::sortOutDirectionForTopCard() const
+{
+    if (deckEmpty())
+        return SwipeDirection::remove(RemovalReason::unwanted);
+    return SwipeDirection::remove(
+        m_state->pendingRemovalReason(m_state->deckIDs().first()).value_or(RemovalReason::unwanted));
+}
+
+void SwipeDeckController::issueSortOut(int reason)
+{
+    if (reason < 0 || reason >= int(allRemovalReasons.size()))
+        return;
+    issueSwipeCommand(SwipeDirection::remove(allRemovalReasons[reason]));
+}
+
+void SwipeDeckController::setSwipeCommand(const std::optional<SwipeCommand> &command)
+{
+    if (m_swipeCommand == command)
+        return;
+    m_swipeCommand = command;
+    emit swipeCommandChanged();
+}
+
+void SwipeDeckController::setExitingTrackID(const std::optional<QString> &id)
+{
+    if (m_exitingTrackID == id)
+        return;
+    m_exitingTrackID = id;
+    emit exitingTrackIDChanged();
+}
+
+void SwipeDeckController::clearRequests()
+{
+    if (!m_genreEditRequest && !m_enrichRequest)
+        return;
+    m_genreEditRequest.reset();
+    m_enrichRequest.reset();
+    emit requestsChanged();
+}
+
+void SwipeDeckController::issueSwipeCommand(const SwipeDirection &direction)
+{
+    if (deckEmpty())
+        return;
+    if (!m_exitingTrackID) {
+        setSwipeCommand(SwipeCommand::make(direction));
+        return;
+    }
+    // The last request made while a card leaves is issued after it.
+    m_pendingSwipe = direction;
+}
+
+void SwipeDeckController::markExitStarted(const QString &trackID)
+{
+    setExitingTrackID(trackID);
+}
+
+void SwipeDeckController::commitSwipe(const QString &trackID, int kind, int reason)
+{
+    SwipeDirection direction = SwipeDirection::advance();
+    if (kind == int(SwipeDirection::Kind::skip))
+        direction = SwipeDirection::skip();
+    else if (kind == int(SwipeDirection::Kind::remove))
+        direction = SwipeDirection::remove(reason >= 0 && reason < int(allRemovalReasons.size())
+                                               ? allRemovalReasons[reason]
+                                               : RemovalReason::unwanted);
+    commitSwipe(trackID, direction);
+}
+
+void SwipeDeckController::commitSwipe(const QString &trackID, const SwipeDirection &direction)
+{
+    setSwipeCommand(std::nullopt);
+    setExitingTrackID(std::nullopt);
+    clearRequests();
+    if (m_cancelledExitTrackIDs.remove(trackID)) {
+        // An undo brought the track back while it left.
+        m_pendingSwipe.reset();
+        return;
+    }
+    if (!m_state)
+        return;
+    PlayerStandIn *player = m_state->player();
+    if (player->ownerTrackID() == trackID)
+        player->stop();
+    switch (direction.kind) {
+    case SwipeDirection::Kind::skip:
+        m_state->swipeLater(trackID);
+        break;
+    case SwipeDirection::Kind::advance:
+        noteOutcomeFailed(!m_state->keep(trackID));
+        break;
+    case SwipeDirection::Kind::remove:
+        noteOutcomeFailed(!m_state->sortOut(trackID, direction.reason));
+        break;
+    }
+    autoPlayNextCard(trackID);
+    if (m_pendingSwipe) {
+        const SwipeDirection next = *m_pendingSwipe;
+        m_pendingSwipe.reset();
+        // After this update, so it reaches the card then on top.
+        QMetaObject::invokeMethod(this, [this, next] { issueSwipeCommand(next); }, Qt::QueuedConnection);
+    }
+}
+
+void SwipeDeckController::editingEnded()
+{
+    clearRequests();
+    restoreDeckFocus();
+}
+
+void SwipeDeckController::undoLastSwipe()
+{
+    if (!m_state)
+        return;
+    const std::optional<QString> back = m_state->undoLastSwipe();
+    if (!back)
+        return;
+    clearRequests();
+    if (m_exitingTrackID == back)
+        m_cancelledExitTrackIDs.insert(*back);
+    syncPlaybackWithTopCard();
+}
+
+void SwipeDeckController::topCardChanged()
+{
+    if (m_topTrackID.isEmpty()) {
+        m_state->player()->stop();
+        return;
+    }
+    syncPlaybackWithTopCard();
+}
+
+void SwipeDeckController::syncPlaybackWithTopCard()
+{
+    if (!m_state || m_state->deckLockedByiPhone() || m_state->deckIDs().isEmpty())
+        return;
+    const QString top = m_state->deckIDs().first();
+    PlayerStandIn *player = m_state->player();
+    if (player->ownerTrackID() == top)
+        return;
+    player->stop();
+    if (m_state->settings()->autoPlay() && player->autoPlayArmed())
+        startPlayback(top);
+}
+
+void SwipeDeckController::autoPlayNextCard(const QString &afterTrackID)
+{
+    if (m_state->deckLockedByiPhone() || !m_state->settings()->autoPlay() || !m_state->player()->autoPlayArmed()
+        || m_state->deckIDs().isEmpty())
+        return;
+    const QString top = m_state->deckIDs().first();
+    if (top == afterTrackID || m_state->player()->ownerTrackID() == top)
+        return;
+    startPlayback(top);
+}
+
+void SwipeDeckController::startPlayback(const QString &trackID)
+{
+    if (const std::optional<Track> track = m_state->effectiveTrack(trackID))
+        m_state->player()->togglePlayback(*track, m_state->settings()->autoPlayStartFraction());
+}
+
+void SwipeDeckController::forwardEnrichRequest()
+{
+    if (deckEmpty() || m_state->deckLockedByiPhone())
+        return;
+    m_enrichRequest = QUuid::createUuid();
+    emit requestsChanged();
+}
+
+void SwipeDeckController::closeHelpOverlay()
+{
+    setShowHelpOverlay(false);
+    emit focusRequested();
+}
+
+void SwipeDeckController::toggleHelpOverlay()
+{
+    if (m_showTutorial)
+        return;
+    setShowHelpOverlay(!m_showHelpOverlay);
+    emit focusRequested();
+}
+
+void SwipeDeckController::advanceTutorial()
+{
+    if (const auto next = DeckTutorialSteps::next(m_tutorialStep))
+        setTutorialStep(*next);
+    else
+        finishTutorial();
+}
+
+void SwipeDeckController::finishTutorial()
+{
+    setShowTutorial(false);
+    if (m_state)
+        m_state->settings()->setDeckTutorialVersion(1);
+    emit focusRequested();
+}
+
+void SwipeDeckController::claimDeck()
+{
+    if (m_state)
+        m_state->claimDeckOnMac();
+    emit focusRequested();
+}
+
+void SwipeDeckController::restoreDeckFocus()
+{
+    if (!m_state || m_state->deckRequests()->activeTextInputSources().isEmpty())
+        emit focusRequested();
+}
+
+void SwipeDeckController::deckFocusGained()
+{
+    if (m_state)
+        m_state->deckRequests()->clearTextInputSources();
+}
+
+void SwipeDeckController::showMissingFileTracksAnyway()
+{
+    if (!m_state)
+        return;
+    m_state->settings()->setShowMissingFileTracks(true);
+    m_state->rebuildQueue();
+}
+
+void SwipeDeckController::resetFilters()
+{
+    if (m_state)
+        m_state->clearFilters();
+}
+
+void SwipeDeckController::resetSession()
+{
+    if (m_state)
+        m_state->resetSession();
+}
+
+void SwipeDeckController::setRating(const QString &trackID, int rating)
+{
+    if (m_state)
+        noteOutcomeFailed(m_state->setRating(rating, trackID).isFailed());
+}
+
+void SwipeDeckController::requestHelpOverlay()
+{
+    if (m_state)
+        m_state->deckRequests()->setHelpOverlayRequest(QUuid::createUuid());
+}

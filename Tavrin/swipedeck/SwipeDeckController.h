@@ -1,0 +1,222 @@
+#pragma once
+
+#include "ApplyLock.h"
+#include "DeckCardModel.h"
+#include "DeckKeys.h"
+#include "DeckTutorialStep.h"
+#include "SwipeDirection.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <optional>
+
+class AppState;
+
+// The deck view's own state and rules: the pending swipe command, the swipe
+// queued while a card leaves, the commit and undo, the keyboard, the help
+// overlay and tutorial flags, the one-shot requests to the front card, the
+// notice timer and what the locks and the empty deck show. The view builds
+// one each time the deck shows, so everything starts afresh. Main thread.
+class SwipeDeckController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
+    Q_PROPERTY(DeckCardModel *cards READ cards CONSTANT)
+    Q_PROPERTY(int startPhase READ startPhase NOTIFY startPhaseChanged)
+    Q_PROPERTY(bool deckEmpty READ deckEmpty NOTIFY deckChanged)
+
+    Q_PROPERTY(QString swipeCommandID READ swipeCommandID NOTIFY swipeCommandChanged)
+    Q_PROPERTY(int swipeCommandKind READ swipeCommandKind NOTIFY swipeCommandChanged)
+    Q_PROPERTY(int swipeCommandReason READ swipeCommandReason NOTIFY swipeCommandChanged)
+    Q_PROPERTY(QString exitingTrackID READ exitingTrackID NOTIFY exitingTrackIDChanged)
+    Q_PROPERTY(QString genreEditRequest READ genreEditRequest NOTIFY requestsChanged)
+    Q_PROPERTY(QString enrichRequest READ enrichRequest NOTIFY requestsChanged)
+
+    Q_PROPERTY(bool showHelpOverlay READ showHelpOverlay WRITE setShowHelpOverlay NOTIFY showHelpOverlayChanged)
+    Q_PROPERTY(bool showTutorial READ showTutorial WRITE setShowTutorial NOTIFY showTutorialChanged)
+    Q_PROPERTY(int tutorialStep READ tutorialStep NOTIFY tutorialStepChanged)
+    Q_PROPERTY(int helpSeekSeconds READ helpSeekSeconds NOTIFY helpChanged)
+    Q_PROPERTY(bool helpIncludesMyTags READ helpIncludesMyTags NOTIFY helpChanged)
+
+    Q_PROPERTY(bool lockedByCompanion READ lockedByCompanion NOTIFY companionChanged)
+    Q_PROPERTY(QString companionDeviceKind READ companionDeviceKind NOTIFY companionChanged)
+    Q_PROPERTY(bool hasCompanionTrack READ hasCompanionTrack NOTIFY companionChanged)
+    Q_PROPERTY(QString companionTrackTitle READ companionTrackTitle NOTIFY companionChanged)
+    Q_PROPERTY(QString companionTrackArtist READ companionTrackArtist NOTIFY companionChanged)
+    Q_PROPERTY(QString companionCoverSource READ companionCoverSource NOTIFY companionChanged)
+    Q_PROPERTY(int changeCount READ changeCount NOTIFY companionChanged)
+
+    Q_PROPERTY(bool applyLocked READ applyLocked NOTIFY applyLockChanged)
+    Q_PROPERTY(QString applyLockTitle READ applyLockTitle NOTIFY applyLockChanged)
+    Q_PROPERTY(QString applyLockStep READ applyLockStep NOTIFY applyLockChanged)
+
+    Q_PROPERTY(bool hasNotice READ hasNotice NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeID READ noticeID NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
+    Q_PROPERTY(int noticeTimeoutMs READ noticeTimeoutMs WRITE setNoticeTimeoutMs NOTIFY noticeTimeoutMsChanged)
+
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
+
+    Q_PROPERTY(int hiddenMissingFileCount READ hiddenMissingFileCount NOTIFY emptyDeckChanged)
+    Q_PROPERTY(QString emptyDeckMessage READ emptyDeckMessage NOTIFY emptyDeckChanged)
+    Q_PROPERTY(bool offersShowAnyway READ offersShowAnyway NOTIFY emptyDeckChanged)
+    Q_PROPERTY(bool offersResetFilters READ offersResetFilters NOTIFY emptyDeckChanged)
+    Q_PROPERTY(bool offersResetSession READ offersResetSession NOTIFY emptyDeckChanged)
+
+public:
+    enum StartPhase { Loading, Welcome, Deck };
+    Q_ENUM(StartPhase)
+    static constexpr int noticeTimeout = 7000;
+    static inline const QString saveFailedNotice =
+        QStringLiteral("Couldn't save the change. Check disk space and write access for the Change List.");
+
+    explicit SwipeDeckController(QObject *parent = nullptr);
+    ~SwipeDeckController() override;
+
+    [[nodiscard]] AppState *appState() const { return m_state; }
+    void setAppState(AppState *state);
+    [[nodiscard]] DeckCardModel *cards() const { return m_cards; }
+    [[nodiscard]] int startPhase() const;
+    [[nodiscard]] bool deckEmpty() const;
+
+    [[nodiscard]] const std::optional<SwipeCommand> &swipeCommand() const { return m_swipeCommand; }
+    [[nodiscard]] QString swipeCommandID() const;
+    [[nodiscard]] int swipeCommandKind() const;
+    [[nodiscard]] int swipeCommandReason() const;
+    [[nodiscard]] const std::optional<SwipeDirection> &pendingSwipe() const { return m_pendingSwipe; }
+    [[nodiscard]] QString exitingTrackID() const { return m_exitingTrackID.value_or(QString()); }
+    [[nodiscard]] const QSet<QString> &cancelledExitTrackIDs() const { return m_cancelledExitTrackIDs; }
+    [[nodiscard]] QString genreEditRequest() const;
+    [[nodiscard]] QString enrichRequest() const;
+
+    [[nodiscard]] bool showHelpOverlay() const { return m_showHelpOverlay; }
+    void setShowHelpOverlay(bool value);
+    [[nodiscard]] bool showTutorial() const { return m_showTutorial; }
+    void setShowTutorial(bool value);
+    [[nodiscard]] int tutorialStep() const { return DeckTutorialSteps::rawValue(m_tutorialStep); }
+    [[nodiscard]] int helpSeekSeconds() const;
+    [[nodiscard]] bool helpIncludesMyTags() const;
+
+    [[nodiscard]] bool lockedByCompanion() const;
+    [[nodiscard]] QString companionDeviceKind() const;
+    [[nodiscard]] bool hasCompanionTrack() const { return m_companionTrack.has_value(); }
+    [[nodiscard]] QString companionTrackTitle() const;
+    [[nodiscard]] QString companionTrackArtist() const;
+    [[nodiscard]] QString companionCoverSource() const;
+    [[nodiscard]] int changeCount() const;
+
+    [[nodiscard]] std::optional<ApplyLock> applyLock() const;
+    [[nodiscard]] bool applyLocked() const { return applyLock().has_value(); }
+    [[nodiscard]] QString applyLockTitle() const;
+    [[nodiscard]] QString applyLockStep() const;
+
+    [[nodiscard]] bool hasNotice() const;
+    [[nodiscard]] QString noticeID() const;
+    [[nodiscard]] QString noticeText() const;
+    [[nodiscard]] int noticeTimeoutMs() const { return m_noticeTimer.interval(); }
+    void setNoticeTimeoutMs(int ms);
+    [[nodiscard]] QTimer &noticeTimer() { return m_noticeTimer; }
+
+    [[nodiscard]] bool canUndo() const;
+
+    [[nodiscard]] int hiddenMissingFileCount() const { return m_hiddenMissingFileCount; }
+    [[nodiscard]] QString emptyDeckMessage() const;
+    [[nodiscard]] bool offersShowAnyway() const;
+    [[nodiscard]] bool offersResetFilters() const;
+    [[nodiscard]] bool offersResetSession() const;
+
+    // Keyboard: true when the press was handled.
+    Q_INVOKABLE bool handleKey(int key, const QString &text, int modifiers, bool autoRepeat);
+    bool handleKeyPress(const DeckKeys::Press &press);
+    [[nodiscard]] DeckKeys::Context keyContext() const;
+
+    // Swipes.
+    void issueSwipeCommand(const SwipeDirection &direction);
+    Q_INVOKABLE void issueKeep() { issueSwipeCommand(SwipeDirection::advance()); }
+    Q_INVOKABLE void issueLater() { issueSwipeCommand(SwipeDirection::skip()); }
+    Q_INVOKABLE void issueSortOutTop() { issueSwipeCommand(sortOutDirectionForTopCard()); }
+    Q_INVOKABLE void issueSortOut(int reason);
+    [[nodiscard]] SwipeDirection sortOutDirectionForTopCard() const;
+    Q_INVOKABLE void markExitStarted(const QString &trackID);
+    void commitSwipe(const QString &trackID, const SwipeDirection &direction);
+    Q_INVOKABLE void commitSwipe(const QString &trackID, int kind, int reason);
+    Q_INVOKABLE void editingEnded();
+    Q_INVOKABLE void undoLastSwipe();
+
+    // Overlays, locks, notice.
+    Q_INVOKABLE void closeHelpOverlay();
+    Q_INVOKABLE void toggleHelpOverlay();
+    Q_INVOKABLE void advanceTutorial();
+    Q_INVOKABLE void finishTutorial();
+    Q_INVOKABLE void claimDeck();
+    Q_INVOKABLE void dismissNotice(const QString &id);
+    Q_INVOKABLE void restoreDeckFocus();
+    // The deck got the keyboard: a text field that lost it without telling cannot keep the keys off.
+    Q_INVOKABLE void deckFocusGained();
+    Q_INVOKABLE void togglePlaybackOfTopCard();
+    // The rating row of a card; a failed write shows the notice.
+    Q_INVOKABLE void setRating(const QString &trackID, int rating);
+    // The menu's "Keyboard Shortcuts", handed on by the main window.
+    Q_INVOKABLE void requestHelpOverlay();
+
+    // Empty deck actions.
+    Q_INVOKABLE void showMissingFileTracksAnyway();
+    Q_INVOKABLE void resetFilters();
+    Q_INVOKABLE void resetSession();
+
+signals:
+    void appStateChanged();
+    void startPhaseChanged();
+    void deckChanged();
+    void swipeCommandChanged();
+    void exitingTrackIDChanged();
+    void requestsChanged();
+    void showHelpOverlayChanged();
+    void showTutorialChanged();
+    void tutorialStepChanged();
+    void helpChanged();
+    void companionChanged();
+    void applyLockChanged();
+    void noticeChanged();
+    void noticeTimeoutMsChanged();
+    void canUndoChanged();
+    void emptyDeckChanged();
+    // The deck should take the keyboard.
+    void focusRequested();
+
+private:
+    void setSwipeCommand(const std::optional<SwipeCommand> &command);
+    void setExitingTrackID(const std::optional<QString> &id);
+    void clearRequests();
+    void setTutorialStep(DeckTutorialStep step);
+    void topCardChanged();
+    void syncPlaybackWithTopCard();
+    void autoPlayNextCard(const QString &afterTrackID);
+    void startPlayback(const QString &trackID);
+    void forwardEnrichRequest();
+    void setColorKey(const QString &colorID);
+    void noteOutcomeFailed(bool failed);
+    void refreshCompanion();
+    void recountHiddenFiles();
+    void noticeDidChange();
+
+    QPointer<AppState> m_state;
+    DeckCardModel *m_cards = nullptr;
+    std::optional<SwipeCommand> m_swipeCommand;
+    std::optional<SwipeDirection> m_pendingSwipe;
+    std::optional<QString> m_exitingTrackID;
+    QSet<QString> m_cancelledExitTrackIDs;
+    bool m_showHelpOverlay = false;
+    bool m_showTutorial = false;
+    DeckTutorialStep m_tutorialStep = DeckTutorialStep::keep;
+    std::optional<QUuid> m_genreEditRequest;
+    std::optional<QUuid> m_enrichRequest;
+    QString m_topTrackID;
+    std::optional<Track> m_companionTrack;
+    int m_hiddenMissingFileCount = 0;
+    QTimer m_noticeTimer;
+    std::optional<QUuid> m_timedNoticeID;
+};

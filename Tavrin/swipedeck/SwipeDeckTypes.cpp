@@ -1,0 +1,25 @@
+#include "SwipeDeckTypes.h"
+
+#include "Announcer.h"
+#include "DeckCardModel.h"
+#include "SwipeCardRules.h"
+#include "SwipeDeckController.h"
+#include "TrackCoverProvider.h"
+
+#include <QQmlEngine>
+
+void registerSwipeDeckTypes(QQmlEngine *engine)
+{
+    static const bool registered = [] {
+        const char *uri = "Tavrin.Deck";
+        qmlRegisterType<SwipeDeckController>(uri, 1, 0, "SwipeDeckController");
+        qmlRegisterUncreatableType<DeckCardModel>(uri, 1, 0, "DeckCardModel", QStringLiteral("The controller owns it"));
+        qmlRegisterSingletonType<SwipeCardRules>(uri, 1, 0, "SwipeCardRules",
+                                                 [](QQmlEngine *, QJSEngine *) -> QObject * { return new SwipeCardRules; });
+        qmlRegisterSingletonInstance<Announcer>(uri, 1, 0, "Announcer", &Announcer::shared());
+        return true;
+    }();
+    Q_UNUSED(registered);
+    if (engine && !engine->imageProvider(QString(TrackCoverProvider::providerID)))
+        engine->addImageProvider(QString(TrackCoverProvider::providerID), new TrackCoverProvider);
+}

@@ -1,0 +1,327 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavrinUI
+import Tavrin.Deck
+
+// The deck tab: the library card by card. Built anew each time the tab
+// shows, so its state (pending swipe, overlays, requests) starts afresh. Its
+// rules live in SwipeDeckController; this view lays out, binds and animates.
+FocusScope {
+    id: root
+
+    // The main model.
+    required property QtObject mainModel
+
+    readonly property alias controller: deck
+    // The room the cards may use, measured from the deck area (zero until then).
+    property size deckAvailable: Qt.size(0, 0)
+    readonly property bool compactHeader: deckAvailable.height > 0 && deckAvailable.height + 56 + 20 < 900
+
+    // The menu's requests, as the main window hands them on.
+    function requestHelpOverlay() { deck.requestHelpOverlay() }
+
+    SwipeDeckController {
+        id: deck
+        appState: root.mainModel
+        onFocusRequested: keyCatcher.forceActiveFocus()
+    }
+
+    CardMetrics {
+        id: metrics
+        available: root.deckAvailable
+    }
+
+    // Takes the deck's keys; a held key acts once.
+    Item {
+        id: keyCatcher
+        objectName: "deckKeys"
+        anchors.fill: parent
+        focus: true
+        Keys.onPressed: (event) => {
+            event.accepted = deck.handleKey(event.key, event.text, event.modifiers, event.isAutoRepeat)
+        }
+        onActiveFocusChanged: if (activeFocus) deck.deckFocusGained()
+    }
+
+    Item {
+        id: content
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, 1000)
+        height: parent.height
+
+        Loader {
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            anchors.topMargin: 4
+            anchors.bottomMargin: 12
+            sourceComponent: deck.startPhase === SwipeDeckController.Deck ? deckPhase
+                           : deck.startPhase === SwipeDeckController.Welcome ? welcomePhase : loadingPhase
+        }
+    }
+
+    Component {
+        id: deckPhase
+        ColumnLayout {
+            spacing: 12
+
+            FilterBarStandIn {
+                toGo: root.mainModel.queueIDs.length
+                done: root.mainModel.sessionCompletedCount
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: metrics.cardWidth
+                z: 10
+                enabled: !deck.lockedByCompanion && !deck.applyLocked
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                // The deck area: the stack, 20 points, the action bar.
+                Item {
+                    id: deckArea
+                    anchors.fill: parent
+                    visible: !deck.deckEmpty
+                    onWidthChanged: measure()
+                    onHeightChanged: measure()
+                    onVisibleChanged: measure()
+                    Component.onCompleted: measure()
+                    function measure() {
+                        if (visible && width > 0 && height > 0)
+                            root.deckAvailable = Qt.size(width, height - 56 - 20)
+                    }
+
+                    Item {
+                        id: stack
+                        objectName: "cardStack"
+                        anchors.top: parent.top
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        height: parent.height - 56 - 20
+                        z: 1
+
+                        Repeater {
+                            model: deck.cards
+                            delegate: SwipeableCardView {
+                                id: cardDelegate
+                                required property int index
+                                required property string trackID
+                                required property bool hasTrack
+                                required property string title
+                                required property string artist
+                                required property string coverSource
+                                required property int removalReason
+                                required property int rating
+                                required property string detailLine
+                                required property int energy
+                                required property bool fileMissing
+                                readonly property real inset: 4 * index
+
+                                objectName: "card_" + trackID
+                                visible: hasTrack
+                                isTop: index === 0
+                                z: deck.cards.count - index
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                y: (stack.height - height) / 2
+                                cardWidth: metrics.cardWidth - 2 * inset
+                                artworkSize: metrics.artworkSize
+                                compactHeader: root.compactHeader
+                                commandID: isTop ? deck.swipeCommandID : ""
+                                commandKind: deck.swipeCommandKind
+                                commandReason: deck.swipeCommandReason
+                                genreEditRequest: isTop ? deck.genreEditRequest : ""
+                                enrichRequest: isTop ? deck.enrichRequest : ""
+                                onExitStarted: deck.markExitStarted(trackID)
+                                onSwiped: (kind, reason) => deck.commitSwipe(trackID, kind, reason)
+                                onEditingEnded: deck.editingEnded()
+                                onRatingChosen: (value) => deck.setRating(trackID, value)
+
+                                // Cards behind move up without overshoot.
+                                Behavior on cardWidth { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+                            }
+                        }
+                    }
+
+                    Row {
+                        id: actionBar
+                        objectName: "actionBar"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        height: 56
+                        spacing: 28
+
+                        CircleActionButton {
+                            objectName: "undoButton"
+                            systemImage: "arrow.uturn.backward"
+                            tint: Theme.orange
+                            help: qsTr("Undo (U)")
+                            Accessible.name: qsTr("Undo")
+                            enabled: deck.canUndo
+                            onClicked: deck.undoLastSwipe()
+                        }
+                        CircleActionButton {
+                            id: sortOutButton
+                            objectName: "sortOutButton"
+                            systemImage: "xmark"
+                            tint: Theme.red
+                            help: qsTr("Sort Out: removed from rekordbox when you apply (\u2190 \u00B7 X). Hold for Duplicate (D) or Defective (K).")
+                            Accessible.name: qsTr("Sort Out")
+                            onClicked: deck.issueSortOutTop()
+                            onPressAndHold: reasonMenu.popup(sortOutButton, 0, sortOutButton.height + 4)
+
+                            Menu {
+                                id: reasonMenu
+                                objectName: "removalReasonMenu"
+                                MenuItem { objectName: "reasonUnwanted"; text: qsTr("Sort Out"); icon.name: "trash"; onTriggered: deck.issueSortOut(0) }
+                                MenuItem { objectName: "reasonDefective"; text: qsTr("Sort Out: Defective"); onTriggered: deck.issueSortOut(1) }
+                                MenuItem { objectName: "reasonDuplicate"; text: qsTr("Sort Out: Duplicate"); onTriggered: deck.issueSortOut(2) }
+                            }
+                        }
+                        CircleActionButton {
+                            objectName: "laterButton"
+                            systemImage: "clock.arrow.circlepath"
+                            tint: Theme.gray
+                            help: qsTr("Later: move to the end of the queue (\u2191)")
+                            Accessible.name: qsTr("Later")
+                            onClicked: deck.issueLater()
+                        }
+                        CircleActionButton {
+                            objectName: "keepButton"
+                            systemImage: "checkmark"
+                            tint: Theme.green
+                            help: qsTr("Keep: done with this track (\u2192 or \u23CE)")
+                            Accessible.name: qsTr("Keep")
+                            onClicked: deck.issueKeep()
+                        }
+                    }
+                }
+
+                EmptyDeckView {
+                    objectName: "emptyDeck"
+                    anchors.fill: parent
+                    visible: deck.deckEmpty
+                    message: deck.emptyDeckMessage
+                    offersShowAnyway: deck.offersShowAnyway
+                    offersResetFilters: deck.offersResetFilters
+                    offersResetSession: deck.offersResetSession
+                    onShowAnyway: deck.showMissingFileTracksAnyway()
+                    onResetFilters: deck.resetFilters()
+                    onResetSession: deck.resetSession()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: loadingPhase
+        Item {
+            ColumnLayout {
+                anchors.centerIn: parent
+                spacing: 12
+                BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: true }
+                Label {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: qsTr("Opening your library\u2026")
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.title3Size
+                    color: Theme.secondaryLabel
+                }
+            }
+        }
+    }
+
+    Component {
+        id: welcomePhase
+        Item {
+            ColumnLayout {
+                anchors.centerIn: parent
+                spacing: 14
+                Label {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: qsTr("Welcome to Tavrin")
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 28
+                    font.weight: Font.Bold
+                    color: Theme.primaryLabel
+                }
+                Label {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.maximumWidth: 520
+                    visible: text.length > 0
+                    text: root.mainModel.snapshotStore.failureText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: Theme.secondaryLabel
+                }
+                GlassProminentButton {
+                    Layout.alignment: Qt.AlignHCenter
+                    large: true
+                    text: qsTr("Load Library")
+                    enabled: !root.mainModel.isRefreshingLibrary
+                    onClicked: root.mainModel.reloadLibraryFromView()
+                }
+            }
+        }
+    }
+
+    // Overlays, back to front.
+    LockLayer {
+        objectName: "presenceLock"
+        anchors.fill: parent
+        visible: opacity > 0
+        opacity: deck.lockedByCompanion ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+
+        PresenceLockPanel {
+            anchors.centerIn: parent
+            deviceKind: deck.companionDeviceKind
+            hasTrack: deck.hasCompanionTrack
+            trackTitle: deck.companionTrackTitle
+            trackArtist: deck.companionTrackArtist
+            coverSource: deck.companionCoverSource
+            changeCount: deck.changeCount
+            onTakeOver: deck.claimDeck()
+        }
+    }
+
+    ApplyLockOverlay {
+        objectName: "applyLock"
+        anchors.fill: parent
+        visible: opacity > 0
+        opacity: deck.applyLocked ? 1 : 0
+        title: deck.applyLockTitle
+        step: deck.applyLockStep
+        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+    }
+
+    ShortcutHelpOverlay {
+        objectName: "helpOverlay"
+        anchors.fill: parent
+        visible: opacity > 0
+        opacity: deck.showHelpOverlay ? 1 : 0
+        seekSeconds: deck.helpSeekSeconds
+        includesGenreEdit: true
+        includesMyTags: deck.helpIncludesMyTags
+        onCloseRequested: deck.closeHelpOverlay()
+        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
+    }
+
+    DeckNoticeBanner {
+        id: banner
+        objectName: "noticeBanner"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(560, parent.width - 24)
+        y: deck.hasNotice ? parent.height - height : parent.height
+        visible: opacity > 0
+        opacity: deck.hasNotice ? 1 : 0
+        noticeText: deck.noticeText
+        onDismissRequested: deck.dismissNotice(deck.noticeID)
+        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+    }
+
+    Component.onCompleted: keyCatcher.forceActiveFocus()
+}

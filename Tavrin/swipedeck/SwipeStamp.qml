@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import TavrinUI
+
+// The decision a card's drag points to: a symbol and an upper-case word in a
+// bordered, tilted badge.
+Rectangle {
+    id: stamp
+
+    required property string text
+    required property string symbol
+    required property color tint
+
+    implicitWidth: row.implicitWidth + 28
+    implicitHeight: row.implicitHeight + 16
+    radius: 10
+    color: Theme.thinMaterial
+    border.color: tint
+    border.width: 3
+    antialiasing: true
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 8
+        Icon { anchors.verticalCenter: parent.verticalCenter; name: stamp.symbol; size: 24; color: stamp.tint }
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: stamp.text
+            textFormat: Text.PlainText
+            font.family: Theme.fontFamily
+            font.pixelSize: 24
+            font.weight: Font.Black
+            color: stamp.tint
+        }
+    }
+}

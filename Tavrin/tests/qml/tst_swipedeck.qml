@@ -1,0 +1,226 @@
+import QtQuick
+import QtTest
+import "../../swipedeck"
+
+// The deck over a real main model on seven tracks (T7 in front): drags, keys,
+// the exit queue, undo during an exit, the notice, the locks and the bar.
+Item {
+    id: host
+    width: 1340
+    height: 900
+
+    Component {
+        id: deckComponent
+        SwipeDeckView {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        id: t
+        name: "SwipeDeck"
+        when: windowShown
+
+        property var view: null
+        property var deck: null
+
+        function init() {
+            const state = deckTest.makeAppState()
+            verify(state !== null)
+            view = createTemporaryObject(deckComponent, host, { mainModel: state })
+            deck = view.controller
+            deck.noticeTimeoutMs = 7000
+            tryVerify(() => findChild(view, "card_T7") !== null)
+            waitForRendering(view)
+            view.forceActiveFocus()
+        }
+
+        function topCard() { return findChild(view, "card_" + view.mainModel.deckIDs[0]) }
+
+        function drag(dx, dy, delay) {
+            const card = topCard()
+            mouseDrag(card, card.width / 2, card.height / 2, dx, dy, Qt.LeftButton, Qt.NoModifier, delay === undefined ? -1 : delay)
+        }
+
+        function test_dragRightKeeps() {
+            drag(320, 0)
+            tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
+            tryVerify(() => view.mainModel.deckIDs[0] === "T6")
+        }
+
+        function test_dragRightShowsKeepStampMidway() {
+            const card = topCard()
+            mousePress(card, card.width / 2, card.height / 2)
+            mouseMove(card, card.width / 2 + 30, card.height / 2)
+            mouseMove(card, card.width / 2 + 100, card.height / 2)
+            tryVerify(() => findChild(card, "keepStamp").opacity > 0.99)
+            compare(findChild(card, "sortOutStamp").opacity, 0)
+            mouseRelease(card, card.width / 2 + 100, card.height / 2, Qt.LeftButton, Qt.NoModifier, 300)
+        }
+
+        function test_dragLeftKeepsThePendingReason() {
+            deckTest.markDuplicate("T7")
+            drag(-320, 0)
+            tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
+            compare(deckTest.pendingRemoval("T7"), 2)
+        }
+
+        function test_dragUpIsLater() {
+            drag(0, -320)
+            tryVerify(() => view.mainModel.deckIDs[0] === "T6", 2000)
+            compare(deckTest.completed(), [])
+            verify(view.mainModel.queueIDs.indexOf("T7") === view.mainModel.queueIDs.length - 1)
+        }
+
+        function test_leaningUpSpringsBack() {
+            const card = topCard()
+            drag(50, -60, 60)
+            tryCompare(card, "offsetX", 0, 1500)
+            tryCompare(card, "offsetY", 0, 1500)
+            compare(view.mainModel.deckIDs[0], "T7")
+            compare(deckTest.completed(), [])
+        }
+
+        function test_keys_data() {
+            return [
+                { tag: "right keeps", key: Qt.Key_Right, mods: Qt.NoModifier, keeps: true },
+                { tag: "return keeps", key: Qt.Key_Return, mods: Qt.NoModifier, keeps: true },
+                { tag: "shift-right keeps", key: Qt.Key_Right, mods: Qt.ShiftModifier, keeps: true },
+                { tag: "ctrl-right is a chord", key: Qt.Key_Right, mods: Qt.ControlModifier, keeps: false },
+                { tag: "alt-right is a chord", key: Qt.Key_Right, mods: Qt.AltModifier, keeps: false },
+                { tag: "meta-right is a chord", key: Qt.Key_Right, mods: Qt.MetaModifier, keeps: false },
+            ]
+        }
+        function test_keys(data) {
+            keyClick(data.key, data.mods)
+            wait(0)
+            if (data.keeps)
+                tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
+            else
+                compare(deck.swipeCommandID, "")
+        }
+
+        function test_autoRepeatPassesBy() {
+            verify(!deckTest.sendAutoRepeat(view, Qt.Key_Right, ""))
+            compare(deck.swipeCommandID, "")
+        }
+
+        function test_ratingAndColourKeys() {
+            keyClick("4")
+            compare(deckTest.rating("T7"), 4)
+            keyClick("0")
+            compare(deckTest.rating("T7"), 0)
+            keyClick("6")
+            compare(deckTest.rating("T7"), 0)
+        }
+
+        function test_threeKeepsInOneExitQueueOne() {
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T6", "T7"]), 3000)
+            wait(500)
+            compare(deckTest.completed(), ["T6", "T7"])
+            compare(view.mainModel.deckIDs[0], "T5")
+        }
+
+        function test_undoBeforeTheExitEndsRecordsNoKeep() {
+            keyClick("3")
+            keyClick(Qt.Key_Right)
+            keyClick("u")
+            wait(500)
+            compare(deckTest.completed(), [])
+            compare(view.mainModel.deckIDs[0], "T7")
+            compare(deckTest.rating("T7"), 1)
+        }
+
+        function test_helpOverlay() {
+            keyClick("?")
+            const overlay = findChild(view, "helpOverlay")
+            tryCompare(overlay, "opacity", 1)
+            keyClick(Qt.Key_Right)
+            compare(deck.swipeCommandID, "")
+            keyClick(Qt.Key_Escape)
+            tryCompare(overlay, "visible", false)
+            keyClick("?")
+            tryCompare(overlay, "opacity", 1)
+            mouseClick(overlay, 10, 10)
+            tryCompare(overlay, "visible", false)
+        }
+
+        function test_failingWriteShowsTheBanner() {
+            deckTest.setFailingWrites(true)
+            keyClick("4")
+            const banner = findChild(view, "noticeBanner")
+            tryCompare(banner, "opacity", 1)
+            compare(findChild(banner, "noticeText").text,
+                    "Couldn't save the change. Check disk space and write access for the Change List.")
+            compare(deckTest.announcements().length, 1)
+            // A click in the margin below the box dismisses too.
+            mouseClick(banner, banner.width / 2, banner.height - 6)
+            tryCompare(banner, "visible", false)
+            compare(deck.hasNotice, false)
+
+            deck.noticeTimeoutMs = 40
+            keyClick("5")
+            tryCompare(banner, "opacity", 1)
+            const first = deck.noticeID
+            deckTest.showNotice("A newer notice")
+            verify(deck.noticeID !== first)
+            deck.dismissNotice(first)
+            verify(deck.hasNotice)
+            tryCompare(deck, "hasNotice", false, 2000)
+        }
+
+        function test_presenceLockSwallowsKeys() {
+            keyClick("?")
+            verify(deckTest.lockByCompanion())
+            const lock = findChild(view, "presenceLock")
+            tryCompare(lock, "opacity", 1)
+            compare(findChild(view, "presenceTitle").text, "iPad Is Working")
+            keyClick(Qt.Key_Escape)
+            verify(deck.showHelpOverlay)
+            deck.closeHelpOverlay()
+            keyClick(Qt.Key_Right)
+            compare(deck.swipeCommandID, "")
+            mouseClick(findChild(view, "continueHere"))
+            tryCompare(lock, "visible", false)
+            keyClick(Qt.Key_Right)
+            tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
+        }
+
+        function test_applyLockSwallowsKeys() {
+            keyClick("?")
+            deckTest.setUndoingApply(true)
+            const lock = findChild(view, "applyLock")
+            tryCompare(lock, "opacity", 1)
+            compare(findChild(view, "applyLockTitle").text, "Undoing Last Apply\u2026")
+            keyClick(Qt.Key_Escape)
+            verify(deck.showHelpOverlay)
+            deckTest.setUndoingApply(false)
+            keyClick(Qt.Key_Escape)
+            verify(!deck.showHelpOverlay)
+        }
+
+        function test_actionBar() {
+            const undo = findChild(view, "undoButton")
+            verify(!undo.enabled)
+            mouseClick(findChild(view, "keepButton"))
+            tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
+            verify(undo.enabled)
+            mouseClick(undo)
+            tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify([]))
+            compare(view.mainModel.deckIDs[0], "T7")
+        }
+
+        function test_heldSortOutOffersTheReasons() {
+            const button = findChild(view, "sortOutButton")
+            button.pressAndHold()
+            const item = findChild(view, "reasonDefective")
+            tryVerify(() => item.visible)
+            mouseClick(item)
+            tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
+            compare(deckTest.pendingRemoval("T7"), 1)
+        }
+    }
+}

@@ -1,0 +1,300 @@
+// The deck view's state machine over a real main model: queued swipes, the
+// commit and its undo, failing writes and their notice, the locks, the card
+// model's row changes and the player following the front card.
+#include "EditsTestSupport.h"
+
+#include "AppDefaults.h"
+#include "AppState.h"
+#include "Announcer.h"
+#include "PlayerStandIn.h"
+#include "SwipeDeckController.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace editstest;
+
+class TestSwipeDeckController : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture {
+        QTemporaryDir folder;
+        std::shared_ptr<FailingRewrites> fileOps = std::make_shared<FailingRewrites>();
+        std::unique_ptr<AppDefaults> defaults;
+        std::unique_ptr<AppState> state;
+        std::unique_ptr<SwipeDeckController> deck;
+
+        QString data() const { return folder.filePath(QStringLiteral("data")); }
+        QStringList deckIDs() const { return state->deckIDs(); }
+        QString top() const { return state->deckIDs().first(); }
+        bool key(int k, const QString &text = {}, Qt::KeyboardModifiers m = {})
+        {
+            return deck->handleKeyPress({k, text, m, false});
+        }
+        // What the front card does for a command: starts its exit, then reports it.
+        void exitStarts() { deck->markExitStarted(top()); }
+    };
+
+    std::unique_ptr<Fixture> make(Snapshot snapshot = library())
+    {
+        auto f = std::make_unique<Fixture>();
+        QDir().mkpath(f->data());
+        QFile file(f->data() + QStringLiteral("/snapshot.json"));
+        [&] { QVERIFY(file.open(QIODevice::WriteOnly)); }();
+        file.write(QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact));
+        file.close();
+        f->defaults = std::make_unique<AppDefaults>(f->folder.filePath(QStringLiteral("defaults.conf")));
+        AppState::Dependencies deps;
+        deps.defaults = f->defaults.get();
+        deps.dataFolder = f->data();
+        BridgeClient::Options bridge;
+        bridge.executableDir = f->folder.filePath(QStringLiteral("no-bridge"));
+        deps.bridgeOptions = bridge;
+        deps.rekordboxApplicationFolders = QStringList{};
+        deps.journalFileOps = f->fileOps;
+        f->state = std::make_unique<AppState>(deps);
+        f->state->journal()->load();
+        QSignalSpy loaded(f->state->snapshotStore(), &SnapshotStore::loadFinished);
+        f->state->snapshotStore()->load();
+        [&] { QVERIFY(loaded.wait(10000)); }();
+        f->state->rebuildQueue();
+        f->deck = std::make_unique<SwipeDeckController>();
+        f->deck->setAppState(f->state.get());
+        return f;
+    }
+
+private slots:
+    void init() { Announcer::shared().clearHistory(); }
+
+    void threeKeepsDuringOneExitQueueOne()
+    {
+        auto f = make();
+        QCOMPARE(f->deckIDs().first(), tid(7));
+        QVERIFY(!f->deck->canUndo());
+        QVERIFY(f->key(Qt::Key_Right));
+        QVERIFY(f->deck->swipeCommand());
+        f->exitStarts();
+        QVERIFY(f->key(Qt::Key_Right));
+        QVERIFY(f->key(Qt::Key_Right));
+        QCOMPARE(f->deck->pendingSwipe(), std::optional(SwipeDirection::advance()));
+        f->deck->commitSwipe(tid(7), SwipeDirection::advance());
+        QVERIFY(!f->deck->swipeCommand());
+        QCOMPARE(f->top(), tid(6));
+        QVERIFY(f->deck->canUndo());
+        // The queued one reaches the new front card after this turn.
+        QTRY_VERIFY(f->deck->swipeCommand().has_value());
+        QCOMPARE(f->deck->swipeCommand()->direction, SwipeDirection::advance());
+        f->exitStarts();
+        f->deck->commitSwipe(tid(6), SwipeDirection::advance());
+        QCOMPARE(f->state->sessionCompletedIDs(), (QSet<QString>{tid(7), tid(6)}));
+        QTest::qWait(0);
+        QVERIFY(!f->deck->swipeCommand());
+    }
+
+    void leftDuringKeepSortsOutTheNextCard()
+    {
+        auto f = make();
+        f->key(Qt::Key_Right);
+        f->exitStarts();
+        f->key(Qt::Key_Left);
+        f->deck->commitSwipe(tid(7), SwipeDirection::advance());
+        QTRY_VERIFY(f->deck->swipeCommand().has_value());
+        QCOMPARE(f->deck->swipeCommand()->direction, SwipeDirection::remove(RemovalReason::unwanted));
+    }
+
+    void undoBeforeTheExitEndsRecordsNoKeep()
+    {
+        auto f = make();
+        QVERIFY(f->key(Qt::Key_3, QStringLiteral("3")));
+        QCOMPARE(f->state->effectiveTrack(tid(7))->rating, 3);
+        f->key(Qt::Key_Right);
+        f->exitStarts();
+        QVERIFY(f->key(Qt::Key_U, QStringLiteral("u")));
+        QCOMPARE(f->deck->cancelledExitTrackIDs(), QSet<QString>{tid(7)});
+        f->deck->commitSwipe(tid(7), SwipeDirection::advance());
+        QCOMPARE(f->top(), tid(7));
+        QVERIFY(f->state->sessionCompletedIDs().isEmpty());
+        QCOMPARE(f->state->effectiveTrack(tid(7))->rating, 0 + 7 % 3);
+        QVERIFY(f->deck->cancelledExitTrackIDs().isEmpty());
+    }
+
+    void pendingDuplicateStaysDuplicate()
+    {
+        auto f = make();
+        QVERIFY(f->key(Qt::Key_D, QStringLiteral("d")));
+        QCOMPARE(f->deck->swipeCommand()->direction, SwipeDirection::remove(RemovalReason::duplicate));
+        f->exitStarts();
+        f->deck->commitSwipe(tid(7), SwipeDirection::remove(RemovalReason::duplicate));
+        QCOMPARE(f->state->undoLastSwipe(), std::optional(tid(7)));
+        // The track is back with its pending reason; the left arrow keeps it.
+        QCOMPARE(f->state->pendingRemovalReason(tid(7)), std::optional(RemovalReason::duplicate));
+        f->key(Qt::Key_Left);
+        QCOMPARE(f->deck->swipeCommand()->direction, SwipeDirection::remove(RemovalReason::duplicate));
+    }
+
+    void colourKeyTogglesAndFailuresShowTheNotice()
+    {
+        auto f = make();
+        QVERIFY(f->key(Qt::Key_P, QStringLiteral("p")));
+        QCOMPARE(f->state->effectiveTrack(tid(7))->colorID, std::optional(QStringLiteral("1")));
+        QVERIFY(f->key(Qt::Key_P, QStringLiteral("p")));
+        QCOMPARE(f->state->effectiveTrack(tid(7))->colorID, std::nullopt);
+
+        f->fileOps->failAppends = true;
+        f->fileOps->failRewrites = true;
+        QSignalSpy notices(f->deck.get(), &SwipeDeckController::noticeChanged);
+        QVERIFY(f->key(Qt::Key_4, QStringLiteral("4")));
+        QVERIFY(f->deck->hasNotice());
+        QCOMPARE(f->deck->noticeText(), SwipeDeckController::saveFailedNotice);
+        QCOMPARE(Announcer::shared().history(), QStringList{SwipeDeckController::saveFailedNotice});
+        const QString first = f->deck->noticeID();
+
+        // A failed Sort Out: the card has left, a new notice replaces the first.
+        f->key(Qt::Key_X, QStringLiteral("x"));
+        f->exitStarts();
+        f->deck->commitSwipe(tid(7), SwipeDirection::remove(RemovalReason::unwanted));
+        QVERIFY(f->deck->noticeID() != first);
+        QCOMPARE(Announcer::shared().history().size(), 2);
+        // A late dismissal of the first leaves the newer one.
+        f->deck->dismissNotice(first);
+        QVERIFY(f->deck->hasNotice());
+        // Its own count ends it.
+        QVERIFY(f->deck->noticeTimer().isActive());
+        QCOMPARE(f->deck->noticeTimer().interval(), 7000);
+        emit f->deck->noticeTimer().timeout(QTimer::QPrivateSignal());
+        QVERIFY(!f->deck->hasNotice());
+        QVERIFY(!f->deck->noticeTimer().isActive());
+    }
+
+    void locksSwallowEveryKey()
+    {
+        auto f = make();
+        f->state->applyCoordinator()->setIsUndoingApply(true);
+        QVERIFY(f->deck->applyLocked());
+        QCOMPARE(f->deck->applyLockTitle(), QStringLiteral("Undoing Last Apply\u2026"));
+        f->deck->setShowHelpOverlay(true);
+        QVERIFY(!f->key(Qt::Key_Escape));
+        QVERIFY(f->deck->showHelpOverlay());
+        f->state->applyCoordinator()->setIsUndoingApply(false);
+        QVERIFY(f->key(Qt::Key_Escape));
+        QVERIFY(!f->deck->showHelpOverlay());
+
+        f->state->deckRequests()->setTextInputActive(QStringLiteral("search"), true);
+        QVERIFY(!f->key(Qt::Key_Right));
+        QSignalSpy focus(f->deck.get(), &SwipeDeckController::focusRequested);
+        f->deck->restoreDeckFocus();
+        QCOMPARE(focus.size(), 0);
+        f->deck->deckFocusGained();
+        QVERIFY(f->key(Qt::Key_Right));
+    }
+
+    void tutorialKeys()
+    {
+        auto f = make();
+        f->deck->setShowTutorial(true);
+        QVERIFY(f->state->isDeckTutorialShowing());
+        QVERIFY(f->key(Qt::Key_Left));
+        QCOMPARE(f->deck->tutorialStep(), 1);
+        for (int i = 0; i < 4; ++i)
+            f->key(Qt::Key_Right);
+        QCOMPARE(f->deck->tutorialStep(), 5);
+        QVERIFY(f->key(Qt::Key_X, QStringLiteral("x")));
+        QVERIFY(!f->deck->swipeCommand());
+        f->key(Qt::Key_Return);
+        QVERIFY(!f->deck->showTutorial());
+        QCOMPARE(f->state->settings()->deckTutorialVersion(), 1);
+        // The help request does nothing while the tutorial shows, and toggles otherwise.
+        f->state->deckRequests()->setHelpOverlayRequest(QUuid::createUuid());
+        QVERIFY(f->deck->showHelpOverlay());
+    }
+
+    void cardModelMovesRowsWithoutReset()
+    {
+        auto f = make();
+        DeckCardModel *cards = f->deck->cards();
+        QAbstractItemModelTester tester(cards, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(cards->ids(), (QStringList{tid(7), tid(6), tid(5), tid(4), tid(3)}));
+        QSignalSpy resets(cards, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(cards, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(cards, &QAbstractItemModel::rowsInserted);
+        QSignalSpy moved(cards, &QAbstractItemModel::rowsMoved);
+        f->state->swipeLater(tid(7));
+        QCOMPARE(cards->ids(), f->state->deckIDs().mid(0, 5));
+        cards->setIDs({tid(3), tid(6), tid(1)});
+        QCOMPARE(cards->ids(), (QStringList{tid(3), tid(6), tid(1)}));
+        QCOMPARE(resets.size(), 0);
+        QVERIFY(removed.size() > 0);
+        QVERIFY(inserted.size() > 0);
+        QVERIFY(moved.size() > 0);
+        QCOMPARE(cards->data(cards->index(0), DeckCardModel::TitleRole).toString(), QStringLiteral("Title 3"));
+    }
+
+    void playerFollowsTheFrontCard()
+    {
+        auto f = make();
+        PlayerStandIn *player = f->state->player();
+        QVERIFY(f->key(Qt::Key_Space, QStringLiteral(" ")));
+        QVERIFY(player->autoPlayArmed());
+        QCOMPARE(player->ownerTrackID(), std::optional(tid(7)));
+        QCOMPARE(player->calls().last().value, 0.25);
+        QVERIFY(f->key(Qt::Key_Period, QStringLiteral(".")));
+        QCOMPARE(player->calls().last(), (PlayerStandIn::Call{PlayerStandIn::Call::Kind::skip, {}, 15}));
+        f->key(Qt::Key_Right);
+        f->exitStarts();
+        f->deck->commitSwipe(tid(7), SwipeDirection::advance());
+        QCOMPARE(player->ownerTrackID(), std::optional(tid(6)));
+        QVERIFY(player->isPlaying());
+        f->state->settings()->setAutoPlay(false);
+        f->key(Qt::Key_Up);
+        f->exitStarts();
+        f->deck->commitSwipe(tid(6), SwipeDirection::skip());
+        QCOMPARE(player->ownerTrackID(), std::nullopt);
+    }
+
+    void emptyDeckTexts()
+    {
+        Snapshot s = library();
+        s.tracks[0].hasLocalFile = false;
+        auto f = make(s);
+        QCOMPARE(f->deck->hiddenMissingFileCount(), 1);
+        f->state->setDeckIDs({});
+        QVERIFY(f->deck->deckEmpty());
+        QVERIFY(f->deck->offersShowAnyway());
+        QVERIFY(!f->deck->offersResetSession());
+        QSignalSpy changed(f->deck.get(), &SwipeDeckController::emptyDeckChanged);
+        f->deck->showMissingFileTracksAnyway();
+        QVERIFY(changed.size() > 0);
+        QCOMPARE(f->deck->hiddenMissingFileCount(), 0);
+        QVERIFY(f->state->deckIDs().size() > 0);
+    }
+
+    void companionLockShowsTheDevicesTrack()
+    {
+        auto f = make();
+        CompanionPresence::TaggingLease lease;
+        lease.holder = CompanionPresence::TaggingLease::Holder{QStringLiteral("tok"), QStringLiteral("iPad\u0007"), {}};
+        lease.expiresAt = std::chrono::steady_clock::now() + std::chrono::hours(1);
+        f->state->companionPresence().setLease(lease);
+        CompanionPresence::PresenceEntry entry;
+        entry.active = true;
+        entry.trackID = tid(1);
+        entry.device = QStringLiteral("iPad\u0007");
+        entry.updatedAt = QDateTime::currentDateTimeUtc();
+        f->state->companionPresence().setPresenceByDevice({{QStringLiteral("tok"), entry}});
+        f->state->presenceLock()->setLastMacActivity(PresenceLock::distantPast());
+        f->state->presenceLock()->refreshPresence();
+        QVERIFY(f->deck->lockedByCompanion());
+        QCOMPARE(f->deck->companionDeviceKind(), QStringLiteral("iPad"));
+        QVERIFY(!f->key(Qt::Key_Escape));
+        QVERIFY(!f->key(Qt::Key_Right));
+        f->deck->claimDeck();
+        QVERIFY(!f->deck->lockedByCompanion());
+        QVERIFY(f->key(Qt::Key_Right));
+    }
+};
+
+QTEST_MAIN(TestSwipeDeckController)
+#include "tst_swipedeckcontroller.moc"

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import TavrinUI
+
+// The eight track colours as round swatches with their key letters. A click
+// reports the colour (the active one again removes it); the grid never
+// changes its own `activeColorID`.
+Column {
+    id: root
+
+    property string activeColorID: ""
+    property var names: ({})
+    property real swatchSize: 18
+    property real hitSize: 26
+    property int columns: 8
+    property real swatchSpacing: 4
+    property bool showsLetters: true
+    signal colorChosen(string colorID)   // empty: remove the colour
+
+    Repeater {
+        model: DeckWidgetRules.swatchRows(root.columns)
+        delegate: Row {
+            required property var modelData
+            spacing: root.swatchSpacing
+            Repeater {
+                model: modelData
+                delegate: AbstractButton {
+                    id: swatch
+                    required property string modelData
+                    readonly property bool active: root.activeColorID === modelData
+                    objectName: "swatch" + modelData
+                    implicitWidth: root.hitSize
+                    implicitHeight: root.hitSize
+                    hoverEnabled: true
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    ToolTip.text: DeckWidgetRules.swatchTooltip(modelData, root.activeColorID, root.names)
+                    Accessible.name: DeckWidgetRules.swatchName(modelData, root.names)
+                    Accessible.checked: active
+                    Accessible.description: active ? qsTr("Select again to remove the color") : ""
+                    onClicked: root.colorChosen(DeckWidgetRules.swatchChoice(modelData, root.activeColorID))
+
+                    contentItem: Item {
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: root.swatchSize
+                            height: root.swatchSize
+                            radius: width / 2
+                            color: DeckWidgetRules.swatchColor(swatch.modelData)
+                        }
+                        Label {
+                            anchors.centerIn: parent
+                            visible: root.showsLetters
+                            text: DeckWidgetRules.swatchLetter(swatch.modelData)
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: root.swatchSize * 0.45
+                            font.weight: Font.Black
+                            color: DeckWidgetRules.swatchLetterIsDark(swatch.modelData) ? "black" : "white"
+                        }
+                        Rectangle {
+                            anchors.centerIn: parent
+                            visible: swatch.active
+                            width: root.swatchSize + 5
+                            height: width
+                            radius: width / 2
+                            color: "transparent"
+                            border.width: 2
+                            border.color: Theme.primaryLabel
+                        }
+                    }
+                    background: Item {}
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavrinUI
+
+// Every deck shortcut in six groups over a dimmed window. It takes no keys:
+// "?" and Esc close it through the deck's key handler.
+Item {
+    id: root
+
+    required property int seekSeconds
+    required property bool includesGenreEdit
+    required property bool includesMyTags
+    signal closeRequested()
+
+    readonly property var groups: DeckWidgetRules.shortcutGroups(seekSeconds, includesGenreEdit)
+
+    Accessible.role: Accessible.Dialog
+    Accessible.name: qsTr("Keyboard Shortcuts")
+
+    // The dimmed backdrop: a click outside the card closes.
+    Rectangle {
+        objectName: "helpBackdrop"
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.35)
+        Accessible.ignored: true
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.closeRequested()
+        }
+    }
+
+    // The card's shadow.
+    Rectangle {
+        x: card.x
+        y: card.y + 8
+        width: card.width
+        height: card.height
+        radius: card.radius
+        color: Qt.rgba(0, 0, 0, 0.25)
+        opacity: 0.6
+    }
+
+    Rectangle {
+        id: card
+        objectName: "helpCard"
+        anchors.centerIn: parent
+        width: Math.min(640, root.width - 40)
+        height: column.implicitHeight + 48
+        radius: 16
+        color: Theme.regularMaterial
+        border.color: Theme.quaternaryLabel
+        border.width: 1
+
+        // Clicks inside the card stay inside.
+        MouseArea { anchors.fill: parent }
+
+        ColumnLayout {
+            id: column
+            anchors.fill: parent
+            anchors.margins: 24
+            spacing: 16
+
+            RowLayout {
+                Layout.fillWidth: true
+                Icon { name: "keyboard"; size: 18; color: Theme.label }
+                Label {
+                    text: qsTr("Keyboard Shortcuts")
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.title3Size
+                    font.weight: Font.DemiBold
+                    color: Theme.label
+                }
+                Item { Layout.fillWidth: true }
+                AbstractButton {
+                    objectName: "helpCloseButton"
+                    implicitWidth: 28
+                    implicitHeight: 28
+                    ToolTip.visible: hovered
+                    ToolTip.text: qsTr("Close (Esc)")
+                    Accessible.name: qsTr("Close help")
+                    contentItem: Item {
+                        Icon { anchors.centerIn: parent; name: "xmark.circle.fill"; size: 18; color: Theme.secondaryLabel }
+                    }
+                    onClicked: root.closeRequested()
+                }
+            }
+
+            GridLayout {
+                Layout.fillWidth: true
+                columns: 2
+                columnSpacing: 28
+                rowSpacing: 18
+
+                Repeater {
+                    model: root.groups
+                    delegate: ColumnLayout {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 10
+                        Layout.alignment: Qt.AlignTop
+                        spacing: 6
+
+                        RowLayout {
+                            Layout.bottomMargin: 2
+                            spacing: 6
+                            Icon { name: modelData.systemImage; size: 12; color: Theme.secondaryLabel }
+                            Label {
+                                text: modelData.title
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.subheadlineSize
+                                font.weight: Font.DemiBold
+                                color: Theme.secondaryLabel
+                            }
+                        }
+                        Repeater {
+                            model: modelData.items
+                            delegate: RowLayout {
+                                required property var modelData
+                                Layout.fillWidth: true
+                                spacing: 10
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: modelData.label
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.calloutSize
+                                    color: Theme.label
+                                    elide: Text.ElideRight
+                                }
+                                Repeater {
+                                    model: modelData.keys
+                                    delegate: KeyCap { required property string modelData; text: modelData }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Label {
+                Layout.fillWidth: true
+                text: DeckWidgetRules.shortcutFootnote(root.includesMyTags)
+                wrapMode: Text.WordWrap
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.captionSize
+                color: Theme.secondaryLabel
+            }
+        }
+    }
+}

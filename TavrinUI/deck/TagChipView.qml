@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import TavrinUI
+
+// One My Tag as a capsule toggle: filled while the track carries it, an
+// orange dot while an edit of it is pending, sparkles and a violet border
+// while it is only suggested.
+AbstractButton {
+    id: chip
+
+    required property string name
+    property bool isActive: false
+    property bool isPending: false
+    property bool hasSuggestion: false
+    property string suggestionReason: ""
+    readonly property bool suggested: hasSuggestion && !isActive
+
+    implicitHeight: Math.max(28, row.implicitHeight + 10)
+    implicitWidth: row.implicitWidth + 20
+    hoverEnabled: true
+    ToolTip.visible: hovered
+    ToolTip.delay: 500
+    ToolTip.text: DeckWidgetRules.chipHelp(name, isPending, suggested, suggestionReason)
+    Accessible.checked: isActive
+    Accessible.description: isPending ? "pending" : (suggested ? "suggested" : "")
+
+    background: Rectangle {
+        radius: height / 2
+        color: chip.isActive ? Theme.accent : Theme.quaternaryLabel
+        border.width: chip.suggested ? 1.2 : 0
+        border.color: Qt.rgba(Brand.violet.r, Brand.violet.g, Brand.violet.b, 0.8)
+    }
+    contentItem: Item {
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 5
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: chip.suggested
+                name: "sparkles"
+                size: 8
+                color: Brand.violet
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: chip.name
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.captionSize
+                color: chip.isActive ? "white" : Theme.label
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: chip.isPending
+                width: 5
+                height: 5
+                radius: 2.5
+                color: Theme.orange
+            }
+        }
+    }
+}
