@@ -42,19 +42,27 @@ SwipeDeckController::SwipeDeckController(QObject *parent) : QObject(parent), m_c
         if (m_state && m_timedNoticeID)
             m_state->deckRequests()->dismissDeckNotice(*m_timedNoticeID);
     });
-    connect(m_cards, &DeckCardModel::topTrackIDChanged, this, [this] {
-        TrackCoverProvider::setShown(coverOwner(this, "deck"), QSet<QString>(m_cards->ids().cbegin(), m_cards->ids().cend()));
-    });
-    connect(m_cards, &DeckCardModel::countChanged, this, [this] {
+    // The covers still wanted are those of the cards on the deck.
+    const auto noteShown = [this] {
         const QStringList ids = m_cards->ids();
         TrackCoverProvider::setShown(coverOwner(this, "deck"), QSet<QString>(ids.cbegin(), ids.cend()));
-    });
+    };
+    connect(m_cards, &DeckCardModel::topTrackIDChanged, this, noteShown);
+    connect(m_cards, &DeckCardModel::countChanged, this, noteShown);
 }
 
 SwipeDeckController::~SwipeDeckController()
 {
+    // The menus read the mirror; a deck that goes away shows no tutorial.
+    if (m_state && m_showTutorial)
+        m_state->setIsDeckTutorialShowing(false);
     TrackCoverProvider::setShown(coverOwner(this, "deck"), {});
     TrackCoverProvider::setShown(coverOwner(this, "companion"), {});
+}
+
+AppState *SwipeDeckController::appState() const
+{
+    return m_state.data();
 }
 
 void SwipeDeckController::setAppState(AppState *state)

@@ -76,7 +76,7 @@ public:
     explicit SwipeDeckController(QObject *parent = nullptr);
     ~SwipeDeckController() override;
 
-    [[nodiscard]] AppState *appState() const { return m_state; }
+    [[nodiscard]] AppState *appState() const;
     void setAppState(AppState *state);
     [[nodiscard]] DeckCardModel *cards() const { return m_cards; }
     [[nodiscard]] int startPhase() const;

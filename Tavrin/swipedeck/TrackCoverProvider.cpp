@@ -31,14 +31,7 @@ public:
 
     void run() override
     {
-        QImage image;
-        if (!*m_cancelled && TrackCoverProvider::isShown(m_key.trackID)) {
-            image = TrackCoverProvider::decode(m_key.artworkPath, m_size);
-            // A card that left while we decoded gets nothing.
-            if (*m_cancelled || !TrackCoverProvider::isShown(m_key.trackID))
-                image = QImage();
-        }
-        emit done(image);
+        emit done(TrackCoverProvider::answer(m_key, m_size, *m_cancelled));
     }
 
 signals:
@@ -134,11 +127,11 @@ std::optional<TrackCoverProvider::Key> TrackCoverProvider::parse(const QString &
         return QByteArray::fromBase64Encoding(text.toLatin1(),
                                               QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     };
-    const auto id = dec(parts[0]);
+    const auto trackID = dec(parts[0]);
     const auto path = dec(parts[1]);
-    if (!id || !path)
+    if (!trackID || !path)
         return std::nullopt;
-    return Key{QString::fromUtf8(*id), QString::fromUtf8(*path), version};
+    return Key{QString::fromUtf8(*trackID), QString::fromUtf8(*path), version};
 }
 
 void TrackCoverProvider::setShown(const QString &owner, const QSet<QString> &trackIDs)
@@ -157,6 +150,17 @@ bool TrackCoverProvider::isShown(const QString &trackID)
         if (ids.contains(trackID))
             return true;
     return false;
+}
+
+QImage TrackCoverProvider::answer(const Key &key, const QSize &size, const std::atomic_bool &cancelled)
+{
+    if (cancelled || !isShown(key.trackID))
+        return {};
+    QImage image = decode(key.artworkPath, size);
+    // A card that left while we decoded gets nothing.
+    if (cancelled || !isShown(key.trackID))
+        return {};
+    return image;
 }
 
 QImage TrackCoverProvider::decode(const QString &path, const QSize &size)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <atomic>
+
 // The covers of the cards, decoded off the main thread. An image's id is
 // "trackID|artworkPath|artworkVersion" (the texts base64url-encoded), so a new
 // artwork or a new version is a new image. A task whose track is no longer
@@ -39,6 +41,9 @@ public:
 
     // Decodes the file, scaled to fit `size` when it is valid; a null image on any failure.
     [[nodiscard]] static QImage decode(const QString &path, const QSize &size);
+    // What a cover task answers: the decoded cover, or a null image when the
+    // track stopped being shown (or the request was cancelled) meanwhile.
+    [[nodiscard]] static QImage answer(const Key &key, const QSize &size, const std::atomic_bool &cancelled);
 
 private:
     QThreadPool m_pool;

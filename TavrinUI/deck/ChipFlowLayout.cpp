@@ -33,7 +33,7 @@ QList<QPointF> ChipFlowLayout::place(const QRectF &bounds, const QList<QSizeF> &
     for (qsizetype i = 0; i < sizes.size(); ++i) {
         const double w = sizes[i].width();
         if (x > 0 && x + w > bounds.width()) {
-            rows.append({});
+            rows.append(QList<qsizetype>());
             x = 0;
         }
         rows.last().append(i);

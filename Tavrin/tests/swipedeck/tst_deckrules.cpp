@@ -6,7 +6,10 @@
 #include "EmptyDeck.h"
 #include "TrackCoverProvider.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using K = DeckKeys::Action::Kind;
 Q_DECLARE_METATYPE(DeckKeys::Action::Kind)
@@ -251,6 +254,28 @@ private slots:
         const QString id = source.mid(QStringLiteral("image://trackcover/").size());
         QCOMPARE(TrackCoverProvider::parse(id), (TrackCoverProvider::Key{t.id, *t.artworkPath, 3}));
         QCOMPARE(TrackCoverProvider::parse(QStringLiteral("a|b")), std::nullopt);
+    }
+
+    void coverAnswersOnlyShownTracks()
+    {
+        QTemporaryDir dir;
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const QString path = dir.filePath(QStringLiteral("a.png"));
+        QVERIFY(image.save(path));
+        Track t;
+        t.id = QStringLiteral("9");
+        t.artworkPath = path;
+        const auto key = TrackCoverProvider::parse(
+            TrackCoverProvider::source(t, 1).mid(QStringLiteral("image://trackcover/").size()));
+        QVERIFY(key);
+        const std::atomic_bool cancelled = false;
+        auto fetch = [&] { return TrackCoverProvider::answer(*key, QSize(4, 4), cancelled); };
+        TrackCoverProvider::setShown(QStringLiteral("test"), {t.id});
+        QCOMPARE(fetch().size(), QSize(4, 4));
+        // A card that is gone gets no answer.
+        TrackCoverProvider::setShown(QStringLiteral("test"), {});
+        QVERIFY(fetch().isNull());
     }
 };
 

@@ -164,8 +164,9 @@ private slots:
         // Its own count ends it.
         QVERIFY(f->deck->noticeTimer().isActive());
         QCOMPARE(f->deck->noticeTimer().interval(), 7000);
-        emit f->deck->noticeTimer().timeout(QTimer::QPrivateSignal());
-        QVERIFY(!f->deck->hasNotice());
+        // Its count, shortened, runs out.
+        f->deck->setNoticeTimeoutMs(1);
+        QTRY_VERIFY(!f->deck->hasNotice());
         QVERIFY(!f->deck->noticeTimer().isActive());
     }
 
