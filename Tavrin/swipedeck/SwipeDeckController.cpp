@@ -83,6 +83,7 @@ void SwipeDeckController::setAppState(AppState *state)
                 topCardChanged();
             }
         });
+        connect(state, &AppState::queueIDsChanged, this, &SwipeDeckController::queueCountChanged);
         connect(state, &AppState::workingCopyChanged, this, [this] {
             emit startPhaseChanged();
             recountHiddenFiles();
@@ -130,6 +131,11 @@ int SwipeDeckController::startPhase() const
     if (m_state->snapshotStore()->loadStateKind() == SnapshotStore::LoadStateKind::failed)
         return Welcome;
     return QFileInfo::exists(m_state->dataFolder() + QStringLiteral("/snapshot.json")) ? Loading : Welcome;
+}
+
+int SwipeDeckController::queueCount() const
+{
+    return m_state ? int(m_state->queueIDs().size()) : 0;
 }
 
 bool SwipeDeckController::deckEmpty() const

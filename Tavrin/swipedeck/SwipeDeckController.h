@@ -27,6 +27,7 @@ class SwipeDeckController : public QObject
     Q_PROPERTY(DeckCardModel *cards READ cards CONSTANT)
     Q_PROPERTY(int startPhase READ startPhase NOTIFY startPhaseChanged)
     Q_PROPERTY(bool deckEmpty READ deckEmpty NOTIFY deckChanged)
+    Q_PROPERTY(int queueCount READ queueCount NOTIFY queueCountChanged)
 
     Q_PROPERTY(QString swipeCommandID READ swipeCommandID NOTIFY swipeCommandChanged)
     Q_PROPERTY(int swipeCommandKind READ swipeCommandKind NOTIFY swipeCommandChanged)
@@ -81,6 +82,8 @@ public:
     [[nodiscard]] DeckCardModel *cards() const { return m_cards; }
     [[nodiscard]] int startPhase() const;
     [[nodiscard]] bool deckEmpty() const;
+    // Tracks left in the queue; the view never copies the queue itself.
+    [[nodiscard]] int queueCount() const;
 
     [[nodiscard]] const std::optional<SwipeCommand> &swipeCommand() const { return m_swipeCommand; }
     [[nodiscard]] QString swipeCommandID() const;
@@ -171,6 +174,7 @@ signals:
     void appStateChanged();
     void startPhaseChanged();
     void deckChanged();
+    void queueCountChanged();
     void swipeCommandChanged();
     void exitingTrackIDChanged();
     void requestsChanged();

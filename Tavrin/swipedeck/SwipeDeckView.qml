@@ -67,7 +67,7 @@ FocusScope {
             spacing: 12
 
             FilterBarStandIn {
-                toGo: root.mainModel.queueIDs.length
+                toGo: deck.queueCount
                 done: root.mainModel.sessionCompletedCount
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: metrics.cardWidth

@@ -21,8 +21,6 @@ Row {
     Accessible.name: qsTr("Rating")
     Accessible.description: DeckWidgetRules.ratingValue(rating)
 
-    Behavior on hoveredStar { enabled: false }
-
     Repeater {
         model: 5
         delegate: AbstractButton {
