@@ -11,8 +11,8 @@ AbstractButton {
     required property color tint
     property string help: ""
 
-    implicitWidth: 56
-    implicitHeight: 56
+    implicitWidth: Theme.deckActionButtonSize
+    implicitHeight: Theme.deckActionButtonSize
     hoverEnabled: true
     opacity: enabled ? 1 : 0.4
     ToolTip.visible: hovered && help.length > 0
@@ -40,7 +40,7 @@ AbstractButton {
         Icon {
             anchors.centerIn: parent
             name: button.systemImage
-            size: 22
+            size: Theme.deckActionSymbolSize
             color: button.tint
         }
     }

@@ -10,7 +10,7 @@ Item {
     required property string noticeText
     signal dismissRequested()
 
-    implicitWidth: Math.min(560, box.implicitWidth)
+    implicitWidth: Math.min(Theme.noticeMaxWidth, box.implicitWidth)
     implicitHeight: box.height + 24
     Accessible.role: Accessible.StaticText
     Accessible.name: noticeText
@@ -28,7 +28,7 @@ Item {
         id: box
         width: banner.width
         height: row.implicitHeight + 22
-        radius: 12
+        radius: Theme.noticeRadius
         color: Theme.regularMaterial
         border.color: Qt.rgba(Theme.orange.r, Theme.orange.g, Theme.orange.b, 0.35)
         border.width: 1

@@ -16,7 +16,7 @@ FocusScope {
     readonly property alias controller: deck
     // The room the cards may use, measured from the deck area (zero until then).
     property size deckAvailable: Qt.size(0, 0)
-    readonly property bool compactHeader: deckAvailable.height > 0 && deckAvailable.height + 56 + 20 < 900
+    readonly property bool compactHeader: deckAvailable.height > 0 && deckAvailable.height + Theme.deckActionButtonSize + Theme.deckStackToBarSpacing < Theme.deckCompactHeaderHeight
 
     // The menu's requests, as the main window hands them on.
     function requestHelpOverlay() { deck.requestHelpOverlay() }
@@ -47,7 +47,7 @@ FocusScope {
     Item {
         id: content
         anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(parent.width, 1000)
+        width: Math.min(parent.width, Theme.deckMaxWidth)
         height: parent.height
 
         Loader {
@@ -90,7 +90,7 @@ FocusScope {
                     Component.onCompleted: measure()
                     function measure() {
                         if (visible && width > 0 && height > 0)
-                            root.deckAvailable = Qt.size(width, height - 56 - 20)
+                            root.deckAvailable = Qt.size(width, height - Theme.deckActionButtonSize - Theme.deckStackToBarSpacing)
                     }
 
                     Item {
@@ -99,7 +99,7 @@ FocusScope {
                         anchors.top: parent.top
                         anchors.left: parent.left
                         anchors.right: parent.right
-                        height: parent.height - 56 - 20
+                        height: parent.height - Theme.deckActionButtonSize - Theme.deckStackToBarSpacing
                         z: 1
 
                         Repeater {
@@ -117,7 +117,7 @@ FocusScope {
                                 required property string detailLine
                                 required property int energy
                                 required property bool fileMissing
-                                readonly property real inset: 4 * index
+                                readonly property real inset: Theme.deckStackInset * index
 
                                 objectName: "card_" + trackID
                                 visible: hasTrack
@@ -139,7 +139,7 @@ FocusScope {
                                 onRatingChosen: (value) => deck.setRating(trackID, value)
 
                                 // Cards behind move up without overshoot.
-                                Behavior on cardWidth { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+                                Behavior on cardWidth { NumberAnimation { duration: Theme.durationStackSpring; easing.type: Easing.OutCubic } }
                             }
                         }
                     }
@@ -149,8 +149,8 @@ FocusScope {
                         objectName: "actionBar"
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottom: parent.bottom
-                        height: 56
-                        spacing: 28
+                        height: Theme.deckActionButtonSize
+                        spacing: Theme.deckActionBarSpacing
 
                         CircleActionButton {
                             objectName: "undoButton"
@@ -273,7 +273,7 @@ FocusScope {
         anchors.fill: parent
         visible: opacity > 0
         opacity: deck.lockedByCompanion ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on opacity { NumberAnimation { duration: Theme.durationDeckOverlay; easing.type: Easing.InOutQuad } }
 
         PresenceLockPanel {
             anchors.centerIn: parent
@@ -294,7 +294,7 @@ FocusScope {
         opacity: deck.applyLocked ? 1 : 0
         title: deck.applyLockTitle
         step: deck.applyLockStep
-        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on opacity { NumberAnimation { duration: Theme.durationDeckOverlay; easing.type: Easing.InOutQuad } }
     }
 
     ShortcutHelpOverlay {
@@ -306,21 +306,21 @@ FocusScope {
         includesGenreEdit: true
         includesMyTags: deck.helpIncludesMyTags
         onCloseRequested: deck.closeHelpOverlay()
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
+        Behavior on opacity { NumberAnimation { duration: Theme.durationHelpOverlay; easing.type: Easing.InOutQuad } }
     }
 
     DeckNoticeBanner {
         id: banner
         objectName: "noticeBanner"
         anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(560, parent.width - 24)
+        width: Math.min(Theme.noticeMaxWidth, parent.width - 24)
         y: deck.hasNotice ? parent.height - height : parent.height
         visible: opacity > 0
         opacity: deck.hasNotice ? 1 : 0
         noticeText: deck.noticeText
         onDismissRequested: deck.dismissNotice(deck.noticeID)
-        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
-        Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on opacity { NumberAnimation { duration: Theme.durationDeckOverlay; easing.type: Easing.InOutQuad } }
+        Behavior on y { NumberAnimation { duration: Theme.durationDeckOverlay; easing.type: Easing.InOutQuad } }
     }
 
     Component.onCompleted: keyCatcher.forceActiveFocus()

@@ -13,23 +13,23 @@ Rectangle {
 
     implicitWidth: row.implicitWidth + 28
     implicitHeight: row.implicitHeight + 16
-    radius: 10
+    radius: Theme.stampRadius
     color: Theme.thinMaterial
     border.color: tint
-    border.width: 3
+    border.width: Theme.stampBorderWidth
     antialiasing: true
 
     Row {
         id: row
         anchors.centerIn: parent
         spacing: 8
-        Icon { anchors.verticalCenter: parent.verticalCenter; name: stamp.symbol; size: 24; color: stamp.tint }
+        Icon { anchors.verticalCenter: parent.verticalCenter; name: stamp.symbol; size: Theme.stampFontSize; color: stamp.tint }
         Label {
             anchors.verticalCenter: parent.verticalCenter
             text: stamp.text
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
-            font.pixelSize: 24
+            font.pixelSize: Theme.stampFontSize
             font.weight: Font.Black
             color: stamp.tint
         }

@@ -217,7 +217,7 @@ Item {
         target: card
         properties: "offsetX,offsetY"
         to: 0
-        duration: 500
+        duration: Theme.durationSpringBack
         easing.type: Easing.OutCubic
     }
 

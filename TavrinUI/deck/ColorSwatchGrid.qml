@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
@@ -20,10 +21,11 @@ Column {
     Repeater {
         model: DeckWidgetRules.swatchRows(root.columns)
         delegate: Row {
+            id: swatchRow
             required property var modelData
             spacing: root.swatchSpacing
             Repeater {
-                model: modelData
+                model: swatchRow.modelData
                 delegate: AbstractButton {
                     id: swatch
                     required property string modelData

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -45,9 +46,9 @@ Item {
         id: card
         objectName: "helpCard"
         anchors.centerIn: parent
-        width: Math.min(640, root.width - 40)
+        width: Math.min(Theme.helpCardMaxWidth, root.width - 40)
         height: column.implicitHeight + 48
-        radius: 16
+        radius: Theme.overlayRadius
         color: Theme.regularMaterial
         border.color: Theme.quaternaryLabel
         border.width: 1
@@ -86,27 +87,34 @@ Item {
                 }
             }
 
-            GridLayout {
+            Grid {
+                id: grid
                 Layout.fillWidth: true
                 columns: 2
                 columnSpacing: 28
                 rowSpacing: 18
+                readonly property real cellWidth: (width - columnSpacing) / 2
 
                 Repeater {
                     model: root.groups
-                    delegate: ColumnLayout {
+                    delegate: Column {
+                        id: groupCell
                         required property var modelData
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 10
-                        Layout.alignment: Qt.AlignTop
+                        width: grid.cellWidth
                         spacing: 6
 
-                        RowLayout {
-                            Layout.bottomMargin: 2
+                        Row {
                             spacing: 6
-                            Icon { name: modelData.systemImage; size: 12; color: Theme.secondaryLabel }
+                            bottomPadding: 2
+                            Icon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: groupCell.modelData.systemImage
+                                size: 12
+                                color: Theme.secondaryLabel
+                            }
                             Label {
-                                text: modelData.title
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: groupCell.modelData.title
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.subheadlineSize
                                 font.weight: Font.DemiBold
@@ -114,22 +122,36 @@ Item {
                             }
                         }
                         Repeater {
-                            model: modelData.items
-                            delegate: RowLayout {
+                            model: groupCell.modelData.items
+                            delegate: Item {
+                                id: itemRow
                                 required property var modelData
-                                Layout.fillWidth: true
-                                spacing: 10
+                                width: grid.cellWidth
+                                implicitHeight: Math.max(caps.implicitHeight, itemLabel.implicitHeight)
                                 Label {
-                                    Layout.fillWidth: true
-                                    text: modelData.label
+                                    id: itemLabel
+                                    anchors.left: parent.left
+                                    anchors.right: caps.left
+                                    anchors.rightMargin: 10
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: itemRow.modelData.label
                                     font.family: Theme.fontFamily
                                     font.pixelSize: Theme.calloutSize
                                     color: Theme.label
                                     elide: Text.ElideRight
                                 }
-                                Repeater {
-                                    model: modelData.keys
-                                    delegate: KeyCap { required property string modelData; text: modelData }
+                                Row {
+                                    id: caps
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 4
+                                    Repeater {
+                                        model: itemRow.modelData.keys
+                                        delegate: KeyCap {
+                                            required property string modelData
+                                            text: modelData
+                                        }
+                                    }
                                 }
                             }
                         }

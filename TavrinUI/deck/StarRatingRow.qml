@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
@@ -56,7 +57,7 @@ Row {
                     color: star.look === 0 ? Theme.secondaryLabel
                          : star.look === 2 ? Qt.rgba(Theme.yellow.r, Theme.yellow.g, Theme.yellow.b, 0.55)
                          : Theme.yellow
-                    Behavior on color { ColorAnimation { duration: 100; easing.type: Easing.InOutQuad } }
+                    Behavior on color { ColorAnimation { duration: 100 } }
                 }
             }
             background: Item {}

@@ -15,8 +15,12 @@ AbstractButton {
     property string suggestionReason: ""
     readonly property bool suggested: hasSuggestion && !isActive
 
-    implicitHeight: Math.max(28, row.implicitHeight + 10)
-    implicitWidth: row.implicitWidth + 20
+    leftPadding: 10
+    rightPadding: 10
+    topPadding: 5
+    bottomPadding: 5
+    implicitHeight: Math.max(28, implicitContentHeight + topPadding + bottomPadding)
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     hoverEnabled: true
     ToolTip.visible: hovered
     ToolTip.delay: 500
@@ -30,10 +34,7 @@ AbstractButton {
         border.width: chip.suggested ? 1.2 : 0
         border.color: Qt.rgba(Brand.violet.r, Brand.violet.g, Brand.violet.b, 0.8)
     }
-    contentItem: Item {
-        Row {
-            id: row
-            anchors.centerIn: parent
+    contentItem: Row {
             spacing: 5
             Icon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -59,6 +60,5 @@ AbstractButton {
                 radius: 2.5
                 color: Theme.orange
             }
-        }
     }
 }

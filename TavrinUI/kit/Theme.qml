@@ -122,10 +122,34 @@ QtObject {
     readonly property real windowMinWidth: 1040
     readonly property real windowMinHeight: 800
 
+    // The swipe deck: its column, stack, action bar, stamps and overlays.
+    readonly property real deckMaxWidth: 1000
+    readonly property real deckStackInset: 4             // per level of depth, each side
+    readonly property real deckStackToBarSpacing: 20
+    readonly property real deckActionButtonSize: 56
+    readonly property real deckActionBarSpacing: 28
+    readonly property real deckActionSymbolSize: 22
+    readonly property real deckCompactHeaderHeight: 900  // below it the cards use the compact header
+    readonly property real stampRadius: 10
+    readonly property real stampBorderWidth: 3
+    readonly property int stampFontSize: 24
+    readonly property real overlayRadius: 16
+    readonly property real lockCardWidth: 400
+    readonly property real lockCardPadding: 28
+    readonly property real helpCardMaxWidth: 640
+    readonly property real noticeMaxWidth: 560
+    readonly property real noticeRadius: 12
+
     // Durations in milliseconds.
     readonly property int durationFast: 150
     readonly property int durationStandard: 250
     readonly property int durationSlow: 350
     // The timelines of decorative motion redraw at most this often.
     readonly property int decorativeFrameInterval: 33
+
+    // The deck's motion: overlays fade, the stack settles, a card springs back.
+    readonly property int durationDeckOverlay: 200
+    readonly property int durationHelpOverlay: 150
+    readonly property int durationStackSpring: 300
+    readonly property int durationSpringBack: 500
 }
