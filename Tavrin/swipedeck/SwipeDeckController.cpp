@@ -158,6 +158,15 @@ int SwipeDeckController::swipeCommandReason() const
     return m_swipeCommand ? int(m_swipeCommand->direction.reason) : -1;
 }
 
+QVariantMap SwipeDeckController::swipeCommandValue() const
+{
+    if (!m_swipeCommand)
+        return {};
+    return {{QStringLiteral("id"), swipeCommandID()},
+            {QStringLiteral("kind"), swipeCommandKind()},
+            {QStringLiteral("reason"), swipeCommandReason()}};
+}
+
 QString SwipeDeckController::genreEditRequest() const
 {
     return uuidText(m_genreEditRequest);

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <QVariantMap>
 #include <optional>
 
 class AppState;
@@ -32,6 +33,9 @@ class SwipeDeckController : public QObject
     Q_PROPERTY(QString swipeCommandID READ swipeCommandID NOTIFY swipeCommandChanged)
     Q_PROPERTY(int swipeCommandKind READ swipeCommandKind NOTIFY swipeCommandChanged)
     Q_PROPERTY(int swipeCommandReason READ swipeCommandReason NOTIFY swipeCommandChanged)
+    // The command as one value ({id, kind, reason}; empty without one), so a
+    // card never sees a new id with an old direction.
+    Q_PROPERTY(QVariantMap swipeCommandValue READ swipeCommandValue NOTIFY swipeCommandChanged)
     Q_PROPERTY(QString exitingTrackID READ exitingTrackID NOTIFY exitingTrackIDChanged)
     Q_PROPERTY(QString genreEditRequest READ genreEditRequest NOTIFY requestsChanged)
     Q_PROPERTY(QString enrichRequest READ enrichRequest NOTIFY requestsChanged)
@@ -89,6 +93,7 @@ public:
     [[nodiscard]] QString swipeCommandID() const;
     [[nodiscard]] int swipeCommandKind() const;
     [[nodiscard]] int swipeCommandReason() const;
+    [[nodiscard]] QVariantMap swipeCommandValue() const;
     [[nodiscard]] const std::optional<SwipeDirection> &pendingSwipe() const { return m_pendingSwipe; }
     [[nodiscard]] QString exitingTrackID() const { return m_exitingTrackID.value_or(QString()); }
     [[nodiscard]] const QSet<QString> &cancelledExitTrackIDs() const { return m_cancelledExitTrackIDs; }

@@ -107,16 +107,7 @@ FocusScope {
                             delegate: SwipeableCardView {
                                 id: cardDelegate
                                 required property int index
-                                required property string trackID
                                 required property bool hasTrack
-                                required property string title
-                                required property string artist
-                                required property string coverSource
-                                required property int removalReason
-                                required property int rating
-                                required property string detailLine
-                                required property int energy
-                                required property bool fileMissing
                                 readonly property real inset: Theme.deckStackInset * index
 
                                 objectName: "card_" + trackID
@@ -128,9 +119,7 @@ FocusScope {
                                 cardWidth: metrics.cardWidth - 2 * inset
                                 artworkSize: metrics.artworkSize
                                 compactHeader: root.compactHeader
-                                commandID: isTop ? deck.swipeCommandID : ""
-                                commandKind: deck.swipeCommandKind
-                                commandReason: deck.swipeCommandReason
+                                command: isTop ? deck.swipeCommandValue : ({})
                                 genreEditRequest: isTop ? deck.genreEditRequest : ""
                                 enrichRequest: isTop ? deck.enrichRequest : ""
                                 onExitStarted: deck.markExitStarted(trackID)

@@ -13,9 +13,8 @@ Item {
 
     required property string trackID
     required property bool isTop
-    required property string commandID
-    required property int commandKind
-    required property int commandReason
+    // The deck's swipe command for this card: {id, kind, reason}, empty without one.
+    required property var command
     required property real cardWidth
     required property real artworkSize
     property string genreEditRequest: ""
@@ -25,10 +24,10 @@ Item {
     required property string title
     required property string artist
     required property string coverSource
-    property int rating: 0
-    property string detailLine: ""
-    property int energy: -1
-    property bool fileMissing: false
+    required property int rating
+    required property string detailLine
+    required property int energy
+    required property bool fileMissing
     signal exitStarted()
     signal swiped(int kind, int reason)
     signal editingEnded()
@@ -87,9 +86,9 @@ Item {
             springBack.restart()
     }
 
-    onCommandIDChanged: {
-        if (commandID !== "" && isTop)
-            performSwipe(commandKind, commandReason)
+    onCommandChanged: {
+        if (command && command.id !== undefined && isTop)
+            performSwipe(command.kind, command.reason)
     }
     onIsTopChanged: {
         // Another track came in front during the exit: back to rest now; the

@@ -161,14 +161,17 @@ Item {
             tryCompare(banner, "visible", false)
             compare(deck.hasNotice, false)
 
-            deck.noticeTimeoutMs = 40
             keyClick("5")
             tryCompare(banner, "opacity", 1)
             const first = deck.noticeID
             deckTest.showNotice("A newer notice")
             verify(deck.noticeID !== first)
+            compare(deckTest.announcements().length, 3)
+            // A late dismissal of the first leaves the newer one.
             deck.dismissNotice(first)
             verify(deck.hasNotice)
+            // Its own count, shortened, ends it.
+            deck.noticeTimeoutMs = 40
             tryCompare(deck, "hasNotice", false, 2000)
         }
 
@@ -181,6 +184,7 @@ Item {
             keyClick(Qt.Key_Escape)
             verify(deck.showHelpOverlay)
             deck.closeHelpOverlay()
+            tryCompare(findChild(view, "helpOverlay"), "visible", false)
             keyClick(Qt.Key_Right)
             compare(deck.swipeCommandID, "")
             mouseClick(findChild(view, "continueHere"))
@@ -218,7 +222,8 @@ Item {
             button.pressAndHold()
             const item = findChild(view, "reasonDefective")
             tryVerify(() => item.visible)
-            mouseClick(item)
+            tryCompare(findChild(view, "removalReasonMenu"), "opened", true)
+            item.triggered()
             tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
             compare(deckTest.pendingRemoval("T7"), 1)
         }
