@@ -29,7 +29,7 @@ Item {
         width: banner.width
         height: row.implicitHeight + 22
         radius: Theme.noticeRadius
-        color: Theme.regularMaterial
+        color: Qt.rgba(Theme.regularMaterial.r, Theme.regularMaterial.g, Theme.regularMaterial.b, 0.97)
         border.color: Qt.rgba(Theme.orange.r, Theme.orange.g, Theme.orange.b, 0.35)
         border.width: 1
 

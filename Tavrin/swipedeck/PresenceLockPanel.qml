@@ -77,13 +77,13 @@ LockCard {
                 sourceSize: Qt.size(128, 128)
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
-                visible: false
+                visible: tileImage.status === Image.Ready && GraphicsInfo.api === GraphicsInfo.Software
             }
             OpacityMask {
                 anchors.fill: parent
                 source: tileImage
                 maskSource: tileMask
-                visible: tileImage.status === Image.Ready
+                visible: tileImage.status === Image.Ready && GraphicsInfo.api !== GraphicsInfo.Software
             }
         }
         Column {
@@ -132,7 +132,7 @@ LockCard {
 
     GlassProminentButton {
         objectName: "continueHere"
-        anchors.horizontalCenter: parent.horizontalCenter
+        width: parent.width
         large: true
         text: qsTr("Continue Here")
         onClicked: panel.takeOver()

@@ -77,13 +77,14 @@ Rectangle {
                 sourceSize: Qt.size(card.artworkSize * 2, card.artworkSize * 2)
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
-                visible: false
+                // Without shaders (the software renderer) the cover shows square.
+                visible: cover.status === Image.Ready && GraphicsInfo.api === GraphicsInfo.Software
             }
             OpacityMask {
                 anchors.fill: parent
                 source: cover
                 maskSource: artworkMask
-                visible: cover.status === Image.Ready
+                visible: cover.status === Image.Ready && GraphicsInfo.api !== GraphicsInfo.Software
             }
             MissingFileOverlay {
                 anchors.fill: parent

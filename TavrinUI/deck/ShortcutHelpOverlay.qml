@@ -49,7 +49,8 @@ Item {
         width: Math.min(Theme.helpCardMaxWidth, root.width - 40)
         height: column.implicitHeight + 48
         radius: Theme.overlayRadius
-        color: Theme.regularMaterial
+        // No blur behind it here: the material is nearly opaque.
+        color: Qt.rgba(Theme.regularMaterial.r, Theme.regularMaterial.g, Theme.regularMaterial.b, 0.97)
         border.color: Theme.quaternaryLabel
         border.width: 1
 

@@ -35,6 +35,13 @@ Item {
             view.forceActiveFocus()
         }
 
+        // Pictures of the states for a person to look at (TAVRIN_SHOTS_DIR set).
+        function shot(name) {
+            const dir = deckTest.shotsDir()
+            if (dir !== "")
+                grabImage(view).save(dir + "/" + name + ".png")
+        }
+
         function topCard() { return findChild(view, "card_" + view.mainModel.deckIDs[0]) }
 
         function drag(dx, dy, delay) {
@@ -153,6 +160,7 @@ Item {
             keyClick("4")
             const banner = findChild(view, "noticeBanner")
             tryCompare(banner, "opacity", 1)
+            shot("notice")
             compare(findChild(banner, "noticeText").text,
                     "Couldn't save the change. Check disk space and write access for the Change List.")
             compare(deckTest.announcements().length, 1)
@@ -181,6 +189,10 @@ Item {
             const lock = findChild(view, "presenceLock")
             tryCompare(lock, "opacity", 1)
             compare(findChild(view, "presenceTitle").text, "iPad Is Working")
+            deck.closeHelpOverlay()
+            tryCompare(findChild(view, "helpOverlay"), "visible", false)
+            shot("presence-lock")
+            deck.showHelpOverlay = true
             keyClick(Qt.Key_Escape)
             verify(deck.showHelpOverlay)
             deck.closeHelpOverlay()
@@ -199,6 +211,10 @@ Item {
             const lock = findChild(view, "applyLock")
             tryCompare(lock, "opacity", 1)
             compare(findChild(view, "applyLockTitle").text, "Undoing Last Apply\u2026")
+            deck.showHelpOverlay = false
+            tryCompare(findChild(view, "helpOverlay"), "visible", false)
+            shot("apply-lock")
+            deck.showHelpOverlay = true
             keyClick(Qt.Key_Escape)
             verify(deck.showHelpOverlay)
             deckTest.setUndoingApply(false)
