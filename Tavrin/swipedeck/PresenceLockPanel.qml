@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import TavrinUI
 
 // While a phone or tablet holds the deck: which device works, the track it
@@ -62,7 +61,6 @@ LockCard {
             y: 10
             width: 64
             height: 64
-            Rectangle { id: tileMask; anchors.fill: parent; radius: 8; visible: false }
             Rectangle {
                 anchors.fill: parent
                 radius: 8
@@ -77,13 +75,7 @@ LockCard {
                 sourceSize: Qt.size(128, 128)
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
-                visible: tileImage.status === Image.Ready && GraphicsInfo.api === GraphicsInfo.Software
-            }
-            OpacityMask {
-                anchors.fill: parent
-                source: tileImage
-                maskSource: tileMask
-                visible: tileImage.status === Image.Ready && GraphicsInfo.api !== GraphicsInfo.Software
+                visible: tileImage.status === Image.Ready
             }
         }
         Column {

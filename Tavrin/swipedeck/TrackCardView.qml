@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import TavrinUI
 
 // The card of one track as the deck shows it: cover, title, artist, the
@@ -53,12 +52,6 @@ Rectangle {
             Layout.preferredHeight: card.artworkSize
 
             Rectangle {
-                id: artworkMask
-                anchors.fill: parent
-                radius: 12
-                visible: false
-            }
-            Rectangle {
                 objectName: "coverPlaceholder"
                 anchors.fill: parent
                 radius: 12
@@ -77,14 +70,7 @@ Rectangle {
                 sourceSize: Qt.size(card.artworkSize * 2, card.artworkSize * 2)
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
-                // Without shaders (the software renderer) the cover shows square.
-                visible: cover.status === Image.Ready && GraphicsInfo.api === GraphicsInfo.Software
-            }
-            OpacityMask {
-                anchors.fill: parent
-                source: cover
-                maskSource: artworkMask
-                visible: cover.status === Image.Ready && GraphicsInfo.api !== GraphicsInfo.Software
+                visible: cover.status === Image.Ready
             }
             MissingFileOverlay {
                 anchors.fill: parent
