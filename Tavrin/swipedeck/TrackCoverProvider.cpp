@@ -110,13 +110,14 @@ QString TrackCoverProvider::source(const Track &track, int artworkVersion)
     const auto enc = [](const QString &text) {
         return QString::fromLatin1(text.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     };
-    return QStringLiteral("image://") + providerID + QLatin1Char('/') + enc(track.id) + QLatin1Char('|')
-        + enc(*track.artworkPath) + QLatin1Char('|') + QString::number(artworkVersion);
+    // Path segments: a URL keeps them as they are on every platform.
+    return QStringLiteral("image://") + providerID + QLatin1Char('/') + enc(track.id) + QLatin1Char('/')
+        + enc(*track.artworkPath) + QLatin1Char('/') + QString::number(artworkVersion);
 }
 
 std::optional<TrackCoverProvider::Key> TrackCoverProvider::parse(const QString &id)
 {
-    const QStringList parts = id.split(QLatin1Char('|'));
+    const QStringList parts = id.split(QLatin1Char('/'));
     if (parts.size() != 3)
         return std::nullopt;
     bool ok = false;

@@ -10,7 +10,7 @@
 #include <atomic>
 
 // The covers of the cards, decoded off the main thread. An image's id is
-// "trackID|artworkPath|artworkVersion" (the texts base64url-encoded), so a new
+// "trackID/artworkPath/artworkVersion" (the texts base64url-encoded), so a new
 // artwork or a new version is a new image. A task whose track is no longer
 // shown drops its answer.
 class TrackCoverProvider : public QQuickAsyncImageProvider

@@ -253,7 +253,7 @@ private slots:
         QVERIFY(source.startsWith(QStringLiteral("image://trackcover/")));
         const QString id = source.mid(QStringLiteral("image://trackcover/").size());
         QCOMPARE(TrackCoverProvider::parse(id), (TrackCoverProvider::Key{t.id, *t.artworkPath, 3}));
-        QCOMPARE(TrackCoverProvider::parse(QStringLiteral("a|b")), std::nullopt);
+        QCOMPARE(TrackCoverProvider::parse(QStringLiteral("a/b")), std::nullopt);
     }
 
     void coverAnswersOnlyShownTracks()
