@@ -93,7 +93,7 @@ private slots:
         QVERIFY(qHash(other) != qHash(rename));
 
         QVERIFY(Gaps{}.isEmpty());
-        QVERIFY(!Gaps{{}, {}, {"STATUS"}}.isEmpty());
+        QVERIFY(!(Gaps{{}, {}, {"STATUS"}}.isEmpty()));
     }
 
     void tagStepWork_data()
