@@ -21,6 +21,8 @@ const Snapshot &library(int tracks)
     if (it != cache.end())
         return *it;
     Snapshot snapshot = Snapshot::decode(SyntheticLibrary::workingCopyJson(tracks)).value();
+    // The decoder keeps one copy of each distinct text; so does this.
+    QHash<QString, QString> shared;
     for (qsizetype i = 0; i < snapshot.tracks.size(); ++i) {
         Track &track = snapshot.tracks[i];
         if (!track.genre)
@@ -33,6 +35,10 @@ const Snapshot &library(int tracks)
         case 5: track.genre = *track.genre + QLatin1Char(' '); break;
         default: break;
         }
+        auto kept = shared.constFind(*track.genre);
+        if (kept == shared.cend())
+            kept = shared.insert(*track.genre, *track.genre);
+        track.genre = *kept;
     }
     return *cache.insert(tracks, std::move(snapshot));
 }

@@ -12,7 +12,7 @@ namespace {
 
 struct Rule {
     QString style;
-    QList<QString> keywords;  // already wrapped in single spaces
+    QList<QString> keywords;  // in order; each one word or several, single-spaced
 };
 
 const QList<Rule> &rules()
@@ -51,12 +51,35 @@ const QList<Rule> &rules()
         for (const auto &[style, keywords] : raw) {
             Rule rule{QString::fromLatin1(style), {}};
             for (const char *keyword : keywords)
-                rule.keywords.append(QLatin1Char(' ') + QString::fromLatin1(keyword) + QLatin1Char(' '));
+                rule.keywords.append(QString::fromLatin1(keyword));
             built.append(rule);
         }
         return built;
     }();
     return table;
+}
+
+// A keyword matches where its words stand one after another in the genre's
+// words. Indexed by first word, so a genre costs one look-up per word rather
+// than a text search per keyword.
+struct Keyword {
+    qsizetype rule = 0;
+    QList<QString> words;
+};
+
+const QHash<QString, QList<Keyword>> &keywordsByFirstWord()
+{
+    static const QHash<QString, QList<Keyword>> index = [] {
+        QHash<QString, QList<Keyword>> built;
+        for (qsizetype r = 0; r < rules().size(); ++r) {
+            for (const QString &keyword : rules().at(r).keywords) {
+                const QList<QString> words = keyword.split(QLatin1Char(' '));
+                built[words.first()].append({r, words});
+            }
+        }
+        return built;
+    }();
+    return index;
 }
 
 const QSet<QString> &genericNames()
@@ -159,16 +182,25 @@ QList<QString> words(const QString &text)
     return result;
 }
 
+// The style of the first rule, in table order, with a keyword among the words.
 std::optional<QString> matchRule(const QList<QString> &genreWords)
 {
-    const QString haystack = QLatin1Char(' ') + genreWords.join(QLatin1Char(' ')) + QLatin1Char(' ');
-    for (const Rule &rule : rules()) {
-        for (const QString &keyword : rule.keywords) {
-            if (haystack.contains(keyword))
-                return rule.style;
+    const QHash<QString, QList<Keyword>> &index = keywordsByFirstWord();
+    qsizetype best = rules().size();
+    for (qsizetype i = 0; i < genreWords.size(); ++i) {
+        const auto found = index.constFind(genreWords.at(i));
+        if (found == index.cend())
+            continue;
+        for (const Keyword &keyword : *found) {
+            if (keyword.rule >= best || i + keyword.words.size() > genreWords.size())
+                continue;
+            if (std::equal(keyword.words.cbegin(), keyword.words.cend(), genreWords.cbegin() + i))
+                best = keyword.rule;
         }
     }
-    return std::nullopt;
+    if (best == rules().size())
+        return std::nullopt;
+    return rules().at(best).style;
 }
 
 // A style named after the genre itself: its first two words in capitals, at
@@ -188,7 +220,8 @@ std::optional<QString> fallbackName(const QString &mainPart)
     if (!current.isEmpty())
         pieces.append(current);
     const QString joined = pieces.mid(0, 2).join(QLatin1Char(' ')).toUpper();
-    const QString name = trimmedSpacesAndTabs(Graphemes::left(joined, 16));
+    // A text of at most 16 code units has at most 16 characters: nothing to cut.
+    const QString name = trimmedSpacesAndTabs(joined.size() <= 16 ? joined : Graphemes::left(joined, 16));
     if (name.isEmpty())
         return std::nullopt;
     return name;
@@ -210,11 +243,31 @@ bool byCountThenGenre(const GenreCount &a, const GenreCount &b)
 
 QList<GenreCount> HeuristicStyleTagProposer::histogram(const QList<Track> &tracks)
 {
-    QHash<QString, int> counts;
-    for (const Track &track : tracks) {
-        if (track.isSampler() || !track.genre || isBlank(*track.genre))
+    // Counted first by the text's storage: the working copy shares one
+    // storage per distinct genre, so most tracks cost a pointer hash and
+    // no read of the text. Equal texts in other storage merge below.
+    struct Stored {
+        const QString *text = nullptr;
+        int count = 0;
+    };
+    QHash<std::pair<const QChar *, qsizetype>, Stored> byStorage;
+    // The paths live apart from the tracks; asking for them a few tracks
+    // ahead hides the memory latency of the sampler test.
+    constexpr qsizetype ahead = 8;
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        if (i + ahead < tracks.size())
+            __builtin_prefetch(tracks.at(i + ahead).location.constData());
+        const Track &track = tracks.at(i);
+        if (!track.genre || track.isSampler())
             continue;
-        ++counts[*track.genre];
+        Stored &stored = byStorage[{track.genre->constData(), track.genre->size()}];
+        if (stored.count++ == 0)
+            stored.text = &*track.genre;
+    }
+    QHash<QString, int> counts;
+    for (const Stored &stored : std::as_const(byStorage)) {
+        if (!isBlank(*stored.text))
+            counts[*stored.text] += stored.count;
     }
     QList<GenreCount> result;
     result.reserve(counts.size());
