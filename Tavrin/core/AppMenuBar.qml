@@ -103,7 +103,7 @@ MenuBar {
         Action {
             text: "Setup Assistant…"
             enabled: !appState.isUndoingApply && !bar.sheet
-            onTriggered: appState.openOnboardingWizard(0)
+            onTriggered: appState.openOnboardingWizard(1)
         }
         Action {
             text: "Best Practices…"

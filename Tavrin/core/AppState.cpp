@@ -1365,7 +1365,8 @@ void AppState::presentOnboardingIfNeeded()
 
 void AppState::openOnboardingWizard(int step)
 {
-    openOnboardingWizard(static_cast<OnboardingStep>(std::clamp(step, 0, int(OnboardingStep::practices))));
+    if (const auto known = onboardingStepFromRawValue(step))
+        openOnboardingWizard(*known);
 }
 
 void AppState::openOnboardingWizard(OnboardingStep step)

@@ -36,6 +36,9 @@
 #include "model/QueueSort.h"
 #include "mytag/TagCategoryOverlay.h"
 #include "mytag/TagSuggester.h"
+#include "onboarding/OnboardingPlanner.h"
+#include "onboarding/OnboardingStep.h"
+#include "onboarding/StyleTagProposal.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -118,8 +121,6 @@ class AppState : public QObject
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
 
 public:
-    enum class OnboardingStep { welcome, analysis, library, tags, practices };
-
     struct SettingsTabRequest {
         QString tab;
         QUuid id;
@@ -353,8 +354,14 @@ public:
     [[nodiscard]] OnboardingStep onboardingInitialStep() const { return m_onboardingInitialStep; }
     void performHealthAction(const HealthAction &action);
     void presentOnboardingIfNeeded();
-    Q_INVOKABLE void openOnboardingWizard(int step = 0);
+    // A step's raw value, 1 to 5, as the menus pass it; any other does nothing.
+    Q_INVOKABLE void openOnboardingWizard(int step);
     void openOnboardingWizard(OnboardingStep step);
+    // STYLE tags proposed from the working copy's genres, made once per
+    // working copy; pending genre edits do not change it.
+    [[nodiscard]] StyleTagProposal styleTagProposal() const;
+    // The setup assistant's tag steps, queued as one batch; a text is the refusal.
+    [[nodiscard]] std::optional<QString> applyOnboardingSteps(const QList<OnboardingPlanner::Step> &steps);
     [[nodiscard]] const std::optional<QUuid> &enrichTopCardRequest() const { return m_enrichTopCardRequest; }
     [[nodiscard]] QString enrichTopCardRequestText() const { return uuidText(m_enrichTopCardRequest); }
     // Whether a window of the application has a sheet attached (the views tell).
@@ -624,6 +631,8 @@ private:
     std::shared_ptr<BackgroundTask> m_suggesterTask;
     std::optional<SuggesterStamp> m_suggesterTrainedOn;
     std::optional<HealthReport> m_healthReport;
+    // The style proposal under the generatedAt of the working copy it was made from.
+    mutable std::optional<std::pair<QString, StyleTagProposal>> m_styleProposalCache;
     std::shared_ptr<BackgroundTask> m_healthTask;
     std::optional<QString> m_healthComputedFor;
     std::optional<QString> m_healthReportGeneratedAt;

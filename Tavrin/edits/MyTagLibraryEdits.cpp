@@ -104,7 +104,7 @@ std::optional<QString> MyTagLibraryEdits::moveTag(const QString &id, int positio
     return appendTagLibraryEntry(JournalOp::moveTag, id, QString::number(position));
 }
 
-std::optional<QString> MyTagLibraryEdits::applyOnboardingSteps(const QList<OnboardingStep> &steps)
+std::optional<QString> MyTagLibraryEdits::applyOnboardingSteps(const QList<OnboardingPlanner::Step> &steps)
 {
     if (m_hooks.isUndoingApply && m_hooks.isUndoingApply())
         return undoInProgressText;
@@ -114,13 +114,13 @@ std::optional<QString> MyTagLibraryEdits::applyOnboardingSteps(const QList<Onboa
     const QList<TagCategory> categories = workingCategories();
     const QList<JournalEntry> pending = m_journal.entries();
     QList<JournalEntry> batch;
-    for (const OnboardingStep &step : steps) {
-        if (const auto *category = std::get_if<RenameCategory>(&step)) {
+    for (const OnboardingPlanner::Step &step : steps) {
+        if (const auto *category = std::get_if<OnboardingPlanner::RenameCategory>(&step)) {
             batch.append(newEntry(JournalOp::renameTag, category->categoryID, category->newName, ts));
-        } else if (const auto *tag = std::get_if<RenameTag>(&step)) {
+        } else if (const auto *tag = std::get_if<OnboardingPlanner::RenameTag>(&step)) {
             batch.append(newEntry(JournalOp::renameTag, tag->tagID, tag->newName, ts));
         } else {
-            const auto &create = std::get<CreateTag>(step);
+            const auto &create = std::get<OnboardingPlanner::CreateTag>(step);
             // Drawn against this batch too, so two new tags never share an id.
             const QString tagID = TagLibraryJournal::newTagID(categories, pending + batch);
             batch.append(newEntry(JournalOp::createTag, tagID,

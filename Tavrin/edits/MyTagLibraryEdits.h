@@ -2,13 +2,13 @@
 
 #include "EditTypes.h"
 #include "model/JournalOp.h"
+#include "onboarding/OnboardingPlanner.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
-#include <variant>
 
 class JournalStore;
 class SnapshotStore;
@@ -24,21 +24,6 @@ public:
     static inline const QString notWritableText =
         QStringLiteral("Couldn't save the change (Change List isn't writable).");
 
-    // One step of the setup assistant's plan.
-    struct RenameCategory {
-        QString categoryID;
-        QString newName;
-    };
-    struct RenameTag {
-        QString tagID;
-        QString newName;
-    };
-    struct CreateTag {
-        QString categoryID;
-        QString name;
-    };
-    using OnboardingStep = std::variant<RenameCategory, RenameTag, CreateTag>;
-
     // `hooks` supplies isUndoingApply, recordUsage, resolvedTagOverlay and now;
     // `libraryChanged` runs after every successful write (filter repair, retraining).
     MyTagLibraryEdits(JournalStore &journal, const SnapshotStore &workingCopy, EditHooks hooks = {},
@@ -49,7 +34,7 @@ public:
     [[nodiscard]] std::optional<QString> moveTag(const QString &id, int position);
     [[nodiscard]] std::optional<QString> appendTagLibraryEntry(JournalOp op, const QString &tagID,
                                                                const QString &value);
-    [[nodiscard]] std::optional<QString> applyOnboardingSteps(const QList<OnboardingStep> &steps);
+    [[nodiscard]] std::optional<QString> applyOnboardingSteps(const QList<OnboardingPlanner::Step> &steps);
 
     // Tag id -> how many tracks carry it once the pending entries are applied.
     [[nodiscard]] QHash<QString, int> tagUsageCounts() const;

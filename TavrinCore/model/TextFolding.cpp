@@ -1,5 +1,7 @@
 #include "TextFolding.h"
 
+#include <algorithm>
+
 namespace {
 
 QString withoutNonSpacingMarks(const QString &text)
@@ -17,6 +19,9 @@ QString withoutNonSpacingMarks(const QString &text)
 
 QString foldForComparison(const QString &text)
 {
+    // Plain ASCII has nothing to decompose or strip: folding is lower-casing.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLower();
     // toCaseFolded alone folds one code unit to one ("ß" stays); upper-casing
     // first applies the full mappings ("ß" -> "SS"), which may bring marks back.
     const QString bare = withoutNonSpacingMarks(text.normalized(QString::NormalizationForm_D));
@@ -36,7 +41,7 @@ QString lettersAndNumbersOnly(const QString &text)
             width = 2;
         }
         if (QChar::isLetterOrNumber(cp))
-            kept.append(text.mid(i, width));
+            kept.append(QStringView(text).mid(i, width));
         i += width;
     }
     return kept;

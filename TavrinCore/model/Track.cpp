@@ -5,6 +5,7 @@
 #include "TextFolding.h"
 
 #include <QJsonArray>
+#include <QStringMatcher>
 
 namespace {
 
@@ -69,7 +70,10 @@ bool Track::hasArtistInTitle() const
 
 bool Track::isSampler() const
 {
-    return location.contains(QLatin1StringView("/rekordbox/Sampler/"));
+    // Asked of every track when the setup assistant opens; a prepared
+    // matcher skips through the path instead of testing every position.
+    static const QStringMatcher sampler(u"/rekordbox/Sampler/");
+    return sampler.indexIn(QStringView(location)) >= 0;
 }
 
 bool Track::isStreaming() const

@@ -403,7 +403,7 @@ private slots:
         state.setShowTagManager(true);
         QCOMPARE(tagManager.count(), 1);
         QVERIFY(state.isShowingModalSheet());
-        state.openOnboardingWizard(AppState::OnboardingStep::tags);
+        state.openOnboardingWizard(OnboardingStep::tags);
         QVERIFY(!state.showOnboardingWizard());
         state.setShowTagManager(false);
         QVERIFY(!state.isShowingModalSheet());

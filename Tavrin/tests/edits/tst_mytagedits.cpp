@@ -106,7 +106,7 @@ private slots:
         TagFixture f;
         f.undoing = true;
         QCOMPARE(f.tags->createTag("1", "New"), QStringLiteral("Undo in progress. Wait a moment."));
-        QCOMPARE(f.tags->applyOnboardingSteps({MyTagLibraryEdits::CreateTag{"1", "A"}}),
+        QCOMPARE(f.tags->applyOnboardingSteps({OnboardingPlanner::CreateTag{"1", "A"}}),
                  QStringLiteral("Undo in progress. Wait a moment."));
         // Validation comes first.
         QCOMPARE(f.tags->createTag("1", " "), QStringLiteral("The name can\u2019t be empty."));
@@ -115,7 +115,7 @@ private slots:
         f.ops->failRewrites = true;
         f.ops->failAppends = true;
         QCOMPARE(f.tags->renameTag("101", "Opening"), QStringLiteral("Couldn't save the change (Change List isn't writable)."));
-        QCOMPARE(f.tags->applyOnboardingSteps({MyTagLibraryEdits::CreateTag{"1", "A"}}),
+        QCOMPARE(f.tags->applyOnboardingSteps({OnboardingPlanner::CreateTag{"1", "A"}}),
                  QStringLiteral("Couldn't save the change (Change List isn't writable)."));
         QVERIFY(f.lines().isEmpty());
         QCOMPARE(f.changes, 0);
@@ -126,9 +126,9 @@ private slots:
     {
         TagFixture f;
         QCOMPARE(f.tags->applyOnboardingSteps({}), std::nullopt);
-        QCOMPARE(f.tags->applyOnboardingSteps({MyTagLibraryEdits::RenameCategory{"2", "Parts"},
-                                               MyTagLibraryEdits::CreateTag{"2", "Drums"},
-                                               MyTagLibraryEdits::CreateTag{"2", "Bass"}}),
+        QCOMPARE(f.tags->applyOnboardingSteps({OnboardingPlanner::RenameCategory{"2", "Parts"},
+                                               OnboardingPlanner::CreateTag{"2", "Drums"},
+                                               OnboardingPlanner::CreateTag{"2", "Bass"}}),
                  std::nullopt);
         QCOMPARE(f.changes, 1);
         const QList<JournalEntry> entries = f.journal->entries();

@@ -1,0 +1,23 @@
+// The main model's part of the setup assistant: the style proposal it shows
+// and the tag steps it queues.
+#include "AppState.h"
+
+#include "onboarding/HeuristicStyleTagProposer.h"
+
+StyleTagProposal AppState::styleTagProposal() const
+{
+    const std::shared_ptr<const Snapshot> snapshot = m_snapshotStore->snapshot();
+    if (!snapshot)
+        return StyleTagProposal::empty();
+    if (m_styleProposalCache && m_styleProposalCache->first == snapshot->generatedAt)
+        return m_styleProposalCache->second;
+    const HeuristicStyleTagProposer proposer{5, 8, 0.02};
+    StyleTagProposal proposal = proposer.propose(HeuristicStyleTagProposer::histogram(snapshot->tracks));
+    m_styleProposalCache.emplace(snapshot->generatedAt, proposal);
+    return proposal;
+}
+
+std::optional<QString> AppState::applyOnboardingSteps(const QList<OnboardingPlanner::Step> &steps)
+{
+    return m_tagLibraryEdits->applyOnboardingSteps(steps);
+}
