@@ -10,6 +10,7 @@ Item {
     id: root
     property real size: 64
     readonly property bool small: BrandMarkGeometry.isSmall(root.size)
+    readonly property bool showsCentreDot: !small
     readonly property real s: root.size / 1024
     readonly property real cornerRadius: BrandMarkGeometry.cornerRadius(root.size)
     readonly property real borderWidth: BrandMarkGeometry.borderWidth(root.size)
@@ -102,7 +103,7 @@ Item {
         // Centre dot, left out when small.
         Rectangle {
             objectName: "centreDot"
-            visible: !root.small
+            visible: root.showsCentreDot
             width: 116 * root.s
             height: width
             radius: width / 2

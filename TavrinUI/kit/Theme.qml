@@ -20,8 +20,9 @@ import QtQuick
 // Files of this module live in subfolders (kit/, deck/, ...): each one says
 // `import TavrinUI` itself, or it sees neither the module's C++ types nor its
 // singletons. QML singletons are the exception: one that imports the module
-// makes a cyclic dependency, so Theme and Brand import only QtQuick. New .qml files are picked up by the build on their own; a file
-// starting with "pragma Singleton" becomes a singleton.
+// makes a cyclic dependency, so Theme and Brand import only QtQuick. New .qml
+// files are picked up by the build on their own; a file starting with
+// "pragma Singleton" becomes a singleton.
 QtObject {
     id: theme
 
