@@ -11,6 +11,8 @@ Item {
     property real size: 64
     readonly property bool small: BrandMarkGeometry.isSmall(root.size)
     readonly property bool showsCentreDot: !small
+    // The software renderer runs no effects: the tile then shows unclipped, without shadow.
+    readonly property bool effects: GraphicsInfo.api !== GraphicsInfo.Software
     readonly property real s: root.size / 1024
     readonly property real cornerRadius: BrandMarkGeometry.cornerRadius(root.size)
     readonly property real borderWidth: BrandMarkGeometry.borderWidth(root.size)
@@ -21,6 +23,7 @@ Item {
 
     GE.DropShadow {
         anchors.fill: tile
+        visible: root.effects
         source: clipped
         color: Qt.rgba(Brand.iconViolet.r, Brand.iconViolet.g, Brand.iconViolet.b, 0.3)
         radius: 0.12 * root.size
@@ -34,7 +37,7 @@ Item {
         width: root.size
         height: root.size
         anchors.centerIn: parent
-        visible: false
+        visible: !root.effects
 
         // Background.
         Rectangle {

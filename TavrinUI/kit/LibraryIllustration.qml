@@ -18,6 +18,8 @@ Item {
     readonly property real lightPhase: MotionPreference.reduceMotion ? 0.5 : KitMotion.lightPhase(clock.time)
     readonly property real lightOpacity: MotionPreference.reduceMotion ? 1 : KitMotion.lightOpacity(lightPhase)
     readonly property color primary: Theme.primaryLabel
+    // The software renderer runs no effects: glows and shadows are left out there.
+    readonly property bool effects: GraphicsInfo.api !== GraphicsInfo.Software
 
     implicitWidth: 264 * zoom
     implicitHeight: 96 * zoom
@@ -93,7 +95,7 @@ Item {
                 Item {
                     id: glowing
                     anchors.fill: parent
-                    visible: false
+                    visible: !root.effects
                     Rectangle {
                         id: capsule
                         objectName: "linkCapsule"
@@ -101,7 +103,7 @@ Item {
                         width: 72
                         height: linkLine.lineHeight
                         radius: height / 2
-                        visible: false
+                        visible: !root.effects
                         Behavior on height { EaseInOutAnimation { duration: Theme.linkAnimationDuration } }
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
@@ -112,6 +114,7 @@ Item {
                     }
                     GE.DropShadow {
                         anchors.fill: capsule
+                        visible: root.effects
                         source: capsule
                         transparentBorder: true
                         color: Qt.rgba(Brand.iconViolet.r, Brand.iconViolet.g, Brand.iconViolet.b, root.ready ? 0.8 : 0.4)
@@ -121,6 +124,7 @@ Item {
                 }
                 GE.DropShadow {
                     anchors.fill: glowing
+                    visible: root.effects
                     source: glowing
                     color: Qt.rgba(Brand.iconMagenta.r, Brand.iconMagenta.g, Brand.iconMagenta.b, root.ready ? 0.45 : 0)
                     radius: 10
@@ -145,10 +149,11 @@ Item {
                     anchors.fill: parent
                     radius: 3
                     color: Brand.iconAmber
-                    visible: false
+                    visible: !root.effects
                 }
                 GE.DropShadow {
                     anchors.fill: light
+                    visible: root.effects
                     source: light
                     transparentBorder: true
                     color: Qt.rgba(Brand.iconAmber.r, Brand.iconAmber.g, Brand.iconAmber.b, 0.9)
@@ -165,7 +170,7 @@ Item {
             y: 8
             width: 80
             height: 80
-            visible: false
+            visible: !root.effects
 
             Rectangle {
                 anchors.fill: parent
@@ -272,6 +277,7 @@ Item {
         }
         GE.DropShadow {
             anchors.fill: sleeve
+            visible: root.effects
             source: sleeve
             transparentBorder: true
             color: Qt.rgba(Brand.iconViolet.r, Brand.iconViolet.g, Brand.iconViolet.b, 0.25)
@@ -304,7 +310,7 @@ Item {
                 id: frontCard
                 width: 54
                 height: 76
-                layer.enabled: true
+                layer.enabled: root.effects
                 layer.effect: GE.DropShadow {
                     transparentBorder: true
                     color: Qt.rgba(0, 0, 0, 0.25)

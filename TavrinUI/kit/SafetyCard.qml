@@ -11,6 +11,8 @@ Item {
     property string systemImage
     property string title
     property string text
+    // The software renderer runs no effects: the symbol is then plain violet.
+    readonly property bool effects: GraphicsInfo.api !== GraphicsInfo.Software
 
     implicitWidth: 240
     implicitHeight: column.implicitHeight + 28
@@ -44,7 +46,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 name: root.systemImage
                 size: 20
-                visible: false
+                color: Brand.violet
+                visible: !root.effects
             }
             BrandGradient {
                 id: gradientFill
@@ -53,6 +56,7 @@ Item {
             }
             OpacityMask {
                 anchors.fill: symbol
+                visible: root.effects
                 source: gradientFill
                 maskSource: symbol
             }
