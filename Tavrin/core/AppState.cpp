@@ -144,6 +144,7 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     m_doneStore = new DoneStore(m_deps.dataFolder, nullptr, this);
     makeDeck();
     makeEdits();
+    makeAmbient();
     m_applyHost = std::make_unique<ApplyHostAdapter>(*this);
     m_applyCoordinator = std::make_unique<ApplyCoordinator>(*m_applyHost);
     m_undoLastApply = std::make_unique<UndoLastApply>(*m_applyHost, *m_applyCoordinator);

@@ -14,6 +14,8 @@
 #include "apply/CompanionApply.h"
 #include "apply/PendingChanges.h"
 #include "apply/UndoLastApply.h"
+#include "ambient/TopCardAmbient.h"
+#include "card/ArtworkLoaderStandIn.h"
 
 #include "deck/DeckQueue.h"
 #include "deck/DeckRequests.h"
@@ -57,6 +59,7 @@
 #include <memory>
 #include <optional>
 
+class AmbientPaletteCache;
 class AppDefaults;
 class QTimer;
 class CompanionServer;
@@ -119,6 +122,9 @@ class AppState : public QObject
     Q_PROPERTY(QString bridgeReadinessPath READ bridgeReadinessPath NOTIFY bridgeReadinessChanged)
     Q_PROPERTY(int missingFileCount READ missingFileCount NOTIFY workingCopyChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
+    // The top card's artwork colour, or undefined; the key of its refresh.
+    Q_PROPERTY(QVariant ambientColor READ ambientColorValue NOTIFY ambientColorChanged)
+    Q_PROPERTY(QString ambientRefreshKey READ ambientRefreshKey NOTIFY ambientRefreshKeyChanged)
 
 public:
     struct SettingsTabRequest {
@@ -165,6 +171,10 @@ public:
         std::optional<QString> applicationBundlePath;
         // The Change List's file calls; a test passes failing ones.
         std::shared_ptr<JournalFileOps> journalFileOps;
+        // The colour cache of the top card (the process-wide one when none) and the
+        // computation of a track's colour (its artwork's dominant colour when none).
+        AmbientPaletteCache *ambientCache = nullptr;
+        std::function<QFuture<std::optional<AmbientColor>>(const Track &)> ambientColorFor;
     };
 
     static constexpr int minimumRekordboxMajorVersion = 7;
@@ -215,6 +225,15 @@ public:
     // The views' actions: "Detect Automatically" and "Reload Library".
     Q_INVOKABLE void detectLibraryAutomatically() { locateLibrary(true); }
     Q_INVOKABLE void reloadLibraryFromView() { reloadLibrary(); }
+
+    // Ambient colour of the top card (AppStateAmbient.cpp).
+    [[nodiscard]] const std::optional<AmbientColor> &ambientColor() const { return m_topCardAmbient->color(); }
+    [[nodiscard]] QVariant ambientColorValue() const;
+    [[nodiscard]] QString ambientRefreshKey() const { return m_topCardAmbient->refreshKey(); }
+    // Runs when the root view shows and on each change of the key; a newer run
+    // makes an older one set nothing.
+    Q_INVOKABLE void refreshAmbientColor() { m_topCardAmbient->refresh(); }
+    [[nodiscard]] const ArtworkLoaderStandIn &artworkLoader() const { return m_artworkLoader; }
     [[nodiscard]] bool servicesStarted() const { return m_servicesStarted; }
     // True once start() has run to its end.
     [[nodiscard]] bool isStarted() const { return m_started; }
@@ -558,6 +577,8 @@ signals:
     // A refresh loaded a new working copy: the analysis, artwork and colour caches
     // must forget what they hold before anything shows the new copy.
     void libraryCachesShouldClear();
+    void ambientColorChanged();
+    void ambientRefreshKeyChanged();
 
 private:
     struct RefreshTask;
@@ -593,6 +614,11 @@ private:
     void clearCachesAfterLibraryChange();
 
     Dependencies m_deps;
+    void makeAmbient();
+    void updateAmbientRefreshKey();
+    ArtworkLoaderStandIn m_artworkLoader;
+    TopCardAmbient *m_topCardAmbient = nullptr;
+    QString m_ambientRefreshKey;
     Log m_libraryLog{QStringLiteral("library")};
     Log m_suggestLog{QStringLiteral("suggest")};
     Log m_healthLog{QStringLiteral("health")};

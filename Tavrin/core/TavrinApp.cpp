@@ -2,7 +2,7 @@
 
 #include "AppDelegate.h"
 #include "AppVersion.h"
-#include "HelpMenuLinks.h"
+#include "HelpLinks.h"
 #include "PlatformTerms.h"
 #include "review/ReviewController.h"
 #include "SingleInstance.h"
@@ -98,12 +98,13 @@ void TavrinApp::checkForUpdates()
 
 void TavrinApp::openHelp()
 {
-    openURL(HelpMenuLinks::base());
+    openURL(HelpLinks::base());
 }
 
 void TavrinApp::openHelpTopic(int topic)
 {
-    openURL(HelpMenuLinks::url(topic));
+    const QList<HelpTopic> &topics = HelpTopics::allCases();
+    openURL(topic >= 0 && topic < topics.size() ? HelpLinks::url(topics.at(topic)) : HelpLinks::base());
 }
 
 void TavrinApp::bringMainWindowForward()
@@ -117,12 +118,15 @@ void TavrinApp::bringMainWindowForward()
 
 QString TavrinApp::helpTitle() const
 {
-    return HelpMenuLinks::title();
+    return HelpLinks::title();
 }
 
 QStringList TavrinApp::helpTopicTitles() const
 {
-    return HelpMenuLinks::topicTitles();
+    QStringList titles;
+    for (HelpTopic topic : HelpTopics::allCases())
+        titles << HelpTopics::title(topic);
+    return titles;
 }
 
 QString TavrinApp::versionText() const

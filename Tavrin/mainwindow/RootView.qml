@@ -7,10 +7,19 @@ Item {
     id: root
     objectName: "rootView"
 
-    Rectangle {
+    // Tinted by the top card's artwork while the setting is on.
+    AmbientBackgroundView {
+        objectName: "ambientBackground"
         anchors.fill: parent
-        color: Theme.windowBackground
+        ambientColor: appState.settings.ambientBackground ? appState.ambientColor : undefined
     }
+
+    // The refresh runs when the view shows and again on each change of its key.
+    Connections {
+        target: appState
+        function onAmbientRefreshKeyChanged() { appState.refreshAmbientColor() }
+    }
+    Component.onCompleted: appState.refreshAmbientColor()
 
     Loader {
         id: deckTab

@@ -15,39 +15,44 @@ QFuture<AmbientPaletteCache::Result> AmbientPaletteCache::color(const QString &k
     std::shared_ptr<QPromise<Result>> promise;
     quint64 generation = 0;
     {
-        QMutexLocker lock(&m_mutex);
-        if (const auto it = m_colors.constFind(key); it != m_colors.constEnd())
+        QMutexLocker lock(&m_state->mutex);
+        if (const auto it = m_state->colors.constFind(key); it != m_state->colors.constEnd())
             return QtFuture::makeReadyFuture(*it);
-        if (const auto it = m_inFlight.constFind(key); it != m_inFlight.constEnd() && it->generation == m_generation)
+        if (const auto it = m_state->inFlight.constFind(key);
+            it != m_state->inFlight.constEnd() && it->generation == m_state->generation)
             return it->future;
         promise = std::make_shared<QPromise<Result>>();
         promise->start();
-        generation = m_generation;
-        m_inFlight.insert(key, {promise, promise->future(), generation});
+        generation = m_state->generation;
+        m_state->inFlight.insert(key, {promise, promise->future(), generation});
     }
     // The computation is started and followed outside the lock: it may answer at once.
+    const std::weak_ptr<State> state = m_state;
     QFuture<Result> running = compute ? compute() : QtFuture::makeReadyFuture(Result{});
     running
         .then(QtFuture::Launch::Sync,
-              [this, key, promise, generation](const Result &result) { finish(key, promise, generation, result); })
-        .onCanceled([this, key, promise, generation] { finish(key, promise, generation, std::nullopt); });
+              [state, key, promise, generation](const Result &result) {
+                  finish(state, key, promise, generation, result);
+              })
+        .onCanceled([state, key, promise, generation] { finish(state, key, promise, generation, std::nullopt); });
     return promise->future();
 }
 
-void AmbientPaletteCache::finish(const QString &key, const std::shared_ptr<QPromise<Result>> &promise,
-                                 quint64 generation, const Result &result)
+void AmbientPaletteCache::finish(const std::weak_ptr<State> &weakState, const QString &key,
+                                 const std::shared_ptr<QPromise<Result>> &promise, quint64 generation,
+                                 const Result &result)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (const auto it = m_inFlight.constFind(key); it != m_inFlight.constEnd() && it->promise == promise)
-            m_inFlight.erase(it);
-        if (generation == m_generation && !m_colors.contains(key)) {
-            m_colors.insert(key, result);
-            const bool full = m_order.size() >= size_t(maxEntries);
-            m_order.push_back(key);
+    if (const std::shared_ptr<State> state = weakState.lock()) {
+        QMutexLocker lock(&state->mutex);
+        if (const auto it = state->inFlight.constFind(key); it != state->inFlight.constEnd() && it->promise == promise)
+            state->inFlight.erase(it);
+        if (generation == state->generation && !state->colors.contains(key)) {
+            state->colors.insert(key, result);
+            const bool full = state->order.size() >= size_t(maxEntries);
+            state->order.push_back(key);
             if (full) {
-                m_colors.remove(m_order.front());
-                m_order.pop_front();
+                state->colors.remove(state->order.front());
+                state->order.pop_front();
             }
         }
     }
@@ -57,20 +62,20 @@ void AmbientPaletteCache::finish(const QString &key, const std::shared_ptr<QProm
 
 void AmbientPaletteCache::invalidateAll()
 {
-    QMutexLocker lock(&m_mutex);
-    ++m_generation;
-    m_colors.clear();
-    m_order.clear();
+    QMutexLocker lock(&m_state->mutex);
+    ++m_state->generation;
+    m_state->colors.clear();
+    m_state->order.clear();
 }
 
 bool AmbientPaletteCache::contains(const QString &key) const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_colors.contains(key);
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->colors.contains(key);
 }
 
 int AmbientPaletteCache::storedCount() const
 {
-    QMutexLocker lock(&m_mutex);
-    return int(m_colors.size());
+    QMutexLocker lock(&m_state->mutex);
+    return int(m_state->colors.size());
 }

@@ -50,12 +50,17 @@ private:
         QFuture<Result> future;
         quint64 generation = 0;
     };
-    void finish(const QString &key, const std::shared_ptr<QPromise<Result>> &promise, quint64 generation,
-                const Result &result);
+    // The maps live apart from the cache, so a computation that ends after the
+    // cache is gone still answers its waiters and touches nothing freed.
+    struct State {
+        mutable QMutex mutex;
+        QHash<QString, Result> colors;
+        std::deque<QString> order;
+        QHash<QString, Flight> inFlight;
+        quint64 generation = 0;
+    };
+    static void finish(const std::weak_ptr<State> &state, const QString &key,
+                       const std::shared_ptr<QPromise<Result>> &promise, quint64 generation, const Result &result);
 
-    mutable QMutex m_mutex;
-    QHash<QString, Result> m_colors;
-    std::deque<QString> m_order;
-    QHash<QString, Flight> m_inFlight;
-    quint64 m_generation = 0;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };

@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick
-import TavrinUI
 
 // Every size, colour, radius, font and duration the views use. Import the
 // module and read the singleton; never repeat a number in a view:
@@ -20,8 +19,10 @@ import TavrinUI
 //
 // Files of this module live in subfolders (kit/, deck/, ...): each one says
 // `import TavrinUI` itself, or it sees neither the module's C++ types nor its
-// singletons. New .qml files are picked up by the build on their own; a file
-// starting with "pragma Singleton" becomes a singleton.
+// singletons. QML singletons are the exception: one that imports the module
+// makes a cyclic dependency, so Theme and Brand import only QtQuick. New .qml
+// files are picked up by the build on their own; a file starting with
+// "pragma Singleton" becomes a singleton.
 QtObject {
     id: theme
 
@@ -74,7 +75,8 @@ QtObject {
     readonly property color separator: dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.1)
     readonly property color fill: dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.05)
     readonly property color secondaryFill: dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.04)
-    readonly property color accent: Brand.violet
+    // Brand.violet; singletons of the module do not import one another.
+    readonly property color accent: Qt.rgba(0.47, 0.18, 0.88, 1)
     readonly property color green: dark ? "#32d74b" : "#28cd41"
     readonly property color orange: dark ? "#ff9f0a" : "#ff9500"
     readonly property color red: dark ? "#ff453a" : "#ff3b30"
@@ -144,6 +146,11 @@ QtObject {
     readonly property int durationFast: 150
     readonly property int durationStandard: 250
     readonly property int durationSlow: 350
+    // The ambient background's cross-fade and the pruning of faded layers.
+    readonly property int ambientFadeDuration: 900
+    readonly property int ambientPruneDelay: 1050
+    // The library illustration's change of link state.
+    readonly property int linkAnimationDuration: 350
     // The timelines of decorative motion redraw at most this often.
     readonly property int decorativeFrameInterval: 33
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <utility>
+
+// The legal texts of the about box and the Legal Notices window.
+namespace LegalCopy {
+
+[[nodiscard]] QString disclaimer();
+[[nodiscard]] QUrl termsURL();  // https://tavrin.com/terms
+// (title, text) in order: Independent App, Trademarks, Your Library, Terms.
+[[nodiscard]] const QList<std::pair<QString, QString>> &sections();
+// "Legal Notices", the sections with upper-case titles, and the head of the
+// open-source list between two rules of 72 "="; ends with a line feed.
+[[nodiscard]] QString noticesText();
+// The third-party software and files the application ships, with their licences.
+[[nodiscard]] QString acknowledgements();
+// What the Legal Notices window shows: the notices, two line feeds, the list.
+[[nodiscard]] QString legalNoticesDocument();
+
+} // namespace LegalCopy
+
