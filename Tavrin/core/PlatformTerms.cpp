@@ -59,6 +59,11 @@ QString systemSettings()
     return QStringLiteral("system settings");
 }
 
+QString operatingSystem()
+{
+    return QStringLiteral("Linux");
+}
+
 QString dataFolderPath()
 {
     const QString path = QDir::cleanPath(SnapshotStore::appSupportDirectory());
@@ -74,6 +79,7 @@ QString localized(const QString &text)
     result.replace(QStringLiteral("~/Library/Application Support/Tavrin"), dataFolderPath());
     result.replace(QStringLiteral("System Settings"), systemSettings());
     result.replace(QStringLiteral("Finder"), fileManager());
+    result.replace(QStringLiteral("macOS"), operatingSystem());
     static const QRegularExpression shortcuts(QStringLiteral("[\u2303\u2325\u21E7\u2318]+[^\\s\u2303\u2325\u21E7\u2318]"));
     QString out;
     qsizetype last = 0;

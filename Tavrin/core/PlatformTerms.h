@@ -14,6 +14,7 @@ namespace PlatformTerms {
 [[nodiscard]] QString shortcut(const QString &macShortcut);
 [[nodiscard]] QString fileManager();     // "file manager"
 [[nodiscard]] QString systemSettings();  // "system settings"
+[[nodiscard]] QString operatingSystem(); // "Linux", where a text names "macOS"
 // The data folder as the user finds it, the home folder written "~".
 [[nodiscard]] QString dataFolderPath();
 // A text with every platform term replaced.

@@ -1,10 +1,21 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QStringList>
 
+// The relay's state as the toolbar reads it.
+struct RelayStatus {
+    enum class Kind { inactive, checking, connecting, active, tunnelDown, failed };
+    Kind kind = Kind::inactive;
+    QString message;  // tunnelDown and failed
+    bool operator==(const RelayStatus &) const = default;
+};
+
+enum class RelayWireState { off, starting, running };
+
 // Holds the remote-access relay's place until it exists: remembers what it was
-// asked and starts nothing.
+// asked, starts nothing, and reads as inactive, idle and off.
 class RelayManagerStandIn : public QObject
 {
     Q_OBJECT
@@ -14,6 +25,15 @@ public:
     void startMonitoring() { m_requests << QStringLiteral("monitor"); }
     void autoActivateIfNeeded(const QString &reason) { m_requests << QStringLiteral("activate:") + reason; }
     [[nodiscard]] const QStringList &requests() const { return m_requests; }
+
+    [[nodiscard]] RelayStatus status() const { return {}; }
+    [[nodiscard]] bool isWorking() const { return false; }
+    [[nodiscard]] RelayWireState wireState() const { return RelayWireState::off; }
+
+signals:
+    void statusChanged();
+    void isWorkingChanged();
+    void wireStateChanged();
 
 private:
     QStringList m_requests;

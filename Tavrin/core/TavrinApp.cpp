@@ -2,7 +2,9 @@
 
 #include "AppDelegate.h"
 #include "AppVersion.h"
+#include "BridgeSetupRunner.h"
 #include "HelpLinks.h"
+#include "MainWindowTypes.h"
 #include "PlatformTerms.h"
 #include "review/ReviewController.h"
 #include "SingleInstance.h"
@@ -46,6 +48,7 @@ AppState *TavrinApp::appState()
 
 bool TavrinApp::load()
 {
+    registerMainWindowTypes();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     registerSwipeDeckTypes(m_engine.get());
@@ -58,6 +61,7 @@ bool TavrinApp::load()
         m_reviewController->setOpenURL([this](const QUrl &url) { openURL(url); });
     }
     context->setContextProperty(QStringLiteral("reviewController"), m_reviewController);
+    context->setContextProperty(QStringLiteral("bridgeSetupRunner"), BridgeSetupRunner::shared());
     m_engine->load(QUrl(mainWindowURL));
     return mainWindow() != nullptr;
 }
@@ -105,6 +109,12 @@ void TavrinApp::openHelpTopic(int topic)
 {
     const QList<HelpTopic> &topics = HelpTopics::allCases();
     openURL(topic >= 0 && topic < topics.size() ? HelpLinks::url(topics.at(topic)) : HelpLinks::base());
+}
+
+void TavrinApp::openFolder(const QUrl &folder)
+{
+    if (folder.isLocalFile())
+        openURL(folder);
 }
 
 void TavrinApp::bringMainWindowForward()

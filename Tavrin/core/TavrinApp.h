@@ -56,6 +56,8 @@ public:
     Q_INVOKABLE void openHelp();
     Q_INVOKABLE void openHelpTopic(int topic);
     Q_INVOKABLE void bringMainWindowForward();
+    // Opens a local folder in the file manager.
+    Q_INVOKABLE void openFolder(const QUrl &folder);
     // Opens the address in the default browser (tests replace it).
     std::function<void(const QUrl &)> openURL;
 

@@ -1,0 +1,220 @@
+#include "LibraryStatusModel.h"
+
+#include "AppState.h"
+#include "BridgeSetupRunner.h"
+#include "PrivateFiles.h"
+#include "UpdaterStandIn.h"
+
+#include <QDir>
+#include <QMetaEnum>
+
+using namespace LibraryStatusRules;
+
+LibraryStatusModel::LibraryStatusModel(QObject *parent) : QObject(parent) {}
+
+void LibraryStatusModel::setAppState(AppState *appState)
+{
+    if (appState == m_appState)
+        return;
+    m_appState = appState;
+    connectInputs();
+    emit inputsChanged();
+}
+
+void LibraryStatusModel::setRunner(BridgeSetupRunner *runner)
+{
+    if (runner == m_runner)
+        return;
+    m_runner = runner;
+    connectInputs();
+    emit inputsChanged();
+}
+
+void LibraryStatusModel::connectInputs()
+{
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    auto watch = [this](const auto *sender, auto signal) {
+        m_connections << connect(sender, signal, this, &LibraryStatusModel::refresh);
+    };
+    if (AppState *s = m_appState) {
+        watch(s, &AppState::isRefreshingLibraryChanged);
+        watch(s, &AppState::bridgeReadinessChanged);
+        watch(s, &AppState::lastRefreshErrorChanged);
+        watch(s, &AppState::workingCopyChanged);
+        watch(s, &AppState::rekordboxTooOldChanged);
+        watch(s, &AppState::isApplyingChanged);
+        watch(s, &AppState::isUndoingApplyChanged);
+        watch(s->snapshotStore(), &SnapshotStore::snapshotChanged);
+        watch(s->snapshotStore(), &SnapshotStore::loadStateChanged);
+        watch(s->rekordboxMonitor(), &RekordboxMonitor::isRekordboxRunningChanged);
+        watch(s->journal(), &JournalStore::entriesChanged);
+        watch(s->settings(), &AppSettings::bridgeDirChanged);
+        watch(s->settings(), &AppSettings::dbPathChanged);
+        watch(s->updateChecker(), &UpdaterStandIn::availableChanged);
+    }
+    if (BridgeSetupRunner *r = m_runner) {
+        watch(r, &BridgeSetupRunner::isRunningChanged);
+        watch(r, &BridgeSetupRunner::completedRunsChanged);
+        watch(r, &BridgeSetupRunner::logChanged);
+    }
+    refresh();
+}
+
+void LibraryStatusModel::refresh()
+{
+    if (m_appState)
+        m_status = libraryStatus(*m_appState, setupRunning());
+    emit changed();
+}
+
+QString LibraryStatusModel::statusKind() const
+{
+    static const char *const names[] = {"refreshing", "settingUpBridge", "bridgeNotReady",
+                                        "loadFailed", "notLoaded", "bridgeOutdated",
+                                        "rekordboxTooOld", "rekordboxRunning", "ready"};
+    return QString::fromLatin1(names[int(m_status.kind)]);
+}
+
+static bool hasWorkingCopy(const AppState *s)
+{
+    return s && s->hasWorkingCopy();
+}
+
+QString LibraryStatusModel::statusTitle() const
+{
+    return LibraryStatusRules::statusTitle(m_status, hasWorkingCopy(m_appState));
+}
+
+QString LibraryStatusModel::helpText() const
+{
+    const qint64 tracks = m_appState ? m_appState->snapshotStore()->trackCount() : 0;
+    return LibraryStatusRules::helpText(m_status, hasWorkingCopy(m_appState), tracks);
+}
+
+QString LibraryStatusModel::headerTitle() const
+{
+    return LibraryStatusRules::headerTitle(m_status, hasWorkingCopy(m_appState));
+}
+
+QString LibraryStatusModel::headerDetail() const
+{
+    if (!m_appState)
+        return {};
+    const auto snapshot = m_appState->snapshotStore()->snapshot();
+    const std::optional<QString> dbVersion = snapshot ? std::optional(snapshot->dbVersion) : std::nullopt;
+    return LibraryStatusRules::headerDetail(m_status, m_appState->settings()->hasBridgeSetupScript(), dbVersion,
+                                            m_appState->updateChecker()->available(), QDir::homePath())
+        .value_or(QString());
+}
+
+QString LibraryStatusModel::databaseRowText() const
+{
+    if (!m_appState || !m_appState->hasWorkingCopy())
+        return LibraryStatusRules::databaseRowText(std::nullopt, std::nullopt, now());
+    return LibraryStatusRules::databaseRowText(m_appState->snapshotStore()->trackCount(),
+                                               m_appState->snapshotGeneratedAt(), now());
+}
+
+QString LibraryStatusModel::changeListRowText() const
+{
+    return LibraryStatusRules::changeListRowText(m_appState ? m_appState->journal()->entries().size() : 0);
+}
+
+QString LibraryStatusModel::applyRowText() const
+{
+    return LibraryStatusRules::applyRowText(m_appState ? m_appState->latestBackupDate() : std::nullopt, now());
+}
+
+bool LibraryStatusModel::rekordboxRunning() const
+{
+    return m_appState && m_appState->rekordboxMonitor()->isRekordboxRunning();
+}
+
+QString LibraryStatusModel::primaryAction() const
+{
+    return primaryActionName(LibraryStatusRules::primaryAction(m_status));
+}
+
+bool LibraryStatusModel::setupRunning() const
+{
+    return m_runner && m_runner->isRunning();
+}
+
+bool LibraryStatusModel::hasSetupScript() const
+{
+    return m_appState && m_appState->settings()->hasBridgeSetupScript();
+}
+
+bool LibraryStatusModel::isRefreshing() const
+{
+    return m_appState && m_appState->isRefreshingLibrary();
+}
+
+QString LibraryStatusModel::reloadLabel() const
+{
+    return LibraryStatusRules::reloadLabel(isRefreshing(), m_status);
+}
+
+bool LibraryStatusModel::reloadEnabled() const
+{
+    // An undo reloads the library itself, as an apply does.
+    return m_appState && !m_appState->isRefreshingLibrary() && !m_appState->isApplying() && !m_appState->isUndoingApply();
+}
+
+bool LibraryStatusModel::backupsEnabled() const
+{
+    return m_appState && m_appState->latestBackupDate().has_value();
+}
+
+bool LibraryStatusModel::showsSetupLog() const
+{
+    return LibraryStatusRules::showsSetupLog(m_status, setupLog());
+}
+
+QString LibraryStatusModel::setupLog() const
+{
+    return m_runner ? m_runner->log() : QString();
+}
+
+bool LibraryStatusModel::showsRefreshError() const
+{
+    return m_appState && LibraryStatusRules::showsRefreshError(m_status, m_appState->lastRefreshError());
+}
+
+QString LibraryStatusModel::refreshError() const
+{
+    return m_appState ? m_appState->lastRefreshErrorText() : QString();
+}
+
+void LibraryStatusModel::setUpBridge()
+{
+    if (m_runner && m_appState)
+        m_runner->run(m_appState->settings()->bridgeDir());
+}
+
+void LibraryStatusModel::reload()
+{
+    if (!reloadEnabled())
+        return;
+    // A failed refresh shows through lastRefreshError and the status.
+    m_appState->reloadLibrary();
+}
+
+void LibraryStatusModel::chooseDatabase(const QUrl &url)
+{
+    if (!m_appState || !url.isLocalFile())
+        return;
+    m_appState->settings()->setDbPath(url.toLocalFile());
+    m_appState->settings()->setDbPathIsManual(true);
+}
+
+QUrl LibraryStatusModel::prepareBackupsFolder()
+{
+    const QString folder = (m_appState ? m_appState->dataFolder() : SnapshotStore::appSupportDirectory())
+                           + QStringLiteral("/backups");
+    // A folder that cannot be made is opened anyway; the file manager says why.
+    (void)PrivateFiles::makeFolder(folder);
+    return QUrl::fromLocalFile(folder);
+}

@@ -1,0 +1,57 @@
+#include "MainWindowTypes.h"
+
+#include "AppState.h"
+#include "BridgeSetupRunner.h"
+#include "LibraryStatusModel.h"
+#include "PairingTexts.h"
+#include "RemoteStatusModel.h"
+#include "RootViewModel.h"
+#include "SessionProgressModel.h"
+#include "WelcomeScreenState.h"
+#include "WelcomeViewModel.h"
+
+#include <QQmlEngine>
+
+QString MainWindowTexts::spacedPIN(const QString &pin) const
+{
+    return PairingTexts::spacedPIN(pin);
+}
+
+QString MainWindowTexts::countdownText(const QDateTime &expiresAt, const QDateTime &now) const
+{
+    return PairingTexts::countdownText(expiresAt, now);
+}
+
+QString MainWindowTexts::pairingRequestTitle(const QString &deviceName) const
+{
+    return PairingTexts::requestTitle(deviceName);
+}
+
+QString MainWindowTexts::pairingSuccessText(const QString &deviceName) const
+{
+    return PairingTexts::successText(deviceName);
+}
+
+QVariantMap MainWindowTexts::welcomeMetrics(double width, double height) const
+{
+    // Text sizes here follow the desktop's font, not a text-size setting.
+    return WelcomeScreenState::metrics(WelcomeScreenState::density(width, height), false);
+}
+
+void registerMainWindowTypes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const char *uri = "Tavrin.MainWindow";
+    qmlRegisterUncreatableType<AppState>(uri, 1, 0, "AppState", QStringLiteral("The application owns the one model."));
+    qmlRegisterType<BridgeSetupRunner>(uri, 1, 0, "BridgeSetupRunner");
+    qmlRegisterType<LibraryStatusModel>(uri, 1, 0, "LibraryStatusModel");
+    qmlRegisterType<SessionProgressModel>(uri, 1, 0, "SessionProgressModel");
+    qmlRegisterType<RemoteStatusModel>(uri, 1, 0, "RemoteStatusModel");
+    qmlRegisterType<RootViewModel>(uri, 1, 0, "RootViewModel");
+    qmlRegisterType<WelcomeViewModel>(uri, 1, 0, "WelcomeViewModel");
+    qmlRegisterSingletonType<MainWindowTexts>(uri, 1, 0, "MainWindowTexts",
+                                              [](QQmlEngine *, QJSEngine *) -> QObject * { return new MainWindowTexts; });
+}

@@ -1,0 +1,121 @@
+#include "RootViewModel.h"
+
+#include "AppState.h"
+#include "TelemetryService.h"
+
+#include <QTimer>
+
+void RootViewModel::setAppState(AppState *appState)
+{
+    if (appState == m_appState)
+        return;
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_appState = appState;
+    if (appState) {
+        auto busy = [this] { emit isApplyBusyChanged(); };
+        auto telemetry = [this] { emit showsTelemetryPromptButtonChanged(); };
+        m_connections << connect(appState, &AppState::isApplyingChanged, this, busy)
+                      << connect(appState, &AppState::isUndoingApplyChanged, this, busy)
+                      << connect(appState, &AppState::remoteApplyStateChanged, this, busy)
+                      << connect(appState->journal(), &JournalStore::entriesChanged, this,
+                                 &RootViewModel::reviewTabTitleChanged)
+                      << connect(appState, &AppState::showOnboardingWizardChanged, this, telemetry)
+                      << connect(appState, &AppState::workingCopyChanged, this, telemetry)
+                      << connect(appState->settings(), &AppSettings::onboardingVersionChanged, this, telemetry)
+                      << connect(appState->telemetry(), &TelemetryService::promptDueThisLaunchChanged, this, telemetry)
+                      << connect(appState->snapshotStore(), &SnapshotStore::snapshotChanged, this,
+                                 &RootViewModel::workingCopyMayHaveChanged)
+                      << connect(appState, &AppState::helpMenuRequestChanged, this, [this] {
+                             menuRequested([](AppState &s) { s.deckRequests()->setHelpOverlayRequest(QUuid::createUuid()); });
+                         })
+                      << connect(appState, &AppState::deckTutorialMenuRequestChanged, this, [this] {
+                             menuRequested([](AppState &s) { s.deckRequests()->setDeckTutorialRequest(QUuid::createUuid()); });
+                         });
+        m_onboardingSeen = false;
+        workingCopyMayHaveChanged();
+    }
+    emit appStateChanged();
+    emit isApplyBusyChanged();
+    emit reviewTabTitleChanged();
+    emit showsTelemetryPromptButtonChanged();
+}
+
+void RootViewModel::setTab(const QString &tab)
+{
+    if ((tab != swipeTab && tab != reviewTab) || isApplyBusy())
+        return;
+    setTabUnchecked(tab);
+}
+
+void RootViewModel::setTabUnchecked(const QString &tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    emit tabChanged();
+}
+
+bool RootViewModel::isApplyBusy() const
+{
+    return m_appState
+           && (m_appState->isApplying() || m_appState->isUndoingApply() || m_appState->isRemoteApplyRunning());
+}
+
+QString RootViewModel::reviewTabTitle(qint64 entries)
+{
+    return entries == 0 ? QStringLiteral("Review") : QStringLiteral("Review (%1)").arg(entries);
+}
+
+QString RootViewModel::reviewTabTitle() const
+{
+    return reviewTabTitle(m_appState ? m_appState->journal()->entries().size() : 0);
+}
+
+bool RootViewModel::showsTelemetryPromptButton() const
+{
+    if (!m_appState)
+        return false;
+    return m_appState->telemetry()->promptDueThisLaunch() && m_appState->settings()->onboardingVersion() > 0
+           && m_appState->hasWorkingCopy() && !m_appState->showOnboardingWizard();
+}
+
+void RootViewModel::menuRequested(void (*post)(AppState &))
+{
+    if (!m_appState)
+        return;
+    if (m_tab == swipeTab) {
+        post(*m_appState);
+        return;
+    }
+    if (isApplyBusy())
+        return;
+    setTabUnchecked(swipeTab);
+    // The deck view is built by the tab change; it hears the request once it exists.
+    QTimer::singleShot(0, this, [this, post] {
+        if (m_appState)
+            post(*m_appState);
+    });
+}
+
+void RootViewModel::workingCopyMayHaveChanged()
+{
+    if (!m_appState)
+        return;
+    const auto snapshot = m_appState->snapshotStore()->snapshot();
+    const QString stamp = snapshot ? snapshot->generatedAt : QString();
+    if (m_onboardingSeen && stamp == m_onboardingStamp)
+        return;
+    m_onboardingSeen = true;
+    m_onboardingStamp = stamp;
+    m_appState->presentOnboardingIfNeeded();
+}
+
+void RootViewModel::onboardingSheetDismissed()
+{
+    if (!m_appState)
+        return;
+    m_appState->setShowOnboardingWizard(false);
+    m_appState->settings()->setOnboardingVersion(1);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class AppState;
+
+// The main window's own state and rules: the tab shown, the review tab's
+// title, when the switcher is locked, the menu's help and tutorial requests
+// turned into the deck's, and the set-up assistant offered on each newly
+// loaded working copy.
+class RootViewModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
+    // "swipe" or "review".
+    Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(bool isApplyBusy READ isApplyBusy NOTIFY isApplyBusyChanged)
+    Q_PROPERTY(QString reviewTabTitle READ reviewTabTitle NOTIFY reviewTabTitleChanged)
+    Q_PROPERTY(bool showsTelemetryPromptButton READ showsTelemetryPromptButton NOTIFY showsTelemetryPromptButtonChanged)
+
+public:
+    static inline const QString swipeTab = QStringLiteral("swipe");
+    static inline const QString reviewTab = QStringLiteral("review");
+
+    explicit RootViewModel(QObject *parent = nullptr) : QObject(parent) {}
+
+    [[nodiscard]] AppState *appState() const { return m_appState; }
+    void setAppState(AppState *appState);
+    [[nodiscard]] const QString &tab() const { return m_tab; }
+    // Ignored during an apply or undo, and for names that are no tab.
+    void setTab(const QString &tab);
+    [[nodiscard]] bool isApplyBusy() const;
+    [[nodiscard]] QString reviewTabTitle() const;
+    [[nodiscard]] bool showsTelemetryPromptButton() const;
+
+    [[nodiscard]] static QString reviewTabTitle(qint64 entries);
+
+    // The set-up assistant's sheet was closed by the window: it counts as seen.
+    Q_INVOKABLE void onboardingSheetDismissed();
+
+signals:
+    void appStateChanged();
+    void tabChanged();
+    void isApplyBusyChanged();
+    void reviewTabTitleChanged();
+    void showsTelemetryPromptButtonChanged();
+
+private:
+    void setTabUnchecked(const QString &tab);
+    void menuRequested(void (*post)(AppState &));
+    void workingCopyMayHaveChanged();
+
+    QPointer<AppState> m_appState;
+    QString m_tab = swipeTab;
+    QString m_onboardingStamp;
+    bool m_onboardingSeen = false;
+    QList<QMetaObject::Connection> m_connections;
+};
