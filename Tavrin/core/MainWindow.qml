@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
+import Tavrin.MainWindow
 import "../mainwindow"
 
 ApplicationWindow {
@@ -23,6 +24,10 @@ ApplicationWindow {
 
     RootView {
         anchors.fill: parent
+        app: appState
+        runner: bridgeSetupRunner
+        onOpenFolderRequested: folder => tavrinApp.openFolder(folder)
+        onOpenSettingsRequested: tavrinApp.openWindow("settings")
     }
 
     // Windows opened by id, each at most once.

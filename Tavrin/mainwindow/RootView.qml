@@ -1,42 +1,168 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import TavrinUI
-import "../swipedeck"
+import Tavrin.MainWindow
 
-// The main window's content: the deck tab, built anew each time it shows.
+// The main window's content: the deck or the review tab, switched from the
+// capsule in the title bar, the toolbar's status items, and the window's
+// sheets. Reads the one model; the rules live in RootViewModel.
 Item {
     id: root
     objectName: "rootView"
+
+    required property AppState app
+    required property BridgeSetupRunner runner
+    property alias model: rootModel
+    property bool showSessionPopover: false
+
+    // Asked of the application: open a folder, open the settings window.
+    signal openFolderRequested(url folder)
+    signal openSettingsRequested()
 
     // Tinted by the top card's artwork while the setting is on.
     AmbientBackgroundView {
         objectName: "ambientBackground"
         anchors.fill: parent
-        ambientColor: appState.settings.ambientBackground ? appState.ambientColor : undefined
+        ambientColor: root.app.settings.ambientBackground ? root.app.ambientColor : undefined
     }
 
     // The refresh runs when the view shows and again on each change of its key.
     Connections {
-        target: appState
-        function onAmbientRefreshKeyChanged() { appState.refreshAmbientColor() }
+        target: root.app
+        function onAmbientRefreshKeyChanged() { root.app.refreshAmbientColor() }
     }
-    Component.onCompleted: appState.refreshAmbientColor()
+    Component.onCompleted: root.app.refreshAmbientColor()
 
+    RootViewModel {
+        id: rootModel
+        appState: root.app
+    }
+    LibraryStatusModel {
+        id: libraryStatus
+        appState: root.app
+        runner: root.runner
+    }
+    SessionProgressModel {
+        id: sessionProgress
+        appState: root.app
+    }
+    RemoteStatusModel {
+        id: remoteStatus
+        appState: root.app
+    }
+
+    // The bar under the menu bar: the tab capsule in the middle, the items at the end.
+    Item {
+        id: titleBar
+        objectName: "titleBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: Theme.titleBarHeight
+
+        HeaderTabSwitcher {
+            id: switcher
+            objectName: "tabSwitcher"
+            anchors.centerIn: parent
+            enabled: !rootModel.isApplyBusy
+            tabs: [
+                { tab: "swipe", title: "Swipe" },
+                { tab: "review", title: rootModel.reviewTabTitle }
+            ]
+            selection: rootModel.tab
+            onSelected: tab => rootModel.tab = tab
+        }
+
+        Row {
+            objectName: "toolbarItems"
+            anchors.right: parent.right
+            anchors.rightMargin: Theme.spacingL
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Theme.spacingS
+
+            SessionProgressItem {
+                session: sessionProgress
+                showPopover: root.showSessionPopover
+                onShowPopoverRequested: show => root.showSessionPopover = show
+            }
+            RemoteStatusView {
+                visible: remoteStatus.showsItem
+                remote: remoteStatus
+                onOpenSettingsRequested: root.openSettingsRequested()
+            }
+            LibraryStatusView {
+                status: libraryStatus
+                onOpenFolderRequested: folder => root.openFolderRequested(folder)
+            }
+        }
+    }
+
+    // The tab shown; the other is discarded, its view state with it.
     Loader {
-        id: deckTab
-        anchors.fill: parent
+        id: tabContent
+        objectName: "tabContent"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleBar.bottom
+        anchors.bottom: parent.bottom
         focus: true
-        sourceComponent: SwipeDeckView {
-            mainModel: appState
+        sourceComponent: rootModel.tab === "review" ? reviewTab : swipeTab
+    }
+
+    Component {
+        id: swipeTab
+        SwipeDeckView {
+            objectName: "swipeTab"
+            mainModel: root.app
             focus: true
         }
     }
 
-    // The menu's requests become the deck's.
-    Connections {
-        target: appState
-        function onHelpMenuRequestChanged() {
-            if (deckTab.item)
-                deckTab.item.requestHelpOverlay()
+    Component {
+        id: reviewTab
+        Item {
+            objectName: "reviewTab"
         }
+    }
+
+    // Sheets, in the window's order.
+    MainWindowSheet {
+        objectName: "pairingSheet"
+        presented: !!rootModel.companionServer && rootModel.companionServer.isShowingPairingSheet
+        closePolicy: Popup.NoAutoClose
+        onDismissed: rootModel.pairingSheetDismissed()
+        contentItem: CompanionPairingSheet {
+            server: rootModel.companionServer
+        }
+    }
+    EmptySheet {
+        objectName: "libraryHealthSheet"
+        presented: root.app.showLibraryHealth
+        minimumWidth: 720; idealWidth: 820; minimumHeight: 620; idealHeight: 760
+        onDismissed: root.app.showLibraryHealth = false
+    }
+    EmptySheet {
+        objectName: "tagManagerSheet"
+        presented: root.app.showTagManager
+        minimumWidth: 760; idealWidth: 1120; minimumHeight: 560; idealHeight: 720
+        onDismissed: root.app.showTagManager = false
+    }
+    EmptySheet {
+        objectName: "onboardingSheet"
+        presented: root.app.showOnboardingWizard
+        minimumWidth: 760; idealWidth: 900; minimumHeight: 620; idealHeight: 720
+        onDismissed: rootModel.onboardingSheetDismissed()
+    }
+    EmptySheet {
+        objectName: "bestPracticesSheet"
+        presented: root.app.showBestPractices
+        minimumWidth: 680; idealWidth: 860; minimumHeight: 560; idealHeight: 700
+        onDismissed: root.app.showBestPractices = false
+    }
+    EmptySheet {
+        objectName: "feedbackSheet"
+        presented: root.app.feedbackPresented
+        onDismissed: root.app.feedbackPresented = false
     }
 }

@@ -1,8 +1,12 @@
 #include "RootViewModel.h"
 
 #include "AppState.h"
+#include "CompanionServerStandIn.h"
+#include "FeedbackServiceStandIn.h"
+#include "UpdaterStandIn.h"
 #include "TelemetryService.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 void RootViewModel::setAppState(AppState *appState)
@@ -27,6 +31,12 @@ void RootViewModel::setAppState(AppState *appState)
                       << connect(appState->telemetry(), &TelemetryService::promptDueThisLaunchChanged, this, telemetry)
                       << connect(appState->snapshotStore(), &SnapshotStore::snapshotChanged, this,
                                  &RootViewModel::workingCopyMayHaveChanged)
+                      << connect(appState->snapshotStore(), &SnapshotStore::snapshotChanged, this,
+                                 &RootViewModel::startPhaseChanged)
+                      << connect(appState->snapshotStore(), &SnapshotStore::loadStateChanged, this,
+                                 &RootViewModel::startPhaseChanged)
+                      << connect(appState->snapshotStore(), &SnapshotStore::isLoadingChanged, this,
+                                 &RootViewModel::startPhaseChanged)
                       << connect(appState, &AppState::helpMenuRequestChanged, this, [this] {
                              menuRequested([](AppState &s) { s.deckRequests()->setHelpOverlayRequest(QUuid::createUuid()); });
                          })
@@ -40,6 +50,7 @@ void RootViewModel::setAppState(AppState *appState)
     emit isApplyBusyChanged();
     emit reviewTabTitleChanged();
     emit showsTelemetryPromptButtonChanged();
+    emit startPhaseChanged();
 }
 
 void RootViewModel::setTab(const QString &tab)
@@ -118,4 +129,37 @@ void RootViewModel::onboardingSheetDismissed()
         return;
     m_appState->setShowOnboardingWizard(false);
     m_appState->settings()->setOnboardingVersion(1);
+}
+
+QObject *RootViewModel::companionServer() const
+{
+    return m_appState ? m_appState->companionServer() : nullptr;
+}
+
+QObject *RootViewModel::feedback() const
+{
+    return m_appState ? m_appState->feedback() : nullptr;
+}
+
+QObject *RootViewModel::updater() const
+{
+    return m_appState ? m_appState->updateChecker() : nullptr;
+}
+
+void RootViewModel::pairingSheetDismissed()
+{
+    if (m_appState)
+        m_appState->companionServer()->dismissPairingSheet();
+}
+
+QString RootViewModel::startPhase() const
+{
+    if (!m_appState)
+        return QStringLiteral("welcome");
+    const SnapshotStore *store = m_appState->snapshotStore();
+    if (store->hasSnapshot())
+        return QStringLiteral("deck");
+    if (store->loadStateKind() != SnapshotStore::LoadStateKind::failed && QFileInfo::exists(store->fileURL()))
+        return QStringLiteral("launch");
+    return QStringLiteral("welcome");
 }

@@ -19,6 +19,12 @@ class RootViewModel : public QObject
     Q_PROPERTY(bool isApplyBusy READ isApplyBusy NOTIFY isApplyBusyChanged)
     Q_PROPERTY(QString reviewTabTitle READ reviewTabTitle NOTIFY reviewTabTitleChanged)
     Q_PROPERTY(bool showsTelemetryPromptButton READ showsTelemetryPromptButton NOTIFY showsTelemetryPromptButtonChanged)
+    // What stands in the deck's place: "deck", "launch" or "welcome".
+    Q_PROPERTY(QString startPhase READ startPhase NOTIFY startPhaseChanged)
+    // The services the window's sheets and items read; made on first read, never started by it.
+    Q_PROPERTY(QObject *companionServer READ companionServer NOTIFY appStateChanged)
+    Q_PROPERTY(QObject *feedback READ feedback NOTIFY appStateChanged)
+    Q_PROPERTY(QObject *updater READ updater NOTIFY appStateChanged)
 
 public:
     static inline const QString swipeTab = QStringLiteral("swipe");
@@ -35,10 +41,17 @@ public:
     [[nodiscard]] QString reviewTabTitle() const;
     [[nodiscard]] bool showsTelemetryPromptButton() const;
 
+    [[nodiscard]] QString startPhase() const;
+    [[nodiscard]] QObject *companionServer() const;
+    [[nodiscard]] QObject *feedback() const;
+    [[nodiscard]] QObject *updater() const;
+
     [[nodiscard]] static QString reviewTabTitle(qint64 entries);
 
     // The set-up assistant's sheet was closed by the window: it counts as seen.
     Q_INVOKABLE void onboardingSheetDismissed();
+    // The pairing sheet was closed by the window: request and success go.
+    Q_INVOKABLE void pairingSheetDismissed();
 
 signals:
     void appStateChanged();
@@ -46,6 +59,7 @@ signals:
     void isApplyBusyChanged();
     void reviewTabTitleChanged();
     void showsTelemetryPromptButtonChanged();
+    void startPhaseChanged();
 
 private:
     void setTabUnchecked(const QString &tab);

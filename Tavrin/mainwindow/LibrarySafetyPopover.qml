@@ -1,0 +1,262 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import TavrinUI
+import Tavrin.MainWindow
+
+// Where the library stands and why it is safe, with the one action that fits
+// the status: set up the bridge, choose the database, or reload and backups.
+Item {
+    id: root
+    objectName: "librarySafetyContent"
+
+    required property LibraryStatusModel status
+    // The popover is on screen: a set-up run starting now opens the log.
+    property bool isShown: true
+    property bool showSetupLog: false
+    signal openFolderRequested(url folder)
+
+    readonly property real popoverWidth: 400
+    readonly property real symbolColumn: 26
+
+    implicitWidth: popoverWidth
+    implicitHeight: column.implicitHeight + 2 * Theme.spacingL
+
+    function toneColor(tone) {
+        return tone === "orange" ? Theme.orange : tone === "green" ? Theme.green : Theme.secondaryLabel
+    }
+
+    property bool setupRunning: status.setupRunning
+    onSetupRunningChanged: if (setupRunning && isShown) showSetupLog = true
+
+    FileDialog {
+        id: dbImporter
+        objectName: "dbImporter"
+        fileMode: FileDialog.OpenFile
+        onAccepted: root.status.chooseDatabase(selectedFile)
+    }
+
+    component InfoRow: RowLayout {
+        id: infoRow
+        property string symbol
+        property color symbolColor: Theme.accent
+        property string title
+        property string detail
+        property font titleFont: Theme.callout
+        Layout.fillWidth: true
+        spacing: Theme.infoRowSpacing
+        Item {
+            Layout.alignment: Qt.AlignTop
+            implicitWidth: root.symbolColumn
+            implicitHeight: Theme.title3Size + 4
+            Icon {
+                anchors.centerIn: parent
+                name: infoRow.symbol
+                color: infoRow.symbolColor
+                size: Theme.title3Size + 2
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 2
+            Text {
+                Layout.fillWidth: true
+                text: infoRow.title
+                textFormat: Text.PlainText
+                font: infoRow.titleFont
+                color: Theme.label
+                wrapMode: Text.Wrap
+            }
+            Text {
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: infoRow.detail
+                textFormat: Text.PlainText
+                font: Theme.caption
+                color: Theme.secondaryLabel
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        x: Theme.spacingL
+        y: Theme.spacingL
+        width: root.width - 2 * Theme.spacingL
+        spacing: 14
+
+        InfoRow {
+            objectName: "header"
+            symbol: root.status.headerSymbol
+            symbolColor: root.toneColor(root.status.headerTone)
+            title: root.status.headerTitle
+            titleFont: Theme.headline
+            detail: root.status.headerDetail
+        }
+        InfoRow {
+            symbol: "lock.shield"
+            title: "rekordbox Database"
+            titleFont: Theme.calloutMedium
+            detail: root.status.databaseRowText
+        }
+        InfoRow {
+            symbol: "tray.full"
+            title: "Change List"
+            titleFont: Theme.calloutMedium
+            detail: root.status.changeListRowText
+        }
+        InfoRow {
+            symbol: "externaldrive.badge.checkmark"
+            title: "Apply"
+            titleFont: Theme.calloutMedium
+            detail: root.status.applyRowText
+        }
+
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Theme.infoRowSpacing
+            Item {
+                Layout.alignment: Qt.AlignTop
+                implicitWidth: root.symbolColumn
+                implicitHeight: 17
+                StatusDot {
+                    anchors.centerIn: parent
+                    tone: root.status.rekordboxRunning ? "orange" : "green"
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text {
+                    objectName: "rekordboxTitle"
+                    text: root.status.rekordboxRowTitle
+                    font: Theme.calloutMedium
+                    color: Theme.label
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: root.status.rekordboxRowText
+                    font: Theme.caption
+                    color: Theme.secondaryLabel
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 6
+
+            GlassButton {
+                id: setupButton
+                objectName: "setUpBridgeButton"
+                visible: root.status.primaryAction === "setUpBridge"
+                opacity: root.status.hasSetupScript ? (enabled ? 1 : 0.45) : 0
+                enabled: !root.status.setupRunning && root.status.hasSetupScript
+                text: root.status.setupRunning ? "Setting up bridge\u2026" : "Set Up Bridge"
+                systemImage: root.status.setupRunning ? "" : "wrench.and.screwdriver"
+                ToolTip.visible: hovered
+                ToolTip.delay: Theme.tooltipDelay
+                ToolTip.text: "Builds the native quarnel program (Rust) via setup.sh."
+                leftPadding: root.status.setupRunning ? Theme.buttonPaddingH + Theme.smallSpinner + Theme.spacingXS
+                                                      : Theme.buttonPaddingH
+                onClicked: root.status.setUpBridge()
+                BusyIndicator {
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: Theme.buttonPaddingH
+                    width: Theme.smallSpinner
+                    height: Theme.smallSpinner
+                    running: root.status.setupRunning
+                    visible: running
+                }
+            }
+
+            Text {
+                Layout.fillWidth: true
+                visible: root.status.primaryAction === "bridgeFolderHint"
+                text: "Choose the bridge folder in Settings \u2192 Library."
+                font: Theme.caption
+                color: Theme.secondaryLabel
+                wrapMode: Text.Wrap
+            }
+
+            GlassButton {
+                objectName: "chooseDatabaseButton"
+                visible: root.status.primaryAction === "chooseDatabase"
+                text: "Choose Database\u2026"
+                systemImage: "folder"
+                onClicked: dbImporter.open()
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                visible: root.status.primaryAction === "reloadAndBackups"
+                spacing: Theme.spacingS
+                GlassButton {
+                    id: reloadButton
+                    objectName: "reloadButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    enabled: root.status.reloadEnabled
+                    text: root.status.reloadLabel
+                    ToolTip.visible: hovered
+                    ToolTip.delay: Theme.tooltipDelay
+                    ToolTip.text: "Reloads the collection. Happens automatically at launch if the library changed."
+                    leftPadding: root.status.isRefreshing ? Theme.buttonPaddingH + Theme.smallSpinner + Theme.spacingXS
+                                                          : Theme.buttonPaddingH
+                    onClicked: root.status.reload()
+                    BusyIndicator {
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: Theme.buttonPaddingH
+                        width: Theme.smallSpinner
+                        height: Theme.smallSpinner
+                        running: root.status.isRefreshing
+                        visible: running
+                    }
+                }
+                GlassButton {
+                    objectName: "openBackupsButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    enabled: root.status.backupsEnabled
+                    text: "Open Backups Folder"
+                    onClicked: root.openFolderRequested(root.status.prepareBackupsFolder())
+                }
+            }
+
+            CollapsibleLog {
+                objectName: "setupLog"
+                Layout.fillWidth: true
+                visible: root.status.showsSetupLog
+                title: "Setup Log"
+                log: root.status.setupLog
+                expanded: root.showSetupLog
+                onExpandedRequested: want => root.showSetupLog = want
+            }
+
+            TextEdit {
+                objectName: "refreshError"
+                Layout.fillWidth: true
+                visible: root.status.showsRefreshError
+                text: root.status.refreshError
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                font: Theme.caption
+                color: Theme.red
+                // At most four lines.
+                clip: true
+                height: Math.min(implicitHeight, 4 * Theme.captionLineHeight)
+                Layout.maximumHeight: 4 * Theme.captionLineHeight
+            }
+        }
+    }
+}

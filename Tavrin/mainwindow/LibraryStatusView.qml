@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavrinUI
+import Tavrin.MainWindow
+
+// The toolbar's library item: a dot and "Library"; its tooltip says the
+// state, a click opens the safety popover below it.
+ToolbarPill {
+    id: pill
+    objectName: "libraryStatusView"
+
+    required property LibraryStatusModel status
+    property alias popover: popover
+    signal openFolderRequested(url folder)
+
+    helpText: status.helpText
+    Accessible.name: status.accessibilityLabel
+    onClicked: popover.opened ? popover.close() : popover.open()
+
+    contentItem: Row {
+        spacing: Theme.statusItemSpacing
+        StatusDot {
+            anchors.verticalCenter: parent.verticalCenter
+            tone: pill.status.dotTone
+            pulses: pill.status.dotPulses
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Library"
+            font: Theme.body
+            color: Theme.label
+        }
+    }
+
+    Popup {
+        id: popover
+        objectName: "librarySafetyPopover"
+        y: pill.height + Theme.spacingXS
+        x: pill.width - width
+        padding: 0
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        onAboutToShow: pill.status.refresh()
+        background: PopoverBackground {}
+        contentItem: LibrarySafetyPopover {
+            status: pill.status
+            isShown: popover.visible
+            onOpenFolderRequested: folder => pill.openFolderRequested(folder)
+        }
+    }
+}

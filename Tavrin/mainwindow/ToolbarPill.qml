@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import TavrinUI
+
+// The capsule every toolbar item wears: body text, 14 pt at the sides, 34 pt
+// high, on a faint capsule that takes clicks over its whole width.
+AbstractButton {
+    id: control
+
+    // The item's help text, shown as its tooltip.
+    property string helpText
+
+    implicitHeight: Theme.toolbarPillHeight
+    implicitWidth: Math.max(implicitContentWidth + leftPadding + rightPadding, 2 * Theme.toolbarPillPadding)
+    leftPadding: Theme.toolbarPillPadding
+    rightPadding: Theme.toolbarPillPadding
+    topPadding: 0
+    bottomPadding: 0
+    font: Theme.body
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+
+    ToolTip.visible: hovered && helpText !== ""
+    ToolTip.delay: Theme.tooltipDelay
+    ToolTip.text: helpText
+
+    background: Rectangle {
+        radius: height / 2
+        color: Theme.quaternaryLabel
+        opacity: Theme.toolbarPillFillOpacity
+        antialiasing: true
+    }
+}

@@ -1,0 +1,275 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavrinUI
+import Tavrin.MainWindow
+
+// The first-run and blocker screen: the product, whether the library was
+// found and rekordbox is closed, the one thing that blocks loading (with the
+// action that resolves it) or the last load's failure, "Load Library", and
+// the three steps of the workflow. A pure view: it asks through its signals.
+Item {
+    id: screen
+    objectName: "welcomeScreen"
+
+    // WelcomeViewModel.state.
+    required property var state
+    property string setupLog
+    property bool showSetupLog: false
+
+    signal load()
+    signal setUpBridge()
+    signal chooseDatabase()
+    signal chooseBridgeFolder()
+    signal sendFeedback()
+
+    readonly property var metrics: MainWindowTexts.welcomeMetrics(width, height)
+    readonly property string blocker: state.blocker
+    readonly property bool hasBlocker: blocker !== ""
+
+    readonly property var steps: [
+        { title: "Load a Working Copy", text: "A private copy of your library to tag and edit." },
+        { title: "Swipe and Tag", text: "Tags, ratings and colors collect in the Change List." },
+        { title: "Apply with a Backup", text: "Quit rekordbox, then apply. You can undo it." }
+    ]
+
+    onBlockerChanged: showSetupLog = state.logOpensByItself
+    Component.onCompleted: showSetupLog = state.logOpensByItself
+
+    function runCardAction(action) {
+        if (action === "setUpBridge") screen.setUpBridge()
+        else if (action === "chooseDatabase") screen.chooseDatabase()
+        else if (action === "chooseBridgeFolder") screen.chooseBridgeFolder()
+        else if (action === "sendFeedback") screen.sendFeedback()
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+        Item {
+            width: scroll.availableWidth
+            implicitHeight: Math.max(scroll.availableHeight, column.implicitHeight + 2 * screen.metrics.verticalPadding)
+
+            ColumnLayout {
+                id: column
+                anchors.centerIn: parent
+                width: Math.min(screen.metrics.maxWidth, parent.width - 2 * 28)
+                spacing: screen.metrics.sectionSpacing
+
+                // Hero.
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: screen.metrics.heroSpacing
+                    LibraryIllustration {
+                        objectName: "welcomeIllustration"
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.bottomMargin: screen.metrics.illustrationPadding
+                        link: screen.state.illustration === "ready" ? PairingLinkState.Ready
+                            : screen.state.illustration === "blocked" ? PairingLinkState.Blocked
+                            : PairingLinkState.Searching
+                        scale: screen.metrics.illustrationScale
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Let\u2019s Load Your Library"
+                        font.family: Theme.roundedFamily
+                        font.pixelSize: screen.metrics.headlineSize
+                        font.weight: Font.Bold
+                        color: Theme.label
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        Accessible.role: Accessible.Heading
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Tavrin reads your rekordbox collection so you can swipe and tag every track."
+                        font: screen.metrics.subtitleLarge ? Theme.title2 : Theme.title3
+                        color: Theme.secondaryLabel
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                    }
+                }
+
+                // Status.
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 16
+
+                    ColumnLayout {
+                        objectName: "blockerColumn"
+                        Layout.fillWidth: true
+                        visible: screen.hasBlocker
+                        spacing: 10
+                        WelcomeCardView {
+                            Layout.fillWidth: true
+                            visible: screen.hasBlocker
+                            card: screen.state.card
+                            isDefaultAction: true
+                            hasAction: screen.state.cardAction !== ""
+                            onActionTriggered: screen.runCardAction(screen.state.cardAction)
+                        }
+                        CollapsibleLog {
+                            objectName: "welcomeSetupLog"
+                            Layout.fillWidth: true
+                            visible: screen.setupLog !== "" && screen.state.blockerShowsLog
+                            title: "Setup Log"
+                            log: screen.setupLog
+                            expanded: screen.showSetupLog
+                            onExpandedRequested: want => screen.showSetupLog = want
+                        }
+                    }
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        visible: !screen.hasBlocker
+                        spacing: Theme.spacingM
+                        Flow {
+                            id: chips
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.maximumWidth: column.width
+                            spacing: Theme.spacingS
+                            StatusChip {
+                                objectName: "libraryFoundChip"
+                                systemImage: "checkmark.circle.fill"
+                                tint: Theme.green
+                                text: "rekordbox library found"
+                                helpText: screen.state.libraryPath
+                            }
+                            StatusChip {
+                                objectName: "rekordboxClosedChip"
+                                visible: screen.state.showsClosedChip
+                                systemImage: "checkmark.circle.fill"
+                                tint: Theme.green
+                                text: "rekordbox is closed"
+                            }
+                        }
+                        WelcomeCardView {
+                            objectName: "stateCard"
+                            Layout.fillWidth: true
+                            visible: screen.state.hasCard && !screen.hasBlocker
+                            card: screen.state.card
+                            hasAction: screen.state.cardAction !== ""
+                            onActionTriggered: screen.runCardAction(screen.state.cardAction)
+                        }
+                    }
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        spacing: Theme.spacingS
+                        GlassProminentButton {
+                            id: loadButton
+                            objectName: "loadButton"
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.minimumWidth: screen.metrics.buttonMinWidth
+                            large: true
+                            tint: Brand.violet
+                            fontWeight: Font.DemiBold
+                            font.pixelSize: screen.metrics.buttonLarge ? Theme.title3Size : Theme.bodySize
+                            extraVerticalPadding: screen.metrics.buttonVerticalPadding
+                            enabled: screen.state.loadEnabled
+                            text: screen.state.loadLabel
+                            systemImage: screen.state.isLoading ? "" : "arrow.down.doc"
+                            leftPadding: screen.state.isLoading ? Theme.buttonPaddingH + Theme.smallSpinner + Theme.spacingS
+                                                                : Theme.buttonPaddingH
+                            ToolTip.visible: hovered
+                            ToolTip.delay: Theme.tooltipDelay
+                            ToolTip.text: "Loads your collection. rekordbox stays unchanged."
+                            // While loading it keeps its look but ignores clicks.
+                            onClicked: if (!screen.state.isLoading) screen.load()
+                            BusyIndicator {
+                                anchors.verticalCenter: parent.verticalCenter
+                                x: Theme.buttonPaddingH
+                                width: Theme.smallSpinner
+                                height: Theme.smallSpinner
+                                running: screen.state.isLoading
+                                visible: running
+                                palette.dark: "white"
+                            }
+                        }
+                        Text {
+                            objectName: "loadFooter"
+                            Layout.fillWidth: true
+                            text: screen.state.footer
+                            font: Theme.callout
+                            color: Theme.secondaryLabel
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+
+                // Steps.
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: screen.metrics.stepsTopPadding
+                    spacing: Theme.spacingM
+                    Text {
+                        Layout.leftMargin: 4
+                        text: "What Happens Next"
+                        font: Theme.subheadlineSemibold
+                        color: Theme.secondaryLabel
+                        Accessible.role: Accessible.Heading
+                    }
+                    WelcomeSurface {
+                        Layout.fillWidth: true
+                        implicitHeight: (screen.metrics.stepsInRow ? stepsRow.implicitHeight : stepsList.implicitHeight)
+                                        + 2 * screen.metrics.stepsVerticalPadding
+                        RowLayout {
+                            id: stepsRow
+                            visible: screen.metrics.stepsInRow
+                            x: 12
+                            y: screen.metrics.stepsVerticalPadding
+                            width: parent.width - 24
+                            spacing: 0
+                            Repeater {
+                                model: screen.steps
+                                StepView {
+                                    required property var modelData
+                                    required property int index
+                                    Layout.fillWidth: true
+                                    Layout.preferredWidth: 1
+                                    Layout.alignment: Qt.AlignTop
+                                    number: index + 1
+                                    title: modelData.title
+                                    text: modelData.text
+                                    large: screen.metrics.stepsLarge
+                                }
+                            }
+                        }
+                        ColumnLayout {
+                            id: stepsList
+                            visible: !screen.metrics.stepsInRow
+                            x: 12
+                            y: screen.metrics.stepsVerticalPadding
+                            width: parent.width - 24
+                            spacing: 14
+                            Repeater {
+                                model: screen.steps
+                                StepView {
+                                    required property var modelData
+                                    required property int index
+                                    Layout.fillWidth: true
+                                    vertical: true
+                                    number: index + 1
+                                    title: modelData.title
+                                    text: modelData.text
+                                    large: screen.metrics.stepsLarge
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: screen.state.loadIsDefault && screen.state.loadEnabled && screen.visible
+        onActivated: if (!screen.state.isLoading) screen.load()
+    }
+}
