@@ -1,0 +1,277 @@
+// The main window's models over a real main model in a temporary folder.
+#include "AppDefaults.h"
+#include "AppState.h"
+#include "BridgeSetupRunner.h"
+#include "CompanionServerStandIn.h"
+#include "FeedbackServiceStandIn.h"
+#include "LibraryStatusModel.h"
+#include "RemoteStatusModel.h"
+#include "RootViewModel.h"
+#include "WelcomeViewModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestMainWindowModels : public QObject
+{
+    Q_OBJECT
+
+    struct Model {
+        QTemporaryDir folder;
+        std::unique_ptr<AppDefaults> defaults;
+        std::unique_ptr<AppState> state;
+        QString data() const { return folder.filePath(QStringLiteral("data")); }
+        QString bridge() const { return folder.filePath(QStringLiteral("bridge")); }
+    };
+
+    std::unique_ptr<Model> makeModel()
+    {
+        auto model = std::make_unique<Model>();
+        QDir().mkpath(model->data());
+        model->defaults = std::make_unique<AppDefaults>(model->folder.filePath(QStringLiteral("defaults.conf")));
+        AppState::Dependencies deps;
+        deps.defaults = model->defaults.get();
+        deps.dataFolder = model->data();
+        BridgeClient::Options bridge;
+        bridge.executableDir = model->folder.filePath(QStringLiteral("no-bridge"));
+        deps.bridgeOptions = bridge;
+        deps.rekordboxApplicationFolders = QStringList{};
+        model->state = std::make_unique<AppState>(deps);
+        model->state->settings()->setBridgeDir(model->bridge());
+        return model;
+    }
+
+private slots:
+    void helpOnTheDeckAsksAtOnce()
+    {
+        auto model = makeModel();
+        RootViewModel root;
+        root.setAppState(model->state.get());
+        QSignalSpy help(model->state->deckRequests(), &DeckRequests::helpOverlayRequestChanged);
+        model->state->requestHelpOverlayFromMenu();
+        QCOMPARE(help.count(), 1);
+        QCOMPARE(root.tab(), RootViewModel::swipeTab);
+    }
+
+    void helpOnTheReviewSwitchesThenAsks_data()
+    {
+        QTest::addColumn<bool>("tutorial");
+        QTest::newRow("help") << false;
+        QTest::newRow("tutorial") << true;
+    }
+    void helpOnTheReviewSwitchesThenAsks()
+    {
+        QFETCH(bool, tutorial);
+        auto model = makeModel();
+        RootViewModel root;
+        root.setAppState(model->state.get());
+        root.setTab(RootViewModel::reviewTab);
+        QCOMPARE(root.tab(), RootViewModel::reviewTab);
+        DeckRequests *requests = model->state->deckRequests();
+        QSignalSpy asked(requests, tutorial ? &DeckRequests::deckTutorialRequestChanged : &DeckRequests::helpOverlayRequestChanged);
+        bool askedBeforeSwitch = false;
+        connect(&root, &RootViewModel::tabChanged, this, [&] { askedBeforeSwitch = asked.count() > 0; });
+        if (tutorial)
+            requests->setDeckTutorialMenuRequest(QUuid::createUuid());
+        else
+            model->state->requestHelpOverlayFromMenu();
+        QCOMPARE(root.tab(), RootViewModel::swipeTab);
+        QCOMPARE(asked.count(), 0);  // the deck is built first
+        QVERIFY(asked.wait(1000));
+        QVERIFY(!askedBeforeSwitch);
+    }
+
+    void nothingHappensDuringAnUndo()
+    {
+        auto model = makeModel();
+        RootViewModel root;
+        root.setAppState(model->state.get());
+        root.setTab(RootViewModel::reviewTab);
+        QSignalSpy busy(&root, &RootViewModel::isApplyBusyChanged);
+        model->state->setIsUndoingApply(true);
+        QVERIFY(root.isApplyBusy());
+        QVERIFY(busy.count() >= 1);
+        root.setTab(RootViewModel::swipeTab);
+        QCOMPARE(root.tab(), RootViewModel::reviewTab);
+        QSignalSpy help(model->state->deckRequests(), &DeckRequests::helpOverlayRequestChanged);
+        model->state->requestHelpOverlayFromMenu();
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(root.tab(), RootViewModel::reviewTab);
+        QCOMPARE(help.count(), 0);
+        model->state->setIsUndoingApply(false);
+    }
+
+    void closingTheAssistantMarksItSeen()
+    {
+        auto model = makeModel();
+        RootViewModel root;
+        root.setAppState(model->state.get());
+        model->state->openOnboardingWizard(0);
+        QVERIFY(model->state->showOnboardingWizard());
+        root.onboardingSheetDismissed();
+        QVERIFY(!model->state->showOnboardingWizard());
+        QCOMPARE(model->state->settings()->onboardingVersion(), 1);
+        QVERIFY(!root.showsTelemetryPromptButton());
+    }
+
+    void pairingSheetDismissalClearsTheServer()
+    {
+        auto model = makeModel();
+        RootViewModel root;
+        root.setAppState(model->state.get());
+        auto *server = qobject_cast<CompanionServerStandIn *>(root.companionServer());
+        QVERIFY(server);
+        QVERIFY(!server->isShowingPairingSheet());
+        root.pairingSheetDismissed();
+        QCOMPARE(server->dismissals(), 1);
+    }
+
+    void startPhase()
+    {
+        auto model = makeModel();
+        RootViewModel root;
+        root.setAppState(model->state.get());
+        QCOMPARE(root.startPhase(), QStringLiteral("welcome"));
+        QFile snapshot(model->data() + QStringLiteral("/snapshot.json"));
+        QVERIFY(snapshot.open(QIODevice::WriteOnly));
+        snapshot.write("{");
+        snapshot.close();
+        QCOMPARE(root.startPhase(), QStringLiteral("launch"));
+        QSignalSpy loaded(model->state->snapshotStore(), &SnapshotStore::loadFinished);
+        model->state->snapshotStore()->load();
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(root.startPhase(), QStringLiteral("welcome"));  // it could not be read
+    }
+
+    void chosenDatabaseIsStoredPlainAndManual()
+    {
+        auto model = makeModel();
+        const QString path = model->folder.filePath(QStringLiteral("my lib #1/100% mix/master.db"));
+        LibraryStatusModel status;
+        status.setAppState(model->state.get());
+        status.chooseDatabase(QUrl::fromLocalFile(path));
+        QCOMPARE(model->state->settings()->dbPath(), path);
+        QVERIFY(model->state->settings()->dbPathIsManual());
+
+        WelcomeViewModel welcome;
+        welcome.setAppState(model->state.get());
+        model->state->settings()->setDbPathIsManual(false);
+        welcome.chooseDatabase(QUrl::fromLocalFile(path));
+        QCOMPARE(model->state->settings()->dbPath(), path);
+        QVERIFY(model->state->settings()->dbPathIsManual());
+        welcome.chooseDatabase(QUrl(QStringLiteral("https://example.com/master.db")));
+        QCOMPARE(model->state->settings()->dbPath(), path);
+    }
+
+    void backupsFolderIsMadeToBeOpened()
+    {
+        auto model = makeModel();
+        LibraryStatusModel status;
+        status.setAppState(model->state.get());
+        QVERIFY(!status.backupsEnabled());
+        const QUrl folder = status.prepareBackupsFolder();
+        QCOMPARE(folder, QUrl::fromLocalFile(model->data() + QStringLiteral("/backups")));
+        QVERIFY(QFileInfo(folder.toLocalFile()).isDir());
+        QCOMPARE(QFile::permissions(folder.toLocalFile()) & 0x0077, QFileDevice::Permissions());
+    }
+
+    void statusFollowsTheRunnerAndRefusesReloadDuringAnUndo()
+    {
+        auto model = makeModel();
+        BridgeSetupRunner runner;
+        LibraryStatusModel status;
+        status.setAppState(model->state.get());
+        status.setRunner(&runner);
+        QCOMPARE(status.statusKind(), QStringLiteral("bridgeNotReady"));
+        QCOMPARE(status.primaryAction(), QStringLiteral("setUpBridge"));
+        QVERIFY(!status.hasSetupScript());
+        QCOMPARE(status.headerDetail(), QStringLiteral("The Tavrin installation is incomplete. Reinstall Tavrin."));
+
+        QDir().mkpath(model->bridge());
+        QFile script(model->bridge() + QStringLiteral("/setup.sh"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("echo built\n");
+        script.close();
+        QSignalSpy changed(&status, &LibraryStatusModel::changed);
+        status.setUpBridge();
+        QCOMPARE(status.statusKind(), QStringLiteral("settingUpBridge"));
+        QVERIFY(status.dotPulses());
+        QVERIFY(QTest::qWaitFor([&] { return runner.completedRuns() == 1; }, 10000));
+        QCOMPARE(status.statusKind(), QStringLiteral("bridgeNotReady"));
+        QVERIFY(status.showsSetupLog());
+        QVERIFY(status.setupLog().contains(QStringLiteral("built")));
+
+        QVERIFY(status.reloadEnabled());
+        model->state->setIsUndoingApply(true);
+        QVERIFY(!status.reloadEnabled());
+        model->state->setIsUndoingApply(false);
+    }
+
+    void welcomeLoadRefusesWhileBlockedOrBusy()
+    {
+        auto model = makeModel();
+        BridgeSetupRunner runner;
+        WelcomeViewModel welcome;
+        welcome.setAppState(model->state.get());
+        welcome.setRunner(&runner);
+        QSignalSpy refreshing(model->state.get(), &AppState::isRefreshingLibraryChanged);
+        QVERIFY(welcome.model().blocker.has_value());
+        QCOMPARE(welcome.model().blocker->kind, WelcomeModel::Blocker::Kind::installIncomplete);
+        welcome.load();
+        QCOMPARE(refreshing.count(), 0);
+
+        // A folder with a set-up script turns the blocker into the set-up card; nothing runs by itself.
+        QDir().mkpath(model->bridge() + QStringLiteral("2"));
+        QFile script(model->bridge() + QStringLiteral("2/setup.sh"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.close();
+        welcome.chooseBridgeFolder(QUrl::fromLocalFile(model->bridge() + QStringLiteral("2")));
+        QCOMPARE(model->state->settings()->bridgeDir(), model->bridge() + QStringLiteral("2"));
+        QCOMPARE(welcome.model().blocker->kind, WelcomeModel::Blocker::Kind::setupNeeded);
+        QCOMPARE(runner.completedRuns(), 0);
+        QCOMPARE(welcome.state().value(QStringLiteral("cardAction")).toString(), QStringLiteral("setUpBridge"));
+    }
+
+    void welcomeMarksOnboardingOnceAndOpensFeedback()
+    {
+        auto model = makeModel();
+        WelcomeViewModel welcome;
+        welcome.setAppState(model->state.get());
+        QSignalSpy seen(model->state->settings(), &AppSettings::hasSeenOnboardingChanged);
+        welcome.markShown();
+        welcome.markShown();
+        QVERIFY(model->state->settings()->hasSeenOnboarding());
+        QCOMPARE(seen.count(), 1);
+        welcome.sendFeedback();
+        QVERIFY(model->state->feedback()->isPresented());
+    }
+
+    void remoteItemFollowsPairingsAndAsksForItsTab()
+    {
+        auto model = makeModel();
+        RemoteStatusModel remote;
+        remote.setAppState(model->state.get());
+        QVERIFY(!remote.showsItem());
+        QSignalSpy changed(&remote, &RemoteStatusModel::changed);
+        model->state->settings()->setCompanionTokens({QStringLiteral("t1")});
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(remote.showsItem());
+        QCOMPARE(remote.title(), QStringLiteral("Remote Access off"));
+        QVERIFY(remote.tooltip().endsWith(QStringLiteral("Click for settings.")));
+
+        remote.requestSettingsTab();
+        const auto first = model->state->settingsTabRequest();
+        remote.requestSettingsTab();
+        const auto second = model->state->settingsTabRequest();
+        QVERIFY(first && second);
+        QCOMPARE(second->tab, QStringLiteral("iPhone & iPad"));
+        QVERIFY(first->id != second->id);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMainWindowModels)
+#include "tst_mainwindowmodels.moc"
