@@ -14,6 +14,7 @@ Item {
     required property var server
     // The countdown's clock; ticks once a second while a request shows.
     property date now: new Date()
+    property bool ticking: true
 
     readonly property var request: server ? server.pairingRequest : null
     readonly property var success: server ? server.pairingSuccess : null
@@ -27,7 +28,7 @@ Item {
     Timer {
         interval: 1000
         repeat: true
-        running: root.showsRequest && root.visible
+        running: root.ticking && root.showsRequest && root.visible
         triggeredOnStart: true
         onTriggered: root.now = new Date()
     }

@@ -1,0 +1,241 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Tavrin.MainWindow
+import "../../../mainwindow"
+
+// The main window's frame driven by clicks and keys over a real main model.
+Item {
+    id: top
+    width: 1340
+    height: 900
+
+    Component {
+        id: rootComponent
+        RootView {
+            anchors.fill: parent
+        }
+    }
+    Component {
+        id: launchComponent
+        LaunchLoadingView { anchors.fill: parent }
+    }
+    Component {
+        id: screenComponent
+        WelcomeScreen { anchors.fill: parent }
+    }
+    Component {
+        id: pairingComponent
+        CompanionPairingSheet {}
+    }
+    Component {
+        id: fakeServer
+        QtObject {
+            property var pairingRequest: null
+            property var pairingSuccess: null
+            property int rejections: 0
+            function rejectPairingRequest() { rejections += 1; pairingRequest = null }
+        }
+    }
+    SignalSpy { id: spy }
+
+    TestCase {
+        name: "MainWindow"
+        when: windowShown
+
+        function makeRoot() {
+            const app = mainWindowTest.makeAppState()
+            const runner = mainWindowTest.makeRunner()
+            const root = createTemporaryObject(rootComponent, top, { app: app, runner: runner })
+            verify(root)
+            return root
+        }
+
+        function tab(root, name) { return findChild(root, "tab_" + name) }
+
+        function test_switcherIsLockedDuringAnUndo() {
+            const root = makeRoot()
+            mouseClick(tab(root, "review"))
+            compare(root.model.tab, "review")
+            mouseClick(tab(root, "swipe"))
+            compare(root.model.tab, "swipe")
+            mainWindowTest.setUndoing(true)
+            verify(!findChild(root, "tabSwitcher").enabled)
+            mouseClick(tab(root, "review"))
+            compare(root.model.tab, "swipe")
+            mainWindowTest.setUndoing(false)
+            verify(findChild(root, "tabSwitcher").enabled)
+        }
+
+        function test_reviewTabTitleAndContent() {
+            const root = makeRoot()
+            compare(tab(root, "review").Accessible.name, "Review")
+            mouseClick(tab(root, "review"))
+            verify(findChild(root, "reviewTab"))
+            verify(!findChild(root, "swipeTab"))
+        }
+
+        function test_helpOnTheReviewTabSwitchesThenRequests() {
+            const root = makeRoot()
+            mouseClick(tab(root, "review"))
+            compare(mainWindowTest.helpOverlayRequest(), "")
+            root.app.requestHelpOverlayFromMenu()
+            compare(root.model.tab, "swipe")
+            compare(mainWindowTest.helpOverlayRequest(), "")
+            tryVerify(() => mainWindowTest.helpOverlayRequest() !== "")
+        }
+
+        function test_toolbarItemsFollowTheirConditions() {
+            const root = makeRoot()
+            verify(findChild(root, "sessionProgressItem").visible)
+            verify(findChild(root, "libraryStatusView").visible)
+            verify(!findChild(root, "remoteStatusView").visible)
+            mainWindowTest.pair(true)
+            verify(findChild(root, "remoteStatusView").visible)
+            mainWindowTest.pair(false)
+            verify(!findChild(root, "remoteStatusView").visible)
+        }
+
+        function test_sheetsOpenFromTheirFlagsAndWriteBack_data() {
+            return [
+                { tag: "health", flag: "showLibraryHealth", sheet: "libraryHealthSheet" },
+                { tag: "tags", flag: "showTagManager", sheet: "tagManagerSheet" },
+                { tag: "practices", flag: "showBestPractices", sheet: "bestPracticesSheet" },
+                { tag: "feedback", flag: "feedbackPresented", sheet: "feedbackSheet" },
+                { tag: "assistant", flag: "showOnboardingWizard", sheet: "onboardingSheet" }
+            ]
+        }
+        function test_sheetsOpenFromTheirFlagsAndWriteBack(data) {
+            const root = makeRoot()
+            const sheet = findChild(root, data.sheet)
+            verify(!sheet.visible)
+            root.app[data.flag] = true
+            tryVerify(() => sheet.opened)
+            mouseClick(findChild(sheet.footer, "closeSheetButton"))
+            tryVerify(() => !root.app[data.flag])
+            tryVerify(() => !sheet.visible)
+            if (data.tag === "assistant")
+                compare(mainWindowTest.onboardingVersion(), 1)
+        }
+
+        function test_setUpBridgeExpandsTheLog() {
+            const root = makeRoot()
+            verify(mainWindowTest.writeSetupScript("echo building\n"))
+            const pill = findChild(root, "libraryStatusView")
+            mouseClick(pill)
+            tryVerify(() => pill.popover.opened)
+            const button = findChild(pill.popover.contentItem, "setUpBridgeButton")
+            verify(button.visible)
+            tryVerify(() => button.enabled)
+            const log = findChild(pill.popover.contentItem, "setupLog")
+            verify(!log.visible)
+            mouseClick(button)
+            tryVerify(() => log.visible && log.expanded)
+            tryVerify(() => root.runner.completedRuns === 1)
+            verify(log.visible)
+            verify(log.log.indexOf("building") >= 0)
+        }
+
+        function test_databasePathIsStoredPlainAndManual() {
+            const root = makeRoot()
+            const pill = findChild(root, "libraryStatusView")
+            const path = mainWindowTest.folderPath("my lib #1/100% mix/master.db")
+            pill.status.chooseDatabase(Qt.url("file://" + encodeURI(path).replace(/#/g, "%23")))
+            compare(mainWindowTest.dbPath(), path)
+            verify(mainWindowTest.dbPathIsManual())
+        }
+
+        function test_backupsFolderIsMadeAndOpened() {
+            const root = makeRoot()
+            verify(mainWindowTest.makeBackup())
+            spy.target = root
+            spy.signalName = "openFolderRequested"
+            spy.clear()
+            const pill = findChild(root, "libraryStatusView")
+            mouseClick(pill)
+            tryVerify(() => pill.popover.opened)
+            const reload = findChild(pill.popover.contentItem, "reloadButton")
+            verify(!reload.visible)     // no bridge yet: the set-up button stands there
+            const open = findChild(pill.popover.contentItem, "openBackupsButton")
+            pill.status.refresh()
+            open.clicked()
+            compare(spy.count, 1)
+            const folder = spy.signalArguments[0][0].toString()
+            compare(folder, "file://" + mainWindowTest.dataFolder() + "/backups")
+            verify(mainWindowTest.isDirectory(mainWindowTest.dataFolder() + "/backups"))
+        }
+
+        function test_sessionPopoverOpensAndResetIsOffAtZero() {
+            const root = makeRoot()
+            const item = findChild(root, "sessionProgressItem")
+            compare(findChild(item, "leftText").text, "0 left")
+            verify(!findChild(item, "doneText").visible)
+            mouseClick(item)
+            tryVerify(() => root.showSessionPopover)
+            const popover = findChild(item, "sessionPopover")
+            tryVerify(() => popover.opened)
+            compare(findChild(popover.contentItem, "sessionTitle").text, "0 Tracks Done This Session")
+            verify(!findChild(popover.contentItem, "resetSessionButton").enabled)
+            verify(!findChild(popover.contentItem, "libraryHealthRow").visible)
+            mouseClick(item)
+            tryVerify(() => !root.showSessionPopover)
+        }
+
+        function test_returnIsTheWelcomeDefaultOnlyWithoutABlocker() {
+            const clear = { blocker: "", hasCard: false, card: {}, cardAction: "", cardIsDefault: false,
+                            blockerShowsLog: false, logOpensByItself: false, illustration: "ready", showsChips: true,
+                            showsClosedChip: true, libraryPath: "~/x", isLoading: false, loadLabel: "Load Library",
+                            footer: "Read only. rekordbox stays unchanged.", loadEnabled: true, loadIsDefault: true }
+            const screen = createTemporaryObject(screenComponent, top, { state: clear })
+            spy.target = screen
+            spy.signalName = "load"
+            spy.clear()
+            screen.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(spy.count, 1)
+
+            const blocked = Object.assign({}, clear, {
+                blocker: "setupNeeded", hasCard: true, cardAction: "setUpBridge", cardIsDefault: true,
+                showsChips: false, loadEnabled: false, loadIsDefault: false, illustration: "blocked",
+                footer: "Fix the issue above to continue.",
+                card: { tone: "warning", systemImage: "wrench.and.screwdriver", title: "One-Time Setup Needed",
+                        text: "t", actionTitle: "Set Up Bridge", details: "quarnel not found: ~/q" } })
+            screen.state = blocked
+            spy.clear()
+            spy.signalName = "setUpBridge"
+            keyClick(Qt.Key_Return)
+            compare(spy.count, 1)
+            compare(findChild(screen, "loadButton").enabled, false)
+        }
+
+        function test_launchSpinnerShowsAfterAPause() {
+            const view = createTemporaryObject(launchComponent, top)
+            const row = findChild(view, "spinnerRow")
+            verify(!view.showSpinner)
+            compare(row.opacity, 0)
+            tryVerify(() => view.showSpinner, 2000)
+            tryCompare(row, "opacity", 1)
+        }
+
+        function test_pairingSheetShowsTheServersRequest() {
+            const server = createTemporaryObject(fakeServer, top)
+            const now = new Date(2026, 4, 1, 10, 0, 0)
+            server.pairingRequest = { deviceName: "Ann's iPhone", pin: "042917",
+                                      expiresAt: new Date(now.getTime() + 119200) }
+            const sheet = createTemporaryObject(pairingComponent, top, { server: server, now: now, ticking: false })
+            compare(findChild(sheet, "requestTitle").text, "\u201CAnn's iPhone\u201D wants to pair")
+            compare(findChild(sheet, "pin").text, "0 4 2 9 1 7")
+            compare(findChild(sheet, "countdown").text, "120 s left")
+            sheet.now = new Date(now.getTime() + 123000)
+            compare(findChild(sheet, "countdown").text, "0 s left")
+            mouseClick(findChild(sheet, "declineButton"))
+            compare(server.rejections, 1)
+            verify(!findChild(sheet, "pin").visible)
+
+            server.pairingSuccess = { deviceName: "iPad", at: now }
+            verify(findChild(sheet, "pairedTitle").visible)
+            compare(findChild(sheet, "pairedText").text, "\u201CiPad\u201D is now connected.")
+            verify(!findChild(sheet, "declineButton").visible)
+        }
+    }
+}
