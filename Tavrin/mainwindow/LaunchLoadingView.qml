@@ -29,8 +29,8 @@ Item {
         LibraryIllustration {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 12
-            link: PairingLinkState.Searching
-            scale: 1.3
+            link: "searching"
+            zoom: 1.3
         }
         Text {
             Layout.alignment: Qt.AlignHCenter

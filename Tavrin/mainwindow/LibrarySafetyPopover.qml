@@ -44,11 +44,12 @@ Item {
         property string title
         property string detail
         property font titleFont: Theme.callout
+        property real symbolColumn: 26
         Layout.fillWidth: true
         spacing: Theme.infoRowSpacing
         Item {
             Layout.alignment: Qt.AlignTop
-            implicitWidth: root.symbolColumn
+            implicitWidth: infoRow.symbolColumn
             implicitHeight: Theme.title3Size + 4
             Icon {
                 anchors.centerIn: parent

@@ -21,7 +21,8 @@ Dialog {
     closePolicy: Popup.CloseOnEscape
     width: idealWidth > 0 ? Math.max(minimumWidth, Math.min(idealWidth, parent ? parent.width - 40 : idealWidth)) : implicitWidth
     height: idealHeight > 0 ? Math.max(minimumHeight, Math.min(idealHeight, parent ? parent.height - 40 : idealHeight)) : implicitHeight
-    visible: presented
+    onPresentedChanged: presented ? open() : close()
+    Component.onCompleted: if (presented) open()
     onClosed: if (presented) sheet.dismissed()
     background: Rectangle {
         radius: Theme.panelRadius

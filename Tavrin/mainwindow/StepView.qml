@@ -20,15 +20,19 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: "Step " + number + ": " + title + ". " + text
 
-    component Badge: Rectangle {
-        width: step.badgeSize
-        height: step.badgeSize
-        radius: width / 2
-        antialiasing: true
-        gradient: BrandGradient {}
+    component Badge: Item {
+        id: badge
+        property real size: 26
+        property int number: 1
+        implicitWidth: size
+        implicitHeight: size
+        BrandGradient {
+            anchors.fill: parent
+            radius: badge.size / 2
+        }
         Text {
             anchors.centerIn: parent
-            text: step.number
+            text: badge.number
             font.family: Theme.fontFamily
             font.pixelSize: Theme.calloutSize
             font.weight: Font.Bold
@@ -42,7 +46,7 @@ Item {
         x: 6
         width: step.width - 12
         spacing: Theme.spacingM
-        Badge { Layout.alignment: Qt.AlignTop }
+        Badge { Layout.alignment: Qt.AlignTop; size: step.badgeSize; number: step.number }
         ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
@@ -73,7 +77,7 @@ Item {
         x: 8
         width: step.width - 16
         spacing: Theme.spacingS
-        Badge { Layout.alignment: Qt.AlignHCenter }
+        Badge { Layout.alignment: Qt.AlignHCenter; size: step.badgeSize; number: step.number }
         Text {
             Layout.fillWidth: true
             text: step.title

@@ -19,7 +19,9 @@ WelcomeSurface {
 
     readonly property bool busy: card.tone === "busy"
     readonly property color toneColor: card.tone === "error" ? Theme.red : Theme.orange
-    readonly property bool showsButton: hasAction && card.actionTitle !== ""
+    readonly property string actionTitle: card.actionTitle || ""
+    readonly property string details: card.details || ""
+    readonly property bool showsButton: hasAction && actionTitle !== ""
 
     tint: busy ? "transparent" : toneColor
     implicitHeight: content.implicitHeight + 28
@@ -85,7 +87,7 @@ WelcomeSurface {
                 Layout.alignment: Qt.AlignVCenter
                 visible: cardView.showsButton
                 large: true
-                text: cardView.card.actionTitle
+                text: cardView.actionTitle
                 onClicked: cardView.actionTriggered()
             }
         }
@@ -93,7 +95,7 @@ WelcomeSurface {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.leftMargin: 36
-            visible: cardView.card.details !== ""
+            visible: cardView.details !== ""
             spacing: 0
             DisclosureHeader {
                 objectName: "detailsDisclosure"
@@ -113,7 +115,7 @@ WelcomeSurface {
                     id: detailsText
                     objectName: "detailsText"
                     width: parent.width
-                    text: cardView.card.details
+                    text: cardView.details
                     textFormat: TextEdit.PlainText
                     readOnly: true
                     selectByMouse: true

@@ -13,7 +13,7 @@ Item {
     objectName: "welcomeScreen"
 
     // WelcomeViewModel.state.
-    required property var state
+    required property var screenState
     property string setupLog
     property bool showSetupLog: false
 
@@ -24,7 +24,7 @@ Item {
     signal sendFeedback()
 
     readonly property var metrics: MainWindowTexts.welcomeMetrics(width, height)
-    readonly property string blocker: state.blocker
+    readonly property string blocker: screenState.blocker
     readonly property bool hasBlocker: blocker !== ""
 
     readonly property var steps: [
@@ -33,8 +33,8 @@ Item {
         { title: "Apply with a Backup", text: "Quit rekordbox, then apply. You can undo it." }
     ]
 
-    onBlockerChanged: showSetupLog = state.logOpensByItself
-    Component.onCompleted: showSetupLog = state.logOpensByItself
+    onBlockerChanged: showSetupLog = screenState.logOpensByItself
+    Component.onCompleted: showSetupLog = screenState.logOpensByItself
 
     function runCardAction(action) {
         if (action === "setUpBridge") screen.setUpBridge()
@@ -67,10 +67,8 @@ Item {
                         objectName: "welcomeIllustration"
                         Layout.alignment: Qt.AlignHCenter
                         Layout.bottomMargin: screen.metrics.illustrationPadding
-                        link: screen.state.illustration === "ready" ? PairingLinkState.Ready
-                            : screen.state.illustration === "blocked" ? PairingLinkState.Blocked
-                            : PairingLinkState.Searching
-                        scale: screen.metrics.illustrationScale
+                        link: screen.screenState.illustration
+                        zoom: screen.metrics.illustrationScale
                     }
                     Text {
                         Layout.fillWidth: true
@@ -106,15 +104,15 @@ Item {
                         WelcomeCardView {
                             Layout.fillWidth: true
                             visible: screen.hasBlocker
-                            card: screen.state.card
+                            card: screen.screenState.card
                             isDefaultAction: true
-                            hasAction: screen.state.cardAction !== ""
-                            onActionTriggered: screen.runCardAction(screen.state.cardAction)
+                            hasAction: screen.screenState.cardAction !== ""
+                            onActionTriggered: screen.runCardAction(screen.screenState.cardAction)
                         }
                         CollapsibleLog {
                             objectName: "welcomeSetupLog"
                             Layout.fillWidth: true
-                            visible: screen.setupLog !== "" && screen.state.blockerShowsLog
+                            visible: screen.setupLog !== "" && screen.screenState.blockerShowsLog
                             title: "Setup Log"
                             log: screen.setupLog
                             expanded: screen.showSetupLog
@@ -136,11 +134,11 @@ Item {
                                 systemImage: "checkmark.circle.fill"
                                 tint: Theme.green
                                 text: "rekordbox library found"
-                                helpText: screen.state.libraryPath
+                                helpText: screen.screenState.libraryPath
                             }
                             StatusChip {
                                 objectName: "rekordboxClosedChip"
-                                visible: screen.state.showsClosedChip
+                                visible: screen.screenState.showsClosedChip
                                 systemImage: "checkmark.circle.fill"
                                 tint: Theme.green
                                 text: "rekordbox is closed"
@@ -149,10 +147,10 @@ Item {
                         WelcomeCardView {
                             objectName: "stateCard"
                             Layout.fillWidth: true
-                            visible: screen.state.hasCard && !screen.hasBlocker
-                            card: screen.state.card
-                            hasAction: screen.state.cardAction !== ""
-                            onActionTriggered: screen.runCardAction(screen.state.cardAction)
+                            visible: screen.screenState.hasCard && !screen.hasBlocker
+                            card: screen.screenState.card
+                            hasAction: screen.screenState.cardAction !== ""
+                            onActionTriggered: screen.runCardAction(screen.screenState.cardAction)
                         }
                     }
 
@@ -170,22 +168,22 @@ Item {
                             fontWeight: Font.DemiBold
                             font.pixelSize: screen.metrics.buttonLarge ? Theme.title3Size : Theme.bodySize
                             extraVerticalPadding: screen.metrics.buttonVerticalPadding
-                            enabled: screen.state.loadEnabled
-                            text: screen.state.loadLabel
-                            systemImage: screen.state.isLoading ? "" : "arrow.down.doc"
-                            leftPadding: screen.state.isLoading ? Theme.buttonPaddingH + Theme.smallSpinner + Theme.spacingS
+                            enabled: screen.screenState.loadEnabled
+                            text: screen.screenState.loadLabel
+                            systemImage: screen.screenState.isLoading ? "" : "arrow.down.doc"
+                            leftPadding: screen.screenState.isLoading ? Theme.buttonPaddingH + Theme.smallSpinner + Theme.spacingS
                                                                 : Theme.buttonPaddingH
                             ToolTip.visible: hovered
                             ToolTip.delay: Theme.tooltipDelay
                             ToolTip.text: "Loads your collection. rekordbox stays unchanged."
                             // While loading it keeps its look but ignores clicks.
-                            onClicked: if (!screen.state.isLoading) screen.load()
+                            onClicked: if (!screen.screenState.isLoading) screen.load()
                             BusyIndicator {
                                 anchors.verticalCenter: parent.verticalCenter
                                 x: Theme.buttonPaddingH
                                 width: Theme.smallSpinner
                                 height: Theme.smallSpinner
-                                running: screen.state.isLoading
+                                running: screen.screenState.isLoading
                                 visible: running
                                 palette.dark: "white"
                             }
@@ -193,7 +191,7 @@ Item {
                         Text {
                             objectName: "loadFooter"
                             Layout.fillWidth: true
-                            text: screen.state.footer
+                            text: screen.screenState.footer
                             font: Theme.callout
                             color: Theme.secondaryLabel
                             horizontalAlignment: Text.AlignHCenter
@@ -269,7 +267,7 @@ Item {
 
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: screen.state.loadIsDefault && screen.state.loadEnabled && screen.visible
-        onActivated: if (!screen.state.isLoading) screen.load()
+        enabled: screen.screenState.loadIsDefault && screen.screenState.loadEnabled && screen.visible
+        onActivated: if (!screen.screenState.isLoading) screen.load()
     }
 }

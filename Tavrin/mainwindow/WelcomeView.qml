@@ -19,7 +19,7 @@ WelcomeScreen {
         runner: view.runner
     }
 
-    state: welcome.state
+    screenState: welcome.state
     setupLog: welcome.setupLog
     onLoad: welcome.load()
     onSetUpBridge: welcome.setUpBridge()

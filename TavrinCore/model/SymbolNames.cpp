@@ -127,6 +127,7 @@ constexpr auto kRows = std::to_array<Row>({
     {"rectangle.split.2x1", "columns-2", false},
     {"shield", "shield", false},
     {"shield.fill", "shield", true},
+    {"shippingbox", "package", false},
     {"slash.circle", "circle-slash", false},
     {"sparkles", "sparkles", false},
     {"speaker.wave.2", "volume-2", false},

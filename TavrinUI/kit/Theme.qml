@@ -62,6 +62,13 @@ QtObject {
     readonly property font caption: Qt.font({ family: fontFamily, pixelSize: captionSize })
     readonly property font caption2: Qt.font({ family: fontFamily, pixelSize: caption2Size })
     readonly property font monospaced: Qt.font({ family: monoFamily, pixelSize: calloutSize })
+    readonly property font bodySemibold: Qt.font({ family: fontFamily, pixelSize: bodySize, weight: Font.DemiBold })
+    readonly property font calloutMedium: Qt.font({ family: fontFamily, pixelSize: calloutSize, weight: Font.Medium })
+    readonly property font title2Semibold: Qt.font({ family: fontFamily, pixelSize: title2Size, weight: Font.DemiBold })
+    readonly property font title3Semibold: Qt.font({ family: fontFamily, pixelSize: title3Size, weight: Font.DemiBold })
+    readonly property font subheadlineSemibold: Qt.font({ family: fontFamily, pixelSize: subheadlineSize, weight: Font.DemiBold })
+    // The rounded design of large display text (the product's name, the welcome headline).
+    readonly property string roundedFamily: fontFamily
 
     // Semantic colours, the desktop's values for each appearance.
     readonly property color windowBackground: dark ? "#1e1e1e" : "#ececec"
@@ -88,6 +95,8 @@ QtObject {
     readonly property color ultraThinMaterial: dark ? Qt.rgba(0.16, 0.16, 0.17, 0.55) : Qt.rgba(0.97, 0.97, 0.97, 0.55)
     readonly property color thinMaterial: dark ? Qt.rgba(0.16, 0.16, 0.17, 0.7) : Qt.rgba(0.97, 0.97, 0.97, 0.7)
     readonly property color regularMaterial: dark ? Qt.rgba(0.16, 0.16, 0.17, 0.82) : Qt.rgba(0.97, 0.97, 0.97, 0.82)
+    readonly property color thickMaterial: dark ? Qt.rgba(0.24, 0.24, 0.25, 0.95) : Qt.rgba(1, 1, 1, 0.95)
+    readonly property color popoverBackground: dark ? "#2a2a2c" : "#f6f6f6"
 
     // Radii.
     readonly property real buttonRadius: 8       // ButtonShape.background
@@ -141,6 +150,26 @@ QtObject {
     readonly property real helpCardMaxWidth: 640
     readonly property real noticeMaxWidth: 560
     readonly property real noticeRadius: 12
+
+    // The main window's title bar: its tab capsule and the capsules of its items.
+    readonly property real titleBarHeight: 52
+    readonly property real toolbarPillHeight: 34
+    readonly property real toolbarPillPadding: 14
+    readonly property real toolbarPillFillOpacity: 0.6
+    readonly property real tabSwitcherInset: 3
+    readonly property real tabSwitcherSpacing: 2
+    readonly property real tabPaddingH: 16
+    // Status dots: 9 pt, a pulse through 1.0 and 0.35 every 0.6 s.
+    readonly property real statusItemSpacing: 6
+    readonly property real statusDotSize: 9
+    readonly property int statusPulseDuration: 600
+    readonly property real statusPulseLowOpacity: 0.35
+    // Popover rows and small controls.
+    readonly property real infoRowSpacing: 10
+    readonly property real rowButtonMinWidth: 160
+    readonly property real smallSpinner: 16
+    readonly property real captionLineHeight: 13
+    readonly property int tooltipDelay: 500
 
     // Durations in milliseconds.
     readonly property int durationFast: 150

@@ -186,7 +186,7 @@ Item {
                             blockerShowsLog: false, logOpensByItself: false, illustration: "ready", showsChips: true,
                             showsClosedChip: true, libraryPath: "~/x", isLoading: false, loadLabel: "Load Library",
                             footer: "Read only. rekordbox stays unchanged.", loadEnabled: true, loadIsDefault: true }
-            const screen = createTemporaryObject(screenComponent, top, { state: clear })
+            const screen = createTemporaryObject(screenComponent, top, { screenState: clear })
             spy.target = screen
             spy.signalName = "load"
             spy.clear()
@@ -200,7 +200,7 @@ Item {
                 footer: "Fix the issue above to continue.",
                 card: { tone: "warning", systemImage: "wrench.and.screwdriver", title: "One-Time Setup Needed",
                         text: "t", actionTitle: "Set Up Bridge", details: "quarnel not found: ~/q" } })
-            screen.state = blocked
+            screen.screenState = blocked
             spy.clear()
             spy.signalName = "setUpBridge"
             keyClick(Qt.Key_Return)
