@@ -17,8 +17,12 @@ WelcomeSurface {
     property bool detailsExpanded: false
     signal actionTriggered()
 
-    readonly property bool busy: card.tone === "busy"
-    readonly property color toneColor: card.tone === "error" ? Theme.red : Theme.orange
+    readonly property string tone: card.tone || ""
+    readonly property string title: card.title || ""
+    readonly property string text: card.text || ""
+    readonly property string systemImage: card.systemImage || ""
+    readonly property bool busy: tone === "busy"
+    readonly property color toneColor: tone === "error" ? Theme.red : Theme.orange
     readonly property string actionTitle: card.actionTitle || ""
     readonly property string details: card.details || ""
     readonly property bool showsButton: hasAction && actionTitle !== ""
@@ -52,7 +56,7 @@ WelcomeSurface {
                 Icon {
                     anchors.centerIn: parent
                     visible: !cardView.busy
-                    name: cardView.card.systemImage
+                    name: cardView.systemImage
                     color: cardView.toneColor
                     size: 18
                 }
@@ -61,11 +65,11 @@ WelcomeSurface {
                 Layout.fillWidth: true
                 spacing: 3
                 Accessible.role: Accessible.StaticText
-                Accessible.name: cardView.card.title + ". " + cardView.card.text
+                Accessible.name: cardView.title + ". " + cardView.text
                 Text {
                     objectName: "cardTitle"
                     Layout.fillWidth: true
-                    text: cardView.card.title
+                    text: cardView.title
                     textFormat: Text.PlainText
                     font: Theme.bodySemibold
                     color: Theme.label
@@ -74,7 +78,7 @@ WelcomeSurface {
                 Text {
                     objectName: "cardText"
                     Layout.fillWidth: true
-                    text: cardView.card.text
+                    text: cardView.text
                     textFormat: Text.PlainText
                     font: Theme.callout
                     color: Theme.secondaryLabel

@@ -43,15 +43,19 @@ Item {
         else if (action === "sendFeedback") screen.sendFeedback()
     }
 
-    ScrollView {
+    Flickable {
         id: scroll
         anchors.fill: parent
-        contentWidth: availableWidth
-        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        contentWidth: width
+        contentHeight: page.height
+        // Bounces only when the content is taller than the view.
+        boundsBehavior: contentHeight > height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
         Item {
-            width: scroll.availableWidth
-            implicitHeight: Math.max(scroll.availableHeight, column.implicitHeight + 2 * screen.metrics.verticalPadding)
+            id: page
+            width: scroll.width
+            height: Math.max(scroll.height, column.implicitHeight + 2 * screen.metrics.verticalPadding)
 
             ColumnLayout {
                 id: column

@@ -70,9 +70,10 @@ Item {
         function test_reviewTabTitleAndContent() {
             const root = makeRoot()
             compare(tab(root, "review").Accessible.name, "Review")
+            const content = findChild(root, "tabContent")
+            compare(content.item.objectName, "swipeTab")
             mouseClick(tab(root, "review"))
-            verify(findChild(root, "reviewTab"))
-            verify(!findChild(root, "swipeTab"))
+            compare(content.item.objectName, "reviewTab")
         }
 
         function test_helpOnTheReviewTabSwitchesThenRequests() {
@@ -148,8 +149,9 @@ Item {
         function test_backupsFolderIsMadeAndOpened() {
             const root = makeRoot()
             verify(mainWindowTest.makeBackup())
-            spy.target = root
+            spy.target = null
             spy.signalName = "openFolderRequested"
+            spy.target = root
             spy.clear()
             const pill = findChild(root, "libraryStatusView")
             mouseClick(pill)
@@ -187,8 +189,9 @@ Item {
                             showsClosedChip: true, libraryPath: "~/x", isLoading: false, loadLabel: "Load Library",
                             footer: "Read only. rekordbox stays unchanged.", loadEnabled: true, loadIsDefault: true }
             const screen = createTemporaryObject(screenComponent, top, { screenState: clear })
-            spy.target = screen
+            spy.target = null
             spy.signalName = "load"
+            spy.target = screen
             spy.clear()
             screen.forceActiveFocus()
             keyClick(Qt.Key_Return)
