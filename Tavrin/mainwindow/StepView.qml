@@ -97,9 +97,9 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             maximumLineCount: 2
-            elide: Text.ElideRight
+            clip: true
             // Always two lines tall, so side-by-side steps end on one level.
-            Layout.preferredHeight: 2 * fontMetrics.lineSpacing
+            Layout.minimumHeight: 2 * fontMetrics.lineSpacing
             FontMetrics { id: fontMetrics; font: stepText.font }
         }
     }
