@@ -22,10 +22,14 @@ ApplicationWindow {
         objectName: "appMenuBar"
     }
 
+    // The review tab's controller, as the application made it.
+    readonly property var reviewTabController: reviewController
+
     RootView {
         anchors.fill: parent
         app: appState
         runner: bridgeSetupRunner
+        reviewController: window.reviewTabController
         onOpenFolderRequested: folder => tavrinApp.openFolder(folder)
         onOpenSettingsRequested: tavrinApp.openWindow("settings")
     }

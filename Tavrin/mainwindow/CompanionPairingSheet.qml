@@ -18,8 +18,9 @@ Item {
 
     readonly property var request: server ? server.pairingRequest : null
     readonly property var success: server ? server.pairingSuccess : null
-    readonly property bool showsSuccess: !!success
-    readonly property bool showsRequest: !showsSuccess && !!request
+    // The server hands an empty record when there is none.
+    readonly property bool showsSuccess: !!success && !!success.deviceName
+    readonly property bool showsRequest: !showsSuccess && !!request && !!request.pin
     readonly property real sheetWidth: 420
 
     implicitWidth: sheetWidth

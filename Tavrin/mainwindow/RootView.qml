@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
 import Tavrin.MainWindow
+import "../review"
 
 // The main window's content: the deck or the review tab, switched from the
 // capsule in the title bar, the toolbar's status items, and the window's
@@ -13,6 +14,8 @@ Item {
 
     required property AppState app
     required property BridgeSetupRunner runner
+    // The review tab's controller, made by the application.
+    property var reviewController: null
     property alias model: rootModel
     property bool showSessionPopover: false
 
@@ -121,8 +124,9 @@ Item {
 
     Component {
         id: reviewTab
-        Item {
+        ReviewView {
             objectName: "reviewTab"
+            controller: root.reviewController
         }
     }
 

@@ -1,7 +1,7 @@
 #include "RootViewModel.h"
 
 #include "AppState.h"
-#include "CompanionServerStandIn.h"
+#include "CompanionServer.h"
 #include "FeedbackServiceStandIn.h"
 #include "UpdaterStandIn.h"
 #include "TelemetryService.h"
