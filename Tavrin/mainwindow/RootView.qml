@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import TavrinUI
 import Tavrin.MainWindow
 import "../review"
+import "../swipedeck"
 
 // The main window's content: the deck or the review tab, switched from the
 // capsule in the title bar, the toolbar's status items, and the window's
@@ -118,6 +119,7 @@ Item {
         SwipeDeckView {
             objectName: "swipeTab"
             mainModel: root.app
+            setupRunner: root.runner
             focus: true
         }
     }

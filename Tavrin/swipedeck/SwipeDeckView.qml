@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
 import Tavrin.Deck
+import Tavrin.MainWindow
+import "../mainwindow"
 
 // The deck tab: the library card by card. Built anew each time the tab
 // shows, so its state (pending swipe, overlays, requests) starts afresh. Its
@@ -12,6 +14,8 @@ FocusScope {
 
     // The main model.
     required property QtObject mainModel
+    // The one bridge set-up runner, shown and started by the welcome screen.
+    property BridgeSetupRunner setupRunner: null
 
     readonly property alias controller: deck
     // The room the cards may use, measured from the deck area (zero until then).
@@ -205,54 +209,14 @@ FocusScope {
 
     Component {
         id: loadingPhase
-        Item {
-            ColumnLayout {
-                anchors.centerIn: parent
-                spacing: 12
-                BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: true }
-                Label {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: qsTr("Opening your library\u2026")
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.title3Size
-                    color: Theme.secondaryLabel
-                }
-            }
-        }
+        LaunchLoadingView {}
     }
 
     Component {
         id: welcomePhase
-        Item {
-            ColumnLayout {
-                anchors.centerIn: parent
-                spacing: 14
-                Label {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: qsTr("Welcome to Tavrin")
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 28
-                    font.weight: Font.Bold
-                    color: Theme.primaryLabel
-                }
-                Label {
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.maximumWidth: 520
-                    visible: text.length > 0
-                    text: root.mainModel.snapshotStore.failureText
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                    color: Theme.secondaryLabel
-                }
-                GlassProminentButton {
-                    Layout.alignment: Qt.AlignHCenter
-                    large: true
-                    text: qsTr("Load Library")
-                    enabled: !root.mainModel.isRefreshingLibrary
-                    onClicked: root.mainModel.reloadLibraryFromView()
-                }
-            }
+        WelcomeView {
+            app: root.mainModel
+            runner: root.setupRunner
         }
     }
 
