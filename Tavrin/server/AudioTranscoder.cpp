@@ -39,7 +39,7 @@ std::optional<QDateTime> modified(const QString &path)
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
-    return QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, QTimeZone::UTC).addMSecs(st.st_mtim.tv_nsec / 1000000);
+    return QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC).addMSecs(st.st_mtim.tv_nsec / 1000000);
 }
 
 } // namespace
@@ -172,8 +172,8 @@ QFuture<AudioTranscoder::Result> AudioTranscoder::transcode(const QString &sourc
     promise->start();
     m_inFlight.insert(*name, future);
     const QString n = *name;
-    m_pool.start([this, promise, source, n] {
-        const Result r = convert(source, n);
+    m_pool.start([this, promise, source, n, kbps] {
+        const Result r = convert(source, n, kbps);
         {
             QMutexLocker inner(&m_lock);
             m_inFlight.remove(n);
@@ -184,7 +184,7 @@ QFuture<AudioTranscoder::Result> AudioTranscoder::transcode(const QString &sourc
     return future;
 }
 
-AudioTranscoder::Result AudioTranscoder::convert(const QString &source, const QString &name)
+AudioTranscoder::Result AudioTranscoder::convert(const QString &source, const QString &name, int kbps)
 {
     if (!QDir().mkpath(m_folder))
         return {std::nullopt, -1, QStringLiteral("cache folder can't be made")};
@@ -197,7 +197,7 @@ AudioTranscoder::Result AudioTranscoder::convert(const QString &source, const QS
         ++m_encoderRuns;
     }
     qint64 pid = 0;
-    const AudioEncoder::Result run = m_encoder.run(source, temp, [this, &pid](qint64 id) {
+    const AudioEncoder::Result run = m_encoder.run(source, temp, kbps, [this, &pid](qint64 id) {
         pid = id;
         QMutexLocker locker(&m_lock);
         if (m_stopped)
@@ -242,9 +242,9 @@ void AudioTranscoder::enforceSizeLimit(const QString &folder, qint64 limit)
         const QFileInfo info = it.fileInfo();
         if (info.fileName().endsWith(tempSuffix()))
             continue;
-        const QDateTime m = info.lastModified(QTimeZone::UTC);
+        const QDateTime m = info.lastModified().toUTC();
         entries.append({info.filePath(), info.size(),
-                        m.isValid() ? m : QDateTime::fromSecsSinceEpoch(kFallbackSeconds, QTimeZone::UTC)});
+                        m.isValid() ? m : QDateTime::fromSecsSinceEpoch(kFallbackSeconds, Qt::UTC)});
         sum += info.size();
     }
     if (sum <= limit)

@@ -81,7 +81,7 @@ public:
 private:
     void pruneCache();
     void runNextPrefetch();
-    [[nodiscard]] Result convert(const QString &source, const QString &name);
+    [[nodiscard]] Result convert(const QString &source, const QString &name, int kbps);
 
     const QString m_folder;
     const AudioEncoder m_encoder;

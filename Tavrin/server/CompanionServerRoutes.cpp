@@ -91,12 +91,6 @@ std::optional<TelemetryEvent> remoteEditUsageEvent(const QString &op)
     return std::nullopt;
 }
 
-bool isTagLibraryOp(JournalOp op)
-{
-    return op == JournalOp::createTag || op == JournalOp::renameTag || op == JournalOp::moveTag ||
-           op == JournalOp::deleteTag;
-}
-
 bool isAppVersion(const QString &v)
 {
     if (v.isEmpty() || v.size() > 24)

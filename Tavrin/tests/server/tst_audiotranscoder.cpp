@@ -62,7 +62,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(qint64, msecs);
         QFETCH(QString, name);
-        const auto date = msecs < 0 ? std::nullopt : std::optional(QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::UTC));
+        const auto date = msecs < 0 ? std::nullopt : std::optional(QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC));
         QCOMPARE(AudioTranscoder::cacheName(id, 96, date).value_or(QString()), name);
     }
 
@@ -98,7 +98,7 @@ private slots:
         QTemporaryDir dir;
         const QString folder = dir.filePath("audio-cache");
         QDir().mkpath(folder);
-        for (const QString &name : {"1-96-5.m4a", "1-192-5.m4a", "2-96-5.m4a", "3-96-5.m4a", "7-96-5.m4a", "nodash",
+        for (const QString &name : QStringList{"1-96-5.m4a", "1-192-5.m4a", "2-96-5.m4a", "3-96-5.m4a", "7-96-5.m4a", "nodash",
                                     QString("9-96-5.m4a") + AudioTranscoder::tempSuffix()})
             makeSparse(folder + "/" + name, 10, 0);
         AudioTranscoder t(folder, AudioEncoder{slowEncoder(dir)});
