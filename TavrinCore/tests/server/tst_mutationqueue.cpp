@@ -143,7 +143,6 @@ private slots:
     {
         Rig r;
         r.q.replacesPending = [](const QString &m) { return m.startsWith("filter"); };
-        r.q.isPaused();
         r.q.setPaused(true);
         const auto first = r.item("filter1");
         r.q.enqueue(first);
