@@ -162,24 +162,34 @@ QFuture<AudioTranscoder::Result> AudioTranscoder::transcode(const QString &sourc
         ::utime(QFile::encodeName(target).constData(), nullptr);  // marks it recently used
         return QtFuture::makeReadyFuture(Result{target, 0, {}});
     }
-    QMutexLocker locker(&m_lock);
-    if (const auto it = m_inFlight.constFind(*name); it != m_inFlight.cend())
-        return *it;
-    if (m_stopped)
-        return QtFuture::makeReadyFuture(Result{std::nullopt, -1, QStringLiteral("stopped")});
+    // Every caller gets a future of its own (a future takes one continuation);
+    // all waiting on one name are answered by its one conversion.
     auto promise = std::make_shared<QPromise<Result>>();
     QFuture<Result> future = promise->future();
     promise->start();
-    m_inFlight.insert(*name, future);
+    QMutexLocker locker(&m_lock);
+    if (const auto it = m_inFlight.find(*name); it != m_inFlight.end()) {
+        it->append(promise);
+        return future;
+    }
+    if (m_stopped) {
+        promise->addResult(Result{std::nullopt, -1, QStringLiteral("stopped")});
+        promise->finish();
+        return future;
+    }
+    m_inFlight.insert(*name, {promise});
     const QString n = *name;
-    m_pool.start([this, promise, source, n, kbps] {
+    m_pool.start([this, source, n, kbps] {
         const Result r = convert(source, n, kbps);
+        QList<std::shared_ptr<QPromise<Result>>> waiting;
         {
             QMutexLocker inner(&m_lock);
-            m_inFlight.remove(n);
+            waiting = m_inFlight.take(n);
         }
-        promise->addResult(r);
-        promise->finish();
+        for (const auto &p : waiting) {
+            p->addResult(r);
+            p->finish();
+        }
     });
     return future;
 }

@@ -5,11 +5,13 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QPromise>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 // One conversion to AAC in an MPEG-4 file by the ffmpeg command-line tool,
@@ -87,7 +89,7 @@ private:
     const AudioEncoder m_encoder;
     QThreadPool m_pool;
     mutable QMutex m_lock;
-    QHash<QString, QFuture<Result>> m_inFlight;
+    QHash<QString, QList<std::shared_ptr<QPromise<Result>>>> m_inFlight;
     QList<PrefetchItem> m_prefetchQueue;
     bool m_prefetchWorker = false;
     QSet<QString> m_keepTrackIDs;

@@ -73,11 +73,6 @@ struct Reader {
     }
 };
 
-QString errorText(const char *text)
-{
-    return QString::fromUtf8(text).replace(QStringLiteral("..."), kEllipsis);
-}
-
 std::optional<TelemetryEvent> remoteEditUsageEvent(const QString &op)
 {
     if (op == QLatin1String("addTag") || op == QLatin1String("removeTag"))
@@ -120,6 +115,9 @@ HTTPResponse dataResponse(const QByteArray &bytes)
 
 void CompanionServer::registerWorkRoutes()
 {
+    // Without the application's state there is no library to work on.
+    if (!m_deps.appState)
+        return;
     const QString get = QStringLiteral("GET");
     const QString post = QStringLiteral("POST");
     auto sync = [](auto fn) {
@@ -434,7 +432,10 @@ HTTPResponse CompanionServer::handleDiscard(const HTTPRequest &request, const QS
     qint64 n = 0;
     if (all == true) {
         const auto outcome = app.discardAllPendingChanges();
-        n = outcome.kind == PendingChanges::DiscardAllOutcome::Kind::discarded ? outcome.count : 0;
+        // A Change List that could not be archived is a failure, not "0 discarded".
+        if (outcome.kind == PendingChanges::DiscardAllOutcome::Kind::failed)
+            return HTTPResponse::error(PendingChanges::discardAllFailedText, 500);
+        n = outcome.count;
     } else if (trackID && !trackID->isEmpty()) {
         n = app.discardEntries(*trackID);
     } else {

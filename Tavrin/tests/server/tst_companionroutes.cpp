@@ -75,8 +75,10 @@ Answer parse(const QByteArray &raw)
     return a;
 }
 
-// Offsets on the system's clocks, so that the deck lock, which reads them, agrees.
+// The wall clock stands still but for the offset; the continuous clock is the
+// system's plus the offset, so that the deck lock, which reads it, agrees.
 struct Clocks {
+    QDateTime wallBase = QDateTime::currentDateTimeUtc();
     qint64 offsetMs = 0;
 };
 
@@ -109,7 +111,7 @@ class TestCompanionRoutes : public QObject
         d.appState = state;
         d.diagnostics = m_diagnostics.get();
         auto c = m_clocks;
-        d.wallNow = [c] { return QDateTime::currentDateTimeUtc().addMSecs(c->offsetMs); };
+        d.wallNow = [c] { return c->wallBase.addMSecs(c->offsetMs); };
         d.bootNow = [c] { return BootClock::now() + std::chrono::milliseconds(c->offsetMs); };
         d.schedule = [](std::chrono::milliseconds, std::function<void()>) {};
         d.lanAddress = QHostAddress::LocalHost;
