@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "server/CompanionServerFactory.h"
 
 #include "AppDefaults.h"
 #include "AppEvents.h"
@@ -291,7 +292,9 @@ int AppState::removedTrackCount(const std::optional<QJsonValue> &tombstoned)
 
 CompanionServer *AppState::companionServer()
 {
-    if (!m_companionServer) {
+    if (!m_companionServer && companionServerFactory()) {
+        m_companionServer = companionServerFactory()(this);
+    } else if (!m_companionServer) {
         CompanionServer::Dependencies deps;
         deps.settings = m_settings;
         deps.defaults = m_deps.defaults;

@@ -1,4 +1,5 @@
 #include "CompanionServer.h"
+#include "CompanionServerFactory.h"
 
 #include "AppDefaults.h"
 #include "AppEvents.h"
@@ -45,6 +46,12 @@ const Log &CompanionServer::latencyLogger()
     return log;
 }
 
+std::function<CompanionServer *(AppState *)> &companionServerFactory()
+{
+    static std::function<CompanionServer *(AppState *)> factory;
+    return factory;
+}
+
 CompanionServer::CompanionServer(Dependencies deps, QObject *parent)
     : QObject(parent), m_deps(std::move(deps)),
       m_defaults(m_deps.defaults ? m_deps.defaults : &AppDefaults::shared()),
@@ -65,6 +72,8 @@ CompanionServer::CompanionServer(Dependencies deps, QObject *parent)
     m_plainTokenAllowed = m_deps.settings->companionAllowPlainToken();
     connect(m_deps.settings, &AppSettings::companionAllowPlainTokenChanged, this,
             [this] { m_plainTokenAllowed = m_deps.settings->companionAllowPlainToken(); });
+    m_media = m_deps.media ? *m_deps.media : CompanionMediaSources::standIns();
+    m_diagLast423 = distantPast();
     registerRoutes();
 }
 

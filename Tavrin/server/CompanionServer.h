@@ -1,11 +1,14 @@
 #pragma once
 
 #include "BootClock.h"
+#include "AudioTranscoder.h"
 #include "CompanionConnection.h"
+#include "CompanionMediaSources.h"
 #include "CompanionPresence.h"
 #include "HTTPRequest.h"
 #include "HTTPResponse.h"
 #include "Log.h"
+#include "OpIDCache.h"
 #include "PeerPolicy.h"
 #include "RequestVerification.h"
 #include "ServiceAdvertiser.h"
@@ -29,6 +32,8 @@ class AppSettings;
 class AppState;
 class CompanionListener;
 class DiagnosticsLog;
+class GzipFileCache;
+enum class TelemetryEvent;
 class QThread;
 
 // The companion HTTP server: the LAN listener (advertised on the local
@@ -85,6 +90,12 @@ public:
         std::optional<QString> computerName;
         std::function<QList<PeerPolicy::Subnet>()> interfaceSubnets;
         std::function<quint32()> random32;  // the system's secure source by default
+        // The media routes' sources: stand-ins when empty.
+        std::optional<CompanionMediaSources> media;
+        GzipFileCache *gzipCache = nullptr;    // the shared one when empty
+        std::optional<QString> audioCacheFolder;  // "audio-cache" in the data folder when empty
+        AudioEncoder encoder;
+        std::function<void(TelemetryEvent)> recordUsage;  // the application's telemetry when empty
     };
 
     struct PairingRequest {
@@ -188,6 +199,43 @@ public:
     void restoreLease();
     void persistLease(bool force);
 
+    // Presence and the lease guard of the editing routes (main thread).
+    [[nodiscard]] HTTPResponse handlePresence(const HTTPRequest &request, const QString &token);
+    [[nodiscard]] std::optional<HTTPResponse> leaseGuard(const QString &token);
+    void noteLeaseChange();
+    [[nodiscard]] static std::optional<QString> presenceDisplayName(const std::optional<QString> &name);
+
+    // Change List, session and apply routes (main thread).
+    [[nodiscard]] HTTPResponse handlePending(const QString &token);
+    [[nodiscard]] HTTPResponse handleJournal(bool includeLibrary);
+    [[nodiscard]] HTTPResponse handleDiscard(const HTTPRequest &request, const QString &token);
+    [[nodiscard]] HTTPResponse handleEdit(const HTTPRequest &request, const QString &token);
+    [[nodiscard]] HTTPResponse handleUndo(const HTTPRequest &request, const QString &token);
+    [[nodiscard]] HTTPResponse handleGetFilters();
+    [[nodiscard]] HTTPResponse handlePostFilters(const HTTPRequest &request, const QString &token);
+    [[nodiscard]] HTTPResponse handleGetDone();
+    [[nodiscard]] HTTPResponse handlePostDone(const HTTPRequest &request, const QString &token);
+    [[nodiscard]] HTTPResponse handleApply(const HTTPRequest &request, const QString &token);
+    [[nodiscard]] HTTPResponse handleApplyStatus();
+    [[nodiscard]] std::optional<HTTPResponse> replayIfKnown(const QString &route, const QString &device,
+                                                            const std::optional<QString> &opID);
+    [[nodiscard]] OpIDCache &opIDCache() { return m_opIDCache; }
+    [[nodiscard]] QString revisionString(qint64 counter) const;
+
+    // Working copy, audio and media routes; they answer through `reply`, maybe later.
+    void handleSnapshot(bool acceptsGzip, Reply reply);
+    void handleAudio(const QString &trackID, const std::optional<QString> &quality,
+                     const std::optional<QString> &range, Reply reply);
+    [[nodiscard]] HTTPResponse handleAudioPrefetch(const HTTPRequest &request);
+    void handleArtwork(const QString &trackID, Reply reply);
+    void handleWaveform(const QString &trackID, Reply reply);
+    void handleEnrich(const QString &trackID, bool refresh, Reply reply);
+    void handleEnrichArtwork(const QString &key, Reply reply);
+    [[nodiscard]] AudioTranscoder &audioTranscoder();
+    [[nodiscard]] static QString audioContentType(const QString &path);
+    // The image type by its first bytes: JPEG or PNG, else none.
+    [[nodiscard]] static std::optional<QString> imageContentType(QByteArrayView head);
+
     [[nodiscard]] QDateTime wallNow() const;
     [[nodiscard]] BootClock::time_point bootNow() const;
     [[nodiscard]] const Log &logger() const { return m_logger; }
@@ -227,6 +275,12 @@ private:
     };
 
     void registerRoutes();
+    void registerWorkRoutes();
+    void storeReply(const QString &route, const QString &device, const std::optional<QString> &opID,
+                    const HTTPResponse &response);
+    [[nodiscard]] bool applyOrUndoRunning() const;
+    void recordUsage(TelemetryEvent event);
+    void imageFileResponse(const QString &path, const QString &notFoundText, Reply reply);
     void startListener(quint16 port, bool allowFallback);
     void listenerReady(quint16 port);
     void handleListenerFailure(const QString &error, int code, quint64 generation, bool allowFallback);
@@ -283,6 +337,11 @@ private:
     quint64 m_successGeneration = 0;
     QHash<QString, QDateTime> m_seenNonces;
     QList<Route> m_routes;
+    OpIDCache m_opIDCache;
+    qint64 m_diagLeaseEpoch = -1;
+    QDateTime m_diagLast423;
+    CompanionMediaSources m_media;
+    std::unique_ptr<AudioTranscoder> m_transcoder;
 
     QThread *m_thread = nullptr;
     QObject *m_threadContext = nullptr;  // lives on the server thread

@@ -34,6 +34,7 @@ void CompanionServer::registerRoutes()
              [](const HTTPRequest &, const QString &, Reply reply) {
                  reply(HTTPResponse::error(QStringLiteral("Not found"), 404));
              });
+    registerWorkRoutes();
 }
 
 void CompanionServer::addRoute(const QString &method, const QString &path, Handler handler)
