@@ -32,6 +32,7 @@ public:
     explicit PresenceLock(std::shared_ptr<const DeckClock> clock = nullptr, QObject *parent = nullptr);
     ~PresenceLock() override;
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    [[nodiscard]] const Hooks &hooks() const { return m_hooks; }
 
     [[nodiscard]] bool deckLockedByiPhone() const { return m_deckLockedByiPhone; }
     [[nodiscard]] const std::optional<QString> &iPhoneTrackID() const { return m_iPhoneTrackID; }

@@ -5,6 +5,7 @@
 
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "FakeCompanionPresence.h"
 #include "Announcer.h"
 #include "PlayerStandIn.h"
 #include "SwipeDeckController.h"
@@ -275,16 +276,9 @@ private slots:
     void companionLockShowsTheDevicesTrack()
     {
         auto f = make();
-        CompanionPresence::TaggingLease lease;
-        lease.holder = CompanionPresence::TaggingLease::Holder{QStringLiteral("tok"), QStringLiteral("iPad\u0007"), {}};
-        lease.expiresAt = std::chrono::steady_clock::now() + std::chrono::hours(1);
-        f->state->companionPresence().setLease(lease);
-        CompanionPresence::PresenceEntry entry;
-        entry.active = true;
-        entry.trackID = tid(1);
-        entry.device = QStringLiteral("iPad\u0007");
-        entry.updatedAt = QDateTime::currentDateTimeUtc();
-        f->state->companionPresence().setPresenceByDevice({{QStringLiteral("tok"), entry}});
+        auto companion = std::make_shared<FakeCompanionPresence>();
+        companion->holdDeck(QStringLiteral("iPad\u0007"), tid(1));
+        FakeCompanionPresence::install(*f->state, companion);
         f->state->presenceLock()->setLastMacActivity(PresenceLock::distantPast());
         f->state->presenceLock()->refreshPresence();
         QVERIFY(f->deck->lockedByCompanion());
