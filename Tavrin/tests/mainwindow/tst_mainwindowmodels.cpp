@@ -110,7 +110,7 @@ private slots:
         auto model = makeModel();
         RootViewModel root;
         root.setAppState(model->state.get());
-        model->state->openOnboardingWizard(0);
+        model->state->openOnboardingWizard(1);
         QVERIFY(model->state->showOnboardingWizard());
         root.onboardingSheetDismissed();
         QVERIFY(!model->state->showOnboardingWizard());
