@@ -16,6 +16,7 @@ PACKAGES=(
   libavahi-client-dev libssl-dev
   libbenchmark-dev ffmpeg xvfb xauth
   fonts-inter qml6-module-qt5compat-graphicaleffects qt6-shadertools-dev
+  gstreamer1.0-plugins-good gstreamer1.0-libav
 )
 
 missing=()
