@@ -1,11 +1,11 @@
 #include "TrackAmbientColor.h"
 
 #include "AmbientPalette.h"
-#include "ArtworkLoaderStandIn.h"
+#include "ArtworkLoader.h"
 
 #include <QtConcurrent>
 
-QFuture<std::optional<AmbientColor>> ambientColor(const ArtworkLoaderStandIn &loader, const Track &track,
+QFuture<std::optional<AmbientColor>> ambientColor(ArtworkLoader &loader, const Track &track,
                                                   AmbientExtractor extract)
 {
     if (!extract)

@@ -9,12 +9,12 @@
 #include <functional>
 #include <optional>
 
-class ArtworkLoaderStandIn;
+class ArtworkLoader;
 
 // The dominant colour of a track's cover: its bytes from the artwork loader,
 // the extraction on the thread pool, never on the caller's thread. No cover,
 // no extraction.
 using AmbientExtractor = std::function<std::optional<AmbientColor>(const QByteArray &)>;
 
-[[nodiscard]] QFuture<std::optional<AmbientColor>> ambientColor(const ArtworkLoaderStandIn &loader, const Track &track,
+[[nodiscard]] QFuture<std::optional<AmbientColor>> ambientColor(ArtworkLoader &loader, const Track &track,
                                                                 AmbientExtractor extract = {});

@@ -10,7 +10,8 @@
 #include "FeedbackServiceStandIn.h"
 #include "FirstRunChecks.h"
 #include "MountWatcher.h"
-#include "PlayerStandIn.h"
+#include "AnlzLoader.h"
+#include "ArtworkLoader.h"
 #include "RelayManagerStandIn.h"
 #include "TelemetryService.h"
 #include "UpdaterStandIn.h"
@@ -140,7 +141,14 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     m_snapshotStore = new SnapshotStore(snapshotFile, this);
     m_journal = m_deps.journalFileOps ? new JournalStore(m_deps.dataFolder, m_deps.journalFileOps, this)
                                       : new JournalStore(m_deps.dataFolder, this);
-    m_player = new PlayerStandIn(this);
+    m_player = new PlayerController(m_deps.audioEngineFactory, this);
+    m_anlzLoader = std::make_unique<AnlzLoader>();
+    m_artworkLoader = std::make_unique<ArtworkLoader>();
+    // Waveforms first, then covers: changed analysis files and artwork are read afresh.
+    connect(this, &AppState::libraryCachesShouldClear, this, [this] {
+        m_anlzLoader->clear();
+        m_artworkLoader->clear();
+    });
     m_rekordboxMonitor = new RekordboxMonitor(m_deps.runningApplications, this);
     m_doneStore = new DoneStore(m_deps.dataFolder, nullptr, this);
     makeDeck();
@@ -566,8 +574,8 @@ void AppState::handleEntriesRemoved(const QList<JournalEntry> &removed)
 
 void AppState::invalidateArtwork(const QSet<QString> &trackIDs)
 {
-    // The artwork loader comes with the track card; until then nothing is cached.
-    Q_UNUSED(trackIDs);
+    for (const QString &trackID : trackIDs)
+        m_artworkLoader->invalidate(trackID);
 }
 
 void AppState::handleCommittedRunRecovered(const QString &planURL)

@@ -8,6 +8,8 @@
 #include "RekordboxMonitor.h"
 #include "SnapshotStore.h"
 
+#include "card/PlayerController.h"
+
 #include "apply/ApplyCoordinator.h"
 #include "apply/ApplyResult.h"
 #include "apply/EntryFates.h"
@@ -15,7 +17,6 @@
 #include "apply/PendingChanges.h"
 #include "apply/UndoLastApply.h"
 #include "ambient/TopCardAmbient.h"
-#include "card/ArtworkLoaderStandIn.h"
 
 #include "deck/DeckQueue.h"
 #include "deck/DeckRequests.h"
@@ -64,7 +65,8 @@ class AppDefaults;
 class QTimer;
 class CompanionServer;
 class FeedbackServiceStandIn;
-class PlayerStandIn;
+class AnlzLoader;
+class ArtworkLoader;
 class RelayManagerStandIn;
 class RunningApplicationSource;
 class TelemetryService;
@@ -92,6 +94,7 @@ class AppState : public QObject
     Q_PROPERTY(AppSettings *settings READ settings CONSTANT)
     Q_PROPERTY(SnapshotStore *snapshotStore READ snapshotStore CONSTANT)
     Q_PROPERTY(JournalStore *journal READ journal CONSTANT)
+    Q_PROPERTY(PlayerController *player READ player CONSTANT)
     Q_PROPERTY(bool hasWorkingCopy READ hasWorkingCopy NOTIFY workingCopyChanged)
     Q_PROPERTY(int artworkVersion READ artworkVersion NOTIFY artworkVersionChanged)
     Q_PROPERTY(QStringList queueIDs READ queueIDs NOTIFY queueIDsChanged)
@@ -162,6 +165,8 @@ public:
     // What the model works with; anything left empty gets the application's own.
     struct Dependencies {
         AppDefaults *defaults = nullptr;
+        // The preview player's media engine; empty: Qt Multimedia.
+        PlayerController::EngineFactory audioEngineFactory;
         // The folder of the stores (snapshot.json, journal.jsonl, done.json, undo/, backups/).
         std::optional<QString> dataFolder;
         std::optional<BridgeClient::Options> bridgeOptions;
@@ -199,7 +204,10 @@ public:
     [[nodiscard]] DoneStore *doneStore() const { return m_doneStore; }
     [[nodiscard]] RekordboxMonitor *rekordboxMonitor() const { return m_rekordboxMonitor; }
     [[nodiscard]] UpdaterStandIn *updateChecker() const { return m_updateChecker; }
-    [[nodiscard]] PlayerStandIn *player() const { return m_player; }
+    [[nodiscard]] PlayerController *player() const { return m_player; }
+    // The card's media: waveforms and covers, read off the main thread.
+    [[nodiscard]] AnlzLoader &anlzLoader() const { return *m_anlzLoader; }
+    [[nodiscard]] ArtworkLoader &artworkLoader() const { return *m_artworkLoader; }
     // Lazily created, never started by being read.
     [[nodiscard]] CompanionServer *companionServer();
     [[nodiscard]] RelayManagerStandIn *relayManager();
@@ -233,7 +241,6 @@ public:
     // Runs when the root view shows and on each change of the key; a newer run
     // makes an older one set nothing.
     Q_INVOKABLE void refreshAmbientColor() { m_topCardAmbient->refresh(); }
-    [[nodiscard]] const ArtworkLoaderStandIn &artworkLoader() const { return m_artworkLoader; }
     [[nodiscard]] bool servicesStarted() const { return m_servicesStarted; }
     // True once start() has run to its end.
     [[nodiscard]] bool isStarted() const { return m_started; }
@@ -616,7 +623,6 @@ private:
     Dependencies m_deps;
     void makeAmbient();
     void updateAmbientRefreshKey();
-    ArtworkLoaderStandIn m_artworkLoader;
     TopCardAmbient *m_topCardAmbient = nullptr;
     QString m_ambientRefreshKey;
     Log m_libraryLog{QStringLiteral("library")};
@@ -631,7 +637,9 @@ private:
     AppSettings *m_settings = nullptr;
     SnapshotStore *m_snapshotStore = nullptr;
     JournalStore *m_journal = nullptr;
-    PlayerStandIn *m_player = nullptr;
+    PlayerController *m_player = nullptr;
+    std::unique_ptr<AnlzLoader> m_anlzLoader;
+    std::unique_ptr<ArtworkLoader> m_artworkLoader;
     RekordboxMonitor *m_rekordboxMonitor = nullptr;
     DoneStore *m_doneStore = nullptr;
 

@@ -15,7 +15,7 @@ void AppState::makeAmbient()
     hooks.artworkVersion = [this] { return artworkVersion(); };
     hooks.computeColor = m_deps.ambientColorFor
         ? m_deps.ambientColorFor
-        : std::function([this](const Track &track) { return ::ambientColor(m_artworkLoader, track); });
+        : std::function([this](const Track &track) { return ::ambientColor(*m_artworkLoader, track); });
     m_topCardAmbient = new TopCardAmbient(std::move(hooks), cache, this);
     connect(m_topCardAmbient, &TopCardAmbient::colorChanged, this, &AppState::ambientColorChanged);
 

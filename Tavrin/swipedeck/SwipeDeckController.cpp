@@ -3,7 +3,7 @@
 #include "AppState.h"
 #include "Announcer.h"
 #include "EmptyDeck.h"
-#include "PlayerStandIn.h"
+#include "PlayerController.h"
 #include "TrackCoverProvider.h"
 
 #include <QFileInfo>
@@ -475,7 +475,7 @@ void SwipeDeckController::togglePlaybackOfTopCard()
         return;
     const AppSettings *settings = m_state->settings();
     const double fraction = settings->autoPlay() ? settings->autoPlayStartFraction() : 0;
-    PlayerStandIn *player = m_state->player();
+    PlayerController *player = m_state->player();
     if (!player->autoPlayArmed())
         player->setAutoPlayArmed(true);
     player->togglePlayback(*track, fraction);
@@ -562,7 +562,7 @@ void SwipeDeckController::commitSwipe(const QString &trackID, const SwipeDirecti
     }
     if (!m_state)
         return;
-    PlayerStandIn *player = m_state->player();
+    PlayerController *player = m_state->player();
     if (player->ownerTrackID() == trackID)
         player->stop();
     switch (direction.kind) {
@@ -618,7 +618,7 @@ void SwipeDeckController::syncPlaybackWithTopCard()
     if (!m_state || m_state->deckLockedByiPhone() || m_state->deckIDs().isEmpty())
         return;
     const QString top = m_state->deckIDs().first();
-    PlayerStandIn *player = m_state->player();
+    PlayerController *player = m_state->player();
     if (player->ownerTrackID() == top)
         return;
     player->stop();

@@ -1,6 +1,7 @@
 // The artwork stand-in reads only safe files; the colour of a track's cover is
 // extracted off the calling thread, and not at all without a cover.
-#include "ArtworkLoaderStandIn.h"
+#include "ArtworkLoader.h"
+#include "LibraryFile.h"
 #include "TrackAmbientColor.h"
 
 #include <QBuffer>
@@ -47,26 +48,26 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(png(Qt::red));
         }
-        QVERIFY(ArtworkLoaderStandIn::readArtworkFile(cover));
-        QVERIFY(!ArtworkLoaderStandIn::readArtworkFile(dir.path()));
-        QVERIFY(!ArtworkLoaderStandIn::readArtworkFile(dir.filePath("missing.jpg")));
+        QVERIFY(LibraryFile::read(cover));
+        QVERIFY(!LibraryFile::read(dir.path()));
+        QVERIFY(!LibraryFile::read(dir.filePath("missing.jpg")));
         const QString fifo = dir.filePath("fifo");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QVERIFY(!ArtworkLoaderStandIn::readArtworkFile(fifo));  // would block forever if opened
+        QVERIFY(!LibraryFile::read(fifo));  // would block forever if opened
         const QString huge = dir.filePath("huge.jpg");
         {
             QFile file(huge);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.resize(ArtworkLoaderStandIn::maxArtworkBytes + 1));  // sparse
+            QVERIFY(file.resize(LibraryFile::defaultMaxBytes + 1));  // sparse
         }
-        QVERIFY(!ArtworkLoaderStandIn::readArtworkFile(huge));
+        QVERIFY(!LibraryFile::read(huge));
         QFile(dir.filePath("empty.jpg")).open(QIODevice::WriteOnly);
-        QVERIFY(!ArtworkLoaderStandIn::readArtworkFile(dir.filePath("empty.jpg")));
+        QCOMPARE(LibraryFile::read(dir.filePath("empty.jpg")), std::optional(QByteArray()));  // no cover for the loader
     }
 
     void noCoverNoExtraction()
     {
-        ArtworkLoaderStandIn loader;
+        ArtworkLoader loader;
         int extractions = 0;
         const auto extract = [&extractions](const QByteArray &) {
             ++extractions;
@@ -88,7 +89,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(png(QColor(200, 30, 40)));
         }
-        ArtworkLoaderStandIn loader;
+        ArtworkLoader loader;
         QThread *caller = QThread::currentThread();
         QThread *ranOn = caller;
         auto future = ambientColor(loader, withArtwork(cover), [&ranOn](const QByteArray &bytes) {

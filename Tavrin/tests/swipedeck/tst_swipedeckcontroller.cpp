@@ -7,12 +7,15 @@
 #include "AppState.h"
 #include "FakeCompanionPresence.h"
 #include "Announcer.h"
-#include "PlayerStandIn.h"
+#include "FakeAudioEngine.h"
+#include "PlayerController.h"
 #include "SwipeDeckController.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace editstest;
@@ -27,6 +30,7 @@ class TestSwipeDeckController : public QObject
         std::unique_ptr<AppDefaults> defaults;
         std::unique_ptr<AppState> state;
         std::unique_ptr<SwipeDeckController> deck;
+        FakeAudioEngine *engine = nullptr; // made on the first load
 
         QString data() const { return folder.filePath(QStringLiteral("data")); }
         QStringList deckIDs() const { return state->deckIDs(); }
@@ -56,6 +60,11 @@ class TestSwipeDeckController : public QObject
         deps.bridgeOptions = bridge;
         deps.rekordboxApplicationFolders = QStringList{};
         deps.journalFileOps = f->fileOps;
+        deps.audioEngineFactory = [engine = &f->engine] {
+            auto e = std::make_unique<FakeAudioEngine>();
+            *engine = e.get();
+            return e;
+        };
         f->state = std::make_unique<AppState>(deps);
         f->state->journal()->load();
         QSignalSpy loaded(f->state->snapshotStore(), &SnapshotStore::loadFinished);
@@ -236,14 +245,24 @@ private slots:
 
     void playerFollowsTheFrontCard()
     {
-        auto f = make();
-        PlayerStandIn *player = f->state->player();
+        // Audio files that exist, 200 s long as the library says.
+        QTemporaryDir audio;
+        Snapshot s = library();
+        for (Track &t : s.tracks) {
+            t.location = audio.filePath(t.id + QStringLiteral(".mp3"));
+            t.lengthSeconds = 200;
+            QFile file(t.location);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        auto f = make(s);
+        PlayerController *player = f->state->player();
         QVERIFY(f->key(Qt::Key_Space, QStringLiteral(" ")));
         QVERIFY(player->autoPlayArmed());
         QCOMPARE(player->ownerTrackID(), std::optional(tid(7)));
-        QCOMPARE(player->calls().last().value, 0.25);
+        QCOMPARE(player->currentTime(), 50.0); // started at 0.25 of its length
         QVERIFY(f->key(Qt::Key_Period, QStringLiteral(".")));
-        QCOMPARE(player->calls().last(), (PlayerStandIn::Call{PlayerStandIn::Call::Kind::skip, {}, 15}));
+        QCOMPARE(f->engine->seeks.last(), 65000);
+        QCOMPARE(player->currentTime(), 65.0);
         f->key(Qt::Key_Right);
         f->exitStarts();
         f->deck->commitSwipe(tid(7), SwipeDirection::advance());
