@@ -183,7 +183,7 @@ void PlayerController::stop()
     setLastPlaybackError(std::nullopt);
 }
 
-void PlayerController::seekToFraction(double fraction)
+void PlayerController::seek(double fraction)
 {
     if (!m_engine || !(m_duration > 0))
         return;
@@ -193,7 +193,7 @@ void PlayerController::seekToFraction(double fraction)
     followTime(t);
 }
 
-void PlayerController::skipBy(double seconds)
+void PlayerController::skip(double seconds)
 {
     if (!m_engine || !m_engine->hasSource())
         return;

@@ -50,8 +50,8 @@ public:
     // starts it at `startFraction` of its length.
     void togglePlayback(const Track &track, double startFraction);
     Q_INVOKABLE void stop();
-    Q_INVOKABLE void seekToFraction(double fraction);
-    Q_INVOKABLE void skipBy(double seconds);
+    Q_INVOKABLE void seek(double fraction);
+    Q_INVOKABLE void skip(double seconds);
 
     // One call of the periodic time observer (the timer calls it every 250 ms).
     void observeTime();
@@ -82,7 +82,6 @@ private:
     void teardownPlayer();
     void lengthLoaded(const QUrl &url, qint64 ms);
     void itemDidPlayToEnd();
-    void seekEngine(double seconds);
     // Moves the bar only when the change is more than 0.01 s.
     void followTime(double seconds);
 

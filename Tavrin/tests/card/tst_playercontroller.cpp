@@ -61,8 +61,8 @@ private slots:
     void startFraction();
     void skip_data();
     void skip();
-    void seekToFraction_data();
-    void seekToFraction();
+    void seek_data();
+    void seek();
     void aLateLengthOfAnEarlierTrackChangesNothing();
     void stopResetsEverythingButArming();
     void fieldsNotifyOnlyOnChange();
@@ -188,7 +188,7 @@ void TestPlayerController::startFraction()
     const Track t = r.track(QStringLiteral("t"), lengthSeconds < 0 ? std::nullopt : std::optional(lengthSeconds));
     r.player.togglePlayback(t, fraction);
     if (userPick >= 0)
-        r.player.seekToFraction(userPick);
+        r.player.seek(userPick);
     QCOMPARE(r.player.currentTime(), timeBefore);
     QCOMPARE(r.player.duration(), durationBefore);
     r.engine->answerLength(realMs);
@@ -224,13 +224,13 @@ void TestPlayerController::skip()
     r.player.togglePlayback(r.track(QStringLiteral("s")), 0); // paused: skipping keeps it paused
     r.playTo(at);
     r.engine->seeks.clear();
-    r.player.skipBy(by);
+    r.player.skip(by);
     QCOMPARE(r.player.currentTime(), to);
     QCOMPARE(r.engine->seeks, QList<qint64>{qint64(std::llround(to * 1000))});
     QVERIFY(!r.player.isPlaying());
 }
 
-void TestPlayerController::seekToFraction_data()
+void TestPlayerController::seek_data()
 {
     QTest::addColumn<qint64>("lengthMs");
     QTest::addColumn<double>("fraction");
@@ -243,18 +243,18 @@ void TestPlayerController::seekToFraction_data()
     QTest::newRow("middle") << qint64(200000) << 0.5 << QList<qint64>{100000} << 100.0;
 }
 
-void TestPlayerController::seekToFraction()
+void TestPlayerController::seek()
 {
     QFETCH(qint64, lengthMs);
     QFETCH(double, fraction);
     QFETCH(QList<qint64>, seeks);
     QFETCH(double, time);
     Rig r;
-    r.player.seekToFraction(0.5); // nothing loaded: nothing happens
+    r.player.seek(0.5); // nothing loaded: nothing happens
     QCOMPARE(r.enginesMade, 0);
     r.player.togglePlayback(r.track(QStringLiteral("f")), 0);
     r.engine->answerLength(lengthMs);
-    r.player.seekToFraction(fraction);
+    r.player.seek(fraction);
     QCOMPARE(r.engine->seeks, seeks);
     QCOMPARE(r.player.currentTime(), time);
 }
@@ -296,7 +296,7 @@ void TestPlayerController::stopResetsEverythingButArming()
     QVERIFY(!r.player.isTimeObserverInstalled());
     QVERIFY(r.player.autoPlayArmed());
     // With nothing loaded, nothing moves.
-    r.player.skipBy(10);
+    r.player.skip(10);
     r.engine->reachEnd();
     QCOMPARE(r.player.currentTime(), 0.0);
 }
