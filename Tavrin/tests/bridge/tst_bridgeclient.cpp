@@ -370,8 +370,9 @@ private slots:
         QVERIFY2(elapsed < 400 + 300 + 1500, qPrintable(QString::number(elapsed)));
         QFile f(pids);
         QVERIFY(f.open(QIODevice::ReadOnly));
+        // A killed process closes its pipes before the kernel marks it dead, so allow a moment.
         for (const QByteArray &pid : f.readAll().trimmed().split(' '))
-            QVERIFY2(!alive(pid), "a process of the bridge's group survived");
+            QTRY_VERIFY2_WITH_TIMEOUT(!alive(pid), "a process of the bridge's group survived", 2000);
         const auto event = lastEvent(QStringLiteral("failed"));
         QVERIFY(event);
         QCOMPARE(event->category, DiagnosticsCategory::bridge);
