@@ -308,6 +308,13 @@ CompanionServer *AppState::companionServer()
         deps.defaults = m_deps.defaults;
         deps.appState = this;
         deps.autoActivateRelay = [this](const QString &reason) { relayManager()->autoActivateIfNeeded(reason); };
+        CompanionMediaSources media = CompanionMediaSources::standIns();
+        media.waveform = [this](const Track &track) {
+            return anlzLoader().waveform(track).then([](const std::optional<AnlzWaveform> &w) {
+                return w ? std::optional<CompanionWaveform>(companionWaveform(*w)) : std::nullopt;
+            });
+        };
+        deps.media = std::move(media);
         m_companionServer = new CompanionServer(std::move(deps), this);
     }
     return m_companionServer;

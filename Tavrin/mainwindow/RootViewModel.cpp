@@ -6,7 +6,6 @@
 #include "UpdaterStandIn.h"
 #include "TelemetryService.h"
 
-#include <QFileInfo>
 #include <QTimer>
 
 void RootViewModel::setAppState(AppState *appState)
@@ -31,12 +30,6 @@ void RootViewModel::setAppState(AppState *appState)
                       << connect(appState->telemetry(), &TelemetryService::promptDueThisLaunchChanged, this, telemetry)
                       << connect(appState->snapshotStore(), &SnapshotStore::snapshotChanged, this,
                                  &RootViewModel::workingCopyMayHaveChanged)
-                      << connect(appState->snapshotStore(), &SnapshotStore::snapshotChanged, this,
-                                 &RootViewModel::startPhaseChanged)
-                      << connect(appState->snapshotStore(), &SnapshotStore::loadStateChanged, this,
-                                 &RootViewModel::startPhaseChanged)
-                      << connect(appState->snapshotStore(), &SnapshotStore::isLoadingChanged, this,
-                                 &RootViewModel::startPhaseChanged)
                       << connect(appState, &AppState::helpMenuRequestChanged, this, [this] {
                              menuRequested([](AppState &s) { s.deckRequests()->setHelpOverlayRequest(QUuid::createUuid()); });
                          })
@@ -50,7 +43,6 @@ void RootViewModel::setAppState(AppState *appState)
     emit isApplyBusyChanged();
     emit reviewTabTitleChanged();
     emit showsTelemetryPromptButtonChanged();
-    emit startPhaseChanged();
 }
 
 void RootViewModel::setTab(const QString &tab)
@@ -152,14 +144,3 @@ void RootViewModel::pairingSheetDismissed()
         m_appState->companionServer()->dismissPairingSheet();
 }
 
-QString RootViewModel::startPhase() const
-{
-    if (!m_appState)
-        return QStringLiteral("welcome");
-    const SnapshotStore *store = m_appState->snapshotStore();
-    if (store->hasSnapshot())
-        return QStringLiteral("deck");
-    if (store->loadStateKind() != SnapshotStore::LoadStateKind::failed && QFileInfo::exists(store->fileURL()))
-        return QStringLiteral("launch");
-    return QStringLiteral("welcome");
-}

@@ -20,7 +20,6 @@ class RootViewModel : public QObject
     Q_PROPERTY(QString reviewTabTitle READ reviewTabTitle NOTIFY reviewTabTitleChanged)
     Q_PROPERTY(bool showsTelemetryPromptButton READ showsTelemetryPromptButton NOTIFY showsTelemetryPromptButtonChanged)
     // What stands in the deck's place: "deck", "launch" or "welcome".
-    Q_PROPERTY(QString startPhase READ startPhase NOTIFY startPhaseChanged)
     // The services the window's sheets and items read; made on first read, never started by it.
     Q_PROPERTY(QObject *companionServer READ companionServer NOTIFY appStateChanged)
     Q_PROPERTY(QObject *feedback READ feedback NOTIFY appStateChanged)
@@ -41,7 +40,6 @@ public:
     [[nodiscard]] QString reviewTabTitle() const;
     [[nodiscard]] bool showsTelemetryPromptButton() const;
 
-    [[nodiscard]] QString startPhase() const;
     [[nodiscard]] QObject *companionServer() const;
     [[nodiscard]] QObject *feedback() const;
     [[nodiscard]] QObject *updater() const;
@@ -59,7 +57,6 @@ signals:
     void isApplyBusyChanged();
     void reviewTabTitleChanged();
     void showsTelemetryPromptButtonChanged();
-    void startPhaseChanged();
 
 private:
     void setTabUnchecked(const QString &tab);

@@ -547,20 +547,29 @@ ReviewController::ApplyLookups ReviewController::takeApplyLookups() const
     return lookups;
 }
 
-void ReviewController::beginApply(bool dryRun)
+// An apply or undo starts only when nothing else holds the bridge and rekordbox
+// is closed; otherwise the matching alert shows.
+bool ReviewController::mayStartBridgeRun()
 {
     if (m_busyMessage)
-        return;
+        return false;
     const bool remoteRunning = m_hooks.remoteRunningStep && m_hooks.remoteRunningStep().has_value();
     if ((m_hooks.isApplying && m_hooks.isApplying()) || (m_hooks.isUndoingApply && m_hooks.isUndoingApply())
         || remoteRunning) {
         setShowBridgeBusyAlert(true);
-        return;
+        return false;
     }
     if (m_hooks.refreshRekordbox && m_hooks.refreshRekordbox()) {
         setShowRekordboxRunningAlert(true);
-        return;
+        return false;
     }
+    return true;
+}
+
+void ReviewController::beginApply(bool dryRun)
+{
+    if (!mayStartBridgeRun())
+        return;
     if (!m_hooks.startApply)
         return;
     ApplyLookups lookups = takeApplyLookups();
@@ -596,18 +605,8 @@ void ReviewController::finishApply(const ApplyResult &result, const ApplyLookups
 
 void ReviewController::confirmUndo()
 {
-    if (m_busyMessage)
+    if (!mayStartBridgeRun())
         return;
-    const bool remoteRunning = m_hooks.remoteRunningStep && m_hooks.remoteRunningStep().has_value();
-    if ((m_hooks.isApplying && m_hooks.isApplying()) || (m_hooks.isUndoingApply && m_hooks.isUndoingApply())
-        || remoteRunning) {
-        setShowBridgeBusyAlert(true);
-        return;
-    }
-    if (m_hooks.refreshRekordbox && m_hooks.refreshRekordbox()) {
-        setShowRekordboxRunningAlert(true);
-        return;
-    }
     if (!m_hooks.undoLastApply)
         return;
     m_busyMessage = undoingMessage;

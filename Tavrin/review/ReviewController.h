@@ -250,6 +250,7 @@ private:
     void startBuild();
     void applyResult(ReviewBuildResult result);
     void pruneCollapsedGroups(const QList<ReviewTrackGroup> &groups);
+    [[nodiscard]] bool mayStartBridgeRun();
     void finishApply(const ApplyResult &result, const ApplyLookups &lookups);
     void finishUndo(const UndoResult &result);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnlzWaveform.h"
 #include "model/EnrichmentResult.h"
 #include "model/Track.h"
 
@@ -19,9 +20,22 @@ struct CompanionWaveform {
     QList<double> downbeats;
 };
 
+// What the waveform route sends of an analysis waveform: bytes as read, gains low, mid, high.
+[[nodiscard]] inline CompanionWaveform companionWaveform(const AnlzWaveform &w)
+{
+    CompanionWaveform out;
+    out.kind = AnlzWaveform::rawValue(w.kind());
+    out.columns.reserve(w.columns().size());
+    for (const WaveColumn &c : w.columns())
+        out.columns.append({c.v0, c.v1, c.v2, c.v3});
+    out.gains = {w.bandGains().low, w.bandGains().mid, w.bandGains().high};
+    out.downbeats = w.downbeats();
+    return out;
+}
+
 // Where the media routes get what other parts of the application make. The
-// analysis loader and the online look-up plug in here; until they are part of
-// the application the stand-ins answer "no waveform" and an empty result.
+// application plugs in its analysis loader and online look-up; the stand-ins
+// answer "no waveform" and an empty result (tests, and a server made alone).
 struct CompanionMediaSources {
     std::function<QFuture<std::optional<CompanionWaveform>>(const Track &)> waveform;
     std::function<QFuture<EnrichmentResult>(const Track &, bool refresh)> lookup;

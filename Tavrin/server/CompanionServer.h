@@ -202,6 +202,9 @@ public:
     // Presence and the lease guard of the editing routes (main thread).
     [[nodiscard]] HTTPResponse handlePresence(const HTTPRequest &request, const QString &token);
     [[nodiscard]] std::optional<HTTPResponse> leaseGuard(const QString &token);
+    // What every Change List write passes: the lease, then no apply or undo under way.
+    [[nodiscard]] std::optional<HTTPResponse> writeGuard(const QString &token,
+                                                         const QString &busyText = QStringLiteral("Applying. Try again in a moment."));
     void noteLeaseChange();
     [[nodiscard]] static std::optional<QString> presenceDisplayName(const std::optional<QString> &name);
 

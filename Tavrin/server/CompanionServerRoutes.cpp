@@ -323,6 +323,15 @@ std::optional<HTTPResponse> CompanionServer::leaseGuard(const QString &token)
 // ---------------------------------------------------------------------------
 // Replays
 
+std::optional<HTTPResponse> CompanionServer::writeGuard(const QString &token, const QString &busyText)
+{
+    if (auto refused = leaseGuard(token))
+        return refused;
+    if (applyOrUndoRunning())
+        return HTTPResponse::error(busyText, 503);
+    return std::nullopt;
+}
+
 std::optional<HTTPResponse> CompanionServer::replayIfKnown(const QString &route, const QString &device,
                                                            const std::optional<QString> &opID)
 {
@@ -424,10 +433,8 @@ HTTPResponse CompanionServer::handleDiscard(const HTTPRequest &request, const QS
     const auto opID = normalizedOpID(opIDText);
     if (auto replay = replayIfKnown(QStringLiteral("discard"), device, opID))
         return *replay;
-    if (auto refused = leaseGuard(token))
+    if (auto refused = writeGuard(token))
         return *refused;
-    if (applyOrUndoRunning())
-        return HTTPResponse::error(QStringLiteral("Applying. Try again in a moment."), 503);
     AppState &app = *m_deps.appState;
     qint64 n = 0;
     if (all == true) {
@@ -485,10 +492,8 @@ HTTPResponse CompanionServer::handleEdit(const HTTPRequest &request, const QStri
             }
         }
     }
-    if (auto refused = leaseGuard(token))
+    if (auto refused = writeGuard(token, CompanionEdits::applyingText))
         return *refused;
-    if (applyOrUndoRunning())
-        return HTTPResponse::error(CompanionEdits::applyingText, 503);
     const QString before = revisionString(app.journal()->revision());
     const RemoteEditOutcome outcome =
         app.companionEdits()->applyFromDevice(device, opID, trackID, op, value, allowDuplicate.value_or(false));
@@ -530,10 +535,8 @@ HTTPResponse CompanionServer::handleUndo(const HTTPRequest &request, const QStri
     const auto opID = normalizedOpID(opIDText);
     if (auto replay = replayIfKnown(QStringLiteral("undo"), device, opID))
         return *replay;
-    if (auto refused = leaseGuard(token))
+    if (auto refused = writeGuard(token))
         return *refused;
-    if (applyOrUndoRunning())
-        return HTTPResponse::error(QStringLiteral("Applying. Try again in a moment."), 503);
     AppState &app = *m_deps.appState;
     auto pending = [&app, &id] {
         const QList<JournalEntry> &entries = app.journal()->entries();
@@ -633,10 +636,8 @@ HTTPResponse CompanionServer::handlePostDone(const HTTPRequest &request, const Q
     const auto opID = normalizedOpID(opIDText);
     if (auto replay = replayIfKnown(QStringLiteral("done"), device, opID))
         return *replay;
-    if (auto refused = leaseGuard(token))
+    if (auto refused = writeGuard(token))
         return *refused;
-    if (applyOrUndoRunning())
-        return HTTPResponse::error(QStringLiteral("Applying. Try again in a moment."), 503);
     AppState &app = *m_deps.appState;
     const QString before = revisionString(app.doneRevision());
     if (reset == true) {

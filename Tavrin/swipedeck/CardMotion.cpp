@@ -1,5 +1,7 @@
 #include "CardMotion.h"
 
+#include "RemovalReason.h"
+
 #include <cmath>
 
 namespace CardMotion {
@@ -49,28 +51,14 @@ ExitPlan exitPlan(const SwipeDirection &direction, QPointF offset, bool reduceMo
 
 QString removalStampText(RemovalReason reason)
 {
-    switch (reason) {
-    case RemovalReason::unwanted:
+    if (reason == RemovalReason::unwanted)
         return QStringLiteral("SORT OUT");
-    case RemovalReason::defective:
-        return QStringLiteral("SORT OUT \u00B7 ") + QStringLiteral("Defective").toUpper();
-    case RemovalReason::duplicate:
-        return QStringLiteral("SORT OUT \u00B7 ") + QStringLiteral("Duplicate").toUpper();
-    }
-    return QStringLiteral("SORT OUT");
+    return QStringLiteral("SORT OUT \u00B7 ") + label(reason).toUpper();
 }
 
 QString removalStampSymbol(RemovalReason reason)
 {
-    switch (reason) {
-    case RemovalReason::unwanted:
-        return QStringLiteral("trash");
-    case RemovalReason::defective:
-        return QStringLiteral("exclamationmark.triangle");
-    case RemovalReason::duplicate:
-        return QStringLiteral("doc.on.doc");
-    }
-    return QStringLiteral("trash");
+    return symbolName(reason);
 }
 
 } // namespace CardMotion

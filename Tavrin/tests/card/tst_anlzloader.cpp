@@ -1,4 +1,5 @@
 #include "AnlzLoader.h"
+#include "CompanionMediaSources.h"
 #include "LibraryFile.h"
 
 #include <QDirIterator>
@@ -75,6 +76,7 @@ private slots:
     void evictionIsByFirstInsertion();
     void sharedLoaderAnswersOffTheCallerAndClears();
     void everyRealFolderLoadsAsThreeBand();
+    void companionRouteSendsTheLoadedWaveform();
     void siblingPaths_data();
     void siblingPaths();
 };
@@ -246,6 +248,24 @@ void TestAnlzLoader::everyRealFolderLoadsAsThreeBand()
         ++folders;
     }
     QCOMPARE(folders, 12);
+}
+
+// The phone's waveform is the card's: same kind, columns byte for byte, gains low, mid, high.
+void TestAnlzLoader::companionRouteSendsTheLoadedWaveform()
+{
+    AnlzLoader loader;
+    const auto w = loader.waveform(track(QStringLiteral("1"), kDemo1 + QStringLiteral("/ANLZ0000.DAT"))).result();
+    QVERIFY(w);
+    const CompanionWaveform sent = companionWaveform(*w);
+    QCOMPARE(sent.kind, QStringLiteral("threeBand"));
+    QCOMPARE(sent.columns.size(), w->columns().size());
+    for (qsizetype i = 0; i < sent.columns.size(); ++i) {
+        const WaveColumn &c = w->columns().at(i);
+        QCOMPARE(sent.columns.at(i), (std::array<quint8, 4>{c.v0, c.v1, c.v2, c.v3}));
+    }
+    QCOMPARE(sent.gains, (std::array<double, 3>{w->bandGains().low, w->bandGains().mid, w->bandGains().high}));
+    QCOMPARE(sent.downbeats, w->downbeats());
+    QVERIFY(!sent.downbeats.isEmpty());
 }
 
 void TestAnlzLoader::siblingPaths_data()

@@ -7,6 +7,7 @@
 #include "LibraryStatusModel.h"
 #include "RemoteStatusModel.h"
 #include "RootViewModel.h"
+#include "SwipeDeckController.h"
 #include "WelcomeViewModel.h"
 
 #include <QDir>
@@ -130,21 +131,23 @@ private slots:
         QVERIFY(!server->isShowingPairingSheet());
     }
 
+    // The window's start screen follows the deck's phase: welcome without a
+    // library, launch while one on disk loads, welcome again when it cannot be read.
     void startPhase()
     {
         auto model = makeModel();
-        RootViewModel root;
-        root.setAppState(model->state.get());
-        QCOMPARE(root.startPhase(), QStringLiteral("welcome"));
+        SwipeDeckController deck;
+        deck.setAppState(model->state.get());
+        QCOMPARE(deck.startPhase(), int(SwipeDeckController::Welcome));
         QFile snapshot(model->data() + QStringLiteral("/snapshot.json"));
         QVERIFY(snapshot.open(QIODevice::WriteOnly));
         snapshot.write("{");
         snapshot.close();
-        QCOMPARE(root.startPhase(), QStringLiteral("launch"));
+        QCOMPARE(deck.startPhase(), int(SwipeDeckController::Loading));
         QSignalSpy loaded(model->state->snapshotStore(), &SnapshotStore::loadFinished);
         model->state->snapshotStore()->load();
         QVERIFY(loaded.wait(5000));
-        QCOMPARE(root.startPhase(), QStringLiteral("welcome"));  // it could not be read
+        QCOMPARE(deck.startPhase(), int(SwipeDeckController::Welcome));  // it could not be read
     }
 
     void chosenDatabaseIsStoredPlainAndManual()
