@@ -142,6 +142,7 @@ Item {
             swatch: item.swatch !== "" ? item.swatch : "transparent"
             timeText: item.timeText
             touchesFile: item.touchesFile
+            cardBottomGap: item.lastInCard ? item.rowBottomPadding : -1
             onDeleteRequested: item.deleteEntry(item.entryID)
         }
     }

@@ -21,13 +21,25 @@ Item {
 
     implicitHeight: content.implicitHeight + 2 * ReviewCardStyle.rowVerticalPadding
 
+    // The last row of a card: its hover fill follows the card's rounded
+    // bottom, which lies this far below the row.
+    property real cardBottomGap: -1
+    readonly property bool closesCard: cardBottomGap >= 0
+
     // Hover background; the whole padded row counts as over it.
-    Rectangle {
+    Item {
         objectName: "hoverBackground"
         anchors.fill: parent
         visible: root.isHovering
-        color: Qt.rgba(Theme.quaternaryLabel.r, Theme.quaternaryLabel.g, Theme.quaternaryLabel.b,
-                       Theme.quaternaryLabel.a * 0.35)
+        clip: root.closesCard
+        Rectangle {
+            y: root.closesCard ? -radius : 0
+            width: parent.width
+            height: root.closesCard ? parent.height + root.cardBottomGap + radius : parent.height
+            radius: root.closesCard ? ReviewCardStyle.cornerRadius : 0
+            color: Qt.rgba(Theme.quaternaryLabel.r, Theme.quaternaryLabel.g, Theme.quaternaryLabel.b,
+                           Theme.quaternaryLabel.a * 0.35)
+        }
     }
     HoverHandler { id: hover }
     TapHandler {
