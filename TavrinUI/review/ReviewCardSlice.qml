@@ -42,6 +42,7 @@ Item {
         border.color: root.borderColor
     }
     Rectangle {
+        objectName: "rowDivider"
         visible: root.rowDivider
         x: ReviewCardStyle.dividerLeadingInset
         width: root.width - ReviewCardStyle.dividerLeadingInset - ReviewCardStyle.horizontalPadding
@@ -49,6 +50,7 @@ Item {
         color: Theme.separator
     }
     Rectangle {
+        objectName: "headerDivider"
         visible: root.headerDivider
         anchors.bottom: parent.bottom
         x: ReviewCardStyle.horizontalPadding

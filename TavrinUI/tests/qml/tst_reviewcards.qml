@@ -48,6 +48,14 @@ Item {
         }
     }
     Component {
+        id: sliceComponent
+        ReviewCardSlice { width: 600; height: 40 }
+    }
+    Component {
+        id: iconComponent
+        ReviewRowIcon { systemName: "trash"; tint: Theme.red }
+    }
+    Component {
         id: capsuleComponent
         ReviewCountCapsule {}
     }
@@ -204,6 +212,21 @@ Item {
             row.path = "/Music/Set/other.mp3"
             compare(row.sizeText, "")
             compare(row.detailText, "\u2026/Set/other.mp3")
+        }
+
+        function test_metrics() {
+            const slice = createTemporaryObject(sliceComponent, scene, { rowDivider: true, headerDivider: true })
+            const row = findChild(slice, "rowDivider")
+            compare(row.x, 52)
+            compare(row.width, 600 - 52 - 16)
+            const under = findChild(slice, "headerDivider")
+            compare(under.x, 16)
+            compare(under.width, 600 - 32)
+            const icon = createTemporaryObject(iconComponent, scene)
+            compare(icon.implicitWidth, 26)
+            compare(icon.implicitHeight, 26)
+            compare(ReviewCardStyle.tileSize, 56)
+            compare(ReviewCardStyle.cornerRadius, 16)
         }
 
         function test_capsuleDigitsShareOneWidth() {

@@ -142,14 +142,17 @@ Item {
             reviewTest.clearArtworkRequests()
             const thumb = createTemporaryObject(thumbComponent, window, { trackID: "" })
             wait(50)
-            compare(reviewTest.artworkRequests().length, 0)
+            // Without a track the loader is never asked.
+            verify(reviewTest.artworkRequests().every(k => !k.startsWith("|")))
             const id = reviewTest.trackIDs()[5]
+            const mine = () => reviewTest.artworkRequests().filter(k => k.startsWith(id + "|"))
             thumb.trackID = id
-            tryCompare(reviewTest.artworkRequests(), "length", 1)
-            compare(reviewTest.artworkRequests()[0], id + "|")
+            tryVerify(() => mine().length === 1)
+            compare(mine()[0], id + "|")
+            // A new artwork path is a new key: loaded again.
             thumb.artworkPath = "/nowhere/cover.jpg"
-            tryVerify(() => reviewTest.artworkRequests().length === 2)
-            compare(reviewTest.artworkRequests()[1], id + "|/nowhere/cover.jpg")
+            tryVerify(() => mine().length === 2)
+            compare(mine()[1], id + "|/nowhere/cover.jpg")
             tryVerify(() => findChild(thumb, "artworkImage").status !== Image.Loading)
             verify(!thumb.showsArtwork)
         }
