@@ -25,7 +25,6 @@ AbstractButton {
     rightPadding: ReviewCardStyle.horizontalPadding
     topPadding: ReviewCardStyle.headerVerticalPadding
     bottomPadding: ReviewCardStyle.headerVerticalPadding
-    focusPolicy: Qt.TabFocus
     background: null
 
     Accessible.role: Accessible.Button
@@ -34,7 +33,7 @@ AbstractButton {
     onClicked: root.toggleRequested()
 
     TapHandler {
-        acceptedButtons: Qt.RightButton
+        acceptedButtons: Qt.RightButton // qmllint disable
         onTapped: root.contextMenuRequested()
     }
 
@@ -86,7 +85,11 @@ AbstractButton {
                 rotation: root.expanded ? 0 : -90
                 Behavior on rotation {
                     enabled: root.animated
-                    NumberAnimation { duration: ReviewCardStyle.toggleDuration; easing.type: Easing.InOutQuad }
+                    NumberAnimation {
+                        duration: ReviewCardStyle.toggleDuration
+                        // This qmllint does not know the easing curve type.
+                        easing.type: Easing.InOutQuad // qmllint disable
+                    }
                 }
             }
         }

@@ -52,7 +52,7 @@ Item {
     Rectangle {
         objectName: "headerDivider"
         visible: root.headerDivider
-        anchors.bottom: parent.bottom
+        y: root.height - height
         x: ReviewCardStyle.horizontalPadding
         width: root.width - 2 * ReviewCardStyle.horizontalPadding
         height: 1

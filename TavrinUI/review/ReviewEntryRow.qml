@@ -43,7 +43,7 @@ Item {
     }
     HoverHandler { id: hover }
     TapHandler {
-        acceptedButtons: Qt.RightButton
+        acceptedButtons: Qt.RightButton // qmllint disable
         onTapped: menu.popup()
     }
 
