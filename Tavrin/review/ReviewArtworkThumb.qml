@@ -13,7 +13,7 @@ Item {
     property string trackID
     property string artworkPath
     readonly property string loadKey: trackID === "" ? "" : trackID + "|" + artworkPath
-    readonly property bool showsArtwork: image.status === Image.Ready
+    readonly property bool showsArtwork: image.status === Image.Ready && image.implicitWidth > 0
 
     implicitWidth: ReviewCardStyle.tileSize
     implicitHeight: ReviewCardStyle.tileSize

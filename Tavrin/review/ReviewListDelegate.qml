@@ -5,7 +5,7 @@ import TavrinUI
 // the gap that ends it. Each draws its slice of the card's chrome, and rows
 // fold with their card (0.18 s, ease in and out), so a card moves as one piece.
 Item {
-    id: item
+    id: cell
 
     required property int index
     required property string kind
@@ -50,10 +50,16 @@ Item {
                                         : Theme.quaternaryLabel
     readonly property color cardTint: isRemovals ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.08) : "transparent"
 
+    function tintColor(name: string): color {
+        const named = { green: Theme.green, red: Theme.red, yellow: Theme.yellow, orange: Theme.orange,
+                        blue: Theme.blue, purple: Theme.purple }
+        return named[name] ?? Theme.secondaryLabel
+    }
+
     // 0 open, 1 shut; rows shrink with it and the header rounds its bottom at 1.
     property real fold: expanded ? 0 : 1
     Behavior on fold {
-        enabled: item.foldAnimated
+        enabled: cell.foldAnimated
         NumberAnimation { duration: ReviewCardStyle.toggleDuration; easing.type: Easing.InOutQuad }
     }
 
@@ -69,81 +75,81 @@ Item {
 
     ReviewCardSlice {
         anchors.fill: parent
-        visible: !item.isEnd
-        top: item.isHeader
-        bottom: item.isHeader ? item.fold === 1 : item.lastInCard
-        borderColor: item.cardBorder
-        tint: item.cardTint
-        rowDivider: item.isRow && !item.firstInCard
-        headerDivider: item.isHeader && item.fold < 1
+        visible: !cell.isEnd
+        topEdge: cell.isHeader
+        bottomEdge: cell.isHeader ? cell.fold === 1 : cell.lastInCard
+        borderColor: cell.cardBorder
+        tint: cell.cardTint
+        rowDivider: cell.isRow && !cell.firstInCard
+        headerDivider: cell.isHeader && cell.fold < 1
     }
 
     Loader {
         id: loader
         x: 0
-        y: item.isRow ? item.rowTopPadding : 0
-        width: item.width
-        height: item.isRow ? implicitHeight : item.height
-        sourceComponent: item.kind === "trackHeader" ? trackHeader
-                         : item.kind === "libraryHeader" ? libraryHeader
-                         : item.kind === "removalsHeader" ? removalsHeader
-                         : item.kind === "removalRow" ? removalRow
-                         : item.isRow ? entryRow : null
+        y: cell.isRow ? cell.rowTopPadding : 0
+        width: cell.width
+        height: cell.isRow ? implicitHeight : cell.height
+        sourceComponent: cell.kind === "trackHeader" ? trackHeader
+                         : cell.kind === "libraryHeader" ? libraryHeader
+                         : cell.kind === "removalsHeader" ? removalsHeader
+                         : cell.kind === "removalRow" ? removalRow
+                         : cell.isRow ? entryRow : null
     }
 
     Component {
         id: trackHeader
         ReviewTrackCardHeader {
             objectName: "cardHeader"
-            title: item.title
-            artist: item.artist
-            rowCount: item.count
-            expanded: item.expanded
-            animated: item.foldAnimated
+            title: cell.title
+            artist: cell.artist
+            rowCount: cell.count
+            expanded: cell.expanded
+            animated: cell.foldAnimated
             tile: Component {
                 ReviewArtworkThumb {
-                    trackID: item.hasTrack ? item.trackID : ""
-                    artworkPath: item.artworkPath
+                    trackID: cell.hasTrack ? cell.trackID : ""
+                    artworkPath: cell.artworkPath
                 }
             }
-            onToggleRequested: item.toggleCard(item.cardKey)
-            onToggleWithoutAnimationRequested: item.toggleCardAtOnce(item.cardKey)
-            onDiscardRequested: item.discardTrack(item.trackID)
+            onToggleRequested: cell.toggleCard(cell.cardKey)
+            onToggleWithoutAnimationRequested: cell.toggleCardAtOnce(cell.cardKey)
+            onDiscardRequested: cell.discardTrack(cell.trackID)
         }
     }
     Component {
         id: libraryHeader
         ReviewLibraryChangesCardHeader {
             objectName: "cardHeader"
-            rowCount: item.count
-            expanded: item.expanded
-            animated: item.foldAnimated
-            onToggleRequested: item.toggleCard(item.cardKey)
+            rowCount: cell.count
+            expanded: cell.expanded
+            animated: cell.foldAnimated
+            onToggleRequested: cell.toggleCard(cell.cardKey)
         }
     }
     Component {
         id: removalsHeader
         ReviewRemovalsCardHeader {
             objectName: "cardHeader"
-            trackCount: item.count
-            detailText: item.text
-            expanded: item.expanded
-            animated: item.foldAnimated
-            onToggleRequested: item.toggleCard(item.cardKey)
+            trackCount: cell.count
+            detailText: cell.text
+            expanded: cell.expanded
+            animated: cell.foldAnimated
+            onToggleRequested: cell.toggleCard(cell.cardKey)
         }
     }
     Component {
         id: entryRow
         ReviewEntryRow {
             objectName: "entryRow"
-            description: item.text
-            iconName: item.iconName
-            iconTint: ReviewCardStyle.tintColor(item.tint)
-            swatch: item.swatch !== "" ? item.swatch : "transparent"
-            timeText: item.timeText
-            touchesFile: item.touchesFile
-            cardBottomGap: item.lastInCard ? item.rowBottomPadding : -1
-            onDeleteRequested: item.deleteEntry(item.entryID)
+            description: cell.text
+            iconName: cell.iconName
+            iconTint: cell.tintColor(cell.tint)
+            swatch: cell.swatch !== "" ? cell.swatch : "transparent"
+            timeText: cell.timeText
+            touchesFile: cell.touchesFile
+            cardBottomGap: cell.lastInCard ? cell.rowBottomPadding : -1
+            onDeleteRequested: cell.deleteEntry(cell.entryID)
         }
     }
     Component {
@@ -158,14 +164,14 @@ Item {
                 anchors.rightMargin: ReviewCardStyle.horizontalPadding
                 anchors.topMargin: ReviewCardStyle.rowVerticalPadding
                 anchors.bottomMargin: ReviewCardStyle.rowVerticalPadding
-                title: item.title
-                artist: item.artist
-                reason: item.reason
-                path: item.path
-                hasLocalFile: item.hasLocalFile
-                otherChanges: item.otherChanges
+                title: cell.title
+                artist: cell.artist
+                reason: cell.reason
+                path: cell.path
+                hasLocalFile: cell.hasLocalFile
+                otherChanges: cell.otherChanges
                 showsFileSize: true
-                onUnflagRequested: item.unflag(item.trackID)
+                onUnflagRequested: cell.unflag(cell.trackID)
             }
         }
     }

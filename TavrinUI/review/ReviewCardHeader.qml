@@ -6,7 +6,7 @@ import TavrinUI
 // The header shared by the review cards: leading tile, two lines of text, the
 // count capsule and the chevron. A click anywhere on it, gaps included, folds
 // the card; the chevron points down while open and to the trailing side while shut.
-AbstractButton {
+Control {
     id: root
 
     property string title
@@ -30,8 +30,16 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.description: expanded ? "Collapse" : "Expand"
 
-    onClicked: root.toggleRequested()
+    // A button that answers the primary button only: a secondary click opens
+    // a card's menu (or nothing) and never folds it.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: root.toggleRequested()
+    Accessible.onPressAction: root.toggleRequested()
 
+    TapHandler {
+        acceptedButtons: Qt.LeftButton // qmllint disable
+        onTapped: root.toggleRequested()
+    }
     TapHandler {
         acceptedButtons: Qt.RightButton // qmllint disable
         onTapped: root.contextMenuRequested()

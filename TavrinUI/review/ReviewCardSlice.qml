@@ -8,8 +8,8 @@ Item {
     id: root
 
     // Whether this slice holds the card's top edge and its bottom edge.
-    property bool top: false
-    property bool bottom: false
+    property bool topEdge: false
+    property bool bottomEdge: false
     property color borderColor: Theme.quaternaryLabel
     // Drawn beneath the material (the removals card's red).
     property color tint: "transparent"
@@ -19,8 +19,8 @@ Item {
     property bool headerDivider: false
 
     readonly property real radius: ReviewCardStyle.cornerRadius
-    readonly property real surfaceY: top ? 0 : -radius
-    readonly property real surfaceHeight: height - surfaceY + (bottom ? 0 : radius)
+    readonly property real surfaceY: topEdge ? 0 : -radius
+    readonly property real surfaceHeight: height - surfaceY + (bottomEdge ? 0 : radius)
 
     clip: true
 
@@ -37,7 +37,7 @@ Item {
         width: root.width
         height: root.surfaceHeight
         radius: root.radius
-        color: ReviewCardStyle.surface
+        color: Theme.regularMaterial
         border.width: 1
         border.color: root.borderColor
     }

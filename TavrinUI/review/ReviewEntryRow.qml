@@ -60,30 +60,36 @@ Item {
             systemName: root.iconName
             tint: root.iconTint
         }
-        Label {
-            objectName: "rowText"
-            Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
-            text: root.description
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font: Theme.body
-            color: Theme.label
-        }
-        Rectangle {
-            objectName: "swatch"
-            visible: root.swatch.a > 0
-            Layout.preferredWidth: 11
-            Layout.preferredHeight: 11
-            radius: width / 2
-            color: root.swatch
-            border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.25)
-        }
+        // The description takes what it needs, the swatch follows it, and at
+        // least 8 stay free before the trailing items.
         Item {
             Layout.fillWidth: true
-            Layout.minimumWidth: 8
+            Layout.fillHeight: true
+            Label {
+                id: description
+                objectName: "rowText"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width - 8 - (swatch.visible ? swatch.width + ReviewCardStyle.iconSpacing : 0))
+                text: root.description
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font: Theme.body
+                color: Theme.label
+            }
+            Rectangle {
+                id: swatch
+                objectName: "swatch"
+                visible: root.swatch.a > 0
+                anchors.verticalCenter: parent.verticalCenter
+                x: description.width + ReviewCardStyle.iconSpacing
+                width: 11
+                height: 11
+                radius: width / 2
+                color: root.swatch
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.25)
+            }
         }
         FileTouchBadge {
             objectName: "fileBadge"
