@@ -1,7 +1,7 @@
 #include "ReviewArtworkFetch.h"
 
 #include "AppState.h"
-#include "ArtworkLoaderStandIn.h"
+#include "ArtworkLoader.h"
 #include "SnapshotStore.h"
 
 #include <QPointer>
