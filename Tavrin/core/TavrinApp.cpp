@@ -6,6 +6,7 @@
 #include "HelpLinks.h"
 #include "MainWindowTypes.h"
 #include "PlatformTerms.h"
+#include "review/ReviewArtworkFetch.h"
 #include "review/ReviewController.h"
 #include "SingleInstance.h"
 #include "SwipeDeckTypes.h"
@@ -62,6 +63,8 @@ bool TavrinApp::load()
     }
     context->setContextProperty(QStringLiteral("reviewController"), m_reviewController);
     context->setContextProperty(QStringLiteral("bridgeSetupRunner"), BridgeSetupRunner::shared());
+    m_engine->addImageProvider(QString::fromLatin1(ReviewArtworkProvider::name),
+                               new ReviewArtworkProvider(this, reviewArtworkFetch(appState())));
     m_engine->load(QUrl(mainWindowURL));
     return mainWindow() != nullptr;
 }

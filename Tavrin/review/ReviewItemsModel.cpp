@@ -51,6 +51,7 @@ QVariant ReviewItemsModel::data(const QModelIndex &index, int role) const
     case HasLocalFileRole: return item.hasLocalFile;
     case OtherChangesRole: return item.otherChanges;
     case ArtworkPathRole: return item.artworkPath;
+    case HasTrackRole: return item.hasTrack;
     case FirstInCardRole: return item.firstInCard;
     case LastInCardRole: return item.lastInCard;
     case ExpandedRole: return m_expanded ? m_expanded(item.cardKey) : true;
@@ -65,7 +66,7 @@ QHash<int, QByteArray> ReviewItemsModel::roleNames() const
         {TrackIDRole, "trackID"}, {TitleRole, "title"}, {ArtistRole, "artist"}, {TextRole, "text"},
         {IconNameRole, "iconName"}, {TintRole, "tint"}, {SwatchRole, "swatch"}, {TimeTextRole, "timeText"},
         {TouchesFileRole, "touchesFile"}, {CountRole, "count"}, {ReasonRole, "reason"}, {PathRole, "path"},
-        {HasLocalFileRole, "hasLocalFile"}, {OtherChangesRole, "otherChanges"}, {ArtworkPathRole, "artworkPath"},
+        {HasLocalFileRole, "hasLocalFile"}, {OtherChangesRole, "otherChanges"}, {ArtworkPathRole, "artworkPath"}, {HasTrackRole, "hasTrack"},
         {FirstInCardRole, "firstInCard"}, {LastInCardRole, "lastInCard"}, {ExpandedRole, "expanded"},
     };
 }

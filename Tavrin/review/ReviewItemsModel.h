@@ -19,7 +19,7 @@ public:
     enum Role {
         KindRole = Qt::UserRole + 1, KeyRole, CardKeyRole, EntryIDRole, TrackIDRole, TitleRole, ArtistRole,
         TextRole, IconNameRole, TintRole, SwatchRole, TimeTextRole, TouchesFileRole, CountRole, ReasonRole,
-        PathRole, HasLocalFileRole, OtherChangesRole, ArtworkPathRole, FirstInCardRole, LastInCardRole,
+        PathRole, HasLocalFileRole, OtherChangesRole, ArtworkPathRole, HasTrackRole, FirstInCardRole, LastInCardRole,
         ExpandedRole,
     };
 

@@ -1,13 +1,11 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import TavrinUI
 
-// One item of the review's flat list: a card's header, one of its rows or
-// its end. A plain stand-in until the review cards take over: every card is
-// one rounded surface drawn in slices, rows fold away with their card.
+// One item of the review's flat list: a card's header, one of its rows, or
+// the gap that ends it. Each draws its slice of the card's chrome, and rows
+// fold with their card (0.18 s, ease in and out), so a card moves as one piece.
 Item {
-    id: item
+    id: cell
 
     required property int index
     required property string kind
@@ -27,10 +25,17 @@ Item {
     required property string path
     required property bool hasLocalFile
     required property int otherChanges
+    required property string artworkPath
+    required property bool hasTrack
     required property bool firstInCard
+    required property bool lastInCard
     required property bool expanded
 
+    // Off while a menu folds a card, which happens at once.
+    property bool foldAnimated: true
+
     signal toggleCard(string cardKey)
+    signal toggleCardAtOnce(string cardKey)
     signal deleteEntry(string entryID)
     signal discardTrack(string trackID)
     signal unflag(string trackID)
@@ -38,229 +43,136 @@ Item {
     readonly property bool isHeader: kind.endsWith("Header")
     readonly property bool isEnd: kind.endsWith("End")
     readonly property bool isRow: !isHeader && !isEnd
-    readonly property real cardRadius: 16
-    readonly property color cardBorder: kind.startsWith("library") ? Qt.rgba(Brand.violet.r, Brand.violet.g, Brand.violet.b, 0.4)
-                                        : kind.startsWith("removal") ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.4)
-                                        : Theme.separator
-    readonly property real rowHeight: kind === "removalRow" ? 52 : 40
+    readonly property bool isRemovals: kind.startsWith("removals") || kind === "removalRow"
+    readonly property bool isLibrary: kind.startsWith("library")
+    readonly property color cardBorder: isLibrary ? Qt.rgba(Brand.violet.r, Brand.violet.g, Brand.violet.b, 0.4)
+                                        : isRemovals ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.45)
+                                        : Theme.quaternaryLabel
+    readonly property color cardTint: isRemovals ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.08) : "transparent"
 
-    function tintColor(name) {
+    function tintColor(name: string): color {
         const named = { green: Theme.green, red: Theme.red, yellow: Theme.yellow, orange: Theme.orange,
                         blue: Theme.blue, purple: Theme.purple }
         return named[name] ?? Theme.secondaryLabel
     }
 
-    height: isHeader ? 56 : isEnd ? cardRadius + 12 : (expanded ? rowHeight : 0)
-    clip: true
-    Behavior on height { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
-
-    // The card's surface, cut to this item's slice.
-    Item {
-        id: slice
-        anchors.left: parent.left
-        anchors.right: parent.right
-        height: item.isEnd ? item.cardRadius : parent.height
-        clip: true
-
-        Rectangle {
-            x: 0
-            width: parent.width
-            y: item.isEnd ? -item.cardRadius : 0
-            height: item.isHeader ? parent.height + item.cardRadius
-                    : item.isEnd ? 2 * item.cardRadius : parent.height
-            radius: item.isRow ? 0 : item.cardRadius
-            color: Theme.regularMaterial
-            border.width: item.isRow ? 0 : 1
-            border.color: item.cardBorder
-        }
-        // Side borders of a row slice.
-        Rectangle { visible: item.isRow; width: 1; height: parent.height; color: item.cardBorder }
-        Rectangle { visible: item.isRow; anchors.right: parent.right; width: 1; height: parent.height; color: item.cardBorder }
-        // Divider between rows, inset 52 and 16.
-        Rectangle {
-            visible: item.isRow && !item.firstInCard
-            x: 52
-            width: parent.width - 52 - 16
-            height: 1
-            color: Theme.separator
-        }
-        // Divider under an open card's header.
-        Rectangle {
-            visible: item.isHeader && item.expanded
-            anchors.bottom: parent.bottom
-            x: 1
-            width: parent.width - 2
-            height: 1
-            color: Theme.separator
-        }
+    // 0 open, 1 shut; rows shrink with it and the header rounds its bottom at 1.
+    property real fold: expanded ? 0 : 1
+    Behavior on fold {
+        enabled: cell.foldAnimated
+        NumberAnimation { duration: ReviewCardStyle.toggleDuration; easing.type: Easing.InOutQuad }
     }
 
-    HoverHandler { id: hover; enabled: item.isRow }
+    readonly property real rowTopPadding: firstInCard ? ReviewCardStyle.rowsVerticalPadding : 0
+    readonly property real rowBottomPadding: lastInCard ? ReviewCardStyle.rowsVerticalPadding : 0
+    readonly property real naturalHeight: isHeader ? ReviewCardStyle.tileSize + 2 * ReviewCardStyle.headerVerticalPadding
+                                          : isEnd ? Theme.spacingM
+                                          : (loader.item ? loader.item.implicitHeight : 0) + rowTopPadding + rowBottomPadding
 
-    // Header.
-    RowLayout {
-        visible: item.isHeader
+    height: isRow ? Math.round(naturalHeight * (1 - fold)) : naturalHeight
+    visible: height > 0
+    clip: isRow
+
+    ReviewCardSlice {
         anchors.fill: parent
-        anchors.leftMargin: Theme.spacingL
-        anchors.rightMargin: Theme.spacingM
-        spacing: Theme.spacingM
-
-        Rectangle {
-            Layout.preferredWidth: 32
-            Layout.preferredHeight: 32
-            radius: 8
-            color: item.kind === "libraryHeader" ? Qt.rgba(Brand.violet.r, Brand.violet.g, Brand.violet.b, 0.18)
-                   : item.kind === "removalsHeader" ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.18) : Theme.fill
-            Icon {
-                anchors.centerIn: parent
-                name: item.kind === "libraryHeader" ? "tag.fill" : item.kind === "removalsHeader" ? "trash" : "music.note"
-                color: item.kind === "libraryHeader" ? Brand.violet : item.kind === "removalsHeader" ? Theme.red : Theme.secondaryLabel
-            }
-        }
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: 1
-            Label {
-                Layout.fillWidth: true
-                text: item.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font: Theme.headline
-                color: Theme.label
-            }
-            Label {
-                Layout.fillWidth: true
-                visible: text !== ""
-                text: item.kind === "removalsHeader" ? item.text : item.artist
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font: Theme.callout
-                color: Theme.secondaryLabel
-            }
-        }
-        Label {
-            text: item.count
-            font: Theme.caption
-            color: Theme.secondaryLabel
-            leftPadding: 9
-            rightPadding: 9
-            topPadding: 3
-            bottomPadding: 3
-            background: Rectangle { radius: height / 2; color: Theme.fill }
-        }
-        ToolButton {
-            objectName: "discardTrackButton"
-            visible: item.kind === "trackHeader"
-            implicitWidth: 26
-            implicitHeight: 26
-            icon.color: Theme.secondaryLabel
-            contentItem: Icon { name: "trash"; color: Theme.secondaryLabel; size: 14 }
-            ToolTip.visible: hovered
-            ToolTip.text: item.count === 1 ? "Discard This Track\u2019s Change" : "Discard All " + item.count + " Changes for This Track"
-            onClicked: item.discardTrack(item.trackID)
-        }
-        ToolButton {
-            objectName: "cardToggle"
-            implicitWidth: 26
-            implicitHeight: 26
-            contentItem: Icon {
-                name: "chevron.down"
-                color: Theme.secondaryLabel
-                size: 14
-                rotation: item.expanded ? 0 : -90
-                Behavior on rotation { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
-            }
-            onClicked: item.toggleCard(item.cardKey)
-        }
+        visible: !cell.isEnd
+        topEdge: cell.isHeader
+        bottomEdge: cell.isHeader ? cell.fold === 1 : cell.lastInCard
+        borderColor: cell.cardBorder
+        tint: cell.cardTint
+        rowDivider: cell.isRow && !cell.firstInCard
+        headerDivider: cell.isHeader && cell.fold < 1
     }
 
-    // Row of an entry or of a removal.
-    RowLayout {
-        visible: item.isRow
-        anchors.fill: parent
-        anchors.leftMargin: Theme.spacingL
-        anchors.rightMargin: Theme.spacingM
-        spacing: Theme.spacingS
+    Loader {
+        id: loader
+        x: 0
+        y: cell.isRow ? cell.rowTopPadding : 0
+        width: cell.width
+        height: cell.isRow ? implicitHeight : cell.height
+        sourceComponent: cell.kind === "trackHeader" ? trackHeader
+                         : cell.kind === "libraryHeader" ? libraryHeader
+                         : cell.kind === "removalsHeader" ? removalsHeader
+                         : cell.kind === "removalRow" ? removalRow
+                         : cell.isRow ? entryRow : null
+    }
 
-        Rectangle {
-            Layout.preferredWidth: 26
-            Layout.preferredHeight: 26
-            radius: 13
-            readonly property color tinted: item.kind === "removalRow" ? Theme.red : item.tintColor(item.tint)
-            color: Qt.rgba(tinted.r, tinted.g, tinted.b, 0.15)
-            Icon {
-                anchors.centerIn: parent
-                size: 13
-                name: item.kind === "removalRow"
-                      ? (item.reason === "defective" ? "exclamationmark.triangle" : item.reason === "duplicate" ? "doc.on.doc" : "trash")
-                      : item.iconName
-                color: parent.tinted
+    Component {
+        id: trackHeader
+        ReviewTrackCardHeader {
+            objectName: "cardHeader"
+            title: cell.title
+            artist: cell.artist
+            rowCount: cell.count
+            expanded: cell.expanded
+            animated: cell.foldAnimated
+            tile: Component {
+                ReviewArtworkThumb {
+                    trackID: cell.hasTrack ? cell.trackID : ""
+                    artworkPath: cell.artworkPath
+                }
             }
+            onToggleRequested: cell.toggleCard(cell.cardKey)
+            onToggleWithoutAnimationRequested: cell.toggleCardAtOnce(cell.cardKey)
+            onDiscardRequested: cell.discardTrack(cell.trackID)
         }
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: 1
-            Label {
-                objectName: "rowText"
-                Layout.fillWidth: true
-                text: item.kind === "removalRow" ? item.title + (item.artist !== "" ? " \u00B7 " + item.artist : "") : item.text
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font: Theme.body
-                color: Theme.label
-            }
-            Label {
-                Layout.fillWidth: true
-                visible: item.kind === "removalRow"
-                text: item.path !== "" ? item.path : (item.hasLocalFile ? "" : "Streaming, no file")
-                textFormat: Text.PlainText
-                elide: Text.ElideMiddle
-                font: Theme.caption
-                color: Theme.secondaryLabel
-            }
+    }
+    Component {
+        id: libraryHeader
+        ReviewLibraryChangesCardHeader {
+            objectName: "cardHeader"
+            rowCount: cell.count
+            expanded: cell.expanded
+            animated: cell.foldAnimated
+            onToggleRequested: cell.toggleCard(cell.cardKey)
         }
-        Rectangle {
-            visible: item.swatch !== ""
-            Layout.preferredWidth: 12
-            Layout.preferredHeight: 12
-            radius: 6
-            color: item.swatch !== "" ? item.swatch : "transparent"
+    }
+    Component {
+        id: removalsHeader
+        ReviewRemovalsCardHeader {
+            objectName: "cardHeader"
+            trackCount: cell.count
+            detailText: cell.text
+            expanded: cell.expanded
+            animated: cell.foldAnimated
+            onToggleRequested: cell.toggleCard(cell.cardKey)
         }
-        Label {
-            visible: item.touchesFile
-            text: "File"
-            font: Theme.caption
-            color: Theme.orange
-            leftPadding: 6
-            rightPadding: 6
-            topPadding: 1
-            bottomPadding: 1
-            background: Rectangle { radius: 4; color: Qt.rgba(Theme.orange.r, Theme.orange.g, Theme.orange.b, 0.15) }
+    }
+    Component {
+        id: entryRow
+        ReviewEntryRow {
+            objectName: "entryRow"
+            description: cell.text
+            iconName: cell.iconName
+            iconTint: cell.tintColor(cell.tint)
+            swatch: cell.swatch !== "" ? cell.swatch : "transparent"
+            timeText: cell.timeText
+            touchesFile: cell.touchesFile
+            cardBottomGap: cell.lastInCard ? cell.rowBottomPadding : -1
+            onDeleteRequested: cell.deleteEntry(cell.entryID)
         }
-        Label {
-            visible: item.timeText !== ""
-            text: item.timeText
-            font: Theme.caption
-            color: Theme.secondaryLabel
-        }
+    }
+    Component {
+        id: removalRow
         Item {
-            Layout.preferredWidth: 24
-            Layout.preferredHeight: 24
-            ToolButton {
-                objectName: "deleteEntryButton"
+            implicitHeight: summary.implicitHeight + 2 * ReviewCardStyle.rowVerticalPadding
+            RemovalSummaryRow {
+                id: summary
+                objectName: "removalRow"
                 anchors.fill: parent
-                visible: item.kind !== "removalRow" && hover.hovered
-                contentItem: Icon { name: "xmark.circle.fill"; color: Theme.secondaryLabel; size: 14 }
-                ToolTip.visible: hovered
-                ToolTip.text: "Delete Entry"
-                onClicked: item.deleteEntry(item.entryID)
+                anchors.leftMargin: ReviewCardStyle.horizontalPadding
+                anchors.rightMargin: ReviewCardStyle.horizontalPadding
+                anchors.topMargin: ReviewCardStyle.rowVerticalPadding
+                anchors.bottomMargin: ReviewCardStyle.rowVerticalPadding
+                title: cell.title
+                artist: cell.artist
+                reason: cell.reason
+                path: cell.path
+                hasLocalFile: cell.hasLocalFile
+                otherChanges: cell.otherChanges
+                showsFileSize: true
+                onUnflagRequested: cell.unflag(cell.trackID)
             }
-        }
-        GlassButton {
-            objectName: "unflagButton"
-            visible: item.kind === "removalRow"
-            text: "Unmark"
-            onClicked: item.unflag(item.trackID)
         }
     }
 }

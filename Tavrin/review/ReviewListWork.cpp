@@ -48,7 +48,7 @@ void ReviewListItem::computeHashes()
     keyHash = qHash(key, 0x9e3779b9u);
     contentHash = qHashMulti(keyHash, int(kind), cardKey, entryID, trackID, title, artist, text, iconName, tint,
                              swatch, timeText, touchesFile, count, reason, path, hasLocalFile, otherChanges,
-                             artworkPath, firstInCard, lastInCard);
+                             artworkPath, hasTrack, firstInCard, lastInCard);
 }
 
 namespace ReviewListWork {
@@ -200,6 +200,7 @@ QList<ReviewListItem> flatten(const ReviewListModel &list, bool trashFilesOnRemo
         header.artist = group.artist;
         header.count = int(group.rows.size());
         header.artworkPath = group.track ? group.track->artworkPath.value_or(QString()) : QString();
+        header.hasTrack = bool(group.track);
         items.append(header);
         const qsizetype first = items.size();
         for (const ReviewEntryRowModel &row : group.rows)

@@ -34,6 +34,7 @@ struct ReviewListItem {
     bool hasLocalFile = false;
     int otherChanges = 0;
     QString artworkPath;  // track headers: with pending artwork applied
+    bool hasTrack = false;  // track headers: the track is in the working copy
     bool firstInCard = false;
     bool lastInCard = false;
     // Hashes of the key and of everything shown, made off the main thread so

@@ -39,9 +39,17 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             // Keyed row operations keep the items in place; no animation on rebuilds.
+            // A menu folds a card at once; a header click animates it.
+            property bool foldAnimated: true
             delegate: ReviewListDelegate {
                 width: list.width - list.leftMargin - list.rightMargin
+                foldAnimated: list.foldAnimated
                 onToggleCard: (key) => root.controller.toggleCard(key)
+                onToggleCardAtOnce: (key) => {
+                    list.foldAnimated = false
+                    root.controller.toggleCard(key)
+                    Qt.callLater(() => list.foldAnimated = true)
+                }
                 onDeleteEntry: (id) => root.controller.deleteEntry(id)
                 onDiscardTrack: (id) => root.controller.discardTrack(id)
                 onUnflag: (id) => root.controller.unflag(id)

@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "PlatformTerms.h"
 #include "RunningApplicationSource.h"
+#include "review/ReviewArtworkFetch.h"
 #include "review/ReviewController.h"
 
 #include <QDir>
@@ -123,6 +124,11 @@ public:
     }
     Q_INVOKABLE int entryCount() const { return int(state->journal()->entries().size()); }
     Q_INVOKABLE void dryRun() { controller->beginApply(true); }
+
+    // "id|artworkPath" of every cover the thumbnails asked for, in order.
+    QStringList artworkKeys;
+    Q_INVOKABLE QStringList artworkRequests() const { return artworkKeys; }
+    Q_INVOKABLE void clearArtworkRequests() { artworkKeys.clear(); }
 };
 
 class Setup : public QObject
@@ -169,6 +175,13 @@ public slots:
         });
         helper->state = state;
         helper->controller = new ReviewController(state, state);
+        // The real fetch, recorded.
+        engine->addImageProvider(QString::fromLatin1(ReviewArtworkProvider::name),
+                                 new ReviewArtworkProvider(helper, [this, fetch = reviewArtworkFetch(state)](
+                                                                       const QString &trackID, const QString &path) {
+                                     helper->artworkKeys.append(trackID + u'|' + path);
+                                     return fetch(trackID, path);
+                                 }));
         engine->rootContext()->setContextProperty(QStringLiteral("appState"), state);
         engine->rootContext()->setContextProperty(QStringLiteral("reviewController"), helper->controller);
         engine->rootContext()->setContextProperty(QStringLiteral("reviewTest"), helper);

@@ -17,6 +17,11 @@ Item {
         controller: reviewController
     }
 
+    Component {
+        id: thumbComponent
+        ReviewArtworkThumb {}
+    }
+
     TestCase {
         id: test
         name: "ReviewView"
@@ -101,6 +106,57 @@ Item {
             shot("review-tab")
         }
 
+        function test_1b_foldAndArtwork() {
+            // Every thumbnail of a track in the library asked for its cover once, by its key.
+            const requests = reviewTest.artworkRequests()
+            const art = delegateWith(d => d.kind === "trackHeader" && d.trackID === reviewTest.trackIDs()[4])
+            verify(art.artworkPath !== "")
+            verify(requests.indexOf(art.trackID + "|" + art.artworkPath) >= 0, requests.join(", "))
+            for (const key of requests)
+                verify(!key.startsWith("|"), key)
+            tryVerify(() => findChild(art, "artworkImage").status === Image.Ready, 5000)
+
+            // A header click folds its card: rows shrink to nothing, the chevron turns.
+            const header = delegateWith(d => d.kind === "trackHeader" && d.trackID === reviewTest.trackIDs()[0])
+            const row = delegateWith(d => d.kind === "trackRow" && d.trackID === reviewTest.trackIDs()[0])
+            verify(row.height > 0)
+            const cardHeader = findChild(header, "cardHeader")
+            mouseClick(cardHeader, cardHeader.width / 2, cardHeader.height / 2)
+            tryCompare(row, "height", 0)
+            compare(findChild(cardHeader, "chevron").rotation, -90)
+            const removals = delegateWith(d => d.kind === "removalsHeader")
+            mouseClick(findChild(removals, "cardHeader"))
+            const library = delegateWith(d => d.kind === "libraryHeader")
+            mouseClick(findChild(library, "cardHeader"))
+            list.positionViewAtBeginning()
+            shot("review-collapsed")
+            mouseClick(findChild(delegateWith(d => d.kind === "libraryHeader"), "cardHeader"))
+            mouseClick(findChild(delegateWith(d => d.kind === "removalsHeader"), "cardHeader"))
+            const again = findChild(delegateWith(d => d.kind === "trackHeader" && d.trackID === reviewTest.trackIDs()[0]), "cardHeader")
+            mouseClick(again)
+            tryVerify(() => delegateWith(d => d.kind === "trackRow" && d.trackID === reviewTest.trackIDs()[0]).height > 0)
+            list.positionViewAtBeginning()
+        }
+
+        function test_1c_thumbnailKeys() {
+            reviewTest.clearArtworkRequests()
+            const thumb = createTemporaryObject(thumbComponent, window, { trackID: "" })
+            wait(50)
+            // Without a track the loader is never asked.
+            verify(reviewTest.artworkRequests().every(k => !k.startsWith("|")))
+            const id = reviewTest.trackIDs()[5]
+            const mine = () => reviewTest.artworkRequests().filter(k => k.startsWith(id + "|"))
+            thumb.trackID = id
+            tryVerify(() => mine().length === 1)
+            compare(mine()[0], id + "|")
+            // A new artwork path is a new key: loaded again.
+            thumb.artworkPath = "/nowhere/cover.jpg"
+            tryVerify(() => mine().length === 2)
+            compare(mine()[1], id + "|/nowhere/cover.jpg")
+            tryVerify(() => findChild(thumb, "artworkImage").status !== Image.Loading)
+            verify(!thumb.showsArtwork)
+        }
+
         function test_2_deleteRowDiscardTrackUnmark() {
             // Delete the colour edit's row: hover shows its delete button.
             const before = reviewTest.entryCount()
@@ -114,7 +170,16 @@ Item {
 
             // Discard the three-row track through its dialog.
             const header = delegateWith(d => d.kind === "trackHeader" && d.trackID === reviewTest.trackIDs()[0])
-            mouseClick(findChild(header, "discardTrackButton"))
+            const cardHeader = findChild(header, "cardHeader")
+            mouseClick(cardHeader, cardHeader.width / 2, cardHeader.height / 2, Qt.RightButton)
+            const menu = findChild(cardHeader, "trackCardMenu")
+            tryVerify(() => menu.opened)
+            let discardItem = null
+            for (let i = 0; i < menu.count; ++i)
+                if (menu.itemAt(i) && menu.itemAt(i).objectName === "discardItem")
+                    discardItem = menu.itemAt(i)
+            compare(discardItem.text, "Discard All 3 Changes for This Track")
+            mouseClick(discardItem)
             const dialog = findChild(view, "discardGroupConfirm")
             tryVerify(() => dialog.opened)
             compare(findChild(dialog, "alertAction").text, "Discard 3 Changes")
