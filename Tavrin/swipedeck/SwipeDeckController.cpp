@@ -63,13 +63,13 @@ SwipeDeckController::SwipeDeckController(QObject *parent) : QObject(parent), m_c
         if (m_state && m_timedNoticeID)
             m_state->deckRequests()->dismissDeckNotice(*m_timedNoticeID);
     });
-    // The covers still wanted are those of the cards on the deck.
-    const auto noteShown = [this] {
-        const QStringList ids = m_cards->ids();
+    // The covers still wanted are those of the cards on the deck, known
+    // before their rows (and delegates, and cover requests) exist; told
+    // afterwards, the decode of a new card could find it not shown and draw
+    // it blank.
+    connect(m_cards, &DeckCardModel::idsAboutToChange, this, [this](const QStringList &ids) {
         TrackCoverProvider::setShown(coverOwner(this, "deck"), QSet<QString>(ids.cbegin(), ids.cend()));
-    };
-    connect(m_cards, &DeckCardModel::topTrackIDChanged, this, noteShown);
-    connect(m_cards, &DeckCardModel::countChanged, this, noteShown);
+    });
     for (auto changed : {&SwipeDeckController::showTutorialChanged, &SwipeDeckController::companionChanged,
                          &SwipeDeckController::applyLockChanged})
         connect(this, changed, this, &SwipeDeckController::tutorialVisibleChanged);

@@ -10,6 +10,7 @@
 #include "FakeAudioEngine.h"
 #include "PlayerController.h"
 #include "SwipeDeckController.h"
+#include "TrackCoverProvider.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
@@ -480,6 +481,28 @@ private slots:
         // Closed: no task, no cover.
         f->deck->finishTutorial();
         QVERIFY(f->deck->tutorialArtworkSource().isEmpty());
+    }
+
+    // A new card's cover request starts while its row is inserted; its track
+    // must count as shown by then, or the decode answers nothing.
+    void coversAreWantedBeforeTheirRowsExist()
+    {
+        auto f = make();
+        DeckCardModel *cards = f->deck->cards();
+        QStringList notShownOnInsert;
+        connect(cards, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) {
+            for (int row = first; row <= last; ++row) {
+                const QString id = cards->data(cards->index(row), DeckCardModel::TrackIDRole).toString();
+                if (!TrackCoverProvider::isShown(id))
+                    notShownOnInsert << id;
+            }
+        });
+        QVERIFY(f->state->keep(tid(7)));
+        QVERIFY(f->state->keep(tid(6)));
+        f->state->swipeLater(tid(5));
+        QVERIFY(!cards->ids().isEmpty());
+        QCOMPARE(notShownOnInsert, QStringList());
+        QVERIFY(!TrackCoverProvider::isShown(tid(7)));
     }
 
     void cardModelMovesRowsWithoutReset()
