@@ -79,7 +79,7 @@ SwipeDeckController::SwipeDeckController(QObject *parent) : QObject(parent), m_c
 SwipeDeckController::~SwipeDeckController()
 {
     // The menus read the mirror; a deck that goes away shows no tutorial.
-    if (m_state && m_state->isDeckTutorialShowing())
+    if (m_state && m_showTutorial && m_state->isDeckTutorialShowing())
         m_state->setIsDeckTutorialShowing(false);
     TrackCoverProvider::release(coverOwner(this, "tutorial"));
     TrackCoverProvider::setShown(coverOwner(this, "deck"), {});

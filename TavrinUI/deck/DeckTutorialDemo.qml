@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects as GE
 import TavrinUI
@@ -161,11 +162,11 @@ Item {
                                 scale: stage.pose.backup ? 1 : 0.9
                                 Behavior on opacity {
                                     enabled: stage.allowsMotion
-                                    NumberAnimation { duration: Theme.tutorialSpring; easing.type: Easing.OutCubic }
+                                    SettleAnimation { duration: Theme.tutorialSpring }
                                 }
                                 Behavior on scale {
                                     enabled: stage.allowsMotion
-                                    NumberAnimation { duration: Theme.tutorialSpring; easing.type: Easing.OutCubic }
+                                    SettleAnimation { duration: Theme.tutorialSpring }
                                 }
                                 Row {
                                     id: badgeRow
@@ -274,7 +275,7 @@ Item {
                             scale: active ? 1.06 : 1
                             Behavior on scale {
                                 enabled: stage.allowsMotion
-                                NumberAnimation { duration: Theme.tutorialSpring; easing.type: Easing.OutCubic }
+                                SettleAnimation { duration: Theme.tutorialSpring }
                             }
                             Row {
                                 id: applyRow

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -79,7 +80,7 @@ Item {
         MouseArea {
             objectName: "tutorialDim"
             anchors.fill: parent
-            acceptedButtons: Qt.AllButtons
+            acceptedButtons: Qt.AllButtons // qmllint disable
             hoverEnabled: true
             onWheel: (wheel) => wheel.accepted = true
         }
@@ -142,7 +143,7 @@ Item {
                         Layout.fillWidth: !root.isSideBySide
                         Layout.preferredWidth: root.isSideBySide ? Theme.tutorialDemoSideWidth : -1
                         Layout.preferredHeight: implicitHeight
-                        Layout.alignment: Qt.AlignVCenter
+                        Layout.alignment: Qt.AlignVCenter // qmllint disable
                         step: root.step
                         title: root.demoTitle
                         artist: root.demoArtist
@@ -156,7 +157,7 @@ Item {
                     ColumnLayout {
                         objectName: "tutorialTextColumn"
                         Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignVCenter
+                        Layout.alignment: Qt.AlignVCenter // qmllint disable
                         spacing: root.isSideBySide || root.isCompactHeight ? Theme.tutorialSpacingCompact : Theme.tutorialSpacing
 
                         DeckTutorialHeader {
@@ -171,7 +172,7 @@ Item {
                         Row {
                             id: dots
                             objectName: "tutorialDots"
-                            Layout.alignment: Qt.AlignHCenter
+                            Layout.alignment: Qt.AlignHCenter // qmllint disable
                             spacing: Theme.tutorialDotSpacing
                             Accessible.role: Accessible.StaticText
                             Accessible.name: DeckTutorialCopy.stepLabel(root.step)
@@ -180,9 +181,9 @@ Item {
                                 Item {
                                     id: dot
                                     required property int modelData
-                                    readonly property bool reached: modelData <= root.step
-                                    objectName: "tutorialDot" + modelData
-                                    width: modelData === root.step ? Theme.tutorialDotWidthCurrent : Theme.tutorialDotWidth
+                                    readonly property bool reached: dot.modelData <= root.step
+                                    objectName: "tutorialDot" + dot.modelData
+                                    width: dot.modelData === root.step ? Theme.tutorialDotWidthCurrent : Theme.tutorialDotWidth
                                     height: Theme.tutorialDotHeight
                                     Accessible.ignored: true
                                     Behavior on width {
@@ -222,7 +223,7 @@ Item {
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 large: true
-                                focusPolicy: Qt.NoFocus
+                                focusPolicy: Qt.NoFocus // qmllint disable
                                 text: DeckTutorialCopy.skip
                                 ToolTip.visible: hovered
                                 ToolTip.delay: Theme.tooltipDelay
@@ -234,7 +235,7 @@ Item {
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 large: true
-                                focusPolicy: Qt.NoFocus
+                                focusPolicy: Qt.NoFocus // qmllint disable
                                 enabled: root.previousStep !== 0
                                 text: DeckTutorialCopy.back
                                 ToolTip.visible: hovered
@@ -247,7 +248,7 @@ Item {
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 large: true
-                                focusPolicy: Qt.NoFocus
+                                focusPolicy: Qt.NoFocus // qmllint disable
                                 tint: Brand.violet
                                 fontWeight: Font.DemiBold
                                 text: root.nextStep === 0 ? DeckTutorialCopy.startTagging : DeckTutorialCopy.next

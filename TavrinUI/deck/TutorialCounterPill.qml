@@ -28,7 +28,7 @@ Rectangle {
 
     Behavior on scale {
         enabled: pill.allowsMotion
-        NumberAnimation { duration: Theme.tutorialSpring; easing.type: Easing.OutCubic }
+        SettleAnimation { duration: Theme.tutorialSpring }
     }
 
     Text {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects as GE
 import TavrinUI
@@ -38,17 +39,20 @@ Rectangle {
             width: Theme.tutorialMiniCoverSize
             height: Theme.tutorialMiniCoverSize + 2
 
+            Rectangle {
+                id: coverMask
+                width: Theme.tutorialMiniCoverSize
+                height: Theme.tutorialMiniCoverSize
+                radius: Theme.tutorialMiniCoverRadius
+                visible: false
+            }
             Item {
                 id: cover
                 width: Theme.tutorialMiniCoverSize
                 height: Theme.tutorialMiniCoverSize
                 layer.enabled: card.effects
                 layer.effect: GE.OpacityMask {
-                    maskSource: Rectangle {
-                        width: cover.width
-                        height: cover.height
-                        radius: Theme.tutorialMiniCoverRadius
-                    }
+                    maskSource: coverMask
                 }
 
                 BrandGradient {
@@ -68,7 +72,7 @@ Rectangle {
                     objectName: "demoCover"
                     anchors.fill: parent
                     source: card.artworkSource
-                    sourceSize: Qt.size(2 * Theme.tutorialMiniCoverSize, 2 * Theme.tutorialMiniCoverSize)
+                    sourceSize: Qt.size(2 * Theme.tutorialMiniCoverSize, 2 * Theme.tutorialMiniCoverSize) // qmllint disable
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     visible: status === Image.Ready
@@ -107,11 +111,12 @@ Rectangle {
             Repeater {
                 model: 5
                 Icon {
+                    id: starIcon
                     required property int index
-                    readonly property bool filled: index < card.stars
-                    name: filled ? "star.fill" : "star"
+                    readonly property bool filled: starIcon.index < card.stars
+                    name: starIcon.filled ? "star.fill" : "star"
                     size: 9
-                    color: filled ? Theme.yellow : Theme.tertiaryLabel
+                    color: starIcon.filled ? Theme.yellow : Theme.tertiaryLabel
                 }
             }
         }
@@ -124,17 +129,17 @@ Rectangle {
                     id: chip
                     required property string modelData
                     required property int index
-                    readonly property bool on: index === 0 && card.chipOn
-                    objectName: "demoChip_" + modelData
+                    readonly property bool on: chip.index === 0 && card.chipOn
+                    objectName: "demoChip_" + chip.modelData
                     implicitWidth: chipText.implicitWidth + 16
                     implicitHeight: chipText.implicitHeight + 6
                     radius: height / 2
                     antialiasing: true
-                    color: on ? Brand.violet : Qt.rgba(card.ink.r, card.ink.g, card.ink.b, 0.08)
-                    scale: on ? 1.08 : 1
+                    color: chip.on ? Brand.violet : Qt.rgba(card.ink.r, card.ink.g, card.ink.b, 0.08)
+                    scale: chip.on ? 1.08 : 1
                     Behavior on scale {
                         enabled: card.allowsMotion
-                        NumberAnimation { duration: Theme.tutorialSpring; easing.type: Easing.OutCubic }
+                        SettleAnimation { duration: Theme.tutorialSpring }
                     }
                     Text {
                         id: chipText

@@ -22,7 +22,7 @@ Rectangle {
 
     Behavior on scale {
         enabled: control.allowsMotion
-        NumberAnimation { duration: Theme.tutorialControlSpring; easing.type: Easing.OutCubic }
+        SettleAnimation { duration: Theme.tutorialControlSpring }
     }
 
     Icon {
