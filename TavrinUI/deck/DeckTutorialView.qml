@@ -104,15 +104,18 @@ Item {
             height: card.height + 2 * Theme.tutorialCardOuterPadding
             y: Math.max(0, (scroller.height - height) / 2)
 
-            GE.DropShadow {
-                anchors.fill: card
+            // The shadow alone: a drop shadow of the card would draw the
+            // translucent card a second time.
+            GE.RectangularGlow {
+                x: card.x
+                y: card.y + Theme.tutorialShadowOffset
+                width: card.width
+                height: card.height
                 visible: GraphicsInfo.api !== GraphicsInfo.Software
-                source: card
+                glowRadius: Theme.tutorialShadowRadius
+                spread: 0
+                cornerRadius: Theme.tutorialCardRadius + glowRadius
                 color: Qt.rgba(0, 0, 0, Theme.tutorialShadowOpacity)
-                radius: Theme.tutorialShadowRadius
-                samples: 49
-                verticalOffset: Theme.tutorialShadowOffset
-                transparentBorder: true
             }
 
             Rectangle {

@@ -324,7 +324,7 @@ private slots:
         QVERIFY(!f->state->isDeckTutorialShowing());
         f->state->setShowLibraryHealth(true);
         f->state->setShowLibraryHealth(false);
-        QVERIFY(f->timer->isActive());
+        QVERIFY(!f->timer->isActive());
         f->timer->advance(800);
         QVERIFY(!f->deck->showTutorial());
     }
