@@ -127,7 +127,8 @@ Item {
                 height: content.implicitHeight + 2 * root.cardPadding
                 radius: Theme.tutorialCardRadius
                 antialiasing: true
-                color: Theme.regularMaterial
+                // Nearly opaque: without a blur, what lies behind would show through.
+                color: Qt.rgba(Theme.regularMaterial.r, Theme.regularMaterial.g, Theme.regularMaterial.b, 0.97)
                 border.width: 1
                 border.color: Theme.quaternaryLabel
 
@@ -193,9 +194,16 @@ Item {
                                         enabled: root.allowsMotion
                                         EaseInOutAnimation { duration: Theme.tutorialDotsDuration }
                                     }
-                                    BrandGradient {
+                                    Rectangle {
                                         anchors.fill: parent
                                         radius: height / 2
+                                        antialiasing: true
+                                        gradient: Gradient {
+                                            orientation: Gradient.Horizontal
+                                            GradientStop { position: 0.0; color: Brand.indigo }
+                                            GradientStop { position: 0.52; color: Brand.violet }
+                                            GradientStop { position: 1.0; color: Brand.magenta }
+                                        }
                                         opacity: dot.reached ? 1 : 0
                                         Behavior on opacity {
                                             enabled: root.allowsMotion
@@ -205,6 +213,7 @@ Item {
                                     Rectangle {
                                         anchors.fill: parent
                                         radius: height / 2
+                                        antialiasing: true
                                         color: Qt.rgba(Theme.primaryLabel.r, Theme.primaryLabel.g, Theme.primaryLabel.b, 0.14)
                                         opacity: dot.reached ? 0 : 1
                                         Behavior on opacity {
