@@ -79,6 +79,10 @@ public:
         return QQuickTextureFactory::textureFactoryForImage(m_image);
     }
 
+    // No image is an error to the Image, so a card shows its placeholder
+    // rather than an empty, ready cover.
+    QString errorString() const override { return m_image.isNull() ? QStringLiteral("No cover") : QString(); }
+
     void cancel() override { *m_cancelled = true; }
 
 private:
