@@ -107,6 +107,7 @@ void DeckCardModel::setIDs(const QStringList &target)
 {
     const QString oldTop = topTrackID();
     const qsizetype oldCount = m_cards.size();
+    emit idsAboutToChange(target);
     for (qsizetype i = m_cards.size() - 1; i >= 0; --i) {
         if (!target.contains(m_cards.at(i).id)) {
             beginRemoveRows({}, int(i), int(i));

@@ -54,6 +54,9 @@ public:
     void setIDs(const QStringList &ids);
 
 signals:
+    // The ids the rows are about to hold, before any row changes: a card's
+    // delegate asks for its cover as soon as its row is inserted.
+    void idsAboutToChange(const QStringList &ids);
     void countChanged();
     void topTrackIDChanged();
 

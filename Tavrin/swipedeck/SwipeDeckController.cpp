@@ -2,11 +2,15 @@
 
 #include "AppState.h"
 #include "Announcer.h"
+#include "ArtworkLoader.h"
 #include "EmptyDeck.h"
 #include "PlayerController.h"
 #include "TrackCoverProvider.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QImageReader>
 #include <cmath>
 
 namespace {
@@ -32,6 +36,23 @@ QString coverOwner(const SwipeDeckController *controller, const char *what)
     return QStringLiteral("%1:%2").arg(quintptr(controller)).arg(QLatin1StringView(what));
 }
 
+// The demo card's cover is 76 points; twice that is plenty on any screen.
+constexpr int tutorialCoverEdge = 160;
+
+QImage decodeCover(const std::optional<QByteArray> &bytes)
+{
+    if (!bytes || bytes->isEmpty())
+        return {};
+    QByteArray data = *bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (const QSize size = reader.size(); size.isValid() && (size.width() > tutorialCoverEdge || size.height() > tutorialCoverEdge))
+        reader.setScaledSize(size.scaled(tutorialCoverEdge, tutorialCoverEdge, Qt::KeepAspectRatioByExpanding));
+    return reader.read();
+}
+
 } // namespace
 
 SwipeDeckController::SwipeDeckController(QObject *parent) : QObject(parent), m_cards(new DeckCardModel(this))
@@ -42,20 +63,25 @@ SwipeDeckController::SwipeDeckController(QObject *parent) : QObject(parent), m_c
         if (m_state && m_timedNoticeID)
             m_state->deckRequests()->dismissDeckNotice(*m_timedNoticeID);
     });
-    // The covers still wanted are those of the cards on the deck.
-    const auto noteShown = [this] {
-        const QStringList ids = m_cards->ids();
+    // The covers still wanted are those of the cards on the deck, known
+    // before their rows (and delegates, and cover requests) exist; told
+    // afterwards, the decode of a new card could find it not shown and draw
+    // it blank.
+    connect(m_cards, &DeckCardModel::idsAboutToChange, this, [this](const QStringList &ids) {
         TrackCoverProvider::setShown(coverOwner(this, "deck"), QSet<QString>(ids.cbegin(), ids.cend()));
-    };
-    connect(m_cards, &DeckCardModel::topTrackIDChanged, this, noteShown);
-    connect(m_cards, &DeckCardModel::countChanged, this, noteShown);
+    });
+    for (auto changed : {&SwipeDeckController::showTutorialChanged, &SwipeDeckController::companionChanged,
+                         &SwipeDeckController::applyLockChanged})
+        connect(this, changed, this, &SwipeDeckController::tutorialVisibleChanged);
+    connect(this, &SwipeDeckController::showTutorialChanged, this, &SwipeDeckController::reconsiderTutorialArtwork);
 }
 
 SwipeDeckController::~SwipeDeckController()
 {
     // The menus read the mirror; a deck that goes away shows no tutorial.
-    if (m_state && m_showTutorial)
+    if (m_state && m_showTutorial && m_state->isDeckTutorialShowing())
         m_state->setIsDeckTutorialShowing(false);
+    TrackCoverProvider::release(coverOwner(this, "tutorial"));
     TrackCoverProvider::setShown(coverOwner(this, "deck"), {});
     TrackCoverProvider::setShown(coverOwner(this, "companion"), {});
 }
@@ -77,12 +103,28 @@ void SwipeDeckController::setAppState(AppState *state)
     if (state) {
         connect(state, &AppState::deckIDsChanged, this, [this] {
             emit deckChanged();
+            emit tutorialTrackChanged();
             const QString top = m_state->deckIDs().isEmpty() ? QString() : m_state->deckIDs().first();
             if (top != m_topTrackID) {
                 m_topTrackID = top;
                 topCardChanged();
             }
+            reconsiderTutorialArtwork();
+            reconsiderAutoShow();
         });
+        connect(state->journal(), &JournalStore::entriesChanged, this, &SwipeDeckController::tutorialTrackChanged);
+        // What the automatic opening of the tutorial depends on.
+        for (auto changed : {&AppState::workingCopyChanged, &AppState::isShowingModalSheetChanged,
+                             &AppState::isApplyingChanged, &AppState::isUndoingApplyChanged,
+                             &AppState::remoteApplyStateChanged})
+            connect(state, changed, this, &SwipeDeckController::reconsiderAutoShow);
+        connect(state->snapshotStore(), &SnapshotStore::loadStateChanged, this, &SwipeDeckController::reconsiderAutoShow);
+        connect(state->presenceLock(), &PresenceLock::deckLockedByiPhoneChanged, this,
+                &SwipeDeckController::reconsiderAutoShow);
+        connect(state->settings(), &AppSettings::onboardingVersionChanged, this,
+                &SwipeDeckController::reconsiderAutoShow);
+        connect(state->deckRequests(), &DeckRequests::deckTutorialRequestChanged, this,
+                &SwipeDeckController::openTutorialOnRequest);
         connect(state, &AppState::queueIDsChanged, this, &SwipeDeckController::queueCountChanged);
         connect(state, &AppState::workingCopyChanged, this, [this] {
             emit startPhaseChanged();
@@ -114,6 +156,13 @@ void SwipeDeckController::setAppState(AppState *state)
     recountHiddenFiles();
     refreshCompanion();
     noticeDidChange();
+    // The view is shown: the mirror follows, the automatic opening runs once.
+    if (state && state->isDeckTutorialShowing() != m_showTutorial)
+        state->setIsDeckTutorialShowing(m_showTutorial);
+    m_lastCanAutoShow = canAutoShowTutorial();
+    autoShowTutorialIfNeeded();
+    reconsiderTutorialArtwork();
+    emit tutorialTrackChanged();
     emit appStateChanged();
     emit startPhaseChanged();
     emit deckChanged();
@@ -201,6 +250,158 @@ void SwipeDeckController::setTutorialStep(DeckTutorialStep step)
         return;
     m_tutorialStep = step;
     emit tutorialStepChanged();
+}
+
+void SwipeDeckController::setTutorialStepValue(int step)
+{
+    if (const auto known = DeckTutorialSteps::fromRawValue(step))
+        setTutorialStep(*known);
+}
+
+bool SwipeDeckController::isTutorialVisible() const
+{
+    return m_showTutorial && !lockedByCompanion() && !applyLocked();
+}
+
+std::optional<Track> SwipeDeckController::frontTrack() const
+{
+    if (!m_state || m_state->deckIDs().isEmpty())
+        return std::nullopt;
+    return m_state->effectiveTrack(m_state->deckIDs().first());
+}
+
+QString SwipeDeckController::tutorialTitle() const
+{
+    const auto track = frontTrack();
+    return track ? track->title : QString();
+}
+
+QString SwipeDeckController::tutorialArtist() const
+{
+    const auto track = frontTrack();
+    return track ? track->artist.value_or(QString()) : QString();
+}
+
+void SwipeDeckController::setTutorialTimer(std::unique_ptr<DeckTimer> timer)
+{
+    if (!timer)
+        return;
+    m_tutorialTimer->stop();
+    m_tutorialTimer = std::move(timer);
+}
+
+bool SwipeDeckController::canAutoShowTutorial() const
+{
+    if (!m_state || startPhase() != Deck || m_state->deckIDs().isEmpty())
+        return false;
+    if (m_state->isShowingModalSheet() || m_state->deckLockedByiPhone() || applyLocked())
+        return false;
+    // The setup assistant comes first.
+    return !shouldOfferOnboarding(m_state->settings()->onboardingVersion(), true, m_environment);
+}
+
+void SwipeDeckController::reconsiderAutoShow()
+{
+    const bool can = canAutoShowTutorial();
+    if (m_lastCanAutoShow == can)
+        return;
+    m_lastCanAutoShow = can;
+    autoShowTutorialIfNeeded();
+}
+
+void SwipeDeckController::autoShowTutorialIfNeeded()
+{
+    // A new run replaces the one waiting.
+    m_tutorialTimer->stop();
+    const auto stillWanted = [this] { return canAutoShowTutorial() && !m_tutorialAutoShown && !m_showTutorial; };
+    if (!stillWanted())
+        return;
+    m_tutorialTimer->start(tutorialAutoShowDelay, [this, stillWanted] {
+        // The deck, the sheets and the locks may have changed meanwhile.
+        if (!stillWanted())
+            return;
+        if (!shouldAutoShowDeckTutorial(m_state->settings()->deckTutorialVersion(), m_environment))
+            return;
+        if (m_state->windowHasAttachedSheet)
+            return;
+        m_tutorialAutoShown = true;
+        openTutorial();
+    });
+}
+
+void SwipeDeckController::openTutorial()
+{
+    setShowHelpOverlay(false);
+    setTutorialStep(DeckTutorialStep::keep);
+    setShowTutorial(true);
+    emit focusRequested();
+}
+
+void SwipeDeckController::openTutorialOnRequest()
+{
+    // Settings, sheets and an empty deck do not matter here; the locks do.
+    if (!m_state || !m_state->deckRequests()->deckTutorialRequest())
+        return;
+    if (startPhase() != Deck || m_state->deckLockedByiPhone() || applyLocked())
+        return;
+    openTutorial();
+}
+
+void SwipeDeckController::reconsiderTutorialArtwork()
+{
+    std::optional<QString> identity;
+    if (m_showTutorial && m_state && !m_state->deckIDs().isEmpty())
+        identity = m_state->deckIDs().first();
+    else if (m_showTutorial)
+        identity = QString();
+    if (identity == m_artworkIdentity)
+        return;
+    m_artworkIdentity = identity;
+    loadTutorialArtwork();
+}
+
+void SwipeDeckController::loadTutorialArtwork()
+{
+    // Any answer still under way is for another front card now.
+    const quint64 generation = ++m_artworkGeneration;
+    setTutorialArtwork({});
+    if (!m_showTutorial)
+        return;
+    const std::optional<Track> track = frontTrack();
+    if (!track)
+        return;
+    const ArtworkSource source = m_artworkSource ? m_artworkSource : [state = m_state](const Track &t) {
+        return state->artworkLoader().artworkData(t);
+    };
+    // Decoded off the main thread; a big cover must not stall the window.
+    QFuture<QImage> decoded = source(*track).then(
+        QtFuture::Launch::Async, [](const std::optional<QByteArray> &bytes) { return decodeCover(bytes); });
+    // The watcher goes with the deck, so an answer after it is heard by no one.
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, id = track->id] {
+        watcher->deleteLater();
+        if (!watcher->future().isValid() || watcher->future().isCanceled() || watcher->future().resultCount() == 0)
+            return;
+        // Dropped when another front card (or none) is on top by now.
+        if (generation != m_artworkGeneration || !m_showTutorial || m_topTrackID != id)
+            return;
+        setTutorialArtwork(watcher->result());
+    });
+    watcher->setFuture(decoded);
+}
+
+void SwipeDeckController::setTutorialArtwork(const QImage &image)
+{
+    if (image.isNull() && m_tutorialArtwork.isNull())
+        return;
+    m_tutorialArtwork = image;
+    if (image.isNull()) {
+        TrackCoverProvider::release(coverOwner(this, "tutorial"));
+        m_tutorialArtworkSource.clear();
+    } else {
+        m_tutorialArtworkSource = TrackCoverProvider::hold(coverOwner(this, "tutorial"), image);
+    }
+    emit tutorialArtworkChanged();
 }
 
 int SwipeDeckController::helpSeekSeconds() const

@@ -3,18 +3,26 @@
 #include "ApplyLock.h"
 #include "DeckCardModel.h"
 #include "DeckKeys.h"
+#include "DeckTimer.h"
 #include "DeckTutorialStep.h"
+#include "FirstRunChecks.h"
 #include "SwipeDirection.h"
 
+#include <QByteArray>
+#include <QImage>
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class AppState;
+struct Track;
 
 // The deck view's own state and rules: the pending swipe command, the swipe
 // queued while a card leaves, the commit and undo, the keyboard, the help
@@ -42,7 +50,13 @@ class SwipeDeckController : public QObject
 
     Q_PROPERTY(bool showHelpOverlay READ showHelpOverlay WRITE setShowHelpOverlay NOTIFY showHelpOverlayChanged)
     Q_PROPERTY(bool showTutorial READ showTutorial WRITE setShowTutorial NOTIFY showTutorialChanged)
-    Q_PROPERTY(int tutorialStep READ tutorialStep NOTIFY tutorialStepChanged)
+    Q_PROPERTY(int tutorialStep READ tutorialStep WRITE setTutorialStepValue NOTIFY tutorialStepChanged)
+    // The tutorial is open and no lock hides it.
+    Q_PROPERTY(bool isTutorialVisible READ isTutorialVisible NOTIFY tutorialVisibleChanged)
+    // The front card as the tutorial's demo card shows it; empty without one.
+    Q_PROPERTY(QString tutorialTitle READ tutorialTitle NOTIFY tutorialTrackChanged)
+    Q_PROPERTY(QString tutorialArtist READ tutorialArtist NOTIFY tutorialTrackChanged)
+    Q_PROPERTY(QString tutorialArtworkSource READ tutorialArtworkSource NOTIFY tutorialArtworkChanged)
     Q_PROPERTY(int helpSeekSeconds READ helpSeekSeconds NOTIFY helpChanged)
     Q_PROPERTY(bool helpIncludesMyTags READ helpIncludesMyTags NOTIFY helpChanged)
 
@@ -75,6 +89,10 @@ public:
     enum StartPhase { Loading, Welcome, Deck };
     Q_ENUM(StartPhase)
     static constexpr int noticeTimeout = 7000;
+    // The first deck waits this long before the tutorial opens by itself.
+    static constexpr std::chrono::milliseconds tutorialAutoShowDelay{800};
+    // The cover bytes of a track for the tutorial (the artwork loader's by default).
+    using ArtworkSource = std::function<QFuture<std::optional<QByteArray>>(const Track &)>;
     static inline const QString saveFailedNotice =
         QStringLiteral("Couldn't save the change. Check disk space and write access for the Change List.");
 
@@ -105,6 +123,24 @@ public:
     [[nodiscard]] bool showTutorial() const { return m_showTutorial; }
     void setShowTutorial(bool value);
     [[nodiscard]] int tutorialStep() const { return DeckTutorialSteps::rawValue(m_tutorialStep); }
+    // The tutorial's Back and Next buttons; a raw value outside 1 to 5 does nothing.
+    void setTutorialStepValue(int step);
+    [[nodiscard]] bool isTutorialVisible() const;
+    [[nodiscard]] bool tutorialAutoShown() const { return m_tutorialAutoShown; }
+    [[nodiscard]] QString tutorialTitle() const;
+    [[nodiscard]] QString tutorialArtist() const;
+    [[nodiscard]] QString tutorialArtworkSource() const { return m_tutorialArtworkSource; }
+    [[nodiscard]] const QImage &tutorialArtwork() const { return m_tutorialArtwork; }
+    // The deck may open the tutorial by itself now (phase, cards, no sheet,
+    // no lock, the setup assistant dealt with).
+    [[nodiscard]] bool canAutoShowTutorial() const;
+
+    // What the automatic opening reads and waits on; tests put in their own.
+    // Set before the main model.
+    void setEnvironment(Environment environment) { m_environment = std::move(environment); }
+    void setTutorialTimer(std::unique_ptr<DeckTimer> timer);
+    void setArtworkSource(ArtworkSource source) { m_artworkSource = std::move(source); }
+    [[nodiscard]] bool isTutorialWaitActive() const { return m_tutorialTimer->isActive(); }
     [[nodiscard]] int helpSeekSeconds() const;
     [[nodiscard]] bool helpIncludesMyTags() const;
 
@@ -186,6 +222,9 @@ signals:
     void showHelpOverlayChanged();
     void showTutorialChanged();
     void tutorialStepChanged();
+    void tutorialVisibleChanged();
+    void tutorialTrackChanged();
+    void tutorialArtworkChanged();
     void helpChanged();
     void companionChanged();
     void applyLockChanged();
@@ -201,6 +240,16 @@ private:
     void setExitingTrackID(const std::optional<QString> &id);
     void clearRequests();
     void setTutorialStep(DeckTutorialStep step);
+    void openTutorial();
+    void openTutorialOnRequest();
+    // Runs the automatic opening again when its eligibility changed.
+    void reconsiderAutoShow();
+    void autoShowTutorialIfNeeded();
+    // Runs the cover task again when the tutorial's front card changed.
+    void reconsiderTutorialArtwork();
+    void loadTutorialArtwork();
+    void setTutorialArtwork(const QImage &image);
+    [[nodiscard]] std::optional<Track> frontTrack() const;
     void topCardChanged();
     void syncPlaybackWithTopCard();
     void autoPlayNextCard(const QString &afterTrackID);
@@ -221,6 +270,16 @@ private:
     bool m_showHelpOverlay = false;
     bool m_showTutorial = false;
     DeckTutorialStep m_tutorialStep = DeckTutorialStep::keep;
+    bool m_tutorialAutoShown = false;
+    std::optional<bool> m_lastCanAutoShow;
+    Environment m_environment = processEnvironment();
+    std::unique_ptr<DeckTimer> m_tutorialTimer = DeckTimer::makeDefault();
+    ArtworkSource m_artworkSource;
+    // The front card the cover task runs for (none while the tutorial is closed).
+    std::optional<QString> m_artworkIdentity;
+    quint64 m_artworkGeneration = 0;
+    QImage m_tutorialArtwork;
+    QString m_tutorialArtworkSource;
     std::optional<QUuid> m_genreEditRequest;
     std::optional<QUuid> m_enrichRequest;
     QString m_topTrackID;

@@ -1,6 +1,5 @@
 #include "SwipeDeckTypes.h"
 
-#include "Announcer.h"
 #include "DeckCardModel.h"
 #include "SwipeCardRules.h"
 #include "SwipeDeckController.h"
@@ -16,7 +15,6 @@ void registerSwipeDeckTypes(QQmlEngine *engine)
         qmlRegisterUncreatableType<DeckCardModel>(uri, 1, 0, "DeckCardModel", QStringLiteral("The controller owns it"));
         qmlRegisterSingletonType<SwipeCardRules>(uri, 1, 0, "SwipeCardRules",
                                                  [](QQmlEngine *, QJSEngine *) -> QObject * { return new SwipeCardRules; });
-        qmlRegisterSingletonInstance<Announcer>(uri, 1, 0, "Announcer", &Announcer::shared());
         return true;
     }();
     Q_UNUSED(registered);

@@ -250,6 +250,30 @@ FocusScope {
         Behavior on opacity { NumberAnimation { duration: Theme.durationDeckOverlay; easing.type: Easing.InOutQuad } }
     }
 
+    // The tutorial: hidden, not closed, while a lock shows; a new opening
+    // starts with a fresh view.
+    Loader {
+        id: tutorialOverlay
+        objectName: "tutorialOverlay"
+        anchors.fill: parent
+        active: deck.showTutorial || opacity > 0
+        visible: opacity > 0
+        opacity: deck.isTutorialVisible ? 1 : 0
+        Behavior on opacity { EaseInOutAnimation { duration: Theme.tutorialOverlayFade } }
+        sourceComponent: DeckTutorialView {
+            objectName: "deckTutorial"
+            step: deck.tutorialStep
+            trackTitle: deck.tutorialTitle
+            trackArtist: deck.tutorialArtist
+            artworkSource: deck.tutorialArtworkSource
+            platform: DeckTutorial.Mac
+            animates: true
+            sortOutAvailable: true
+            onStepEdited: (step) => deck.tutorialStep = step
+            onFinish: deck.finishTutorial()
+        }
+    }
+
     ShortcutHelpOverlay {
         objectName: "helpOverlay"
         anchors.fill: parent

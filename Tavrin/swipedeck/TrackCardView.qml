@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects as GE
 import TavrinUI
 
 // The card of one track as the deck shows it: cover, title, artist, the
@@ -62,10 +63,19 @@ Rectangle {
                 }
                 Icon { anchors.centerIn: parent; name: "music.note"; size: card.artworkSize * 0.28; color: Theme.secondaryLabel }
             }
+            // The cover takes the placeholder's rounded corners.
+            Rectangle {
+                id: coverMask
+                anchors.fill: parent
+                radius: 12
+                visible: false
+            }
             Image {
                 id: cover
                 objectName: "cover"
                 anchors.fill: parent
+                layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+                layer.effect: GE.OpacityMask { maskSource: coverMask }
                 source: card.coverSource
                 sourceSize: Qt.size(card.artworkSize * 2, card.artworkSize * 2)
                 fillMode: Image.PreserveAspectCrop

@@ -13,6 +13,14 @@
 namespace {
 
 QMutex shownMutex;
+QMutex heldMutex;
+// Held images by owner: the id they are served under and the image.
+QHash<QString, std::pair<QString, QImage>> &heldByOwner()
+{
+    static QHash<QString, std::pair<QString, QImage>> held;
+    return held;
+}
+const QString heldPrefix = QStringLiteral("held/");
 QHash<QString, QSet<QString>> &shownByOwner()
 {
     static QHash<QString, QSet<QString>> shown;
@@ -61,10 +69,19 @@ public:
         QMetaObject::invokeMethod(this, [this] { emit finished(); }, Qt::QueuedConnection);
     }
 
+    void finishWith(const QImage &image)
+    {
+        QMetaObject::invokeMethod(this, [this, image] { handleDone(image); }, Qt::QueuedConnection);
+    }
+
     QQuickTextureFactory *textureFactory() const override
     {
         return QQuickTextureFactory::textureFactoryForImage(m_image);
     }
+
+    // No image is an error to the Image, so a card shows its placeholder
+    // rather than an empty, ready cover.
+    QString errorString() const override { return m_image.isNull() ? QStringLiteral("No cover") : QString(); }
 
     void cancel() override { *m_cancelled = true; }
 
@@ -93,8 +110,16 @@ TrackCoverProvider::~TrackCoverProvider()
 
 QQuickImageResponse *TrackCoverProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {
-    const std::optional<Key> key = parse(id);
     auto *response = new CoverResponse;
+    if (id.startsWith(heldPrefix)) {
+        QImage image = held(id);
+        if (!image.isNull() && requestedSize.isValid() && !requestedSize.isEmpty())
+            image = image.scaled(image.size().scaled(requestedSize, Qt::KeepAspectRatioByExpanding),
+                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        response->finishWith(image);
+        return response;
+    }
+    const std::optional<Key> key = parse(id);
     if (!key || key->artworkPath.isEmpty())
         response->finishEmpty();
     else
@@ -151,6 +176,30 @@ bool TrackCoverProvider::isShown(const QString &trackID)
         if (ids.contains(trackID))
             return true;
     return false;
+}
+
+QString TrackCoverProvider::hold(const QString &owner, const QImage &image)
+{
+    static std::atomic_int serial{0};
+    const QString id = heldPrefix + QString::number(++serial);
+    QMutexLocker lock(&heldMutex);
+    heldByOwner().insert(owner, {id, image});
+    return QStringLiteral("image://") + providerID + QLatin1Char('/') + id;
+}
+
+void TrackCoverProvider::release(const QString &owner)
+{
+    QMutexLocker lock(&heldMutex);
+    heldByOwner().remove(owner);
+}
+
+QImage TrackCoverProvider::held(const QString &id)
+{
+    QMutexLocker lock(&heldMutex);
+    for (const auto &entry : std::as_const(heldByOwner()))
+        if (entry.first == id)
+            return entry.second;
+    return {};
 }
 
 QImage TrackCoverProvider::answer(const Key &key, const QSize &size, const std::atomic_bool &cancelled)

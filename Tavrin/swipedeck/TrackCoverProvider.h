@@ -2,6 +2,7 @@
 
 #include "Track.h"
 
+#include <QImage>
 #include <QQuickAsyncImageProvider>
 #include <QSet>
 #include <QString>
@@ -38,6 +39,13 @@ public:
     // companion's track). Any thread.
     static void setShown(const QString &owner, const QSet<QString> &trackIDs);
     [[nodiscard]] static bool isShown(const QString &trackID);
+
+    // An image decoded elsewhere (the tutorial's cover, from the artwork
+    // loader's bytes), served under a fresh URL until the owner holds another
+    // one or releases it. Main thread.
+    [[nodiscard]] static QString hold(const QString &owner, const QImage &image);
+    static void release(const QString &owner);
+    [[nodiscard]] static QImage held(const QString &id);
 
     // Decodes the file, scaled to fit `size` when it is valid; a null image on any failure.
     [[nodiscard]] static QImage decode(const QString &path, const QSize &size);

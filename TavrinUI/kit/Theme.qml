@@ -151,6 +151,54 @@ QtObject {
     readonly property real noticeMaxWidth: 560
     readonly property real noticeRadius: 12
 
+    // The deck tutorial: its card over the dimmed deck and the demo stage.
+    readonly property real tutorialCardRadius: 16
+    readonly property real tutorialCardMaxWidthMac: 460
+    readonly property real tutorialCardMaxWidthPhone: 440
+    readonly property real tutorialCardMaxWidthPad: 480
+    readonly property real tutorialCardMaxWidthSideBySide: 700
+    readonly property real tutorialCardPadding: 24
+    readonly property real tutorialCardPaddingCompact: 18
+    readonly property real tutorialCardOuterPadding: 16
+    readonly property real tutorialSpacing: 20
+    readonly property real tutorialSpacingCompact: 14
+    readonly property real tutorialHeaderSpacing: 6
+    readonly property real tutorialDimOpacity: 0.22
+    readonly property real tutorialShadowOpacity: 0.3
+    readonly property real tutorialShadowRadius: 24
+    readonly property real tutorialShadowOffset: 8
+    readonly property real tutorialCompactHeightLimit: 600  // below it the card is compact
+    readonly property real tutorialSideBySideMinWidth: 600
+    readonly property real tutorialSideBySideAspect: 1.3
+    readonly property real tutorialDemoSideWidth: 300
+    readonly property real tutorialDotHeight: 5
+    readonly property real tutorialDotWidth: 12
+    readonly property real tutorialDotWidthCurrent: 26
+    readonly property real tutorialDotSpacing: 5
+    readonly property real tutorialButtonSpacing: 10
+    readonly property real tutorialStageHeight: 272
+    readonly property real tutorialStageRadius: 12
+    readonly property real tutorialStageFillOpacity: 0.04
+    readonly property real tutorialStageScaleCompactSideBySide: 0.8
+    readonly property real tutorialStageScaleCompact: 0.72
+    readonly property real tutorialCardAreaHeight: 196
+    readonly property real tutorialStripHeight: 36
+    readonly property real tutorialMiniCardWidth: 160
+    readonly property real tutorialMiniCardRadius: 14
+    readonly property real tutorialMiniCoverSize: 76
+    readonly property real tutorialMiniCoverRadius: 10
+    readonly property real tutorialRoundControlSize: 34
+    readonly property real tutorialPillHeight: 30
+    readonly property real tutorialPillPadding: 14
+    readonly property int tutorialHeaderFade: 200
+    readonly property int tutorialDotsDuration: 200
+    readonly property int tutorialOverlayFade: 250
+    // Critically damped springs, as their settling time.
+    readonly property int tutorialSpring: 300
+    readonly property int tutorialControlSpring: 250
+    // The demo redraws at most 60 times a second.
+    readonly property real tutorialFrameInterval: 1 / 60
+
     // The main window's title bar: its tab capsule and the capsules of its items.
     readonly property real titleBarHeight: 52
     readonly property real toolbarPillHeight: 34

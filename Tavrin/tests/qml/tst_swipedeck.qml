@@ -222,6 +222,31 @@ Item {
             verify(!deck.showHelpOverlay)
         }
 
+        function test_tutorialOverTheDeck() {
+            deckTest.requestTutorial()
+            tryVerify(() => findChild(view, "deckTutorial") !== null)
+            const tutorial = findChild(view, "deckTutorial")
+            tryCompare(findChild(view, "tutorialOverlay"), "opacity", 1)
+            compare(tutorial.step, 1)
+            compare(findChild(tutorial, "demoTitle").text, "Title 7")
+            compare(findChild(tutorial, "demoArtist").text, "Artist 7")
+            shot("tutorial-1")
+            keyClick(Qt.Key_Right)
+            compare(tutorial.step, 2)
+            mouseClick(findChild(tutorial, "tutorialNext"))
+            compare(deck.tutorialStep, 3)
+            // A click leaves the keys with the deck.
+            keyClick(Qt.Key_Left)
+            compare(tutorial.step, 2)
+            mouseClick(findChild(tutorial, "tutorialBack"))
+            compare(deck.tutorialStep, 1)
+            keyClick(Qt.Key_Escape)
+            verify(!deck.showTutorial)
+            compare(deckTest.tutorialVersion(), 1)
+            compare(deckTest.completed(), [])
+            tryVerify(() => findChild(view, "deckTutorial") === null)
+        }
+
         function test_actionBar() {
             const undo = findChild(view, "undoButton")
             verify(!undo.enabled)

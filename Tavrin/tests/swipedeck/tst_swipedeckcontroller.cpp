@@ -10,15 +10,72 @@
 #include "FakeAudioEngine.h"
 #include "PlayerController.h"
 #include "SwipeDeckController.h"
+#include "TrackCoverProvider.h"
 
 #include <QAbstractItemModelTester>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QPromise>
+#include <QThreadPool>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace editstest;
+
+namespace {
+
+// The deck's single-shot wait on a clock the test advances.
+class ManualTimer final : public DeckTimer
+{
+public:
+    qint64 now = 0;
+    std::optional<qint64> due;
+    std::function<void()> fire;
+
+    void start(std::chrono::milliseconds delay, std::function<void()> f) override
+    {
+        due = now + delay.count();
+        fire = std::move(f);
+    }
+    void stop() override
+    {
+        due.reset();
+        fire = {};
+    }
+    bool isActive() const override { return due.has_value(); }
+    void advance(qint64 ms)
+    {
+        now += ms;
+        if (due && now >= *due) {
+            due.reset();
+            std::exchange(fire, {})();
+        }
+    }
+};
+
+// Lets the cover decode (on the global pool) and its answer (queued to the
+// main thread) run to the end.
+void settle()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+}
+
+QByteArray pngBytes(const QColor &color)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
 
 class TestSwipeDeckController : public QObject
 {
@@ -31,6 +88,7 @@ class TestSwipeDeckController : public QObject
         std::unique_ptr<AppState> state;
         std::unique_ptr<SwipeDeckController> deck;
         FakeAudioEngine *engine = nullptr; // made on the first load
+        ManualTimer *timer = nullptr;      // the tutorial's wait, owned by the deck
 
         QString data() const { return folder.filePath(QStringLiteral("data")); }
         QStringList deckIDs() const { return state->deckIDs(); }
@@ -42,6 +100,30 @@ class TestSwipeDeckController : public QObject
         // What the front card does for a command: starts its exit, then reports it.
         void exitStarts() { deck->markExitStarted(top()); }
     };
+
+    // A deck view built anew over the fixture's model; the environment lacks
+    // the test marker unless given, so the tutorial may open by itself.
+    static void buildDeck(Fixture &f, const Environment &environment)
+    {
+        f.deck = std::make_unique<SwipeDeckController>();
+        auto timer = std::make_unique<ManualTimer>();
+        f.timer = timer.get();
+        f.deck->setTutorialTimer(std::move(timer));
+        f.deck->setEnvironment(environment);
+        f.deck->setAppState(f.state.get());
+    }
+
+    // The model of a user past the setup assistant who never saw the tutorial.
+    std::unique_ptr<Fixture> makeFirstDeck(int onboardingVersion = 1, int tutorialVersion = 0,
+                                           const Environment &environment = {})
+    {
+        auto f = make();
+        f->deck.reset();
+        f->state->settings()->setOnboardingVersion(onboardingVersion);
+        f->state->settings()->setDeckTutorialVersion(tutorialVersion);
+        buildDeck(*f, environment);
+        return f;
+    }
 
     std::unique_ptr<Fixture> make(Snapshot snapshot = library())
     {
@@ -220,6 +302,207 @@ private slots:
         // The help request does nothing while the tutorial shows, and toggles otherwise.
         f->state->deckRequests()->setHelpOverlayRequest(QUuid::createUuid());
         QVERIFY(f->deck->showHelpOverlay());
+    }
+
+    void tutorialOpensOnceAfterTheWait()
+    {
+        auto f = makeFirstDeck();
+        QSignalSpy focus(f->deck.get(), &SwipeDeckController::focusRequested);
+        f->deck->setShowHelpOverlay(true);
+        QVERIFY(f->deck->canAutoShowTutorial());
+        f->timer->advance(799);
+        QVERIFY(!f->deck->showTutorial());
+        f->timer->advance(1);
+        QVERIFY(f->deck->showTutorial());
+        QVERIFY(f->deck->isTutorialVisible());
+        QVERIFY(!f->deck->showHelpOverlay());
+        QCOMPARE(f->deck->tutorialStep(), 1);
+        QVERIFY(f->state->isDeckTutorialShowing());
+        QCOMPARE(focus.size(), 1);
+        // Closed without finishing, it stays closed for this view.
+        f->deck->setShowTutorial(false);
+        QVERIFY(!f->state->isDeckTutorialShowing());
+        f->state->setShowLibraryHealth(true);
+        f->state->setShowLibraryHealth(false);
+        QVERIFY(!f->timer->isActive());
+        f->timer->advance(800);
+        QVERIFY(!f->deck->showTutorial());
+    }
+
+    void sheetDuringTheWaitPostponesIt()
+    {
+        auto f = makeFirstDeck();
+        f->timer->advance(500);
+        f->state->setShowLibraryHealth(true);
+        QVERIFY(!f->timer->isActive());
+        f->timer->advance(2000);
+        QVERIFY(!f->deck->showTutorial());
+        f->state->setShowLibraryHealth(false);
+        f->timer->advance(799);
+        QVERIFY(!f->deck->showTutorial());
+        f->timer->advance(1);
+        QVERIFY(f->deck->showTutorial());
+    }
+
+    void tutorialNeverOpensByItself_data()
+    {
+        QTest::addColumn<int>("onboardingVersion");
+        QTest::addColumn<int>("tutorialVersion");
+        QTest::addColumn<bool>("testRun");
+        QTest::addColumn<bool>("attachedSheet");
+        QTest::newRow("setup assistant pending") << 0 << 0 << false << false;
+        QTest::newRow("tutorial seen") << 1 << 1 << false << false;
+        QTest::newRow("test run") << 1 << 0 << true << false;
+        QTest::newRow("a window has a sheet") << 1 << 0 << false << true;
+    }
+    void tutorialNeverOpensByItself()
+    {
+        QFETCH(int, onboardingVersion);
+        QFETCH(int, tutorialVersion);
+        QFETCH(bool, testRun);
+        QFETCH(bool, attachedSheet);
+        Environment environment;
+        if (testRun)
+            environment.insert(QStringLiteral("TAVRIN_TEST"), QStringLiteral("1"));
+        auto f = makeFirstDeck(onboardingVersion, tutorialVersion, environment);
+        f->state->windowHasAttachedSheet = attachedSheet;
+        f->timer->advance(10000);
+        QVERIFY(!f->deck->showTutorial());
+        QVERIFY(!f->deck->tutorialAutoShown());
+    }
+
+    void requestOpensAtTheFirstStepUnlessLocked()
+    {
+        auto f = makeFirstDeck(1, 1);
+        const auto request = [&] { f->state->deckRequests()->setDeckTutorialRequest(QUuid::createUuid()); };
+        f->state->setIsUndoingApply(true);
+        request();
+        QVERIFY(!f->deck->showTutorial());
+        f->state->setIsUndoingApply(false);
+        QVERIFY(!f->deck->showTutorial());
+
+        auto companion = std::make_shared<FakeCompanionPresence>();
+        companion->holdDeck(QStringLiteral("iPad"), tid(1));
+        FakeCompanionPresence::install(*f->state, companion);
+        f->state->presenceLock()->setLastMacActivity(PresenceLock::distantPast());
+        f->state->presenceLock()->refreshPresence();
+        QVERIFY(f->deck->lockedByCompanion());
+        request();
+        QVERIFY(!f->deck->showTutorial());
+        f->deck->claimDeck();
+
+        f->deck->setShowHelpOverlay(true);
+        f->deck->setTutorialStepValue(4);
+        request();
+        QVERIFY(f->deck->showTutorial());
+        QCOMPARE(f->deck->tutorialStep(), 1);
+        QVERIFY(!f->deck->showHelpOverlay());
+        QVERIFY(!f->deck->tutorialAutoShown());
+    }
+
+    void lockHidesTheTutorialWithoutClosingIt()
+    {
+        auto f = makeFirstDeck(1, 1);
+        f->state->deckRequests()->setDeckTutorialRequest(QUuid::createUuid());
+        QVERIFY(f->key(Qt::Key_Right));
+        QSignalSpy visible(f->deck.get(), &SwipeDeckController::tutorialVisibleChanged);
+        f->state->setIsUndoingApply(true);
+        QVERIFY(!f->deck->isTutorialVisible());
+        QVERIFY(f->deck->showTutorial());
+        QVERIFY(f->state->isDeckTutorialShowing());
+        QVERIFY(visible.size() > 0);
+        QVERIFY(!f->key(Qt::Key_Right));
+        f->state->setIsUndoingApply(false);
+        QVERIFY(f->deck->isTutorialVisible());
+        QCOMPARE(f->deck->tutorialStep(), 2);
+        // Out of range from the view: nothing.
+        f->deck->setTutorialStepValue(6);
+        QCOMPARE(f->deck->tutorialStep(), 2);
+        for (int i = 0; i < 3; ++i)
+            f->key(Qt::Key_Right);
+        QCOMPARE(f->deck->tutorialStep(), 5);
+        QCOMPARE(f->state->settings()->deckTutorialVersion(), 1);
+        QVERIFY(f->key(Qt::Key_Right));
+        QVERIFY(!f->deck->showTutorial());
+        QCOMPARE(f->state->settings()->deckTutorialVersion(), 1);
+    }
+
+    void leavingTheTabAndComingBackOpensItAgain()
+    {
+        auto f = makeFirstDeck();
+        f->timer->advance(800);
+        QVERIFY(f->deck->showTutorial());
+        f->key(Qt::Key_Right);
+        f->deck.reset();
+        QVERIFY(!f->state->isDeckTutorialShowing());
+        QCOMPARE(f->state->settings()->deckTutorialVersion(), 0);
+        buildDeck(*f, {});
+        QVERIFY(!f->deck->showTutorial());
+        f->timer->advance(800);
+        QVERIFY(f->deck->showTutorial());
+        QCOMPARE(f->deck->tutorialStep(), 1);
+        QVERIFY(f->state->isDeckTutorialShowing());
+    }
+
+    void coverFollowsTheFrontCard()
+    {
+        auto f = make();
+        QHash<QString, QPromise<std::optional<QByteArray>> *> asked;
+        std::vector<std::unique_ptr<QPromise<std::optional<QByteArray>>>> promises;
+        f->deck->setArtworkSource([&](const Track &track) {
+            promises.push_back(std::make_unique<QPromise<std::optional<QByteArray>>>());
+            asked.insert(track.id, promises.back().get());
+            promises.back()->start();
+            return promises.back()->future();
+        });
+        QVERIFY(asked.isEmpty());
+        f->state->deckRequests()->setDeckTutorialRequest(QUuid::createUuid());
+        QCOMPARE(f->deck->tutorialTitle(), f->state->effectiveTrack(tid(7))->title);
+        QVERIFY(asked.contains(tid(7)));
+        // The front card leaves before its cover arrives: the answer is dropped.
+        QVERIFY(f->state->keep(tid(7)));
+        QVERIFY(asked.contains(tid(6)));
+        asked[tid(7)]->addResult(pngBytes(Qt::red));
+        asked[tid(7)]->finish();
+        settle();
+        QVERIFY(f->deck->tutorialArtworkSource().isEmpty());
+        asked[tid(6)]->addResult(pngBytes(Qt::blue));
+        asked[tid(6)]->finish();
+        settle();
+        QVERIFY(!f->deck->tutorialArtworkSource().isEmpty());
+        QCOMPARE(f->deck->tutorialArtwork().pixelColor(0, 0), QColor(Qt::blue));
+        // Bytes that are no image leave the tutorial without a cover.
+        QVERIFY(f->state->keep(tid(6)));
+        QVERIFY(f->deck->tutorialArtworkSource().isEmpty());
+        asked[tid(5)]->addResult(QByteArray("not an image"));
+        asked[tid(5)]->finish();
+        settle();
+        QVERIFY(f->deck->tutorialArtworkSource().isEmpty());
+        // Closed: no task, no cover.
+        f->deck->finishTutorial();
+        QVERIFY(f->deck->tutorialArtworkSource().isEmpty());
+    }
+
+    // A new card's cover request starts while its row is inserted; its track
+    // must count as shown by then, or the decode answers nothing.
+    void coversAreWantedBeforeTheirRowsExist()
+    {
+        auto f = make();
+        DeckCardModel *cards = f->deck->cards();
+        QStringList notShownOnInsert;
+        connect(cards, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) {
+            for (int row = first; row <= last; ++row) {
+                const QString id = cards->data(cards->index(row), DeckCardModel::TrackIDRole).toString();
+                if (!TrackCoverProvider::isShown(id))
+                    notShownOnInsert << id;
+            }
+        });
+        QVERIFY(f->state->keep(tid(7)));
+        QVERIFY(f->state->keep(tid(6)));
+        f->state->swipeLater(tid(5));
+        QVERIFY(!cards->ids().isEmpty());
+        QCOMPARE(notShownOnInsert, QStringList());
+        QVERIFY(!TrackCoverProvider::isShown(tid(7)));
     }
 
     void cardModelMovesRowsWithoutReset()

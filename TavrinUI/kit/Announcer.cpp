@@ -1,11 +1,19 @@
 #include "Announcer.h"
 
 #include <QAccessible>
+#include <QQmlEngine>
 
 Announcer &Announcer::shared()
 {
     static Announcer *announcer = new Announcer;
     return *announcer;
+}
+
+Announcer *Announcer::create(QQmlEngine *, QJSEngine *)
+{
+    Announcer *announcer = &shared();
+    QQmlEngine::setObjectOwnership(announcer, QQmlEngine::CppOwnership);
+    return announcer;
 }
 
 void Announcer::announce(const QString &text)
