@@ -1,6 +1,8 @@
 #include "SwipeDeckTypes.h"
 
 #include "DeckCardModel.h"
+#include "FilterBarController.h"
+#include "PlaylistAddMenuModel.h"
 #include "SwipeCardRules.h"
 #include "SwipeDeckController.h"
 #include "TrackCoverProvider.h"
@@ -12,6 +14,8 @@ void registerSwipeDeckTypes(QQmlEngine *engine)
     static const bool registered = [] {
         const char *uri = "Tavrin.Deck";
         qmlRegisterType<SwipeDeckController>(uri, 1, 0, "SwipeDeckController");
+        qmlRegisterType<FilterBarController>(uri, 1, 0, "FilterBarController");
+        qmlRegisterType<PlaylistAddMenuModel>(uri, 1, 0, "PlaylistAddMenuModel");
         qmlRegisterUncreatableType<DeckCardModel>(uri, 1, 0, "DeckCardModel", QStringLiteral("The controller owns it"));
         qmlRegisterSingletonType<SwipeCardRules>(uri, 1, 0, "SwipeCardRules",
                                                  [](QQmlEngine *, QJSEngine *) -> QObject * { return new SwipeCardRules; });

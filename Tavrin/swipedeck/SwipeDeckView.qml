@@ -5,6 +5,7 @@ import TavrinUI
 import Tavrin.Deck
 import Tavrin.MainWindow
 import "../mainwindow"
+import "../filterbar"
 
 // The deck tab: the library card by card. Built anew each time the tab
 // shows, so its state (pending swipe, overlays, requests) starts afresh. Its
@@ -70,13 +71,14 @@ FocusScope {
         ColumnLayout {
             spacing: 12
 
-            FilterBarStandIn {
-                toGo: deck.queueCount
-                done: root.mainModel.sessionCompletedCount
-                Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: metrics.cardWidth
+            FilterBar {
+                objectName: "filterBar"
+                appState: root.mainModel
+                cardWidth: metrics.cardWidth
+                Layout.fillWidth: true
                 z: 10
                 enabled: !deck.lockedByCompanion && !deck.applyLocked
+                onEditingEnded: deck.editingEnded()
             }
 
             Item {

@@ -236,4 +236,24 @@ QtObject {
     readonly property int durationHelpOverlay: 150
     readonly property int durationStackSpring: 300
     readonly property int durationSpringBack: 500
+    // Filter bar above the deck: omnibox, suggestion panel, chips, popovers.
+    readonly property real filterBarSpacing: 8
+    readonly property real omniboxPanelOffset: 40
+    readonly property real omniboxPanelMinWidth: 320
+    readonly property real omniboxPanelRadius: 10
+    readonly property real omniboxPanelPadding: 6
+    readonly property real omniboxRowRadius: 6
+    readonly property real omniboxSymbolBox: 16
+    readonly property real omniboxShadowRadius: 14
+    readonly property real omniboxShadowOffset: 6
+    readonly property real omniboxShadowOpacity: 0.25
+    readonly property real filterChipHeight: 28
+    readonly property real filterChipLabelMaxWidth: 240
+    readonly property real filterChipSwatch: 10
+    readonly property real filterBadgeSize: 18
+    readonly property real filterPopoverPadding: 14
+    readonly property real filterPopoverSpacing: 10
+    readonly property real filterDatePickerWidth: 240
+    readonly property real filterStepperLabelWidth: 36
+    readonly property int durationFilterBar: 150
 }

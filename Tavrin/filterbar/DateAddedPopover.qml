@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavrinUI
+import Tavrin.Deck
+import "../mainwindow"
+
+// A Date Added limit: Before or After a day picked on a month calendar.
+Popup {
+    id: popover
+
+    required property FilterBarController controller
+    // The month on show (month 0 to 11, as the calendar counts).
+    property int shownYear: controller.draftYear
+    property int shownMonth: controller.draftMonth - 1
+
+    objectName: "datePopover"
+    padding: Theme.filterPopoverPadding
+    modal: false
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+    background: PopoverBackground {}
+    onAboutToShow: {
+        shownYear = controller.draftYear
+        shownMonth = controller.draftMonth - 1
+    }
+
+    ColumnLayout {
+        spacing: Theme.filterPopoverSpacing
+
+        Text {
+            text: qsTr("Date Added")
+            font: Theme.caption
+            color: Theme.secondaryLabel
+        }
+
+        // Before | After.
+        Row {
+            Accessible.name: qsTr("Direction")
+            ButtonGroup { id: modeGroup }
+            Repeater {
+                model: [qsTr("Before"), qsTr("After")]
+                delegate: Button {
+                    required property string modelData
+                    required property int index
+                    objectName: "dateMode_" + index
+                    text: modelData
+                    checkable: true
+                    checked: popover.controller.dateMode === index
+                    ButtonGroup.group: modeGroup
+                    width: Theme.filterDatePickerWidth / 2
+                    onClicked: popover.controller.dateMode = index
+                }
+            }
+        }
+
+        // Month navigation.
+        RowLayout {
+            Layout.preferredWidth: Theme.filterDatePickerWidth
+            Text {
+                objectName: "monthTitle"
+                Layout.fillWidth: true
+                text: new Date(popover.shownYear, popover.shownMonth, 1).toLocaleDateString(Qt.locale("en_US"), "MMMM yyyy")
+                font: Theme.bodySemibold
+                color: Theme.label
+            }
+            ToolButton {
+                objectName: "previousMonth"
+                Accessible.name: qsTr("Previous Month")
+                icon.source: ""
+                contentItem: Icon { name: "chevron.left"; size: Theme.calloutSize; color: Theme.accent }
+                onClicked: {
+                    const d = new Date(popover.shownYear, popover.shownMonth - 1, 1)
+                    popover.shownYear = d.getFullYear()
+                    popover.shownMonth = d.getMonth()
+                }
+            }
+            ToolButton {
+                objectName: "nextMonth"
+                Accessible.name: qsTr("Next Month")
+                icon.source: ""
+                contentItem: Icon { name: "chevron.right"; size: Theme.calloutSize; color: Theme.accent }
+                onClicked: {
+                    const d = new Date(popover.shownYear, popover.shownMonth + 1, 1)
+                    popover.shownYear = d.getFullYear()
+                    popover.shownMonth = d.getMonth()
+                }
+            }
+        }
+
+        DayOfWeekRow {
+            Layout.preferredWidth: Theme.filterDatePickerWidth
+            locale: grid.locale
+            delegate: Text {
+                required property string shortName
+                text: shortName
+                horizontalAlignment: Text.AlignHCenter
+                font: Theme.caption
+                color: Theme.secondaryLabel
+            }
+        }
+        MonthGrid {
+            id: grid
+            objectName: "monthGrid"
+            Layout.preferredWidth: Theme.filterDatePickerWidth
+            year: popover.shownYear
+            month: popover.shownMonth
+            locale: Qt.locale("en_US")
+            delegate: Rectangle {
+                id: dayCell
+                required property int day
+                required property int month
+                required property int year
+                readonly property bool chosen: year === popover.controller.draftYear
+                                               && month + 1 === popover.controller.draftMonth
+                                               && day === popover.controller.draftDay
+                objectName: "day_" + year + "_" + (month + 1) + "_" + day
+                implicitWidth: 30
+                implicitHeight: 26
+                radius: height / 2
+                color: chosen ? Theme.accent : "transparent"
+                opacity: month === grid.month ? 1 : 0.35
+                Text {
+                    anchors.centerIn: parent
+                    text: dayCell.day
+                    font: Theme.callout
+                    color: dayCell.chosen ? "white" : Theme.label
+                }
+                TapHandler {
+                    onTapped: popover.controller.setDateDraftDay(dayCell.year, dayCell.month + 1, dayCell.day)
+                }
+            }
+        }
+
+        Button {
+            objectName: "applyDate"
+            Layout.alignment: Qt.AlignRight
+            text: qsTr("Apply")
+            highlighted: true
+            onClicked: popover.controller.applyDate()
+        }
+    }
+}

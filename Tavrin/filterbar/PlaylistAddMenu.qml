@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import TavrinUI
+import Tavrin.Deck
+
+// The track card's "Add to Playlist" menu for one track: "Recently Used",
+// "Suggestions" (both only when not empty) and "All Playlists" (the folder
+// tree, smart playlists left out). A check mark shows that the playlist already
+// holds the track (a pending add counts). Choosing a row only reports it:
+//
+//   PlaylistAddMenu {
+//       appState: mainModel
+//       trackID: card.trackID
+//       onSelected: (playlistID, name, alreadyMember) => ...  // the card appends
+//   }                                                        // the entry or asks first
+//
+// Its content is read anew each time it opens.
+Menu {
+    id: menu
+
+    required property QtObject appState
+    property string trackID
+
+    // The chosen playlist; alreadyMember is the test that draws the check mark.
+    signal selected(string playlistID, string name, bool alreadyMember)
+
+    title: qsTr("Add to Playlist")
+    delegate: PlainMenuItem {}
+
+    PlaylistAddMenuModel {
+        id: content
+        appState: menu.appState
+        trackID: menu.trackID
+    }
+
+    readonly property Component header: Component {
+        MenuSectionHeader {}
+    }
+    readonly property Component divider: Component {
+        MenuSeparator {}
+    }
+
+    PlaylistMenuItems {
+        id: rows
+        menu: menu
+        onSelected: (node) => menu.selected(node.id, node.name, node.checked === true)
+    }
+
+    onAboutToShow: rebuild()
+
+    function rebuild() {
+        content.refresh()
+        rows.nodes = []
+        while (menu.count > 0)
+            menu.takeItem(0).destroy()
+        const sections = [[qsTr("Recently Used"), content.recent], [qsTr("Suggestions"), content.suggested]]
+        sections.filter(s => s[1].length > 0).forEach(s => {
+            if (menu.count > 0)
+                menu.addItem(divider.createObject(menu))
+            menu.addItem(header.createObject(menu, { text: s[0] }))
+            s[1].forEach(p => rows.addRow(menu, p))
+        })
+        if (menu.count > 0)
+            menu.addItem(divider.createObject(menu))
+        menu.addItem(header.createObject(menu, { text: qsTr("All Playlists"), objectName: "allPlaylistsHeader" }))
+        rows.start = menu.count
+        rows.nodes = content.tree
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import TavrinUI
+
+// Puts a playlist tree into `menu` from position `start` on: a playlist is a
+// row, a folder a submenu of its children. With `folderEntries` (the scope
+// menu) each folder's submenu begins with "Entire Folder “<name>”" and a
+// divider, so the folder itself can be chosen; otherwise (the add menu) rows
+// carry a check mark when the node is `checked`. Nodes are {id, name,
+// isFolder, checked, children}; the tree is built anew when `nodes` changes.
+QtObject {
+    id: items
+
+    required property Menu menu
+    property int start: 0
+    property bool folderEntries: false
+    property var nodes: []
+
+    signal selected(var node)
+
+    // The folder submenus made last time (rows go with takeItem).
+    property var made: []
+    readonly property Component row: Component {
+        PlainMenuItem {}
+    }
+    readonly property Component folder: Component {
+        Menu {
+            delegate: PlainMenuItem {}
+        }
+    }
+    readonly property Component entireFolder: Component {
+        PlainMenuItem {}
+    }
+
+    onNodesChanged: rebuild()
+    Component.onCompleted: rebuild()
+
+    function rebuild() {
+        while (menu.count > start)
+            menu.takeItem(start).destroy()
+        made.forEach(o => o.destroy())
+        made = []
+        nodes.forEach(node => node.isFolder ? made.push(addFolder(node)) : addRow(menu, node))
+    }
+
+    function addRow(target, node) {
+        const item = row.createObject(target, { text: node.name, checkmark: !folderEntries && node.checked === true })
+        item.triggered.connect(() => items.selected(node))
+        target.addItem(item)
+        return item
+    }
+
+    function addFolder(node) {
+        const sub = folder.createObject(menu, { title: node.name })
+        if (folderEntries) {
+            addRow(sub, node).text = qsTr("Entire Folder \u201C%1\u201D").arg(node.name)
+            sub.addItem(Qt.createQmlObject("import QtQuick.Controls; MenuSeparator {}", sub))
+        }
+        Qt.createComponent("PlaylistMenuItems.qml").createObject(sub, {
+            menu: sub, start: sub.count, folderEntries: folderEntries, nodes: node.children
+        }).selected.connect(n => items.selected(n))
+        menu.addMenu(sub)
+        return sub
+    }
+}
