@@ -29,8 +29,8 @@ FocusScope {
         onEditingEnded: bar.editingEnded()
         onFocusRequested: field.forceActiveFocus()
         onFocusReleaseRequested: field.focus = false
-        onShowBPMPopoverChanged: ctl.showBPMPopover ? bpmPopover.open() : bpmPopover.close()
-        onShowDatePopoverChanged: ctl.showDatePopover ? datePopover.open() : datePopover.close()
+        onBpmPopoverChanged: ctl.showBPMPopover ? bpmPopover.open() : bpmPopover.close()
+        onDatePopoverChanged: ctl.showDatePopover ? datePopover.open() : datePopover.close()
     }
 
     // No input name of the bar may keep the deck's keys off once it is gone.
@@ -130,6 +130,7 @@ FocusScope {
                         helpText: qsTr("Choose what to work on: your whole collection or one playlist")
                         onClicked: {
                             ctl.refreshMenus()
+                            scopeTree.rebuild()
                             scopeMenu.popup(scopePill, 0, scopePill.height + 4)
                         }
                         contentItem: RowLayout {
@@ -227,7 +228,7 @@ FocusScope {
                 rows: ctl.suggestions
                 highlightedIndex: ctl.highlightedIndex
                 matchLine: ctl.matchLine
-                availableWidth: bar.width - searchRow.x
+                availableWidth: searchRow.width
                 onHovered: (index) => ctl.selectedIndex = index
                 onChosen: (index) => ctl.commitAt(index)
             }

@@ -10,6 +10,7 @@
 #include "SnapshotStore.h"
 
 #include <QColor>
+#include <algorithm>
 #include <QJsonObject>
 #include <QLocale>
 

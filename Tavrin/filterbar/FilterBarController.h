@@ -94,7 +94,7 @@ public:
     [[nodiscard]] bool showsSuggestionPanel() const;
     [[nodiscard]] const QString &matchLine() const { return m_matchLine; }
     // "1 match", else the en_US grouped count and " matches".
-    [[nodiscard]] static QString matchCountText(int count);
+    Q_INVOKABLE static QString matchCountText(int count);
 
     [[nodiscard]] QList<FilterCriterion> chipCriteria() const;
     [[nodiscard]] QVariantList chips() const;

@@ -13,13 +13,13 @@ Item {
     property var rows: []
     property int highlightedIndex: -1
     property string matchLine
-    // The room to the right of the panel's left edge.
+    // The width offered (the omnibox pill's); the panel is never narrower than 320.
     property real availableWidth: Theme.omniboxPanelMinWidth
 
     signal hovered(int index)
     signal chosen(int index)
 
-    width: Math.max(Theme.omniboxPanelMinWidth, Math.min(availableWidth, content.implicitWidth + 2 * Theme.omniboxPanelPadding))
+    width: Math.max(Theme.omniboxPanelMinWidth, availableWidth)
     height: content.implicitHeight + 2 * Theme.omniboxPanelPadding
 
     Accessible.role: Accessible.List

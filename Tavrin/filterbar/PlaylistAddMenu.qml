@@ -16,7 +16,7 @@ import Tavrin.Deck
 //
 // Its content is read anew each time it opens.
 Menu {
-    id: menu
+    id: addMenu
 
     required property QtObject appState
     property string trackID
@@ -29,8 +29,8 @@ Menu {
 
     PlaylistAddMenuModel {
         id: content
-        appState: menu.appState
-        trackID: menu.trackID
+        appState: addMenu.appState
+        trackID: addMenu.trackID
     }
 
     readonly property Component header: Component {
@@ -42,28 +42,31 @@ Menu {
 
     PlaylistMenuItems {
         id: rows
-        menu: menu
-        onSelected: (node) => menu.selected(node.id, node.name, node.checked === true)
+        menu: addMenu
+        onSelected: (node) => addMenu.selected(node.id, node.name, node.checked === true)
     }
 
     onAboutToShow: rebuild()
 
     function rebuild() {
         content.refresh()
+        rows.start = 0
         rows.nodes = []
-        while (menu.count > 0)
-            menu.takeItem(0).destroy()
+        rows.rebuild()
+        while (addMenu.count > 0)
+            addMenu.takeItem(0).destroy()
         const sections = [[qsTr("Recently Used"), content.recent], [qsTr("Suggestions"), content.suggested]]
         sections.filter(s => s[1].length > 0).forEach(s => {
-            if (menu.count > 0)
-                menu.addItem(divider.createObject(menu))
-            menu.addItem(header.createObject(menu, { text: s[0] }))
-            s[1].forEach(p => rows.addRow(menu, p))
+            if (addMenu.count > 0)
+                addMenu.addItem(divider.createObject(addMenu))
+            addMenu.addItem(header.createObject(addMenu, { text: s[0] }))
+            s[1].forEach(p => rows.addRow(addMenu, p))
         })
-        if (menu.count > 0)
-            menu.addItem(divider.createObject(menu))
-        menu.addItem(header.createObject(menu, { text: qsTr("All Playlists"), objectName: "allPlaylistsHeader" }))
-        rows.start = menu.count
+        if (addMenu.count > 0)
+            addMenu.addItem(divider.createObject(addMenu))
+        addMenu.addItem(header.createObject(addMenu, { text: qsTr("All Playlists"), objectName: "allPlaylistsHeader" }))
+        rows.start = addMenu.count
         rows.nodes = content.tree
+        rows.rebuild()
     }
 }

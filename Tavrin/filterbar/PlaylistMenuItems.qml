@@ -7,7 +7,7 @@ import TavrinUI
 // menu) each folder's submenu begins with "Entire Folder “<name>”" and a
 // divider, so the folder itself can be chosen; otherwise (the add menu) rows
 // carry a check mark when the node is `checked`. Nodes are {id, name,
-// isFolder, checked, children}; the tree is built anew when `nodes` changes.
+// isFolder, checked, children}; rebuild() puts the current nodes in.
 QtObject {
     id: items
 
@@ -32,9 +32,6 @@ QtObject {
         PlainMenuItem {}
     }
 
-    onNodesChanged: rebuild()
-    Component.onCompleted: rebuild()
-
     function rebuild() {
         while (menu.count > start)
             menu.takeItem(start).destroy()
@@ -56,9 +53,11 @@ QtObject {
             addRow(sub, node).text = qsTr("Entire Folder \u201C%1\u201D").arg(node.name)
             sub.addItem(Qt.createQmlObject("import QtQuick.Controls; MenuSeparator {}", sub))
         }
-        Qt.createComponent("PlaylistMenuItems.qml").createObject(sub, {
+        const children = Qt.createComponent("PlaylistMenuItems.qml").createObject(sub, {
             menu: sub, start: sub.count, folderEntries: folderEntries, nodes: node.children
-        }).selected.connect(n => items.selected(n))
+        })
+        children.selected.connect(n => items.selected(n))
+        children.rebuild()
         menu.addMenu(sub)
         return sub
     }

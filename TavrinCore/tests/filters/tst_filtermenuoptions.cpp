@@ -139,11 +139,11 @@ private slots:
         QTest::addColumn<QString>("cutoff");
         // 00:30 CEST on 15 April is 22:30 UTC the day before; 720 hours back
         // would land on 15 March 23:30 CET, a day too early.
-        QTest::newRow("after spring forward") << QDateTime::fromSecsSinceEpoch(1776205800) << "2026-03-16";
-        // 23:30 CET on 15 November; 720 hours back is 16 October 00:30 CEST.
-        QTest::newRow("after fall back") << QDateTime::fromSecsSinceEpoch(1794781800) << "2026-10-16";
-        QTest::newRow("31 March") << QDateTime::fromSecsSinceEpoch(1774951200) << "2026-03-01";
-        QTest::newRow("15 January") << QDateTime::fromSecsSinceEpoch(1768471200) << "2025-12-16";
+        QTest::newRow("after spring forward") << QDateTime::fromSecsSinceEpoch(1776205800, Qt::UTC) << "2026-03-16";
+        // 23:30 CET on 15 November; 720 hours back is 17 October 00:30 CEST.
+        QTest::newRow("after fall back") << QDateTime::fromSecsSinceEpoch(1794781800, Qt::UTC) << "2026-10-16";
+        QTest::newRow("31 March") << QDateTime::fromSecsSinceEpoch(1774951200, Qt::UTC) << "2026-03-01";
+        QTest::newRow("15 January") << QDateTime::fromSecsSinceEpoch(1768471200, Qt::UTC) << "2025-12-16";
     }
 
     void cutoffCountsCalendarDaysAcrossDST()
@@ -158,7 +158,7 @@ private slots:
     {
         setZone("America/Los_Angeles");
         // 23:30 PST on 10 January 2024 is already 11 January in UTC.
-        const QDateTime late = QDateTime::fromSecsSinceEpoch(1704958200);
+        const QDateTime late = QDateTime::fromSecsSinceEpoch(1704958200, Qt::UTC);
         QCOMPARE(late.toUTC().date(), QDate(2024, 1, 11));
         QCOMPARE(FilterMenuItems::dayString(late), QStringLiteral("2024-01-10"));
         QCOMPARE(FilterMenuItems::dayString(QDateTime(QDate(2024, 3, 5), QTime(8, 0))), QStringLiteral("2024-03-05"));

@@ -2,6 +2,7 @@
 #include "OmniboxParser.h"
 
 #include <QTest>
+#include <limits>
 
 // Typed omnibox text against a small library: titles, hints and criterion ids
 // of the suggestions, in order.

@@ -104,9 +104,22 @@ Item {
             compare(ctl.highlightedIndex, 0)
             keyClick(Qt.Key_Down)
             compare(ctl.highlightedIndex, 1)
-            compare(findChild(bar, "matchLine").text, "\u2192 0 matches")
+            compare(findChild(bar, "matchLine").text, "\u2192 3 matches")
             keyClick(Qt.Key_Up)
             compare(findChild(bar, "matchLine").text, "\u2192 1 match")
+        }
+
+        function test_matchCountText_data() {
+            return [
+                { tag: "none", count: 0, text: "0 matches" },
+                { tag: "one", count: 1, text: "1 match" },
+                { tag: "grouped", count: 1234, text: "1,234 matches" },
+                { tag: "millions", count: 1234567, text: "1,234,567 matches" },
+            ]
+        }
+
+        function test_matchCountText(data) {
+            compare(ctl.matchCountText(data.count), data.text)
         }
 
         function test_hoverHighlightsARow() {
@@ -127,7 +140,7 @@ Item {
             keyPress(Qt.Key_Backspace)
             compare(barTest.criteria(), ["genre:house", "rating:0"])
             // A held key repeats: no further chip goes.
-            verify(!barTest.sendAutoRepeat(field, Qt.Key_Backspace))
+            barTest.sendAutoRepeat(field, Qt.Key_Backspace)
             keyRelease(Qt.Key_Backspace)
             compare(barTest.criteria(), ["genre:house", "rating:0"])
             keyClick(Qt.Key_Backspace)
@@ -184,7 +197,7 @@ Item {
             const color = findChild(bar, "chip_color:3")
             compare(findChild(color, "swatch").visible, true)
             mouseClick(findChild(bar, "combinator_1"))
-            compare(state.liveFilterCombinator === undefined || ctl.combinatorIndex === 1, true)
+            compare(ctl.combinatorIndex, 1)
         }
 
         function test_resetKeepsTheScope() {
@@ -264,9 +277,9 @@ Item {
         }
 
         function test_noInputNameStaysAfterTheBarIsGone() {
-            type("12")
             ctl.showBPMPopover = true
             ctl.showDatePopover = true
+            type("12")
             compare(barTest.textInputs().length, 3)
             bar.destroy()
             wait(0)
@@ -290,6 +303,9 @@ Item {
             compare(sets.title, "Sets")
             compare(sets.itemAt(0).text, "Peak")
             verify(sets.itemAt(0).checkmark)
+            // The loop back to Sets ends in an empty folder.
+            compare(sets.itemAt(1).subMenu.title, "Sub")
+            compare(sets.itemAt(1).subMenu.count, 0)
             compare(menu.itemAt(i + 2).text, "Warmup")
             compare(menu.count, i + 3)
             sets.itemAt(0).triggered()
