@@ -41,8 +41,8 @@ Popup {
                     width: Theme.filterStepperLabelWidth
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font: Theme.body
-                    font.features: { "tnum": 1 }
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodySize
                     color: Theme.label
                 }
             }
@@ -64,8 +64,8 @@ Popup {
                     width: Theme.filterStepperLabelWidth
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font: Theme.body
-                    font.features: { "tnum": 1 }
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodySize
                     color: Theme.label
                 }
             }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQml.Models
 import QtQuick.Layouts
 import TavrinUI
 import Tavrin.Deck
@@ -187,7 +188,6 @@ FocusScope {
                                     font.family: Theme.fontFamily
                                     font.pixelSize: Theme.captionSize
                                     font.bold: true
-                                    font.features: { "tnum": 1 }
                                     color: "white"
                                 }
                             }

@@ -133,7 +133,6 @@ Item {
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.captionSize
-            font.features: { "tnum": 1 }
             color: Theme.secondaryLabel
         }
     }

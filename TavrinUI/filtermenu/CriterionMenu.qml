@@ -1,4 +1,4 @@
-import QtQuick
+import QtQml.Models
 import QtQuick.Controls
 import TavrinUI
 

@@ -1,5 +1,5 @@
-import QtQuick
 import QtQuick.Controls
+import QtQml.Models
 import TavrinUI
 
 // The filter menu: Quick Filters, My Tags (only with categories), Music and

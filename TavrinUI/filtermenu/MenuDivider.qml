@@ -1,4 +1,3 @@
-import QtQuick
 import QtQuick.Controls
 
 // A menu's divider that leaves with the entries it separates.

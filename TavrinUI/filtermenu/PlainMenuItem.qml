@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import TavrinUI
 
 // A menu row of plain text (names from the library are never read as markup),
@@ -17,17 +18,11 @@ MenuItem {
     font: Theme.body
     icon.source: ""
 
-    contentItem: Item {
-        implicitWidth: label.implicitWidth + (control.checkmark ? Theme.iconSize + Theme.spacingS : 0)
-                       + (control.subMenu ? Theme.spacingL : 0)
-        implicitHeight: Math.max(label.implicitHeight, Theme.iconSize)
+    contentItem: RowLayout {
+        spacing: Theme.spacingS
 
         Text {
-            id: label
-            anchors.left: parent.left
-            anchors.right: mark.visible ? mark.left : parent.right
-            anchors.rightMargin: mark.visible ? Theme.spacingS : 0
-            anchors.verticalCenter: parent.verticalCenter
+            Layout.fillWidth: true
             text: control.text
             textFormat: Text.PlainText
             elide: Text.ElideRight
@@ -35,14 +30,16 @@ MenuItem {
             color: control.highlighted ? control.palette.highlightedText : control.palette.windowText
         }
         Icon {
-            id: mark
             objectName: "checkmark"
             visible: control.checkmark
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
             name: "checkmark"
             size: Theme.iconSize
-            color: label.color
+            color: control.highlighted ? control.palette.highlightedText : control.palette.windowText
+        }
+        // Room for the submenu arrow.
+        Item {
+            visible: control.subMenu !== null
+            implicitWidth: Theme.spacingL
         }
     }
 }
