@@ -36,6 +36,7 @@ Popup {
 
         // Before | After.
         Row {
+            objectName: "dateModeRow"
             Accessible.name: qsTr("Direction")
             ButtonGroup { id: modeGroup }
             Repeater {

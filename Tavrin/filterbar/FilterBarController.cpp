@@ -79,6 +79,11 @@ void FilterBarController::setClock(std::function<QDateTime()> clock)
     emit datePopoverChanged();
 }
 
+AppState *FilterBarController::appState() const
+{
+    return m_app;
+}
+
 void FilterBarController::setAppState(AppState *state)
 {
     if (state == m_app)

@@ -76,7 +76,7 @@ public:
     explicit FilterBarController(QObject *parent = nullptr);
     ~FilterBarController() override;
 
-    [[nodiscard]] AppState *appState() const { return m_app; }
+    [[nodiscard]] AppState *appState() const;
     void setAppState(AppState *state);
     // Tests fix the clock the date draft starts from (before the bar shows).
     void setClock(std::function<QDateTime()> clock);

@@ -5,6 +5,7 @@ import Tavrin.Deck
 
 // The live filter as chips under the search row, centred in rows that wrap:
 // the AND/OR picker from two chips on, one chip per criterion, then Reset.
+// The flow sizes every item to its implicit size.
 ChipFlow {
     id: row
 
@@ -18,8 +19,8 @@ ChipFlow {
     Rectangle {
         objectName: "combinatorPicker"
         visible: row.controller.chipCount >= 2
-        width: segments.implicitWidth + 4
-        height: Theme.filterChipHeight
+        implicitWidth: segments.implicitWidth + 4
+        implicitHeight: Theme.filterChipHeight
         radius: 7
         color: Theme.fill
         ToolTip.visible: pickerHover.hovered
@@ -68,8 +69,8 @@ ChipFlow {
             id: chip
             required property var modelData
             objectName: "chip_" + modelData.id
-            width: chipContent.implicitWidth + 20
-            height: Math.max(Theme.filterChipHeight, chipContent.implicitHeight + 10)
+            implicitWidth: chipContent.implicitWidth + 20
+            implicitHeight: Math.max(Theme.filterChipHeight, chipContent.implicitHeight + 10)
             radius: height / 2
             color: Theme.accent
 
@@ -132,8 +133,8 @@ ChipFlow {
 
     AbstractButton {
         objectName: "resetFilters"
-        height: Math.max(Theme.filterChipHeight, implicitHeight)
-        width: resetLabel.implicitWidth + 8
+        implicitHeight: Theme.filterChipHeight
+        implicitWidth: resetLabel.implicitWidth + 8
         hoverEnabled: true
         ToolTip.visible: hovered
         ToolTip.delay: Theme.tooltipDelay

@@ -107,11 +107,11 @@ Item {
                     }
                 }
 
-                HoverHandler {
-                    onHoveredChanged: if (hovered) panel.hovered(row.index)
-                }
-                TapHandler {
-                    onTapped: panel.chosen(row.index)
+                MouseArea {
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onEntered: panel.hovered(row.index)
+                    onClicked: panel.chosen(row.index)
                 }
             }
         }

@@ -49,6 +49,11 @@ QVariantList treeUnder(const QString &parentID, const QHash<QString, QList<RBPla
 
 PlaylistAddMenuModel::PlaylistAddMenuModel(QObject *parent) : QObject(parent) {}
 
+AppState *PlaylistAddMenuModel::appState() const
+{
+    return m_app;
+}
+
 void PlaylistAddMenuModel::setAppState(AppState *state)
 {
     if (state == m_app)

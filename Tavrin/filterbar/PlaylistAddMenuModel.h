@@ -26,7 +26,7 @@ class PlaylistAddMenuModel : public QObject
 public:
     explicit PlaylistAddMenuModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppState *appState() const { return m_app; }
+    [[nodiscard]] AppState *appState() const;
     void setAppState(AppState *state);
     [[nodiscard]] const QString &trackID() const { return m_trackID; }
     void setTrackID(const QString &id);

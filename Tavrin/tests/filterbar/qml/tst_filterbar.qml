@@ -124,7 +124,9 @@ Item {
 
         function test_hoverHighlightsARow() {
             type("128")
+            waitForRendering(bar)
             const row = findChild(bar, "suggestion_2")
+            verify(row.y > 0 && row.width >= 300)
             mouseMove(row, row.width / 2, row.height / 2)
             tryCompare(ctl, "highlightedIndex", 2)
             mouseClick(row)
@@ -216,6 +218,8 @@ Item {
             barTest.addFilter('{"genreContains":{"_0":"House"}}')
             barTest.addFilter('{"rating":{"_0":0}}')
             waitForRendering(bar)
+            const chip = findChild(bar, "chip_genre:house")
+            verify(chip.height >= 28)
             mouseClick(findChild(findChild(bar, "chip_genre:house"), "removeChip"))
             compare(barTest.criteria(), ["rating:0"])
         }
@@ -269,7 +273,7 @@ Item {
             const popover = findChild(bar, "datePopover")
             tryVerify(() => popover.opened)
             ctl.setDateDraftDay(2024, 1, 10)
-            mouseClick(findChild(bar, "dateMode_1"))
+            mouseClick(findChild(bar, "dateModeRow").children[1])
             mouseClick(findChild(bar, "applyDate"))
             compare(barTest.criteria(), ["addedAfter:2024-01-10"])
             tryVerify(() => !popover.visible)
