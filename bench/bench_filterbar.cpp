@@ -146,10 +146,23 @@ void BM_Keystroke(benchmark::State &state)
     }
 }
 
+// A keystroke whose text was never typed before, so no count can be reused:
+// the first row is a fresh search over the whole library.
+void BM_KeystrokeNewText(benchmark::State &state)
+{
+    Bar bar;
+    int n = 0;
+    for (auto _ : state) {
+        const auto list = OmniboxParser::computeSuggestions(bar.input(), QStringLiteral("mix %1").arg(n++));
+        benchmark::DoNotOptimize(bar.queue.previewMatchCount(list.first().criterion));
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Suggestions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeNewText)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

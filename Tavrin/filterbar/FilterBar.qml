@@ -128,6 +128,7 @@ FocusScope {
                         id: scopePill
                         objectName: "scopePill"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         helpText: qsTr("Choose what to work on: your whole collection or one playlist")
                         onClicked: {
                             ctl.refreshMenus()
@@ -159,6 +160,7 @@ FocusScope {
                         id: filterPill
                         objectName: "filterPill"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         helpText: qsTr("Narrow the queue: quick filters, My Tags, genre, BPM, key, rating, color, date, missing info")
                         onClicked: {
                             ctl.refreshMenus()
@@ -199,6 +201,7 @@ FocusScope {
                         id: sortPill
                         objectName: "sortPill"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         helpText: ctl.sortHelp
                         onClicked: sortMenu.popup(sortPill, 0, sortPill.height + 4)
                         contentItem: RowLayout {
