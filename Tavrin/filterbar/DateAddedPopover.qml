@@ -138,6 +138,7 @@ Popup {
             Layout.alignment: Qt.AlignRight
             text: qsTr("Apply")
             highlighted: true
+            palette.dark: Theme.accent
             onClicked: popover.controller.applyDate()
         }
     }

@@ -67,9 +67,14 @@ FocusScope {
                     border.color: field.activeFocus ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.7) : "transparent"
                     z: 1
 
-                    ToolTip.visible: pillHover.hovered && !field.activeFocus
-                    ToolTip.delay: Theme.tooltipDelay
-                    ToolTip.text: qsTr("Search and quick filters: free text, number = BPM, 8a = key, artist:/title:/genre:/bpm:/key:/energy:/rating:/playlist:/missing:. Return adds the filter, Backspace in the empty field removes the last chip")
+                    // The long help wraps at the pill's width.
+                    ToolTip {
+                        parent: omnibox
+                        visible: pillHover.hovered && !field.activeFocus
+                        delay: Theme.tooltipDelay
+                        width: Math.min(implicitWidth, omnibox.width)
+                        text: qsTr("Search and quick filters: free text, number = BPM, 8a = key, artist:/title:/genre:/bpm:/key:/energy:/rating:/playlist:/missing:. Return adds the filter, Backspace in the empty field removes the last chip")
+                    }
 
                     HoverHandler { id: pillHover }
                     TapHandler { onTapped: field.forceActiveFocus() }
