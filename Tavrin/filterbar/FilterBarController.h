@@ -131,7 +131,8 @@ public:
     // The parser's input, after the derived lists are brought up to date.
     [[nodiscard]] OmniboxInput omniboxInput() const;
 
-    // Keys of the omnibox; true when the key was handled.
+    // Keys of the omnibox. Return and Escape are always taken; the others
+    // say whether they were (else the text field edits as usual).
     Q_INVOKABLE void submitOmnibox();
     Q_INVOKABLE void handleOmniboxEscape();
     Q_INVOKABLE bool moveSelection(int step);
