@@ -25,7 +25,6 @@ FocusScope {
     readonly property var tags: root.category && root.category.tags ? root.category.tags : []
     readonly property string categoryID: root.category ? root.category.id : ""
     readonly property string categoryName: root.category ? root.category.name : ""
-    readonly property alias controller: controller
 
     // Whether one of the card's text fields has the keyboard.
     signal textInput(bool active)
@@ -97,10 +96,10 @@ FocusScope {
 
     component Editor: TextField {
         id: editor
+        // Escape: the edit ends without a rename.
+        signal cancelled()
         Layout.fillWidth: true
         Layout.minimumWidth: Theme.tagEditorMinWidth
-        text: controller.draft
-        onTextEdited: controller.draft = text
         selectByMouse: true
         leftPadding: Theme.spacingS
         rightPadding: Theme.spacingS
@@ -110,7 +109,7 @@ FocusScope {
         placeholderTextColor: Theme.tertiaryLabel
         // Escape ends the edit here instead of closing the window.
         Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
-        Keys.onEscapePressed: controller.cancelEdit()
+        Keys.onEscapePressed: editor.cancelled()
         onVisibleChanged: if (visible) forceActiveFocus()
         background: Rectangle {
             radius: Theme.smallRadius
@@ -140,7 +139,10 @@ FocusScope {
                 visible: controller.editingCategory
                 placeholderText: "Category"
                 font: Theme.subheadlineSemibold
+                text: controller.draft
+                onTextEdited: controller.draft = text
                 onAccepted: controller.commitRename(root.categoryID)
+                onCancelled: controller.cancelEdit()
             }
             Label {
                 objectName: "categoryName"
@@ -350,7 +352,10 @@ FocusScope {
                     visible: row.editing
                     placeholderText: "Tag"
                     font: Theme.callout
+                    text: controller.draft
+                    onTextEdited: controller.draft = text
                     onAccepted: controller.commitRename(row.tagID)
+                    onCancelled: controller.cancelEdit()
                 }
                 Rectangle {
                     id: chip
@@ -492,7 +497,7 @@ FocusScope {
                 Drag.active: dragHandler.active
                 Drag.dragType: root.automaticDrag ? Drag.Automatic : Drag.Internal
                 Drag.supportedActions: Qt.MoveAction
-                Drag.mimeData: { "text/plain": row.payload }
+                Drag.mimeData: ({ "text/plain": row.payload })
                 Drag.keys: ["text/plain"]
                 Drag.hotSpot.x: width / 2
                 Drag.hotSpot.y: height / 2

@@ -23,7 +23,7 @@ Item {
             width: 20
             height: 20
             Drag.dragType: Drag.Internal
-            Drag.mimeData: { "text/plain": "just some text" }
+            Drag.mimeData: ({ "text/plain": "just some text" })
             Drag.keys: ["text/plain"]
         }
     }
