@@ -8,6 +8,8 @@ import TavrinUI
 // places are used, its tags in order with their track counts, and a field for
 // a new tag. Renames, adds and moves go out through `actions`; a deletion is
 // only asked for (`requestDelete`). Rules and state live in the controller.
+// ("qmllint disable" marks lines with Qt namespace values and drag hot spots
+// this qmllint lacks.)
 FocusScope {
     id: root
 
@@ -32,6 +34,11 @@ FocusScope {
 
     // A refusal from elsewhere (a deletion) shown at the bottom of the card.
     function showError(text: string) { controller.showError(text) }
+    // The same, when it concerns this card's category.
+    function showErrorFor(categoryID: string, text: string) {
+        if (categoryID === root.categoryID)
+            controller.showError(text)
+    }
 
     implicitWidth: 280
     implicitHeight: content.implicitHeight
@@ -42,6 +49,8 @@ FocusScope {
         categoryID: root.categoryID
         tagIDs: root.tags.map(tag => tag.id)
         onAddFocusRequested: addField.forceActiveFocus()
+        // The label keeps its last text while it fades out.
+        onErrorTextChanged: if (errorText !== "") errorRow.shownText = errorText
     }
 
     onActiveFocusChanged: {
@@ -67,7 +76,7 @@ FocusScope {
         property color tint: Theme.secondaryLabel
         implicitWidth: side
         implicitHeight: side
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.NoFocus // qmllint disable
         hoverEnabled: true
         Accessible.role: Accessible.Button
         ToolTip.visible: hovered && help !== ""
@@ -257,7 +266,7 @@ FocusScope {
                 text: "Add"
                 font.pixelSize: Theme.captionSize
                 implicitHeight: Theme.tagRowButton
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.NoFocus // qmllint disable
                 onClicked: controller.commitAdd()
             }
         }
@@ -275,16 +284,9 @@ FocusScope {
             opacity: controller.errorText !== "" ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: Theme.durationFast } }
-            Connections {
-                target: controller
-                function onErrorTextChanged() {
-                    if (controller.errorText !== "")
-                        errorRow.shownText = controller.errorText
-                }
-            }
 
             Icon {
-                Layout.alignment: Qt.AlignTop
+                Layout.alignment: Qt.AlignTop // qmllint disable
                 name: "exclamationmark.triangle.fill"
                 size: Theme.captionSize + 2
                 color: Theme.red
@@ -430,7 +432,7 @@ FocusScope {
             }
 
             TapHandler {
-                acceptedButtons: Qt.RightButton
+                acceptedButtons: Qt.RightButton // qmllint disable
                 onTapped: menu.popup()
             }
 
@@ -496,11 +498,11 @@ FocusScope {
                 visible: dragHandler.active && !root.automaticDrag
                 Drag.active: dragHandler.active
                 Drag.dragType: root.automaticDrag ? Drag.Automatic : Drag.Internal
-                Drag.supportedActions: Qt.MoveAction
+                Drag.supportedActions: Qt.MoveAction // qmllint disable
                 Drag.mimeData: ({ "text/plain": row.payload })
                 Drag.keys: ["text/plain"]
-                Drag.hotSpot.x: width / 2
-                Drag.hotSpot.y: height / 2
+                Drag.hotSpot.x: width / 2 // qmllint disable
+                Drag.hotSpot.y: height / 2 // qmllint disable
 
                 Label {
                     id: ghostLabel

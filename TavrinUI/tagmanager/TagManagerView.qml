@@ -8,6 +8,7 @@ import TavrinUI
 // header, a line on when changes reach rekordbox, a banner while My Tags are
 // off and the confirmation of a deletion. Knows only values: every change
 // leaves through `actions`.
+// ("qmllint disable" marks lines with Qt namespace values this qmllint lacks.)
 Item {
     id: root
     objectName: "tagManagerView"
@@ -55,7 +56,7 @@ Item {
     Component.onDestruction: textInput(false)
 
     Shortcut {
-        sequences: [StandardKey.Cancel]
+        sequences: [StandardKey.Cancel] // qmllint disable
         enabled: root.showsDone && root.deleteCandidate === null
         onActivated: root.close()
     }
@@ -86,7 +87,7 @@ Item {
                 objectName: "doneButton"
                 visible: root.showsDone
                 text: "Done"
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.NoFocus // qmllint disable
                 onClicked: root.close()
             }
         }
@@ -136,7 +137,7 @@ Item {
                     spacing: Theme.spacingM
                     Icon {
                         id: bannerIcon
-                        Layout.alignment: Qt.AlignTop
+                        Layout.alignment: Qt.AlignTop // qmllint disable
                         name: "tag.slash"
                         color: Brand.violet
                     }
@@ -169,7 +170,7 @@ Item {
                     objectName: "reenableButton"
                     text: TagManagerCopy.reenableButton
                     tint: Brand.violet
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.NoFocus // qmllint disable
                     onClicked: root.reenableMyTags()
                 }
             }
@@ -185,13 +186,13 @@ Item {
             spacing: Theme.tagManagerEmptySpacing
             Item { Layout.fillHeight: true }
             Icon {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.alignment: Qt.AlignHCenter // qmllint disable
                 name: "tag.slash"
                 size: Theme.tagManagerIconLarge
                 color: Theme.secondaryLabel
             }
             Label {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.alignment: Qt.AlignHCenter // qmllint disable
                 text: TagManagerCopy.emptyTitle
                 font: Theme.title3Semibold
                 color: Theme.label
@@ -229,7 +230,7 @@ Item {
                     width: parent.width
                     spacing: Theme.spacingS
                     Icon {
-                        Layout.alignment: Qt.AlignTop
+                        Layout.alignment: Qt.AlignTop // qmllint disable
                         name: "clock.arrow.circlepath"
                         size: Theme.calloutSize + 2
                         color: Theme.secondaryLabel
@@ -273,13 +274,9 @@ Item {
                                     automaticDrag: root.automaticDrag
                                     onTextInput: active => root.textInput(active)
                                     onRequestDelete: tag => root.deleteCandidate = { "tag": tag, "categoryID": card.categoryID }
-                                    Connections {
-                                        target: root
-                                        function onDeleteRefused(categoryID: string, text: string) {
-                                            if (categoryID === card.categoryID)
-                                                card.showError(text)
-                                        }
-                                    }
+                                    readonly property var takeRefusal: (categoryID, text) => card.showErrorFor(categoryID, text)
+                                    Component.onCompleted: root.deleteRefused.connect(card.takeRefusal)
+                                    Component.onDestruction: root.deleteRefused.disconnect(card.takeRefusal)
                                 }
                             }
                             Repeater {
