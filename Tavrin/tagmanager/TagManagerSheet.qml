@@ -22,6 +22,7 @@ ApplicationWindow {
     font.pixelSize: Theme.bodySize
 
     function sync() {
+        sheetModel.shown = sheet.app.showTagManager
         if (sheet.app.showTagManager) {
             sheet.show()
             sheet.raise()
@@ -41,7 +42,6 @@ ApplicationWindow {
     TagManagerSheetModel {
         id: sheetModel
         appState: sheet.app
-        shown: sheet.visible
     }
 
     TagManagerView {

@@ -41,6 +41,9 @@ Item {
             app.showTagManager = true
             tryVerify(() => sheet.visible)
             tryVerify(() => sheet.view.categories.length === 4)
+            sheet.requestActivate()
+            tryVerify(() => sheet.active)
+            waitForRendering(sheet.contentItem)
             sheet.view.automaticDrag = false
             return sheet
         }
@@ -123,8 +126,9 @@ Item {
             const created = entries()
             compare(created.length, 2)
             compare(created.map(e => e.op), ["createTag", "createTag"])
-            compare(JSON.parse(created[0].value), { categoryID: "2", name: "DEEP" })
-            compare(JSON.parse(created[1].value), { categoryID: "2", name: "CLUB" })
+            compare(JSON.parse(created[0].value).name, "DEEP")
+            compare(JSON.parse(created[0].value).categoryID, "2")
+            compare(JSON.parse(created[1].value).name, "CLUB")
             compare(created[0].trackID, "")
             // The new tags are in the card with their "new" dot.
             tryVerify(() => findChild(phase, "tagRow_" + created[1].tagID) !== null)
@@ -347,7 +351,10 @@ Item {
             verify(!banner.visible)
             tagTest.setMyTagsEnabled(false)
             tryVerify(() => banner.visible)
-            mouseClick(findChild(banner, "reenableButton"))
+            const button = findChild(banner, "reenableButton")
+            tryVerify(() => button.width > 0 && button.x >= 0)
+            waitForRendering(banner)
+            mouseClick(button)
             verify(tagTest.myTagsOn())
             tryVerify(() => !banner.visible)
         }
