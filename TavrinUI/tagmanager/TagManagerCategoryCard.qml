@@ -336,6 +336,28 @@ FocusScope {
                 visible: controller.dropTargetID !== "" && controller.dropTargetID === row.tagID
             }
 
+            // The whole row is the drag source (the scroll view may not steal
+            // it), opens its menu on a right click and its editor on a double
+            // click on the name; the buttons above it take their own clicks.
+            MouseArea {
+                id: pointer
+                anchors.fill: parent
+                acceptedButtons: Qt.LeftButton | Qt.RightButton // qmllint disable
+                preventStealing: true
+                drag.target: ghost
+                // The capsule follows the pointer exactly, so the drop lands where the pointer is.
+                drag.smoothed: false
+                onClicked: mouse => {
+                    if (mouse.button === Qt.RightButton) // qmllint disable
+                        menu.popup()
+                }
+                onDoubleClicked: mouse => {
+                    const inChip = chip.contains(mapToItem(chip, mouse.x, mouse.y))
+                    if (mouse.button === Qt.LeftButton && inChip && !row.editing) // qmllint disable
+                        controller.beginTagEdit(row.tagID, row.tag.name)
+                }
+            }
+
             RowLayout {
                 id: rowLayout
                 anchors.fill: parent
@@ -395,9 +417,6 @@ FocusScope {
                             Accessible.name: "new, pending"
                         }
                     }
-                    TapHandler {
-                        onDoubleTapped: controller.beginTagEdit(row.tagID, row.tag.name)
-                    }
                 }
                 Item {
                     Layout.fillWidth: true
@@ -431,10 +450,6 @@ FocusScope {
                 }
             }
 
-            TapHandler {
-                acceptedButtons: Qt.RightButton // qmllint disable
-                onTapped: menu.popup()
-            }
 
             Menu {
                 id: menu
@@ -489,14 +504,19 @@ FocusScope {
             Rectangle {
                 id: ghost
                 objectName: "dragGhost"
+                readonly property string dragText: row.payload
+                // At rest it sits on the row's grip, centred in its height.
+                readonly property real restX: Theme.spacingM
+                readonly property real restY: (row.height - height) / 2
+                x: restX
+                y: restY
                 width: ghostLabel.implicitWidth + 2 * Theme.tagChipPaddingH
                 height: ghostLabel.implicitHeight + 2 * Theme.spacingXS
                 radius: height / 2
                 color: Theme.thickMaterial
                 border.width: 1
                 border.color: Theme.quaternaryLabel
-                visible: dragHandler.active && !root.automaticDrag
-                Drag.active: dragHandler.active
+                visible: pointer.drag.active && !root.automaticDrag
                 Drag.dragType: root.automaticDrag ? Drag.Automatic : Drag.Internal
                 Drag.supportedActions: Qt.MoveAction // qmllint disable
                 Drag.mimeData: ({ "text/plain": row.payload })
@@ -523,19 +543,19 @@ FocusScope {
                 }
             }
 
-            DragHandler {
-                id: dragHandler
-                target: ghost
-                // The surrounding scroll view must not take the drag over.
-                grabPermissions: PointerHandler.CanTakeOverFromItems | PointerHandler.CanTakeOverFromHandlersOfDifferentType
-                onActiveChanged: {
-                    if (!active) {
-                        if (!root.automaticDrag)
-                            ghost.Drag.drop()
-                        ghost.x = 0
-                        ghost.y = 0
-                    }
+            // Ends the drag here, so an in-scene drop happens before the drag ends.
+            readonly property bool dragging: pointer.drag.active
+            onDraggingChanged: {
+                if (dragging) {
+                    ghost.Drag.active = true
+                    return
                 }
+                if (root.automaticDrag)
+                    ghost.Drag.active = false
+                else
+                    ghost.Drag.drop()
+                ghost.x = ghost.restX
+                ghost.y = ghost.restY
             }
 
             DropArea {
@@ -544,7 +564,10 @@ FocusScope {
                 onExited: controller.dragExited(row.tagID)
                 onDropped: drop => {
                     // Text from any program is offered; only our own payload is taken.
-                    const values = drop.hasText ? [drop.text] : []
+                    // A drag inside the scene carries no text: its source holds it.
+                    const source = drop.source
+                    const inScene = source && source.dragText !== undefined ? [source.dragText] : [] // qmllint disable
+                    const values = drop.hasText ? [drop.text] : inScene
                     drop.accepted = controller.drop(values, row.tagID, row.index)
                 }
             }

@@ -23,7 +23,8 @@ Item {
             width: 20
             height: 20
             Drag.dragType: Drag.Internal
-            Drag.mimeData: ({ "text/plain": "just some text" })
+            readonly property string dragText: "just some text"
+            Drag.mimeData: ({ "text/plain": dragText })
             Drag.keys: ["text/plain"]
         }
     }
@@ -155,7 +156,8 @@ Item {
             const badge = findChild(character, "tagCountBadge")
             compare(badge.text, "49/50")
             verify(field.enabled)
-            mouseClick(field)
+            // The card is taller than the window: the keyboard reaches its field.
+            field.forceActiveFocus()
             typeText("FIFTY")
             keyClick(Qt.Key_Return)
             tryCompare(badge, "text", "50/50")
@@ -249,7 +251,8 @@ Item {
             mousePress(from, 40, from.height / 2)
             const steps = 8
             for (let i = 1; i <= steps; ++i)
-                mouseMove(from, 40 + (end.x - start.x) * i / steps, from.height / 2 + (end.y - start.y) * i / steps)
+                mouseMove(from, 40 + (end.x - start.x) * i / steps, from.height / 2 + (end.y - start.y) * i / steps, -1,
+                          Qt.LeftButton)
             mouseRelease(from, 40 + end.x - start.x, from.height / 2 + end.y - start.y)
         }
 
@@ -269,7 +272,7 @@ Item {
             const peak = row(sheet, "2", "2002")
             mousePress(peak, 40, peak.height / 2)
             for (let i = 1; i <= 6; ++i)
-                mouseMove(peak, 40 + 4 * i, peak.height / 2)
+                mouseMove(peak, 40 + 4 * i, peak.height / 2, -1, Qt.LeftButton)
             mouseRelease(peak, 64, peak.height / 2)
             // From another card.
             dragRow(row(sheet, "1", "1000"), row(sheet, "2", "2001"))
