@@ -1,11 +1,13 @@
 // The tag manager's usage counts: every track of the working copy with its
 // pending edits and the pending tag-library changes applied, counted once per
-// change of the library's derived data while the window shows. It runs on the
-// main thread, so it must fit in one frame (16 ms).
+// change of the library's derived data while the window shows. The count runs
+// on a worker over copied values; what the main thread does per change (the
+// key, the copies) must fit well inside one frame (16 ms).
 #include "AppDefaults.h"
 #include "AppState.h"
 #include "JournalEntry.h"
 #include "JournalStore.h"
+#include "LibraryLookups.h"
 #include "Snapshot.h"
 #include "SnapshotStore.h"
 #include "SyntheticLibrary.h"
@@ -15,7 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSignalSpy>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -93,9 +96,12 @@ struct Library {
         deps.rekordboxApplicationFolders = QStringList{};
         state = std::make_unique<AppState>(deps);
         state->journal()->load();
-        QSignalSpy loaded(state->snapshotStore(), &SnapshotStore::loadFinished);
+        QEventLoop loop;
+        QObject::connect(state->snapshotStore(), &SnapshotStore::loadFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         state->snapshotStore()->load();
-        if (!loaded.wait(120000))
+        loop.exec();
+        if (!state->snapshotStore()->snapshot())
             qFatal("the working copy did not load");
         if (state->journal()->entries().size() != kPending)
             qFatal("expected %d pending entries, have %lld", kPending, qlonglong(state->journal()->entries().size()));
@@ -122,9 +128,24 @@ void BM_TagUsageCounts(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kTracks);
 }
 
+// What the main thread does per change before handing the count to a worker.
+void BM_TagUsageHandOff(benchmark::State &state)
+{
+    AppState &app = *library().state;
+    for (auto _ : state) {
+        const QString key = app.lookups()->derivedCacheKey();
+        const auto snapshot = app.snapshotStore()->snapshot();
+        const QList<JournalEntry> pending = app.journal()->entries();
+        const TagCategoryOverlay::Resolved resolved = app.resolvedTagOverlay();
+        benchmark::DoNotOptimize(key.size() + pending.size() + resolved.categories.size());
+        benchmark::DoNotOptimize(snapshot.get());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_TagUsageCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagUsageHandOff)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "DeckRequests.h"
 #include "JournalStore.h"
+#include "MyTagLibraryEdits.h"
 #include "LibraryLookups.h"
 #include "SnapshotStore.h"
 #include "TelemetryService.h"
@@ -11,6 +12,7 @@
 #include "mytag/TagLibraryRules.h"
 
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -61,6 +63,7 @@ void TagManagerSheetModel::setAppState(AppState *state)
     m_state = state;
     m_libraryKey.clear();
     m_usageKey.clear();
+    m_countingKey.clear();
     if (m_state) {
         const auto library = [this] {
             refreshLibrary();
@@ -176,11 +179,34 @@ void TagManagerSheetModel::countUsageIfStale()
     if (!m_state || !m_shown)
         return;
     const QString key = m_state->lookups()->derivedCacheKey();
-    if (key == m_usageKey)
+    if (key == m_usageKey || key == m_countingKey)
         return;
-    m_usageKey = key;
+    const std::shared_ptr<const Snapshot> snapshot = m_state->snapshotStore()->snapshot();
+    if (!snapshot) {
+        m_usageKey = key;
+        m_countingKey.clear();
+        setUsage({});
+        return;
+    }
+    // A walk over every track: on a worker, over values copied now. A newer
+    // key makes an older answer stale; it is dropped when it arrives.
+    m_countingKey = key;
+    const QList<JournalEntry> pending = m_state->journal()->entries();
+    const TagCategoryOverlay::Resolved library = m_state->resolvedTagOverlay();
+    QtConcurrent::run([snapshot, pending, library] {
+        return MyTagLibraryEdits::countTagUsage(snapshot->tracks, pending, library);
+    }).then(this, [this, key](const QHash<QString, int> &counts) {
+        if (key != m_countingKey)
+            return;
+        m_countingKey.clear();
+        m_usageKey = key;
+        setUsage(counts);
+    });
+}
+
+void TagManagerSheetModel::setUsage(const QHash<QString, int> &counts)
+{
     QVariantMap usage;
-    const QHash<QString, int> counts = m_state->tagUsageCounts();
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         usage.insert(it.key(), it.value());
     m_usage = usage;

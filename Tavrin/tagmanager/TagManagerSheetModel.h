@@ -57,7 +57,8 @@ public:
     // written as one entry and counted; the refusal otherwise.
     [[nodiscard]] TagManagerActions::Reply deleteTag(const QString &id);
 
-    // Counts the usage now when the derived data changed since the last count.
+    // Counts the usage on a worker when the derived data changed since the
+    // last count; `usage` follows when the count of the newest key arrives.
     void countUsageIfStale();
 
 signals:
@@ -73,6 +74,7 @@ private:
     void refreshLibrary();
     void scheduleUsageCount();
     void releaseTextInput();
+    void setUsage(const QHash<QString, int> &counts);
 
     QPointer<AppState> m_state;
     TagManagerActions *m_actions;
@@ -81,6 +83,7 @@ private:
     bool m_usageCountScheduled = false;
     QString m_libraryKey;
     QString m_usageKey;
+    QString m_countingKey;  // the key whose count runs on a worker
     QVariantList m_categories;
     QStringList m_newTagIDs;
     QVariant m_smartPlaylists;
