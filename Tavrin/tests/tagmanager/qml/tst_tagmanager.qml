@@ -348,6 +348,18 @@ Item {
             tagTest.setUndoing(false)
         }
 
+        function test_deleteRefusals_data() {
+            return [
+                { tag: "category", id: "2", text: "Categories can only be renamed. rekordbox has exactly four." },
+                { tag: "unknown", id: "777", text: "This tag doesn\u2019t exist (anymore)." }
+            ]
+        }
+        function test_deleteRefusals(data) {
+            const sheet = makeSheet()
+            compare(sheet.model.actions.deleteTag(data.id), data.text)
+            compare(tagTest.journalLines(), [])
+        }
+
         function test_bannerTurnsMyTagsOn() {
             const sheet = makeSheet()
             const banner = findChild(sheet.view, "disabledBanner")
