@@ -137,13 +137,18 @@ std::optional<QString> MyTagLibraryEdits::applyOnboardingSteps(const QList<Onboa
 
 QHash<QString, int> MyTagLibraryEdits::tagUsageCounts() const
 {
-    QHash<QString, int> counts;
     const auto snapshot = m_workingCopy.snapshot();
     if (!snapshot)
-        return counts;
-    const TagCategoryOverlay::Resolved library = resolved();
-    const QHash<QString, QList<JournalEntry>> byTrack = JournalOverlay::entriesByTrack(m_journal.entries());
-    for (const Track &track : snapshot->tracks) {
+        return {};
+    return countTagUsage(snapshot->tracks, m_journal.entries(), resolved());
+}
+
+QHash<QString, int> MyTagLibraryEdits::countTagUsage(const QList<Track> &tracks, const QList<JournalEntry> &pending,
+                                                     const TagCategoryOverlay::Resolved &library)
+{
+    QHash<QString, int> counts;
+    const QHash<QString, QList<JournalEntry>> byTrack = JournalOverlay::entriesByTrack(pending);
+    for (const Track &track : tracks) {
         const Track effective = JournalOverlay::apply(byTrack.value(track.id), track, library);
         for (const QString &id : effective.tagIDs)
             ++counts[id];

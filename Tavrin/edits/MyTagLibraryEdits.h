@@ -2,6 +2,7 @@
 
 #include "EditTypes.h"
 #include "model/JournalOp.h"
+#include "model/Track.h"
 #include "onboarding/OnboardingPlanner.h"
 
 #include <QHash>
@@ -38,6 +39,11 @@ public:
 
     // Tag id -> how many tracks carry it once the pending entries are applied.
     [[nodiscard]] QHash<QString, int> tagUsageCounts() const;
+    // The same over values, for a worker: the working copy's tracks, the
+    // pending entries and the library they resolve to.
+    [[nodiscard]] static QHash<QString, int> countTagUsage(const QList<Track> &tracks,
+                                                           const QList<JournalEntry> &pending,
+                                                           const TagCategoryOverlay::Resolved &library);
 
 private:
     [[nodiscard]] TagCategoryOverlay::Resolved resolved() const;

@@ -7,6 +7,7 @@
 #include "RemoteStatusModel.h"
 #include "RootViewModel.h"
 #include "SessionProgressModel.h"
+#include "TagManagerSheetModel.h"
 #include "WelcomeScreenState.h"
 #include "WelcomeViewModel.h"
 
@@ -51,6 +52,7 @@ void registerMainWindowTypes()
     qmlRegisterType<SessionProgressModel>(uri, 1, 0, "SessionProgressModel");
     qmlRegisterType<RemoteStatusModel>(uri, 1, 0, "RemoteStatusModel");
     qmlRegisterType<RootViewModel>(uri, 1, 0, "RootViewModel");
+    qmlRegisterType<TagManagerSheetModel>(uri, 1, 0, "TagManagerSheetModel");
     qmlRegisterType<WelcomeViewModel>(uri, 1, 0, "WelcomeViewModel");
     qmlRegisterSingletonType<MainWindowTexts>(uri, 1, 0, "MainWindowTexts",
                                               [](QQmlEngine *, QJSEngine *) -> QObject * { return new MainWindowTexts; });

@@ -5,6 +5,7 @@ import TavrinUI
 import Tavrin.MainWindow
 import "../review"
 import "../swipedeck"
+import "../tagmanager"
 
 // The main window's content: the deck or the review tab, switched from the
 // capsule in the title bar, the toolbar's status items, and the window's
@@ -148,11 +149,10 @@ Item {
         minimumWidth: 720; idealWidth: 820; minimumHeight: 620; idealHeight: 760
         onDismissed: root.app.showLibraryHealth = false
     }
-    EmptySheet {
+    // The tag manager has a window of its own, made once.
+    TagManagerSheet {
         objectName: "tagManagerSheet"
-        presented: root.app.showTagManager
-        minimumWidth: 760; idealWidth: 1120; minimumHeight: 560; idealHeight: 720
-        onDismissed: root.app.showTagManager = false
+        app: root.app
     }
     EmptySheet {
         objectName: "onboardingSheet"

@@ -256,4 +256,39 @@ QtObject {
     readonly property real filterDatePickerWidth: 240
     readonly property real filterStepperLabelWidth: 36
     readonly property int durationFilterBar: 150
+
+    // The tag manager: its window, header, banner, grid and category cards.
+    readonly property real tagManagerMinWidth: 760
+    readonly property real tagManagerMinHeight: 560
+    readonly property real tagManagerIdealWidth: 1120
+    readonly property real tagManagerIdealHeight: 720
+    readonly property real tagManagerPadding: 20
+    readonly property real tagManagerDividerOpacity: 0.4
+    readonly property real tagManagerBannerOpacity: 0.12
+    readonly property real tagManagerBannerVerticalSpacing: 10
+    readonly property real tagManagerBannerTitleSpacing: 2
+    readonly property real tagManagerEmptySpacing: 10
+    readonly property real tagManagerEmptyPadding: 32
+    readonly property real tagManagerIconLarge: 34
+    readonly property real tagCardRadius: 16
+    readonly property real tagCardBackgroundOpacity: 0.85
+    readonly property real tagCardDividerOpacity: 0.5
+    readonly property real tagCardHeaderPaddingV: 10
+    readonly property real tagCardHeaderButton: 24
+    readonly property real tagCardBadgePaddingH: 8
+    readonly property real tagCardBadgePaddingV: 3
+    readonly property real tagCardBadgeFillOpacity: 0.6
+    readonly property real tagRowMinHeight: 30
+    readonly property real tagRowButton: 22
+    readonly property real tagRowGripWidth: 16
+    readonly property real tagChipPaddingH: 10
+    readonly property real tagChipSpacing: 5
+    readonly property real tagNewDotSize: 5
+    readonly property real tagInsertionMarkHeight: 2
+    readonly property real tagInsertionMarkInset: 10
+    readonly property real tagAddRowMinHeight: 36
+    readonly property real tagErrorPaddingH: 14
+    readonly property real tagErrorPaddingBottom: 10
+    readonly property real tagEditorMinWidth: 80
+    readonly property real tagChipMinWidth: 40
 }

@@ -1,6 +1,89 @@
 #include "TagManagerCopy.h"
 
+#include <QLocale>
+
 namespace TagManagerCopy {
+
+QString title() { return QStringLiteral("Manage My Tags"); }
+
+QString intro()
+{
+    return QStringLiteral("Changes go into the Change List and are only written to rekordbox when you apply. "
+                          "You can use new tags in the deck right away.");
+}
+
+QString emptyTitle() { return QStringLiteral("No My Tag Categories"); }
+
+QString emptyDetail()
+{
+    return QStringLiteral("rekordbox creates the four categories the first time you open the My Tag window. "
+                          "Then reload the library.");
+}
+
+QString disabledTitle() { return QStringLiteral("My Tags Are Off"); }
+
+QString disabledDetail()
+{
+    return QStringLiteral("Cards, filters, suggestions and Library Health don\u2019t show them right now. "
+                          "Your tags in rekordbox are unchanged.");
+}
+
+QString reenableButton() { return QStringLiteral("Use My Tags Again"); }
+QString deleteButton() { return QStringLiteral("Delete Tag"); }
+QString newTagPlaceholder() { return QStringLiteral("New tag"); }
+
+QString usageCount(qint64 n)
+{
+    static const QLocale en(QLocale::English, QLocale::UnitedStates);
+    return en.toString(n);
+}
+
+QString trackCount(qint64 n)
+{
+    if (n == 1)
+        return QStringLiteral("1 track");
+    return usageCount(n) + QStringLiteral(" tracks");
+}
+
+QString tagCount(int n) { return QString::number(n) + u'/' + QString::number(tagLimit); }
+
+QString tagCountLabel(int n) { return QStringLiteral("%1 of %2 tags").arg(n).arg(tagLimit); }
+
+QString deleteTitle(const QString &name)
+{
+    return QStringLiteral("Delete Tag \u201C") + name + QStringLiteral("\u201D?");
+}
+
+QString deleteMessage(qint64 usage, const std::optional<QStringList> &smartPlaylists)
+{
+    QString text;
+    if (usage == 0)
+        text = QStringLiteral("The tag isn\u2019t assigned to any track.");
+    else if (usage == 1)
+        text = QStringLiteral("Removes the tag from 1 track.");
+    else
+        text = QStringLiteral("Removes the tag from ") + usageCount(usage) + QStringLiteral(" tracks.");
+    text += QStringLiteral(" It\u2019s only deleted when you apply. Until then you can undo it in the Review tab.");
+    if (!smartPlaylists)
+        text += QStringLiteral(" The apply report lists intelligent playlists that use the tag.");
+    else if (const auto note = smartPlaylistNote(*smartPlaylists))
+        text += QStringLiteral("\n\n") + *note;
+    return text;
+}
+
+std::optional<QString> smartPlaylistNote(const QStringList &names)
+{
+    if (names.isEmpty())
+        return std::nullopt;
+    if (names.size() == 1) {
+        return QStringLiteral("The intelligent playlist \u201C") + names.constFirst()
+            + QStringLiteral("\u201D filters by this tag. Check it in rekordbox after applying.");
+    }
+    return QStringLiteral("These intelligent playlists filter by this tag. Check them in rekordbox after applying: ")
+        + quotedList(names, 5) + u'.';
+}
+
+QString limitReached() { return QStringLiteral("Limit reached (%1)").arg(tagLimit); }
 
 QString quotedList(const QStringList &names, int limit)
 {

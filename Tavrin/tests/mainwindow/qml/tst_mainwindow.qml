@@ -100,7 +100,6 @@ Item {
         function test_sheetsOpenFromTheirFlagsAndWriteBack_data() {
             return [
                 { tag: "health", flag: "showLibraryHealth", sheet: "libraryHealthSheet" },
-                { tag: "tags", flag: "showTagManager", sheet: "tagManagerSheet" },
                 { tag: "practices", flag: "showBestPractices", sheet: "bestPracticesSheet" },
                 { tag: "feedback", flag: "feedbackPresented", sheet: "feedbackSheet" },
                 { tag: "assistant", flag: "showOnboardingWizard", sheet: "onboardingSheet" }
@@ -117,6 +116,17 @@ Item {
             tryVerify(() => !sheet.visible)
             if (data.tag === "assistant")
                 compare(mainWindowTest.onboardingVersion(), 1)
+        }
+
+        function test_tagManagerWindowFollowsItsFlag() {
+            const root = makeRoot()
+            const sheet = findChild(root, "tagManagerSheet")
+            verify(!sheet.visible)
+            root.app.showTagManager = true
+            tryVerify(() => sheet.visible)
+            sheet.close()
+            tryVerify(() => !root.app.showTagManager)
+            verify(!sheet.visible)
         }
 
         function test_setUpBridgeExpandsTheLog() {

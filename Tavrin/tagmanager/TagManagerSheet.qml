@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import TavrinUI
+import Tavrin.MainWindow
+
+// The tag manager's own window, made once and shown while the main model's
+// showTagManager holds. Closing it, Done and Escape all clear the flag.
+ApplicationWindow {
+    id: sheet
+
+    required property AppState app
+    readonly property alias model: sheetModel
+    readonly property alias view: view
+
+    title: TagManagerCopy.title
+    minimumWidth: Theme.tagManagerMinWidth
+    minimumHeight: Theme.tagManagerMinHeight
+    width: Theme.tagManagerIdealWidth
+    height: Theme.tagManagerIdealHeight
+    color: Theme.windowBackground
+    font.family: Theme.fontFamily
+    font.pixelSize: Theme.bodySize
+
+    function sync() {
+        sheetModel.shown = sheet.app.showTagManager
+        if (sheet.app.showTagManager) {
+            sheet.show()
+            sheet.raise()
+            sheet.requestActivate()
+        } else {
+            sheet.hide()
+        }
+    }
+
+    Connections {
+        target: sheet.app
+        function onShowTagManagerChanged() { sheet.sync() }
+    }
+    Component.onCompleted: sync()
+    onClosing: sheet.app.showTagManager = false
+
+    TagManagerSheetModel {
+        id: sheetModel
+        appState: sheet.app
+    }
+
+    TagManagerView {
+        id: view
+        anchors.fill: parent
+        focus: true
+        categories: sheetModel.categories
+        usage: sheetModel.usage
+        newTagIDs: sheetModel.newTagIDs
+        smartPlaylists: sheetModel.smartPlaylists
+        actions: sheetModel.actions
+        showsDone: true
+        showsReenable: !sheetModel.myTagsOn
+        onClose: sheet.app.showTagManager = false
+        onReenableMyTags: sheetModel.reenableMyTags()
+    }
+}

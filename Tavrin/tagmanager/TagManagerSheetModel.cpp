@@ -1,0 +1,214 @@
+#include "TagManagerSheetModel.h"
+
+#include "AppSettings.h"
+#include "AppState.h"
+#include "DeckRequests.h"
+#include "JournalStore.h"
+#include "MyTagLibraryEdits.h"
+#include "LibraryLookups.h"
+#include "SnapshotStore.h"
+#include "TelemetryService.h"
+#include "mytag/SmartPlaylistReferences.h"
+#include "mytag/TagLibraryRules.h"
+
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+QVariantMap tagValue(const TagDef &tag)
+{
+    return {{QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name}, {QStringLiteral("seq"), tag.seq}};
+}
+
+QVariantMap categoryValue(const TagCategory &category)
+{
+    QVariantList tags;
+    tags.reserve(category.tags.size());
+    for (const TagDef &tag : category.tags)
+        tags.append(tagValue(tag));
+    return {{QStringLiteral("id"), category.id},
+            {QStringLiteral("name"), category.name},
+            {QStringLiteral("seq"), category.seq},
+            {QStringLiteral("tags"), tags}};
+}
+
+} // namespace
+
+TagManagerSheetModel::TagManagerSheetModel(QObject *parent)
+    : QObject(parent), m_actions(new TagManagerActions(this))
+{
+    m_actions->onCreate = [this](const QString &categoryID, const QString &name) -> TagManagerActions::Reply {
+        return m_state ? m_state->createTag(categoryID, name) : std::nullopt;
+    };
+    m_actions->onRename = [this](const QString &id, const QString &name) -> TagManagerActions::Reply {
+        return m_state ? m_state->renameTag(id, name) : std::nullopt;
+    };
+    m_actions->onMove = [this](const QString &id, int position) -> TagManagerActions::Reply {
+        return m_state ? m_state->moveTag(id, position) : std::nullopt;
+    };
+    m_actions->onDelete = [this](const QString &id) { return deleteTag(id); };
+}
+
+TagManagerSheetModel::~TagManagerSheetModel() { releaseTextInput(); }
+
+void TagManagerSheetModel::setAppState(AppState *state)
+{
+    if (m_state == state)
+        return;
+    releaseTextInput();
+    for (const auto &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_state = state;
+    m_libraryKey.clear();
+    m_usageKey.clear();
+    m_countingKey.clear();
+    if (m_state) {
+        const auto library = [this] {
+            refreshLibrary();
+            scheduleUsageCount();
+        };
+        m_connections = {
+            connect(m_state->journal(), &JournalStore::revisionChanged, this, library),
+            connect(m_state->journal(), &JournalStore::entriesChanged, this, library),
+            connect(m_state, &AppState::workingCopyChanged, this, library),
+            connect(m_state->lookups(), &LibraryLookups::previewLibraryEntriesChanged, this, library),
+            connect(m_state, &AppState::previewMyTagsOverrideChanged, this, &TagManagerSheetModel::myTagsOnChanged),
+            connect(m_state->settings(), &AppSettings::myTagsEnabledChanged, this,
+                    &TagManagerSheetModel::myTagsOnChanged),
+        };
+        if (m_shown) {
+            m_state->deckRequests()->setTextInputActive(textInputSource, true);
+            m_holdsTextInput = true;
+        }
+    }
+    refreshLibrary();
+    scheduleUsageCount();
+    emit appStateChanged();
+    emit myTagsOnChanged();
+}
+
+void TagManagerSheetModel::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    if (shown && m_state) {
+        m_state->deckRequests()->setTextInputActive(textInputSource, true);
+        m_holdsTextInput = true;
+        refreshLibrary();
+        scheduleUsageCount();
+    } else if (!shown) {
+        releaseTextInput();
+    }
+    emit shownChanged();
+}
+
+void TagManagerSheetModel::releaseTextInput()
+{
+    if (m_holdsTextInput && m_state)
+        m_state->deckRequests()->setTextInputActive(textInputSource, false);
+    m_holdsTextInput = false;
+}
+
+bool TagManagerSheetModel::myTagsOn() const { return m_state && m_state->myTagsOn(); }
+
+void TagManagerSheetModel::reenableMyTags()
+{
+    if (m_state)
+        m_state->setMyTagsEnabled(true);
+}
+
+TagManagerActions::Reply TagManagerSheetModel::deleteTag(const QString &id)
+{
+    if (!m_state)
+        return std::nullopt;
+    const auto valid = TagLibraryRules::validateDelete(id, m_state->resolvedTagOverlay().categories);
+    if (!valid)
+        return valid.error().message();
+    if (auto refusal = m_state->appendTagLibraryEntry(JournalOp::deleteTag, id, QString()))
+        return refusal;
+    m_state->telemetry()->record(TelemetryEvent::tagDelete, 1);
+    emit usageRecorded(rawValue(TelemetryEvent::tagDelete));
+    return std::nullopt;
+}
+
+void TagManagerSheetModel::refreshLibrary()
+{
+    const QString key = m_state ? m_state->lookups()->derivedCacheKey() : QString();
+    if (key == m_libraryKey && !m_categories.isEmpty())
+        return;
+    m_libraryKey = key;
+    m_categories.clear();
+    m_newTagIDs.clear();
+    m_smartPlaylists = QVariant();
+    if (m_state) {
+        for (const TagCategory &category : m_state->resolvedTagOverlay().categories)
+            m_categories.append(categoryValue(category));
+        for (const JournalEntry &entry : m_state->journal()->entries()) {
+            if (entry.op == JournalOp::createTag && entry.tagID && !entry.tagID->isEmpty())
+                m_newTagIDs.append(*entry.tagID);
+        }
+        if (const auto snapshot = m_state->snapshotStore()->snapshot()) {
+            if (const auto byTag = SmartPlaylistReferences::namesByTag(*snapshot)) {
+                QVariantMap map;
+                for (auto it = byTag->cbegin(); it != byTag->cend(); ++it)
+                    map.insert(it.key(), QStringList(it.value()));
+                m_smartPlaylists = map;
+            }
+        }
+    }
+    emit libraryChanged();
+}
+
+void TagManagerSheetModel::scheduleUsageCount()
+{
+    if (!m_shown || m_usageCountScheduled)
+        return;
+    // One count per turn of the event loop, however many changes arrived in it.
+    m_usageCountScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_usageCountScheduled = false;
+        countUsageIfStale();
+    });
+}
+
+void TagManagerSheetModel::countUsageIfStale()
+{
+    if (!m_state || !m_shown)
+        return;
+    const QString key = m_state->lookups()->derivedCacheKey();
+    if (key == m_usageKey || key == m_countingKey)
+        return;
+    const std::shared_ptr<const Snapshot> snapshot = m_state->snapshotStore()->snapshot();
+    if (!snapshot) {
+        m_usageKey = key;
+        m_countingKey.clear();
+        setUsage({});
+        return;
+    }
+    // A walk over every track: on a worker, over values copied now. A newer
+    // key makes an older answer stale; it is dropped when it arrives.
+    m_countingKey = key;
+    const QList<JournalEntry> pending = m_state->journal()->entries();
+    const TagCategoryOverlay::Resolved library = m_state->resolvedTagOverlay();
+    QtConcurrent::run([snapshot, pending, library] {
+        return MyTagLibraryEdits::countTagUsage(snapshot->tracks, pending, library);
+    }).then(this, [this, key](const QHash<QString, int> &counts) {
+        if (key != m_countingKey)
+            return;
+        m_countingKey.clear();
+        m_usageKey = key;
+        setUsage(counts);
+    });
+}
+
+void TagManagerSheetModel::setUsage(const QHash<QString, int> &counts)
+{
+    QVariantMap usage;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        usage.insert(it.key(), it.value());
+    m_usage = usage;
+    emit usageChanged();
+}
