@@ -142,11 +142,20 @@ Item {
             server: rootModel.companionServer
         }
     }
-    EmptySheet {
+    MainWindowSheet {
+        id: healthSheet
         objectName: "libraryHealthSheet"
         presented: root.app.showLibraryHealth
         minimumWidth: 720; idealWidth: 820; minimumHeight: 620; idealHeight: 760
         onDismissed: root.app.showLibraryHealth = false
+        contentItem: LibraryHealthView {
+            objectName: "libraryHealthView"
+            focus: true
+            report: rootModel.healthReport
+            closable: true
+            onClose: root.app.showLibraryHealth = false
+            onAction: findingId => rootModel.performHealthFix(findingId)
+        }
     }
     EmptySheet {
         objectName: "tagManagerSheet"

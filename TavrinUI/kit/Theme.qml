@@ -219,6 +219,46 @@ QtObject {
     readonly property real captionLineHeight: 13
     readonly property int tooltipDelay: 500
 
+    // The library health panel: its ring, cards, rows and sheet.
+    readonly property real healthRingSize: 148
+    readonly property real healthRingLineWidth: 14
+    readonly property int healthRingScoreSize: 46
+    readonly property real healthRingLineSpacing: -2
+    readonly property real healthCardRadius: 16
+    readonly property real healthCardPadding: 14
+    readonly property real healthContentMaxWidth: 860
+    readonly property real healthContentPadding: 20
+    readonly property real healthPartSpacing: 22
+    readonly property real healthHeaderPaddingV: 12
+    readonly property real healthListSpacing: 10
+    readonly property real healthSummarySpacing: 24
+    readonly property real healthSummaryNarrowSpacing: 14
+    readonly property real healthSummaryMinWidth: 240
+    readonly property real healthPillarMinWidth: 200
+    readonly property real healthLabelIconWidth: 18
+    readonly property real healthLabelSpacing: 6
+    readonly property real healthCardSpacing: 8
+    readonly property real healthPillarSpacing: 12
+    readonly property real healthRowSpacing: 12
+    readonly property real healthSummaryColumnSpacing: 6
+    readonly property real healthBarHeight: 6
+    readonly property real healthBadgeSize: 30
+    readonly property int healthRankSize: 14
+    readonly property int healthBadgeSymbolSize: 13
+    readonly property real healthRowPaddingH: 12
+    readonly property real healthRowPaddingV: 10
+    readonly property real healthRowTextMinWidth: 200
+    readonly property real healthRowNarrowIndent: 42
+    readonly property real healthDividerIndent: 54
+    readonly property real healthHintMaxWidth: 240
+    readonly property real healthLevelBadgePaddingH: 10
+    readonly property real healthLevelBadgePaddingV: 4
+    readonly property real healthEmptyPadding: 32
+    readonly property real healthDividerOpacity: 0.35
+    readonly property real healthHeaderDividerOpacity: 0.4
+    readonly property real healthCardFillOpacity: 0.85
+    readonly property real healthBadgeFillOpacity: 0.16
+
     // Durations in milliseconds.
     readonly property int durationFast: 150
     readonly property int durationStandard: 250

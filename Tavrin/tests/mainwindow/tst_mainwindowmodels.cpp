@@ -1,4 +1,6 @@
 // The main window's models over a real main model in a temporary folder.
+#include "EditsTestSupport.h"
+
 #include "AppDefaults.h"
 #include "AppState.h"
 #include "BridgeSetupRunner.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,7 +48,70 @@ class TestMainWindowModels : public QObject
         return model;
     }
 
+    // The model with the edits tests' library loaded and its health report made.
+    std::unique_ptr<Model> makeModelWithReport()
+    {
+        auto model = makeModel();
+        QFile file(model->data() + QStringLiteral("/snapshot.json"));
+        const QByteArray bytes = QJsonDocument(editstest::library().toJson()).toJson(QJsonDocument::Compact);
+        [&] { QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()); }();
+        file.close();
+        AppState &state = *model->state;
+        state.journal()->load();
+        QSignalSpy loaded(state.snapshotStore(), &SnapshotStore::loadFinished);
+        state.snapshotStore()->load();
+        [&] { QVERIFY(loaded.wait(10000)); }();
+        state.rebuildQueue();
+        state.refreshHealthReport();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(state.healthReport().has_value(), 10000); }();
+        return model;
+    }
+
 private slots:
+    void healthFixActsOnTheCurrentReportsFinding()
+    {
+        auto model = makeModelWithReport();
+        AppState &state = *model->state;
+        RootViewModel root;
+        QSignalSpy reportChanged(&root, &RootViewModel::healthReportChanged);
+        root.setAppState(&state);
+        QCOMPARE(reportChanged.count(), 1);
+        QCOMPARE(root.healthReport().value<HealthReport>(), *state.healthReport());
+
+        std::optional<HealthFinding> filterFinding;
+        for (const HealthFinding &finding : state.healthReport()->findings) {
+            if (finding.action.kind() == HealthAction::Kind::deckFilter) {
+                filterFinding = finding;
+                break;
+            }
+        }
+        QVERIFY(filterFinding);
+        const FilterCriterion criterion = filterFinding->action.as<HealthAction::DeckFilter>()->criterion;
+
+        // An id from a replaced report does nothing.
+        root.setTab(RootViewModel::reviewTab);
+        state.setShowLibraryHealth(true);
+        const int revision = state.filterRevision();
+        QVERIFY(!root.performHealthFix(QStringLiteral("missingTag:gone")));
+        QCOMPARE(state.filterRevision(), revision);
+        QVERIFY(state.showLibraryHealth());
+        QCOMPARE(root.tab(), RootViewModel::reviewTab);
+
+        // During an undo the tab stays; the fix still runs.
+        state.setIsUndoingApply(true);
+        QVERIFY(root.performHealthFix(filterFinding->id()));
+        QCOMPARE(root.tab(), RootViewModel::reviewTab);
+        state.setIsUndoingApply(false);
+        QCOMPARE(state.liveFilterCriteria(), QList<FilterCriterion>{criterion});
+        QVERIFY(!state.showLibraryHealth());
+
+        state.setShowLibraryHealth(true);
+        QVERIFY(root.performHealthFix(filterFinding->id()));
+        QCOMPARE(root.tab(), RootViewModel::swipeTab);
+        QVERIFY(!state.showLibraryHealth());
+        QCOMPARE(state.liveFilterCriteria(), QList<FilterCriterion>{criterion});
+    }
+
     void helpOnTheDeckAsksAtOnce()
     {
         auto model = makeModel();

@@ -99,7 +99,7 @@ Item {
 
         function test_sheetsOpenFromTheirFlagsAndWriteBack_data() {
             return [
-                { tag: "health", flag: "showLibraryHealth", sheet: "libraryHealthSheet" },
+                { tag: "health", flag: "showLibraryHealth", sheet: "libraryHealthSheet", close: "doneButton" },
                 { tag: "tags", flag: "showTagManager", sheet: "tagManagerSheet" },
                 { tag: "practices", flag: "showBestPractices", sheet: "bestPracticesSheet" },
                 { tag: "feedback", flag: "feedbackPresented", sheet: "feedbackSheet" },
@@ -112,7 +112,7 @@ Item {
             verify(!sheet.visible)
             root.app[data.flag] = true
             tryVerify(() => sheet.opened)
-            mouseClick(findChild(sheet.footer, "closeSheetButton"))
+            mouseClick(data.close ? findChild(sheet.contentItem, data.close) : findChild(sheet.footer, "closeSheetButton"))
             tryVerify(() => !root.app[data.flag])
             tryVerify(() => !sheet.visible)
             if (data.tag === "assistant")
