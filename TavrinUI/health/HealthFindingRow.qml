@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import TavrinUI
 
@@ -123,7 +124,7 @@ Item {
             model: root.variantLines
             delegate: Text {
                 required property string modelData
-                width: texts.width
+                width: parent ? parent.width : 0
                 text: modelData
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
@@ -5,7 +6,7 @@ import TavrinUI
 // The library health panel: the score ring with its level, the three pillar
 // cards, the biggest gaps and every finding by pillar, each with its Fix
 // button. It shows the report it is given and reports what the user chose.
-Control {
+FocusScope {
     id: root
 
     // A HealthReport, or null while none has been made.
@@ -18,13 +19,17 @@ Control {
     signal close()
 
     readonly property alias viewModel: healthModel
+    // What the delegates of the content read.
+    readonly property real contentWidth: Math.min(Theme.healthContentMaxWidth, width) - 2 * Theme.healthContentPadding
+    readonly property real pillarCardWidth: pillarArea.cardWidth
+    readonly property real pillarRowHeight: pillarRow.tallest
+    readonly property real pillarColumnWidth: pillarArea.width
 
     LibraryHealthViewModel {
         id: healthModel
         report: root.report
     }
 
-    padding: 0
     focus: true
     Keys.onEscapePressed: event => {
         if (!root.closable) {
@@ -34,81 +39,8 @@ Control {
         root.close()
     }
 
-    // The background of the finding lists and of the all-good label.
-    component CardBackground: Rectangle {
-        property bool prominent: false
-        radius: Theme.healthCardRadius
-        color: Qt.rgba(Theme.underPageBackground.r, Theme.underPageBackground.g, Theme.underPageBackground.b,
-                       Theme.healthCardFillOpacity)
-        border.width: 1
-        border.color: prominent ? Qt.rgba(Brand.violet.r, Brand.violet.g, Brand.violet.b, 0.45)
-                                : Qt.rgba(Theme.primaryLabel.r, Theme.primaryLabel.g, Theme.primaryLabel.b, 0.06)
-    }
-
-    // Rows of one list on its card, a divider above every row but the first.
-    component FindingList: Item {
-        id: list
-        required property HealthFindingListModel findings
-        property bool prominent: false
-        implicitHeight: rows.implicitHeight
-        CardBackground {
-            anchors.fill: parent
-            prominent: list.prominent
-        }
-        Column {
-            id: rows
-            width: parent.width
-            Repeater {
-                model: list.findings
-                delegate: Column {
-                    id: entry
-                    required property string findingId
-                    required property bool showsDivider
-                    required property int rank
-                    required property bool prominent
-                    required property string severity
-                    required property string title
-                    required property string symbol
-                    required property string detail
-                    required property string explanation
-                    required property var variantLines
-                    required property bool showsButton
-                    required property string actionTitle
-                    required property string actionSymbol
-                    required property string hintText
-                    objectName: "finding_" + findingId
-                    width: rows.width
-                    Rectangle {
-                        objectName: "rowDivider"
-                        visible: entry.showsDivider
-                        x: Theme.healthDividerIndent
-                        width: parent.width - x
-                        height: 1
-                        color: Theme.separator
-                        opacity: Theme.healthDividerOpacity
-                    }
-                    HealthFindingRow {
-                        width: parent.width
-                        rank: entry.rank
-                        prominent: entry.prominent
-                        severity: entry.severity
-                        title: entry.title
-                        symbol: entry.symbol
-                        detail: entry.detail
-                        explanation: entry.explanation
-                        variantLines: entry.variantLines
-                        showsButton: entry.showsButton
-                        actionTitle: entry.actionTitle
-                        actionSymbol: entry.actionSymbol
-                        hintText: entry.hintText
-                        onFix: root.action(entry.findingId)
-                    }
-                }
-            }
-        }
-    }
-
-    contentItem: Item {
+    Item {
+        anchors.fill: parent
         // Header: title, and "Done" when there is a close handler.
         Item {
             id: header
@@ -205,20 +137,11 @@ Control {
                 }
             }
 
-            Loader {
-                objectName: "reportContent"
-                anchors.fill: parent
-                active: healthModel.state === "report"
-                sourceComponent: reportContent
-            }
-        }
-    }
-
-    Component {
-        id: reportContent
-        ScrollView {
+            ScrollView {
             id: scroll
-            objectName: "healthScroll"
+            objectName: "reportContent"
+            anchors.fill: parent
+            visible: healthModel.state === "report"
             contentWidth: availableWidth
             ScrollBar.vertical.policy: ScrollBar.AlwaysOn
             clip: true
@@ -345,8 +268,9 @@ Control {
                                 id: pillarRepeater
                                 model: pillarArea.wide ? healthModel.pillars : null
                                 delegate: HealthPillarCard {
-                                    width: pillarArea.cardWidth
-                                    height: pillarRow.tallest
+                                    required property int index
+                                    width: root.pillarCardWidth
+                                    height: root.pillarRowHeight
                                 }
                             }
                         }
@@ -357,7 +281,8 @@ Control {
                             Repeater {
                                 model: pillarArea.wide ? null : healthModel.pillars
                                 delegate: HealthPillarCard {
-                                    width: pillarArea.width
+                                    required property int index
+                                    width: root.pillarColumnWidth
                                 }
                             }
                         }
@@ -374,10 +299,11 @@ Control {
                             symbol: "bolt.fill"
                             uppercase: true
                         }
-                        FindingList {
+                        HealthFindingList {
                             width: parent.width
                             findings: healthModel.topRecommendations
                             prominent: true
+                            onFix: findingId => root.action(findingId)
                         }
                     }
 
@@ -396,7 +322,7 @@ Control {
                                 required property HealthFindingListModel findings
                                 required property bool isEmpty
                                 objectName: "section_" + pillarId
-                                width: content.width
+                                width: root.contentWidth
                                 spacing: Theme.healthListSpacing
                                 FixedIconLabel {
                                     text: section.title
@@ -408,7 +334,7 @@ Control {
                                     visible: section.isEmpty
                                     width: parent.width
                                     height: visible ? allGoodLabel.implicitHeight + 2 * Theme.healthCardPadding : 0
-                                    CardBackground {
+                                    HealthCardBackground {
                                         anchors.fill: parent
                                     }
                                     FixedIconLabel {
@@ -421,10 +347,11 @@ Control {
                                         color: Theme.green
                                     }
                                 }
-                                FindingList {
+                                HealthFindingList {
                                     visible: !section.isEmpty
                                     width: parent.width
                                     findings: section.findings
+                                    onFix: findingId => root.action(findingId)
                                 }
                             }
                         }
@@ -433,4 +360,5 @@ Control {
             }
         }
     }
+}
 }

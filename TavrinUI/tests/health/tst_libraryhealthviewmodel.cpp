@@ -4,6 +4,7 @@
 #include "LibraryHealthPreviewFixture.h"
 
 #include "LibraryHealthViewModel.h"
+#include "health/LibraryHealthCopy.h"
 #include "model/SymbolNames.h"
 
 #include <QSignalSpy>
@@ -38,11 +39,13 @@ private slots:
     void state()
     {
         QFETCH(QVariant, report);
+        QFETCH(QString, state);
+        QFETCH(int, pillarCards);
         LibraryHealthViewModel model;
         model.setReportValue(QVariant::fromValue(HealthEdgeReports::foundationOnly()));
         model.setReportValue(report);
-        QCOMPARE(model.state(), QFETCH(QString, state));
-        QCOMPARE(model.pillars()->count(), QFETCH(int, pillarCards));
+        QCOMPARE(model.state(), state);
+        QCOMPARE(model.pillars()->count(), pillarCards);
         if (model.state() != QStringLiteral("report")) {
             QCOMPARE(model.topRecommendations()->count(), 0);
             for (HealthPillar pillar : allHealthPillars())

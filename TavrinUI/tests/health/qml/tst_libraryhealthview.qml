@@ -42,10 +42,21 @@ Item {
             const found = findChild(item, name)
             return found && found.visible ? found : null
         }
+        // Brings an item of the scrolling content into the viewport.
+        function scrollTo(scroll, item) {
+            const flick = scroll.contentItem
+            for (let i = 0; i < 5; ++i) {
+                wait(0)
+                const y = item.mapToItem(scroll, 0, 0).y
+                if (y >= 0 && y + item.height <= scroll.height)
+                    return
+                flick.contentY = Math.max(0, flick.contentY + y - 40)
+            }
+        }
         function content(panel) {
-            const loader = findChild(panel, "reportContent")
-            tryVerify(() => loader.status === Loader.Ready)
-            return loader.item
+            const scroll = findChild(panel, "reportContent")
+            tryVerify(() => scroll.visible)
+            return scroll
         }
 
         function test_noReportShowsTheSpinner() {
@@ -53,7 +64,7 @@ Item {
             verify(visibleChild(panel, "analysingSpinner").running)
             compare(findChild(panel, "analysingText").text, LibraryHealthCopy.analyzing)
             verify(!findChild(panel, "emptyState").visible)
-            verify(!findChild(panel, "reportContent").active)
+            verify(!findChild(panel, "reportContent").visible)
         }
 
         function test_emptyReportShowsTheEmptyTexts() {
@@ -62,8 +73,8 @@ Item {
             compare(findChild(panel, "emptyTitle").text, LibraryHealthCopy.emptyTitle)
             compare(findChild(panel, "emptyMessage").text, LibraryHealthCopy.emptyMessage)
             verify(!findChild(panel, "analysingState").visible)
-            verify(!findChild(panel, "reportContent").active)
-            compare(findChild(panel, "scoreRing"), null)
+            verify(!findChild(panel, "reportContent").visible)
+            verify(!findChild(panel, "scoreRing").visible)
         }
 
         function test_doneAndEscapeClose() {
@@ -97,6 +108,7 @@ Item {
             const row = findChild(gaps, "finding_" + id)
             const button = findChild(row, "fixButton")
             verify(button.visible)
+            scrollTo(content(panel), button)
             mouseClick(button)
             compare(actionSpy.count, 1)
             compare(actionSpy.signalArguments[0][0], id)
@@ -204,11 +216,18 @@ Item {
             const c = content(panel)
             tryVerify(() => !findChild(c, "scoreSummary").wide)
             verify(!findChild(c, "pillarCards").wide)
-            const row = findChild(findChild(c, "biggestGaps"), "finding_" + healthReports.firstTopId(true))
-            verify(!findChild(row, "findingRow").wide)
+            const row = findChild(findChild(findChild(c, "biggestGaps"), "finding_" + healthReports.firstTopId(true)),
+                                  "findingRow")
+            // A row stacks once its badge, texts and button no longer fit side by side.
+            panel.width = 360
+            tryVerify(() => !row.wide)
+            const action = findChild(row, "actionArea")
+            compare(action.x, 12 + 42)
+            verify(action.y > findChild(row, "findingTexts").y)
             panel.width = 820
             tryVerify(() => findChild(c, "pillarCards").wide)
-            verify(findChild(row, "findingRow").wide)
+            verify(findChild(c, "scoreSummary").wide)
+            verify(row.wide)
         }
     }
 }
