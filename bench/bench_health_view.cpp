@@ -53,3 +53,4 @@ void BM_HealthViewModelReplace(benchmark::State &state)
 
 BENCHMARK(BM_HealthViewModelBuild)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HealthViewModelReplace)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
