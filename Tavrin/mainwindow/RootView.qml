@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
 import Tavrin.MainWindow
+import "../onboarding"
 import "../review"
 import "../swipedeck"
 
@@ -163,17 +164,20 @@ Item {
         minimumWidth: 760; idealWidth: 1120; minimumHeight: 560; idealHeight: 720
         onDismissed: root.app.showTagManager = false
     }
-    EmptySheet {
+    OnboardingWizardSheet {
         objectName: "onboardingSheet"
+        app: root.app
         presented: root.app.showOnboardingWizard
         minimumWidth: 760; idealWidth: 900; minimumHeight: 620; idealHeight: 720
         onDismissed: rootModel.onboardingSheetDismissed()
     }
-    EmptySheet {
+    BestPracticesSheet {
         objectName: "bestPracticesSheet"
+        report: rootModel.healthReport
         presented: root.app.showBestPractices
         minimumWidth: 680; idealWidth: 860; minimumHeight: 560; idealHeight: 700
         onDismissed: root.app.showBestPractices = false
+        onCloseRequested: root.app.showBestPractices = false
     }
     EmptySheet {
         objectName: "feedbackSheet"

@@ -259,6 +259,42 @@ QtObject {
     readonly property real healthCardFillOpacity: 0.85
     readonly property real healthBadgeFillOpacity: 0.16
 
+    // The setup assistant and the best-practices guide.
+    readonly property real wizardHeaderMarkSize: 30
+    readonly property real wizardDotSpacing: 5
+    readonly property real wizardDotHeight: 5
+    readonly property real wizardDotWidth: 12
+    readonly property real wizardDotCurrentWidth: 26
+    readonly property int wizardStepDuration: 200
+    readonly property real wizardContentPaddingH: 24
+    readonly property real wizardContentPaddingV: 20
+    readonly property real wizardContentMaxWidth: 900
+    readonly property real wizardFooterSpacing: 10
+    readonly property real wizardFooterButtonMinWidth: 150
+    readonly property real wizardPrimaryButtonMinWidth: 162
+    readonly property real welcomeMarkSize: 84
+    readonly property real welcomeLeadMaxWidth: 640
+    readonly property real welcomeCardMinWidth: 180
+    readonly property real welcomeCardStackedWidth: 420
+    readonly property real analysisSpacing: 18
+    readonly property real analysisGraphicSize: 200
+    readonly property real analysisRingsDiameter: 190
+    readonly property real analysisScoreRingSize: 150
+    readonly property real analysisSymbolSize: 44
+    readonly property real analysisDetailMaxWidth: 520
+    readonly property real libraryStepSpacing: 20
+    readonly property real libraryRingSize: 140
+    readonly property real libraryDetailsMinWidth: 260
+    readonly property real templateCardMinWidth: 190
+    readonly property real chipSpacing: 5
+    readonly property real chipPaddingH: 10
+    readonly property real chipPaddingV: 4
+    readonly property real practicesMaxWidth: 900
+    readonly property real practicesGridSpacing: 14
+    readonly property real practicesCellMinWidth: 300
+    readonly property real practicesCellMaxWidth: 520
+    readonly property real practicesIconWidth: 20
+
     // Durations in milliseconds.
     readonly property int durationFast: 150
     readonly property int durationStandard: 250

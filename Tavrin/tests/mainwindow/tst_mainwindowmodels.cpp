@@ -7,6 +7,7 @@
 #include "CompanionServer.h"
 #include "FeedbackServiceStandIn.h"
 #include "LibraryStatusModel.h"
+#include "OnboardingWizardHost.h"
 #include "RemoteStatusModel.h"
 #include "RootViewModel.h"
 #include "SwipeDeckController.h"
@@ -68,6 +69,37 @@ class TestMainWindowModels : public QObject
     }
 
 private slots:
+    void assistantClosesThroughItsCallbacks()
+    {
+        auto model = makeModelWithReport();
+        AppState &state = *model->state;
+        OnboardingWizardHost host;
+        host.setAppState(&state);
+        state.openOnboardingWizard(OnboardingStep::practices);
+        QVERIFY(state.showOnboardingWizard());
+        host.open();
+        QVERIFY(host.wizard());
+        QCOMPARE(host.wizard()->step(), OnboardingStep::practices);
+        QCOMPARE(host.wizard()->reportValue().value<HealthReport>(), *state.healthReport());
+        QVERIFY(state.deckRequests()->activeTextInputSources().contains(QStringLiteral("onboarding")));
+
+        // "Let’s Go": closed and marked seen.
+        host.wizard()->primaryAction();
+        QVERIFY(!state.showOnboardingWizard());
+        QCOMPARE(state.settings()->onboardingVersion(), 1);
+        host.close();
+        QVERIFY(!host.wizard());
+        QVERIFY(!state.deckRequests()->activeTextInputSources().contains(QStringLiteral("onboarding")));
+
+        // The hand-off closes at once and opens the tag manager 0.45 s later.
+        state.openOnboardingWizard(OnboardingStep::tags);
+        host.open();
+        host.wizard()->openTagManagerNow();
+        QVERIFY(!state.showOnboardingWizard());
+        QVERIFY(!state.showTagManager());
+        QTRY_VERIFY(state.showTagManager());
+    }
+
     void healthFixActsOnTheCurrentReportsFinding()
     {
         auto model = makeModelWithReport();

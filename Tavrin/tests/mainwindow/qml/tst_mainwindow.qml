@@ -101,9 +101,9 @@ Item {
             return [
                 { tag: "health", flag: "showLibraryHealth", sheet: "libraryHealthSheet", close: "doneButton" },
                 { tag: "tags", flag: "showTagManager", sheet: "tagManagerSheet" },
-                { tag: "practices", flag: "showBestPractices", sheet: "bestPracticesSheet" },
+                { tag: "practices", flag: "showBestPractices", sheet: "bestPracticesSheet", close: "doneButton" },
                 { tag: "feedback", flag: "feedbackPresented", sheet: "feedbackSheet" },
-                { tag: "assistant", flag: "showOnboardingWizard", sheet: "onboardingSheet" }
+                { tag: "assistant", flag: "showOnboardingWizard", sheet: "onboardingSheet", close: "closeAssistantButton" }
             ]
         }
         function test_sheetsOpenFromTheirFlagsAndWriteBack(data) {
