@@ -127,8 +127,8 @@ Column {
                             model: group.modelData.existing
                             delegate: Rectangle {
                                 required property string modelData
-                                width: existingText.implicitWidth + 2 * Theme.chipPaddingH
-                                height: existingText.implicitHeight + 2 * Theme.chipPaddingV
+                                implicitWidth: existingText.implicitWidth + 2 * Theme.chipPaddingH
+                                implicitHeight: existingText.implicitHeight + 2 * Theme.chipPaddingV
                                 radius: height / 2
                                 color: Theme.fill
                                 Text {
@@ -147,8 +147,8 @@ Column {
                                 id: suggestion
                                 required property var modelData
                                 objectName: "chip_" + modelData.id
-                                width: chipText.implicitWidth + 2 * Theme.chipPaddingH
-                                height: chipText.implicitHeight + 2 * Theme.chipPaddingV
+                                implicitWidth: chipText.implicitWidth + 2 * Theme.chipPaddingH
+                                implicitHeight: chipText.implicitHeight + 2 * Theme.chipPaddingV
                                 radius: height / 2
                                 color: modelData.selected ? Qt.rgba(Brand.violet.r, Brand.violet.g, Brand.violet.b, 0.18)
                                                           : "transparent"
