@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "BridgeSetupRunner.h"
 #include "LibraryStatusModel.h"
+#include "OnboardingWizardHost.h"
 #include "PairingTexts.h"
 #include "RemoteStatusModel.h"
 #include "RootViewModel.h"
@@ -49,6 +50,7 @@ void registerMainWindowTypes()
     qmlRegisterUncreatableType<AppState>(uri, 1, 0, "AppState", QStringLiteral("The application owns the one model."));
     qmlRegisterType<BridgeSetupRunner>(uri, 1, 0, "BridgeSetupRunner");
     qmlRegisterType<LibraryStatusModel>(uri, 1, 0, "LibraryStatusModel");
+    qmlRegisterType<OnboardingWizardHost>(uri, 1, 0, "OnboardingWizardHost");
     qmlRegisterType<SessionProgressModel>(uri, 1, 0, "SessionProgressModel");
     qmlRegisterType<RemoteStatusModel>(uri, 1, 0, "RemoteStatusModel");
     qmlRegisterType<RootViewModel>(uri, 1, 0, "RootViewModel");

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
 import Tavrin.MainWindow
+import "../onboarding"
 import "../review"
 import "../swipedeck"
 import "../tagmanager"
@@ -143,28 +144,40 @@ Item {
             server: rootModel.companionServer
         }
     }
-    EmptySheet {
+    MainWindowSheet {
+        id: healthSheet
         objectName: "libraryHealthSheet"
         presented: root.app.showLibraryHealth
         minimumWidth: 720; idealWidth: 820; minimumHeight: 620; idealHeight: 760
         onDismissed: root.app.showLibraryHealth = false
+        contentItem: LibraryHealthView {
+            objectName: "libraryHealthView"
+            focus: true
+            report: rootModel.healthReport
+            closable: true
+            onClose: root.app.showLibraryHealth = false
+            onAction: findingId => rootModel.performHealthFix(findingId)
+        }
     }
     // The tag manager has a window of its own, made once.
     TagManagerSheet {
         objectName: "tagManagerSheet"
         app: root.app
     }
-    EmptySheet {
+    OnboardingWizardSheet {
         objectName: "onboardingSheet"
+        app: root.app
         presented: root.app.showOnboardingWizard
         minimumWidth: 760; idealWidth: 900; minimumHeight: 620; idealHeight: 720
         onDismissed: rootModel.onboardingSheetDismissed()
     }
-    EmptySheet {
+    BestPracticesSheet {
         objectName: "bestPracticesSheet"
+        report: rootModel.healthReport
         presented: root.app.showBestPractices
         minimumWidth: 680; idealWidth: 860; minimumHeight: 560; idealHeight: 700
         onDismissed: root.app.showBestPractices = false
+        onCloseRequested: root.app.showBestPractices = false
     }
     EmptySheet {
         objectName: "feedbackSheet"

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "CompanionServer.h"
 #include "FeedbackServiceStandIn.h"
+#include "LibraryHealthViewModel.h"
 #include "UpdaterStandIn.h"
 #include "TelemetryService.h"
 
@@ -25,6 +26,7 @@ void RootViewModel::setAppState(AppState *appState)
                       << connect(appState->journal(), &JournalStore::entriesChanged, this,
                                  &RootViewModel::reviewTabTitleChanged)
                       << connect(appState, &AppState::showOnboardingWizardChanged, this, telemetry)
+                      << connect(appState, &AppState::healthReportChanged, this, &RootViewModel::healthReportChanged)
                       << connect(appState, &AppState::workingCopyChanged, this, telemetry)
                       << connect(appState->settings(), &AppSettings::onboardingVersionChanged, this, telemetry)
                       << connect(appState->telemetry(), &TelemetryService::promptDueThisLaunchChanged, this, telemetry)
@@ -43,6 +45,26 @@ void RootViewModel::setAppState(AppState *appState)
     emit isApplyBusyChanged();
     emit reviewTabTitleChanged();
     emit showsTelemetryPromptButtonChanged();
+    emit healthReportChanged();
+}
+
+QVariant RootViewModel::healthReport() const
+{
+    if (!m_appState || !m_appState->healthReport())
+        return {};
+    return QVariant::fromValue(*m_appState->healthReport());
+}
+
+bool RootViewModel::performHealthFix(const QString &findingID)
+{
+    if (!m_appState || !m_appState->healthReport())
+        return false;
+    const auto finding = LibraryHealthViewModel::finding(*m_appState->healthReport(), findingID);
+    if (!finding)
+        return false;
+    setTab(swipeTab);
+    m_appState->performHealthAction(finding->action);
+    return true;
 }
 
 void RootViewModel::setTab(const QString &tab)

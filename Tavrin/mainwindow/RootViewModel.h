@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 class AppState;
 
@@ -24,6 +25,8 @@ class RootViewModel : public QObject
     Q_PROPERTY(QObject *companionServer READ companionServer NOTIFY appStateChanged)
     Q_PROPERTY(QObject *feedback READ feedback NOTIFY appStateChanged)
     Q_PROPERTY(QObject *updater READ updater NOTIFY appStateChanged)
+    // The main model's last health report for the health panel, or null.
+    Q_PROPERTY(QVariant healthReport READ healthReport NOTIFY healthReportChanged)
 
 public:
     static inline const QString swipeTab = QStringLiteral("swipe");
@@ -51,12 +54,20 @@ public:
     // The pairing sheet was closed by the window: request and success go.
     Q_INVOKABLE void pairingSheetDismissed();
 
+    [[nodiscard]] QVariant healthReport() const;
+    // A Fix button of the health panel: the finding with this id in the
+    // current report shows the deck tab (unless an apply or undo runs) and
+    // has its action carried out. An id the report no longer holds (it was
+    // replaced meanwhile) does nothing; false then.
+    Q_INVOKABLE bool performHealthFix(const QString &findingID);
+
 signals:
     void appStateChanged();
     void tabChanged();
     void isApplyBusyChanged();
     void reviewTabTitleChanged();
     void showsTelemetryPromptButtonChanged();
+    void healthReportChanged();
 
 private:
     void setTabUnchecked(const QString &tab);

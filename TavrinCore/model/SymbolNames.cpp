@@ -50,6 +50,7 @@ constexpr auto kRows = std::to_array<Row>({
     {"chevron.left", "chevron-left", false},
     {"chevron.right", "chevron-right", false},
     {"chevron.up", "chevron-up", false},
+    {"circle", "circle", false},
     {"circle.dashed", "circle-dashed", false},
     {"circle.dotted", "circle-dot-dashed", false},
     {"clock", "clock", false},

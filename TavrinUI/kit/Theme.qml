@@ -219,6 +219,82 @@ QtObject {
     readonly property real captionLineHeight: 13
     readonly property int tooltipDelay: 500
 
+    // The library health panel: its ring, cards, rows and sheet.
+    readonly property real healthRingSize: 148
+    readonly property real healthRingLineWidth: 14
+    readonly property int healthRingScoreSize: 46
+    readonly property real healthRingLineSpacing: -2
+    readonly property real healthCardRadius: 16
+    readonly property real healthCardPadding: 14
+    readonly property real healthContentMaxWidth: 860
+    readonly property real healthContentPadding: 20
+    readonly property real healthPartSpacing: 22
+    readonly property real healthHeaderPaddingV: 12
+    readonly property real healthListSpacing: 10
+    readonly property real healthSummarySpacing: 24
+    readonly property real healthSummaryNarrowSpacing: 14
+    readonly property real healthSummaryMinWidth: 240
+    readonly property real healthPillarMinWidth: 200
+    readonly property real healthLabelIconWidth: 18
+    readonly property real healthLabelSpacing: 6
+    readonly property real healthCardSpacing: 8
+    readonly property real healthPillarSpacing: 12
+    readonly property real healthRowSpacing: 12
+    readonly property real healthSummaryColumnSpacing: 6
+    readonly property real healthBarHeight: 6
+    readonly property real healthBadgeSize: 30
+    readonly property int healthRankSize: 14
+    readonly property int healthBadgeSymbolSize: 13
+    readonly property real healthRowPaddingH: 12
+    readonly property real healthRowPaddingV: 10
+    readonly property real healthRowTextMinWidth: 200
+    readonly property real healthRowNarrowIndent: 42
+    readonly property real healthDividerIndent: 54
+    readonly property real healthHintMaxWidth: 240
+    readonly property real healthLevelBadgePaddingH: 10
+    readonly property real healthLevelBadgePaddingV: 4
+    readonly property real healthEmptyPadding: 32
+    readonly property real healthDividerOpacity: 0.35
+    readonly property real healthHeaderDividerOpacity: 0.4
+    readonly property real healthCardFillOpacity: 0.85
+    readonly property real healthBadgeFillOpacity: 0.16
+
+    // The setup assistant and the best-practices guide.
+    readonly property real wizardHeaderMarkSize: 30
+    readonly property real wizardDotSpacing: 5
+    readonly property real wizardDotHeight: 5
+    readonly property real wizardDotWidth: 12
+    readonly property real wizardDotCurrentWidth: 26
+    readonly property int wizardStepDuration: 200
+    readonly property real wizardContentPaddingH: 24
+    readonly property real wizardContentPaddingV: 20
+    readonly property real wizardContentMaxWidth: 900
+    readonly property real wizardFooterSpacing: 10
+    readonly property real wizardFooterButtonMinWidth: 150
+    readonly property real wizardPrimaryButtonMinWidth: 162
+    readonly property real welcomeMarkSize: 84
+    readonly property real welcomeLeadMaxWidth: 640
+    readonly property real welcomeCardMinWidth: 180
+    readonly property real welcomeCardStackedWidth: 420
+    readonly property real analysisSpacing: 18
+    readonly property real analysisGraphicSize: 200
+    readonly property real analysisRingsDiameter: 190
+    readonly property real analysisScoreRingSize: 150
+    readonly property real analysisSymbolSize: 44
+    readonly property real analysisDetailMaxWidth: 520
+    readonly property real libraryStepSpacing: 20
+    readonly property real libraryRingSize: 140
+    readonly property real libraryDetailsMinWidth: 260
+    readonly property real templateCardMinWidth: 190
+    readonly property real chipSpacing: 5
+    readonly property real chipPaddingH: 10
+    readonly property real chipPaddingV: 4
+    readonly property real practicesMaxWidth: 900
+    readonly property real practicesGridSpacing: 14
+    readonly property real practicesCellMinWidth: 300
+    readonly property real practicesCellMaxWidth: 520
+    readonly property real practicesIconWidth: 20
+
     // Durations in milliseconds.
     readonly property int durationFast: 150
     readonly property int durationStandard: 250

@@ -42,6 +42,29 @@ OnboardingWizardModel::OnboardingWizardModel(Inputs inputs, OnboardingStep initi
     for (const auto &[tagID, name] : seeds.tagRenames)
         (void)plan.renameExistingTag(tagID, name);
     m_plan = plan;
+    m_hadReport = m_inputs.report.has_value();
+    for (auto signal : {&OnboardingWizardModel::stepChanged, &OnboardingWizardModel::templateChanged,
+                        &OnboardingWizardModel::myTagsEnabledChanged, &OnboardingWizardModel::planChanged,
+                        &OnboardingWizardModel::outcomeChanged, &OnboardingWizardModel::telemetryConsentChanged,
+                        &OnboardingWizardModel::telemetryDeferredChanged})
+        connect(this, signal, this, &OnboardingWizardModel::frameChanged);
+    connect(this, &OnboardingWizardModel::stepChanged, this, &OnboardingWizardModel::restartAnalysisTiming);
+    connect(this, &OnboardingWizardModel::reportChanged, this, [this] {
+        if (m_inputs.report.has_value() == m_hadReport)
+            return;
+        m_hadReport = m_inputs.report.has_value();
+        restartAnalysisTiming();
+    });
+}
+
+void OnboardingWizardModel::appeared()
+{
+    restartAnalysisTiming();
+}
+
+QVariant OnboardingWizardModel::reportValue() const
+{
+    return m_inputs.report ? QVariant::fromValue(*m_inputs.report) : QVariant();
 }
 
 void OnboardingWizardModel::setReport(const std::optional<HealthReport> &report)
@@ -181,6 +204,7 @@ void OnboardingWizardModel::setPlan(const OnboardingPlan &plan)
 
 void OnboardingWizardModel::disappeared()
 {
+    ++m_timingRun;
     if (m_actions.onTextInput)
         m_actions.onTextInput(false);
 }

@@ -11,6 +11,9 @@
 #include <QObject>
 #include <QSet>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <functional>
 #include <optional>
 
 // The setup assistant's inputs and view state, kept consistent: a change of
@@ -22,6 +25,8 @@
 class OnboardingWizardModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The host makes the wizard.")
     Q_PROPERTY(int step READ stepValue WRITE setStepValue NOTIFY stepChanged)
     Q_PROPERTY(QString templateName READ templateName WRITE setTemplateName NOTIFY templateChanged)
     Q_PROPERTY(bool myTagsEnabled READ myTagsEnabled WRITE setMyTagsEnabled NOTIFY myTagsEnabledChanged)
@@ -36,6 +41,24 @@ class OnboardingWizardModel : public QObject
     Q_PROPERTY(bool telemetryDeferred READ telemetryDeferred WRITE setTelemetryDeferred NOTIFY telemetryDeferredChanged)
     Q_PROPERTY(QString focusedAction READ focusedActionValue WRITE setFocusedActionValue NOTIFY focusedActionChanged)
     Q_PROPERTY(QString editingAction READ editingActionValue NOTIFY editingActionChanged)
+    // The report for the views: a HealthReport or null, with the two numbers they show.
+    Q_PROPERTY(QVariant reportValue READ reportValue NOTIFY reportChanged)
+    Q_PROPERTY(int reportScore READ reportScore NOTIFY reportChanged)
+    Q_PROPERTY(int reportTrackCount READ reportTrackCount NOTIFY reportChanged)
+    // The frame: header, footer and the moves between steps.
+    Q_PROPERTY(QString stepTitle READ stepTitle NOTIFY stepChanged)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY stepChanged)
+    Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY frameChanged)
+    Q_PROPERTY(bool primaryButtonDisabled READ primaryButtonDisabled NOTIFY frameChanged)
+    Q_PROPERTY(bool showsBack READ showsBack NOTIFY stepChanged)
+    Q_PROPERTY(bool showsSkip READ showsSkip NOTIFY frameChanged)
+    Q_PROPERTY(bool asksTelemetry READ asksTelemetry NOTIFY frameChanged)
+    Q_PROPERTY(QString tagManagerQuestion READ tagManagerQuestion NOTIFY frameChanged)
+    Q_PROPERTY(QString tagsLead READ tagsLead NOTIFY planChanged)
+    Q_PROPERTY(QVariantList templateCards READ templateCards NOTIFY frameChanged)
+    Q_PROPERTY(bool showsPlan READ showsPlan NOTIFY frameChanged)
+    Q_PROPERTY(QVariantList planGroups READ planGroups NOTIFY frameChanged)
+    Q_PROPERTY(QString outcomeText READ outcomeText NOTIFY frameChanged)
 
 public:
     struct Inputs {
@@ -112,8 +135,71 @@ public:
     // A confirmation replaces the plan as it stands.
     void setPlan(const OnboardingPlan &plan);
 
+    // The wizard comes on screen: the analysis timing starts.
+    Q_INVOKABLE void appeared();
     // The wizard leaves the screen.
-    void disappeared();
+    Q_INVOKABLE void disappeared();
+
+    [[nodiscard]] QVariant reportValue() const;
+    [[nodiscard]] int reportScore() const { return m_inputs.report ? int(m_inputs.report->score) : 0; }
+    [[nodiscard]] int reportTrackCount() const { return m_inputs.report ? int(m_inputs.report->trackCount) : 0; }
+
+    // ---- The frame (header, footer, navigation and the analysis timing) ----
+
+    // Runs a callback after a wait on the main thread; tests pass a fake clock.
+    using Scheduler = std::function<void(std::chrono::milliseconds, std::function<void()>)>;
+    static constexpr std::chrono::milliseconds analysisSettleDelay{900};
+    static constexpr std::chrono::milliseconds analysisAdvanceDelay{500};
+    void setScheduler(Scheduler scheduler) { m_scheduler = std::move(scheduler); }
+
+    [[nodiscard]] OnboardingPlanner::TagStepWork currentTagStepWork() const;
+    [[nodiscard]] bool primaryButtonDisabled() const;
+    [[nodiscard]] QString primaryTitle() const;
+    [[nodiscard]] QString stepTitle() const;
+    [[nodiscard]] QString progressText() const;
+    [[nodiscard]] bool showsBack() const;
+    [[nodiscard]] bool showsSkip() const;
+    [[nodiscard]] bool asksTelemetry() const { return bool(m_actions.setTelemetryConsent); }
+    [[nodiscard]] QString tagManagerQuestion() const;
+
+    // Clears the focus, then shows the step.
+    void goToStep(OnboardingStep step);
+    Q_INVOKABLE void primaryAction();
+    Q_INVOKABLE void goBack();
+    Q_INVOKABLE void skipStep();
+    // "Close Assistant" and Escape: onFinish only.
+    Q_INVOKABLE void closeAssistant();
+    // True when the selection was queued or there was nothing to queue.
+    Q_INVOKABLE bool confirmTagSelection();
+    Q_INVOKABLE void openTagManagerNow();
+    // The three answers to "Queue Your Selection First?".
+    Q_INVOKABLE void queueAndContinue();
+    Q_INVOKABLE void discardAndContinue();
+    Q_INVOKABLE void cancelTagManagerQuestion();
+    // The welcome step's usage-statistics question.
+    Q_INVOKABLE void chooseTelemetryConsent(bool share);
+    Q_INVOKABLE void deferTelemetryQuestion();
+    Q_INVOKABLE void telemetryQuestionShown();
+    // Restarts the analysis step's timed sequence (on each change of step or
+    // of the report's presence).
+    void restartAnalysisTiming();
+
+    // ---- The tags step ----
+    [[nodiscard]] QString tagsLead() const;
+    // Each {name, title, subtitle, systemImage, selected}, the templates the situation offers.
+    [[nodiscard]] QVariantList templateCards() const;
+    Q_INVOKABLE void chooseTemplate(const QString &name);
+    [[nodiscard]] bool showsPlan() const;
+    // Each {categoryID, title, existing: [names], creates: [{id, name, selected, custom, issue}], renameIssue}.
+    [[nodiscard]] QVariantList planGroups() const;
+    [[nodiscard]] QString outcomeText() const;
+    Q_INVOKABLE void toggleAction(const QString &actionID);
+    // Empty while the name would be accepted (or is blank).
+    Q_INVOKABLE QString customTagMessage(const QString &categoryID, const QString &name) const;
+    // Adds the own tag; the refusal's text when it is not accepted.
+    Q_INVOKABLE QString commitCustomTag(const QString &categoryID, const QString &name);
+    // The tag manager: straight away, or after asking while a selection waits.
+    Q_INVOKABLE void manageTags();
 
     // For the views.
     [[nodiscard]] int stepValue() const { return rawValue(m_step); }
@@ -142,10 +228,13 @@ signals:
     void telemetryConsentChanged();
     void telemetryDeferredChanged();
     void focusedActionChanged();
+    // Anything the footer reads may have changed.
+    void frameChanged();
 
 private:
     void rebuildPlan();
     void clearOutcome();
+    void schedule(std::chrono::milliseconds wait, std::function<void()> callback);
 
     Inputs m_inputs;
     bool m_animates = false;
@@ -165,4 +254,7 @@ private:
     std::optional<bool> m_telemetryConsent;
     bool m_telemetryDeferred = false;
     std::optional<QString> m_focusedAction;
+    Scheduler m_scheduler;
+    quint64 m_timingRun = 0;
+    bool m_hadReport = false;
 };

@@ -1,10 +1,13 @@
 // The main window's models over a real main model in a temporary folder.
+#include "EditsTestSupport.h"
+
 #include "AppDefaults.h"
 #include "AppState.h"
 #include "BridgeSetupRunner.h"
 #include "CompanionServer.h"
 #include "FeedbackServiceStandIn.h"
 #include "LibraryStatusModel.h"
+#include "OnboardingWizardHost.h"
 #include "RemoteStatusModel.h"
 #include "RootViewModel.h"
 #include "SwipeDeckController.h"
@@ -12,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,7 +49,101 @@ class TestMainWindowModels : public QObject
         return model;
     }
 
+    // The model with the edits tests' library loaded and its health report made.
+    std::unique_ptr<Model> makeModelWithReport()
+    {
+        auto model = makeModel();
+        QFile file(model->data() + QStringLiteral("/snapshot.json"));
+        const QByteArray bytes = QJsonDocument(editstest::library().toJson()).toJson(QJsonDocument::Compact);
+        [&] { QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()); }();
+        file.close();
+        AppState &state = *model->state;
+        state.journal()->load();
+        QSignalSpy loaded(state.snapshotStore(), &SnapshotStore::loadFinished);
+        state.snapshotStore()->load();
+        [&] { QVERIFY(loaded.wait(10000)); }();
+        state.rebuildQueue();
+        state.refreshHealthReport();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(state.healthReport().has_value(), 10000); }();
+        return model;
+    }
+
 private slots:
+    void assistantClosesThroughItsCallbacks()
+    {
+        auto model = makeModelWithReport();
+        AppState &state = *model->state;
+        OnboardingWizardHost host;
+        host.setAppState(&state);
+        state.openOnboardingWizard(OnboardingStep::practices);
+        QVERIFY(state.showOnboardingWizard());
+        host.open();
+        QVERIFY(host.wizard());
+        QCOMPARE(host.wizard()->step(), OnboardingStep::practices);
+        QCOMPARE(host.wizard()->reportValue().value<HealthReport>(), *state.healthReport());
+        QVERIFY(state.deckRequests()->activeTextInputSources().contains(QStringLiteral("onboarding")));
+
+        // "Let’s Go": closed and marked seen.
+        host.wizard()->primaryAction();
+        QVERIFY(!state.showOnboardingWizard());
+        QCOMPARE(state.settings()->onboardingVersion(), 1);
+        host.close();
+        QVERIFY(!host.wizard());
+        QVERIFY(!state.deckRequests()->activeTextInputSources().contains(QStringLiteral("onboarding")));
+
+        // The hand-off closes at once and opens the tag manager 0.45 s later.
+        state.openOnboardingWizard(OnboardingStep::tags);
+        host.open();
+        host.wizard()->openTagManagerNow();
+        QVERIFY(!state.showOnboardingWizard());
+        QVERIFY(!state.showTagManager());
+        QTRY_VERIFY(state.showTagManager());
+    }
+
+    void healthFixActsOnTheCurrentReportsFinding()
+    {
+        auto model = makeModelWithReport();
+        AppState &state = *model->state;
+        RootViewModel root;
+        QSignalSpy reportChanged(&root, &RootViewModel::healthReportChanged);
+        root.setAppState(&state);
+        QCOMPARE(reportChanged.count(), 1);
+        QCOMPARE(root.healthReport().value<HealthReport>(), *state.healthReport());
+
+        std::optional<HealthFinding> filterFinding;
+        for (const HealthFinding &finding : state.healthReport()->findings) {
+            if (finding.action.kind() == HealthAction::Kind::deckFilter) {
+                filterFinding = finding;
+                break;
+            }
+        }
+        QVERIFY(filterFinding);
+        const FilterCriterion criterion = filterFinding->action.as<HealthAction::DeckFilter>()->criterion;
+
+        // An id from a replaced report does nothing.
+        root.setTab(RootViewModel::reviewTab);
+        state.setShowLibraryHealth(true);
+        const int revision = state.filterRevision();
+        QVERIFY(!root.performHealthFix(QStringLiteral("missingTag:gone")));
+        QCOMPARE(state.filterRevision(), revision);
+        QVERIFY(state.showLibraryHealth());
+        QCOMPARE(root.tab(), RootViewModel::reviewTab);
+
+        // During an undo the tab stays; the fix still runs.
+        state.setIsUndoingApply(true);
+        QVERIFY(root.performHealthFix(filterFinding->id()));
+        QCOMPARE(root.tab(), RootViewModel::reviewTab);
+        state.setIsUndoingApply(false);
+        QCOMPARE(state.liveFilterCriteria(), QList<FilterCriterion>{criterion});
+        QVERIFY(!state.showLibraryHealth());
+
+        state.setShowLibraryHealth(true);
+        QVERIFY(root.performHealthFix(filterFinding->id()));
+        QCOMPARE(root.tab(), RootViewModel::swipeTab);
+        QVERIFY(!state.showLibraryHealth());
+        QCOMPARE(state.liveFilterCriteria(), QList<FilterCriterion>{criterion});
+    }
+
     void helpOnTheDeckAsksAtOnce()
     {
         auto model = makeModel();

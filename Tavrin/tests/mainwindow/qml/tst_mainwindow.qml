@@ -99,10 +99,10 @@ Item {
 
         function test_sheetsOpenFromTheirFlagsAndWriteBack_data() {
             return [
-                { tag: "health", flag: "showLibraryHealth", sheet: "libraryHealthSheet" },
-                { tag: "practices", flag: "showBestPractices", sheet: "bestPracticesSheet" },
+                { tag: "health", flag: "showLibraryHealth", sheet: "libraryHealthSheet", close: "doneButton" },
+                { tag: "practices", flag: "showBestPractices", sheet: "bestPracticesSheet", close: "doneButton" },
                 { tag: "feedback", flag: "feedbackPresented", sheet: "feedbackSheet" },
-                { tag: "assistant", flag: "showOnboardingWizard", sheet: "onboardingSheet" }
+                { tag: "assistant", flag: "showOnboardingWizard", sheet: "onboardingSheet", close: "closeAssistantButton" }
             ]
         }
         function test_sheetsOpenFromTheirFlagsAndWriteBack(data) {
@@ -111,7 +111,7 @@ Item {
             verify(!sheet.visible)
             root.app[data.flag] = true
             tryVerify(() => sheet.opened)
-            mouseClick(findChild(sheet.footer, "closeSheetButton"))
+            mouseClick(data.close ? findChild(sheet.contentItem, data.close) : findChild(sheet.footer, "closeSheetButton"))
             tryVerify(() => !root.app[data.flag])
             tryVerify(() => !sheet.visible)
             if (data.tag === "assistant")

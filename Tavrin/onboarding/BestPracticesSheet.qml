@@ -1,0 +1,21 @@
+import QtQuick
+import QtQuick.Controls
+import TavrinUI
+import "../mainwindow"
+
+// The best-practices guide's sheet; it closes the ordinary way too.
+MainWindowSheet {
+    id: sheet
+
+    // A HealthReport, or null.
+    property var report: null
+    signal closeRequested()
+
+    contentItem: BestPracticesView {
+        objectName: "bestPracticesView"
+        focus: true
+        report: sheet.report
+        closable: true
+        onClose: sheet.closeRequested()
+    }
+}

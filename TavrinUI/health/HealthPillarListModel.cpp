@@ -1,0 +1,82 @@
+#include "HealthPillarListModel.h"
+
+#include "health/LibraryHealthCopy.h"
+
+HealthPillarListModel::Row HealthPillarListModel::row(const HealthPillarScore &pillar, const HealthReport &report)
+{
+    Row row;
+    row.pillarId = pillar.id();
+    row.title = LibraryHealthCopy::pillarTitle(pillar.pillar);
+    row.symbol = LibraryHealthCopy::pillarSymbol(pillar.pillar);
+    row.percentText = QString::number(pillar.percent()) + QLatin1Char('%');
+    row.fraction = pillar.score;
+    row.subtitle = LibraryHealthCopy::pillarSubtitle(pillar.pillar, report);
+    if (pillar.pillar == HealthPillar::organization && !report.myTagsIncluded)
+        row.myTagsNote = LibraryHealthCopy::myTagsOffNote();
+    row.footer = LibraryHealthCopy::pillarWeight(pillar.pillar) + QStringLiteral(" · ")
+                 + LibraryHealthCopy::checksPassed(pillar);
+    return row;
+}
+
+void HealthPillarListModel::setReport(const HealthReport &report)
+{
+    QList<Row> rows;
+    rows.reserve(report.pillars.size());
+    for (const HealthPillarScore &pillar : report.pillars)
+        rows.append(row(pillar, report));
+    setRows(std::move(rows));
+}
+
+void HealthPillarListModel::clear()
+{
+    setRows({});
+}
+
+void HealthPillarListModel::setRows(QList<Row> rows)
+{
+    if (rows == m_rows)
+        return;
+    const bool countChanges = rows.size() != m_rows.size();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (countChanges)
+        emit countChanged();
+}
+
+int HealthPillarListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant HealthPillarListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &r = m_rows.at(index.row());
+    switch (role) {
+    case PillarIdRole: return r.pillarId;
+    case TitleRole: return r.title;
+    case SymbolRole: return r.symbol;
+    case PercentTextRole: return r.percentText;
+    case FractionRole: return r.fraction;
+    case SubtitleRole: return r.subtitle;
+    case MyTagsNoteRole: return r.myTagsNote;
+    case FooterRole: return r.footer;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> HealthPillarListModel::roleNames() const
+{
+    return {
+        {PillarIdRole, "pillarId"},
+        {TitleRole, "title"},
+        {SymbolRole, "symbol"},
+        {PercentTextRole, "percentText"},
+        {FractionRole, "fraction"},
+        {SubtitleRole, "subtitle"},
+        {MyTagsNoteRole, "myTagsNote"},
+        {FooterRole, "footer"},
+    };
+}
