@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QUrl>
@@ -55,7 +56,7 @@ public:
         AppSettings *settings = nullptr;
         QUrl baseURL;  // "https://" and the API host
         RelayTransport transport;
-        ToolRunner runTool;
+        RelayToolRunner runTool;
         std::shared_ptr<ServiceManager> services;
         std::shared_ptr<RelayClock> clock;
         QString dataFolder;     // relay_key, relay_key.pub, relay_known_hosts

@@ -165,7 +165,7 @@ std::optional<TunnelSetup::TunnelLogFinding> RelayManager::tunnelLogFinding(cons
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     const QDateTime modified = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000
-                                                             + st.st_mtim.tv_nsec / 1'000'000, QTimeZone::UTC);
+                                                             + st.st_mtim.tv_nsec / 1'000'000, Qt::UTC);
     if (modified.msecsTo(now) >= TunnelSetup::logFreshSeconds * 1000)
         return std::nullopt;
     if (st.st_size > TunnelSetup::logTailBytes)

@@ -34,7 +34,7 @@ void runTool(const QString &program, const QStringList &arguments, std::chrono::
     });
 }
 
-ToolRunner runner()
+RelayToolRunner runner()
 {
     return [](const QString &program, const QStringList &arguments, std::chrono::milliseconds timeout,
               std::function<void(const ToolOutcome &)> done) { runTool(program, arguments, timeout, std::move(done)); };

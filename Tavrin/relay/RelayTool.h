@@ -21,7 +21,7 @@ struct ToolLaunchError {
 
 using ToolOutcome = std::expected<ToolResult, ToolLaunchError>;
 // Runs a tool off the main thread and calls back on the main thread.
-using ToolRunner = std::function<void(const QString &program, const QStringList &arguments,
+using RelayToolRunner = std::function<void(const QString &program, const QStringList &arguments,
                                       std::chrono::milliseconds timeout, std::function<void(const ToolOutcome &)>)>;
 
 namespace RelayTool {
@@ -30,8 +30,8 @@ namespace RelayTool {
 // such a run reports the status of a terminated process, never 0.
 void runTool(const QString &program, const QStringList &arguments, std::chrono::milliseconds timeout,
              std::function<void(const ToolOutcome &)> done);
-// The same as a ToolRunner.
-[[nodiscard]] ToolRunner runner();
+// The same as a RelayToolRunner.
+[[nodiscard]] RelayToolRunner runner();
 
 inline constexpr int terminatedStatus = 128 + 15;
 

@@ -24,7 +24,7 @@ public:
 class SystemdServiceManager final : public ServiceManager
 {
 public:
-    SystemdServiceManager(QString unitName, ToolRunner run);
+    SystemdServiceManager(QString unitName, RelayToolRunner run);
     void remove(std::function<void()> done) override;
     void load(std::function<void(const ToolOutcome &)> done) override;
     void isLoaded(std::function<void(bool)> done) override;
@@ -34,5 +34,5 @@ public:
 
 private:
     QString m_unit;
-    ToolRunner m_run;
+    RelayToolRunner m_run;
 };

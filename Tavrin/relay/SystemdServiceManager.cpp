@@ -7,7 +7,7 @@ constexpr std::chrono::milliseconds toolTimeout{20'000};
 const QString systemctl = QStringLiteral("systemctl");
 } // namespace
 
-SystemdServiceManager::SystemdServiceManager(QString unitName, ToolRunner run)
+SystemdServiceManager::SystemdServiceManager(QString unitName, RelayToolRunner run)
     : m_unit(std::move(unitName)), m_run(std::move(run))
 {
 }

@@ -98,7 +98,7 @@ public:
 
     const BootClock::time_point m_start{std::chrono::hours(100)};
     BootClock::time_point m_now{m_start};
-    QDateTime m_wallStart{QDate(2026, 5, 1), QTime(10, 0), QTimeZone::UTC};
+    QDateTime m_wallStart = QDateTime::currentDateTimeUtc();
     std::map<quint64, Entry> m_timers;
     quint64 m_next = 0;
 };
