@@ -52,7 +52,7 @@ private slots:
         QTest::addColumn<PairingNetwork>("network");
         QTest::addColumn<bool>("denied");
         QTest::addColumn<qint64>("found");
-        QTest::addColumn<bool>("long");
+        QTest::addColumn<bool>("searchedLong");
         QTest::addColumn<PairingDiscoveryState>("state");
         QTest::addColumn<PairingLinkState>("link");
         QTest::addColumn<bool>("problem");
@@ -70,11 +70,11 @@ private slots:
         QFETCH(PairingNetwork, network);
         QFETCH(bool, denied);
         QFETCH(qint64, found);
-        QFETCH(bool, long);
+        QFETCH(bool, searchedLong);
         QFETCH(PairingDiscoveryState, state);
         QFETCH(PairingLinkState, link);
         QFETCH(bool, problem);
-        const auto s = PairingStates::discovery(network, denied, found, long);
+        const auto s = PairingStates::discovery(network, denied, found, searchedLong);
         QCOMPARE(s, state);
         QCOMPARE(PairingStates::link(s), link);
         QCOMPARE(PairingStates::isProblem(s), problem);

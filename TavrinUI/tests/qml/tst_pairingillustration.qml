@@ -1,4 +1,3 @@
-import QtCore
 import QtQuick
 import QtTest
 import TavrinUI
@@ -109,7 +108,7 @@ Item {
         // No window of the application shows the illustration: its pictures
         // come from here, saved in the temporary folder.
         function test_screenshots() {
-            const folder = StandardPaths.writableLocation(StandardPaths.TempLocation).toString().replace("file://", "")
+            const folder = testTemporaryFolder
             MotionPreference.reduceMotion = true
             const bar = { "searching": 0.45, "ready": 1, "blocked": 0 }
             for (const state of ["searching", "ready", "blocked"]) {
