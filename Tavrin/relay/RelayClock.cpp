@@ -1,7 +1,9 @@
 #include "RelayClock.h"
 
-#include <QPointer>
+#include <QCoreApplication>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,12 +32,17 @@ private:
             arm();
             return;
         }
-        auto fire = std::move(m_fire);
-        m_fire = nullptr;
-        if (fire)
-            fire();  // may destroy this timer
+        // Run outside the timer's own signal: the callback may destroy this timer.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [alive = std::weak_ptr<bool>(m_alive), fire = std::exchange(m_fire, nullptr)] {
+                if (!alive.expired() && fire)
+                    fire();
+            },
+            Qt::QueuedConnection);
     }
 
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QTimer m_timer;
     BootClock::time_point m_deadline;
     std::function<void()> m_fire;

@@ -39,13 +39,8 @@ RelayManager::RelayManager(Dependencies dependencies, QObject *parent)
     });
 }
 
-RelayManager::~RelayManager()
-{
-    // The tasks hold the manager weakly; cancelled, their pauses end quietly.
-    for (const TaskPtr &task : {m_checkTask, m_monitorTask})
-        if (task)
-            task->cancel();
-}
+// The tasks hold the manager weakly and end when they find it gone.
+RelayManager::~RelayManager() = default;
 
 RelayManager::Dependencies RelayManager::applicationDependencies(AppState *appState)
 {
@@ -146,11 +141,14 @@ void RelayManager::pauseUntil(const TaskPtr &task, BootClock::time_point deadlin
     };
     auto p = std::make_shared<Pause>();
     p->then = std::move(then);
-    const auto end = [p] {
+    const auto end = [p, weakTask = std::weak_ptr<RelayTask>(task)] {
         if (!p->then)
             return;
         auto then = std::exchange(p->then, nullptr);
         p->timer.reset();
+        // A task pauses once at a time: this pause's hook is the only one.
+        if (auto t = weakTask.lock())
+            t->clearCancelHooks();
         then();
     };
     p->timer = m_deps.clock->wakeAt(deadline, end);

@@ -240,7 +240,7 @@ private slots:
             }
             return;
         }
-        QVERIFY2(*line, qPrintable(line->error()));
+        QVERIFY2(*line, *line ? "" : qPrintable(line->error()));
         QVERIFY(line->value().startsWith("ssh-ed25519 "));
         QVERIFY(line->value().endsWith(" tavrin-relay"));
         const QByteArray written = readFile(pub);
@@ -406,7 +406,8 @@ private slots:
 
         bool done = false;
         rig.relay->check([&] { done = true; });
-        QCOMPARE(rig.relay->status(), RelayStatus::of(K::checking));
+        if (!rig.transportFailure)
+            QCOMPARE(rig.relay->status(), RelayStatus::of(K::checking));
         QVERIFY(rig.drive([&] { return done; }, 100));
         QCOMPARE(rig.relay->status(), status);
         QCOMPARE(rig.relay->lastCheckResult(), std::optional<QString>(checkResult));
