@@ -26,13 +26,6 @@ Item {
         return null
     }
 
-    function grab(item) {
-        let image = null
-        item.grabToImage(function (result) { image = result })
-        tryVerify(function () { return image !== null }, 2000)
-        return image
-    }
-
     TestCase {
         name: "PairingIllustration"
         when: windowShown
@@ -117,8 +110,13 @@ Item {
                     large.zoom = zoom
                     tryCompare(findByName(large, "linkBar"), "opacity", bar[state], 2000)
                     tryCompare(findByName(large, "dashedLink"), "opacity", state === "blocked" ? 1 : 0, 2000)
-                    const image = grab(large)
-                    verify(image.saveToFile(folder + "/pairing-" + state + "-" + zoom + "x.png"))
+                    const image = grabImage(large)
+                    compare(image.width, Math.round(250 * zoom))
+                    compare(image.height, Math.round(92 * zoom))
+                    // The link's middle: lit unless blocked.
+                    const middle = image.pixel(Math.round((130 + 33) * zoom), Math.round(43 * zoom))
+                    verify(state === "blocked" ? middle.a < 0.5 || middle.r < 0.6 : middle.a > 0)
+                    image.save(folder + "/pairing-" + state + "-" + zoom + "x.png")
                 }
             }
             large.zoom = 1.5
