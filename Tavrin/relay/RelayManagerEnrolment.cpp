@@ -73,8 +73,9 @@ void RelayManager::activate(const std::optional<QString> &invite, std::function<
 void RelayManager::activationSucceeded(bool invite, std::function<void(ActivationAttempt)> done)
 {
     AppSettings *settings = m_deps.settings;
+    // The relay ID opens this computer's relay address: the log gets its fingerprint only.
     m_log.notice(QStringLiteral("Relay registriert: %1 Port %2")
-                     .arg(settings->relayIDText())
+                     .arg(shortHash(settings->relayID()).value_or(QString()))
                      .arg(settings->relayPort()));
     record(QStringLiteral("activated"), {{QStringLiteral("relay"), shortHash(settings->relayID()).value_or(QString())},
                                          {QStringLiteral("invite"), invite}});

@@ -7,12 +7,14 @@ void RelayManager::check(std::function<void()> done)
 {
     if (!done)
         done = [] {};
-    if (!hasRelayID()) {
-        setStatus(Status::of(Status::Kind::inactive));
+    // Working first: during a first activation no relay ID is stored yet, and
+    // the activation's own status must not turn into inactive.
+    if (m_isWorking) {
         done();
         return;
     }
-    if (m_isWorking) {
+    if (!hasRelayID()) {
+        setStatus(Status::of(Status::Kind::inactive));
         done();
         return;
     }

@@ -66,9 +66,13 @@ private slots:
         QList<RemoteAccessState> wire;
         connect(rig.relay.get(), &RelayManager::wireStateChanged, this, [&] { wire << rig.relay->wireState(); });
 
+        Log::clearRecent();
         std::optional<ActivationAttempt> result;
         rig.relay->activate(QStringLiteral("INVITE-1"), [&](ActivationAttempt a) { result = a; });
         QCOMPARE(rig.relay->wireState(), RemoteAccessState::starting);
+        // A check meanwhile leaves the first activation's status alone.
+        rig.relay->check();
+        QCOMPARE(rig.relay->status(), RelayStatus::of(K::checking));
         // A second activation while the first runs changes nothing.
         std::optional<ActivationAttempt> second;
         rig.relay->activate(std::nullopt, [&](ActivationAttempt a) { second = a; });
@@ -104,6 +108,13 @@ private slots:
         QVERIFY(!body.contains("secret"));
         QCOMPARE(body.value("pubkey").toString(), QString::fromUtf8(readFile(data + "/relay_key.pub")).trimmed());
 
+        // The relay ID opens the relay address: logs carry its fingerprint only.
+        bool logged = false;
+        for (const auto &entry : Log::recentEntries()) {
+            QVERIFY(!entry.message.contains(relayID));
+            logged = logged || entry.message == "Relay registriert: " + *shortHash(relayID) + " Port 41000";
+        }
+        QVERIFY(logged);
         const auto activated = rig.events("activated");
         QCOMPARE(activated.size(), 1);
         QCOMPARE(activated[0].data.value("relay"), *shortHash(relayID));
