@@ -139,14 +139,19 @@ BridgeProcessRunner::Result BridgeProcessRunner::run(const std::function<bool()>
     Stream out;
     out.fd.reset(outPipe[0]);
     Fd outWrite(outPipe[1]);
-    if (::pipe2(errPipe, O_CLOEXEC) != 0) {
-        result.end = Result::End::launchFailed;
-        result.launchError = errno;
-        return result;
-    }
     Stream err;
-    err.fd.reset(errPipe[0]);
-    Fd errWrite(errPipe[1]);
+    Fd errWrite;
+    if (m_limits.mergeOutput) {
+        err.open = false;
+    } else {
+        if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+            result.end = Result::End::launchFailed;
+            result.launchError = errno;
+            return result;
+        }
+        err.fd.reset(errPipe[0]);
+        errWrite.reset(errPipe[1]);
+    }
 
     const QByteArray exe = QFile::encodeName(m_executable);
     const QByteArray cwd = QFile::encodeName(m_workingDirectory);
@@ -164,7 +169,8 @@ BridgeProcessRunner::Result BridgeProcessRunner::run(const std::function<bool()>
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errWrite.get(), STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, m_limits.mergeOutput ? outWrite.get() : errWrite.get(),
+                                     STDERR_FILENO);
     // Nothing else of the application's (sockets, lock files) reaches the bridge.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     if (!cwd.isEmpty())
@@ -199,7 +205,8 @@ BridgeProcessRunner::Result BridgeProcessRunner::run(const std::function<bool()>
     }
 
     for (Stream *s : {&out, &err})
-        ::fcntl(s->fd.get(), F_SETFL, ::fcntl(s->fd.get(), F_GETFL) | O_NONBLOCK);
+        if (s->open)
+            ::fcntl(s->fd.get(), F_SETFL, ::fcntl(s->fd.get(), F_GETFL) | O_NONBLOCK);
     Fd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 
     const auto start = Clock::now();

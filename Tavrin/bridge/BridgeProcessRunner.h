@@ -24,6 +24,8 @@ public:
         std::chrono::milliseconds drainGrace{2000};
         // Bytes kept of each stream; the rest is read and dropped.
         qsizetype maxStreamBytes = qsizetype(64) * 1024 * 1024;
+        // Standard error goes into the standard output pipe, in the order written.
+        bool mergeOutput = false;
     };
 
     struct Result {

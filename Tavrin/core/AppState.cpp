@@ -12,7 +12,7 @@
 #include "MountWatcher.h"
 #include "AnlzLoader.h"
 #include "ArtworkLoader.h"
-#include "RelayManagerStandIn.h"
+#include "RelayManager.h"
 #include "TelemetryService.h"
 #include "UpdaterStandIn.h"
 
@@ -320,10 +320,10 @@ CompanionServer *AppState::companionServer()
     return m_companionServer;
 }
 
-RelayManagerStandIn *AppState::relayManager()
+RelayManager *AppState::relayManager()
 {
     if (!m_relayManager)
-        m_relayManager = new RelayManagerStandIn(this);
+        m_relayManager = new RelayManager(this);
     return m_relayManager;
 }
 

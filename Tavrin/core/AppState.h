@@ -67,7 +67,7 @@ class CompanionServer;
 class FeedbackServiceStandIn;
 class AnlzLoader;
 class ArtworkLoader;
-class RelayManagerStandIn;
+class RelayManager;
 class RunningApplicationSource;
 class TelemetryService;
 class UpdaterStandIn;
@@ -210,7 +210,7 @@ public:
     [[nodiscard]] ArtworkLoader &artworkLoader() const { return *m_artworkLoader; }
     // Lazily created, never started by being read.
     [[nodiscard]] CompanionServer *companionServer();
-    [[nodiscard]] RelayManagerStandIn *relayManager();
+    [[nodiscard]] RelayManager *relayManager();
     [[nodiscard]] TelemetryService *telemetry();
     [[nodiscard]] FeedbackServiceStandIn *feedback();
     [[nodiscard]] bool hasCompanionServer() const { return m_companionServer != nullptr; }
@@ -631,7 +631,7 @@ private:
 
     UpdaterStandIn *m_updateChecker = nullptr;
     CompanionServer *m_companionServer = nullptr;
-    RelayManagerStandIn *m_relayManager = nullptr;
+    RelayManager *m_relayManager = nullptr;
     TelemetryService *m_telemetry = nullptr;
     FeedbackServiceStandIn *m_feedback = nullptr;
     AppSettings *m_settings = nullptr;

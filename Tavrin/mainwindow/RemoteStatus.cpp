@@ -7,7 +7,7 @@ namespace RemoteStatusRules {
 
 using Kind = RemoteIndicator::Kind;
 
-RemoteIndicator indicator(bool hasRelayID, const RelayStatus &status, bool isWorking, RelayWireState wire)
+RemoteIndicator indicator(bool hasRelayID, const RelayStatus &status, bool isWorking, RemoteAccessState wire)
 {
     if (hasRelayID) {
         switch (status.kind) {
@@ -19,7 +19,7 @@ RemoteIndicator indicator(bool hasRelayID, const RelayStatus &status, bool isWor
         case RelayStatus::Kind::connecting: return {Kind::connecting, {}};
         }
     }
-    if (isWorking || wire == RelayWireState::starting)
+    if (isWorking || wire == RemoteAccessState::starting)
         return {Kind::connecting, {}};
     return {Kind::off, {}};
 }

@@ -2,7 +2,8 @@
 
 #include "CompanionPresence.h"
 #include "LibraryStatus.h"
-#include "RelayManagerStandIn.h"
+#include "RelayStatus.h"
+#include "RemoteAccessState.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -23,7 +24,7 @@ namespace RemoteStatusRules {
 // How long a device's presence counts as "right now".
 constexpr qint64 presenceFreshSeconds = 12;
 
-[[nodiscard]] RemoteIndicator indicator(bool hasRelayID, const RelayStatus &status, bool isWorking, RelayWireState wire);
+[[nodiscard]] RemoteIndicator indicator(bool hasRelayID, const RelayStatus &status, bool isWorking, RemoteAccessState wire);
 [[nodiscard]] QString title(const RemoteIndicator &indicator);
 [[nodiscard]] QString explanation(const RemoteIndicator &indicator);
 [[nodiscard]] StatusTone dotTone(const RemoteIndicator &indicator);

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "CompanionServer.h"
+#include "RelayManager.h"
 
 #include <QUuid>
 
@@ -15,12 +16,12 @@ void RemoteStatusModel::setAppState(AppState *appState)
     m_appState = appState;
     if (appState) {
         AppSettings *settings = appState->settings();
-        RelayManagerStandIn *relay = appState->relayManager();
+        RelayManager *relay = appState->relayManager();
         m_connections << connect(settings, &AppSettings::relayIDChanged, this, &RemoteStatusModel::changed)
                       << connect(settings, &AppSettings::companionTokensChanged, this, &RemoteStatusModel::changed)
-                      << connect(relay, &RelayManagerStandIn::statusChanged, this, &RemoteStatusModel::changed)
-                      << connect(relay, &RelayManagerStandIn::isWorkingChanged, this, &RemoteStatusModel::changed)
-                      << connect(relay, &RelayManagerStandIn::wireStateChanged, this, &RemoteStatusModel::changed);
+                      << connect(relay, &RelayManager::statusChanged, this, &RemoteStatusModel::changed)
+                      << connect(relay, &RelayManager::isWorkingChanged, this, &RemoteStatusModel::changed)
+                      << connect(relay, &RelayManager::wireStateChanged, this, &RemoteStatusModel::changed);
     }
     emit inputsChanged();
     emit changed();
@@ -30,7 +31,7 @@ RemoteIndicator RemoteStatusModel::indicator() const
 {
     if (!m_appState)
         return {};
-    RelayManagerStandIn *relay = m_appState->relayManager();
+    RelayManager *relay = m_appState->relayManager();
     return RemoteStatusRules::indicator(m_appState->settings()->relayID().has_value(), relay->status(),
                                         relay->isWorking(), relay->wireState());
 }

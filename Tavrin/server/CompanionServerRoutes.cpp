@@ -7,6 +7,7 @@
 #include "DiagnosticsLog.h"
 #include "GzipFileCache.h"
 #include "JournalStore.h"
+#include "RelayManager.h"
 #include "SnapshotStore.h"
 #include "TelemetryService.h"
 #include "deck/PresenceLock.h"
@@ -389,7 +390,7 @@ HTTPResponse CompanionServer::handlePending(const QString &token)
                   {QStringLiteral("myTagsEnabled"), app.previewMyTagsOverride().value_or(m_deps.settings->myTagsEnabled())},
                   {QStringLiteral("doneRev"), revisionString(app.doneRevision())},
                   {RemoteWireInfo::key.toString(),
-                   RemoteWireInfo::payload(m_deps.settings->relayID() ? RemoteAccessState::on : RemoteAccessState::off,
+                   RemoteWireInfo::payload(app.relayManager()->wireState(),
                                            m_deps.settings->relayID())},
                   {QStringLiteral("journalRev"), revisionString(app.journal()->revision())},
                   {QStringLiteral("applying"), applyOrUndoRunning()},

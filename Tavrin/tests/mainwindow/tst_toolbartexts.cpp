@@ -10,7 +10,7 @@ using Presence = QHash<QString, CompanionPresence::PresenceEntry>;
 Q_DECLARE_METATYPE(Presence)
 Q_DECLARE_METATYPE(RemoteIndicator)
 Q_DECLARE_METATYPE(RelayStatus)
-Q_DECLARE_METATYPE(RelayWireState)
+Q_DECLARE_METATYPE(RemoteAccessState)
 
 namespace {
 const QDateTime now = QDateTime(QDate(2026, 5, 1), QTime(10, 0), Qt::UTC);
@@ -95,23 +95,23 @@ private slots:
         QTest::addColumn<bool>("relayID");
         QTest::addColumn<RelayStatus>("status");
         QTest::addColumn<bool>("working");
-        QTest::addColumn<RelayWireState>("wire");
+        QTest::addColumn<RemoteAccessState>("wire");
         QTest::addColumn<RemoteIndicator>("expected");
-        QTest::newRow("active") << true << RelayStatus{S::active, {}} << false << RelayWireState::off
+        QTest::newRow("active") << true << RelayStatus{S::active, {}} << false << RemoteAccessState::off
                                 << RemoteIndicator{K::on, {}};
-        QTest::newRow("checking") << true << RelayStatus{S::checking, {}} << false << RelayWireState::off
+        QTest::newRow("checking") << true << RelayStatus{S::checking, {}} << false << RemoteAccessState::off
                                   << RemoteIndicator{K::connecting, {}};
-        QTest::newRow("inactive with id") << true << RelayStatus{S::inactive, {}} << false << RelayWireState::off
+        QTest::newRow("inactive with id") << true << RelayStatus{S::inactive, {}} << false << RemoteAccessState::off
                                           << RemoteIndicator{K::connecting, {}};
         QTest::newRow("tunnel down") << true << RelayStatus{S::tunnelDown, QStringLiteral("gone")} << false
-                                     << RelayWireState::off << RemoteIndicator{K::unreachable, QStringLiteral("gone")};
-        QTest::newRow("failed") << true << RelayStatus{S::failed, QStringLiteral("x")} << false << RelayWireState::off
+                                     << RemoteAccessState::off << RemoteIndicator{K::unreachable, QStringLiteral("gone")};
+        QTest::newRow("failed") << true << RelayStatus{S::failed, QStringLiteral("x")} << false << RemoteAccessState::off
                                 << RemoteIndicator{K::unreachable, QStringLiteral("x")};
         QTest::newRow("no id, whatever the status") << false << RelayStatus{S::active, {}} << false
-                                                    << RelayWireState::running << RemoteIndicator{K::off, {}};
-        QTest::newRow("no id, activating") << false << RelayStatus{} << true << RelayWireState::off
+                                                    << RemoteAccessState::on << RemoteIndicator{K::off, {}};
+        QTest::newRow("no id, activating") << false << RelayStatus{} << true << RemoteAccessState::off
                                            << RemoteIndicator{K::connecting, {}};
-        QTest::newRow("no id, wire starting") << false << RelayStatus{} << false << RelayWireState::starting
+        QTest::newRow("no id, wire starting") << false << RelayStatus{} << false << RemoteAccessState::starting
                                               << RemoteIndicator{K::connecting, {}};
     }
     void remoteIndicator()
@@ -119,7 +119,7 @@ private slots:
         QFETCH(bool, relayID);
         QFETCH(RelayStatus, status);
         QFETCH(bool, working);
-        QFETCH(RelayWireState, wire);
+        QFETCH(RemoteAccessState, wire);
         QFETCH(RemoteIndicator, expected);
         QCOMPARE(RemoteStatusRules::indicator(relayID, status, working, wire), expected);
     }
