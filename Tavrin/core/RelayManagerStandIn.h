@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDateTime>
+#include <QDir>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The relay's state as the toolbar reads it.
 struct RelayStatus {
@@ -13,6 +16,9 @@ struct RelayStatus {
 };
 
 enum class RelayWireState { off, starting, running };
+
+// What the tunnel's recent log says went wrong, when it says so.
+enum class TunnelLogFinding { hostKeyChanged, keyRejected };
 
 // Holds the remote-access relay's place until it exists: remembers what it was
 // asked, starts nothing, and reads as inactive, idle and off.
@@ -29,6 +35,18 @@ public:
     [[nodiscard]] RelayStatus status() const { return {}; }
     [[nodiscard]] bool isWorking() const { return false; }
     [[nodiscard]] RelayWireState wireState() const { return RelayWireState::off; }
+
+    // What the diagnostics report reads: never an error, check or activity yet.
+    [[nodiscard]] std::optional<QString> lastError() const { return std::nullopt; }
+    [[nodiscard]] std::optional<QDateTime> lastActiveAt() const { return std::nullopt; }
+    [[nodiscard]] std::optional<QDateTime> lastCheckAt() const { return std::nullopt; }
+    [[nodiscard]] std::optional<QString> lastCheckResult() const { return std::nullopt; }
+    // The tunnel's user service unit.
+    [[nodiscard]] static QString launchAgentURL()
+    {
+        return QDir::homePath() + QStringLiteral("/.config/systemd/user/com.tavrin.mac.relay.service");
+    }
+    [[nodiscard]] std::optional<TunnelLogFinding> tunnelLogFinding() const { return std::nullopt; }
 
 signals:
     void statusChanged();
