@@ -102,18 +102,18 @@ private slots:
 
     void capAtExactlyTheLimit()
     {
-        // "\n\n== E (1) ==\n" ... build a text whose encoded length is exactly the cap.
         DiagnosticsReport report;
         report.eventsTitle = QStringLiteral("E");
         report.logTitle = QStringLiteral("L");
         const QString rest = QStringLiteral("\n\n== E (0) ==\n(none)\n\n== L (0) ==\n(none)");
         const qint64 fixed = FeedbackDiagnostics::encodedLength(rest) - 2;
-        report.header = QString(int(FeedbackLimits::maxDiagnosticsBytes - 2 - fixed), QLatin1Char('h'));
+        // Words, so no scrub rule for long tokens touches the header.
+        report.header = QStringLiteral("word ").repeated(20000).left(int(FeedbackLimits::maxDiagnosticsBytes - 2 - fixed));
         const QString text = report.plainText(1 << 30);
         QCOMPARE(FeedbackDiagnostics::encodedLength(text), FeedbackLimits::maxDiagnosticsBytes);
         QVERIFY(!text.startsWith(QStringLiteral("[truncated]")));
 
-        report.header += QLatin1Char('h');
+        report.header += QLatin1Char('w');
         const QString over = report.plainText(1 << 30);
         QVERIFY(over.startsWith(QStringLiteral("[truncated]\n")));
         QVERIFY(over.endsWith(QStringLiteral("== L (0) ==\n(none)")));
