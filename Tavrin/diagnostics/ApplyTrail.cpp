@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 
 namespace {
 std::optional<QDateTime> modified(const QFileInfo &info)

@@ -99,7 +99,7 @@ QString CrashSummary::processNameFromFileName(const QString &fileName)
     return processName(pieces.at(0));
 }
 
-QString CrashSummary::kind(const QString &bugType)
+QString CrashSummary::kindForBugType(const QString &bugType)
 {
     if (bugType.isEmpty() || bugType == u"109")
         return QStringLiteral("crash");
@@ -186,7 +186,7 @@ std::optional<CrashSummary> CrashSummary::parse(const QByteArray &data, const QD
                             .value_or(QStringLiteral("unknown"));
     s.process = processName(raw);
     s.date = text(header, QStringLiteral("timestamp")).and_then(parseTimestamp).value_or(fileDate);
-    s.kind = kind(text(header, QStringLiteral("bug_type"))
+    s.kind = kindForBugType(text(header, QStringLiteral("bug_type"))
                       .or_else([&] { return text(body, QStringLiteral("bug_type")); })
                       .value_or(QString()));
 

@@ -28,7 +28,7 @@ struct CrashSummary {
     [[nodiscard]] static std::optional<QDateTime> parseTimestamp(const QString &text);
     [[nodiscard]] static QString processName(const QString &raw);
     [[nodiscard]] static QString processNameFromFileName(const QString &fileName);
-    [[nodiscard]] static QString kind(const QString &bugType);
+    [[nodiscard]] static QString kindForBugType(const QString &bugType);
     [[nodiscard]] static bool isOwnImage(const QJsonObject &image);
     // Readable names for the bridge's mangled symbols; others unchanged.
     [[nodiscard]] static QString cleanSymbol(const QString &symbol);

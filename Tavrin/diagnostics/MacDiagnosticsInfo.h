@@ -13,6 +13,12 @@
 #include <QStringList>
 #include <optional>
 
+// Where the system facts are read: /proc and /sys, or a test's fake tree.
+struct DiagnosticsRoots {
+    QString proc = QStringLiteral("/proc");
+    QString sys = QStringLiteral("/sys");
+};
+
 // Everything the diagnostics report shows, at one moment: the application and
 // the computer, rekordbox and the working copy, remote access, the companion
 // server, the Change List, the last apply, crashes, counters, settings, events
@@ -144,14 +150,11 @@ struct MacDiagnosticsInfo {
     // The date in the current time zone, e.g. "MM-dd HH:mm".
     [[nodiscard]] static QString formatLocalTime(const QDateTime &date, const QString &pattern);
     // The results (not the starts) of the last `limit` apply and undo events.
-    [[nodiscard]] static QStringList applyHistory(const QList<DiagnosticsEvent> &events, qsizetype limit);
+    [[nodiscard]] static QStringList applyHistoryLines(const QList<DiagnosticsEvent> &events, qsizetype limit);
 
     // System and install facts. The readers take the roots of /proc and /sys so
     // tests can hand them a fake tree.
-    struct Roots {
-        QString proc = QStringLiteral("/proc");
-        QString sys = QStringLiteral("/sys");
-    };
+    using Roots = DiagnosticsRoots;
     [[nodiscard]] static QString installLocation(const QString &bundlePath, const QString &homeDirectory);
     [[nodiscard]] static std::optional<double> processUptime(const Roots &roots = {});
     [[nodiscard]] static System systemInfo(const QString &libraryPath, const Roots &roots = {});

@@ -242,7 +242,7 @@ Section MacDiagnosticsInfo::crashSection() const
     return section;
 }
 
-QStringList MacDiagnosticsInfo::applyHistory(const QList<DiagnosticsEvent> &events, qsizetype limit)
+QStringList MacDiagnosticsInfo::applyHistoryLines(const QList<DiagnosticsEvent> &events, qsizetype limit)
 {
     QList<const DiagnosticsEvent *> kept;
     for (const DiagnosticsEvent &event : events) {

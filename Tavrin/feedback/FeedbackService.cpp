@@ -147,7 +147,7 @@ void FeedbackService::collectDiagnostics(InfoCompletion done)
                             const DiagnosticsEvent::LineFormatter formatter = DiagnosticsEvent::lineFormatter();
                             for (qsizetype i = std::max<qsizetype>(0, ring.size() - eventLimit); i < ring.size(); ++i)
                                 info.events << ring.at(i).line(formatter);
-                            info.applyHistory = MacDiagnosticsInfo::applyHistory(ring, applyHistoryLimit);
+                            info.applyHistory = MacDiagnosticsInfo::applyHistoryLines(ring, applyHistoryLimit);
                             info.sessionCounters = log.counters();
                             info.logLines = systemFacts.logLines;
                             done(info);

@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -14,14 +18,14 @@ void touch(const QString &path, const QDateTime &modified, const QByteArray &con
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+    QVERIFY(file.flush());  // a later flush would move the time again
     QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
 void setFolderTime(const QString &path, const QDateTime &modified)
 {
-    QFile folder(path);
-    QVERIFY(folder.open(QIODevice::ReadOnly));
-    QVERIFY(folder.setFileTime(modified, QFileDevice::FileModificationTime));
+    const timespec times[2] = {{0, UTIME_OMIT}, {modified.toSecsSinceEpoch(), 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
 } // namespace

@@ -24,6 +24,7 @@ void write(const QString &path, const QByteArray &content, const QDateTime &modi
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+    QVERIFY(file.flush());  // a later flush would move the time again
     QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
@@ -149,7 +150,7 @@ private slots:
     {
         QFETCH(QString, bugType);
         QFETCH(QString, kind);
-        QCOMPARE(CrashSummary::kind(bugType), kind);
+        QCOMPARE(CrashSummary::kindForBugType(bugType), kind);
     }
 
     void names_data()

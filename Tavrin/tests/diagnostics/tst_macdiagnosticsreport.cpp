@@ -324,7 +324,7 @@ private slots:
             else
                 events << DiagnosticsEvent{t, DiagnosticsCategory::deck, QStringLiteral("swipe"), {}};
         }
-        const QStringList lines = MacDiagnosticsInfo::applyHistory(events, 10);
+        const QStringList lines = MacDiagnosticsInfo::applyHistoryLines(events, 10);
         QCOMPARE(lines.size(), 10);
         QVERIFY(lines.first().endsWith(QStringLiteral("apply.result2")));
         QVERIFY(lines.last().endsWith(QStringLiteral("undo.result11")));

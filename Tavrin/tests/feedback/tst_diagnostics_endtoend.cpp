@@ -76,7 +76,7 @@ private slots:
         entry.id = QUuid::createUuid();
         entry.op = JournalOp::setGenre;
         entry.value = QStringLiteral("Dub");
-        entry.prev.reset();
+        entry.prev.clear();
         QVERIFY(m_state->journal()->append(entry));
 
         FeedbackService service(m_state.get(), false);
@@ -92,6 +92,8 @@ private slots:
         QCOMPARE(info.changes.total, 1);
 
         const QString text = info.makeReport().plainText(FeedbackLimits::maxDiagnosticsBytes);
+        if (qEnvironmentVariableIsSet("TAVRIN_PRINT_REPORT"))
+            qInfo().noquote() << text;
         QVERIFY(FeedbackDiagnostics::encodedLength(text) <= FeedbackLimits::maxDiagnosticsBytes);
         static const QRegularExpression title(QStringLiteral("^== (.*) ==$"), QRegularExpression::MultilineOption);
         QStringList titles;
