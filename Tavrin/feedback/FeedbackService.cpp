@@ -4,6 +4,7 @@
 #include "AppVersion.h"
 #include "CompanionServer.h"
 #include "DiagnosticsLog.h"
+#include "FeedbackLimits.h"
 #include "FeedbackDiagnostics.h"
 #include "JournalOrigin.h"
 #include "RelayManagerStandIn.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QNetworkAccessManager>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -102,8 +104,71 @@ std::optional<QDateTime> internetDateTime(QStringView text)
 } // namespace
 
 FeedbackService::FeedbackService(AppState *owner, bool isEnabled, QObject *parent)
-    : QObject(parent), m_owner(owner), m_isEnabled(isEnabled), m_crashFolder(CrashReports::reportsFolder())
+    : FeedbackService(owner, nullptr, isEnabled, parent)
 {
+}
+
+FeedbackService::FeedbackService(AppState *owner, FeedbackOutbox *outbox, bool isEnabled, QObject *parent)
+    : QObject(parent), m_owner(owner), m_isEnabled(isEnabled), m_outbox(outbox),
+      m_crashFolder(CrashReports::reportsFolder()), m_scheduler(TelemetryService::timerScheduler())
+{
+    if (m_outbox) {
+        m_outbox->setParent(this);
+    } else {
+        const QString folder = owner ? owner->dataFolder() : SnapshotStore::appSupportDirectory();
+        m_outbox = new FeedbackOutbox(apiURL(QString()), FeedbackQueue{QDir(folder).filePath(FeedbackQueue::fileName)},
+                                      TelemetryService::networkTransport(new QNetworkAccessManager(this)), this);
+    }
+}
+
+void FeedbackService::setIsPresented(bool value)
+{
+    if (value == m_isPresented)
+        return;
+    m_isPresented = value;
+    emit isPresentedChanged();
+}
+
+void FeedbackService::resendPending()
+{
+    if (!m_isEnabled || m_resendTask)
+        return;
+    m_resendTask = m_scheduler(resendDelay, [this, outbox = QPointer<FeedbackOutbox>(m_outbox)] {
+        if (!outbox)
+            return;
+        outbox->resendQueued([this](int sent) {
+            if (sent >= 1)
+                m_log.info(QStringLiteral("%1 wartende Feedback-Nachricht(en) nachgesendet").arg(sent));
+        });
+    });
+}
+
+void FeedbackService::submit(const FeedbackDraft &draft, const std::optional<QString> &diagnostics,
+                             std::function<void(const FeedbackSubmitResult &)> done)
+{
+    if (!m_owner)
+        return done(FeedbackSubmitResult::failed(QStringLiteral("Internal error.")));
+    TelemetryService *telemetry = m_owner->telemetry();
+    const auto payload = draft.payload(diagnostics, telemetry->installID(), appName, appVersionString(), osVersionString());
+    if (!payload) {
+        const auto problem = draft.validate();
+        return done(FeedbackSubmitResult::rejected(problem ? problem->message() : QStringLiteral("Please check your input.")));
+    }
+    if (!m_isEnabled)
+        return done(FeedbackSubmitResult::sent());
+    m_outbox->submit(*payload, [self = QPointer<FeedbackService>(this), done](const FeedbackSubmitResult &result) {
+        const bool counts = result.kind == FeedbackSubmitResult::Kind::sent || result.kind == FeedbackSubmitResult::Kind::queued;
+        if (counts && self && self->m_owner)
+            self->m_owner->telemetry()->record(TelemetryEvent::feedbackSent, 1);
+        done(result);
+    });
+}
+
+void FeedbackService::diagnosticsText(std::function<void(const QString &)> done)
+{
+    collectDiagnostics([done](const std::optional<MacDiagnosticsInfo> &info) {
+        done(info ? info->makeReport().plainText(FeedbackLimits::maxDiagnosticsBytes) : QString());
+    });
 }
 
 void FeedbackService::collectDiagnostics(InfoCompletion done)

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "CheckReport.h"
+#include "FeedbackDraft.h"
+#include "FeedbackOutbox.h"
 #include "JournalEntry.h"
+#include "Log.h"
 #include "MacDiagnosticsInfo.h"
+#include "TelemetryService.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,12 +16,18 @@
 
 class AppState;
 
-// The feedback service: collects the diagnostics that go with a message.
+// The feedback service: sends or keeps the user's messages through its
+// outbox, resends what waits once after start-up, collects the diagnostics
+// that go with a message and holds the flag that shows the feedback sheet.
 // Main thread; the blocking reads run on worker threads, one step after the other.
 class FeedbackService : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool isPresented READ isPresented WRITE setIsPresented NOTIFY isPresentedChanged)
+    Q_PROPERTY(bool isEnabled READ isEnabled CONSTANT)
 public:
+    static constexpr std::chrono::milliseconds resendDelay{8000};
+    static constexpr QLatin1StringView appName{"linux"};
     static constexpr qsizetype logLineLimit = 200;
     static constexpr qint64 logWindowSeconds = 21600;
     static constexpr qsizetype eventLimit = 150;
@@ -26,9 +36,28 @@ public:
     static constexpr qint64 crashReportLimit = 5;
     static constexpr quint16 defaultCompanionPort = 47365;
 
-    explicit FeedbackService(AppState *owner, bool isEnabled, QObject *parent = nullptr);
+    // Without an outbox the service builds its own: the web service's address,
+    // feedback-queue.json in the data folder, the HTTPS-only transport.
+    FeedbackService(AppState *owner, bool isEnabled, QObject *parent = nullptr);
+    FeedbackService(AppState *owner, FeedbackOutbox *outbox, bool isEnabled, QObject *parent = nullptr);
 
     [[nodiscard]] bool isEnabled() const { return m_isEnabled; }
+    [[nodiscard]] bool isPresented() const { return m_isPresented; }
+    void setIsPresented(bool value);
+    [[nodiscard]] FeedbackOutbox *outbox() const { return m_outbox; }
+    // Where the delayed resend waits; tests pass a fake clock.
+    void setScheduler(TelemetryService::Scheduler scheduler) { m_scheduler = std::move(scheduler); }
+
+    // Once per launch: 8 s later, sends what waits in the outbox. Nothing in a
+    // run that may not send.
+    void resendPending();
+    // Sends the draft (with the diagnostics when it asks for them), or keeps it
+    // for later. In a run that may not send, answers sent and sends nothing.
+    void submit(const FeedbackDraft &draft, const std::optional<QString> &diagnostics,
+                std::function<void(const FeedbackSubmitResult &)> done);
+    // The collected diagnostics as scrubbed text within the feedback limit;
+    // empty when the main model is gone.
+    void diagnosticsText(std::function<void(const QString &)> done);
 
     using InfoCompletion = std::function<void(const std::optional<MacDiagnosticsInfo> &)>;
     // Collects everything anew: the bridge's check, then the computer's facts and
@@ -66,8 +95,16 @@ public:
     // Where crash reports are looked for; tests point it elsewhere.
     void setCrashReportsFolder(const QString &folder) { m_crashFolder = folder; }
 
+signals:
+    void isPresentedChanged();
+
 private:
     QPointer<AppState> m_owner;
     bool m_isEnabled = false;
+    bool m_isPresented = false;
+    FeedbackOutbox *m_outbox = nullptr;
     QString m_crashFolder;
+    TelemetryService::Scheduler m_scheduler;
+    std::unique_ptr<TelemetryService::ScheduledTask> m_resendTask;
+    Log m_log{QStringLiteral("feedback")};
 };
