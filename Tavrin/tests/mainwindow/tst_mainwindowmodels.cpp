@@ -3,7 +3,7 @@
 #include "AppState.h"
 #include "BridgeSetupRunner.h"
 #include "CompanionServer.h"
-#include "FeedbackServiceStandIn.h"
+#include "FeedbackService.h"
 #include "LibraryStatusModel.h"
 #include "RemoteStatusModel.h"
 #include "RootViewModel.h"
