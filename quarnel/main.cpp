@@ -1,4 +1,5 @@
 #include "Bridge.h"
+#include "CrashHandler.h"
 #include "Termination.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     quarnel::Termination::install();
+    CrashHandler::install(CrashHandler::defaultFolder(), QStringLiteral("quarnel"));
     // The bridge never reads its standard input.
     if (const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC); null >= 0) {
         ::dup2(null, STDIN_FILENO);

@@ -7,7 +7,7 @@
 #include "AttachDiagnosticsLog.h"
 #include "CompanionServer.h"
 #include "DiagnosticsLog.h"
-#include "FeedbackServiceStandIn.h"
+#include "FeedbackService.h"
 #include "FirstRunChecks.h"
 #include "MountWatcher.h"
 #include "AnlzLoader.h"
@@ -341,11 +341,11 @@ TelemetryService *AppState::telemetry()
     return m_telemetry;
 }
 
-FeedbackServiceStandIn *AppState::feedback()
+FeedbackService *AppState::feedback()
 {
     if (!m_feedback) {
-        m_feedback = new FeedbackServiceStandIn(TelemetryService::isEnabledInThisRun(), this);
-        connect(m_feedback, &FeedbackServiceStandIn::isPresentedChanged, this, [this] {
+        m_feedback = new FeedbackService(this, TelemetryService::isEnabledInThisRun(), this);
+        connect(m_feedback, &FeedbackService::isPresentedChanged, this, [this] {
             emit feedbackPresentedChanged();
             updateModalSheet();
         });
@@ -521,7 +521,7 @@ void AppState::start()
         rebuildQueue();
         sweepEnrichStaging();
         telemetry()->start();
-        feedback()->resendQueued();
+        feedback()->resendPending();
         QPointer<AppState> weak(this);
         m_updateChecker->start([weak] { return !weak || weak->isLibraryBusy(); });
         setObserved(m_shouldShowOnboarding, !(m_settings->hasSeenOnboarding() && hasWorkingCopy()),

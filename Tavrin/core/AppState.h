@@ -64,7 +64,7 @@ class AmbientPaletteCache;
 class AppDefaults;
 class QTimer;
 class CompanionServer;
-class FeedbackServiceStandIn;
+class FeedbackService;
 class AnlzLoader;
 class ArtworkLoader;
 class RelayManager;
@@ -212,7 +212,7 @@ public:
     [[nodiscard]] CompanionServer *companionServer();
     [[nodiscard]] RelayManager *relayManager();
     [[nodiscard]] TelemetryService *telemetry();
-    [[nodiscard]] FeedbackServiceStandIn *feedback();
+    [[nodiscard]] FeedbackService *feedback();
     [[nodiscard]] bool hasCompanionServer() const { return m_companionServer != nullptr; }
 
     [[nodiscard]] QString dataFolder() const;
@@ -633,7 +633,7 @@ private:
     CompanionServer *m_companionServer = nullptr;
     RelayManager *m_relayManager = nullptr;
     TelemetryService *m_telemetry = nullptr;
-    FeedbackServiceStandIn *m_feedback = nullptr;
+    FeedbackService *m_feedback = nullptr;
     AppSettings *m_settings = nullptr;
     SnapshotStore *m_snapshotStore = nullptr;
     JournalStore *m_journal = nullptr;

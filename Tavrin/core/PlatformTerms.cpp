@@ -64,6 +64,31 @@ QString operatingSystem()
     return QStringLiteral("Linux");
 }
 
+QString diagnosticsHeader()
+{
+    return QStringLiteral("Tavrin for Linux diagnostics");
+}
+
+QString operatingSystemRowKey()
+{
+    return QStringLiteral("OS");
+}
+
+QString computerApplyingRowKey()
+{
+    return QStringLiteral("Computer applying");
+}
+
+QString fromTheComputer()
+{
+    return QStringLiteral(", from the computer");
+}
+
+QString noApplicationFound()
+{
+    return QStringLiteral("none found");
+}
+
 QString dataFolderPath()
 {
     const QString path = QDir::cleanPath(SnapshotStore::appSupportDirectory());

@@ -1,5 +1,7 @@
 #include "TavrinApp.h"
 
+#include "CrashHandler.h"
+
 #include "AppDelegate.h"
 #include "AppVersion.h"
 #include "BridgeSetupRunner.h"
@@ -155,6 +157,8 @@ int TavrinApp::run(int argc, char *argv[])
     QGuiApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tavrin"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // A crash leaves a report the diagnostics can list.
+    CrashHandler::install(CrashHandler::defaultFolder(), QStringLiteral("tavrin"));
 
     SingleInstance instance(SingleInstance::defaultLockPath(), SingleInstance::defaultSocketPath());
     if (!instance.tryBecomePrimary()) {

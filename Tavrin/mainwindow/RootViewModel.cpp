@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 #include "CompanionServer.h"
-#include "FeedbackServiceStandIn.h"
+#include "FeedbackService.h"
 #include "LibraryHealthViewModel.h"
 #include "UpdaterStandIn.h"
 #include "TelemetryService.h"

@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 #include "BridgeSetupRunner.h"
-#include "FeedbackServiceStandIn.h"
+#include "FeedbackService.h"
 
 #include <QDir>
 

@@ -5,7 +5,7 @@
 #include "AppState.h"
 #include "BridgeSetupRunner.h"
 #include "CompanionServer.h"
-#include "FeedbackServiceStandIn.h"
+#include "FeedbackService.h"
 #include "LibraryStatusModel.h"
 #include "OnboardingWizardHost.h"
 #include "RemoteStatusModel.h"

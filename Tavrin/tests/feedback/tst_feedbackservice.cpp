@@ -1,0 +1,182 @@
+// The feedback service: refusals before anything is sent, a run that may not
+// send, a queued message, the delayed resend after start-up and a model that
+// is gone.
+#include "AppDefaults.h"
+#include "AppState.h"
+#include "AppStateTestSupport.h"
+#include "FeedbackService.h"
+#include "Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct FakeServer {
+    std::deque<std::pair<TelemetryService::Request, TelemetryService::Completion>> pending;
+    TelemetryService::Transport transport()
+    {
+        return [this](const TelemetryService::Request &r, TelemetryService::Completion done) {
+            pending.emplace_back(r, std::move(done));
+        };
+    }
+    void answer(int status)
+    {
+        auto p = std::move(pending.front());
+        pending.pop_front();
+        p.second(TelemetryService::TransportResult(TelemetryService::Reply{status, {}}));
+    }
+};
+
+// Keeps the delayed action until the test lets the time pass.
+struct FakeClock {
+    struct Task : TelemetryService::ScheduledTask {};
+    std::optional<std::chrono::milliseconds> delay;
+    std::function<void()> action;
+    TelemetryService::Scheduler scheduler()
+    {
+        return [this](std::chrono::milliseconds d, std::function<void()> a) {
+            delay = d;
+            action = std::move(a);
+            return std::make_unique<Task>();
+        };
+    }
+};
+
+FeedbackPayload payload(const QString &text)
+{
+    return {QStringLiteral("iid"), QStringLiteral("linux"), QStringLiteral("1"), QStringLiteral("os"), FeedbackKind::bug,
+            text, std::nullopt, std::nullopt};
+}
+
+} // namespace
+
+class TestFeedbackService : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<AppDefaults> m_defaults;
+    std::unique_ptr<AppState> m_state;
+    FakeServer m_server;
+
+    FeedbackQueue queue() const { return {m_folder.filePath(QStringLiteral("data/feedback-queue.json"))}; }
+
+    FeedbackService *makeService(bool enabled)
+    {
+        auto *outbox = new FeedbackOutbox(QUrl(QStringLiteral("https://127.0.0.1:9")), queue(), m_server.transport());
+        return new FeedbackService(m_state.get(), outbox, enabled, m_state.get());
+    }
+
+private slots:
+    void init()
+    {
+        const QString data = m_folder.filePath(QStringLiteral("data"));
+        QDir(data).removeRecursively();
+        QDir().mkpath(data);
+        m_server.pending.clear();
+        m_defaults = std::make_unique<AppDefaults>(m_folder.filePath(QStringLiteral("defaults.conf")));
+        AppState::Dependencies deps;
+        deps.defaults = m_defaults.get();
+        deps.dataFolder = data;
+        BridgeClient::Options bridge;
+        bridge.executableDir = m_folder.filePath(QStringLiteral("no-bridge"));
+        deps.bridgeOptions = bridge;
+        deps.runningApplications = std::make_shared<appstatetest::NoApplications>();
+        deps.rekordboxApplicationFolders = QStringList{};
+        m_state = std::make_unique<AppState>(deps);
+    }
+
+    void cleanup() { m_state.reset(); }
+
+    void refusalsComeFirst()
+    {
+        FeedbackService *service = makeService(true);
+        std::optional<FeedbackSubmitResult> result;
+        service->submit(FeedbackDraft::make(FeedbackKind::bug, QStringLiteral("  \n ")), std::nullopt,
+                        [&result](const FeedbackSubmitResult &r) { result = r; });
+        QCOMPARE(result, FeedbackSubmitResult::rejected(QStringLiteral("Write a few words about what\u2019s up.")));
+        QVERIFY(m_server.pending.empty());
+    }
+
+    void disabledRunSendsNothing()
+    {
+        FeedbackService *service = makeService(false);
+        QVERIFY(queue().enqueue(payload(QStringLiteral("waiting")), QDateTime::currentDateTimeUtc()));
+        FakeClock clock;
+        service->setScheduler(clock.scheduler());
+        service->resendPending();
+        QVERIFY(!clock.action);
+        std::optional<FeedbackSubmitResult> result;
+        service->submit(FeedbackDraft::make(FeedbackKind::idea, QStringLiteral("Nice")), std::nullopt,
+                        [&result](const FeedbackSubmitResult &r) { result = r; });
+        QCOMPARE(result, FeedbackSubmitResult::sent());
+        QVERIFY(m_server.pending.empty());
+        QCOMPARE(queue().load().size(), 1);
+    }
+
+    void queuedWhenTheServerFails()
+    {
+        FeedbackService *service = makeService(true);
+        std::optional<FeedbackSubmitResult> result;
+        service->submit(FeedbackDraft::make(FeedbackKind::bug, QStringLiteral("It broke"), QStringLiteral("dj@example.com")),
+                        QStringLiteral("report"), [&result](const FeedbackSubmitResult &r) { result = r; });
+        QCOMPARE(m_server.pending.size(), 1u);
+        const QByteArray body = m_server.pending.front().first.body;
+        QVERIFY(body.contains("\"app\":\"linux\""));
+        QVERIFY(body.contains("\"diagnostics\":\"report\""));
+        m_server.answer(503);
+        QCOMPARE(result, FeedbackSubmitResult::queued());
+        QCOMPARE(queue().load().size(), 1);
+        QCOMPARE(queue().load().first().payload.email, QStringLiteral("dj@example.com"));
+    }
+
+    void resendAfterEightSeconds()
+    {
+        FeedbackService *service = makeService(true);
+        QVERIFY(queue().enqueue(payload(QStringLiteral("a")), QDateTime::currentDateTimeUtc()));
+        QVERIFY(queue().enqueue(payload(QStringLiteral("b")), QDateTime::currentDateTimeUtc()));
+        FakeClock clock;
+        service->setScheduler(clock.scheduler());
+        Log::clearRecent();
+        service->resendPending();
+        QCOMPARE(clock.delay, std::optional(std::chrono::milliseconds(8000)));
+        QVERIFY(m_server.pending.empty());  // nothing before the time has passed
+        clock.action();
+        m_server.answer(200);
+        m_server.answer(201);
+        QVERIFY(!QFile::exists(queue().filePath));
+        const QStringList lines = Log::recentLines();
+        QCOMPARE(lines.filter(QStringLiteral("wartende Feedback-Nachricht(en) nachgesendet")).size(), 1);
+        QVERIFY(lines.last().endsWith(QStringLiteral("I [feedback] 2 wartende Feedback-Nachricht(en) nachgesendet")));
+    }
+
+    void presentedFlagNotifiesOnChangeOnly()
+    {
+        FeedbackService *service = makeService(false);
+        int changes = 0;
+        connect(service, &FeedbackService::isPresentedChanged, this, [&changes] { ++changes; });
+        service->setIsPresented(false);
+        service->setIsPresented(true);
+        service->setIsPresented(true);
+        QCOMPARE(changes, 1);
+    }
+
+    void goneModel()
+    {
+        FeedbackService service(m_state.get(), nullptr, true);
+        m_state.reset();
+        std::optional<FeedbackSubmitResult> result;
+        service.submit(FeedbackDraft::make(FeedbackKind::bug, QStringLiteral("x")), std::nullopt,
+                       [&result](const FeedbackSubmitResult &r) { result = r; });
+        QCOMPARE(result, FeedbackSubmitResult::failed(QStringLiteral("Internal error.")));
+        std::optional<QString> text;
+        service.diagnosticsText([&text](const QString &t) { text = t; });
+        QCOMPARE(text, QString());
+    }
+};
+
+QTEST_MAIN(TestFeedbackService)
+#include "tst_feedbackservice.moc"
