@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import "../updater"
 
 // The settings window: the library's location for now.
 ApplicationWindow {
     objectName: "settingsWindow"
     title: "Settings"
     width: 560
-    height: 260
+    height: 480
 
     ColumnLayout {
         anchors.fill: parent
@@ -33,6 +34,20 @@ ApplicationWindow {
                 enabled: !appState.isRefreshingLibrary
                 onClicked: appState.reloadLibraryFromView()
             }
+        }
+        UpdateSettingsSection {
+            readonly property var updater: appState.updateChecker
+            Layout.fillWidth: true
+            Layout.topMargin: 10
+            automaticallyDownloads: updater.automaticallyDownloads
+            currentVersion: updater.currentVersion
+            isReady: updater.stateKind === "readyToInstall"
+            isChecking: updater.stateKind === "checking"
+            restartEnabled: !updater.isWaitingToInstall
+            statusText: updater.settingsStatusText
+            onAutomaticallyDownloadsToggled: on => updater.automaticallyDownloads = on
+            onCheckClicked: updater.checkForUpdatesInteractively()
+            onRestartClicked: updater.installNow()
         }
         Item { Layout.fillHeight: true }
     }

@@ -1,6 +1,7 @@
 #include "MainWindowTypes.h"
 
 #include "AppState.h"
+#include "AppUpdater.h"
 #include "BridgeSetupRunner.h"
 #include "LibraryStatusModel.h"
 #include "PairingTexts.h"
@@ -46,6 +47,7 @@ void registerMainWindowTypes()
     done = true;
     const char *uri = "Tavrin.MainWindow";
     qmlRegisterUncreatableType<AppState>(uri, 1, 0, "AppState", QStringLiteral("The application owns the one model."));
+    qmlRegisterUncreatableType<AppUpdater>(uri, 1, 0, "AppUpdater", QStringLiteral("The model owns the one updater."));
     qmlRegisterType<BridgeSetupRunner>(uri, 1, 0, "BridgeSetupRunner");
     qmlRegisterType<LibraryStatusModel>(uri, 1, 0, "LibraryStatusModel");
     qmlRegisterType<SessionProgressModel>(uri, 1, 0, "SessionProgressModel");

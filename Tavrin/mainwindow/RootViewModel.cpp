@@ -3,7 +3,7 @@
 #include "AppState.h"
 #include "CompanionServer.h"
 #include "FeedbackServiceStandIn.h"
-#include "UpdaterStandIn.h"
+#include "AppUpdater.h"
 #include "TelemetryService.h"
 
 #include <QTimer>
