@@ -70,12 +70,9 @@ if ! "$DST/bin/tavrin" --verify-bundle "$NEW" "$REQ"; then
   echo "abort: signature check of the copy failed"; rm -rf "$NEWDIR"; relaunch_and_exit 1
 fi
 # Started again meanwhile (by the user, at login)? Then swap nothing.
-for e in /proc/[0-9]*/exe; do
-  t=$(readlink "$e" 2>/dev/null) || continue
-  case "$t" in "$ROOT"/*)
-    echo "abort: Tavrin is running again"; rm -rf "$NEWDIR"; exit 1;;
-  esac
-done
+if ls -l /proc/[0-9]*/exe 2>/dev/null | grep -F -q -- "-> $ROOT/"; then
+  echo "abort: Tavrin is running again"; rm -rf "$NEWDIR"; exit 1
+fi
 mkdir -p "$PARENT/versions"
 if ! mv -T "$NEW" "$TARGET"; then echo "abort: cannot move new version"; rm -rf "$NEWDIR"; relaunch_and_exit 1; fi
 rm -rf "$NEWDIR"

@@ -2,6 +2,7 @@
 #include "AppUpdater.h"
 #include "UpdateFixtures.h"
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +45,7 @@ struct Rig {
 
     AppUpdater &make()
     {
+        AppUpdater::Dependencies d;
         d.defaults = defaults.get();
         d.feedURLs = QList<QUrl>{server.url(QStringLiteral("/feed-a")), server.url(QStringLiteral("/feed-b"))};
         d.publicKey = publicKey;
@@ -213,7 +215,7 @@ private slots:
             r.url.replace(QLatin1String("https:"), QLatin1String("http:"));
         AppUpdater &u = rig.make();
         u.startDownload(r, true);
-        QCOMPARE(u.userInitiatedDownload(), true);
+        QCOMPARE(u.userInitiatedDownload(), how != QLatin1String("http url"));
         if (text.isEmpty()) {
             QTRY_COMPARE(u.state().kind, Kind::readyToInstall);
             QCOMPARE(u.userInitiatedDownload(), true);
@@ -302,14 +304,14 @@ private slots:
     void cachedRecord_data()
     {
         QTest::addColumn<QString>("version");
-        QTest::addColumn<int>("state");
-        QTest::newRow("newer in cache") << "2.0" << int(Kind::available);
-        QTest::newRow("running version in cache") << "1.0" << int(Kind::upToDate);
+        QTest::addColumn<QString>("line");
+        QTest::newRow("newer in cache") << "2.0" << "Tavrin 2.0 is available.";
+        QTest::newRow("running version in cache") << "1.0" << "Tavrin 1.0 is up to date.";
     }
     void cachedRecord()
     {
         QFETCH(QString, version);
-        QFETCH(int, state);
+        QFETCH(QString, line);
         Rig rig;
         ReleaseInfo r = rig.publish(QStringLiteral("2.0"));
         r.version = version;
@@ -318,7 +320,10 @@ private slots:
         AppUpdater &u = rig.make();
         u.start([] { return false; });
         QTRY_VERIFY(rig.feedHits() == 1 && u.state().kind != Kind::checking);
-        QCOMPARE(int(u.state().kind), state);
+        // The failed fetch leaves the state idle; the cached record still shows.
+        QCOMPARE(u.state().kind, Kind::idle);
+        QCOMPARE(u.available().has_value(), version == QLatin1String("2.0"));
+        QCOMPARE(u.statusLine(), line);
         QVERIFY(!u.isDownloading());
         QCOMPARE(rig.server.hits(QStringLiteral("/v2.0.zip")), 0);
     }

@@ -170,7 +170,8 @@ private slots:
         QVERIFY2(r.leftovers().isEmpty(), qPrintable(r.leftovers().join(u',')));
     }
 
-    // The detached child: fds 0-2 on /dev/null and nothing else of ours, a
+    // The detached child: fds 0-2 on /dev/null (1 is the probe's own redirection
+    // here) and nothing else of ours, a
     // session of its own, an environment of PATH and HOME only.
     void spawnedChild()
     {
@@ -191,7 +192,7 @@ private slots:
         QCOMPARE(stat.value(5), pid);  // session id: its own
         const QByteArray fds = fileBytes(out + QStringLiteral(".fd"));
         QVERIFY2(!fds.contains("/etc/hostname") && !fds.contains("socket:"), fds.constData());
-        QVERIFY(fds.contains(" 0 -> /dev/null") && fds.contains(" 1 -> /dev/null") && fds.contains(" 2 -> /dev/null"));
+        QVERIFY2(fds.contains(" 0 -> /dev/null") && fds.contains(" 2 -> /dev/null") && !fds.contains("pipe:"), fds.constData());
         QCOMPARE(fileBytes(out + QStringLiteral(".env")).trimmed(),
                  QByteArray("PATH=/usr/bin:/bin:/usr/sbin:/sbin\nHOME=/home/someone"));
     }

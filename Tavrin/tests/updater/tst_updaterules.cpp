@@ -3,6 +3,7 @@
 #include "UpdateError.h"
 #include "UpdateFaces.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 using Kind = UpdateState::Kind;
@@ -41,14 +42,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("decodes");
-        QTest::newRow("minimal") << QByteArray(R"({"version":"1.2","url":"https://x/y.zip"})") << true;
-        QTest::newRow("unknown keys ignored") << QByteArray(R"({"version":"1","url":"u","extra":[1]})") << true;
-        QTest::newRow("null optional") << QByteArray(R"({"version":"1","url":"u","notes":null,"size":null})") << true;
-        QTest::newRow("no url") << QByteArray(R"({"version":"1.2"})") << false;
-        QTest::newRow("version not a string") << QByteArray(R"({"version":1.2,"url":"u"})") << false;
-        QTest::newRow("size as text") << QByteArray(R"({"version":"1","url":"u","size":"12"})") << false;
-        QTest::newRow("size fraction") << QByteArray(R"({"version":"1","url":"u","size":1.5})") << false;
-        QTest::newRow("db versions mixed") << QByteArray(R"({"version":"1","url":"u","supportedDbVersions":["7",1]})") << false;
+        QTest::newRow("minimal") << QByteArray("{\"version\":\"1.2\",\"url\":\"https://x/y.zip\"}") << true;
+        QTest::newRow("unknown keys ignored") << QByteArray("{\"version\":\"1\",\"url\":\"u\",\"extra\":[1]}") << true;
+        QTest::newRow("null optional") << QByteArray("{\"version\":\"1\",\"url\":\"u\",\"notes\":null,\"size\":null}") << true;
+        QTest::newRow("no url") << QByteArray("{\"version\":\"1.2\"}") << false;
+        QTest::newRow("version not a string") << QByteArray("{\"version\":1.2,\"url\":\"u\"}") << false;
+        QTest::newRow("size as text") << QByteArray("{\"version\":\"1\",\"url\":\"u\",\"size\":\"12\"}") << false;
+        QTest::newRow("size fraction") << QByteArray("{\"version\":\"1\",\"url\":\"u\",\"size\":1.5}") << false;
+        QTest::newRow("db versions mixed") << QByteArray("{\"version\":\"1\",\"url\":\"u\",\"supportedDbVersions\":[\"7\",1]}") << false;
         QTest::newRow("not an object") << QByteArray("[]") << false;
     }
     void releaseJson()
@@ -123,12 +124,12 @@ private slots:
                  (UpdateError{E::download, QStringLiteral("timed out")}.userMessage()));
         const QString security = UpdateError{E::wrongBundleID, {}}.userMessage();
         for (E k : {E::versionMismatch, E::notNewer, E::signatureInvalid, E::notNotarized})
-            QCOMPARE(UpdateError{k, {}}.userMessage(), security);
+            QCOMPARE((UpdateError{k, {}}.userMessage()), security);
         QCOMPARE(security, QStringLiteral("The update didn't pass the security check and wasn't installed. Download it "
                                           "from tavrin.com instead."));
-        QVERIFY(UpdateError{E::installFailed, {}}.userMessage() != security);
+        QVERIFY((UpdateError{E::installFailed, {}}.userMessage() != security));
         QCOMPARE((UpdateError{E::download, QStringLiteral("http")}.description()), QStringLiteral("download(\"http\")"));
-        QCOMPARE(UpdateError{E::feedUnavailable, {}}.description(), QStringLiteral("feedUnavailable"));
+        QCOMPARE((UpdateError{E::feedUnavailable, {}}.description()), QStringLiteral("feedUnavailable"));
     }
 
     void statusLine_data()

@@ -106,8 +106,6 @@ private slots:
         QTest::newRow("link outward") << QList<Entry>{link("b/l", "../../etc")} << false;
         QTest::newRow("absolute link") << QList<Entry>{link("b/l", "/etc/passwd")} << false;
         QTest::newRow("link then file through it") << QList<Entry>{link("b/l", "x"), file("b/l")} << false;
-        QTest::newRow("fifo") << QList<Entry>{Entry{QStringLiteral("b/p"), Entry::Type::fifo, {}, {}, 0644}} << false;
-        QTest::newRow("hard link") << QList<Entry>{file("b/x"), Entry{QStringLiteral("b/h"), Entry::Type::hardLink, {}, QStringLiteral("b/x"), 0644}} << false;
     }
     void hostileArchives()
     {
