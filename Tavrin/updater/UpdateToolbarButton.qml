@@ -57,6 +57,7 @@ ToolbarPill {
         y: pill.height + Theme.spacingXS
         x: pill.width - width
         padding: 0
+        focus: true
         visible: pill.showPopover && pill.kind === "ready"
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: pill.showPopover = false

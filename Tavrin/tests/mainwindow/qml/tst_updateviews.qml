@@ -22,6 +22,15 @@ Item {
         id: alertComponent
         UpdateResultAlert {}
     }
+    Component {
+        id: popoverAlone
+        Rectangle {
+            width: 340
+            height: content.implicitHeight
+            color: "white"
+            UpdateReadyPopover { id: content; anchors.fill: parent; face: top.popover }
+        }
+    }
     SignalSpy { id: spy }
 
     readonly property var readyFace: ({ kind: "ready", symbol: "arrow.down.circle.fill", accent: true,
@@ -42,7 +51,7 @@ Item {
             b.face = { kind: "progress", symbol: "arrow.down.circle", accent: false, title: "Downloading 45%", tooltip: "Downloading Tavrin 2.0." }
             verify(b.visible)
             compare(findChild(b, "updatePillTitle").text, "Downloading 45%")
-            spy.clear(); spy.target = b; spy.signalName = "offerClicked"
+            spy.clear(); spy.signalName = "offerClicked"; spy.target = b
             mouseClick(b)
             compare(spy.count, 0)
             b.face = { kind: "offer", symbol: "arrow.down.circle.fill", accent: true, title: "Update 2.0", tooltip: "x" }
@@ -57,8 +66,14 @@ Item {
             mouseClick(b)
             tryCompare(b.popover, "visible", true)
             compare(b.popover.contentItem.implicitWidth, 340)
+            if (mainWindowTest.shotFolder() !== "") {
+                const alone = createTemporaryObject(popoverAlone, top)
+                waitForRendering(alone)
+                wait(100)
+                grabImage(alone).save(mainWindowTest.shotFolder() + "/update-popover.png")
+            }
             verify(findChild(b.popover.contentItem, "whatsNewLink").visible)
-            spy.clear(); spy.target = b; spy.signalName = "laterClicked"
+            spy.clear(); spy.signalName = "laterClicked"; spy.target = b
             mouseClick(findChild(b.popover.contentItem, "laterButton"))
             compare(spy.count, 1)
             tryCompare(b.popover, "visible", false)
@@ -83,7 +98,7 @@ Item {
             verify(!findChild(content, "readyNotes").visible)
             verify(!findChild(content, "whatsNewLink").visible)
             compare(findChild(content, "readyCaption").text, waiting.caption)
-            spy.clear(); spy.target = b; spy.signalName = "restartClicked"
+            spy.clear(); spy.signalName = "restartClicked"; spy.target = b
             keyClick(Qt.Key_Return)
             compare(spy.count, 0)
             keyClick(Qt.Key_Escape)
@@ -93,9 +108,12 @@ Item {
         function test_section() {
             const s = createTemporaryObject(sectionComponent, top, { currentVersion: "1.0", statusText: "Tavrin 1.0 is up to date." })
             compare(findChild(s, "versionLabel").text, "Tavrin 1.0")
+            waitForRendering(s)
+            if (mainWindowTest.shotFolder() !== "")
+                grabImage(s).save(mainWindowTest.shotFolder() + "/update-section.png")
             const row = findChild(s, "updateRowButton")
             compare(row.text, "Check for Updates…")
-            spy.clear(); spy.target = s; spy.signalName = "checkClicked"
+            spy.clear(); spy.signalName = "checkClicked"; spy.target = s
             mouseClick(row)
             compare(spy.count, 1)
             s.isChecking = true
@@ -117,7 +135,7 @@ Item {
             a.alert = { title: "Tavrin 2.0 Is Ready", message: "Restart now.", buttons: ["Restart to Update", "Later"] }
             tryCompare(a, "opened", true)
             compare(findChild(a.contentItem, "alertTitle").text, "Tavrin 2.0 Is Ready")
-            spy.clear(); spy.target = a; spy.signalName = "answered"
+            spy.clear(); spy.signalName = "answered"; spy.target = a
             mouseClick(findChild(a.contentItem, "alertButton1"))
             compare(spy.count, 1)
             compare(spy.signalArguments[0][0], 1)
