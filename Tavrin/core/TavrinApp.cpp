@@ -1,6 +1,7 @@
 #include "TavrinApp.h"
 
 #include "AppDelegate.h"
+#include "AboutTexts.h"
 #include "AppVersion.h"
 #include "BridgeSetupRunner.h"
 #include "HelpLinks.h"
@@ -125,6 +126,28 @@ void TavrinApp::openFolder(const QUrl &folder)
 {
     if (folder.isLocalFile())
         openURL(folder);
+}
+
+void TavrinApp::openLink(const QString &address)
+{
+    const QUrl url(address);
+    if (url.scheme() == QLatin1String("https"))
+        openURL(url);
+}
+
+QString TavrinApp::aboutVersionLine() const
+{
+    return AboutTexts::versionLine();
+}
+
+QString TavrinApp::copyrightLine() const
+{
+    return AboutTexts::copyrightLine();
+}
+
+QString TavrinApp::legalNoticesDocument() const
+{
+    return AboutTexts::legalNoticesDocument();
 }
 
 void TavrinApp::bringMainWindowForward()

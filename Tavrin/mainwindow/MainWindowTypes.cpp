@@ -7,6 +7,7 @@
 #include "PairingTexts.h"
 #include "RemoteStatusModel.h"
 #include "RootViewModel.h"
+#include "SettingsViewModel.h"
 #include "SessionProgressModel.h"
 #include "WelcomeScreenState.h"
 #include "WelcomeViewModel.h"
@@ -53,6 +54,7 @@ void registerMainWindowTypes()
     qmlRegisterType<SessionProgressModel>(uri, 1, 0, "SessionProgressModel");
     qmlRegisterType<RemoteStatusModel>(uri, 1, 0, "RemoteStatusModel");
     qmlRegisterType<RootViewModel>(uri, 1, 0, "RootViewModel");
+    qmlRegisterType<SettingsViewModel>(uri, 1, 0, "SettingsViewModel");
     qmlRegisterType<WelcomeViewModel>(uri, 1, 0, "WelcomeViewModel");
     qmlRegisterSingletonType<MainWindowTexts>(uri, 1, 0, "MainWindowTexts",
                                               [](QQmlEngine *, QJSEngine *) -> QObject * { return new MainWindowTexts; });
