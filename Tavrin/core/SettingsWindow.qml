@@ -15,11 +15,13 @@ ApplicationWindow {
     maximumWidth: view.implicitWidth
     minimumHeight: view.implicitHeight
     maximumHeight: view.implicitHeight
+    // The application's one model, under a name the view does not shadow.
+    readonly property var sharedState: appState
 
     SettingsView {
         id: view
         anchors.fill: parent
-        appState: appState
+        appState: window.sharedState
         onMainWindowRequested: tavrinApp.bringMainWindowForward()
     }
     // Shown again: a stored request picks its tab.

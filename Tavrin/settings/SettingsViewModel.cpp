@@ -1,6 +1,7 @@
 #include "SettingsViewModel.h"
 
 #include "AppState.h"
+#include "CompanionServer.h"
 
 #include <QLocale>
 #include <QtConcurrent>

@@ -1,6 +1,7 @@
 #include "AboutTexts.h"
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "CompanionServer.h"
 #include "PlatformTerms.h"
 #include "SettingsViewModel.h"
 
