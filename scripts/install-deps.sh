@@ -13,7 +13,7 @@ PACKAGES=(
   qml6-module-qtqml-models qml6-module-qtquick-shapes
   libqt6svg6 libgl-dev libxkbcommon-dev
   libsimdjson-dev zlib1g-dev libsqlite3-dev sqlite3 libtag1-dev libqrencode-dev
-  libavahi-client-dev libssl-dev
+  libavahi-client-dev libssl-dev libarchive-dev
   openssh-client
   libbenchmark-dev ffmpeg xvfb xauth
   fonts-inter qml6-module-qt5compat-graphicaleffects qt6-shadertools-dev

@@ -1,36 +1,28 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import TavrinUI
+import "../settings"
 
-// "About Tavrin": the name, the version and the way to the legal notices.
+// "About Tavrin": fixed at the content's size, 520 wide; the window manager's
+// frame stays so it can be moved and closed.
 ApplicationWindow {
     id: about
     objectName: "aboutWindow"
-    title: "About Tavrin"
-    width: 360
-    height: 240
+    title: ""
+    color: Theme.windowBackground
+    width: content.width
+    height: content.implicitHeight
     minimumWidth: width
     maximumWidth: width
     minimumHeight: height
     maximumHeight: height
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: 12
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: "Tavrin"
-            font.pixelSize: 26
-            font.bold: true
-        }
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: "Version " + tavrinApp.versionText
-        }
-        Button {
-            Layout.alignment: Qt.AlignHCenter
-            text: "Legal Notices"
-            onClicked: tavrinApp.openWindow("acknowledgements")
-        }
+    AboutContent {
+        id: content
+        versionLine: tavrinApp.aboutVersionLine
+        copyrightLine: tavrinApp.copyrightLine
+        disclaimer: LegalCopy.disclaimer
+        onAcknowledgements: tavrinApp.openWindow("acknowledgements")
+        onLinkRequested: url => tavrinApp.openLink(url)
     }
 }

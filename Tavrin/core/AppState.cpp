@@ -14,7 +14,7 @@
 #include "ArtworkLoader.h"
 #include "RelayManager.h"
 #include "TelemetryService.h"
-#include "UpdaterStandIn.h"
+#include "AppUpdater.h"
 
 #include "apply/ApplyCore.h"
 #include "apply/ApplyHost.h"
@@ -132,7 +132,14 @@ AppState::AppState(QObject *parent) : AppState(Dependencies{}, parent) {}
 
 AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent), m_deps(std::move(dependencies))
 {
-    m_updateChecker = new UpdaterStandIn(this);
+    {
+        AppUpdater::Dependencies updater;
+        updater.defaults = m_deps.defaults;
+        // A test run asks no feed.
+        if (qEnvironmentVariableIsSet("TAVRIN_TEST"))
+            updater.feedURLs = QList<QUrl>{};
+        m_updateChecker = new AppUpdater(updater, this);
+    }
     m_instanceID = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toLower();
 
     m_settings = new AppSettings(m_deps.defaults, this);

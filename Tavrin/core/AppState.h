@@ -6,6 +6,7 @@
 #include "JournalStore.h"
 #include "Log.h"
 #include "RekordboxMonitor.h"
+#include "updater/AppUpdater.h"
 #include "SnapshotStore.h"
 
 #include "card/PlayerController.h"
@@ -70,7 +71,7 @@ class ArtworkLoader;
 class RelayManager;
 class RunningApplicationSource;
 class TelemetryService;
-class UpdaterStandIn;
+
 
 // The refresh of the working copy failed after the bridge ran; the text is the user's sentence.
 struct RefreshError {
@@ -92,6 +93,7 @@ class AppState : public QObject
     Q_OBJECT
     Q_PROPERTY(QString instanceID READ instanceID CONSTANT)
     Q_PROPERTY(AppSettings *settings READ settings CONSTANT)
+    Q_PROPERTY(AppUpdater *updateChecker READ updateChecker CONSTANT)
     Q_PROPERTY(SnapshotStore *snapshotStore READ snapshotStore CONSTANT)
     Q_PROPERTY(JournalStore *journal READ journal CONSTANT)
     Q_PROPERTY(PlayerController *player READ player CONSTANT)
@@ -203,7 +205,7 @@ public:
     [[nodiscard]] JournalStore *journal() const { return m_journal; }
     [[nodiscard]] DoneStore *doneStore() const { return m_doneStore; }
     [[nodiscard]] RekordboxMonitor *rekordboxMonitor() const { return m_rekordboxMonitor; }
-    [[nodiscard]] UpdaterStandIn *updateChecker() const { return m_updateChecker; }
+    [[nodiscard]] AppUpdater *updateChecker() const { return m_updateChecker; }
     [[nodiscard]] PlayerController *player() const { return m_player; }
     // The card's media: waveforms and covers, read off the main thread.
     [[nodiscard]] AnlzLoader &anlzLoader() const { return *m_anlzLoader; }
@@ -629,7 +631,7 @@ private:
     Log m_suggestLog{QStringLiteral("suggest")};
     Log m_healthLog{QStringLiteral("health")};
 
-    UpdaterStandIn *m_updateChecker = nullptr;
+    AppUpdater *m_updateChecker = nullptr;
     CompanionServer *m_companionServer = nullptr;
     RelayManager *m_relayManager = nullptr;
     TelemetryService *m_telemetry = nullptr;

@@ -2,29 +2,35 @@ import QtQuick
 import QtQuick.Controls
 import TavrinUI
 
-// "Legal Notices": the legal texts, then the third-party software and files
-// the application ships with their licences.
+// "Legal Notices": the legal texts, then the open-source components shipped
+// with their licences, read-only and selectable in a monospaced 11 pt face.
 ApplicationWindow {
     objectName: "legalNoticesWindow"
     title: "Legal Notices"
-    width: 560
-    height: 520
+    width: 640
+    height: 620
+    minimumWidth: 560
+    minimumHeight: 420
     color: Theme.windowBackground
 
     ScrollView {
         id: scroll
         anchors.fill: parent
-        anchors.margins: Theme.spacingL
-        TextEdit {
+        TextArea {
             objectName: "legalNoticesText"
-            width: scroll.availableWidth
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.WordWrap
             textFormat: TextEdit.PlainText
-            font: Theme.callout
-            color: Theme.label
-            text: LegalCopy.document
+            leftPadding: 14
+            rightPadding: 14
+            topPadding: 12
+            bottomPadding: 12
+            font.family: Theme.monoFamily
+            font.pointSize: 11
+            color: Theme.secondaryLabel
+            background: null
+            text: tavrinApp.legalNoticesDocument
         }
     }
 }

@@ -105,6 +105,10 @@ QString localized(const QString &text)
     result.replace(QStringLiteral("System Settings"), systemSettings());
     result.replace(QStringLiteral("Finder"), fileManager());
     result.replace(QStringLiteral("macOS"), operatingSystem());
+    // The Mac this runs on is a computer here; the case of the phrase is kept.
+    result.replace(QStringLiteral("Your Mac"), QStringLiteral("Your Computer"));
+    result.replace(QStringLiteral("your Mac"), QStringLiteral("your computer"));
+    result.replace(QStringLiteral("this Mac"), QStringLiteral("this computer"));
     static const QRegularExpression shortcuts(QStringLiteral("[\u2303\u2325\u21E7\u2318]+[^\\s\u2303\u2325\u21E7\u2318]"));
     QString out;
     qsizetype last = 0;

@@ -1,39 +1,29 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import TavrinUI
+import "../settings"
 
-// The settings window: the library's location for now.
+// The settings window: four tabs, 680 wide, as tall as the selected tab's form.
 ApplicationWindow {
+    id: window
     objectName: "settingsWindow"
     title: "Settings"
-    width: 560
-    height: 260
+    color: Theme.windowBackground
+    width: view.implicitWidth
+    height: view.implicitHeight
+    minimumWidth: view.implicitWidth
+    maximumWidth: view.implicitWidth
+    minimumHeight: view.implicitHeight
+    maximumHeight: view.implicitHeight
+    // The application's one model, under a name the view does not shadow.
+    readonly property var sharedState: appState
 
-    ColumnLayout {
+    SettingsView {
+        id: view
         anchors.fill: parent
-        anchors.margins: 20
-        spacing: 10
-        Label { text: "rekordbox database"; font.bold: true }
-        Label {
-            Layout.fillWidth: true
-            text: appState.settings.dbPath
-            elide: Text.ElideMiddle
-        }
-        Label {
-            text: appState.settings.dbPathIsManual ? "Chosen by hand" : "Found automatically"
-            opacity: 0.7
-        }
-        RowLayout {
-            Button {
-                text: "Detect Automatically"
-                onClicked: appState.detectLibraryAutomatically()
-            }
-            Button {
-                text: "Reload Library"
-                enabled: !appState.isRefreshingLibrary
-                onClicked: appState.reloadLibraryFromView()
-            }
-        }
-        Item { Layout.fillHeight: true }
+        appState: window.sharedState
+        onMainWindowRequested: tavrinApp.bringMainWindowForward()
     }
+    // Shown again: a stored request picks its tab.
+    onVisibleChanged: if (visible) view.model.contentShown()
 }

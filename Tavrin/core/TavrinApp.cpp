@@ -3,6 +3,7 @@
 #include "CrashHandler.h"
 
 #include "AppDelegate.h"
+#include "AboutTexts.h"
 #include "AppVersion.h"
 #include "BridgeSetupRunner.h"
 #include "HelpLinks.h"
@@ -12,7 +13,8 @@
 #include "review/ReviewController.h"
 #include "SingleInstance.h"
 #include "SwipeDeckTypes.h"
-#include "UpdaterStandIn.h"
+#include "AppUpdater.h"
+#include "CodeIntegrity.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -22,7 +24,10 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <QFile>
+
 #include <cstdio>
+#include <cstring>
 
 // The shared views are a static QML module; Qt 6.4 puts it under the resource root.
 Q_IMPORT_QML_PLUGIN(TavrinUIPlugin)
@@ -44,8 +49,11 @@ TavrinApp::~TavrinApp()
 
 AppState *TavrinApp::appState()
 {
-    if (!m_appState)
+    if (!m_appState) {
         m_appState = new AppState(m_options.stateDependencies, this);
+        m_appState->updateChecker()->setOpenURL([this](const QUrl &url) { openURL(url); });
+        m_appState->updateChecker()->setQuitApplication([this] { m_delegate->requestQuit(); });
+    }
     return m_appState;
 }
 
@@ -102,7 +110,7 @@ void TavrinApp::openWindow(const QString &id)
 
 void TavrinApp::checkForUpdates()
 {
-    appState()->updateChecker()->checkForUpdates();
+    appState()->updateChecker()->checkForUpdatesInteractively();
 }
 
 void TavrinApp::openHelp()
@@ -120,6 +128,28 @@ void TavrinApp::openFolder(const QUrl &folder)
 {
     if (folder.isLocalFile())
         openURL(folder);
+}
+
+void TavrinApp::openLink(const QString &address)
+{
+    const QUrl url(address);
+    if (url.scheme() == QLatin1String("https"))
+        openURL(url);
+}
+
+QString TavrinApp::aboutVersionLine() const
+{
+    return AboutTexts::versionLine();
+}
+
+QString TavrinApp::copyrightLine() const
+{
+    return AboutTexts::copyrightLine();
+}
+
+QString TavrinApp::legalNoticesDocument() const
+{
+    return AboutTexts::legalNoticesDocument();
 }
 
 void TavrinApp::bringMainWindowForward()
@@ -149,8 +179,35 @@ QString TavrinApp::versionText() const
     return appVersionString();
 }
 
+// "tavrin --verify-bundle <folder> <key id>": the install script's check of a
+// copied version, against the key this build carries. Exit 0 when it holds.
+static int verifyBundleCommand(int argc, char *argv[])
+{
+    if (argc != 4)
+        return 64;
+    const QByteArray key = CodeIntegrity::builtInPublicKey();
+    if (key.isEmpty()) {
+        std::fprintf(stderr, "refused: this build has no signing key\n");
+        return 3;
+    }
+    const QString requirement = QString::fromUtf8(argv[3]);
+    if (requirement.isEmpty() || CodeIntegrity::keyIdentifier(key) != requirement) {
+        std::fprintf(stderr, "refused: key id differs\n");
+        return 4;
+    }
+    const auto outcome = CodeIntegrity::check(QFile::decodeName(argv[2]),
+                                              QString::fromLatin1(CodeIntegrity::bundleIdentifier), requirement, key);
+    if (outcome.kind != CodeIntegrity::Outcome::Kind::valid) {
+        std::fprintf(stderr, "invalid: %s\n", qPrintable(outcome.detail));
+        return 1;
+    }
+    return 0;
+}
+
 int TavrinApp::run(int argc, char *argv[])
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--verify-bundle") == 0)
+        return verifyBundleCommand(argc, argv);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tavrin"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("tavrin.com"));

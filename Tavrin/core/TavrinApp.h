@@ -25,6 +25,9 @@ class TavrinApp : public QObject
     Q_PROPERTY(QString helpTitle READ helpTitle CONSTANT)
     Q_PROPERTY(QStringList helpTopicTitles READ helpTopicTitles CONSTANT)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(QString aboutVersionLine READ aboutVersionLine CONSTANT)
+    Q_PROPERTY(QString copyrightLine READ copyrightLine CONSTANT)
+    Q_PROPERTY(QString legalNoticesDocument READ legalNoticesDocument CONSTANT)
 
 public:
     struct Options {
@@ -58,12 +61,17 @@ public:
     Q_INVOKABLE void bringMainWindowForward();
     // Opens a local folder in the file manager.
     Q_INVOKABLE void openFolder(const QUrl &folder);
+    // Opens an https address of the about box in the browser.
+    Q_INVOKABLE void openLink(const QString &address);
     // Opens the address in the default browser (tests replace it).
     std::function<void(const QUrl &)> openURL;
 
     [[nodiscard]] QString helpTitle() const;
     [[nodiscard]] QStringList helpTopicTitles() const;
     [[nodiscard]] QString versionText() const;
+    [[nodiscard]] QString aboutVersionLine() const;
+    [[nodiscard]] QString copyrightLine() const;
+    [[nodiscard]] QString legalNoticesDocument() const;
 
     // The program: single instance, delegate, window, event loop.
     static int run(int argc, char *argv[]);

@@ -3,7 +3,7 @@
 #include "AppState.h"
 #include "BridgeSetupRunner.h"
 #include "PrivateFiles.h"
-#include "UpdaterStandIn.h"
+#include "AppUpdater.h"
 
 #include <QDir>
 #include <QMetaEnum>
@@ -52,7 +52,7 @@ void LibraryStatusModel::connectInputs()
         watch(s->journal(), &JournalStore::entriesChanged);
         watch(s->settings(), &AppSettings::bridgeDirChanged);
         watch(s->settings(), &AppSettings::dbPathChanged);
-        watch(s->updateChecker(), &UpdaterStandIn::availableChanged);
+        watch(s->updateChecker(), &AppUpdater::changed);
     }
     if (BridgeSetupRunner *r = m_runner) {
         watch(r, &BridgeSetupRunner::isRunningChanged);
@@ -104,8 +104,11 @@ QString LibraryStatusModel::headerDetail() const
         return {};
     const auto snapshot = m_appState->snapshotStore()->snapshot();
     const std::optional<QString> dbVersion = snapshot ? std::optional(snapshot->dbVersion) : std::nullopt;
+    std::optional<AvailableRelease> update;
+    if (const auto &release = m_appState->updateChecker()->available())
+        update = AvailableRelease{release->version, release->supportedDbVersions};
     return LibraryStatusRules::headerDetail(m_status, m_appState->settings()->hasBridgeSetupScript(), dbVersion,
-                                            m_appState->updateChecker()->available(), QDir::homePath())
+                                            update, QDir::homePath())
         .value_or(QString());
 }
 

@@ -1,12 +1,14 @@
 #include "MainWindowTypes.h"
 
 #include "AppState.h"
+#include "AppUpdater.h"
 #include "BridgeSetupRunner.h"
 #include "LibraryStatusModel.h"
 #include "OnboardingWizardHost.h"
 #include "PairingTexts.h"
 #include "RemoteStatusModel.h"
 #include "RootViewModel.h"
+#include "SettingsViewModel.h"
 #include "SessionProgressModel.h"
 #include "TagManagerSheetModel.h"
 #include "WelcomeScreenState.h"
@@ -48,6 +50,7 @@ void registerMainWindowTypes()
     done = true;
     const char *uri = "Tavrin.MainWindow";
     qmlRegisterUncreatableType<AppState>(uri, 1, 0, "AppState", QStringLiteral("The application owns the one model."));
+    qmlRegisterUncreatableType<AppUpdater>(uri, 1, 0, "AppUpdater", QStringLiteral("The model owns the one updater."));
     qmlRegisterType<BridgeSetupRunner>(uri, 1, 0, "BridgeSetupRunner");
     qmlRegisterType<LibraryStatusModel>(uri, 1, 0, "LibraryStatusModel");
     qmlRegisterType<OnboardingWizardHost>(uri, 1, 0, "OnboardingWizardHost");
@@ -55,6 +58,7 @@ void registerMainWindowTypes()
     qmlRegisterType<RemoteStatusModel>(uri, 1, 0, "RemoteStatusModel");
     qmlRegisterType<RootViewModel>(uri, 1, 0, "RootViewModel");
     qmlRegisterType<TagManagerSheetModel>(uri, 1, 0, "TagManagerSheetModel");
+    qmlRegisterType<SettingsViewModel>(uri, 1, 0, "SettingsViewModel");
     qmlRegisterType<WelcomeViewModel>(uri, 1, 0, "WelcomeViewModel");
     qmlRegisterSingletonType<MainWindowTexts>(uri, 1, 0, "MainWindowTexts",
                                               [](QQmlEngine *, QJSEngine *) -> QObject * { return new MainWindowTexts; });

@@ -7,6 +7,7 @@ import "../onboarding"
 import "../review"
 import "../swipedeck"
 import "../tagmanager"
+import "../updater"
 
 // The main window's content: the deck or the review tab, switched from the
 // capsule in the title bar, the toolbar's status items, and the window's
@@ -87,6 +88,16 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: Theme.spacingS
 
+            UpdateToolbarButton {
+                readonly property var updater: rootModel.updater
+                visible: !!updater && updater.showsToolbarButton
+                face: updater ? updater.toolbarFace : ({})
+                popoverFace: updater ? updater.popoverFace : ({})
+                onOfferClicked: updater.downloadAvailableUpdate()
+                onRestartClicked: updater.installNow()
+                onLaterClicked: updater.readyHintDismissed = true
+                onNotesClicked: updater.openReleaseNotes()
+            }
             SessionProgressItem {
                 session: sessionProgress
                 showPopover: root.showSessionPopover
@@ -132,6 +143,13 @@ Item {
             objectName: "reviewTab"
             controller: root.reviewController
         }
+    }
+
+    // The answer to an update check or action.
+    UpdateResultAlert {
+        readonly property var updater: rootModel.updater
+        alert: updater ? updater.alert : ({})
+        onAnswered: index => updater.respondToAlert(index)
     }
 
     // Sheets, in the window's order.

@@ -2,9 +2,9 @@
 
 #include "AppState.h"
 #include "CompanionServer.h"
+#include "AppUpdater.h"
 #include "FeedbackService.h"
 #include "LibraryHealthViewModel.h"
-#include "UpdaterStandIn.h"
 #include "TelemetryService.h"
 
 #include <QTimer>

@@ -1,0 +1,145 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavrinUI
+
+// The about box: icon, name, version and tagline, what Tavrin does, the way
+// to the web site, help and legal notices, and the footer.
+ColumnLayout {
+    id: root
+    objectName: "aboutContent"
+
+    property string versionLine: ""
+    property string copyrightLine: ""
+    property string disclaimer: ""
+    signal acknowledgements()
+    signal linkRequested(string url)
+
+    readonly property var highlights: [
+        { symbol: "lock.shield", title: platformTerms.localized("Your Library Stays on Your Mac"),
+          text: "Tavrin changes your library only when you apply, always with a backup." },
+        { symbol: "tag", title: "Your Tags, Your Words",
+          text: "Four categories you name yourself, saved as My Tags in your library." },
+        { symbol: "macbook.and.iphone", title: "Tag From Anywhere",
+          text: "Swipe on your iPhone or iPad, on the couch or on the road." }
+    ]
+
+    width: 520
+    spacing: 0
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: 28
+        Layout.bottomMargin: 20
+        Layout.leftMargin: 28
+        Layout.rightMargin: 28
+        spacing: 6
+        BrandMark { Layout.alignment: Qt.AlignHCenter; Layout.preferredWidth: 96; Layout.preferredHeight: 96 }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Tavrin"
+            font: Theme.title2Semibold
+            color: Theme.label
+        }
+        TextEdit {
+            objectName: "versionLine"
+            Layout.alignment: Qt.AlignHCenter
+            readOnly: true
+            selectByMouse: true
+            text: root.versionLine
+            textFormat: TextEdit.PlainText
+            font: Theme.callout
+            color: Theme.secondaryLabel
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 10
+            text: "Listen. Swipe. Tag it in your own words."
+            font: Theme.headline
+            color: Theme.label
+        }
+        Text {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: "I made Tavrin because tidying a big library felt like paperwork. One track at a time, in your own words, it becomes listening again."
+            font: Theme.callout
+            color: Theme.secondaryLabel
+        }
+    }
+    Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator; opacity: 0.5 }
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.margins: 28
+        Layout.topMargin: 18
+        Layout.bottomMargin: 18
+        spacing: 14
+        Repeater {
+            model: root.highlights
+            delegate: RowLayout {
+                required property var modelData
+                Layout.fillWidth: true
+                spacing: 12
+                Icon { Layout.alignment: Qt.AlignTop; Layout.preferredWidth: 28; name: parent.modelData.symbol; color: Brand.violet; size: 20 }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text { text: modelData.title; textFormat: Text.PlainText; font: Theme.calloutMedium; color: Theme.label }
+                    Text {
+                        Layout.fillWidth: true
+                        text: modelData.text
+                        textFormat: Text.PlainText
+                        font: Theme.callout
+                        color: Theme.secondaryLabel
+                        elide: Text.ElideRight
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: Math.floor(Theme.calloutSize * 0.9)
+                    }
+                }
+            }
+        }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 28
+        Layout.rightMargin: 28
+        Layout.bottomMargin: 18
+        spacing: 10
+        GlassButton { objectName: "websiteButton"; Layout.fillWidth: true; large: true; text: "Website"; onClicked: root.linkRequested("https://tavrin.com") }
+        GlassButton { objectName: "helpButton"; Layout.fillWidth: true; large: true; text: "Help"; onClicked: root.linkRequested("https://tavrin.com/help") }
+        GlassButton { objectName: "legalButton"; Layout.fillWidth: true; large: true; text: "Legal Notices"; onClicked: root.acknowledgements() }
+    }
+    Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator; opacity: 0.5 }
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: 14
+        Layout.bottomMargin: 14
+        Layout.leftMargin: 28
+        Layout.rightMargin: 28
+        spacing: 6
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 6
+            Text { objectName: "copyrightLine"; text: root.copyrightLine; textFormat: Text.PlainText; font: Theme.caption; color: Theme.secondaryLabel }
+            Text { text: "·"; font: Theme.caption; color: Theme.tertiaryLabel }
+            Text {
+                text: "Privacy"; font: Theme.caption; color: Theme.accent
+                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.linkRequested("https://tavrin.com/privacy") }
+            }
+            Text { text: "·"; font: Theme.caption; color: Theme.tertiaryLabel }
+            Text {
+                text: "Terms"; font: Theme.caption; color: Theme.accent
+                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.linkRequested("https://tavrin.com/terms") }
+            }
+        }
+        Text {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: root.disclaimer
+            textFormat: Text.PlainText
+            font: Theme.caption2
+            color: Theme.tertiaryLabel
+        }
+    }
+}

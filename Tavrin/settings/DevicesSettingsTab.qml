@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavrinUI
+import "../mainwindow"
+
+// The "iPhone & iPad" tab's companion section: the server switch and status,
+// the static PIN with "New PIN" and "Reset Pairings…", and what the app does.
+ColumnLayout {
+    id: root
+    objectName: "devicesTab"
+
+    required property var appState
+    required property var model
+    readonly property var settings: appState.settings
+    readonly property var server: model.companionServer
+    property bool showResetPairingsConfirm: false
+    spacing: Theme.spacingL
+
+    SettingsSection {
+        title: "Companion App"
+        SettingsToggle {
+            objectName: "companionServerEnabled"
+            text: "Enable Companion Server"
+            checked: root.settings.companionServerEnabled
+            onToggled: on => root.model.setCompanionServerEnabled(on)
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Text { text: "Status"; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
+            Rectangle {
+                width: 8; height: 8; radius: 4
+                color: root.server && root.server.isRunning ? Theme.green : Theme.secondaryLabel
+            }
+            Text {
+                objectName: "companionStatus"
+                text: root.model.companionStatusText(!!root.server && root.server.isRunning, root.server ? root.server.port : 0)
+                font: Theme.body
+                color: text === "Stopped" ? Theme.secondaryLabel : Theme.label
+            }
+        }
+        RowLayout {
+            visible: !!root.server && root.server.lastError !== ""
+            Icon { name: "xmark.octagon.fill"; color: Theme.red; size: Theme.calloutSize + 2 }
+            Text { objectName: "companionError"; text: root.server ? root.server.lastError : ""; textFormat: Text.PlainText; font: Theme.callout; color: Theme.red; Layout.fillWidth: true; wrapMode: Text.Wrap }
+        }
+        Text {
+            objectName: "lockoutLine"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: root.server ? root.model.lockoutLine(root.server.pairLockoutUntil) : ""
+            font: Theme.callout
+            color: Theme.orange
+            wrapMode: Text.Wrap
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Text { text: "Pairing PIN"; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
+            TextEdit {
+                objectName: "pairingPIN"
+                readOnly: true
+                selectByMouse: true
+                text: root.model.companionPIN
+                textFormat: TextEdit.PlainText
+                font.family: Theme.monoFamily
+                font.pixelSize: 28
+                font.weight: Font.DemiBold
+                font.letterSpacing: 4
+                color: Theme.label
+            }
+            RowButton {
+                objectName: "newPIN"
+                text: "New PIN"
+                onClicked: root.server.regeneratePIN()
+            }
+            RowButton {
+                objectName: "resetPairings"
+                text: "Reset Pairings…"
+                role: "destructive"
+                enabled: root.model.pairedDeviceCount > 0
+                onClicked: root.showResetPairingsConfirm = true
+            }
+        }
+        SettingsCaption {
+            font: Theme.callout
+            text: "The PIN shows up on this computer as soon as an iPhone or iPad wants to pair. This static PIN is the fallback for connecting manually."
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            Layout.bottomMargin: 4
+            spacing: 12
+            Icon { Layout.alignment: Qt.AlignTop; name: "iphone.radiowaves.left.and.right"; color: Theme.blue; size: Theme.title2Size }
+            SettingsCaption {
+                font: Theme.callout
+                text: "Your iPhone or iPad reads the copy and sends edits to the Change List. Your rekordbox database stays untouched."
+            }
+        }
+    }
+    RemoteAccessStandIn {}
+    Item { Layout.fillHeight: true }
+
+    Dialog {
+        id: resetConfirm
+        objectName: "resetPairingsConfirm"
+        modal: true
+        visible: root.showResetPairingsConfirm
+        anchors.centerIn: Overlay.overlay
+        width: 360
+        title: "Reset All Pairings?"
+        onClosed: root.showResetPairingsConfirm = false
+        contentItem: Text {
+            objectName: "resetSentence"
+            text: root.model.resetPairingsSentence()
+            wrapMode: Text.Wrap
+            font: Theme.callout
+            color: Theme.label
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "confirmReset"
+                text: "Reset"
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: {
+                    root.server.resetPairings()
+                    resetConfirm.close()
+                }
+            }
+            Button {
+                text: "Cancel"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                onClicked: resetConfirm.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,122 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavrinUI
+import Tavrin.MainWindow
+
+// The settings window's content: a tab row (symbol and text) over the
+// selected tab's form, 680 wide and as tall as that form.
+Item {
+    id: root
+    objectName: "settingsView"
+
+    required property var appState
+    property alias model: viewModel
+    property bool showFeedback: false
+    signal mainWindowRequested()
+
+    readonly property var tabs: [
+        { text: "General", symbol: "gearshape" },
+        { text: "Library", symbol: "externaldrive" },
+        { text: "Files", symbol: "doc.on.doc" },
+        { text: "iPhone & iPad", symbol: "macbook.and.iphone" }
+    ]
+    readonly property real tabRowHeight: 52
+
+    implicitWidth: 680
+    implicitHeight: tabRowHeight + viewModel.formHeight
+
+    SettingsViewModel {
+        id: viewModel
+        appState: root.appState
+        onMainWindowRequested: root.mainWindowRequested()
+    }
+    Component.onCompleted: viewModel.contentShown()
+
+    Row {
+        id: tabRow
+        objectName: "settingsTabRow"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        height: root.tabRowHeight
+        spacing: Theme.spacingXS
+        Repeater {
+            model: root.tabs
+            delegate: AbstractButton {
+                id: tabButton
+                required property var modelData
+                readonly property bool selected: viewModel.selectedTab === modelData.text
+                objectName: "settingsTab_" + modelData.text
+                anchors.verticalCenter: parent.verticalCenter
+                width: 84
+                height: 44
+                hoverEnabled: true
+                onClicked: viewModel.selectedTab = modelData.text
+                background: Rectangle {
+                    radius: Theme.smallRadius
+                    color: tabButton.selected ? Theme.fill : (tabButton.hovered ? Theme.secondaryFill : "transparent")
+                }
+                contentItem: Column {
+                    spacing: 2
+                    Icon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: tabButton.modelData.symbol
+                        color: tabButton.selected ? Theme.accent : Theme.secondaryLabel
+                        size: 18
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: tabButton.modelData.text
+                        font: Theme.caption
+                        color: tabButton.selected ? Theme.label : Theme.secondaryLabel
+                    }
+                }
+            }
+        }
+    }
+    Rectangle {
+        anchors.top: tabRow.bottom
+        width: parent.width
+        height: 1
+        color: Theme.separator
+    }
+
+    Loader {
+        id: form
+        objectName: "settingsForm"
+        anchors.top: tabRow.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Theme.spacingL
+        sourceComponent: {
+            switch (viewModel.selectedTab) {
+            case "General": return generalTab
+            case "Library": return libraryTab
+            case "Files": return filesTab
+            case "iPhone & iPad": return devicesTab
+            }
+            return null
+        }
+    }
+    Component {
+        id: generalTab
+        GeneralSettingsTab {
+            appState: root.appState
+            model: viewModel
+            onFeedbackRequested: root.showFeedback = true
+        }
+    }
+    Component {
+        id: libraryTab
+        LibrarySettingsTab { appState: root.appState; model: viewModel }
+    }
+    Component {
+        id: filesTab
+        FilesSettingsTab { appState: root.appState; model: viewModel }
+    }
+    Component {
+        id: devicesTab
+        DevicesSettingsTab { appState: root.appState; model: viewModel }
+    }
+}

@@ -1,0 +1,300 @@
+#include "SettingsViewModel.h"
+
+#include "AppState.h"
+#include "CompanionServer.h"
+
+#include <QLocale>
+#include <QtConcurrent>
+#include <cmath>
+
+SettingsViewModel::SettingsViewModel(QObject *parent) : QObject(parent)
+{
+    // The preview variable is taken as it stands, even when it names no tab.
+    m_selectedTab = qEnvironmentVariableIsSet(previewTabVariable) ? qEnvironmentVariable(previewTabVariable)
+                                                                  : QStringLiteral("General");
+}
+
+QObject *SettingsViewModel::appStateObject() const
+{
+    return m_appState.data();
+}
+
+void SettingsViewModel::setAppStateObject(QObject *object)
+{
+    auto *state = qobject_cast<AppState *>(object);
+    if (m_appState == state)
+        return;
+    if (m_appState)
+        disconnect(m_appState, nullptr, this, nullptr);
+    m_appState = state;
+    if (state) {
+        // Only a change after the window was made moves the selection here.
+        connect(state, &AppState::settingsTabRequestChanged, this, [this] {
+            if (m_appState && m_appState->settingsTabRequest())
+                setSelectedTab(m_appState->settingsTabRequest()->tab);
+        });
+        connect(state->settings(), &AppSettings::writeFileTagsChanged, this, &SettingsViewModel::tagWriterWarningChanged);
+        connect(state->settings(), &AppSettings::myTagsEnabledChanged, this, &SettingsViewModel::myTagsChanged);
+        connect(state, &AppState::previewMyTagsOverrideChanged, this, &SettingsViewModel::myTagsChanged);
+        connect(state, &AppState::workingCopyChanged, this, &SettingsViewModel::appStateChanged);
+        connect(state->settings(), &AppSettings::companionPINChanged, this, &SettingsViewModel::companionChanged);
+        connect(state->settings(), &AppSettings::companionTokensChanged, this, &SettingsViewModel::companionChanged);
+    }
+    emit appStateChanged();
+    emit myTagsChanged();
+    emit tagWriterWarningChanged();
+}
+
+void SettingsViewModel::setSelectedTab(const QString &tab)
+{
+    if (m_selectedTab == tab)
+        return;
+    m_selectedTab = tab;
+    emit selectedTabChanged();
+}
+
+int SettingsViewModel::formHeight(const QString &tab)
+{
+    if (tab == QLatin1String("Library"))
+        return 470;
+    if (tab == QLatin1String("Files"))
+        return 380;
+    if (tab == QLatin1String("iPhone & iPad"))
+        return 620;
+    return 800;
+}
+
+void SettingsViewModel::contentShown()
+{
+    if (m_appState && m_appState->settingsTabRequest())
+        setSelectedTab(m_appState->settingsTabRequest()->tab);
+}
+
+void SettingsViewModel::testConnection()
+{
+    if (!m_appState || m_isChecking)
+        return;
+    m_isChecking = true;
+    m_checkResult.reset();
+    m_checkErrorMessage.reset();
+    emit checkChanged();
+    emit tagWriterWarningChanged();
+    const BridgeClient client = m_appState->makeBridgeClient();
+    QPointer<SettingsViewModel> self(this);
+    // A result arriving after the window closed is dropped with the model.
+    QtConcurrent::run([client] { return client.check(); }).then(this, [self](BridgeClient::Result<CheckReport> result) {
+        if (!self)
+            return;
+        if (result)
+            self->setCheckResult(*result, std::nullopt);
+        else
+            self->setCheckResult(std::nullopt, result.error().errorDescription());
+    });
+}
+
+void SettingsViewModel::setCheckResult(const std::optional<CheckReport> &report, const std::optional<QString> &error)
+{
+    m_isChecking = false;
+    m_checkResult = report;
+    m_checkErrorMessage = error;
+    emit checkChanged();
+    emit tagWriterWarningChanged();
+}
+
+bool SettingsViewModel::tagWriterWarning(bool writeFileTags, const std::optional<CheckReport> &report)
+{
+    return writeFileTags && report && report->ok && !report->mutagenVersion;
+}
+
+bool SettingsViewModel::showsTagWriterWarning() const
+{
+    return m_appState && tagWriterWarning(m_appState->settings()->writeFileTags(), m_checkResult);
+}
+
+QString SettingsViewModel::missingFilesCaption(int count)
+{
+    const QString base = QStringLiteral("Tracks whose file isn't where rekordbox expects it can't be played, so "
+                                        "they're hidden. They stay unchanged in rekordbox.");
+    if (count == 0)
+        return base;
+    return base + QStringLiteral(" Currently affected: ") + QString::number(count) + QLatin1Char('.');
+}
+
+QString SettingsViewModel::missingFilesCaption() const
+{
+    return missingFilesCaption(m_appState ? m_appState->missingFileCount() : 0);
+}
+
+QString SettingsViewModel::companionPIN() const
+{
+    return m_appState ? m_appState->settings()->companionPIN() : QString();
+}
+
+bool SettingsViewModel::effectiveMyTags() const
+{
+    if (!m_appState)
+        return true;
+    return m_appState->previewMyTagsOverride().value_or(m_appState->settings()->myTagsEnabled());
+}
+
+void SettingsViewModel::setEffectiveMyTags(bool on)
+{
+    if (m_appState)
+        m_appState->setMyTagsEnabled(on);
+    emit myTagsChanged();
+}
+
+void SettingsViewModel::setShowMissingFileTracks(bool on)
+{
+    if (!m_appState)
+        return;
+    m_appState->settings()->setShowMissingFileTracks(on);
+    m_appState->rebuildQueue();
+}
+
+void SettingsViewModel::setTagSuggestions(bool on)
+{
+    if (!m_appState)
+        return;
+    m_appState->settings()->setTagSuggestions(on);
+    m_appState->retrainTagSuggesterIfNeeded();
+}
+
+void SettingsViewModel::openSetupAssistant()
+{
+    if (m_appState)
+        m_appState->openOnboardingWizard(OnboardingStep::welcome);
+}
+
+void SettingsViewModel::showBestPractices()
+{
+    if (m_appState)
+        m_appState->showBestPracticesFromMenu();
+}
+
+void SettingsViewModel::showDeckTutorial()
+{
+    if (!m_appState || !m_appState->canShowDeckTutorial())
+        return;
+    emit mainWindowRequested();
+    m_appState->requestDeckTutorialFromMenu();
+}
+
+QString SettingsViewModel::percentLabel(double fraction) const
+{
+    return QString::number(qint64(std::round(fraction * 100.0))) + QLatin1Char('%');
+}
+
+QString SettingsViewModel::seekStepLabel(double seconds) const
+{
+    return QStringLiteral("Seek step: ") + QString::number(qint64(std::trunc(seconds))) + QStringLiteral(" s");
+}
+
+QString SettingsViewModel::gettingStartedCaption(bool canShowDeckTutorial) const
+{
+    const QString base = QStringLiteral("Library analysis, My Tag templates, a quick deck walkthrough and the key upkeep "
+                                        "rules. All open in the main window.");
+    return canShowDeckTutorial ? base
+                               : base + QStringLiteral(" The deck tutorial is available once your library is loaded.");
+}
+
+int SettingsViewModel::pairedDeviceCount() const
+{
+    return m_appState ? int(m_appState->settings()->companionTokens().size()) : 0;
+}
+
+QObject *SettingsViewModel::companionServerObject() const
+{
+    // Reading it makes the server object; showing the tab starts nothing.
+    return m_appState ? static_cast<QObject *>(m_appState->companionServer()) : nullptr;
+}
+
+void SettingsViewModel::setCompanionServerEnabled(bool on)
+{
+    if (!m_appState || m_appState->settings()->companionServerEnabled() == on)
+        return;
+    m_appState->settings()->setCompanionServerEnabled(on);
+    if (on)
+        m_appState->companionServer()->start();
+    else
+        m_appState->companionServer()->stop();
+}
+
+QString SettingsViewModel::companionStatusText(bool running, std::optional<int> port, int paired)
+{
+    if (!running || !port)
+        return QStringLiteral("Stopped");
+    return QStringLiteral("Running on port ") + QString::number(*port) + QStringLiteral(" · ") + QString::number(paired)
+        + QStringLiteral(" paired device") + (paired == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString SettingsViewModel::companionStatusText(bool running, int port) const
+{
+    return companionStatusText(running, port > 0 ? std::optional<int>(port) : std::nullopt, pairedDeviceCount());
+}
+
+QString SettingsViewModel::resetPairingsSentence(int n)
+{
+    return (n == 1 ? QStringLiteral("1 paired device loses") : QString::number(n) + QStringLiteral(" paired devices lose"))
+        + QStringLiteral(" access right away (also via Remote Access) and ") + (n == 1 ? QStringLiteral("has") : QStringLiteral("have"))
+        + QStringLiteral(" to be paired again on your home Wi-Fi. This can't be undone.");
+}
+
+QString SettingsViewModel::lockoutLine(const QDateTime &until, const QDateTime &now)
+{
+    if (!until.isValid() || until <= now)
+        return {};
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    return QStringLiteral("Pairing locked for now (too many wrong PINs), open again at ")
+        + en.toString(until.toLocalTime().time(), QStringLiteral("h:mm:ss AP"))
+        + QStringLiteral(". New PIN lifts the lock right away.");
+}
+
+QString SettingsViewModel::lockoutLine(const QDateTime &until) const
+{
+    return lockoutLine(until, QDateTime::currentDateTime());
+}
+
+std::optional<QString> SettingsViewModel::chooseIPv4(const QList<InterfaceAddress> &rows, const QString &defaultInterface)
+{
+    static const QStringList excluded{QStringLiteral("utun"), QStringLiteral("awdl"),   QStringLiteral("llw"),
+                                      QStringLiteral("lo"),   QStringLiteral("docker"), QStringLiteral("br-"),
+                                      QStringLiteral("veth"), QStringLiteral("virbr"),  QStringLiteral("tun"),
+                                      QStringLiteral("tap"),  QStringLiteral("wg")};
+    std::optional<QString> fallback;
+    for (const InterfaceAddress &row : rows) {
+        if (!row.ipv4 || !row.up || row.loopback || row.address.isEmpty())
+            continue;
+        if (!defaultInterface.isEmpty() && row.name == defaultInterface)
+            return row.address;
+        const bool skip = std::any_of(excluded.cbegin(), excluded.cend(),
+                                      [&](const QString &prefix) { return row.name.startsWith(prefix); });
+        if (!fallback && !skip)
+            fallback = row.address;
+    }
+    return fallback;
+}
+
+QString SettingsViewModel::defaultRouteInterface(const QByteArray &routeTable)
+{
+    const QList<QByteArray> lines = routeTable.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
+        if (fields.size() > 2 && fields.at(1) == "00000000")
+            return QString::fromUtf8(fields.at(0));
+    }
+    return {};
+}
+
+QString SettingsViewModel::pairingLink(const QString &host, int port, const QString &pin, const QString &name,
+                                       const std::optional<QString> &relayID)
+{
+    // Only unreserved characters stay: "&", "=" or "+" in a name cannot split or change an item.
+    const auto item = [](const char *key, const QString &value) {
+        return QLatin1String(key) + QLatin1Char('=') + QString::fromLatin1(value.toUtf8().toPercentEncoding());
+    };
+    QStringList items{item("h", host), item("p", QString::number(port)), item("c", pin), item("n", name)};
+    if (relayID)
+        items << item("r", *relayID);
+    return QStringLiteral("tavrin://pair?") + items.join(QLatin1Char('&'));
+}

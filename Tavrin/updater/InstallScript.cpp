@@ -1,0 +1,123 @@
+#include "InstallScript.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <spawn.h>
+
+#include <vector>
+
+namespace InstallScript {
+
+QString shellQuoted(const QString &value)
+{
+    QString inner = value;
+    inner.replace(QLatin1String("'"), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+bool isSafeVersionName(const QString &version)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_+-][A-Za-z0-9._+-]{0,63}$"));
+    return pattern.match(version).hasMatch();
+}
+
+QString text(const Parameters &p)
+{
+    QString s = QStringLiteral("#!/bin/sh\n"
+                               "# Tavrin update helper, written by the updater; runs detached from the app.\n"
+                               "PID=");
+    s += QString::number(p.pid);
+    s += QStringLiteral("\nSRC=") + shellQuoted(p.source);
+    s += QStringLiteral("\nDST=") + shellQuoted(p.destination);
+    s += QStringLiteral("\nVERSION=") + shellQuoted(p.version);
+    s += QStringLiteral("\nRELAUNCH=") + (p.relaunch ? QLatin1Char('1') : QLatin1Char('0'));
+    s += QStringLiteral("\nLOG=") + shellQuoted(p.logPath);
+    s += QStringLiteral("\nREQ=") + shellQuoted(p.requirement);
+    s += QStringLiteral(R"(
+PATH=/usr/bin:/bin:/usr/sbin:/sbin
+exec >>"$LOG" 2>&1
+trap '' HUP INT TERM
+echo "$(date '+%F %T') update start pid=$PID dst=$DST"
+i=0
+while kill -0 "$PID" 2>/dev/null; do
+  i=$((i + 1))
+  if [ "$i" -gt )");
+    s += QString::number(p.waitBound);
+    s += QStringLiteral(R"( ]; then echo "abort: app still running"; exit 1; fi
+  sleep 0.1
+done
+PARENT=$(dirname "$DST")
+NAME=$(basename "$DST")
+NEWDIR="$PARENT/.$NAME.update-$$"
+NEW="$NEWDIR/$VERSION"
+LINK="$PARENT/.$NAME.update-$$.link"
+OLD="$PARENT/.$NAME.old-$$"
+TARGET="$PARENT/versions/$VERSION"
+relaunch_and_exit() {
+  if [ "$RELAUNCH" = 1 ] && [ -x "$DST/bin/tavrin" ]; then setsid -f "$DST/bin/tavrin" </dev/null >/dev/null 2>&1; fi
+  exit "$1"
+}
+if [ -z "$REQ" ]; then echo "abort: no signing requirement"; relaunch_and_exit 1; fi
+if [ ! -d "$SRC" ] || [ ! -d "$DST" ]; then echo "abort: missing bundle"; relaunch_and_exit 1; fi
+ROOT=$(cd -P "$PARENT" && pwd) || { echo "abort: missing install root"; relaunch_and_exit 1; }
+OLDVER=$(readlink "$DST")
+rm -rf "$NEWDIR"
+mkdir -p "$NEWDIR" || { echo "abort: cannot create $NEWDIR"; relaunch_and_exit 1; }
+if ! cp -a "$SRC" "$NEW"; then echo "abort: copy failed"; rm -rf "$NEWDIR"; relaunch_and_exit 1; fi
+if ! "$DST/bin/tavrin" --verify-bundle "$NEW" "$REQ"; then
+  echo "abort: signature check of the copy failed"; rm -rf "$NEWDIR"; relaunch_and_exit 1
+fi
+# Started again meanwhile (by the user, at login)? Then swap nothing.
+if ls -l /proc/[0-9]*/exe 2>/dev/null | grep -F -q -- "-> $ROOT/"; then
+  echo "abort: Tavrin is running again"; rm -rf "$NEWDIR"; exit 1
+fi
+mkdir -p "$PARENT/versions"
+if ! mv -T "$NEW" "$TARGET"; then echo "abort: cannot move new version"; rm -rf "$NEWDIR"; relaunch_and_exit 1; fi
+rm -rf "$NEWDIR"
+rm -f "$LINK"
+if ! ln -s "versions/$VERSION" "$LINK" || ! mv -T "$LINK" "$DST"; then
+  echo "abort: cannot switch current"
+  rm -f "$LINK"
+  rm -rf "$TARGET"
+  if [ ! -d "$DST" ]; then echo "FATAL: current no longer resolves"; exit 2; fi
+  relaunch_and_exit 1
+fi
+case "$OLDVER" in
+  versions/*/*|*..*) ;;
+  versions/?*) if [ "$OLDVER" != "versions/$VERSION" ] && mv -T "$PARENT/$OLDVER" "$OLD"; then rm -rf "$OLD"; fi;;
+esac
+echo "$(date '+%F %T') update done"
+relaunch_and_exit 0)");
+    return s;
+}
+
+std::expected<void, QString> spawn(const QString &scriptPath, const QString &home)
+{
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
+    const QByteArray script = QFile::encodeName(scriptPath);
+    const QByteArray pathVar = QByteArrayLiteral("PATH=/usr/bin:/bin:/usr/sbin:/sbin");
+    const QByteArray homeVar = QByteArrayLiteral("HOME=") + QFile::encodeName(home);
+    char sh[] = "/bin/sh";
+    std::vector<char *> argv{sh, const_cast<char *>(script.constData()), nullptr};
+    std::vector<char *> envp{const_cast<char *>(pathVar.constData()), const_cast<char *>(homeVar.constData()), nullptr};
+    pid_t child = 0;
+    const int r = posix_spawn(&child, "/bin/sh", &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (r != 0)
+        return std::unexpected(QStringLiteral("spawn:") + QString::number(r));
+    return {};
+}
+
+} // namespace InstallScript

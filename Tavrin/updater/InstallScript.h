@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <expected>
+
+// The detached shell script that swaps in a staged version once the
+// application has quit. The install root R holds versions/<version>/ and
+// `current`, the relative link to the running one; DST is R/current.
+namespace InstallScript {
+
+struct Parameters {
+    qint64 pid = 0;
+    QString source;       // the staged bundle
+    QString destination;  // R/current
+    QString version;      // the folder name under R/versions
+    bool relaunch = false;
+    QString logPath;
+    QString requirement;  // the signing key's id; empty refuses
+    int waitBound = 600;  // passes of 0.1 s while the application still runs
+};
+
+// Wraps the value in single quotes; each quote inside becomes '\''.
+[[nodiscard]] QString shellQuoted(const QString &value);
+// A version usable as a folder name: letters, digits, ".", "_", "+", "-", not starting with ".".
+[[nodiscard]] bool isSafeVersionName(const QString &version);
+[[nodiscard]] QString text(const Parameters &parameters);
+
+// Starts /bin/sh with the script in a session of its own, fds 0-2 on
+// /dev/null and nothing else open, environment PATH and HOME only.
+// The error is "spawn:" and the result code.
+[[nodiscard]] std::expected<void, QString> spawn(const QString &scriptPath, const QString &home);
+
+} // namespace InstallScript

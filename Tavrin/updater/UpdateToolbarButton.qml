@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Controls
+import TavrinUI
+import "../mainwindow"
+
+// The toolbar's update item: the progress of a download the user asked for,
+// the offer of a known release, or "Update Ready" with its popover. What it
+// shows is decided by the updater (`face`, `popoverFace`); a click is a signal.
+ToolbarPill {
+    id: pill
+    objectName: "updateToolbarButton"
+
+    // kind ("none", "progress", "preparing", "ready", "offer"), symbol, accent, title, tooltip.
+    property var face: ({})
+    // title, versions, notes, notesURL, caption, restartEnabled.
+    property var popoverFace: ({})
+    property bool showPopover: false
+    property alias popover: popover
+    readonly property string kind: face.kind || "none"
+
+    signal offerClicked()
+    signal restartClicked()
+    signal laterClicked()
+    signal notesClicked()
+
+    visible: kind !== "none"
+    helpText: face.tooltip || ""
+    Accessible.name: face.title || ""
+    onClicked: {
+        if (kind === "ready")
+            showPopover = !showPopover
+        else if (kind === "offer")
+            offerClicked()
+    }
+    onKindChanged: if (kind !== "ready") showPopover = false
+
+    contentItem: Row {
+        spacing: Theme.statusItemSpacing
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: pill.face.symbol || ""
+            color: pill.face.accent ? Brand.violet : Theme.secondaryLabel
+        }
+        Text {
+            objectName: "updatePillTitle"
+            anchors.verticalCenter: parent.verticalCenter
+            text: pill.face.title || ""
+            textFormat: Text.PlainText
+            font: Theme.body
+            color: Theme.label
+        }
+    }
+
+    Popup {
+        id: popover
+        objectName: "updateReadyPopover"
+        y: pill.height + Theme.spacingXS
+        x: pill.width - width
+        padding: 0
+        focus: true
+        visible: pill.showPopover && pill.kind === "ready"
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        onClosed: pill.showPopover = false
+        background: PopoverBackground {}
+        contentItem: UpdateReadyPopover {
+            face: pill.popoverFace
+            onLaterClicked: {
+                pill.showPopover = false
+                pill.laterClicked()
+            }
+            onRestartClicked: {
+                pill.showPopover = false
+                pill.restartClicked()
+            }
+            onNotesClicked: pill.notesClicked()
+        }
+    }
+}
