@@ -12,6 +12,7 @@
 #include "MountWatcher.h"
 #include "AnlzLoader.h"
 #include "ArtworkLoader.h"
+#include "EnrichmentService.h"
 #include "RelayManager.h"
 #include "TelemetryService.h"
 #include "AppUpdater.h"
@@ -283,8 +284,8 @@ void AppState::makeEdits()
     m_tagLibraryEdits = std::make_unique<MyTagLibraryEdits>(*m_journal, *m_snapshotStore, hooks,
                                                             [this] { tagLibraryDidChange(); });
     CompanionEdits::Hooks companionHooks;
-    // No look-up cache keeps covers yet: a device's artwork key finds no file.
-    companionHooks.cachedArtworkPath = [](const QString &) { return std::optional<QString>(); };
+    // A device's artwork key names a cover the look-up downloaded, or nothing.
+    companionHooks.cachedArtworkPath = [this](const QString &key) { return enrichmentService()->cachedArtworkURL(key); };
     companionHooks.noteRecentPlaylist = [this](const QString &playlistID) { noteRecentPlaylist(playlistID); };
     m_companionEdits = std::make_unique<CompanionEdits>(*m_trackEdits, m_deckAdapter.get(), std::move(companionHooks));
     m_onlineMatch = std::make_unique<OnlineMatchApplier>(*m_trackEdits);
@@ -315,7 +316,8 @@ CompanionServer *AppState::companionServer()
         deps.defaults = m_deps.defaults;
         deps.appState = this;
         deps.autoActivateRelay = [this](const QString &reason) { relayManager()->autoActivateIfNeeded(reason); };
-        CompanionMediaSources media = CompanionMediaSources::standIns();
+        // The look-up and its covers, and the card's analysis loader.
+        CompanionMediaSources media = companionMediaSources();
         media.waveform = [this](const Track &track) {
             return anlzLoader().waveform(track).then([](const std::optional<AnlzWaveform> &w) {
                 return w ? std::optional<CompanionWaveform>(companionWaveform(*w)) : std::nullopt;
@@ -676,6 +678,9 @@ void AppState::clearCachesAfterLibraryChange()
 {
     emit libraryCachesShouldClear();
     m_lookups->clearAfterReload();
+    // Look-up results and covers describe the library before the change; a
+    // plain refresh keeps them.
+    enrichmentService()->resetCache();
     bumpArtworkVersion();
     sweepEnrichStaging();
 }

@@ -35,6 +35,7 @@
 
 #include "health/HealthAction.h"
 #include "health/HealthReport.h"
+#include "model/EnrichmentResult.h"
 #include "model/FilterCombinator.h"
 #include "model/FilterCriterion.h"
 #include "model/QueueSort.h"
@@ -59,6 +60,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class AmbientPaletteCache;
@@ -66,6 +68,8 @@ class AppDefaults;
 class QTimer;
 class CompanionServer;
 class FeedbackService;
+struct CompanionMediaSources;
+class EnrichmentService;
 class AnlzLoader;
 class ArtworkLoader;
 class RelayManager;
@@ -182,6 +186,8 @@ public:
         // computation of a track's colour (its artwork's dominant colour when none).
         AmbientPaletteCache *ambientCache = nullptr;
         std::function<QFuture<std::optional<AmbientColor>>(const Track &)> ambientColorFor;
+        // The online look-up's catalogue search; empty: none is connected.
+        std::function<QFuture<EnrichmentResult>(const Track &)> enrichmentSearch;
     };
 
     static constexpr int minimumRekordboxMajorVersion = 7;
@@ -210,6 +216,11 @@ public:
     // The card's media: waveforms and covers, read off the main thread.
     [[nodiscard]] AnlzLoader &anlzLoader() const { return *m_anlzLoader; }
     [[nodiscard]] ArtworkLoader &artworkLoader() const { return *m_artworkLoader; }
+    // The online look-up and its caches (AppStateEnrichment.cpp); made on
+    // first use, from any thread.
+    [[nodiscard]] EnrichmentService *enrichmentService() const;
+    // What the companion server's media routes call.
+    [[nodiscard]] CompanionMediaSources companionMediaSources() const;
     // Lazily created, never started by being read.
     [[nodiscard]] CompanionServer *companionServer();
     [[nodiscard]] RelayManager *relayManager();
@@ -260,6 +271,9 @@ public:
     [[nodiscard]] const std::optional<SettingsTabRequest> &settingsTabRequest() const { return m_settingsTabRequest; }
     void setSettingsTabRequest(const std::optional<SettingsTabRequest> &request);
     void sweepEnrichStaging();
+    // After an apply or undo changed the library: loaders, colours, the
+    // look-up's caches, then the artwork version.
+    void clearCachesAfterLibraryChange();
     void removeUndoFolder(const QString &manifestPath, const QString &journalURL);
     [[nodiscard]] QSet<QString> artworkFilesInUse() const;
 
@@ -620,7 +634,6 @@ private:
     void makeDeck();
     void makeEdits();
     void healthReportStampMayHaveChanged();
-    void clearCachesAfterLibraryChange();
 
     Dependencies m_deps;
     void makeAmbient();
@@ -703,4 +716,6 @@ private:
     std::unique_ptr<MyTagLibraryEdits> m_tagLibraryEdits;
     std::unique_ptr<CompanionEdits> m_companionEdits;
     std::unique_ptr<OnlineMatchApplier> m_onlineMatch;
+    mutable std::once_flag m_enrichmentOnce;
+    mutable std::unique_ptr<EnrichmentService> m_enrichment;
 };

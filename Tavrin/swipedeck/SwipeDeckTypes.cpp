@@ -1,6 +1,9 @@
 #include "SwipeDeckTypes.h"
 
+#include "AppState.h"
 #include "DeckCardModel.h"
+#include "EnrichmentPanelModel.h"
+#include "TrackCardModel.h"
 #include "FilterBarController.h"
 #include "PlaylistAddMenuModel.h"
 #include "SwipeCardRules.h"
@@ -19,6 +22,8 @@ void registerSwipeDeckTypes(QQmlEngine *engine)
         qmlRegisterUncreatableType<DeckCardModel>(uri, 1, 0, "DeckCardModel", QStringLiteral("The controller owns it"));
         qmlRegisterSingletonType<SwipeCardRules>(uri, 1, 0, "SwipeCardRules",
                                                  [](QQmlEngine *, QJSEngine *) -> QObject * { return new SwipeCardRules; });
+        qmlRegisterType<TrackCardModel>(uri, 1, 0, "TrackCardModel");
+        qmlRegisterType<EnrichmentPanelModel>(uri, 1, 0, "EnrichmentPanelModel");
         return true;
     }();
     Q_UNUSED(registered);

@@ -128,6 +128,7 @@ FocusScope {
                                 command: isTop ? deck.swipeCommandValue : ({})
                                 genreEditRequest: isTop ? deck.genreEditRequest : ""
                                 enrichRequest: isTop ? deck.enrichRequest : ""
+                                mainModel: root.mainModel
                                 onExitStarted: deck.markExitStarted(trackID)
                                 onSwiped: (kind, reason) => deck.commitSwipe(trackID, kind, reason)
                                 onEditingEnded: deck.editingEnded()

@@ -19,6 +19,8 @@ Item {
     required property real artworkSize
     property string genreEditRequest: ""
     property string enrichRequest: ""
+    // The main model the card edits through.
+    property QtObject mainModel: null
     required property int removalReason
     required property bool compactHeader
     required property string title
@@ -125,6 +127,7 @@ Item {
             fileMissing: card.fileMissing
             genreEditRequest: card.genreEditRequest
             enrichRequest: card.enrichRequest
+            mainModel: card.mainModel
             onRemoveRequested: (reason) => card.performSwipe(0, reason)
             onEditingEnded: card.editingEnded()
             onRatingChosen: (value) => card.ratingChosen(value)

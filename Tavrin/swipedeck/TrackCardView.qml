@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects as GE
 import TavrinUI
+import Tavrin.Deck
+import "../enrichment"
 
 // The card of one track as the deck shows it: cover, title, artist, the
 // removal mark, rating and the detail line. The full card with its inline
@@ -25,6 +27,7 @@ Rectangle {
     property bool fileMissing: false
     property string genreEditRequest: ""
     property string enrichRequest: ""
+    property QtObject mainModel: null
     signal removeRequested(int reason)
     signal editingEnded()
     signal ratingChosen(int value)
@@ -32,6 +35,26 @@ Rectangle {
     readonly property real padding: compactHeader ? 18 : 24
     readonly property var removalTitles: [qsTr("Sort Out"), qsTr("Sort Out: Defective"), qsTr("Sort Out: Duplicate")]
     readonly property var removalSymbols: ["trash", "exclamationmark.triangle", "doc.on.doc"]
+
+    // Each new request token opens the look-up once.
+    onEnrichRequestChanged: if (enrichRequest !== "" && isTop) cardModel.openEnrichmentPanel()
+
+    Connections {
+        target: cardModel
+        function onShowEnrichmentPanelChanged() {
+            if (cardModel.showEnrichmentPanel)
+                enrichmentPopover.open()
+            else
+                enrichmentPopover.close()
+        }
+    }
+
+    TrackCardModel {
+        id: cardModel
+        appState: card.mainModel
+        trackID: card.trackID
+        onEditingEnded: card.editingEnded()
+    }
 
     width: cardWidth
     implicitHeight: column.implicitHeight + 2 * padding
@@ -86,6 +109,60 @@ Rectangle {
                 anchors.fill: parent
                 visible: card.fileMissing
                 cornerRadius: 12
+            }
+
+            // The look-up, on the front card only.
+            AbstractButton {
+                objectName: "lookUpButton"
+                visible: card.isTop && card.mainModel !== null
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 10
+                width: 28
+                height: 28
+                hoverEnabled: true
+                ToolTip.visible: hovered
+                ToolTip.delay: Theme.tooltipDelay
+                ToolTip.text: qsTr("Look Up Info & Artwork (⇧O)")
+                Accessible.name: qsTr("Look Up Info & Artwork")
+                onClicked: cardModel.openEnrichmentPanel()
+                background: Rectangle {
+                    radius: width / 2
+                    color: Theme.ultraThinMaterial
+                    border.color: Qt.rgba(1, 1, 1, 0.25)
+                    border.width: 1
+                }
+                contentItem: Item {
+                    Icon { anchors.centerIn: parent; name: "sparkles"; size: 13; color: Theme.primaryLabel }
+                }
+            }
+
+            Popup {
+                id: enrichmentPopover
+                objectName: "enrichmentPopover"
+                x: (parent.width - width) / 2
+                y: parent.height - 24
+                padding: 0
+                margins: Theme.spacingS
+                modal: false
+                focus: true
+                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+                onClosed: cardModel.showEnrichmentPanel = false
+                background: Rectangle {
+                    radius: Theme.panelRadius
+                    color: Theme.popoverBackground
+                    border.color: Theme.separator
+                    border.width: 1
+                }
+                contentItem: Loader {
+                    active: enrichmentPopover.visible
+                    focus: true
+                    sourceComponent: EnrichmentPanel {
+                        model: cardModel.enrichmentPanel
+                        currentArtwork: card.coverSource
+                        onCloseRequested: cardModel.showEnrichmentPanel = false
+                    }
+                }
             }
         }
 

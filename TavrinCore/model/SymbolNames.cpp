@@ -108,6 +108,7 @@ constexpr auto kRows = std::to_array<Row>({
     {"music.note.house", "library", false},
     {"music.note.list", "list-music", false},
     {"network.slash", "unplug", false},
+    {"opticaldisc", "disc-3", false},
     {"paintpalette", "palette", false},
     {"pause.fill", "pause", true},
     {"pencil", "pencil", false},

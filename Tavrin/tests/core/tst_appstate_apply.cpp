@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "JournalStore.h"
 #include "AppStateTestSupport.h"
+#include "EnrichmentService.h"
 #include "model/JournalEntry.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
 
 namespace {
 
@@ -50,6 +53,35 @@ class TestAppStateApply : public QObject
     QTemporaryDir m_folder;
     std::unique_ptr<AppDefaults> m_defaults;
     std::unique_ptr<AppState> m_state;
+    std::shared_ptr<std::atomic<int>> m_searches = std::make_shared<std::atomic<int>>(0);
+
+    // A cached look-up result and an indexed cover, as a catalogue would leave them.
+    void seedLookUpCaches(const Track &track)
+    {
+        EnrichmentService *service = m_state->enrichmentService();
+        const QString cover = service->cacheFolder() + QStringLiteral("/cover.jpg");
+        QFile file(cover);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("jpeg");
+        file.close();
+        service->indexArtwork(QStringLiteral("cover"), cover);
+        QFuture<EnrichmentResult> looked = service->lookup(track, false);
+        QTRY_VERIFY(looked.isFinished());
+    }
+    // What an apply or undo left of the caches, and whether the cover index
+    // was already empty when the artwork version last moved.
+    void expectLookUpCachesEmptied(const Track &track, const QList<bool> &indexEmptyAtBump)
+    {
+        // The reload's own bump comes first and keeps the index; the clearing after it empties it.
+        QVERIFY(!indexEmptyAtBump.isEmpty());
+        QVERIFY(indexEmptyAtBump.last());
+        EnrichmentService *service = m_state->enrichmentService();
+        QTRY_VERIFY(QDir(service->cacheFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
+        const int before = *m_searches;
+        QFuture<EnrichmentResult> looked = service->lookup(track, false);
+        QTRY_VERIFY(looked.isFinished());
+        QCOMPARE(m_searches->load(), before + 1);
+    }
 
 private slots:
     void initTestCase()
@@ -71,6 +103,12 @@ private slots:
         deps.bridgeOptions = bridge;
         deps.runningApplications = std::make_shared<NoApplications>();
         deps.rekordboxApplicationFolders = QStringList{};
+        deps.enrichmentSearch = [searches = m_searches](const Track &track) {
+            ++*searches;
+            EnrichmentResult r;
+            r.trackID = track.id;
+            return QtFuture::makeReadyFuture(r);
+        };
         m_state = std::make_unique<AppState>(deps);
         m_state->settings()->setDbPath(databasePath());
         m_state->settings()->setBridgeDir(binDir);
@@ -107,6 +145,22 @@ private slots:
         entry.prev = QString::number(track.rating);
         QVERIFY(m_state->journal()->append(entry));
 
+        // A plain reload keeps what the look-up found.
+        seedLookUpCaches(track);
+        const int searchesBeforeReload = *m_searches;
+        std::optional<AppState::RefreshResult> reloaded;
+        m_state->reloadLibrary([&reloaded](const AppState::RefreshResult &r) { reloaded = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(reloaded.has_value(), 60000);
+        QVERIFY(m_state->enrichmentService()->cachedArtworkURL(QStringLiteral("cover")));
+        QFuture<EnrichmentResult> again = m_state->enrichmentService()->lookup(track, false);
+        QTRY_VERIFY(again.isFinished());
+        QCOMPARE(m_searches->load(), searchesBeforeReload);
+
+        QList<bool> indexEmptyAtBump;
+        const QMetaObject::Connection bumpWatch = connect(m_state.get(), &AppState::artworkVersionChanged, this, [this, &indexEmptyAtBump] {
+            indexEmptyAtBump << !m_state->enrichmentService()->cachedArtworkURL(QStringLiteral("cover"));
+        });
+
         QSignalSpy applying(m_state.get(), &AppState::isApplyingChanged);
         std::optional<ApplyResult> result;
         m_state->startApply(false, false, [&result](const ApplyResult &r) { result = r; });
@@ -120,9 +174,13 @@ private slots:
         QCOMPARE(m_state->entryFate(entry.id), std::optional<EntryFate>(EntryFate::applied));
         QCOMPARE(ratingsInDatabase(m_folder.filePath(QStringLiteral("check.json"))).value(track.id, -1), rating);
         // The working copy was reloaded from the written database.
-        const auto reloaded = m_state->snapshotStore()->tracksByID();
-        QVERIFY(reloaded.contains(track.id));
-        QCOMPARE(reloaded.value(track.id)->rating, rating);
+        const auto reloadedTracks = m_state->snapshotStore()->tracksByID();
+        QVERIFY(reloadedTracks.contains(track.id));
+        QCOMPARE(reloadedTracks.value(track.id)->rating, rating);
+        // The apply emptied the look-up's caches, the cover index before the artwork version moved.
+        expectLookUpCachesEmptied(track, indexEmptyAtBump);
+        seedLookUpCaches(track);
+        indexEmptyAtBump.clear();
 
         // The undo of that apply through the model puts the old rating back
         // and the edit back into the Change List.
@@ -135,6 +193,8 @@ private slots:
         QVERIFY(!m_state->isApplyOrUndoRunning());
         QCOMPARE(ratingsInDatabase(m_folder.filePath(QStringLiteral("check.json"))).value(track.id, -1), track.rating);
         QCOMPARE(m_state->journal()->entries().size(), 1);
+        expectLookUpCachesEmptied(track, indexEmptyAtBump);
+        disconnect(bumpWatch);
     }
 
     void refusalLeavesTheChangeListAndTheRunState()

@@ -268,5 +268,20 @@ Item {
             tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
             compare(deckTest.pendingRemoval("T7"), 1)
         }
+
+        function test_shiftOOpensTheLookUpOnTheTopCard() {
+            keyClick(Qt.Key_O, Qt.ShiftModifier)
+            const popover = findChild(topCard(), "enrichmentPopover")
+            tryVerify(() => popover.opened)
+            compare(deckTest.textInputSources(), ["card.enrich"])
+            tryVerify(() => {
+                const message = findChild(popover.contentItem, "enrichmentMessage")
+                return message !== null && message.visible && message.text === deckTest.noCatalogueText()
+            })
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !popover.visible)
+            compare(deckTest.textInputSources(), [])
+            verify(view.mainModel.deckIDs[0] === "T7")  // Escape closed the panel and swiped nothing
+        }
     }
 }
