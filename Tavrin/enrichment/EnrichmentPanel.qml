@@ -275,7 +275,8 @@ FocusScope {
                     required property var modelData
                     objectName: "enrichmentField_" + modelData.field
                     Layout.fillWidth: true
-                    checked: modelData.checked
+                    text: modelData.label
+                    checked: panel.model.checkedFields.indexOf(modelData.field) >= 0
                     onToggled: panel.model.setFieldChecked(modelData.field, checked)
                     font: Theme.body
                     contentItem: RowLayout {

@@ -105,6 +105,7 @@ void EnrichmentPanelModel::startLoad(bool refresh)
     m_checked.clear();
     emit resultChanged();
     emit chosenChanged();
+    emit checkedChanged();
     // A newer load or another track makes an older answer land nowhere.
     m_sources.loadCandidates(*m_track, refresh).then(this, [this, token](const EnrichmentResult &result) {
         if (token != m_loadToken)
@@ -195,6 +196,7 @@ void EnrichmentPanelModel::choose(int index)
             m_chosenArtwork = std::move(bytes);
     }
     emit chosenChanged();
+    emit checkedChanged();
 }
 
 QVariantList EnrichmentPanelModel::fieldRows() const
@@ -220,7 +222,6 @@ QVariantList EnrichmentPanelModel::fieldRows() const
             {QStringLiteral("label"), label(field)},
             {QStringLiteral("symbol"), symbolName(field)},
             {QStringLiteral("value"), value},
-            {QStringLiteral("checked"), m_checked.contains(field)},
         };
     }
     return rows;
@@ -239,7 +240,16 @@ void EnrichmentPanelModel::setFieldChecked(const QString &raw, bool checked)
         m_checked.insert(*field);
     else
         m_checked.remove(*field);
-    emit chosenChanged();
+    emit checkedChanged();
+}
+
+QStringList EnrichmentPanelModel::checkedFields() const
+{
+    QStringList out;
+    for (MetadataField field : allMetadataFields())
+        if (m_checked.contains(field))
+            out << rawValue(field);
+    return out;
 }
 
 bool EnrichmentPanelModel::canApply() const

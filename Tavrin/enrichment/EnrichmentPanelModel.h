@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -35,9 +36,11 @@ class EnrichmentPanelModel : public QObject
     // One map per candidate: id, sources, title, artist, album, genre, year, confidence.
     Q_PROPERTY(QVariantList candidates READ candidates NOTIFY resultChanged)
     Q_PROPERTY(int chosenIndex READ chosenIndex WRITE choose NOTIFY chosenChanged)
-    // One map per field the chosen candidate has: field, label, symbol, value, checked.
+    // One map per field the chosen candidate has: field, label, symbol, value.
     Q_PROPERTY(QVariantList fieldRows READ fieldRows NOTIFY chosenChanged)
-    Q_PROPERTY(bool canApply READ canApply NOTIFY chosenChanged)
+    // The raw values of the ticked fields.
+    Q_PROPERTY(QStringList checkedFields READ checkedFields NOTIFY checkedChanged)
+    Q_PROPERTY(bool canApply READ canApply NOTIFY checkedChanged)
 
 public:
     struct Sources {
@@ -66,6 +69,7 @@ public:
     [[nodiscard]] QVariantList candidates() const;
     [[nodiscard]] int chosenIndex() const { return m_chosen; }
     [[nodiscard]] QVariantList fieldRows() const;
+    [[nodiscard]] QStringList checkedFields() const;
     [[nodiscard]] bool canApply() const;
     [[nodiscard]] const std::optional<EnrichmentResult> &result() const { return m_result; }
 
@@ -92,6 +96,7 @@ signals:
     void currentArtworkEdgeChanged();
     void resultChanged();
     void chosenChanged();
+    void checkedChanged();
 
 private:
     void resolveTrack();

@@ -51,8 +51,10 @@ Item {
             const apply = findChild(panel, "enrichmentApply")
             verify(!apply.enabled)
 
+            waitForRendering(panel)
             mouseClick(findChild(panel, "enrichmentCandidate_0"))
             tryVerify(() => findChild(panel, "enrichmentField_artwork") !== null)
+            waitForRendering(panel)  // the boxes are laid out
             mouseClick(findChild(panel, "enrichmentField_title"))
             mouseClick(findChild(panel, "enrichmentField_artwork"))
             mouseClick(findChild(panel, "enrichmentField_album"))
@@ -70,6 +72,7 @@ Item {
         function test_secondCandidateOffersWhatItHas() {
             const panel = makePanel(deckTest.makeFakeLookUpPanel())
             tryVerify(() => findChild(panel, "enrichmentCandidate_1") !== null)
+            waitForRendering(panel)
             mouseClick(findChild(panel, "enrichmentCandidate_1"))
             tryVerify(() => findChild(panel, "enrichmentField_title") !== null)
             verify(findChild(panel, "enrichmentField_artwork") === null)
@@ -93,6 +96,8 @@ Item {
             mouseClick(findChild(panel, "enrichmentSearchAgain"))
             tryVerify(() => message.visible)
             verify(!findChild(panel, "enrichmentApply").enabled)
+            panel.destroy()  // before its model
+            wait(0)
         }
 
         function test_escapeCloses() {
