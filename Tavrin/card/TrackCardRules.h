@@ -1,7 +1,11 @@
 #pragma once
 
+#include "model/Track.h"
+
+#include <QLocale>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The track card's texts and tests that need no view.
@@ -12,5 +16,12 @@ namespace TrackCardRules {
 
 // The one notice of a card edit whose Change List append failed.
 [[nodiscard]] QString saveFailedNotice();
+
+// The audio file cannot be there: not streaming, an absolute location, and no
+// file at it. A relative or empty location is never missing.
+[[nodiscard]] bool isFileMissing(const Track &track, const std::function<bool(const QString &)> &exists = {});
+
+// The BPM with no or one fraction digit in the locale: "128", "127.5".
+[[nodiscard]] QString bpmText(double bpm, const QLocale &locale = QLocale());
 
 } // namespace TrackCardRules

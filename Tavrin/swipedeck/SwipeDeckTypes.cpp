@@ -9,6 +9,7 @@
 #include "SwipeCardRules.h"
 #include "SwipeDeckController.h"
 #include "TrackCoverProvider.h"
+#include "WaveformSeekBar.h"
 
 #include <QQmlEngine>
 
@@ -24,6 +25,7 @@ void registerSwipeDeckTypes(QQmlEngine *engine)
                                                  [](QQmlEngine *, QJSEngine *) -> QObject * { return new SwipeCardRules; });
         qmlRegisterType<TrackCardModel>(uri, 1, 0, "TrackCardModel");
         qmlRegisterType<EnrichmentPanelModel>(uri, 1, 0, "EnrichmentPanelModel");
+        qmlRegisterType<WaveformSeekBar>(uri, 1, 0, "WaveformSeekBar");
         return true;
     }();
     Q_UNUSED(registered);

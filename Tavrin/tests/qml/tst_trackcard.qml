@@ -1,0 +1,218 @@
+import QtQuick
+import QtTest
+import Tavrin.Deck
+import "../../swipedeck"
+
+// One track card over a real main model (seven tracks, T7 with a hot cue at
+// 65.4 s of 300 s and an audio file, playlist P1 holding it), a real Change
+// List in a temporary folder and a fake audio engine.
+Item {
+    id: host
+    width: 1000
+    height: 760
+
+    Component {
+        id: cardComponent
+        TrackCardView {
+            x: 20
+            y: 20
+            trackID: "T7"
+            title: ""
+            artist: ""
+            coverSource: ""
+            removalReason: -1
+            cardWidth: 760
+            artworkSize: 240
+            isTop: true
+            compactHeader: false
+        }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    TestCase {
+        id: t
+        name: "TrackCard"
+        when: windowShown
+
+        property var state: null
+        property var card: null
+        property var ended: null
+
+        function init() {
+            state = deckTest.makeAppStateWithAudio()
+            verify(state !== null)
+            card = createTemporaryObject(cardComponent, host, { mainModel: state })
+            ended = createTemporaryObject(spyComponent, host, { target: card, signalName: "editingEnded" })
+            waitForRendering(card)
+        }
+
+        function entries() { return deckTest.journalLines() }
+        function type(text) {
+            for (const c of text)
+                keyClick(c)
+        }
+
+        function editTitle(keys) {
+            mouseDoubleClickSequence(findChild(card, "cardTitle"))
+            const field = findChild(card, "titleField")
+            tryVerify(() => field.visible && field.activeFocus)
+            compare(deckTest.textInputSources(), ["card.title"])
+            field.selectAll()
+            keys(field)
+            return field
+        }
+
+        function test_titleCommitsTrimmedOnReturn() {
+            editTitle(field => { type("  New  "); keyClick(Qt.Key_Return) })
+            compare(entries(), ["setTitle|T7|New|Title 7"])
+            verify(!findChild(card, "titleField").visible)
+            verify(ended.count >= 1)
+            compare(deckTest.textInputSources(), [])
+        }
+
+        function test_titleEditsThatWriteNothing_data() {
+            return [
+                { tag: "escape", keys: () => { type("Other"); keyClick(Qt.Key_Escape) } },
+                { tag: "empty", keys: () => { keyClick(Qt.Key_Delete); keyClick(Qt.Key_Return) } },
+                { tag: "unchanged", keys: () => { keyClick(Qt.Key_End); keyClick(Qt.Key_Return) } },
+                { tag: "click elsewhere", keys: () => { type("Other"); mouseClick(card, card.width - 10, card.height - 10) } },
+            ]
+        }
+        function test_titleEditsThatWriteNothing(data) {
+            editTitle(data.keys)
+            tryVerify(() => !findChild(card, "titleField").visible)
+            compare(entries(), [])
+            verify(ended.count >= 1)
+            compare(deckTest.textInputSources(), [])
+        }
+
+        function test_genrePopoverCommitsOnReturn() {
+            mouseClick(findChild(card, "genreChip"))
+            const popover = findChild(card, "genrePopover")
+            tryVerify(() => popover.opened)
+            const field = findChild(card, "genreField")
+            tryVerify(() => field.activeFocus)
+            compare(deckTest.textInputSources(), ["card.genre"])
+            type("Techno")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !popover.visible)
+            compare(entries(), ["setGenre|T7|Techno|"])
+            compare(deckTest.textInputSources(), [])
+            verify(ended.count >= 1)
+        }
+
+        function test_starsAndSwatchesAppend() {
+            const stars = findChild(card, "starRating")
+            mouseClick(stars, 28 * 3 + 14, stars.height / 2)
+            const swatches = findChild(card, "colorSwatches")
+            mouseClick(swatches, 14, 14)
+            const lines = entries()
+            compare(lines.length, 2)
+            verify(lines[0].startsWith("setRating|T7|4|"))
+            verify(lines[1].startsWith("setColor|T7|"))
+        }
+
+        function openMenu() {
+            const menu = findChild(card, "cardContextMenu")
+            mouseClick(card, 40, card.height - 40, Qt.RightButton)
+            tryVerify(() => menu.opened)
+            return menu
+        }
+
+        function test_sortOutItemsAndUnmark() {
+            const removed = createTemporaryObject(spyComponent, host, { target: card, signalName: "removeRequested" })
+            let menu = openMenu()
+            verify(!findChild(card, "unmarkItem").visible)
+            findChild(card, "sortOutItem_2").triggered()
+            compare(removed.count, 1)
+            compare(removed.signalArguments[0][0], 2)
+            menu.close()
+            tryVerify(() => !menu.visible)
+            deckTest.markDuplicate("T7")
+            menu = openMenu()
+            verify(findChild(card, "unmarkItem").visible)
+            findChild(card, "unmarkItem").triggered()
+            compare(deckTest.pendingRemoval("T7"), -1)
+        }
+
+        function test_duplicatePlaylistAsksFirst_data() {
+            return [
+                { tag: "add anyway", button: "addAnywayButton", lines: ["addToPlaylist|T7|P1|dup-ok"] },
+                { tag: "cancel", button: "cancelDuplicateButton", lines: [] },
+            ]
+        }
+        function test_duplicatePlaylistAsksFirst(data) {
+            card.model.selectPlaylist("P1", true)
+            const alert = findChild(card, "duplicatePlaylistAlert")
+            tryVerify(() => alert.opened)
+            compare(alert.title, "Track Is Already in \u201CWarm Up\u201D")
+            compare(entries(), [])
+            mouseClick(findChild(alert, data.button))
+            tryVerify(() => !alert.visible)
+            compare(entries(), data.lines)
+        }
+
+        function test_firstPlaylistAdditionIsNew() {
+            card.model.selectPlaylist("P2", false)
+            compare(entries(), ["addToPlaylist|T7|P2|new"])
+        }
+
+        function test_playButtonArmsAutoPlay() {
+            mouseMove(findChild(card, "artworkBlock"))
+            const play = findChild(card, "playButton")
+            tryVerify(() => play.opacity === 1)
+            mouseClick(play)
+            verify(state.player.autoPlayArmed)
+            compare(state.player.ownerTrackID, "T7")
+        }
+
+        function test_seekingOnTheStrip() {
+            // Not loaded: a click at 30 % starts the track there.
+            const bar = findChild(card, "fallbackSeekBar")
+            mouseClick(bar, bar.width * 0.3, bar.height / 2)
+            compare(state.player.ownerTrackID, "T7")
+            verify(state.player.autoPlayArmed)
+            compare(deckTest.engineSeeks(), [90000])
+            // Loaded: clicks seek, a drag off the left edge seeks to the start.
+            deckTest.answerLength(300000)
+            mouseClick(bar, bar.width * 0.5, bar.height / 2)
+            compare(deckTest.engineSeeks().slice(-1), [150000])
+            mouseDrag(bar, bar.width * 0.5, bar.height / 2, -bar.width * 0.5 - 20, 0)
+            compare(deckTest.engineSeeks().slice(-1), [0])
+        }
+
+        function test_hotCueMarkerJumps() {
+            deckTest.giveWaveform(card.model)
+            const strip = findChild(card, "waveformSeekBar")
+            tryVerify(() => strip.visible && findChild(strip, "cueMarker_0") !== null)
+            card.model.togglePlayback()
+            deckTest.answerLength(300000)
+            const head = findChild(findChild(strip, "cueMarker_0"), "cueMarkerHead")
+            mouseClick(head)
+            compare(deckTest.engineSeeks().slice(-1), [65400])  // 0.218 of 300 s
+            waitForRendering(card)
+            const dir = deckTest.shotsDir()
+            if (dir !== "")
+                grabImage(card).save(dir + "/track-card-playing.png")
+        }
+
+        function test_sourcesGoWithTheCard() {
+            mouseDoubleClickSequence(findChild(card, "cardTitle"))
+            tryVerify(() => findChild(card, "titleField").activeFocus)
+            compare(deckTest.textInputSources(), ["card.title"])
+            card.destroy()
+            tryVerify(() => deckTest.textInputSources().length === 0)
+        }
+
+        function test_unwritableChangeListShowsTheNotice() {
+            deckTest.setFailingWrites(true)
+            editTitle(field => { type("New"); keyClick(Qt.Key_Return) })
+            compare(deckTest.noticeText(), "Couldn't save the change. Check disk space and write access for the Change List.")
+            verify(!findChild(card, "titleField").visible)
+            deckTest.setFailingWrites(false)
+        }
+    }
+}

@@ -1,0 +1,96 @@
+// The card's waveform strip: the geometry of a 1200-column three-band
+// waveform with 16 cues in a 600-point strip, and one repaint of a playing
+// card's strip into an image the size the scene graph would give it.
+#include "WaveformGeometry.h"
+#include "WaveformSeekBar.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+std::shared_ptr<const AnlzWaveform> threeBand(int columns)
+{
+    QList<WaveColumn> cols;
+    cols.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        cols << WaveColumn{quint8(20 + (i * 13) % 100), quint8(10 + (i * 7) % 80), quint8((i * 5) % 60), 0};
+    QList<double> beats;
+    for (double t = 0; t < 360; t += 1.875)
+        beats << t;
+    return std::make_shared<const AnlzWaveform>(AnlzWaveform::Kind::threeBand, cols, beats);
+}
+
+QList<RBCue> sixteenCues()
+{
+    QList<RBCue> cues;
+    for (int i = 0; i < 16; ++i) {
+        RBCue c;
+        c.kind = i % 2 == 0 ? 1 + (i / 2) % 3 : 0;
+        c.inMsec = 10000 + i * 20000;
+        c.outMsec = i % 4 == 0 ? c.inMsec + 8000 : -1;
+        c.colorTableIndex = 1 + i;
+        cues << c;
+    }
+    return cues;
+}
+
+// Everything the strip draws and the markers, for one frame.
+void BM_Geometry(benchmark::State &state)
+{
+    const auto waveform = threeBand(1200);
+    WaveformGeometry::Input input;
+    input.waveform = waveform.get();
+    input.cues = sixteenCues();
+    input.duration = 360;
+    input.progressFraction = 0.42;
+    input.accent = QColor(120, 46, 224);
+    QList<WaveformGeometry::FilledRect> rects;
+    for (auto _ : state) {
+        rects.clear();
+        WaveformGeometry::appendCanvasRects(input, 600, 56, rects);
+        auto markers = WaveformGeometry::cueMarkers(input.cues, input.duration, 600);
+        benchmark::DoNotOptimize(rects.data());
+        benchmark::DoNotOptimize(markers.data());
+    }
+}
+BENCHMARK(BM_Geometry)->Unit(benchmark::kMicrosecond);
+
+// One repaint of a playing card's strip at 2x, as the painted item does it.
+void BM_Repaint(benchmark::State &state)
+{
+    WaveformSeekBar bar;
+    bar.setSize(QSizeF(600, 56));
+    bar.setWaveform(threeBand(1200));
+    bar.setCues(sixteenCues());
+    bar.setDuration(360);
+    bar.setAccentColor(QColor(120, 46, 224));
+    QImage image(1200, 112, QImage::Format_ARGB32_Premultiplied);
+    double progress = 0.3;
+    for (auto _ : state) {
+        progress = progress > 0.9 ? 0.3 : progress + 0.001;  // the player moved
+        bar.setProgressFraction(progress);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(2, 2);
+        bar.paint(&painter);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_Repaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
