@@ -69,14 +69,15 @@ void BM_Repaint(benchmark::State &state)
     bar.setCues(sixteenCues());
     bar.setDuration(360);
     bar.setAccentColor(QColor(120, 46, 224));
+    // The scene graph's image at a device pixel ratio of 2.
     QImage image(1200, 112, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
     double progress = 0.3;
     for (auto _ : state) {
         progress = progress > 0.9 ? 0.3 : progress + 0.001;  // the player moved
         bar.setProgressFraction(progress);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        painter.scale(2, 2);
         bar.paint(&painter);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());

@@ -46,7 +46,11 @@ bool appendBars(const Input &input, double width, double height, QList<FilledRec
     const AnlzWaveform::BandGains gains = input.waveform->bandGains();
     const QColor low = lowBandColor(), mid = midBandColor(), high = highBandColor();
     const QColor unplayedMono = QColor::fromRgbF(0.78f, 0.78f, 0.78f);
-    out.reserve(out.size() + bars * (kind == AnlzWaveform::Kind::threeBand ? 3 : 2));
+    // Band by band (bars never overlap each other), so equal colours come in
+    // runs a painter can fill in one call.
+    QList<FilledRect> layers[3];
+    for (QList<FilledRect> &layer : layers)
+        layer.reserve(bars);
 
     for (int i = 0; i < bars; ++i) {
         const ColumnRange range = columnRange(i, n, bars);
@@ -59,32 +63,34 @@ bool appendBars(const Input &input, double width, double height, QList<FilledRec
             v3 = std::max(v3, col.v3);
         }
         const double x = i * pitch;
-        const auto bar = [&](double h, const QColor &color) {
+        const auto bar = [&](int layer, double h, const QColor &color) {
             if (h >= 0.5)
-                out.append({QRectF(x, height - h, pitch, h), color});
+                layers[layer].append({QRectF(x, height - h, pitch, h), color});
         };
         switch (kind) {
         case AnlzWaveform::Kind::threeBand: {
             const double lowPart = gains.low * v0;
             const double midPart = gains.mid * v1;
             const double total = lowPart + midPart + gains.high * v2;
-            bar(height * total / scale, high);
-            bar(height * (lowPart + midPart) / scale, mid);
-            bar(height * lowPart / scale, low);
+            bar(0, height * total / scale, high);
+            bar(1, height * (lowPart + midPart) / scale, mid);
+            bar(2, height * lowPart / scale, low);
             break;
         }
         case AnlzWaveform::Kind::colorPreview: {
             const QColor color = QColor::fromRgbF(float(std::min(v0 / 127.0, 1.0)), float(std::min(v1 / 127.0, 1.0)),
                                                   float(std::min(v2 / 127.0, 1.0)));
-            bar(height * v3 / scale, withOpacity(color, 0.45));
-            bar(height * v2 / scale, color);
+            bar(0, height * v3 / scale, withOpacity(color, 0.45));
+            bar(1, height * v2 / scale, color);
             break;
         }
         case AnlzWaveform::Kind::mono:
-            bar(height * v0 / scale, x + pitch / 2 <= played ? input.accent : unplayedMono);
+            bar(0, height * v0 / scale, x + pitch / 2 <= played ? input.accent : unplayedMono);
             break;
         }
     }
+    for (const QList<FilledRect> &layer : layers)
+        out.append(layer);
     return true;
 }
 

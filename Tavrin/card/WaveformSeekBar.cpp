@@ -3,8 +3,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 WaveformSeekBar::WaveformSeekBar(QQuickItem *parent) : QQuickPaintedItem(parent)
@@ -107,17 +109,93 @@ void WaveformSeekBar::rebuildMarkers()
     emit markersChanged();
 }
 
+namespace {
+
+// x * a / 255, rounded, without a division.
+inline uint mul255(uint x, uint a)
+{
+    const uint t = x * a + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Source over for premultiplied pixels.
+inline QRgb over(QRgb dst, QRgb src, uint keep)
+{
+    return src + ((mul255((dst >> 24) & 0xff, keep) << 24) | (mul255((dst >> 16) & 0xff, keep) << 16)
+                  | (mul255((dst >> 8) & 0xff, keep) << 8) | mul255(dst & 0xff, keep));
+}
+
+// The strip's rectangles at device pixels, one pass over their pixels. The
+// painter's own fills hand every tall rectangle to worker threads, which for
+// a thousand thin bars costs far more than the pixels.
+void rasterize(const QList<WaveformGeometry::FilledRect> &rects, qreal dpr, QImage &buffer)
+{
+    const int width = buffer.width();
+    const int height = buffer.height();
+    uchar *bits = buffer.bits();
+    const qsizetype stride = buffer.bytesPerLine();
+    for (const WaveformGeometry::FilledRect &r : rects) {
+        const int x0 = std::clamp(qRound(r.rect.left() * dpr), 0, width);
+        const int x1 = std::clamp(std::max(qRound(r.rect.right() * dpr), x0 + 1), 0, width);
+        const int y0 = std::clamp(qRound(r.rect.top() * dpr), 0, height);
+        const int y1 = std::clamp(qRound(r.rect.bottom() * dpr), 0, height);
+        const QRgb src = qPremultiply(r.color.rgba());
+        const uint keep = 255 - qAlpha(src);
+        for (int y = y0; y < y1; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+            if (keep == 0) {
+                std::fill(line + x0, line + x1, src);
+                continue;
+            }
+            for (int x = x0; x < x1; ++x)
+                line[x] = over(line[x], src, keep);
+        }
+    }
+}
+
+// Whatever reached the rounded corners is cut back to the background's coverage.
+void cutCorners(const QImage &base, int radius, QImage &buffer)
+{
+    const int width = buffer.width();
+    const int height = buffer.height();
+    const int r = std::min({radius, width / 2, height / 2});
+    for (int y = 0; y < height; ++y) {
+        if (y >= r && y < height - r)
+            continue;
+        auto *line = reinterpret_cast<QRgb *>(buffer.scanLine(y));
+        const auto *cover = reinterpret_cast<const QRgb *>(base.constScanLine(y));
+        for (int x : {0, width - r}) {
+            for (int i = x; i < x + r; ++i) {
+                const uint a = qAlpha(cover[i]);
+                const QRgb p = line[i];
+                line[i] = qRgba(qRed(p) * a / 255, qGreen(p) * a / 255, qBlue(p) * a / 255, qAlpha(p) * a / 255);
+            }
+        }
+    }
+}
+
+} // namespace
+
 void WaveformSeekBar::paint(QPainter *painter)
 {
     const double w = width();
     const double h = height();
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(0, 0, w, h), WaveformGeometry::cornerRadius, WaveformGeometry::cornerRadius);
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->fillPath(shape, WaveformGeometry::backgroundColor());
-    painter->setClipPath(shape);
-    // About one bar per point: edges need no smoothing.
-    painter->setRenderHint(QPainter::Antialiasing, false);
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(qCeil(w * dpr), qCeil(h * dpr));
+    if (pixels.isEmpty())
+        return;
+    // The rounded background, made once per size.
+    if (m_base.size() != pixels) {
+        m_base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_base.fill(Qt::transparent);
+        QPainter base(&m_base);
+        base.setRenderHint(QPainter::Antialiasing, true);
+        base.scale(dpr, dpr);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(0, 0, w, h), WaveformGeometry::cornerRadius, WaveformGeometry::cornerRadius);
+        base.fillPath(shape, WaveformGeometry::backgroundColor());
+        m_buffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    }
     WaveformGeometry::Input input;
     input.waveform = m_waveform.get();
     input.cues = m_cues;
@@ -126,8 +204,12 @@ void WaveformSeekBar::paint(QPainter *painter)
     input.accent = m_accent;
     m_rects.clear();
     WaveformGeometry::appendCanvasRects(input, w, h, m_rects);
-    for (const WaveformGeometry::FilledRect &r : std::as_const(m_rects))
-        painter->fillRect(r.rect, r.color);
+    std::memcpy(m_buffer.bits(), m_base.constBits(), size_t(m_base.sizeInBytes()));
+    rasterize(m_rects, dpr, m_buffer);
+    cutCorners(m_base, qCeil(WaveformGeometry::cornerRadius * dpr), m_buffer);
+    // At the device's own ratio the image is copied pixel for pixel.
+    m_buffer.setDevicePixelRatio(dpr);
+    painter->drawImage(QPointF(0, 0), m_buffer);
 }
 
 double WaveformSeekBar::steppedFraction(int direction) const

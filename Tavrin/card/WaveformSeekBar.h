@@ -5,6 +5,7 @@
 #include "model/RBCue.h"
 
 #include <QColor>
+#include <QImage>
 #include <QQuickPaintedItem>
 #include <QVariantList>
 
@@ -90,4 +91,6 @@ private:
     QColor m_accent;
     QVariantList m_markers;
     QList<WaveformGeometry::FilledRect> m_rects;  // reused between paints
+    QImage m_base;    // the rounded background at device pixels
+    QImage m_buffer;  // the background with the rectangles
 };
