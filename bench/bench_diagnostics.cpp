@@ -4,6 +4,7 @@
 // (16 ms) on one core. The report writer and the text follow for scale.
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "BenchAppState.h"
 #include "FeedbackLimits.h"
 #include "FeedbackService.h"
 #include "Snapshot.h"
@@ -51,20 +52,7 @@ struct Rig {
             journal.write(QJsonDocument(e.toJson()).toJson(QJsonDocument::Compact) + '\n');
         }
         journal.close();
-        defaults = std::make_unique<AppDefaults>(dir.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = defaults.get();
-        deps.dataFolder = data;
-        BridgeClient::Options bridge;
-        bridge.executableDir = dir.filePath(QStringLiteral("no-bridge"));
-        deps.bridgeOptions = bridge;
-        deps.rekordboxApplicationFolders = QStringList{};
-        state = std::make_unique<AppState>(deps);
-        state->journal()->load();
-        QEventLoop loop;
-        QObject::connect(state->snapshotStore(), &SnapshotStore::loadFinished, &loop, &QEventLoop::quit);
-        state->snapshotStore()->load();
-        loop.exec();
+        state = loadBenchAppState(dir.path(), data, defaults);
         // Created before the timing, as on a second collection.
         (void)state->companionServer();
         (void)state->relayManager();

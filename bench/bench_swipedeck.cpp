@@ -4,6 +4,7 @@
 // with 100,000 tracks and 5,000 pending entries.
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "BenchAppState.h"
 #include "EmptyDeck.h"
 #include "Snapshot.h"
 #include "SwipeDeckController.h"
@@ -55,20 +56,7 @@ struct DeckRig {
             journal.write(QJsonDocument(e.toJson()).toJson(QJsonDocument::Compact) + '\n');
         }
         journal.close();
-        defaults = std::make_unique<AppDefaults>(dir.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = defaults.get();
-        deps.dataFolder = data;
-        BridgeClient::Options bridge;
-        bridge.executableDir = dir.filePath(QStringLiteral("no-bridge"));
-        deps.bridgeOptions = bridge;
-        deps.rekordboxApplicationFolders = QStringList{};
-        state = std::make_unique<AppState>(deps);
-        state->journal()->load();
-        QEventLoop loop;
-        QObject::connect(state->snapshotStore(), &SnapshotStore::loadFinished, &loop, &QEventLoop::quit);
-        state->snapshotStore()->load();
-        loop.exec();
+        state = loadBenchAppState(dir.path(), data, defaults);
         state->rebuildQueue();
         deck = std::make_unique<SwipeDeckController>();
         deck->setAppState(state.get());

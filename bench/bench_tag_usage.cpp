@@ -5,6 +5,7 @@
 // key, the copies) must fit well inside one frame (16 ms).
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "BenchAppState.h"
 #include "JournalEntry.h"
 #include "JournalStore.h"
 #include "LibraryLookups.h"
@@ -86,21 +87,7 @@ struct Library {
             journal.write(QJsonDocument(e.toJson()).toJson(QJsonDocument::Compact) + '\n');
         journal.close();
 
-        defaults = std::make_unique<AppDefaults>(dir.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = defaults.get();
-        deps.dataFolder = data;
-        BridgeClient::Options bridge;
-        bridge.executableDir = dir.filePath(QStringLiteral("no-bridge"));
-        deps.bridgeOptions = bridge;
-        deps.rekordboxApplicationFolders = QStringList{};
-        state = std::make_unique<AppState>(deps);
-        state->journal()->load();
-        QEventLoop loop;
-        QObject::connect(state->snapshotStore(), &SnapshotStore::loadFinished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        state->snapshotStore()->load();
-        loop.exec();
+        state = loadBenchAppState(dir.path(), data, defaults);
         if (!state->snapshotStore()->snapshot())
             qFatal("the working copy did not load");
         if (state->journal()->entries().size() != kPending)
