@@ -1,32 +1,14 @@
 // The setup assistant's state with fake callbacks: initial plan and seeds,
 // the rebuild rule and the focus rule.
+#include "OnboardingTestSupport.h"
 #include "OnboardingWizardModel.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace onboardingtest;
+
 namespace {
-
-TagCategory category(const QString &id, const QString &name, int seq, const QStringList &tags = {})
-{
-    TagCategory c{id, name, seq, {}};
-    for (qsizetype i = 0; i < tags.size(); ++i)
-        c.tags.append({id + QStringLiteral("t") + QString::number(i + 1), tags.at(i), int(i) + 1});
-    return c;
-}
-
-QList<TagCategory> library()
-{
-    return {category("1", "Genre", 1), category("2", "Moods", 2, {"Dark", "Happy"}), category("3", "Situation", 3)};
-}
-
-StyleTagProposal proposal(const QStringList &names)
-{
-    StyleTagProposal p;
-    for (const QString &name : names)
-        p.styles.append({name, 1, {name}});
-    return p;
-}
 
 struct Calls {
     QList<bool> textInput;
