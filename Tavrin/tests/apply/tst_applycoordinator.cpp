@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -171,8 +172,12 @@ class TestApplyCoordinator : public QObject
             result = r;
             loop.quit();
         });
+        // A run that never reports must fail the test, not hang the suite.
+        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
         if (!result)
             loop.exec();
+        if (!result)
+            return std::unexpected(ApplyFailure::failed(QStringLiteral("apply never reported")));
         return *result;
     }
 
