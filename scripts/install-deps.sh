@@ -12,7 +12,7 @@ PACKAGES=(
   qml6-module-qtquick-templates qml6-module-qtquick-dialogs qml6-module-qtmultimedia
   qml6-module-qtqml-models qml6-module-qtquick-shapes
   libqt6svg6 libgl-dev libxkbcommon-dev
-  libsimdjson-dev zlib1g-dev libsqlite3-dev sqlite3 libtag1-dev libqrencode-dev
+  libsimdjson-dev zlib1g-dev libsqlite3-dev sqlite3 libtag1-dev libqrencode-dev zbar-tools
   libavahi-client-dev libssl-dev libarchive-dev
   openssh-client
   libbenchmark-dev ffmpeg xvfb xauth

@@ -9,6 +9,7 @@
 #include "HelpLinks.h"
 #include "MainWindowTypes.h"
 #include "PlatformTerms.h"
+#include "QRCodeImage.h"
 #include "review/ReviewArtworkFetch.h"
 #include "review/ReviewController.h"
 #include "SingleInstance.h"
@@ -75,6 +76,7 @@ bool TavrinApp::load()
     context->setContextProperty(QStringLiteral("bridgeSetupRunner"), BridgeSetupRunner::shared());
     m_engine->addImageProvider(QString::fromLatin1(ReviewArtworkProvider::name),
                                new ReviewArtworkProvider(this, reviewArtworkFetch(appState())));
+    m_engine->addImageProvider(QString::fromLatin1(QRCodeProvider::name), new QRCodeProvider);
     m_engine->load(QUrl(mainWindowURL));
     return mainWindow() != nullptr;
 }

@@ -8,6 +8,7 @@
 #include "PairingTexts.h"
 #include "RemoteStatusModel.h"
 #include "RootViewModel.h"
+#include "QRPairingModel.h"
 #include "SettingsViewModel.h"
 #include "SessionProgressModel.h"
 #include "TagManagerSheetModel.h"
@@ -59,6 +60,7 @@ void registerMainWindowTypes()
     qmlRegisterType<RootViewModel>(uri, 1, 0, "RootViewModel");
     qmlRegisterType<TagManagerSheetModel>(uri, 1, 0, "TagManagerSheetModel");
     qmlRegisterType<SettingsViewModel>(uri, 1, 0, "SettingsViewModel");
+    qmlRegisterType<QRPairingModel>(uri, 1, 0, "QRPairingModel");
     qmlRegisterType<WelcomeViewModel>(uri, 1, 0, "WelcomeViewModel");
     qmlRegisterSingletonType<MainWindowTexts>(uri, 1, 0, "MainWindowTexts",
                                               [](QQmlEngine *, QJSEngine *) -> QObject * { return new MainWindowTexts; });

@@ -153,7 +153,7 @@ public:
     void deactivate(std::function<void()> done = {});
 
     // For the views.
-    Q_INVOKABLE void activateFromSettings(const QString &invite) { activate(invite); }
+    Q_INVOKABLE void activateFromSettings() { activate(std::nullopt); }
     Q_INVOKABLE void checkFromSettings() { check(); }
     Q_INVOKABLE void restartFromSettings() { restartTunnel(); }
     Q_INVOKABLE void deactivateFromSettings() { deactivate(); }

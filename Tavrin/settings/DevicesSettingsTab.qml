@@ -6,7 +6,7 @@ import "../mainwindow"
 
 // The "iPhone & iPad" tab's companion section: the server switch and status,
 // the static PIN with "New PIN" and "Reset Pairings…", and what the app does.
-ColumnLayout {
+ScrollView {
     id: root
     objectName: "devicesTab"
 
@@ -15,91 +15,115 @@ ColumnLayout {
     readonly property var settings: appState.settings
     readonly property var server: model.companionServer
     property bool showResetPairingsConfirm: false
-    spacing: Theme.spacingL
+    signal qrPairingRequested()
+    contentWidth: availableWidth
+    clip: true
 
-    SettingsSection {
-        title: "Companion App"
-        SettingsToggle {
-            objectName: "companionServerEnabled"
-            text: "Enable Companion Server"
-            checked: root.settings.companionServerEnabled
-            onToggled: on => root.model.setCompanionServerEnabled(on)
-        }
-        RowLayout {
-            Layout.fillWidth: true
-            Text { text: "Status"; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
-            Rectangle {
-                width: 8; height: 8; radius: 4
-                color: root.server && root.server.isRunning ? Theme.green : Theme.secondaryLabel
+    ColumnLayout {
+        width: root.availableWidth
+        spacing: Theme.spacingL
+
+        SettingsSection {
+            title: "Companion App"
+            SettingsToggle {
+                objectName: "companionServerEnabled"
+                text: "Enable Companion Server"
+                checked: root.settings.companionServerEnabled
+                onToggled: on => root.model.setCompanionServerEnabled(on)
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Text { text: "Status"; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
+                Rectangle {
+                    width: 8; height: 8; radius: 4
+                    color: root.server && root.server.isRunning ? Theme.green : Theme.secondaryLabel
+                }
+                Text {
+                    objectName: "companionStatus"
+                    text: root.model.companionStatusText(!!root.server && root.server.isRunning, root.server ? root.server.port : 0)
+                    font: Theme.body
+                    color: text === "Stopped" ? Theme.secondaryLabel : Theme.label
+                }
+            }
+            RowLayout {
+                visible: !!root.server && root.server.lastError !== ""
+                Icon { name: "xmark.octagon.fill"; color: Theme.red; size: Theme.calloutSize + 2 }
+                Text { objectName: "companionError"; text: root.server ? root.server.lastError : ""; textFormat: Text.PlainText; font: Theme.callout; color: Theme.red; Layout.fillWidth: true; wrapMode: Text.Wrap }
             }
             Text {
-                objectName: "companionStatus"
-                text: root.model.companionStatusText(!!root.server && root.server.isRunning, root.server ? root.server.port : 0)
-                font: Theme.body
-                color: text === "Stopped" ? Theme.secondaryLabel : Theme.label
+                objectName: "lockoutLine"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: root.server ? root.model.lockoutLine(root.server.pairLockoutUntil) : ""
+                font: Theme.callout
+                color: Theme.orange
+                wrapMode: Text.Wrap
             }
-        }
-        RowLayout {
-            visible: !!root.server && root.server.lastError !== ""
-            Icon { name: "xmark.octagon.fill"; color: Theme.red; size: Theme.calloutSize + 2 }
-            Text { objectName: "companionError"; text: root.server ? root.server.lastError : ""; textFormat: Text.PlainText; font: Theme.callout; color: Theme.red; Layout.fillWidth: true; wrapMode: Text.Wrap }
-        }
-        Text {
-            objectName: "lockoutLine"
-            Layout.fillWidth: true
-            visible: text !== ""
-            text: root.server ? root.model.lockoutLine(root.server.pairLockoutUntil) : ""
-            font: Theme.callout
-            color: Theme.orange
-            wrapMode: Text.Wrap
-        }
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 12
-            Text { text: "Pairing PIN"; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
-            TextEdit {
-                objectName: "pairingPIN"
-                readOnly: true
-                selectByMouse: true
-                text: root.model.companionPIN
-                textFormat: TextEdit.PlainText
-                font.family: Theme.monoFamily
-                font.pixelSize: 28
-                font.weight: Font.DemiBold
-                font.letterSpacing: 4
-                color: Theme.label
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                Text { text: "Pairing PIN"; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
+                TextEdit {
+                    objectName: "pairingPIN"
+                    readOnly: true
+                    selectByMouse: true
+                    text: root.model.companionPIN
+                    textFormat: TextEdit.PlainText
+                    font.family: Theme.monoFamily
+                    font.pixelSize: 28
+                    font.weight: Font.DemiBold
+                    font.letterSpacing: 4
+                    color: Theme.label
+                }
+                RowButton {
+                    objectName: "newPIN"
+                    text: "New PIN"
+                    onClicked: root.server.regeneratePIN()
+                }
+                RowButton {
+                    objectName: "resetPairings"
+                    text: "Reset Pairings…"
+                    role: "destructive"
+                    enabled: root.model.pairedDeviceCount > 0
+                    onClicked: root.showResetPairingsConfirm = true
+                }
             }
-            RowButton {
-                objectName: "newPIN"
-                text: "New PIN"
-                onClicked: root.server.regeneratePIN()
+            Button {
+                objectName: "pairWithQRCode"
+                text: "Pair with QR Code…"
+                contentItem: RowLayout {
+                    spacing: 6
+                    Icon { name: "qrcode"; size: Theme.bodySize; color: parent.parent.enabled ? Theme.label : Theme.tertiaryLabel }
+                    Text {
+                        text: "Pair with QR Code…"
+                        font: Theme.body
+                        color: parent.parent.enabled ? Theme.label : Theme.tertiaryLabel
+                    }
+                }
+                enabled: !!root.server && root.server.isRunning
+                ToolTip.visible: hovered
+                ToolTip.delay: Theme.tooltipDelay
+                ToolTip.text: "QR code with address and one-time PIN. Your iPhone scans it and pairs."
+                onClicked: root.qrPairingRequested()
             }
-            RowButton {
-                objectName: "resetPairings"
-                text: "Reset Pairings…"
-                role: "destructive"
-                enabled: root.model.pairedDeviceCount > 0
-                onClicked: root.showResetPairingsConfirm = true
-            }
-        }
-        SettingsCaption {
-            font: Theme.callout
-            text: "The PIN shows up on this computer as soon as an iPhone or iPad wants to pair. This static PIN is the fallback for connecting manually."
-        }
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.topMargin: 4
-            Layout.bottomMargin: 4
-            spacing: 12
-            Icon { Layout.alignment: Qt.AlignTop; name: "iphone.radiowaves.left.and.right"; color: Theme.blue; size: Theme.title2Size }
             SettingsCaption {
                 font: Theme.callout
-                text: "Your iPhone or iPad reads the copy and sends edits to the Change List. Your rekordbox database stays untouched."
+                text: "The PIN shows up on this computer as soon as an iPhone or iPad wants to pair. This static PIN is the fallback for connecting manually."
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                Layout.bottomMargin: 4
+                spacing: 12
+                Icon { Layout.alignment: Qt.AlignTop; name: "iphone.radiowaves.left.and.right"; color: Theme.blue; size: Theme.title2Size }
+                SettingsCaption {
+                    font: Theme.callout
+                    text: "Your iPhone or iPad reads the copy and sends edits to the Change List. Your rekordbox database stays untouched."
+                }
             }
         }
+        RemoteAccessSection { model: root.model }
     }
-    RemoteAccessStandIn {}
-    Item { Layout.fillHeight: true }
 
     Dialog {
         id: resetConfirm

@@ -1,57 +1,287 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import TavrinUI
 import "../mainwindow"
 
-// The "Library" tab: where rekordbox's database is, and whether the bridge
-// works with it.
-ColumnLayout {
+// The "Library" tab: where rekordbox's database is, whether the bridge works
+// with it, reloading the library and building the bridge, and the safety model.
+ScrollView {
     id: root
     objectName: "libraryTab"
 
     required property var appState
     required property var model
     readonly property var settings: appState.settings
-    spacing: Theme.spacingL
+    readonly property var runner: model.setupRunner
+    contentWidth: availableWidth
+    clip: true
 
-    SettingsSection {
-        title: "rekordbox Database"
-        Text {
-            objectName: "dbPathText"
-            Layout.fillWidth: true
-            text: root.settings.dbPath
-            textFormat: Text.PlainText
-            font: Theme.body
-            color: Theme.label
-            elide: Text.ElideMiddle
+    FileDialog {
+        id: dbImporter
+        objectName: "dbImporter"
+        title: "Choose master.db"
+        fileMode: FileDialog.OpenFile
+        onAccepted: root.model.chooseDatabaseFile(root.model.localPath(selectedFile))
+    }
+    FolderDialog {
+        id: bridgeDirImporter
+        objectName: "bridgeDirImporter"
+        title: "Choose Bridge Folder"
+        onAccepted: root.model.chooseBridgeFolder(root.model.localPath(selectedFolder))
+    }
+
+    ColumnLayout {
+        width: root.availableWidth
+        spacing: Theme.spacingL
+
+        SettingsSection {
+            title: "rekordbox Database"
+            Component.onCompleted: root.model.locateIfNeeded()
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Text { text: "rekordbox master.db"; font: Theme.body; color: Theme.label }
+                TextField {
+                    objectName: "dbPathField"
+                    Layout.fillWidth: true
+                    text: root.settings.dbPath
+                    placeholderText: "~/Library/Pioneer/rekordbox/master.db"
+                    font: Theme.body
+                    selectByMouse: true
+                    onTextEdited: root.settings.dbPath = text
+                    onAccepted: root.model.submitDatabasePath()
+                }
+                Button {
+                    objectName: "chooseDatabase"
+                    text: "Choose…"
+                    onClicked: dbImporter.open()
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Text {
+                    objectName: "locationLine"
+                    Layout.fillWidth: true
+                    text: root.model.locationLine
+                    textFormat: Text.PlainText
+                    font: Theme.caption
+                    color: Theme.secondaryLabel
+                    wrapMode: Text.Wrap
+                }
+                Button {
+                    objectName: "detectAutomatically"
+                    visible: root.settings.dbPathIsManual
+                    text: "Detect Automatically"
+                    font: Theme.caption
+                    ToolTip.visible: hovered
+                    ToolTip.delay: Theme.tooltipDelay
+                    ToolTip.text: "Uses the location rekordbox saved for its own database."
+                    onClicked: root.model.detectAutomatically()
+                }
+            }
+            RowLayout {
+                objectName: "bridgeFolderRow"
+                visible: root.settings.hasBridgeSetupScript
+                Layout.fillWidth: true
+                spacing: 8
+                Text { text: "Bridge Folder"; font: Theme.body; color: Theme.label }
+                TextField {
+                    objectName: "bridgeDirField"
+                    Layout.fillWidth: true
+                    text: root.settings.bridgeDir
+                    placeholderText: "~/Developments/tavrin/tools"
+                    font: Theme.body
+                    selectByMouse: true
+                    onTextEdited: root.settings.bridgeDir = text
+                }
+                Button {
+                    objectName: "chooseBridgeFolder"
+                    text: "Choose…"
+                    onClicked: bridgeDirImporter.open()
+                }
+            }
         }
-        SettingsCaption { text: root.settings.dbPathIsManual ? "Chosen by hand" : "Found automatically" }
-        RowLayout {
-            RowButton {
-                objectName: "detectLibrary"
-                text: "Detect Automatically"
-                onClicked: root.appState.detectLibraryAutomatically()
+
+        SettingsSection {
+            title: "Actions"
+            RowLayout {
+                spacing: 12
+                RowButton {
+                    objectName: "testConnection"
+                    text: "Test Connection"
+                    enabled: !root.model.isBusy
+                    onClicked: root.model.testConnection()
+                }
+                RowButton {
+                    objectName: "reloadLibrary"
+                    text: "Reload Library"
+                    enabled: !root.model.isBusy
+                    ToolTip.visible: hovered
+                    ToolTip.delay: Theme.tooltipDelay
+                    ToolTip.text: "Reloads the collection. Happens automatically at launch if the library changed."
+                    onClicked: root.model.reloadLibrary()
+                }
+                RowButton {
+                    objectName: "setUpBridge"
+                    visible: root.settings.hasBridgeSetupScript
+                    text: "Set Up Bridge"
+                    enabled: !root.model.isBusy
+                    ToolTip.visible: hovered
+                    ToolTip.delay: Theme.tooltipDelay
+                    ToolTip.text: "Builds the native quarnel program (Rust) via setup.sh and puts it in the bridge folder."
+                    onClicked: root.model.setUpBridge()
+                }
+                BusyIndicator {
+                    objectName: "busySpinner"
+                    visible: root.model.isBusy
+                    running: visible
+                    Layout.preferredWidth: Theme.smallSpinner
+                    Layout.preferredHeight: Theme.smallSpinner
+                }
             }
-            RowButton {
-                objectName: "testConnection"
-                text: root.model.isChecking ? "Testing…" : "Test Connection"
-                enabled: !root.model.isChecking
-                onClicked: root.model.testConnection()
+            RowLayout {
+                objectName: "checkError"
+                visible: root.model.checkErrorMessage !== ""
+                Layout.fillWidth: true
+                spacing: 6
+                Icon { Layout.alignment: Qt.AlignTop; name: "xmark.octagon.fill"; color: Theme.red; size: Theme.calloutSize + 2 }
+                TextEdit {
+                    Layout.fillWidth: true
+                    readOnly: true
+                    selectByMouse: true
+                    text: root.model.checkErrorMessage
+                    textFormat: TextEdit.PlainText
+                    font: Theme.callout
+                    color: Theme.red
+                    wrapMode: TextEdit.Wrap
+                }
             }
-            RowButton {
-                objectName: "reloadLibrary"
-                text: "Reload Library"
-                enabled: !root.appState.isRefreshingLibrary
-                onClicked: root.appState.reloadLibraryFromView()
+            GridLayout {
+                objectName: "statusGrid"
+                visible: root.model.hasCheckResult
+                Layout.fillWidth: true
+                columns: 2
+                columnSpacing: Theme.spacingM
+                rowSpacing: 4
+                Repeater {
+                    model: root.model.statusRows
+                    delegate: Text {
+                        required property var modelData
+                        required property int index
+                        Layout.row: index
+                        Layout.column: 0
+                        text: modelData.label
+                        font: Theme.body
+                        color: Theme.label
+                    }
+                }
+                Repeater {
+                    model: root.model.statusRows
+                    delegate: RowLayout {
+                        id: valueRow
+                        required property var modelData
+                        required property int index
+                        objectName: "statusValue_" + modelData.label
+                        readonly property color tone: modelData.tone === "green" ? Theme.green
+                                                      : modelData.tone === "orange" ? Theme.orange
+                                                      : modelData.tone === "red" ? Theme.red : Theme.label
+                        Layout.row: index
+                        Layout.column: 1
+                        Layout.alignment: Qt.AlignRight
+                        spacing: 6
+                        Rectangle {
+                            visible: valueRow.modelData.dot
+                            width: 8; height: 8; radius: 4
+                            color: valueRow.tone
+                        }
+                        Icon {
+                            visible: valueRow.modelData.symbol !== ""
+                            name: valueRow.modelData.symbol
+                            color: valueRow.tone
+                            size: Theme.bodySize
+                        }
+                        Text {
+                            text: valueRow.modelData.value
+                            textFormat: Text.PlainText
+                            font: Theme.body
+                            color: valueRow.modelData.symbol !== "" ? valueRow.tone : Theme.secondaryLabel
+                            HoverHandler { id: valueHover }
+                            ToolTip.visible: valueHover.hovered && valueRow.modelData.help !== ""
+                            ToolTip.delay: Theme.tooltipDelay
+                            ToolTip.text: valueRow.modelData.help
+                        }
+                    }
+                }
+            }
+            TextEdit {
+                objectName: "snapshotStatus"
+                visible: text !== ""
+                Layout.fillWidth: true
+                readOnly: true
+                selectByMouse: true
+                text: root.model.snapshotStatus
+                textFormat: TextEdit.PlainText
+                font: Theme.callout
+                color: Theme.secondaryLabel
+                wrapMode: TextEdit.Wrap
+            }
+            Rectangle {
+                objectName: "setupLog"
+                visible: !!root.runner && root.runner.log !== ""
+                Layout.fillWidth: true
+                Layout.preferredHeight: 160
+                radius: 8
+                color: Qt.rgba(Theme.quaternaryLabel.r, Theme.quaternaryLabel.g, Theme.quaternaryLabel.b,
+                               Theme.quaternaryLabel.a * 0.4)
+                Flickable {
+                    id: logFlick
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    clip: true
+                    contentWidth: width
+                    contentHeight: logText.implicitHeight
+                    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                    TextEdit {
+                        id: logText
+                        width: logFlick.width
+                        readOnly: true
+                        selectByMouse: true
+                        text: root.runner ? root.runner.log : ""
+                        textFormat: TextEdit.PlainText
+                        font.family: Theme.monoFamily
+                        font.pixelSize: Theme.captionSize
+                        color: Theme.label
+                        wrapMode: TextEdit.Wrap
+                        // Follow the end of the log as it grows.
+                        onTextChanged: Qt.callLater(() => logFlick.contentY = Math.max(0, logFlick.contentHeight - logFlick.height))
+                    }
+                }
             }
         }
-        SettingsCaption {
-            objectName: "checkError"
-            visible: text !== ""
-            text: root.model.checkErrorMessage
-            color: Theme.red
+
+        SettingsSection {
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                Layout.bottomMargin: 4
+                spacing: 12
+                Icon { Layout.alignment: Qt.AlignTop; name: "shield.fill"; color: Theme.green; size: Theme.title2Size }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Text { text: "Safety Model"; font: Theme.headline; color: Theme.label }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Read only: Tavrin works on a copy of your library, never on the original. Collect first: every edit goes to the Change List. Apply on your call: Tavrin writes to rekordbox only when you apply, only while rekordbox is closed, and always backs up your library first."
+                        font: Theme.callout
+                        color: Theme.secondaryLabel
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
         }
     }
-    Item { Layout.fillHeight: true }
 }

@@ -13,13 +13,14 @@ Item {
     required property var appState
     property alias model: viewModel
     property bool showFeedback: false
+    property bool showQRPairing: false
     signal mainWindowRequested()
 
     readonly property var tabs: [
         { text: "General", symbol: "gearshape" },
         { text: "Library", symbol: "externaldrive" },
         { text: "Files", symbol: "doc.on.doc" },
-        { text: "iPhone & iPad", symbol: "macbook.and.iphone" }
+        { text: "iPhone & iPad", symbol: "ipad.and.iphone" }
     ]
     readonly property real tabRowHeight: 52
 
@@ -117,6 +118,17 @@ Item {
     }
     Component {
         id: devicesTab
-        DevicesSettingsTab { appState: root.appState; model: viewModel }
+        DevicesSettingsTab {
+            appState: root.appState
+            model: viewModel
+            onQrPairingRequested: root.showQRPairing = true
+        }
+    }
+
+    QRPairingSheet {
+        id: qrSheet
+        appState: root.appState
+        visible: root.showQRPairing
+        onClosed: root.showQRPairing = false
     }
 }

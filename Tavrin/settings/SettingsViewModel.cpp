@@ -1,8 +1,12 @@
 #include "SettingsViewModel.h"
 
 #include "AppState.h"
+#include "BridgeSetupRunner.h"
 #include "CompanionServer.h"
+#include "RelayManager.h"
+#include "SnapshotStore.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QtConcurrent>
 #include <cmath>
@@ -12,6 +16,7 @@ SettingsViewModel::SettingsViewModel(QObject *parent) : QObject(parent)
     // The preview variable is taken as it stands, even when it names no tab.
     m_selectedTab = qEnvironmentVariableIsSet(previewTabVariable) ? qEnvironmentVariable(previewTabVariable)
                                                                   : QStringLiteral("General");
+    setSetupRunnerObject(BridgeSetupRunner::shared());
 }
 
 QObject *SettingsViewModel::appStateObject() const
@@ -39,7 +44,18 @@ void SettingsViewModel::setAppStateObject(QObject *object)
         connect(state, &AppState::workingCopyChanged, this, &SettingsViewModel::appStateChanged);
         connect(state->settings(), &AppSettings::companionPINChanged, this, &SettingsViewModel::companionChanged);
         connect(state->settings(), &AppSettings::companionTokensChanged, this, &SettingsViewModel::companionChanged);
+        connect(state, &AppState::isRefreshingLibraryChanged, this, &SettingsViewModel::busyChanged);
+        connect(state, &AppState::isApplyingChanged, this, &SettingsViewModel::busyChanged);
+        connect(state, &AppState::locatedLibraryChanged, this, &SettingsViewModel::locationChanged);
+        connect(state->settings(), &AppSettings::dbPathChanged, this, &SettingsViewModel::locationChanged);
+        connect(state->settings(), &AppSettings::dbPathIsManualChanged, this, &SettingsViewModel::locationChanged);
+        connect(state->settings(), &AppSettings::relayIDChanged, this, &SettingsViewModel::relayIDChanged);
     }
+    m_relay.clear();
+    emit relayChanged();
+    emit relayIDChanged();
+    emit busyChanged();
+    emit locationChanged();
     emit appStateChanged();
     emit myTagsChanged();
     emit tagWriterWarningChanged();
@@ -72,12 +88,13 @@ void SettingsViewModel::contentShown()
 
 void SettingsViewModel::testConnection()
 {
-    if (!m_appState || m_isChecking)
+    if (!m_appState || isBusy())
         return;
     m_isChecking = true;
     m_checkResult.reset();
     m_checkErrorMessage.reset();
     emit checkChanged();
+    emit busyChanged();
     emit tagWriterWarningChanged();
     const BridgeClient client = m_appState->makeBridgeClient();
     QPointer<SettingsViewModel> self(this);
@@ -98,6 +115,7 @@ void SettingsViewModel::setCheckResult(const std::optional<CheckReport> &report,
     m_checkResult = report;
     m_checkErrorMessage = error;
     emit checkChanged();
+    emit busyChanged();
     emit tagWriterWarningChanged();
 }
 
@@ -297,4 +315,289 @@ QString SettingsViewModel::pairingLink(const QString &host, int port, const QStr
     if (relayID)
         items << item("r", *relayID);
     return QStringLiteral("tavrin://pair?") + items.join(QLatin1Char('&'));
+}
+
+QObject *SettingsViewModel::setupRunnerObject() const
+{
+    return m_setupRunner.data();
+}
+
+void SettingsViewModel::setSetupRunnerObject(QObject *runner)
+{
+    if (m_setupRunner == runner)
+        return;
+    if (m_setupRunner)
+        disconnect(m_setupRunner, nullptr, this, nullptr);
+    m_setupRunner = runner;
+    if (auto *r = qobject_cast<BridgeSetupRunner *>(runner))
+        connect(r, &BridgeSetupRunner::isRunningChanged, this, &SettingsViewModel::busyChanged);
+    emit setupRunnerChanged();
+    emit busyChanged();
+}
+
+bool SettingsViewModel::isBusy() const
+{
+    const auto *runner = qobject_cast<BridgeSetupRunner *>(m_setupRunner.data());
+    return m_isChecking || m_isRebuildingSnapshot || (runner && runner->isRunning())
+        || (m_appState && (m_appState->isRefreshingLibrary() || m_appState->isApplying()));
+}
+
+QString SettingsViewModel::abbreviateHome(const QString &path, const QString &home)
+{
+    if (home.isEmpty() || home == QLatin1String("/"))
+        return path;
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
+QString SettingsViewModel::locationLine(bool manual, const QString &dbPathExpanded,
+                                        const std::optional<BridgeClient::LocateReport> &located, const QString &home)
+{
+    if (manual) {
+        if (located && located->dbExists && located->dbPath != dbPathExpanded)
+            return QStringLiteral("Chosen manually. rekordbox itself uses: ") + abbreviateHome(located->dbPath, home);
+        return QStringLiteral("Chosen manually.");
+    }
+    if (!located)
+        return QStringLiteral("Detected automatically.");
+    const QString folder = abbreviateHome(located->analysisRoot, home);
+    const QString suffix = located->cloudSyncEnabled.value_or(false) ? QStringLiteral(" · Cloud Library Sync on") : QString();
+    return (located->fromRekordboxConfig ? QStringLiteral("Detected from rekordbox settings. Analysis folder: ")
+                                         : QStringLiteral("Default location (no rekordbox config found). Analysis folder: "))
+        + folder + suffix;
+}
+
+QString SettingsViewModel::locationLine() const
+{
+    if (!m_appState)
+        return {};
+    const AppSettings *settings = m_appState->settings();
+    return locationLine(settings->dbPathIsManual(), AppSettings::expandTilde(settings->dbPath()),
+                        m_appState->locatedLibrary(), QDir::homePath());
+}
+
+void SettingsViewModel::locateIfNeeded()
+{
+    if (m_appState && !m_appState->locatedLibrary())
+        m_appState->locateLibrary(false);
+}
+
+void SettingsViewModel::detectAutomatically()
+{
+    // Not guarded by the busy rule: it only reads where rekordbox keeps its database.
+    if (m_appState)
+        m_appState->locateLibrary(true);
+}
+
+void SettingsViewModel::submitDatabasePath()
+{
+    if (m_appState)
+        m_appState->settings()->setDbPathIsManual(true);
+}
+
+void SettingsViewModel::chooseDatabaseFile(const QString &path)
+{
+    if (!m_appState || path.isEmpty())
+        return;
+    m_appState->settings()->setDbPath(path);
+    m_appState->settings()->setDbPathIsManual(true);
+}
+
+void SettingsViewModel::chooseBridgeFolder(const QString &path)
+{
+    if (m_appState && !path.isEmpty())
+        m_appState->settings()->setBridgeDir(path);
+}
+
+QString SettingsViewModel::reloadedLine(qsizetype tracks)
+{
+    return QStringLiteral("Library reloaded: ") + QLocale(QLocale::English, QLocale::UnitedStates).toString(qint64(tracks))
+        + QStringLiteral(" tracks loaded.");
+}
+
+void SettingsViewModel::setSnapshotStatus(bool rebuilding, const std::optional<QString> &status)
+{
+    m_isRebuildingSnapshot = rebuilding;
+    m_snapshotStatus = status;
+    emit snapshotStatusChanged();
+    emit busyChanged();
+}
+
+void SettingsViewModel::reloadLibrary()
+{
+    if (!m_appState || isBusy())
+        return;
+    setSnapshotStatus(true, QStringLiteral("Loading library… (reads a copy of master.db)"));
+    QPointer<SettingsViewModel> self(this);
+    m_appState->reloadLibrary([self](const AppState::RefreshResult &result) {
+        if (!self || !self->m_appState)
+            return;
+        if (!result) {
+            self->setSnapshotStatus(false, QStringLiteral("Load failed: ") + result.error().text);
+            return;
+        }
+        const auto snapshot = self->m_appState->snapshotStore()->snapshot();
+        self->setSnapshotStatus(false, reloadedLine(snapshot ? snapshot->tracks.size() : 0));
+    });
+}
+
+void SettingsViewModel::setUpBridge()
+{
+    auto *runner = qobject_cast<BridgeSetupRunner *>(m_setupRunner.data());
+    if (!m_appState || !runner || isBusy())
+        return;
+    runner->run(AppSettings::expandTilde(m_appState->settings()->bridgeDir()));
+}
+
+QList<SettingsViewModel::StatusRow> SettingsViewModel::statusRows(const CheckReport &r)
+{
+    QList<StatusRow> rows;
+    rows.append(r.ok ? StatusRow{QStringLiteral("Status"), QStringLiteral("Connection OK"), QStringLiteral("checkmark.circle.fill"),
+                                 QStringLiteral("green"), {}}
+                     : StatusRow{QStringLiteral("Status"), QStringLiteral("Error"), QStringLiteral("xmark.octagon.fill"),
+                                 QStringLiteral("red"), {}});
+    if (r.dbVersion)
+        rows.append({QStringLiteral("Database Version"), *r.dbVersion, {}, {}, {}});
+    if (r.trackCount)
+        rows.append({QStringLiteral("Tracks"), QString::number(*r.trackCount), {}, {}, {}});
+    if (r.localUsn)
+        rows.append({QStringLiteral("Change Counter (USN)"), QString::number(*r.localUsn), {}, {},
+                     QStringLiteral("Database version counter (diagnostics).")});
+    if (r.rekordboxRunning) {
+        const bool running = *r.rekordboxRunning;
+        rows.append({QStringLiteral("rekordbox Running"), running ? QStringLiteral("Yes. Quit it before applying.") : QStringLiteral("No"),
+                     {}, running ? QStringLiteral("orange") : QStringLiteral("green"), {}, true});
+    }
+    if (r.pyrekordboxVersion)
+        rows.append({QStringLiteral("quarnel"), *r.pyrekordboxVersion, {}, {}, {}});
+    if (r.ok) {
+        if (r.bridgeVersion) {
+            QString value = QString::number(*r.bridgeVersion);
+            if (r.supportedOps && !r.supportedOps->isEmpty()) {
+                const qsizetype n = r.supportedOps->size();
+                value += QStringLiteral(" · ") + QString::number(n)
+                    + (n == 1 ? QStringLiteral(" operation") : QStringLiteral(" operations"));
+            }
+            rows.append({QStringLiteral("Bridge Version"), value, {}, {}, {}});
+        } else {
+            rows.append({QStringLiteral("Bridge Version"), QStringLiteral("1 (outdated). Update Tavrin."),
+                         QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("orange"), {}});
+        }
+        if (r.mutagenVersion)
+            rows.append({QStringLiteral("Tag Writer"), *r.mutagenVersion, {}, {}, {}});
+        else
+            rows.append({QStringLiteral("Tag Writer"), QStringLiteral("Missing. Reinstall Tavrin."),
+                         QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("orange"), {}});
+    }
+    if (r.error)
+        rows.append({QStringLiteral("Error Message"), *r.error, {}, {}, {}});
+    return rows;
+}
+
+QVariantList SettingsViewModel::statusRowsValue() const
+{
+    QVariantList list;
+    if (!m_checkResult)
+        return list;
+    for (const StatusRow &row : statusRows(*m_checkResult)) {
+        list.append(QVariantMap{{QStringLiteral("label"), row.label},
+                                {QStringLiteral("value"), row.value},
+                                {QStringLiteral("symbol"), row.symbol},
+                                {QStringLiteral("tone"), row.tone},
+                                {QStringLiteral("help"), row.help},
+                                {QStringLiteral("dot"), row.dot}});
+    }
+    return list;
+}
+
+QObject *SettingsViewModel::relayObject() const
+{
+    // Reading it makes the relay object, as opening the tab does.
+    if (!m_relay && m_appState)
+        m_relay = m_appState->relayManager();
+    return m_relay.data();
+}
+
+void SettingsViewModel::setRelayObject(QObject *relay)
+{
+    if (m_relay == relay)
+        return;
+    m_relay = relay;
+    emit relayChanged();
+}
+
+bool SettingsViewModel::hasRelayID() const
+{
+    return m_appState && m_appState->settings()->relayID().has_value();
+}
+
+void SettingsViewModel::invokeRelay(const char *method)
+{
+    if (QObject *relay = relayObject())
+        QMetaObject::invokeMethod(relay, method);
+}
+
+void SettingsViewModel::turnOnRemoteAccess()
+{
+    if (!m_appState)
+        return;
+    m_appState->settings()->setRelayOptOut(false);
+    invokeRelay("activateFromSettings");
+}
+
+void SettingsViewModel::turnOffRemoteAccess()
+{
+    if (!m_appState)
+        return;
+    // Stored first, so the relay stays off even when the sign-out fails.
+    m_appState->settings()->setRelayOptOut(true);
+    invokeRelay("deactivateFromSettings");
+}
+
+void SettingsViewModel::checkRemoteAccess()
+{
+    invokeRelay("checkFromSettings");
+}
+
+void SettingsViewModel::restartTunnel()
+{
+    invokeRelay("restartFromSettings");
+}
+
+void SettingsViewModel::restartCompanionServer()
+{
+    if (!m_appState)
+        return;
+    CompanionServer *server = m_appState->companionServer();
+    server->stop();
+    server->start();
+}
+
+QString SettingsViewModel::relayStatusText(const QString &status, const QString &message)
+{
+    if (status == QLatin1String("tunnelDown") || status == QLatin1String("failed"))
+        return message;
+    if (status == QLatin1String("checking"))
+        return QStringLiteral("Checking…");
+    if (status == QLatin1String("connecting"))
+        return QStringLiteral("Connecting tunnel…");
+    if (status == QLatin1String("active"))
+        return QStringLiteral("Active");
+    return QStringLiteral("Not Activated");
+}
+
+QString SettingsViewModel::relayDotTone(const QString &status)
+{
+    if (status == QLatin1String("tunnelDown"))
+        return QStringLiteral("orange");
+    if (status == QLatin1String("failed"))
+        return QStringLiteral("red");
+    if (status == QLatin1String("active"))
+        return QStringLiteral("green");
+    if (status == QLatin1String("checking") || status == QLatin1String("connecting"))
+        return {};  // a spinner instead
+    return QStringLiteral("gray");
 }

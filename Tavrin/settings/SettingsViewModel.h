@@ -1,11 +1,14 @@
 #pragma once
 
+#include "BridgeClient.h"
 #include "CheckReport.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QDateTime>
 #include <QList>
+#include <QUrl>
+#include <QVariantList>
 #include <QString>
 #include <optional>
 
@@ -29,6 +32,16 @@ class SettingsViewModel : public QObject
     Q_PROPERTY(QString companionPIN READ companionPIN NOTIFY companionChanged)
     Q_PROPERTY(int pairedDeviceCount READ pairedDeviceCount NOTIFY companionChanged)
     Q_PROPERTY(QObject *companionServer READ companionServerObject NOTIFY appStateChanged)
+    // Library tab.
+    Q_PROPERTY(QObject *setupRunner READ setupRunnerObject WRITE setSetupRunnerObject NOTIFY setupRunnerChanged)
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool isRebuildingSnapshot READ isRebuildingSnapshot NOTIFY snapshotStatusChanged)
+    Q_PROPERTY(QString snapshotStatus READ snapshotStatusText NOTIFY snapshotStatusChanged)
+    Q_PROPERTY(QString locationLine READ locationLine NOTIFY locationChanged)
+    Q_PROPERTY(QVariantList statusRows READ statusRowsValue NOTIFY checkChanged)
+    // Remote access.
+    Q_PROPERTY(QObject *relay READ relayObject WRITE setRelayObject NOTIFY relayChanged)
+    Q_PROPERTY(bool hasRelayID READ hasRelayID NOTIFY relayIDChanged)
 
 public:
     static constexpr const char *previewTabVariable = "TAVRIN_UI_PREVIEW_SETTINGS_TAB";
@@ -98,6 +111,55 @@ public:
     [[nodiscard]] static QString pairingLink(const QString &host, int port, const QString &pin, const QString &name,
                                              const std::optional<QString> &relayID);
 
+    // Library tab. Every action returns at once while the tab is busy.
+    [[nodiscard]] QObject *setupRunnerObject() const;
+    void setSetupRunnerObject(QObject *runner);
+    [[nodiscard]] bool isBusy() const;
+    [[nodiscard]] bool isRebuildingSnapshot() const { return m_isRebuildingSnapshot; }
+    [[nodiscard]] QString snapshotStatusText() const { return m_snapshotStatus.value_or(QString()); }
+    [[nodiscard]] QString locationLine() const;
+    Q_INVOKABLE void locateIfNeeded();
+    Q_INVOKABLE void detectAutomatically();
+    Q_INVOKABLE void submitDatabasePath();
+    // The pickers' results, as local paths.
+    Q_INVOKABLE void chooseDatabaseFile(const QString &path);
+    Q_INVOKABLE void chooseBridgeFolder(const QString &path);
+    Q_INVOKABLE static QString localPath(const QUrl &url) { return url.toLocalFile(); }
+    Q_INVOKABLE void reloadLibrary();
+    Q_INVOKABLE void setUpBridge();
+    void setSnapshotStatus(bool rebuilding, const std::optional<QString> &status);
+
+    // One row of the connection report: tone is "", "green", "orange" or "red";
+    // a row with a symbol shows its value as a label; dot rows show a circle.
+    struct StatusRow {
+        QString label;
+        QString value;
+        QString symbol;
+        QString tone;
+        QString help;
+        bool dot = false;
+        bool operator==(const StatusRow &) const = default;
+    };
+    [[nodiscard]] static QList<StatusRow> statusRows(const CheckReport &report);
+    [[nodiscard]] QVariantList statusRowsValue() const;
+    [[nodiscard]] static QString locationLine(bool manual, const QString &dbPathExpanded,
+                                              const std::optional<BridgeClient::LocateReport> &located,
+                                              const QString &home);
+    [[nodiscard]] static QString abbreviateHome(const QString &path, const QString &home);
+    [[nodiscard]] static QString reloadedLine(qsizetype tracks);
+
+    // Remote access. Turning on or off stores the opt-out before the relay is asked.
+    [[nodiscard]] QObject *relayObject() const;
+    void setRelayObject(QObject *relay);
+    [[nodiscard]] bool hasRelayID() const;
+    Q_INVOKABLE void turnOnRemoteAccess();
+    Q_INVOKABLE void turnOffRemoteAccess();
+    Q_INVOKABLE void checkRemoteAccess();
+    Q_INVOKABLE void restartTunnel();
+    Q_INVOKABLE void restartCompanionServer();
+    Q_INVOKABLE static QString relayStatusText(const QString &status, const QString &message);
+    Q_INVOKABLE static QString relayDotTone(const QString &status);
+
     [[nodiscard]] static QString missingFilesCaption(int count);
     [[nodiscard]] static bool tagWriterWarning(bool writeFileTags, const std::optional<CheckReport> &report);
 
@@ -108,11 +170,23 @@ signals:
     void tagWriterWarningChanged();
     void myTagsChanged();
     void companionChanged();
+    void setupRunnerChanged();
+    void busyChanged();
+    void snapshotStatusChanged();
+    void locationChanged();
+    void relayChanged();
+    void relayIDChanged();
     // The main window should come forward (deck tutorial).
     void mainWindowRequested();
 
 private:
+    void invokeRelay(const char *method);
+
     QPointer<AppState> m_appState;
+    QPointer<QObject> m_setupRunner;
+    mutable QPointer<QObject> m_relay;
+    bool m_isRebuildingSnapshot = false;
+    std::optional<QString> m_snapshotStatus;
     QString m_selectedTab;
     bool m_isChecking = false;
     std::optional<CheckReport> m_checkResult;

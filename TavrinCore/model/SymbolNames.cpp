@@ -87,6 +87,7 @@ constexpr auto kRows = std::to_array<Row>({
     {"hw.model", "cpu", false},
     {"info.circle", "info", false},
     {"info.circle.fill", "info", false},
+    {"ipad.and.iphone", "tablet-smartphone", false},
     {"ipad.landscape.badge.play", "tablet", false},
     {"iphone.radiowaves.left.and.right", "smartphone-nfc", false},
     {"key", "key", false},

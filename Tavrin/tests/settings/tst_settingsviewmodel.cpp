@@ -1,6 +1,8 @@
 #include "AboutTexts.h"
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "AppStateTestSupport.h"
+#include "BridgeSetupRunner.h"
 #include "CompanionServer.h"
 #include "PlatformTerms.h"
 #include "SettingsViewModel.h"
@@ -17,20 +19,40 @@ struct Model {
     std::unique_ptr<AppDefaults> defaults;
     std::unique_ptr<AppState> state;
 
-    Model()
+    explicit Model(std::optional<QString> executableDir = std::nullopt)
     {
         defaults = std::make_unique<AppDefaults>(tmp.filePath(QStringLiteral("defaults.conf")));
         AppState::Dependencies deps;
         deps.defaults = defaults.get();
         deps.dataFolder = tmp.filePath(QStringLiteral("data"));
+        QDir().mkpath(*deps.dataFolder);
         BridgeClient::Options bridge;
-        bridge.executableDir = tmp.filePath(QStringLiteral("no-bridge"));
+        bridge.executableDir = executableDir.value_or(tmp.filePath(QStringLiteral("no-bridge")));
         deps.bridgeOptions = bridge;
         deps.rekordboxApplicationFolders = QStringList{};
         state = std::make_unique<AppState>(deps);
     }
     void request(const QString &tab) { state->setSettingsTabRequest(AppState::SettingsTabRequest{tab, QUuid::createUuid()}); }
 };
+
+// Stands in for the relay: records the opt-out as it was when each call came.
+class FakeRelay : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FakeRelay(AppSettings *settings) : m_settings(settings) {}
+    QStringList calls;
+    Q_INVOKABLE void activateFromSettings() { calls << QStringLiteral("activate:") + optOut(); }
+    Q_INVOKABLE void deactivateFromSettings() { calls << QStringLiteral("deactivate:") + optOut(); }
+    Q_INVOKABLE void checkFromSettings() { calls << QStringLiteral("check"); }
+    Q_INVOKABLE void restartFromSettings() { calls << QStringLiteral("restart"); }
+
+private:
+    QString optOut() const { return m_settings->relayOptOut() ? QStringLiteral("optOut") : QStringLiteral("optIn"); }
+    AppSettings *m_settings;
+};
+
+using Row = SettingsViewModel::StatusRow;
 
 } // namespace
 
@@ -237,6 +259,244 @@ private slots:
         QFETCH(QString, link);
         const std::optional<QString> r = relay.isValid() ? std::optional(relay.toString()) : std::nullopt;
         QCOMPARE(SettingsViewModel::pairingLink(QStringLiteral("192.168.1.20"), 47365, QStringLiteral("012345"), name, r), link);
+    }
+
+    void statusRows_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QList<Row>>("rows");
+        const Row ok{"Status", "Connection OK", "checkmark.circle.fill", "green", {}};
+        const Row error{"Status", "Error", "xmark.octagon.fill", "red", {}};
+        const Row outdated{"Bridge Version", "1 (outdated). Update Tavrin.", "exclamationmark.triangle.fill", "orange", {}};
+        const Row noWriter{"Tag Writer", "Missing. Reinstall Tavrin.", "exclamationmark.triangle.fill", "orange", {}};
+        QTest::newRow("full")
+            << QByteArray(R"({"ok":true,"dbVersion":"7.1.3","trackCount":12345,"localUsn":98765,"rekordboxRunning":true,
+                           "pyrekordboxVersion":"quarnel 0.4","bridgeVersion":3,"supportedOps":["a","b"],"mutagenVersion":"1.47"})")
+            << QList<Row>{ok,
+                          {"Database Version", "7.1.3", {}, {}, {}},
+                          {"Tracks", "12345", {}, {}, {}},
+                          {"Change Counter (USN)", "98765", {}, {}, "Database version counter (diagnostics)."},
+                          {"rekordbox Running", "Yes. Quit it before applying.", {}, "orange", {}, true},
+                          {"quarnel", "quarnel 0.4", {}, {}, {}},
+                          {"Bridge Version", "3 · 2 operations", {}, {}, {}},
+                          {"Tag Writer", "1.47", {}, {}, {}}};
+        QTest::newRow("one operation, not running")
+            << QByteArray(R"({"ok":true,"rekordboxRunning":false,"bridgeVersion":2,"supportedOps":["a"],"mutagenVersion":"1"})")
+            << QList<Row>{ok, {"rekordbox Running", "No", {}, "green", {}, true}, {"Bridge Version", "2 · 1 operation", {}, {}, {}},
+                          {"Tag Writer", "1", {}, {}, {}}};
+        QTest::newRow("empty op list, old bridge")
+            << QByteArray(R"({"ok":true,"bridgeVersion":2,"supportedOps":[]})")
+            << QList<Row>{ok, {"Bridge Version", "2", {}, {}, {}}, noWriter};
+        QTest::newRow("first bridge") << QByteArray(R"({"ok":true})") << QList<Row>{ok, outdated, noWriter};
+        QTest::newRow("failed report keeps the grid")
+            << QByteArray(R"({"ok":false,"error":"database is locked","bridgeVersion":3})")
+            << QList<Row>{error, {"Error Message", "database is locked", {}, {}, {}}};
+    }
+    void statusRows()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QList<Row>, rows);
+        const auto report = CheckReport::fromJson(json);
+        QVERIFY(report);
+        const QList<Row> got = SettingsViewModel::statusRows(*report);
+        QCOMPARE(got.size(), rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QCOMPARE(got[i].label, rows[i].label);
+            QCOMPARE(got[i].value, rows[i].value);
+            QCOMPARE(got[i].symbol, rows[i].symbol);
+            QCOMPARE(got[i].tone, rows[i].tone);
+            QCOMPARE(got[i].help, rows[i].help);
+            QCOMPARE(got[i].dot, rows[i].dot);
+        }
+    }
+
+    void locationLines_data()
+    {
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<QString>("dbPath");
+        QTest::addColumn<QVariantMap>("located");  // empty: no report
+        QTest::addColumn<QString>("line");
+        const QString home = QStringLiteral("/home/dj");
+        const QVariantMap config{{"dbPath", home + "/Library/Pioneer/rekordbox/master.db"}, {"dbExists", true},
+                                 {"fromRekordboxConfig", true}, {"analysisRoot", home + "/Library/Pioneer/rekordbox/share"}};
+        QVariantMap cloud = config;
+        cloud["cloudSyncEnabled"] = true;
+        QVariantMap noConfig = config;
+        noConfig["fromRekordboxConfig"] = false;
+        noConfig["analysisRoot"] = QStringLiteral("/Volumes/Music/share");
+        QVariantMap missing = config;
+        missing["dbExists"] = false;
+        QTest::newRow("auto, nothing yet") << false << "" << QVariantMap() << "Detected automatically.";
+        QTest::newRow("auto, config")
+            << false << "" << config << "Detected from rekordbox settings. Analysis folder: ~/Library/Pioneer/rekordbox/share";
+        QTest::newRow("auto, cloud")
+            << false << "" << cloud
+            << "Detected from rekordbox settings. Analysis folder: ~/Library/Pioneer/rekordbox/share · Cloud Library Sync on";
+        QTest::newRow("auto, default")
+            << false << "" << noConfig << "Default location (no rekordbox config found). Analysis folder: /Volumes/Music/share";
+        QTest::newRow("manual, differs")
+            << true << home + "/Music/master.db" << config
+            << "Chosen manually. rekordbox itself uses: ~/Library/Pioneer/rekordbox/master.db";
+        QTest::newRow("manual, same after expansion")
+            << true << home + "/Library/Pioneer/rekordbox/master.db" << config << "Chosen manually.";
+        QTest::newRow("manual, located one missing") << true << home + "/Music/master.db" << missing << "Chosen manually.";
+        QTest::newRow("manual, nothing located") << true << home + "/Music/master.db" << QVariantMap() << "Chosen manually.";
+    }
+    void locationLines()
+    {
+        QFETCH(bool, manual);
+        QFETCH(QString, dbPath);
+        QFETCH(QVariantMap, located);
+        QFETCH(QString, line);
+        std::optional<BridgeClient::LocateReport> report;
+        if (!located.isEmpty()) {
+            report = BridgeClient::LocateReport{};
+            report->dbPath = located.value("dbPath").toString();
+            report->dbExists = located.value("dbExists").toBool();
+            report->fromRekordboxConfig = located.value("fromRekordboxConfig").toBool();
+            report->analysisRoot = located.value("analysisRoot").toString();
+            if (located.contains("cloudSyncEnabled"))
+                report->cloudSyncEnabled = located.value("cloudSyncEnabled").toBool();
+        }
+        QCOMPARE(SettingsViewModel::locationLine(manual, dbPath, report, QStringLiteral("/home/dj")), line);
+    }
+
+    void libraryTexts()
+    {
+        QCOMPARE(SettingsViewModel::reloadedLine(0), QStringLiteral("Library reloaded: 0 tracks loaded."));
+        QCOMPARE(SettingsViewModel::reloadedLine(1234567), QStringLiteral("Library reloaded: 1,234,567 tracks loaded."));
+        QCOMPARE(SettingsViewModel::abbreviateHome(QStringLiteral("/home/djx/a"), QStringLiteral("/home/dj")),
+                 QStringLiteral("/home/djx/a"));
+    }
+
+    void pickersWriteTheirKeys()
+    {
+        Model m;
+        SettingsViewModel model;
+        model.setAppStateObject(m.state.get());
+        AppSettings *settings = m.state->settings();
+        settings->setDbPathIsManual(false);
+        // Picking the file already set still marks it as chosen by hand.
+        model.chooseDatabaseFile(settings->dbPath());
+        QVERIFY(settings->dbPathIsManual());
+        QCOMPARE(m.defaults->boolValue(QStringLiteral("tavrin.dbPathIsManual")), true);
+        model.chooseDatabaseFile(QStringLiteral("/data/rb/master copy.db"));
+        QCOMPARE(m.defaults->object(QStringLiteral("tavrin.dbPath")).toString(), QStringLiteral("/data/rb/master copy.db"));
+        QCOMPARE(model.locationLine(), QStringLiteral("Chosen manually."));
+        const QString before = settings->dbPath();
+        model.chooseDatabaseFile(QString());  // a cancelled pick
+        QCOMPARE(settings->dbPath(), before);
+        settings->setDbPathIsManual(false);
+        model.chooseBridgeFolder(QStringLiteral("/opt/bridge"));
+        QCOMPARE(m.defaults->object(QStringLiteral("tavrin.bridgeDir")).toString(), QStringLiteral("/opt/bridge"));
+        QVERIFY(!settings->dbPathIsManual());
+        QCOMPARE(SettingsViewModel::localPath(QUrl(QStringLiteral("file:///tmp/a%20b/master.db"))), QStringLiteral("/tmp/a b/master.db"));
+        model.submitDatabasePath();
+        QVERIFY(settings->dbPathIsManual());
+    }
+
+    void busyTabRefusesActions()
+    {
+        Model m;
+        SettingsViewModel model;
+        model.setAppStateObject(m.state.get());
+        BridgeSetupRunner runner;
+        model.setSetupRunnerObject(&runner);
+        QVERIFY(!model.isBusy());
+        model.setSnapshotStatus(true, QStringLiteral("Loading library… (reads a copy of master.db)"));
+        QVERIFY(model.isBusy());
+        model.testConnection();
+        QVERIFY(!model.isChecking());
+        QDir().mkpath(m.tmp.filePath(QStringLiteral("bridge")));
+        m.state->settings()->setBridgeDir(m.tmp.filePath(QStringLiteral("bridge")));
+        QFile script(m.tmp.filePath(QStringLiteral("bridge/setup.sh")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("echo built\n");
+        script.close();
+        model.setUpBridge();
+        QCOMPARE(runner.log(), QString());
+        model.setSnapshotStatus(false, std::nullopt);
+        QSignalSpy busy(&model, &SettingsViewModel::busyChanged);
+        model.setUpBridge();
+        QVERIFY(runner.isRunning());
+        QVERIFY(model.isBusy());
+        QVERIFY(busy.count() >= 1);
+        model.reloadLibrary();
+        QCOMPARE(model.snapshotStatusText(), QString());
+        QTRY_VERIFY(!runner.isRunning());
+        QVERIFY(runner.log().contains(QStringLiteral("[setup.sh finished successfully]")));
+        QVERIFY(!model.isBusy());
+    }
+
+    // Test Connection and Reload Library against the real bridge on a demo library.
+    void realBridge()
+    {
+        QVERIFY(appstatetest::makeDemoLibrary());
+        Model m(QStringLiteral(TAVRIN_BIN_DIR));
+        SettingsViewModel model;
+        model.setAppStateObject(m.state.get());
+        m.state->settings()->setDbPath(appstatetest::databasePath());
+        model.testConnection();
+        QVERIFY(model.isChecking());
+        QVERIFY(model.isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isChecking(), 60000);
+        QCOMPARE(model.checkErrorMessage(), QString());
+        QVERIFY(model.checkResult() && model.checkResult()->ok);
+        QCOMPARE(model.checkResult()->trackCount.value_or(-1), 20);
+        const QList<SettingsViewModel::StatusRow> rows = SettingsViewModel::statusRows(*model.checkResult());
+        QCOMPARE(rows.first().value, QStringLiteral("Connection OK"));
+        model.reloadLibrary();
+        QCOMPARE(model.snapshotStatusText(), QStringLiteral("Loading library… (reads a copy of master.db)"));
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isRebuildingSnapshot(), 120000);
+        QCOMPARE(model.snapshotStatusText(), QStringLiteral("Library reloaded: 20 tracks loaded."));
+        // A database that is not there: the failure shows, nothing else.
+        m.state->settings()->setDbPath(m.tmp.filePath(QStringLiteral("missing/master.db")));
+        model.testConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isChecking(), 60000);
+        QVERIFY(!model.checkResult() || !model.checkResult()->ok);
+        QVERIFY(model.checkResult() || !model.checkErrorMessage().isEmpty());
+    }
+
+    void remoteAccessOrder()
+    {
+        Model m;
+        SettingsViewModel model;
+        model.setAppStateObject(m.state.get());
+        FakeRelay relay(m.state->settings());
+        model.setRelayObject(&relay);
+        model.turnOffRemoteAccess();
+        QCOMPARE(m.defaults->boolValue(QStringLiteral("tavrin.relayOptOut")), true);
+        model.turnOnRemoteAccess();
+        QCOMPARE(m.defaults->boolValue(QStringLiteral("tavrin.relayOptOut")), false);
+        model.checkRemoteAccess();
+        model.restartTunnel();
+        QCOMPARE(relay.calls, (QStringList{"deactivate:optOut", "activate:optIn", "check", "restart"}));
+        QVERIFY(!model.hasRelayID());
+        QSignalSpy face(&model, &SettingsViewModel::relayIDChanged);
+        m.state->settings()->setRelayID(QStringLiteral("r1"));
+        QVERIFY(model.hasRelayID());
+        QCOMPARE(face.count(), 1);
+    }
+
+    void relayFaces_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tone");
+        QTest::newRow("tunnelDown") << "tunnelDown" << "The tunnel is down." << "orange";
+        QTest::newRow("failed") << "failed" << "The tunnel is down." << "red";
+        QTest::newRow("inactive") << "inactive" << "Not Activated" << "gray";
+        QTest::newRow("checking") << "checking" << "Checking…" << "";
+        QTest::newRow("connecting") << "connecting" << "Connecting tunnel…" << "";
+        QTest::newRow("active") << "active" << "Active" << "green";
+    }
+    void relayFaces()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, text);
+        QFETCH(QString, tone);
+        QCOMPARE(SettingsViewModel::relayStatusText(status, QStringLiteral("The tunnel is down.")), text);
+        QCOMPARE(SettingsViewModel::relayDotTone(status), tone);
     }
 
     void aboutTexts()

@@ -19,6 +19,22 @@ Item {
         AboutContent { versionLine: "Version 2.3.0 (410)"; copyrightLine: "© Tavrin"; disclaimer: "Not affiliated." }
     }
     SignalSpy { id: spy }
+    Component {
+        id: fakeRelayComponent
+        QtObject {
+            property var settings
+            property bool isWorking: false
+            property string statusName: "inactive"
+            property string statusMessage: ""
+            property string lastError: ""
+            property var calls: []
+            function note(name) { calls = calls.concat([name + (settings.relayOptOut ? ":optOut" : ":optIn")]) }
+            function activateFromSettings() { note("activate") }
+            function deactivateFromSettings() { note("deactivate") }
+            function checkFromSettings() { note("check") }
+            function restartFromSettings() { note("restart") }
+        }
+    }
 
     TestCase {
         name: "SettingsView"
@@ -82,6 +98,144 @@ Item {
             compare(settings.trashFilesOnRemove, false)
             mouseClick(findChild(view, "writeFileTagsSwitch"))
             compare(settings.writeFileTags, false)
+        }
+
+        function openDevices(view) {
+            mouseClick(findChild(view, "settingsTab_iPhone & iPad"))
+            compare(view.model.selectedTab, "iPhone & iPad")
+            return findChild(view, "devicesTab")
+        }
+
+        function test_libraryTab() {
+            verify(mainWindowTest.writeFakeBridge(
+                "case \"$1\" in\n" +
+                "locate) echo '{\"ok\":true,\"dbPath\":\"/rb/master.db\",\"dbExists\":true,\"fromRekordboxConfig\":true,\"analysisRoot\":\"/rb/share\",\"analysisRootExists\":true,\"cloudSyncEnabled\":true}' ;;\n" +
+                "check) sleep 0.3; echo '{\"ok\":false,\"error\":\"database is locked\",\"rekordboxRunning\":true}' ;;\n" +
+                "esac\n"))
+            const view = makeView()
+            const settings = view.appState.settings
+            settings.dbPathIsManual = false
+            mouseClick(findChild(view, "settingsTab_Library"))
+            verify(!findChild(view, "bridgeFolderRow").visible)
+            verify(!findChild(view, "setUpBridge").visible)
+            verify(!findChild(view, "statusGrid").visible)
+            // Showing the tab located the library.
+            tryCompare(findChild(view, "locationLine"), "text",
+                       "Detected from rekordbox settings. Analysis folder: /rb/share · Cloud Library Sync on", 10000)
+            verify(!findChild(view, "detectAutomatically").visible)
+            // The importers hand local paths to the model.
+            view.model.chooseDatabaseFile("/data/rb/master.db")
+            compare(settings.dbPath, "/data/rb/master.db")
+            verify(settings.dbPathIsManual)
+            verify(findChild(view, "detectAutomatically").visible)
+            compare(findChild(view, "locationLine").text, "Chosen manually. rekordbox itself uses: /rb/master.db")
+            // A failed report still shows the grid, without the version rows.
+            mouseClick(findChild(view, "testConnection"))
+            verify(view.model.isChecking)
+            verify(!findChild(view, "reloadLibrary").enabled)
+            tryVerify(() => !view.model.isChecking, 10000)
+            verify(findChild(view, "statusGrid").visible)
+            verify(findChild(view, "statusValue_Error Message"))
+            verify(findChild(view, "statusValue_rekordbox Running"))
+            verify(!findChild(view, "statusValue_Tag Writer"))
+            shot(view, "settings-Library-report")
+            mouseClick(findChild(view, "detectAutomatically"))
+            tryVerify(() => !settings.dbPathIsManual, 10000)
+            compare(settings.dbPath, "/rb/master.db")
+        }
+
+        function test_libraryBusyWithSetup() {
+            const view = makeView()
+            verify(mainWindowTest.writeSetupScript("echo building; sleep 1; echo done\n"))
+            view.appState.settings.bridgeDir = mainWindowTest.bridgeFolder()
+            const runner = mainWindowTest.makeRunner()
+            view.model.setupRunner = runner
+            mouseClick(findChild(view, "settingsTab_Library"))
+            verify(findChild(view, "bridgeFolderRow").visible)
+            const setUp = findChild(view, "setUpBridge")
+            verify(setUp.visible)
+            mouseClick(setUp)
+            verify(runner.isRunning)
+            verify(!findChild(view, "testConnection").enabled)
+            verify(findChild(view, "busySpinner").visible)
+            mouseClick(findChild(view, "testConnection"))
+            verify(!view.model.isChecking)
+            tryVerify(() => findChild(view, "setupLog").visible)
+            tryVerify(() => !runner.isRunning, 10000)
+            verify(runner.log.indexOf("[setup.sh finished successfully]") >= 0)
+            verify(findChild(view, "testConnection").enabled)
+            shot(view, "settings-Library-setup")
+        }
+
+        function test_devicesAndQRSheet() {
+            const view = makeView()
+            const tab = openDevices(view)
+            const server = view.model.companionServer
+            const qr = findChild(view, "pairWithQRCode")
+            verify(!qr.enabled)
+            findChild(view, "companionServerEnabledSwitch").toggle()
+            findChild(view, "companionServerEnabledSwitch").toggled()
+            tryVerify(() => server.isRunning, 5000)
+            verify(qr.enabled)
+            mouseClick(qr)
+            verify(view.showQRPairing)
+            const sheet = findChild(view, "qrPairingSheet")
+            tryVerify(() => sheet.opened)
+            const pin = sheet.model.pin
+            verify(/^\d{6}$/.test(pin))
+            compare(server.qrPairing.pin, pin)
+            compare(findChild(sheet, "pinLine").text, "If scanning fails, enter PIN " + pin + " manually.")
+            shot(sheet.contentItem.parent, "qr-sheet")
+            mouseClick(findChild(sheet, "qrClose"))
+            tryVerify(() => !sheet.visible)
+            verify(!view.showQRPairing)
+            compare(Object.keys(server.qrPairing).length, 0)
+            findChild(view, "companionServerEnabledSwitch").toggle()
+            findChild(view, "companionServerEnabledSwitch").toggled()
+        }
+
+        function test_remoteAccessFaces() {
+            const view = makeView()
+            const relay = createTemporaryObject(fakeRelayComponent, top, { settings: view.appState.settings })
+            view.model.relay = relay
+            openDevices(view)
+            verify(findChild(view, "unregisteredFace").visible)
+            verify(!findChild(view, "registeredFace").visible)
+            relay.lastError = "Tavrin Server didn't answer."
+            verify(findChild(view, "relayError").visible)
+            mouseClick(findChild(view, "turnOnRemoteAccess"))
+            compare(relay.calls, ["activate:optIn"])
+            relay.isWorking = true
+            verify(findChild(view, "registering").visible)
+            verify(!findChild(view, "turnOnRemoteAccess").enabled)
+            shot(view, "settings-remote-registering")
+            relay.isWorking = false
+            relay.statusName = "failed"
+            relay.statusMessage = "The tunnel keeps failing."
+            mainWindowTest.setRelayID("relay-1")
+            verify(findChild(view, "registeredFace").visible)
+            compare(relay.calls[relay.calls.length - 1], "check:optIn")
+            compare(findChild(view, "relayStatusText").text, "The tunnel keeps failing.")
+            verify(findChild(view, "restartTunnel").visible)
+            verify(findChild(view, "ingressWarning").visible)
+            verify(!findChild(view, "restartCompanionServer").visible)
+            shot(view, "settings-remote-registered")
+            relay.statusName = "checking"
+            verify(!findChild(view, "relayCheck").enabled)
+            relay.statusName = "active"
+            verify(!findChild(view, "restartTunnel").visible)
+            compare(findChild(view, "relayStatusText").text, "Active")
+            mouseClick(findChild(view, "turnOffRemoteAccess"))
+            const dialog = findChild(view, "relayDeactivateConfirm")
+            tryVerify(() => dialog.opened)
+            mouseClick(findChild(dialog, "cancelTurnOff"))
+            tryVerify(() => !dialog.visible)
+            compare(relay.calls.indexOf("deactivate:optIn"), -1)
+            mouseClick(findChild(view, "turnOffRemoteAccess"))
+            tryVerify(() => dialog.opened)
+            mouseClick(findChild(dialog, "confirmTurnOff"))
+            compare(relay.calls[relay.calls.length - 1], "deactivate:optOut")
+            verify(view.appState.settings.relayOptOut)
         }
 
         function test_about() {

@@ -1,0 +1,213 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavrinUI
+import "../mainwindow"
+
+// "Remote Access (Internet)": registered, the relay's status with its repairs
+// and the way out; not registered, the way in. The relay's last failure
+// shows under either face.
+SettingsSection {
+    id: root
+    objectName: "remoteAccessSection"
+    title: "Remote Access (Internet)"
+
+    required property var model
+    readonly property var relay: model.relay
+    readonly property var server: model.companionServer
+    readonly property bool working: !!relay && relay.isWorking
+    readonly property string status: relay ? relay.statusName : "inactive"
+    readonly property bool statusBusy: status === "checking" || status === "connecting"
+    property bool showDeactivateConfirm: false
+
+    // Registered face.
+    ColumnLayout {
+        objectName: "registeredFace"
+        visible: root.model.hasRelayID
+        Layout.fillWidth: true
+        spacing: Theme.spacingS
+        // Each showing of the face checks the tunnel.
+        onVisibleChanged: if (visible) root.model.checkRemoteAccess()
+        Component.onCompleted: if (visible) root.model.checkRemoteAccess()
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            Text { text: "Tavrin Server"; font: Theme.body; color: Theme.label; Layout.alignment: Qt.AlignTop }
+            Item { Layout.fillWidth: true }
+            BusyIndicator {
+                visible: root.statusBusy
+                running: visible
+                Layout.preferredWidth: Theme.smallSpinner
+                Layout.preferredHeight: Theme.smallSpinner
+            }
+            Rectangle {
+                objectName: "relayDot"
+                visible: !root.statusBusy
+                width: 9; height: 9; radius: 4.5
+                readonly property string tone: root.model.relayDotTone(root.status)
+                color: tone === "orange" ? Theme.orange : tone === "red" ? Theme.red
+                     : tone === "green" ? Theme.green : Theme.gray
+            }
+            Text {
+                objectName: "relayStatusText"
+                Layout.maximumWidth: 360
+                text: root.model.relayStatusText(root.status, root.relay ? root.relay.statusMessage : "")
+                textFormat: Text.PlainText
+                font: Theme.body
+                color: Theme.secondaryLabel
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+            }
+            Button {
+                objectName: "relayCheck"
+                text: "Check"
+                enabled: !root.statusBusy && !root.working
+                onClicked: root.model.checkRemoteAccess()
+            }
+        }
+        Button {
+            objectName: "restartTunnel"
+            visible: root.status === "tunnelDown" || root.status === "failed"
+            text: "Restart Tunnel"
+            enabled: !root.working
+            onClicked: root.model.restartTunnel()
+        }
+        RowLayout {
+            objectName: "ingressWarning"
+            visible: !!root.server && !root.server.relayIngressRunning
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            Layout.bottomMargin: 4
+            spacing: 12
+            Accessible.role: Accessible.StaticText
+            Accessible.name: "Remote Access Not Receiving. " + ingressText.text
+            Icon { Layout.alignment: Qt.AlignTop; name: "exclamationmark.triangle.fill"; color: Theme.orange; size: Theme.title2Size }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 6
+                Text { text: "Remote Access Not Receiving"; font: Theme.headline; color: Theme.label }
+                Text {
+                    id: ingressText
+                    objectName: "ingressText"
+                    Layout.fillWidth: true
+                    text: root.server && root.server.isRunning
+                          ? "Tavrin isn't receiving requests from Tavrin Server, so Remote Access doesn't work right now. Tavrin retries on its own. Restart Companion Server tries right away."
+                          : "The Companion Server is stopped. Without it, paired iPhones can't reach this computer, not even via Remote Access. Turn it back on above."
+                    font: Theme.callout
+                    color: Theme.secondaryLabel
+                    wrapMode: Text.Wrap
+                }
+                Button {
+                    objectName: "restartCompanionServer"
+                    visible: !!root.server && root.server.isRunning
+                    text: "Restart Companion Server"
+                    onClicked: root.model.restartCompanionServer()
+                }
+            }
+        }
+        Text {
+            Layout.fillWidth: true
+            text: platformTerms.localized(RemoteAccessCopy.explanation)
+            font: Theme.callout
+            color: Theme.secondaryLabel
+            wrapMode: Text.Wrap
+        }
+        Button {
+            objectName: "turnOffRemoteAccess"
+            text: "Turn Off Remote Access…"
+            enabled: !root.working
+            onClicked: root.showDeactivateConfirm = true
+        }
+    }
+
+    // Not-registered face.
+    ColumnLayout {
+        objectName: "unregisteredFace"
+        visible: !root.model.hasRelayID
+        Layout.fillWidth: true
+        spacing: Theme.spacingS
+        Text {
+            Layout.fillWidth: true
+            text: RemoteAccessCopy.turnOnExplanation
+            font: Theme.callout
+            color: Theme.secondaryLabel
+            wrapMode: Text.Wrap
+        }
+        RowLayout {
+            spacing: 10
+            KitButton {
+                objectName: "turnOnRemoteAccess"
+                prominent: true
+                text: "Turn On Remote Access"
+                enabled: !root.working
+                onClicked: root.model.turnOnRemoteAccess()
+            }
+            BusyIndicator {
+                visible: root.working
+                running: visible
+                Layout.preferredWidth: Theme.smallSpinner
+                Layout.preferredHeight: Theme.smallSpinner
+            }
+            Text {
+                objectName: "registering"
+                visible: root.working
+                text: "Registering…"
+                font: Theme.callout
+                color: Theme.secondaryLabel
+            }
+        }
+    }
+
+    RowLayout {
+        objectName: "relayError"
+        visible: !!root.relay && root.relay.lastError !== ""
+        Layout.fillWidth: true
+        spacing: 6
+        Icon { Layout.alignment: Qt.AlignTop; name: "exclamationmark.triangle.fill"; color: Theme.orange; size: Theme.calloutSize + 2 }
+        Text {
+            Layout.fillWidth: true
+            text: root.relay ? root.relay.lastError : ""
+            textFormat: Text.PlainText
+            font: Theme.callout
+            color: Theme.orange
+            wrapMode: Text.Wrap
+        }
+    }
+
+    Dialog {
+        id: deactivateConfirm
+        objectName: "relayDeactivateConfirm"
+        modal: true
+        visible: root.showDeactivateConfirm
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 380
+        title: "Turn Off Remote Access?"
+        onClosed: root.showDeactivateConfirm = false
+        contentItem: Text {
+            text: platformTerms.localized("iPhones and iPads then reach this Mac only on your home Wi\u2011Fi. You can turn it back on anytime, paired devices keep working right away.")
+            wrapMode: Text.Wrap
+            font: Theme.callout
+            color: Theme.label
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "confirmTurnOff"
+                text: "Turn Off"
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: {
+                    root.model.turnOffRemoteAccess()
+                    deactivateConfirm.close()
+                }
+            }
+            Button {
+                objectName: "cancelTurnOff"
+                text: "Cancel"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                onClicked: deactivateConfirm.close()
+            }
+        }
+    }
+}
