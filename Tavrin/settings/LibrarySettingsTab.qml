@@ -173,6 +173,7 @@ ScrollView {
                         required property int index
                         Layout.row: index
                         Layout.column: 0
+                        Layout.fillWidth: true
                         text: modelData.label
                         font: Theme.body
                         color: Theme.label

@@ -110,14 +110,16 @@ Dialog {
                 spacing: 2
                 Text {
                     objectName: "pinLine"
-                    Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
                     text: "If scanning fails, enter PIN " + pairing.pin + " manually."
                     textFormat: Text.PlainText
                     font: Theme.caption
                     color: Theme.secondaryLabel
                 }
                 Text {
-                    Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
                     text: "The code is valid for 2 minutes."
                     font: Theme.caption
                     color: Theme.tertiaryLabel

@@ -107,12 +107,12 @@ Item {
         }
 
         function test_libraryTab() {
+            const view = makeView()
             verify(mainWindowTest.writeFakeBridge(
                 "case \"$1\" in\n" +
                 "locate) echo '{\"ok\":true,\"dbPath\":\"/rb/master.db\",\"dbExists\":true,\"fromRekordboxConfig\":true,\"analysisRoot\":\"/rb/share\",\"analysisRootExists\":true,\"cloudSyncEnabled\":true}' ;;\n" +
                 "check) sleep 0.3; echo '{\"ok\":false,\"error\":\"database is locked\",\"rekordboxRunning\":true}' ;;\n" +
                 "esac\n"))
-            const view = makeView()
             const settings = view.appState.settings
             settings.dbPathIsManual = false
             mouseClick(findChild(view, "settingsTab_Library"))
