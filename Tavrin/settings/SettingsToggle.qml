@@ -17,7 +17,7 @@ RowLayout {
         textFormat: Text.PlainText
         font: Theme.body
         color: root.enabled ? Theme.label : Theme.secondaryLabel
-        wrapMode: Text.Wrap
+        elide: Text.ElideRight
     }
     Switch {
         objectName: root.objectName + "Switch"
