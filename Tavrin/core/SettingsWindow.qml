@@ -24,6 +24,12 @@ ApplicationWindow {
         appState: window.sharedState
         onMainWindowRequested: tavrinApp.bringMainWindowForward()
     }
-    // Shown again: a stored request picks its tab.
-    onVisibleChanged: if (visible) view.model.contentShown()
+    // Shown again: a stored request picks its tab. Closed: the QR sheet goes
+    // with it, which ends its pairing.
+    onVisibleChanged: {
+        if (visible)
+            view.model.contentShown()
+        else
+            view.showQRPairing = false
+    }
 }
