@@ -823,6 +823,8 @@ Rectangle {
     Menu {
         id: contextMenu
         objectName: "cardContextMenu"
+        // The entry of the "Add to Playlist" submenu.
+        delegate: CardMenuItem { symbol: "text.badge.plus" }
 
         PlaylistAddMenu {
             objectName: "cardPlaylistMenu"
