@@ -4,7 +4,7 @@
 #include "AppState.h"
 #include "EnrichmentPanelModel.h"
 #include "PlatformTerms.h"
-#include "PlaylistMenuStandIn.h"
+#include "SnapshotStore.h"
 #include "TelemetryService.h"
 #include "TrackCardRules.h"
 #include "WaveformGeometry.h"
@@ -423,11 +423,6 @@ void TrackCardModel::setTextInputActive(const QString &name, bool active)
 // ---------------------------------------------------------------------------
 // Playlists
 
-QVariantList TrackCardModel::playlistMenuItems() const
-{
-    return m_appState && m_track ? PlaylistMenuStandIn::items(*m_appState, m_trackID) : QVariantList();
-}
-
 QString TrackCardModel::duplicatePlaylistTitle() const
 {
     return m_duplicatePlaylist ? QStringLiteral("Track Is Already in \u201C") + m_duplicatePlaylist->name + QChar(0x201D)
@@ -438,11 +433,17 @@ void TrackCardModel::selectPlaylist(const QString &playlistID, bool alreadyMembe
 {
     if (!m_appState)
         return;
-    const std::optional<RBPlaylist> playlist = PlaylistMenuStandIn::playlist(*m_appState, playlistID);
-    if (!playlist)
+    const auto snapshot = m_appState->snapshotStore()->snapshot();
+    if (!snapshot)
+        return;
+    // Folders and smart playlists take no tracks.
+    const auto playlist = std::find_if(snapshot->playlists.cbegin(), snapshot->playlists.cend(), [&](const RBPlaylist &p) {
+        return p.id == playlistID && p.kind == RBPlaylist::Kind::playlist;
+    });
+    if (playlist == snapshot->playlists.cend())
         return;
     if (alreadyMember) {
-        m_duplicatePlaylist = playlist;
+        m_duplicatePlaylist = *playlist;
         emit duplicatePlaylistChanged();
         return;
     }

@@ -84,7 +84,6 @@ class TrackCardModel : public QObject
     Q_PROPERTY(QString lookUpHelp READ lookUpHelp CONSTANT)
 
     // Playlists.
-    Q_PROPERTY(QVariantList playlistMenuItems READ playlistMenuItems NOTIFY trackChanged)
     Q_PROPERTY(bool hasDuplicatePlaylist READ hasDuplicatePlaylist NOTIFY duplicatePlaylistChanged)
     Q_PROPERTY(QString duplicatePlaylistTitle READ duplicatePlaylistTitle NOTIFY duplicatePlaylistChanged)
 
@@ -143,7 +142,6 @@ public:
     [[nodiscard]] EnrichmentPanelModel *enrichmentPanel() const { return m_enrichmentPanel; }
     [[nodiscard]] static QString lookUpHelp();
 
-    [[nodiscard]] QVariantList playlistMenuItems() const;
     [[nodiscard]] bool hasDuplicatePlaylist() const { return m_duplicatePlaylist.has_value(); }
     [[nodiscard]] QString duplicatePlaylistTitle() const;
 
@@ -165,7 +163,8 @@ public:
     Q_INVOKABLE void setTextInputActive(const QString &name, bool active);
     Q_INVOKABLE void endEditing() { emit editingEnded(); }
 
-    // Playlists: a member opens the duplicate confirmation.
+    // A choice of the add-to-playlist menu (a plain playlist of the library):
+    // a member opens the duplicate confirmation.
     Q_INVOKABLE void selectPlaylist(const QString &playlistID, bool alreadyMember);
     Q_INVOKABLE void confirmDuplicateAddition();
     Q_INVOKABLE void cancelDuplicateAddition();

@@ -14,6 +14,8 @@
 #include "review/ReviewController.h"
 #include "SingleInstance.h"
 #include "SwipeDeckTypes.h"
+#include "TrackArtworkFetch.h"
+#include "TrackCoverProvider.h"
 #include "AppUpdater.h"
 #include "CodeIntegrity.h"
 
@@ -63,6 +65,9 @@ bool TavrinApp::load()
     registerMainWindowTypes();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
+    // The deck's covers come through the artwork loader.
+    m_engine->addImageProvider(QString(TrackCoverProvider::providerID),
+                               new TrackCoverProvider(this, trackArtworkFetch(appState())));
     registerSwipeDeckTypes(m_engine.get());
     QQmlContext *context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("tavrinApp"), this);

@@ -1,20 +1,8 @@
 #include "ReviewArtworkFetch.h"
 
-#include "AppState.h"
-#include "ArtworkLoader.h"
-#include "SnapshotStore.h"
-
-#include <QPointer>
+#include "TrackArtworkFetch.h"
 
 ReviewArtworkProvider::Fetch reviewArtworkFetch(AppState *state)
 {
-    return [state = QPointer<AppState>(state)](const QString &trackID, const QString &artworkPath) {
-        const Track *found = state ? state->snapshotStore()->track(trackID) : nullptr;
-        if (!found)
-            return QtFuture::makeReadyFuture(std::optional<QByteArray>());
-        // The group's track carries a pending artwork edit's image as its path.
-        Track track = *found;
-        track.artworkPath = artworkPath.isEmpty() ? std::nullopt : std::optional<QString>(artworkPath);
-        return state->artworkLoader().artworkData(track);
-    };
+    return trackArtworkFetch(state);
 }

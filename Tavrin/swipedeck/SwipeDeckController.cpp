@@ -7,10 +7,8 @@
 #include "PlayerController.h"
 #include "TrackCoverProvider.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QImageReader>
 #include <cmath>
 
 namespace {
@@ -41,16 +39,7 @@ constexpr int tutorialCoverEdge = 160;
 
 QImage decodeCover(const std::optional<QByteArray> &bytes)
 {
-    if (!bytes || bytes->isEmpty())
-        return {};
-    QByteArray data = *bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    if (const QSize size = reader.size(); size.isValid() && (size.width() > tutorialCoverEdge || size.height() > tutorialCoverEdge))
-        reader.setScaledSize(size.scaled(tutorialCoverEdge, tutorialCoverEdge, Qt::KeepAspectRatioByExpanding));
-    return reader.read();
+    return bytes ? TrackCoverProvider::decode(*bytes, QSize(tutorialCoverEdge, tutorialCoverEdge)) : QImage();
 }
 
 } // namespace

@@ -129,6 +129,7 @@ FocusScope {
                                 genreEditRequest: isTop ? deck.genreEditRequest : ""
                                 enrichRequest: isTop ? deck.enrichRequest : ""
                                 mainModel: root.mainModel
+                                maxHeight: stack.height
                                 onExitStarted: deck.markExitStarted(trackID)
                                 onSwiped: (kind, reason) => deck.commitSwipe(trackID, kind, reason)
                                 onEditingEnded: deck.editingEnded()

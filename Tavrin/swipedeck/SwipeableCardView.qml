@@ -21,6 +21,8 @@ Item {
     property string enrichRequest: ""
     // The main model the card edits through.
     property QtObject mainModel: null
+    // The tallest the card may be (the room of the stack).
+    property real maxHeight: Infinity
     required property int removalReason
     required property bool compactHeader
     required property string title
@@ -128,6 +130,7 @@ Item {
             genreEditRequest: card.genreEditRequest
             enrichRequest: card.enrichRequest
             mainModel: card.mainModel
+            maxHeight: card.maxHeight
             onRemoveRequested: (reason) => card.performSwipe(0, reason)
             onEditingEnded: card.editingEnded()
             onRatingChosen: (value) => card.ratingChosen(value)

@@ -6,6 +6,7 @@ import Qt5Compat.GraphicalEffects as GE
 import TavrinUI
 import Tavrin.Deck
 import "../enrichment"
+import "../filterbar"
 
 // The card of one track on the deck: cover with its play control and look-up,
 // title and artist edited in place, the detail line with the genre chip,
@@ -31,6 +32,8 @@ Rectangle {
     property string genreEditRequest: ""
     property string enrichRequest: ""
     property QtObject mainModel: null
+    // The tallest the card may be: beyond it the My Tags scroll.
+    property real maxHeight: Infinity
     signal removeRequested(int reason)
     signal editingEnded()
     signal ratingChosen(int value)
@@ -99,10 +102,25 @@ Rectangle {
 
     width: cardWidth
     implicitHeight: column.implicitHeight + 2 * 20
-    radius: Theme.cardRadius
+    radius: 16
+    // Opaque: the cards under it must not show through.
     color: Theme.dark ? "#2a2a2e" : "#ffffff"
     border.color: Theme.separator
     border.width: 1
+
+    // Its shadow, drawn beneath the card.
+    GE.RectangularGlow {
+        z: -1
+        x: 0
+        y: 6
+        width: card.width
+        height: card.height
+        glowRadius: 12
+        spread: 0
+        cornerRadius: card.radius + glowRadius
+        color: Qt.rgba(0, 0, 0, 0.22)
+        visible: GraphicsInfo.api !== GraphicsInfo.Software
+    }
 
     // A click beside an open title or artist field ends its edit unsaved.
     TapHandler {
@@ -127,6 +145,7 @@ Rectangle {
 
         // Header: artwork block and details column.
         RowLayout {
+            id: header
             Layout.fillWidth: true
             spacing: 16
 
@@ -161,7 +180,9 @@ Rectangle {
                     layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
                     layer.effect: GE.OpacityMask { maskSource: coverMask }
                     source: card.coverSource
-                    sourceSize: Qt.size(card.artworkSize * 2, card.artworkSize * 2)
+                    // Decoded at the size it is drawn, in device pixels.
+                    sourceSize: Qt.size(Math.ceil(card.artworkSize * Screen.devicePixelRatio),
+                                        Math.ceil(card.artworkSize * Screen.devicePixelRatio))
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     visible: cover.status === Image.Ready
@@ -548,6 +569,7 @@ Rectangle {
 
         // Seek section: the waveform with its cues, or a plain bar; times; the error.
         ColumnLayout {
+            id: seekSection
             Layout.fillWidth: true
             spacing: 3
 
@@ -720,23 +742,80 @@ Rectangle {
             visible: cardModel.myTagsEnabled
             color: Theme.separator
         }
-        ColumnLayout {
-            objectName: "myTags"
+        // Scrolls by wheel or its bar when the card would outgrow maxHeight;
+        // a drag on it still swipes the card.
+        Flickable {
+            id: myTagsScroll
+            objectName: "myTagsScroll"
+            readonly property real room: card.maxHeight - 2 * 20 - header.implicitHeight - seekSection.implicitHeight
+                                         - 1 - 3 * column.spacing
             Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(myTags.implicitHeight, Math.max(72, room))
             visible: cardModel.myTagsEnabled
-            spacing: 12
-            Repeater {
-                model: cardModel.tagCategories
-                delegate: TagCategorySectionView {
-                    required property var modelData
-                    Layout.fillWidth: true
-                    categoryName: modelData.name
-                    tags: modelData.tags
-                    activeTagIDs: cardModel.activeTagIDs
-                    pendingTagIDs: cardModel.pendingTagIDs
-                    suggestedTags: cardModel.suggestedTags
-                    onTagToggled: (tag) => cardModel.toggleTag(tag.id)
+            interactive: false
+            clip: contentHeight > height
+            contentWidth: width
+            contentHeight: myTags.implicitHeight
+            ScrollBar.vertical: ScrollBar {
+                objectName: "myTagsScrollBar"
+                policy: myTagsScroll.contentHeight > myTagsScroll.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+            WheelHandler {
+                onWheel: (event) => {
+                    const overflow = myTagsScroll.contentHeight - myTagsScroll.height
+                    if (overflow <= 0) {
+                        event.accepted = false
+                        return
+                    }
+                    const delta = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 40
+                    myTagsScroll.contentY = Math.max(0, Math.min(overflow, myTagsScroll.contentY - delta))
                 }
+            }
+
+            ColumnLayout {
+                id: myTags
+                objectName: "myTags"
+                // Room for the scroll bar while it shows.
+                width: myTagsScroll.width - (myTagsScroll.clip ? 12 : 0)
+                spacing: 12
+                Repeater {
+                    model: cardModel.tagCategories
+                    delegate: TagCategorySectionView {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        categoryName: modelData.name
+                        tags: modelData.tags
+                        activeTagIDs: cardModel.activeTagIDs
+                        pendingTagIDs: cardModel.pendingTagIDs
+                        suggestedTags: cardModel.suggestedTags
+                        onTagToggled: (tag) => cardModel.toggleTag(tag.id)
+                    }
+                }
+            }
+        }
+    }
+
+    // A row of the context menu: its symbol, then its text.
+    component CardMenuItem: MenuItem {
+        id: menuItem
+        property string symbol
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.bodySize
+        contentItem: RowLayout {
+            spacing: 8
+            opacity: menuItem.enabled ? 1 : 0.3
+            Icon {
+                name: menuItem.symbol
+                size: 15
+                color: label.color
+            }
+            Text {
+                id: label
+                Layout.fillWidth: true
+                text: menuItem.text
+                textFormat: Text.PlainText
+                font: menuItem.font
+                color: menuItem.highlighted ? menuItem.palette.highlightedText : menuItem.palette.windowText
             }
         }
     }
@@ -744,28 +823,48 @@ Rectangle {
     Menu {
         id: contextMenu
         objectName: "cardContextMenu"
+        // The entry of the "Add to Playlist" submenu.
+        delegate: CardMenuItem { symbol: "text.badge.plus" }
 
-        PlaylistAddMenuStandIn {
-            title: qsTr("Add to Playlist")
-            items: cardModel.playlistMenuItems
-            onPlaylistChosen: (playlistID, alreadyMember) => cardModel.selectPlaylist(playlistID, alreadyMember)
+        PlaylistAddMenu {
+            objectName: "cardPlaylistMenu"
+            appState: card.mainModel
+            trackID: card.trackID
+            onSelected: (playlistID, name, alreadyMember) => cardModel.selectPlaylist(playlistID, alreadyMember)
         }
         MenuSeparator {}
-        MenuItem { text: qsTr("Sort Out"); enabled: false }
-        MenuItem { objectName: "sortOutItem_0"; text: card.removalTitles[0]; onTriggered: card.removeRequested(0) }
-        MenuItem { objectName: "sortOutItem_1"; text: card.removalTitles[1]; onTriggered: card.removeRequested(1) }
-        MenuItem { objectName: "sortOutItem_2"; text: card.removalTitles[2]; onTriggered: card.removeRequested(2) }
-        MenuItem {
+        MenuSectionHeader { text: qsTr("Sort Out") }
+        CardMenuItem {
+            objectName: "sortOutItem_0"
+            text: card.removalTitles[0]
+            symbol: "trash"
+            onTriggered: card.removeRequested(0)
+        }
+        CardMenuItem {
+            objectName: "sortOutItem_1"
+            text: card.removalTitles[1]
+            symbol: "exclamationmark.triangle"
+            onTriggered: card.removeRequested(1)
+        }
+        CardMenuItem {
+            objectName: "sortOutItem_2"
+            text: card.removalTitles[2]
+            symbol: "doc.on.doc"
+            onTriggered: card.removeRequested(2)
+        }
+        CardMenuItem {
             objectName: "unmarkItem"
             text: qsTr("Unmark")
+            symbol: "arrow.uturn.backward"
             visible: cardModel.removalReason >= 0
             height: visible ? implicitHeight : 0
             onTriggered: cardModel.unmarkRemoval()
         }
         MenuSeparator {}
-        MenuItem {
+        CardMenuItem {
             objectName: "lookUpItem"
-            text: qsTr("Look Up Info & Artwork…")
+            text: qsTr("Look Up Info & Artwork\u2026")
+            symbol: "sparkles"
             onTriggered: cardModel.openEnrichmentPanel()
         }
     }

@@ -1,10 +1,14 @@
 #include "TrackCoverProvider.h"
 
+#include <QBuffer>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QImageReader>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QMutex>
 #include <QQuickTextureFactory>
-#include <QRunnable>
 #include <QUrl>
 
 #include <atomic>
@@ -27,29 +31,17 @@ QHash<QString, QSet<QString>> &shownByOwner()
     return shown;
 }
 
-// Decodes on a pool thread; the answer travels back by a queued signal.
-class CoverTask : public QObject, public QRunnable
+// Decodes off the main thread, a few covers at a time.
+QThreadPool &decodePool()
 {
-    Q_OBJECT
-public:
-    CoverTask(TrackCoverProvider::Key key, QSize size, std::shared_ptr<std::atomic_bool> cancelled)
-        : m_key(std::move(key)), m_size(size), m_cancelled(std::move(cancelled))
-    {
-    }
-
-    void run() override
-    {
-        emit done(TrackCoverProvider::answer(m_key, m_size, *m_cancelled));
-    }
-
-signals:
-    void done(const QImage &image);
-
-private:
-    TrackCoverProvider::Key m_key;
-    QSize m_size;
-    std::shared_ptr<std::atomic_bool> m_cancelled;
-};
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(2);
+        return true;
+    }();
+    Q_UNUSED(once);
+    return pool;
+}
 
 class CoverResponse : public QQuickImageResponse
 {
@@ -57,11 +49,31 @@ class CoverResponse : public QQuickImageResponse
 public:
     CoverResponse() = default;
 
-    void start(QThreadPool &pool, const TrackCoverProvider::Key &key, QSize size)
+    // Main thread: the bytes from the fetch, then the decode on the pool.
+    void start(const TrackArtworkFetch &fetch, const TrackCoverProvider::Key &key, QSize size)
     {
-        auto *task = new CoverTask(key, size, m_cancelled);
-        connect(task, &CoverTask::done, this, &CoverResponse::handleDone, Qt::QueuedConnection);
-        pool.start(task);
+        if (*m_cancelled || !TrackCoverProvider::isShown(key.trackID)) {
+            emit finished();
+            return;
+        }
+        using Bytes = std::optional<QByteArray>;
+        auto *reading = new QFutureWatcher<Bytes>(this);
+        connect(reading, &QFutureWatcherBase::finished, this, [this, reading, key, size] {
+            const QFuture<Bytes> future = reading->future();
+            const Bytes bytes = future.isCanceled() || future.resultCount() == 0 ? std::nullopt : future.result();
+            if (!bytes || bytes->isEmpty()) {
+                emit finished();
+                return;
+            }
+            auto *decoding = new QFutureWatcher<QImage>(this);
+            connect(decoding, &QFutureWatcherBase::finished, this, [this, decoding] {
+                handleDone(decoding->future().resultCount() > 0 ? decoding->result() : QImage());
+            });
+            decoding->setFuture(QtConcurrent::run(&decodePool(), [key, bytes, size, cancelled = m_cancelled] {
+                return TrackCoverProvider::answer(key, bytes, size, *cancelled);
+            }));
+        });
+        reading->setFuture(fetch(key.trackID, key.artworkPath));
     }
 
     void finishEmpty()
@@ -98,14 +110,9 @@ private:
 
 } // namespace
 
-TrackCoverProvider::TrackCoverProvider()
+TrackCoverProvider::TrackCoverProvider(QObject *context, TrackArtworkFetch fetch)
+    : m_context(context), m_fetch(std::move(fetch))
 {
-    m_pool.setMaxThreadCount(2);
-}
-
-TrackCoverProvider::~TrackCoverProvider()
-{
-    m_pool.waitForDone();
 }
 
 QQuickImageResponse *TrackCoverProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
@@ -120,16 +127,25 @@ QQuickImageResponse *TrackCoverProvider::requestImageResponse(const QString &id,
         return response;
     }
     const std::optional<Key> key = parse(id);
-    if (!key || key->artworkPath.isEmpty())
+    if (!key || !m_context || !m_fetch) {
         response->finishEmpty();
-    else
-        response->start(m_pool, *key, requestedSize);
+        return response;
+    }
+    // The fetch reads the main model: the response answers from its thread.
+    response->moveToThread(m_context->thread());
+    QMetaObject::invokeMethod(
+        m_context.data(),
+        [response = QPointer<CoverResponse>(response), fetch = m_fetch, key = *key, requestedSize] {
+            if (response)
+                response->start(fetch, key, requestedSize);
+        },
+        Qt::QueuedConnection);
     return response;
 }
 
 QString TrackCoverProvider::source(const Track &track, int artworkVersion)
 {
-    if (!track.artworkPath || track.artworkPath->isEmpty())
+    if (track.id.isEmpty())
         return {};
     // Base64url survives whatever decoding the URL goes through on its way.
     const auto enc = [](const QString &text) {
@@ -137,7 +153,7 @@ QString TrackCoverProvider::source(const Track &track, int artworkVersion)
     };
     // Path segments: a URL keeps them as they are on every platform.
     return QStringLiteral("image://") + providerID + QLatin1Char('/') + enc(track.id) + QLatin1Char('/')
-        + enc(*track.artworkPath) + QLatin1Char('/') + QString::number(artworkVersion);
+        + enc(track.artworkPath.value_or(QString())) + QLatin1Char('/') + QString::number(artworkVersion);
 }
 
 std::optional<TrackCoverProvider::Key> TrackCoverProvider::parse(const QString &id)
@@ -202,27 +218,32 @@ QImage TrackCoverProvider::held(const QString &id)
     return {};
 }
 
-QImage TrackCoverProvider::answer(const Key &key, const QSize &size, const std::atomic_bool &cancelled)
+QImage TrackCoverProvider::answer(const Key &key, const std::optional<QByteArray> &bytes, const QSize &size,
+                                  const std::atomic_bool &cancelled)
 {
-    if (cancelled || !isShown(key.trackID))
+    if (!bytes || cancelled || !isShown(key.trackID))
         return {};
-    QImage image = decode(key.artworkPath, size);
+    QImage image = decode(*bytes, size);
     // A card that left while we decoded gets nothing.
     if (cancelled || !isShown(key.trackID))
         return {};
     return image;
 }
 
-QImage TrackCoverProvider::decode(const QString &path, const QSize &size)
+QImage TrackCoverProvider::decode(const QByteArray &bytes, const QSize &size)
 {
-    QImageReader reader(path);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    if (size.isValid() && size.width() > 0 && size.height() > 0 && reader.size().isValid()) {
-        // Fill the requested square, keeping the aspect ratio.
-        reader.setScaledSize(reader.size().scaled(size, Qt::KeepAspectRatioByExpanding));
+    if (size.isValid() && !size.isEmpty() && reader.size().isValid()) {
+        // Fill the requested square, keeping the aspect ratio; never scaled up.
+        const QSize filled = reader.size().scaled(size, Qt::KeepAspectRatioByExpanding);
+        if (filled.width() < reader.size().width())
+            reader.setScaledSize(filled);
     }
-    QImage image = reader.read();
-    return image;
+    return reader.read();
 }
 
 #include "TrackCoverProvider.moc"

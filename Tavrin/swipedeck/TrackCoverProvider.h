@@ -1,30 +1,35 @@
 #pragma once
 
 #include "Track.h"
+#include "TrackArtworkFetch.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QQuickAsyncImageProvider>
 #include <QSet>
 #include <QString>
-#include <QThreadPool>
 
 #include <atomic>
+#include <optional>
 
-// The covers of the cards, decoded off the main thread. An image's id is
-// "trackID/artworkPath/artworkVersion" (the texts base64url-encoded), so a new
-// artwork or a new version is a new image. A task whose track is no longer
-// shown drops its answer.
+// The covers of the cards. An image's id is "trackID/artworkPath/artworkVersion"
+// (the texts base64url-encoded), so a new artwork or a new version is a new
+// image. The bytes come from the fetch (the app's artwork loader, which also
+// finds a picture embedded in the audio file); they are decoded off the main
+// thread at the requested size. A request whose track is no longer shown
+// drops its answer. Without a fetch every cover is missing.
 class TrackCoverProvider : public QQuickAsyncImageProvider
 {
 public:
     static constexpr QLatin1StringView providerID{"trackcover"};
 
-    TrackCoverProvider();
-    ~TrackCoverProvider() override;
+    // `context` is a main-thread object; the fetch runs on its thread and stops
+    // being called once it is gone.
+    explicit TrackCoverProvider(QObject *context = nullptr, TrackArtworkFetch fetch = {});
 
     QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
 
-    // The image URL of a track's cover; empty when it has none.
+    // The image URL of a track's cover (its artwork file, else the embedded picture).
     [[nodiscard]] static QString source(const Track &track, int artworkVersion);
 
     struct Key {
@@ -47,12 +52,16 @@ public:
     static void release(const QString &owner);
     [[nodiscard]] static QImage held(const QString &id);
 
-    // Decodes the file, scaled to fit `size` when it is valid; a null image on any failure.
-    [[nodiscard]] static QImage decode(const QString &path, const QSize &size);
-    // What a cover task answers: the decoded cover, or a null image when the
-    // track stopped being shown (or the request was cancelled) meanwhile.
-    [[nodiscard]] static QImage answer(const Key &key, const QSize &size, const std::atomic_bool &cancelled);
+    // Decodes the bytes straight at `size` (filling it, aspect kept) when it is
+    // valid, so a large cover is never decoded whole; a null image on any failure.
+    [[nodiscard]] static QImage decode(const QByteArray &bytes, const QSize &size);
+    // What a cover request answers once the bytes are in: the decoded cover, or
+    // a null image when the track stopped being shown (or the request was
+    // cancelled) meanwhile. Any thread.
+    [[nodiscard]] static QImage answer(const Key &key, const std::optional<QByteArray> &bytes, const QSize &size,
+                                       const std::atomic_bool &cancelled);
 
 private:
-    QThreadPool m_pool;
+    QPointer<QObject> m_context;
+    TrackArtworkFetch m_fetch;
 };

@@ -115,6 +115,33 @@ Item {
             verify(lines[1].startsWith("setColor|T7|"))
         }
 
+        function chip(name) {
+            const walk = (item) => {
+                if (item.isActive !== undefined && item.name === name)
+                    return item
+                for (let i = 0; i < item.children.length; ++i) {
+                    const found = walk(item.children[i])
+                    if (found)
+                        return found
+                }
+                return null
+            }
+            return walk(findChild(card, "myTagsScroll").contentItem)
+        }
+
+        function test_tagChipAddsAndASecondClickCancels() {
+            const dark = chip("Dark")
+            verify(dark !== null)
+            mouseClick(dark)
+            compare(entries().length, 1)
+            verify(entries()[0].startsWith("addTag|T7|101"))
+            tryVerify(() => dark.isPending)
+            // Taking it back coalesces the pending add away.
+            mouseClick(dark)
+            compare(entries(), [])
+            tryVerify(() => !dark.isPending && !dark.isActive)
+        }
+
         function openMenu() {
             const menu = findChild(card, "cardContextMenu")
             mouseClick(card, 40, card.height - 40, Qt.RightButton)
@@ -138,6 +165,37 @@ Item {
             compare(deckTest.pendingRemoval("T7"), -1)
         }
 
+        // Opens the context menu's "Add to Playlist" with the mouse; its rows by text.
+        function openPlaylistMenu() {
+            const menu = openMenu()
+            const sub = findChild(card, "cardPlaylistMenu")
+            let entry = null
+            for (let i = 0; i < menu.count; ++i)
+                if (menu.itemAt(i).subMenu === sub)
+                    entry = menu.itemAt(i)
+            verify(entry !== null)
+            compare(entry.text, "Add to Playlist")
+            mouseClick(entry)
+            tryVerify(() => sub.opened)
+            // Rows added as it opens are laid out with the next frame.
+            waitForRendering(sub.contentItem)
+            const rows = {}
+            for (let i = 0; i < sub.count; ++i)
+                rows[sub.itemAt(i).text] = sub.itemAt(i)
+            return { menu: sub, rows: rows }
+        }
+        function closeMenu() {
+            const menu = findChild(card, "cardContextMenu")
+            menu.close()
+            tryVerify(() => !menu.visible)
+        }
+        function choosePlaylist(name) {
+            const add = openPlaylistMenu()
+            verify(add.rows[name] !== undefined, name)
+            mouseClick(add.rows[name])
+            tryVerify(() => !add.menu.visible)
+        }
+
         function test_duplicatePlaylistAsksFirst_data() {
             return [
                 { tag: "add anyway", button: "addAnywayButton", lines: ["addToPlaylist|T7|P1|dup-ok"] },
@@ -145,7 +203,9 @@ Item {
             ]
         }
         function test_duplicatePlaylistAsksFirst(data) {
-            card.model.selectPlaylist("P1", true)
+            verify(openPlaylistMenu().rows["Warm Up"].checkmark)
+            closeMenu()
+            choosePlaylist("Warm Up")
             const alert = findChild(card, "duplicatePlaylistAlert")
             tryVerify(() => alert.opened)
             compare(alert.title, "Track Is Already in \u201CWarm Up\u201D")
@@ -156,8 +216,17 @@ Item {
         }
 
         function test_firstPlaylistAdditionIsNew() {
-            card.model.selectPlaylist("P2", false)
+            const add = openPlaylistMenu()
+            verify(!add.rows["Peak Time"].checkmark)
+            verify(add.rows["Recently Used"] === undefined)
+            closeMenu()
+            choosePlaylist("Peak Time")
             compare(entries(), ["addToPlaylist|T7|P2|new"])
+            // Now first among the recent ones, and checked: the pending add counts.
+            const again = openPlaylistMenu()
+            compare(again.menu.itemAt(0).text, "Recently Used")
+            compare(again.menu.itemAt(1).text, "Peak Time")
+            verify(again.menu.itemAt(1).checkmark)
         }
 
         function test_playButtonArmsAutoPlay() {
@@ -207,10 +276,23 @@ Item {
             tryVerify(() => deckTest.textInputSources().length === 0)
         }
 
-        function test_unwritableChangeListShowsTheNotice() {
+        function test_unwritableChangeListShowsTheNotice_data() {
+            return [
+                { tag: "title", edit: () => editTitle(field => { type("New"); keyClick(Qt.Key_Return) }) },
+                { tag: "stars", edit: () => {
+                    const stars = findChild(card, "starRating")
+                    mouseClick(stars, 28 * 3 + 14, stars.height / 2)
+                } },
+                { tag: "swatch", edit: () => mouseClick(findChild(card, "colorSwatches"), 14, 14) },
+                { tag: "my tag", edit: () => mouseClick(chip("Dark")) },
+                { tag: "playlist", edit: () => choosePlaylist("Peak Time") },
+            ]
+        }
+        function test_unwritableChangeListShowsTheNotice(data) {
             deckTest.setFailingWrites(true)
-            editTitle(field => { type("New"); keyClick(Qt.Key_Return) })
+            data.edit()
             compare(deckTest.noticeText(), "Couldn't save the change. Check disk space and write access for the Change List.")
+            compare(entries(), [])
             verify(!findChild(card, "titleField").visible)
             deckTest.setFailingWrites(false)
         }

@@ -6,8 +6,11 @@
 #include "EmptyDeck.h"
 #include "TrackCoverProvider.h"
 
+#include <QBuffer>
 #include <QImage>
-#include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QThread>
+#include <QUrl>
 #include <QTest>
 #include <memory>
 
@@ -247,10 +250,13 @@ private slots:
     {
         Track t;
         t.id = QStringLiteral("42");
-        QCOMPARE(TrackCoverProvider::source(t, 3), QString());
+        // No artwork file: the key's middle part is empty (the embedded picture is looked for).
+        const QString bare = TrackCoverProvider::source(t, 3);
+        QVERIFY(bare.startsWith(QStringLiteral("image://trackcover/")));
+        QCOMPARE(TrackCoverProvider::parse(QUrl(bare).path().mid(1)), (TrackCoverProvider::Key{t.id, QString(), 3}));
         t.artworkPath = QStringLiteral("/share/PIONEER/Artwork/a|b c.jpg");
         const QString source = TrackCoverProvider::source(t, 3);
-        QVERIFY(source.startsWith(QStringLiteral("image://trackcover/")));
+        QVERIFY(source != bare);
         const QString id = source.mid(QStringLiteral("image://trackcover/").size());
         QCOMPARE(TrackCoverProvider::parse(id), (TrackCoverProvider::Key{t.id, *t.artworkPath, 3}));
         QCOMPARE(TrackCoverProvider::parse(QStringLiteral("a/b")), std::nullopt);
@@ -258,24 +264,93 @@ private slots:
 
     void coverAnswersOnlyShownTracks()
     {
-        QTemporaryDir dir;
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        const QString path = dir.filePath(QStringLiteral("a.png"));
-        QVERIFY(image.save(path));
-        Track t;
-        t.id = QStringLiteral("9");
-        t.artworkPath = path;
-        const auto key = TrackCoverProvider::parse(
-            TrackCoverProvider::source(t, 1).mid(QStringLiteral("image://trackcover/").size()));
-        QVERIFY(key);
-        const std::atomic_bool cancelled = false;
-        auto fetch = [&] { return TrackCoverProvider::answer(*key, QSize(4, 4), cancelled); };
-        TrackCoverProvider::setShown(QStringLiteral("test"), {t.id});
+        const TrackCoverProvider::Key key{QStringLiteral("9"), QString(), 1};
+        const std::optional<QByteArray> bytes = encoded(QSize(8, 8), "PNG");
+        std::atomic_bool cancelled = false;
+        auto fetch = [&] { return TrackCoverProvider::answer(key, bytes, QSize(4, 4), cancelled); };
+        TrackCoverProvider::setShown(QStringLiteral("test"), {key.trackID});
         QCOMPARE(fetch().size(), QSize(4, 4));
+        QVERIFY(TrackCoverProvider::answer(key, std::nullopt, QSize(4, 4), cancelled).isNull());
+        cancelled = true;
+        QVERIFY(fetch().isNull());
+        cancelled = false;
         // A card that is gone gets no answer.
         TrackCoverProvider::setShown(QStringLiteral("test"), {});
         QVERIFY(fetch().isNull());
+    }
+
+    void coverDecodesAtTheRequestedSize_data()
+    {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("large jpeg") << QSize(1400, 1400) << QByteArray("JPEG") << QSize(480, 480) << QSize(480, 480);
+        QTest::newRow("wide fills") << QSize(400, 200) << QByteArray("PNG") << QSize(100, 100) << QSize(200, 100);
+        QTest::newRow("small kept") << QSize(50, 50) << QByteArray("PNG") << QSize(100, 100) << QSize(50, 50);
+        QTest::newRow("no size") << QSize(64, 32) << QByteArray("PNG") << QSize() << QSize(64, 32);
+    }
+    void coverDecodesAtTheRequestedSize()
+    {
+        QFETCH(QSize, source);
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, requested);
+        QFETCH(QSize, expected);
+        const std::optional<QByteArray> bytes = encoded(source, format);
+        QVERIFY(bytes);
+        QCOMPARE(TrackCoverProvider::decode(*bytes, requested).size(), expected);
+    }
+
+    // The bytes come from the fetch on the context's thread.
+    void coverComesThroughTheFetch_data()
+    {
+        QTest::addColumn<bool>("hasBytes");
+        QTest::newRow("bytes") << true;
+        QTest::newRow("none") << false;
+    }
+    void coverComesThroughTheFetch()
+    {
+        QFETCH(bool, hasBytes);
+        QObject context;
+        QStringList asked;
+        bool onContextThread = false;
+        TrackCoverProvider provider(&context, [&](const QString &trackID, const QString &artworkPath) {
+            asked << trackID + QLatin1Char('|') + artworkPath;
+            onContextThread = QThread::currentThread() == context.thread();
+            return QtFuture::makeReadyFuture(hasBytes ? encoded(QSize(1400, 1400), "JPEG") : std::nullopt);
+        });
+        Track t;
+        t.id = QStringLiteral("5");
+        t.artworkPath = QStringLiteral("/covers/a.jpg");
+        TrackCoverProvider::setShown(QStringLiteral("test"), {t.id});
+        const QString id = QUrl(TrackCoverProvider::source(t, 2)).path().mid(1);
+        std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, QSize(240, 240)));
+        QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+        QVERIFY(finished.wait(5000));
+        TrackCoverProvider::setShown(QStringLiteral("test"), {});
+        QCOMPARE(asked, QStringList{QStringLiteral("5|/covers/a.jpg")});
+        QVERIFY(onContextThread);
+        // No bytes, no image: an error to the Image, which shows the placeholder.
+        QCOMPARE(response->errorString().isEmpty(), hasBytes);
+    }
+
+    void coverOfJunkIsNull()
+    {
+        QVERIFY(TrackCoverProvider::decode(QByteArray("not an image"), QSize(10, 10)).isNull());
+        QVERIFY(TrackCoverProvider::decode(QByteArray(), QSize()).isNull());
+    }
+
+private:
+    static std::optional<QByteArray> encoded(QSize size, const char *format)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, format))
+            return std::nullopt;
+        return bytes;
     }
 };
 
