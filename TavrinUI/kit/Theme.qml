@@ -272,6 +272,7 @@ QtObject {
     readonly property real wizardFooterSpacing: 10
     readonly property real wizardFooterButtonMinWidth: 150
     readonly property real wizardPrimaryButtonMinWidth: 162
+    readonly property real wizardFooterMinGap: 8
     readonly property real welcomeMarkSize: 84
     readonly property real welcomeLeadMaxWidth: 640
     readonly property real welcomeCardMinWidth: 180

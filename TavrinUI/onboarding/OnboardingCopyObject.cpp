@@ -48,6 +48,19 @@ QString OnboardingCopyObject::addCustomTagButton() const { return OnboardingCopy
 QString OnboardingCopyObject::manageTagsLinkAction() const { return OnboardingCopy::manageTagsLinkAction(); }
 QString OnboardingCopyObject::manageTagsLinkAccessibility() const { return OnboardingCopy::manageTagsLinkAccessibility(); }
 QString OnboardingCopyObject::journalHint() const { return OnboardingCopy::journalHint(); }
+QString OnboardingCopyObject::renameTag() const { return OnboardingCopy::renameTag(); }
+QString OnboardingCopyObject::discardTagRename() const { return OnboardingCopy::discardTagRename(); }
+QString OnboardingCopyObject::existingTags() const { return OnboardingCopy::existingTags(); }
+QString OnboardingCopyObject::noGaps() const { return OnboardingCopy::noGaps(); }
+QString OnboardingCopyObject::styleHint() const { return OnboardingCopy::styleHint(); }
+QString OnboardingCopyObject::noMyTagsTitle() const { return OnboardingCopy::noMyTagsTitle(); }
+QString OnboardingCopyObject::noMyTagsText() const { return OnboardingCopy::noMyTagsText(); }
+QString OnboardingCopyObject::noMyTagsReversible() const { return OnboardingCopy::noMyTagsReversible(); }
+QString OnboardingCopyObject::noMyTagsDone() const { return OnboardingCopy::noMyTagsDone(); }
+QString OnboardingCopyObject::myTagsOffHint() const { return OnboardingCopy::myTagsOffHint(); }
+QString OnboardingCopyObject::customHint() const { return OnboardingCopy::customHint(); }
+QString OnboardingCopyObject::openTagManager() const { return OnboardingCopy::openTagManager(); }
+QString OnboardingCopyObject::manageTagsLinkLead() const { return OnboardingCopy::manageTagsLinkLead(); }
 
 QString OnboardingCopyObject::analysisDone(const QVariant &report) const
 {

@@ -33,6 +33,19 @@ class OnboardingCopyObject : public QObject
     Q_PROPERTY(QString manageTagsLinkAction READ manageTagsLinkAction CONSTANT)
     Q_PROPERTY(QString manageTagsLinkAccessibility READ manageTagsLinkAccessibility CONSTANT)
     Q_PROPERTY(QString journalHint READ journalHint CONSTANT)
+    Q_PROPERTY(QString renameTag READ renameTag CONSTANT)
+    Q_PROPERTY(QString discardTagRename READ discardTagRename CONSTANT)
+    Q_PROPERTY(QString existingTags READ existingTags CONSTANT)
+    Q_PROPERTY(QString noGaps READ noGaps CONSTANT)
+    Q_PROPERTY(QString styleHint READ styleHint CONSTANT)
+    Q_PROPERTY(QString noMyTagsTitle READ noMyTagsTitle CONSTANT)
+    Q_PROPERTY(QString noMyTagsText READ noMyTagsText CONSTANT)
+    Q_PROPERTY(QString noMyTagsReversible READ noMyTagsReversible CONSTANT)
+    Q_PROPERTY(QString noMyTagsDone READ noMyTagsDone CONSTANT)
+    Q_PROPERTY(QString myTagsOffHint READ myTagsOffHint CONSTANT)
+    Q_PROPERTY(QString customHint READ customHint CONSTANT)
+    Q_PROPERTY(QString openTagManager READ openTagManager CONSTANT)
+    Q_PROPERTY(QString manageTagsLinkLead READ manageTagsLinkLead CONSTANT)
 public:
     using QObject::QObject;
 
@@ -57,6 +70,19 @@ public:
     [[nodiscard]] QString manageTagsLinkAction() const;
     [[nodiscard]] QString manageTagsLinkAccessibility() const;
     [[nodiscard]] QString journalHint() const;
+    [[nodiscard]] QString renameTag() const;
+    [[nodiscard]] QString discardTagRename() const;
+    [[nodiscard]] QString existingTags() const;
+    [[nodiscard]] QString noGaps() const;
+    [[nodiscard]] QString styleHint() const;
+    [[nodiscard]] QString noMyTagsTitle() const;
+    [[nodiscard]] QString noMyTagsText() const;
+    [[nodiscard]] QString noMyTagsReversible() const;
+    [[nodiscard]] QString noMyTagsDone() const;
+    [[nodiscard]] QString myTagsOffHint() const;
+    [[nodiscard]] QString customHint() const;
+    [[nodiscard]] QString openTagManager() const;
+    [[nodiscard]] QString manageTagsLinkLead() const;
 
     // The analysis step's outcome lines for a report.
     Q_INVOKABLE QString analysisDone(const QVariant &report) const;

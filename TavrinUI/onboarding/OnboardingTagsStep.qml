@@ -4,17 +4,19 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
 
-// Step 4: the library's My Tag situation, the template cards, and one card
-// per category with its existing tags, the suggestions to switch on or off
-// and an own-tag field; then what confirming does.
+// Step 4: the library's My Tag situation, the gap summary of an established
+// scheme, the template cards, working without My Tags, and the plan: one card
+// per category, the way to the tag manager and what confirming does.
 Column {
     id: root
 
     required property OnboardingWizardModel wizard
-    readonly property int columns: Math.max(1, Math.floor((width + Theme.practicesGridSpacing)
-                                                          / (Theme.practicesCellMinWidth + Theme.practicesGridSpacing)))
+    // Adaptive columns of 300 to 560 points, 14 apart.
+    readonly property real gridGap: Theme.practicesGridSpacing
+    readonly property int columns: Math.max(1, Math.floor((width + gridGap) / (Theme.practicesCellMinWidth + gridGap)))
+    readonly property real cellWidth: Math.min(560, (width - (columns - 1) * gridGap) / columns)
 
-    spacing: Theme.spacingL
+    spacing: 16
 
     Text {
         objectName: "tagsLead"
@@ -26,63 +28,119 @@ Column {
         color: Theme.label
     }
 
-    // The templates the situation offers, side by side when they fit.
-    Flow {
-        objectName: "templateCards"
+    OnboardingPanel {
+        objectName: "gapSummary"
+        visible: root.wizard.showsGapSummary
         width: root.width
-        spacing: Theme.healthListSpacing
+        highlighted: root.wizard.gapLines.length > 0
+        spacing: 6
+        OnboardingIconLine {
+            visible: root.wizard.gapLines.length === 0
+            width: parent.width
+            text: OnboardingCopy.noGaps
+            symbol: "checkmark.circle.fill"
+            font: Theme.callout
+            color: Theme.green
+        }
         Repeater {
-            model: root.wizard.templateCards
-            delegate: Rectangle {
-                id: card
-                required property var modelData
-                objectName: "template_" + modelData.name
-                width: Math.max(Theme.templateCardMinWidth,
-                                (root.width - 3 * Theme.healthListSpacing) / Math.min(4, root.wizard.templateCards.length))
-                height: cardRow.implicitHeight + 2 * Theme.healthCardPadding
-                radius: Theme.healthCardRadius
-                color: Qt.rgba(Theme.underPageBackground.r, Theme.underPageBackground.g,
-                               Theme.underPageBackground.b, Theme.healthCardFillOpacity)
-                border.width: card.modelData.selected ? 2 : 1
-                border.color: card.modelData.selected ? Qt.rgba(Brand.violet.r, Brand.violet.g, Brand.violet.b, 0.7)
-                                                      : Theme.separator
-                Accessible.role: Accessible.RadioButton
-                Accessible.name: modelData.title
-                Accessible.checked: modelData.selected
-                Row {
-                    id: cardRow
-                    x: Theme.healthCardPadding
-                    y: Theme.healthCardPadding
-                    width: card.width - 2 * Theme.healthCardPadding
-                    spacing: Theme.healthListSpacing
-                    Icon {
-                        name: card.modelData.systemImage
-                        size: Theme.title3Size + 2
-                        color: card.modelData.selected ? Brand.violet : Theme.secondaryLabel
-                    }
-                    Column {
-                        width: parent.width - x
-                        Text {
-                            width: parent.width
-                            text: card.modelData.title
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            font: Theme.bodySemibold
-                            color: Theme.label
-                        }
-                        Text {
-                            width: parent.width
-                            text: card.modelData.subtitle
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            font: Theme.caption
-                            color: Theme.secondaryLabel
-                        }
-                    }
-                }
-                TapHandler { onTapped: root.wizard.chooseTemplate(card.modelData.name) }
+            model: root.wizard.gapLines
+            delegate: OnboardingIconLine {
+                required property string modelData
+                width: parent.width
+                text: modelData
+                symbol: "circle.dashed"
+                font: Theme.callout
+                color: Theme.label
+                symbolColor: Theme.secondaryLabel
             }
         }
+    }
+
+    OnboardingTemplateChooser {
+        width: root.width
+        wizard: root.wizard
+    }
+
+    OnboardingIconLine {
+        objectName: "myTagsOffNote"
+        visible: root.wizard.showsMyTagsOffNote
+        width: root.width
+        text: OnboardingCopy.myTagsOffHint
+        symbol: "tag.slash"
+    }
+
+    // Working without My Tags.
+    OnboardingPanel {
+        objectName: "withoutMyTagsPanel"
+        visible: root.wizard.showsWithoutMyTagsPanel
+        width: root.width
+        highlighted: true
+        spacing: 10
+        OnboardingIconLine {
+            width: parent.width
+            text: OnboardingCopy.noMyTagsTitle
+            symbol: "tag.slash"
+            font: Theme.subheadlineSemibold
+            color: Theme.label
+        }
+        Text {
+            x: 28
+            width: parent.width - x
+            text: OnboardingCopy.noMyTagsText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.callout
+            color: Theme.secondaryLabel
+        }
+        OnboardingIconLine {
+            width: parent.width
+            text: OnboardingCopy.noMyTagsReversible
+            symbol: "arrow.uturn.backward.circle"
+            font: Theme.calloutMedium
+            color: Theme.label
+        }
+        OnboardingIconLine {
+            objectName: "myTagsOffRow"
+            visible: !root.wizard.myTagsEnabled
+            width: parent.width
+            text: OnboardingCopy.noMyTagsDone
+            symbol: "checkmark.circle.fill"
+            font: Theme.calloutMedium
+            color: Theme.green
+        }
+    }
+
+    // The custom template's way to the tag manager.
+    OnboardingPanel {
+        objectName: "tagManagerHint"
+        visible: root.wizard.showsTagManagerHint
+        width: root.width
+        spacing: 12
+        Text {
+            width: parent.width
+            text: OnboardingCopy.customHint
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.callout
+            color: Theme.secondaryLabel
+        }
+        KitButton {
+            objectName: "openTagManagerButton"
+            prominent: true
+            tint: Brand.violet
+            systemImage: "tag.square"
+            text: OnboardingCopy.openTagManager
+            onClicked: root.wizard.handOffToTagManager(true)
+        }
+    }
+
+    // The plan section.
+    OnboardingIconLine {
+        objectName: "styleNote"
+        visible: root.wizard.showsPlan && root.wizard.showsStyleNote
+        width: root.width
+        text: OnboardingCopy.styleHint
+        symbol: "guitars"
     }
 
     GridLayout {
@@ -90,165 +148,99 @@ Column {
         visible: root.wizard.showsPlan
         width: root.width
         columns: root.columns
-        rowSpacing: Theme.practicesGridSpacing
-        columnSpacing: Theme.practicesGridSpacing
+        rowSpacing: root.gridGap
+        columnSpacing: root.gridGap
         Repeater {
-            model: root.wizard.showsPlan ? root.wizard.planGroups : []
-            delegate: Rectangle {
-                id: group
-                required property var modelData
-                objectName: "group_" + modelData.categoryID
-                Layout.fillWidth: true
+            model: root.wizard.showsPlan ? root.wizard.groupIDs : []
+            delegate: OnboardingPlanGroupCard {
+                required property string modelData
+                categoryID: modelData
+                wizard: root.wizard
+                // Taking the focus away from a field keeps Return and Escape for the wizard.
+                focusSink: root
+                Layout.preferredWidth: root.cellWidth
                 Layout.fillHeight: true
-                implicitHeight: groupColumn.implicitHeight + 2 * Theme.healthCardPadding
-                radius: Theme.healthCardRadius
-                color: Qt.rgba(Theme.underPageBackground.r, Theme.underPageBackground.g,
-                               Theme.underPageBackground.b, Theme.healthCardFillOpacity)
-                border.width: 1
-                border.color: Qt.rgba(Theme.primaryLabel.r, Theme.primaryLabel.g, Theme.primaryLabel.b, 0.06)
-                Column {
-                    id: groupColumn
-                    x: Theme.healthCardPadding
-                    y: Theme.healthCardPadding
-                    width: group.width - 2 * Theme.healthCardPadding
-                    spacing: Theme.healthListSpacing
-                    Text {
-                        width: parent.width
-                        text: group.modelData.title
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: Theme.subheadlineSemibold
-                        color: Theme.label
-                    }
-                    ChipFlow {
-                        width: parent.width
-                        spacing: Theme.chipSpacing
-                        Repeater {
-                            model: group.modelData.existing
-                            delegate: Rectangle {
-                                required property string modelData
-                                implicitWidth: existingText.implicitWidth + 2 * Theme.chipPaddingH
-                                implicitHeight: existingText.implicitHeight + 2 * Theme.chipPaddingV
-                                radius: height / 2
-                                color: Theme.fill
-                                Text {
-                                    id: existingText
-                                    anchors.centerIn: parent
-                                    text: parent.modelData
-                                    textFormat: Text.PlainText
-                                    font: Theme.callout
-                                    color: Theme.label
-                                }
-                            }
-                        }
-                        Repeater {
-                            model: group.modelData.creates
-                            delegate: Rectangle {
-                                id: suggestion
-                                required property var modelData
-                                objectName: "chip_" + modelData.id
-                                implicitWidth: chipText.implicitWidth + 2 * Theme.chipPaddingH
-                                implicitHeight: chipText.implicitHeight + 2 * Theme.chipPaddingV
-                                radius: height / 2
-                                color: modelData.selected ? Qt.rgba(Brand.violet.r, Brand.violet.g, Brand.violet.b, 0.18)
-                                                          : "transparent"
-                                border.width: 1
-                                border.color: modelData.issue !== "" ? Theme.red
-                                            : modelData.selected ? Brand.violet : Theme.separator
-                                Accessible.role: Accessible.CheckBox
-                                Accessible.name: modelData.name
-                                Accessible.checked: modelData.selected
-                                Text {
-                                    id: chipText
-                                    anchors.centerIn: parent
-                                    text: suggestion.modelData.name
-                                    textFormat: Text.PlainText
-                                    font: Theme.callout
-                                    color: suggestion.modelData.selected ? Brand.violet : Theme.secondaryLabel
-                                }
-                                ToolTip.visible: modelData.issue !== "" && chipHover.hovered
-                                ToolTip.text: modelData.issue
-                                HoverHandler { id: chipHover }
-                                TapHandler { onTapped: root.wizard.toggleAction(suggestion.modelData.id) }
-                            }
-                        }
-                    }
-                    Row {
-                        width: parent.width
-                        spacing: Theme.spacingS
-                        TextField {
-                            id: ownTag
-                            objectName: "ownTagField_" + group.modelData.categoryID
-                            width: parent.width - addButton.width - parent.spacing
-                            placeholderText: OnboardingCopy.addCustomTagPlaceholder
-                            font: Theme.callout
-                            onActiveFocusChanged: root.wizard.focusedAction = activeFocus
-                                                  ? "draft:" + group.modelData.categoryID : ""
-                            onAccepted: {
-                                if (root.wizard.commitCustomTag(group.modelData.categoryID, text) === "")
-                                    text = ""
-                            }
-                        }
-                        KitButton {
-                            id: addButton
-                            objectName: "addOwnTagButton"
-                            text: OnboardingCopy.addCustomTagButton
-                            tint: Brand.violet
-                            enabled: ownTag.text.trim() !== ""
-                                     && root.wizard.customTagMessage(group.modelData.categoryID, ownTag.text) === ""
-                            onClicked: {
-                                if (root.wizard.commitCustomTag(group.modelData.categoryID, ownTag.text) === "")
-                                    ownTag.text = ""
-                            }
-                        }
-                    }
-                    Text {
-                        width: parent.width
-                        visible: text !== ""
-                        text: root.wizard.customTagMessage(group.modelData.categoryID, ownTag.text)
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: Theme.caption
-                        color: Theme.red
-                    }
-                }
+                Layout.alignment: Qt.AlignTop | Qt.AlignLeft
             }
         }
     }
 
-    KitButton {
+    // To the tag manager: side by side when it fits, else stacked.
+    AbstractButton {
+        id: manageButton
         objectName: "manageTagsButton"
         visible: root.wizard.showsPlan
-        text: OnboardingCopy.manageTagsLinkAction
-        systemImage: "tag.square"
+        readonly property bool sideBySide: lead.implicitWidth + 4 + action.implicitWidth <= root.width
+        width: Math.min(root.width, implicitWidth)
+        implicitWidth: sideBySide ? lead.implicitWidth + 4 + action.implicitWidth
+                                  : Math.max(lead.implicitWidth, action.implicitWidth)
+        implicitHeight: sideBySide ? Math.max(lead.implicitHeight, action.implicitHeight)
+                                   : lead.implicitHeight + 2 + action.implicitHeight
         Accessible.name: OnboardingCopy.manageTagsLinkAccessibility
         onClicked: root.wizard.manageTags()
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        contentItem: Item {
+            Text {
+                id: lead
+                text: OnboardingCopy.manageTagsLinkLead
+                textFormat: Text.PlainText
+                font: Theme.callout
+                color: Theme.secondaryLabel
+                y: manageButton.sideBySide ? (manageButton.height - height) / 2 : 0
+            }
+            Row {
+                id: action
+                spacing: 3
+                x: manageButton.sideBySide ? lead.implicitWidth + 4 : 0
+                y: manageButton.sideBySide ? (manageButton.height - height) / 2 : lead.implicitHeight + 2
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: OnboardingCopy.manageTagsLinkAction
+                    textFormat: Text.PlainText
+                    font: Theme.callout
+                    color: Brand.violet
+                }
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "arrow.up.forward"
+                    size: Theme.caption2Size
+                    color: Brand.violet
+                }
+            }
+        }
+        background: null
     }
 
-    FixedIconLabel {
+    OnboardingIconLine {
+        objectName: "unplacedNote"
+        visible: root.wizard.showsPlan && text !== ""
+        width: root.width
+        text: root.wizard.unplacedText
+        symbol: "info.circle"
+    }
+    OnboardingIconLine {
         objectName: "appliedText"
-        visible: root.wizard.outcomeText !== ""
+        visible: root.wizard.showsPlan && text !== ""
+        width: root.width
         text: root.wizard.outcomeText
         symbol: "checkmark.circle.fill"
         font: Theme.calloutMedium
         color: Theme.green
     }
-    Text {
+    OnboardingIconLine {
         objectName: "errorText"
-        visible: root.wizard.errorText !== ""
+        visible: root.wizard.showsPlan && text !== ""
         width: root.width
         text: root.wizard.errorText
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
+        symbol: "exclamationmark.triangle.fill"
         font: Theme.callout
         color: Theme.red
     }
-    Text {
+    OnboardingIconLine {
+        objectName: "journalHint"
+        visible: root.wizard.showsPlan
         width: root.width
         text: OnboardingCopy.journalHint
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        font: Theme.caption
-        color: Theme.secondaryLabel
+        symbol: "clock.arrow.circlepath"
     }
 }

@@ -48,6 +48,14 @@ OnboardingWizardModel::OnboardingWizardModel(Inputs inputs, OnboardingStep initi
                         &OnboardingWizardModel::outcomeChanged, &OnboardingWizardModel::telemetryConsentChanged,
                         &OnboardingWizardModel::telemetryDeferredChanged})
         connect(this, signal, this, &OnboardingWizardModel::frameChanged);
+    for (auto signal : {&OnboardingWizardModel::planChanged, &OnboardingWizardModel::outcomeChanged,
+                        &OnboardingWizardModel::editingActionChanged, &OnboardingWizardModel::focusedActionChanged,
+                        &OnboardingWizardModel::customDraftsChanged, &OnboardingWizardModel::templateChanged,
+                        &OnboardingWizardModel::myTagsEnabledChanged})
+        connect(this, signal, this, [this] {
+            ++m_planRevision;
+            emit planRevisionChanged();
+        });
     connect(this, &OnboardingWizardModel::stepChanged, this, &OnboardingWizardModel::restartAnalysisTiming);
     connect(this, &OnboardingWizardModel::reportChanged, this, [this] {
         if (m_inputs.report.has_value() == m_hadReport)

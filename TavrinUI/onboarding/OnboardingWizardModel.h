@@ -57,8 +57,20 @@ class OnboardingWizardModel : public QObject
     Q_PROPERTY(QString tagsLead READ tagsLead NOTIFY planChanged)
     Q_PROPERTY(QVariantList templateCards READ templateCards NOTIFY frameChanged)
     Q_PROPERTY(bool showsPlan READ showsPlan NOTIFY frameChanged)
-    Q_PROPERTY(QVariantList planGroups READ planGroups NOTIFY frameChanged)
     Q_PROPERTY(QString outcomeText READ outcomeText NOTIFY frameChanged)
+    // Bumped on every change the tags step draws from; bindings that call the
+    // functions below read it to be re-evaluated.
+    Q_PROPERTY(int planRevision READ planRevision NOTIFY planRevisionChanged)
+    // The plan's categories in order; equal lists keep the cards (and an open
+    // rename field) in place while the user types.
+    Q_PROPERTY(QStringList groupIDs READ groupIDs NOTIFY planChanged)
+    Q_PROPERTY(bool showsGapSummary READ showsGapSummary NOTIFY planChanged)
+    Q_PROPERTY(QStringList gapLines READ gapLines NOTIFY planChanged)
+    Q_PROPERTY(bool showsStyleNote READ showsStyleNote NOTIFY frameChanged)
+    Q_PROPERTY(QString unplacedText READ unplacedText NOTIFY frameChanged)
+    Q_PROPERTY(bool showsMyTagsOffNote READ showsMyTagsOffNote NOTIFY frameChanged)
+    Q_PROPERTY(bool showsWithoutMyTagsPanel READ showsWithoutMyTagsPanel NOTIFY frameChanged)
+    Q_PROPERTY(bool showsTagManagerHint READ showsTagManagerHint NOTIFY frameChanged)
 
 public:
     struct Inputs {
@@ -190,16 +202,56 @@ public:
     [[nodiscard]] QVariantList templateCards() const;
     Q_INVOKABLE void chooseTemplate(const QString &name);
     [[nodiscard]] bool showsPlan() const;
-    // Each {categoryID, title, existing: [names], creates: [{id, name, selected, custom, issue}], renameIssue}.
-    [[nodiscard]] QVariantList planGroups() const;
     [[nodiscard]] QString outcomeText() const;
-    Q_INVOKABLE void toggleAction(const QString &actionID);
-    // Empty while the name would be accepted (or is blank).
-    Q_INVOKABLE QString customTagMessage(const QString &categoryID, const QString &name) const;
-    // Adds the own tag; the refusal's text when it is not accepted.
-    Q_INVOKABLE QString commitCustomTag(const QString &categoryID, const QString &name);
-    // The tag manager: straight away, or after asking while a selection waits.
+    [[nodiscard]] int planRevision() const { return m_planRevision; }
+    [[nodiscard]] QStringList groupIDs() const;
+    [[nodiscard]] bool showsGapSummary() const { return m_plan.situation == OnboardingSituation::established; }
+    // The gap summary's lines; empty when every role is covered.
+    [[nodiscard]] QStringList gapLines() const;
+    [[nodiscard]] bool showsStyleNote() const;
+    [[nodiscard]] QString unplacedText() const;
+    [[nodiscard]] bool showsMyTagsOffNote() const;
+    [[nodiscard]] bool showsWithoutMyTagsPanel() const { return m_template == OnboardingTemplate::noMyTags; }
+    [[nodiscard]] bool showsTagManagerHint() const;
+    // One category card: header, category rename, the ids of its chips, issue
+    // lines, notes and the own-tag row. Empty for an unknown category.
+    Q_INVOKABLE QVariantMap groupInfo(const QString &categoryID) const;
+    // The chip of the existing tag at `index` of a category.
+    Q_INVOKABLE QVariantMap existingChip(const QString &categoryID, int index) const;
+    // The chip of a create action (suggestion or own tag).
+    Q_INVOKABLE QVariantMap suggestionChip(const QString &actionID) const;
+
+    // Chip actions. Each plan edit clears the last confirmation's outcome,
+    // except the end of a rename.
+    Q_INVOKABLE void startTagRename(const QString &tagID);
+    Q_INVOKABLE void startRename(const QString &actionID);
+    Q_INVOKABLE void finishRename();
+    Q_INVOKABLE void setActionName(const QString &name, const QString &actionID);
+    Q_INVOKABLE void toggleSelection(const QString &actionID);
+    // The chip's button clears the focus; its context menu leaves it alone.
+    Q_INVOKABLE void removeOwnTag(const QString &actionID, bool clearFocus);
+    Q_INVOKABLE void revertTagRename(const QString &tagID);
+    // A category rename behind a consent switch, with the category's suggestions.
+    Q_INVOKABLE void setCategoryConsent(const QString &categoryID, bool on);
+    // The check button of a category rename without consent; the focus stays.
+    Q_INVOKABLE void toggleCategoryRename(const QString &actionID);
+    // A tag rename's short issue text, or none.
+    [[nodiscard]] std::optional<QString> tagRenameIssue(const OnboardingAction &action) const;
+    // A create action's short issue text, or none.
+    [[nodiscard]] std::optional<QString> createIssue(const OnboardingAction &action) const;
+
+    // The own-tag row: the draft per category, its live message, adding it.
+    Q_INVOKABLE QString customDraft(const QString &categoryID) const { return m_customDrafts.value(categoryID); }
+    Q_INVOKABLE void setCustomDraftText(const QString &categoryID, const QString &text) { setCustomDraft(categoryID, text); }
+    // None while the draft would be accepted, is blank, or would switch a
+    // deselected suggestion of that name back on.
+    [[nodiscard]] std::optional<QString> customTagMessage(const QString &categoryID, const QString &draft) const;
+    Q_INVOKABLE void commitCustomTag(const QString &categoryID);
+    // The plan section's button: straight to the tag manager, or after asking
+    // while a selection waits.
     Q_INVOKABLE void manageTags();
+    // The custom template's hint button; may turn My Tags on first.
+    Q_INVOKABLE void handOffToTagManager(bool turnMyTagsOn);
 
     // For the views.
     [[nodiscard]] int stepValue() const { return rawValue(m_step); }
@@ -230,6 +282,7 @@ signals:
     void focusedActionChanged();
     // Anything the footer reads may have changed.
     void frameChanged();
+    void planRevisionChanged();
 
 private:
     void rebuildPlan();
@@ -256,5 +309,6 @@ private:
     std::optional<QString> m_focusedAction;
     Scheduler m_scheduler;
     quint64 m_timingRun = 0;
+    int m_planRevision = 0;
     bool m_hadReport = false;
 };

@@ -13,9 +13,12 @@ FocusScope {
 
     focus: true
 
-    readonly property real footerOneRowWidth: backButton.implicitWidth + closeButton.implicitWidth
-                                              + skipButton.implicitWidth + primaryButton.implicitWidth
-                                              + 4 * Theme.wizardFooterSpacing + 2 * Theme.healthContentPadding
+    // Measured at full label size, so that shrinking stacked labels never
+    // flips the arrangement back.
+    readonly property real footerOneRowWidth: (backButton.visible ? backButton.fullWidth + Theme.wizardFooterSpacing : 0)
+                                              + closeButton.fullWidth + Theme.wizardFooterMinGap
+                                              + (skipButton.visible ? skipButton.fullWidth + Theme.wizardFooterSpacing : 0)
+                                              + primaryButton.fullWidth + 2 * Theme.healthContentPadding
 
     Component.onCompleted: root.wizard.appeared()
     Component.onDestruction: if (root.wizard) root.wizard.disappeared()
@@ -192,54 +195,55 @@ FocusScope {
             readonly property int secondaryCount: 1 + (backButton.visible ? 1 : 0) + (skipButton.visible ? 1 : 0)
             readonly property real stackedWidth: (inner - (secondaryCount - 1) * Theme.wizardFooterSpacing) / secondaryCount
 
-            KitButton {
+            OnboardingFooterButton {
                 id: backButton
+                stacked: !footer.oneRow
                 objectName: "backButton"
                 visible: root.wizard.showsBack
-                large: true
                 text: OnboardingCopy.back
                 x: Theme.healthContentPadding
                 y: footer.oneRow ? Theme.healthHeaderPaddingV
                                  : Theme.healthHeaderPaddingV + primaryButton.height + Theme.wizardFooterSpacing
-                width: footer.oneRow ? Math.max(Theme.wizardFooterButtonMinWidth, implicitWidth) : footer.stackedWidth
+                width: footer.oneRow ? fullWidth : footer.stackedWidth
                 onClicked: root.wizard.goBack()
             }
-            KitButton {
+            OnboardingFooterButton {
                 id: closeButton
+                stacked: !footer.oneRow
                 objectName: "closeAssistantButton"
-                large: true
                 text: OnboardingCopy.skipAll
                 y: backButton.y
                 x: footer.oneRow ? (backButton.visible ? backButton.x + backButton.width + Theme.wizardFooterSpacing
                                                        : Theme.healthContentPadding)
                                  : footer.width - Theme.healthContentPadding - width
-                width: footer.oneRow ? Math.max(Theme.wizardFooterButtonMinWidth, implicitWidth) : footer.stackedWidth
+                width: footer.oneRow ? fullWidth : footer.stackedWidth
                 onClicked: root.wizard.closeAssistant()
             }
-            KitButton {
+            OnboardingFooterButton {
                 id: skipButton
+                stacked: !footer.oneRow
                 objectName: "skipButton"
                 visible: root.wizard.showsSkip
-                large: true
                 text: OnboardingCopy.skipStep
                 y: footer.oneRow ? Theme.healthHeaderPaddingV : backButton.y
                 x: footer.oneRow ? primaryButton.x - Theme.wizardFooterSpacing - width
                                  : (backButton.visible ? backButton.x + backButton.width + Theme.wizardFooterSpacing
                                                        : Theme.healthContentPadding)
-                width: footer.oneRow ? Math.max(Theme.wizardFooterButtonMinWidth, implicitWidth) : footer.stackedWidth
+                width: footer.oneRow ? fullWidth : footer.stackedWidth
                 onClicked: root.wizard.skipStep()
             }
-            KitButton {
+            OnboardingFooterButton {
                 id: primaryButton
+                stacked: !footer.oneRow
                 objectName: "primaryButton"
                 prominent: true
                 tint: Brand.violet
-                large: true
+                minWidth: Theme.wizardPrimaryButtonMinWidth
                 fontWeight: Font.DemiBold
                 enabled: !root.wizard.primaryButtonDisabled
                 text: root.wizard.primaryTitle
                 y: Theme.healthHeaderPaddingV
-                width: footer.oneRow ? Math.max(Theme.wizardPrimaryButtonMinWidth, implicitWidth) : footer.inner
+                width: footer.oneRow ? fullWidth : footer.inner
                 x: footer.width - Theme.healthContentPadding - width
                 onClicked: root.wizard.primaryAction()
             }

@@ -14,6 +14,10 @@ Item {
         OnboardingWizardView { anchors.fill: parent }
     }
     Component {
+        id: narrowWizardComponent
+        OnboardingWizardView { width: 460; height: 620 }
+    }
+    Component {
         id: guideComponent
         BestPracticesView { anchors.fill: parent }
     }
@@ -26,6 +30,8 @@ Item {
             const wizard = wizards.make(step, withReport, withConsent)
             const view = createTemporaryObject(wizardComponent, top, { wizard: wizard })
             verify(view)
+            // Let the layouts settle before clicking.
+            waitForRendering(view)
             return view
         }
 
@@ -81,6 +87,98 @@ Item {
             other.forceActiveFocus()
             keyClick(Qt.Key_Escape)
             compare(wizards.calls, ["finish"])
+        }
+
+        function typeText(text) {
+            for (const c of text)
+                keyClick(c)
+        }
+
+        function test_tagChipRenameAndOwnTag() {
+            const view = makeWizard(4, true, true)
+            const chip = findChild(view, "existingChip_g1")
+            verify(chip)
+            mouseDoubleClickSequence(chip)
+            compare(view.wizard.editingAction, "renameTag:g1")
+            tryVerify(() => findChild(view, "renameField_renameTag:g1") !== null)
+            const field = findChild(view, "renameField_renameTag:g1")
+            tryVerify(() => field.activeFocus)
+            field.selectAll()
+            typeText("Acid")
+            keyClick(Qt.Key_Return)
+            // Return ends the rename and does not queue.
+            compare(view.wizard.editingAction, "")
+            compare(view.wizard.appliedCount, undefined)
+            verify(wizards.calls.every(c => !c.startsWith("confirm")))
+            compare(chip.chip.label, "Acid")
+            verify(chip.changed)
+
+            // Escape ends a rename and leaves the assistant open.
+            mouseDoubleClickSequence(findChild(view, "existingChip_c1"))
+            tryVerify(() => findChild(view, "renameField_renameTag:c1")?.activeFocus ?? false)
+            keyClick(Qt.Key_Escape)
+            compare(view.wizard.editingAction, "")
+            verify(wizards.calls.indexOf("finish") < 0)
+
+            // An own tag added with Return; the field keeps the focus for the next one.
+            // (The last card sits below the fold; focus its field directly.)
+            const own = findChild(view, "ownTagField_4")
+            own.forceActiveFocus()
+            compare(view.wizard.focusedAction, "draft:4")
+            typeText("Dreamy")
+            keyClick(Qt.Key_Return)
+            compare(own.text, "")
+            tryVerify(() => own.activeFocus)
+            const ids = view.wizard.groupInfo("4").createIDs
+            compare(view.wizard.suggestionChip(ids[ids.length - 1]).name, "Dreamy")
+            verify(wizards.calls.every(c => !c.startsWith("confirm")))
+
+            // The primary button queues the lot as one batch.
+            mouseClick(findChild(view, "primaryButton"))
+            verify(wizards.calls.some(c => c.startsWith("confirm:")))
+            compare(findChild(view, "primaryButton").text, "Next")
+        }
+
+        function test_suggestionChipTogglesAndRemoves() {
+            const view = makeWizard(4, true, true)
+            view.wizard.setCustomDraftText("4", "Dreamy")
+            view.wizard.commitCustomTag("4")
+            const ids = view.wizard.groupInfo("4").createIDs
+            const id = ids[ids.length - 1]
+            tryVerify(() => findChild(view, "suggestionChip_" + id) !== null)
+            const chip = findChild(view, "suggestionChip_" + id)
+            verify(chip.selected)
+            mouseClick(findChild(chip, "chipButton"))
+            verify(!chip.selected)
+            mouseClick(findChild(chip, "removeButton"))
+            compare(view.wizard.groupInfo("4").createIDs.length, ids.length - 1)
+        }
+
+        function test_templatesAndWithoutMyTags() {
+            const view = makeWizard(4, true, true)
+            const chooser = findChild(view, "templateChooser")
+            compare(chooser.arrangement, "row")
+            mouseClick(findChild(view, "template_noMyTags"))
+            verify(findChild(view, "withoutMyTagsPanel").visible)
+            verify(!findChild(view, "planGroups").visible)
+            verify(!findChild(view, "myTagsOffRow").visible)
+            compare(findChild(view, "primaryButton").text, "Continue Without My Tags")
+            mouseClick(findChild(view, "primaryButton"))
+            verify(findChild(view, "myTagsOffRow").visible)
+            compare(findChild(view, "primaryButton").text, "Next")
+        }
+
+        function test_narrowFooterStacks() {
+            const view = createTemporaryObject(narrowWizardComponent, top, { wizard: wizards.make(4, true, true) })
+            view.wizard.templateName = "noMyTags"
+            const footer = findChild(view, "wizardFooter")
+            verify(!footer.oneRow)
+            const primary = findChild(view, "primaryButton")
+            const back = findChild(view, "backButton")
+            verify(primary.y < back.y)
+            compare(primary.width, footer.inner)
+            verify(back.labelScale >= 0.85 && back.labelScale <= 1)
+            compare(findChild(view, "templateChooser").arrangement, "column")
         }
 
         function test_guideWithoutReport() {
