@@ -73,14 +73,37 @@ Rectangle {
             visible: root.info.hasRename === true && root.info.renameConsent === true
             width: parent.width
             spacing: 6
-            Switch {
+            // A small switch tinted violet.
+            Item {
                 id: consent
                 objectName: "consentSwitch"
+                readonly property bool checked: root.info.renameSelected === true
                 anchors.verticalCenter: parent.verticalCenter
-                scale: 0.8
-                checked: root.info.renameSelected === true
-                onToggled: root.wizard.setCategoryConsent(root.categoryID, checked)
+                width: 32
+                height: 20
+                Accessible.role: Accessible.CheckBox
                 Accessible.name: root.info.consentText ?? ""
+                Accessible.checked: checked
+                Accessible.onPressAction: root.wizard.setCategoryConsent(root.categoryID, !checked)
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: consent.checked ? Brand.violet : Qt.rgba(Theme.primaryLabel.r, Theme.primaryLabel.g,
+                                                                     Theme.primaryLabel.b, 0.14)
+                    Behavior on color { ColorAnimation { duration: Theme.durationFast } }
+                }
+                Rectangle {
+                    width: 16
+                    height: 16
+                    radius: 8
+                    y: 2
+                    x: consent.checked ? consent.width - width - 2 : 2
+                    color: "#ffffff"
+                    border.width: 0.5
+                    border.color: Qt.rgba(0, 0, 0, 0.12)
+                    Behavior on x { NumberAnimation { duration: Theme.durationFast; easing.type: Easing.OutCubic } }
+                }
+                TapHandler { onTapped: root.wizard.setCategoryConsent(root.categoryID, !consent.checked) }
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
