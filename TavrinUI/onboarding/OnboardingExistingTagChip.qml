@@ -74,7 +74,7 @@ Item {
     MouseArea {
         anchors.fill: parent
         enabled: !root.editing
-        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        acceptedButtons: Qt.LeftButton | Qt.RightButton // qmllint disable
         onDoubleClicked: mouse => {
             if (mouse.button === Qt.LeftButton)
                 root.wizard.startTagRename(root.chip.tagID)

@@ -101,7 +101,7 @@ Rectangle {
                     color: "#ffffff"
                     border.width: 0.5
                     border.color: Qt.rgba(0, 0, 0, 0.12)
-                    Behavior on x { NumberAnimation { duration: Theme.durationFast; easing.type: Easing.OutCubic } }
+                    Behavior on x { NumberAnimation { duration: Theme.durationFast } }
                 }
                 TapHandler { onTapped: root.wizard.setCategoryConsent(root.categoryID, !consent.checked) }
             }

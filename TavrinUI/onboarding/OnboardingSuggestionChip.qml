@@ -65,7 +65,7 @@ Item {
         // has switched already; renaming selects).
         MouseArea {
             anchors.fill: parent
-            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            acceptedButtons: Qt.LeftButton | Qt.RightButton // qmllint disable
             onClicked: mouse => {
                 if (mouse.button === Qt.RightButton)
                     menu.popup()

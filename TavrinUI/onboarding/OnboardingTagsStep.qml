@@ -160,7 +160,7 @@ Column {
                 focusSink: root
                 Layout.preferredWidth: root.cellWidth
                 Layout.fillHeight: true
-                Layout.alignment: Qt.AlignTop | Qt.AlignLeft
+                Layout.alignment: Qt.AlignTop | Qt.AlignLeft // qmllint disable
             }
         }
     }
@@ -178,8 +178,10 @@ Column {
                                    : lead.implicitHeight + 2 + action.implicitHeight
         Accessible.name: OnboardingCopy.manageTagsLinkAccessibility
         onClicked: root.wizard.manageTags()
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-        contentItem: Item {
+        HoverHandler { cursorShape: Qt.PointingHandCursor } // qmllint disable
+        contentItem: Item {} // the label is drawn below, sized by the button
+        Item {
+            anchors.fill: parent
             Text {
                 id: lead
                 text: OnboardingCopy.manageTagsLinkLead
