@@ -27,7 +27,8 @@ Row {
         objectName: "renameField_" + root.actionID
         anchors.verticalCenter: parent.verticalCenter
         readonly property bool wanted: root.wizard.focusedAction === root.actionID
-        implicitWidth: Math.min(170, Math.max(70, 110))
+        // Its ideal width; the chip grows with it.
+        implicitWidth: 110
         padding: 0
         leftPadding: 0
         rightPadding: 0
