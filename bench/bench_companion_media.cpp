@@ -131,7 +131,8 @@ void BM_SnapshotRequest(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
     state.counters["compressions"] = double(f.gzip.compressionCount() - before);
 }
-BENCHMARK(BM_SnapshotRequest)->Arg(0)->Arg(1)->ArgName("gzip")->Unit(benchmark::kMillisecond);
+// Wall time: the server's threads do the sending, the timed thread only reads.
+BENCHMARK(BM_SnapshotRequest)->Arg(0)->Arg(1)->ArgName("gzip")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same bytes through a bare loopback TCP socket: the ceiling.
 void BM_LoopbackCopy(benchmark::State &state)
@@ -170,7 +171,7 @@ void BM_LoopbackCopy(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
-BENCHMARK(BM_LoopbackCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoopbackCopy)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // What the audio route and its connection do for a 64 KiB range at a file's
 // end: open, size from the open descriptor, the range, the read.

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,10 +20,65 @@ void postTo(const std::weak_ptr<CompanionConnection> &weak, F f)
         QMetaObject::invokeMethod(strong.get(), std::move(f), Qt::QueuedConnection);
 }
 
+struct Transfer {
+    qint64 sent = 0;
+    bool blocked = false;  // the socket is full: wait until it takes more
+    bool failed = false;   // a read or write error, or the file ended early
+};
+
+// Moves up to `length` bytes of `file` from `offset` into the non-blocking
+// socket, at most one chunk per call, until done or the socket is full. The
+// kernel hands the file's pages to the socket without a copy of ours; where
+// it can't, one chunk at a time is read and sent.
+Transfer transferFile(int socket, int file, qint64 offset, qint64 length)
+{
+    Transfer t;
+    bool kernelCopy = true;
+    std::unique_ptr<char[]> chunk;
+    while (t.sent < length) {
+        const size_t want = size_t(std::min(length - t.sent, CompanionConnection::fileChunk));
+        ssize_t n;
+        if (kernelCopy) {
+            off_t at = off_t(offset + t.sent);
+            n = ::sendfile(socket, file, &at, want);
+            if (n < 0 && (errno == EINVAL || errno == ENOSYS)) {
+                kernelCopy = false;
+                continue;
+            }
+        } else {
+            if (!chunk)
+                chunk = std::make_unique<char[]>(size_t(CompanionConnection::fileChunk));
+            do {
+                n = ::pread(file, chunk.get(), want, off_t(offset + t.sent));
+            } while (n < 0 && errno == EINTR);
+            if (n > 0) {
+                // A partial send leaves the rest to be read again next time.
+                const ssize_t read = n;
+                do {
+                    n = ::send(socket, chunk.get(), size_t(read), MSG_NOSIGNAL);
+                } while (n < 0 && errno == EINTR);
+            }
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            t.blocked = true;
+            return t;
+        }
+        if (n <= 0) {
+            t.failed = true;
+            return t;
+        }
+        t.sent += n;
+    }
+    return t;
+}
+
 } // namespace
 
 CompanionConnection::CompanionConnection(int fd, Router router, OnFinish onFinish, Limits limits, QObject *parent)
-    : QObject(parent), m_fd(fd), m_router(std::move(router)), m_onFinish(std::move(onFinish)), m_limits(limits)
+    : QObject(parent), m_fd(fd), m_socket(std::make_shared<const FileHandle>(fd)), m_router(std::move(router)),
+      m_onFinish(std::move(onFinish)), m_limits(limits)
 {
 }
 
@@ -215,7 +271,8 @@ void CompanionConnection::send(const HTTPResponse &response)
 
 void CompanionConnection::write(const QByteArray &bytes, std::function<void(bool)> done)
 {
-    m_out.append(bytes);
+    m_out = bytes;  // shared, not copied: sent from an offset
+    m_outSent = 0;
     m_writeDone = std::move(done);
     onWritable();
 }
@@ -224,8 +281,9 @@ void CompanionConnection::onWritable()
 {
     if (m_isFinished || m_fd < 0)
         return;
-    while (!m_out.isEmpty()) {
-        const ssize_t n = ::send(m_fd, m_out.constData(), size_t(m_out.size()), MSG_NOSIGNAL);
+    while (m_outSent < m_out.size()) {
+        const ssize_t n =
+            ::send(m_fd, m_out.constData() + m_outSent, size_t(m_out.size() - m_outSent), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -234,13 +292,16 @@ void CompanionConnection::onWritable()
         }
         if (n < 0) {
             m_out.clear();
+            m_outSent = 0;
             m_writeNotifier->setEnabled(false);
             if (auto done = std::exchange(m_writeDone, nullptr))
                 done(false);
             return;
         }
-        m_out.remove(0, n);
+        m_outSent += n;
     }
+    m_out.clear();
+    m_outSent = 0;
     m_writeNotifier->setEnabled(false);
     if (auto done = std::exchange(m_writeDone, nullptr))
         done(true);
@@ -259,14 +320,16 @@ void CompanionConnection::didSendBody(bool ok)
 
 void CompanionConnection::streamFile(const HTTPResponse::FileBody &file)
 {
+    if (file.handle) {  // opened by the route: nothing left that could block
+        didOpenFile(file.handle, file.offset, file.length);
+        return;
+    }
     const std::weak_ptr<CompanionConnection> weak = m_self;
     fileQueue().start([weak, file] {
-        std::shared_ptr<const FileHandle> handle = file.handle;
-        if (!handle) {
-            const int fd = ::open(QFile::encodeName(file.path).constData(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0)
-                handle = std::make_shared<const FileHandle>(fd);
-        }
+        std::shared_ptr<const FileHandle> handle;
+        const int fd = ::open(QFile::encodeName(file.path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            handle = std::make_shared<const FileHandle>(fd);
         postTo(weak, [weak, handle, file] {
             if (const auto self = weak.lock())
                 self->didOpenFile(handle, file.offset, file.length);
@@ -286,6 +349,9 @@ void CompanionConnection::didOpenFile(std::shared_ptr<const FileHandle> file, qi
     pumpFile();
 }
 
+// The body goes from the file pool straight into the socket, chunk by chunk
+// while the socket takes them; a full socket hands back to this thread to
+// wait until it is writable, so a slow client slows the reads.
 void CompanionConnection::pumpFile()
 {
     if (!m_fileHandle || m_isFinished || m_remainingFileBytes < 1) {
@@ -294,46 +360,39 @@ void CompanionConnection::pumpFile()
     }
     m_fileReadInFlight = true;
     const std::weak_ptr<CompanionConnection> weak = m_self;
-    const std::shared_ptr<const FileHandle> handle = m_fileHandle;
-    const qint64 want = std::min(m_remainingFileBytes, fileChunk);
+    const std::shared_ptr<const FileHandle> file = m_fileHandle;
+    const std::shared_ptr<const FileHandle> socket = m_socket;
     const qint64 at = m_filePosition;
-    fileQueue().start([weak, handle, want, at] {
-        QByteArray chunk(want, Qt::Uninitialized);
-        ssize_t n;
-        do {
-            n = ::pread(handle->fd(), chunk.data(), size_t(want), off_t(at));
-        } while (n < 0 && errno == EINTR);
-        std::optional<QByteArray> result;
-        if (n >= 0) {
-            chunk.truncate(n);
-            result = std::move(chunk);
-        }
-        postTo(weak, [weak, result = std::move(result)] {
+    const qint64 length = m_remainingFileBytes;
+    fileQueue().start([weak, file, socket, at, length] {
+        const Transfer t = transferFile(socket->fd(), file->fd(), at, length);
+        postTo(weak, [weak, t] {
             if (const auto self = weak.lock())
-                self->didReadChunk(result);
+                self->didTransfer(t.sent, t.blocked, t.failed);
         });
     });
 }
 
-void CompanionConnection::didReadChunk(std::optional<QByteArray> bytes)
+void CompanionConnection::didTransfer(qint64 sent, bool blocked, bool failed)
 {
     m_fileReadInFlight = false;
     if (m_isFinished) {
         closeFile();
         return;
     }
-    if (!bytes || bytes->isEmpty()) {
+    m_remainingFileBytes -= sent;
+    m_filePosition += sent;
+    if (failed || !blocked) {
         finish();
         return;
     }
-    m_remainingFileBytes -= bytes->size();
-    m_filePosition += bytes->size();
-    write(*bytes, [this](bool ok) {
+    m_writeDone = [this](bool ok) {
         if (ok)
             pumpFile();
         else
             finish();
-    });
+    };
+    m_writeNotifier->setEnabled(true);
 }
 
 void CompanionConnection::closeFile()
@@ -350,7 +409,11 @@ void CompanionConnection::closeSocket()
     delete m_writeNotifier;
     m_writeNotifier = nullptr;
     if (m_fd >= 0) {
-        ::close(m_fd);
+        // A transfer still running on the file pool holds the descriptor:
+        // stop it at once; its reference closes the socket.
+        if (m_fileReadInFlight)
+            ::shutdown(m_fd, SHUT_RDWR);
+        m_socket.reset();
         m_fd = -1;
     }
 }

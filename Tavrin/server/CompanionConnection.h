@@ -68,11 +68,14 @@ private:
     void streamFile(const HTTPResponse::FileBody &file);
     void didOpenFile(std::shared_ptr<const FileHandle> file, qint64 offset, qint64 length);
     void pumpFile();
-    void didReadChunk(std::optional<QByteArray> bytes);
+    void didTransfer(qint64 sent, bool blocked, bool failed);
     void closeFile();
     void closeSocket();
 
     int m_fd;
+    // The descriptor's owner, shared with a file transfer running on the file
+    // pool, so the number is never reused under it.
+    std::shared_ptr<const FileHandle> m_socket;
     Router m_router;
     OnFinish m_onFinish;
     Limits m_limits;
@@ -80,6 +83,7 @@ private:
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
     QByteArray m_out;
+    qsizetype m_outSent = 0;
     std::function<void(bool)> m_writeDone;
 
     QByteArray m_buffer;

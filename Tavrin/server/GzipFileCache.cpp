@@ -80,7 +80,8 @@ std::optional<QByteArray> GzipFileCache::compressedDataNow(const QString &path)
         ::close(fd);
         return std::nullopt;
     }
-    void *map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    // Populated up front: deflate then reads memory, not one page fault per page.
+    void *map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     ::close(fd);
     if (map == MAP_FAILED)
         return std::nullopt;

@@ -3,9 +3,11 @@
 // ingress, guards and authentication.
 #include "ServerRig.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <thread>
 
 using namespace serverrig;
 using namespace std::chrono_literals;
@@ -18,6 +20,42 @@ QByteArray post(const QByteArray &path, qint64 length, const QByteArray &extra =
 {
     return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(length) +
            "\r\n" + extra + "\r\n";
+}
+
+// A file of `size` bytes of a pattern that shows any lost or moved byte.
+QByteArray writePattern(const QString &path, qsizetype size)
+{
+    QByteArray content(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char((i * 7919) % 251);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(content);
+    return content;
+}
+
+// Whether this process still holds `path` open.
+bool isOpen(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == target)
+            return true;
+    return false;
+}
+
+// Serves `path` at /test/file, announcing `extra` bytes more than it holds.
+void serveFile(CompanionServer &server, const QString &path, qint64 extra = 0)
+{
+    server.addRoute(QStringLiteral("GET"), QStringLiteral("/test/file"),
+                    [path, extra](const HTTPRequest &, const QString &, CompanionServer::Reply reply) {
+                        const auto opened = HTTPResponse::openFile(path);
+                        HTTPResponse r;
+                        r.contentType = QStringLiteral("application/octet-stream");
+                        r.body = HTTPResponse::FileBody{path, 0, opened->second + extra, opened->first};
+                        reply(r);
+                    });
 }
 
 } // namespace
@@ -170,6 +208,59 @@ private slots:
         QVERIFY(part.waitClosed());
         QCOMPARE(part.status(), 206);
         QCOMPARE(part.body(), content.right(75712));
+    }
+
+    // More than the socket buffers hold, to a reader that stalls: the body
+    // waits for the reader instead of failing or losing bytes; stopping the
+    // server meanwhile cuts it short. Either way the file is let go.
+    void largeFileToAStallingReader_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("read after the pause") << false;
+        QTest::newRow("server stopped in the pause") << true;
+    }
+    void largeFileToAStallingReader()
+    {
+        QFETCH(bool, stop);
+        Rig rig;
+        auto &server = rig.make();
+        const QString path = rig.dir.filePath(QStringLiteral("large.bin"));
+        const QByteArray content = writePattern(path, 24 * 1024 * 1024);
+        rig.settings->setCompanionAllowPlainToken(true);
+        rig.settings->setCompanionTokens({kToken});
+        serveFile(server, path);
+        server.start();
+        Client c(rig.lanPort, "GET /test/file HTTP/1.1\r\nX-Tavrin-Token: " + kToken.toLatin1() + "\r\n\r\n");
+        QTRY_VERIFY(!c.received.isEmpty());
+        std::this_thread::sleep_for(300ms);  // no events: nothing is read
+        if (stop)
+            server.stop();
+        QVERIFY(c.waitClosed(20000));
+        if (stop) {
+            QVERIFY(c.body().size() < content.size());
+        } else {
+            QCOMPARE(c.status(), 200);
+            QVERIFY(c.body() == content);
+        }
+        QTRY_VERIFY(!isOpen(path));
+    }
+
+    // A file shorter than announced: its bytes, then the close.
+    void fileEndingEarlyClosesAfterItsBytes()
+    {
+        Rig rig;
+        auto &server = rig.make();
+        const QString path = rig.dir.filePath(QStringLiteral("short.bin"));
+        const QByteArray content = writePattern(path, 300000);
+        rig.settings->setCompanionAllowPlainToken(true);
+        rig.settings->setCompanionTokens({kToken});
+        serveFile(server, path, 1000);
+        server.start();
+        Client c(rig.lanPort, "GET /test/file HTTP/1.1\r\nX-Tavrin-Token: " + kToken.toLatin1() + "\r\n\r\n");
+        QVERIFY(c.waitClosed());
+        QVERIFY(c.received.contains("Content-Length: 301000\r\n"));
+        QVERIFY(c.body() == content);
+        QTRY_VERIFY(!isOpen(path));
     }
 
     void connectionsOverTheLimitAreRefused()
