@@ -131,8 +131,10 @@ Rectangle {
         }
     }
 
-    // The context menu, on every card.
+    // The context menu, of the top card only: a tap handler's grab is passive,
+    // so the cards stacked below would open theirs for the same click.
     TapHandler {
+        enabled: card.isTop
         acceptedButtons: Qt.RightButton
         onTapped: (point) => contextMenu.popup(point.position.x, point.position.y)
     }
