@@ -49,6 +49,21 @@ Item {
             mouseDrag(card, card.width / 2, card.height / 2, dx, dy, Qt.LeftButton, Qt.NoModifier, delay === undefined ? -1 : delay)
         }
 
+        // The cards below the top one lie under the same point; only the top
+        // card's menu may open, or a playlist chosen there goes to another track.
+        function test_rightClickOpensOnlyTheTopCardsMenu() {
+            const card = topCard()
+            mouseClick(card, card.width / 2, card.height / 2, Qt.RightButton)
+            tryVerify(() => findChild(card, "cardContextMenu").opened)
+            const ids = view.mainModel.deckIDs
+            for (let i = 1; i < ids.length; ++i) {
+                const below = findChild(view, "card_" + ids[i])
+                if (below !== null)
+                    verify(!findChild(below, "cardContextMenu").opened, ids[i])
+            }
+            findChild(card, "cardContextMenu").close()
+        }
+
         function test_dragRightKeeps() {
             drag(320, 0)
             tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
