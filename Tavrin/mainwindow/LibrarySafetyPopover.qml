@@ -169,11 +169,9 @@ Item {
                 leftPadding: root.status.setupRunning ? Theme.buttonPaddingH + Theme.smallSpinner + Theme.spacingXS
                                                       : Theme.buttonPaddingH
                 onClicked: root.status.setUpBridge()
-                BusyIndicator {
+                SmallSpinner {
                     anchors.verticalCenter: parent.verticalCenter
                     x: Theme.buttonPaddingH
-                    width: Theme.smallSpinner
-                    height: Theme.smallSpinner
                     running: root.status.setupRunning
                     visible: running
                 }
@@ -213,11 +211,9 @@ Item {
                     leftPadding: root.status.isRefreshing ? Theme.buttonPaddingH + Theme.smallSpinner + Theme.spacingXS
                                                           : Theme.buttonPaddingH
                     onClicked: root.status.reload()
-                    BusyIndicator {
+                    SmallSpinner {
                         anchors.verticalCenter: parent.verticalCenter
                         x: Theme.buttonPaddingH
-                        width: Theme.smallSpinner
-                        height: Theme.smallSpinner
                         running: root.status.isRefreshing
                         visible: running
                     }

@@ -36,6 +36,8 @@ ToolbarPill {
     Popup {
         id: popover
         objectName: "librarySafetyPopover"
+        // Takes the keys while open, so Escape closes it.
+        focus: true
         y: pill.height + Theme.spacingXS
         x: pill.width - width
         padding: 0

@@ -60,6 +60,8 @@ ToolbarPill {
     Popup {
         id: popover
         objectName: "sessionPopover"
+        // Takes the keys while open, so Escape closes it.
+        focus: true
         visible: pill.showPopover
         y: pill.height + Theme.spacingXS
         x: (pill.width - width) / 2

@@ -182,14 +182,12 @@ Item {
                             ToolTip.text: "Loads your collection. rekordbox stays unchanged."
                             // While loading it keeps its look but ignores clicks.
                             onClicked: if (!screen.screenState.isLoading) screen.load()
-                            BusyIndicator {
+                            SmallSpinner {
                                 anchors.verticalCenter: parent.verticalCenter
                                 x: Theme.buttonPaddingH
-                                width: Theme.smallSpinner
-                                height: Theme.smallSpinner
                                 running: screen.screenState.isLoading
                                 visible: running
-                                palette.dark: "white"
+                                tint: "white"
                             }
                         }
                         Text {
