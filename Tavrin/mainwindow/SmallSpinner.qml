@@ -8,6 +8,11 @@ Item {
 
     property bool running: true
     property color tint: Theme.secondaryLabel
+    // Inside a kit button: stands `gap` before the button's centred title.
+    property Item button: null
+    property real gap: Theme.spacingS
+
+    x: button ? button.leftPadding + (button.availableWidth - button.contentItem.implicitWidth) / 2 - width - gap : 0
 
     implicitWidth: Theme.smallSpinner
     implicitHeight: Theme.smallSpinner

@@ -20,9 +20,14 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
 
-    ToolTip.visible: hovered && helpText !== ""
-    ToolTip.delay: Theme.tooltipDelay
-    ToolTip.text: helpText
+    // Wraps like a desktop tooltip instead of running across the window.
+    ToolTip {
+        objectName: "toolbarPillTip"
+        visible: control.hovered && control.helpText !== ""
+        delay: Theme.tooltipDelay
+        text: control.helpText
+        width: Math.min(implicitWidth, 340)
+    }
 
     background: Rectangle {
         radius: height / 2

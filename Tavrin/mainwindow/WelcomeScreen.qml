@@ -184,7 +184,7 @@ Item {
                             onClicked: if (!screen.screenState.isLoading) screen.load()
                             SmallSpinner {
                                 anchors.verticalCenter: parent.verticalCenter
-                                x: Theme.buttonPaddingH
+                                button: loadButton
                                 running: screen.screenState.isLoading
                                 visible: running
                                 tint: "white"
