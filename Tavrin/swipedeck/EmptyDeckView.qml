@@ -45,7 +45,7 @@ Item {
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("No Matches")
-            font.family: Theme.fontFamily
+            font.family: Theme.roundedFamily
             font.pixelSize: 28
             font.weight: Font.Bold
             color: Theme.primaryLabel
