@@ -12,7 +12,15 @@ Item {
     property Item button: null
     property real gap: Theme.spacingS
 
-    x: button ? button.leftPadding + (button.availableWidth - button.contentItem.implicitWidth) / 2 - width - gap : 0
+    // Only then: elsewhere a row or the anchors place it.
+    Binding on x {
+        when: spinner.button !== null
+        value: spinner.button ? spinner.button.leftPadding
+                                + (spinner.button.availableWidth - spinner.button.contentItem.implicitWidth) / 2
+                                - spinner.width - spinner.gap
+                              : 0
+        restoreMode: Binding.RestoreNone
+    }
 
     implicitWidth: Theme.smallSpinner
     implicitHeight: Theme.smallSpinner

@@ -126,14 +126,20 @@ Item {
 
                     ColumnLayout {
                         Layout.fillWidth: true
+                        // Without a card nothing in it stretches: keep it centred.
+                        Layout.alignment: Qt.AlignHCenter
                         visible: !screen.hasBlocker
                         spacing: Theme.spacingM
-                        Flow {
+                        // One centred row when both fit the width, else one under the other.
+                        Grid {
                             id: chips
                             Layout.alignment: Qt.AlignHCenter
-                            Layout.maximumWidth: column.width
                             spacing: Theme.spacingS
+                            horizontalItemAlignment: Grid.AlignHCenter
+                            columns: !closedChip.visible
+                                     || foundChip.implicitWidth + spacing + closedChip.implicitWidth <= column.width ? 2 : 1
                             StatusChip {
+                                id: foundChip
                                 objectName: "libraryFoundChip"
                                 systemImage: "checkmark.circle.fill"
                                 tint: Theme.green
@@ -141,6 +147,7 @@ Item {
                                 helpText: screen.screenState.libraryPath
                             }
                             StatusChip {
+                                id: closedChip
                                 objectName: "rekordboxClosedChip"
                                 visible: screen.screenState.showsClosedChip
                                 systemImage: "checkmark.circle.fill"
