@@ -15,6 +15,7 @@ ToolbarPill {
     signal openFolderRequested(url folder)
 
     helpText: status.helpText
+    tipSuppressed: popover.opened
     Accessible.name: status.accessibilityLabel
     onClicked: popover.opened ? popover.close() : popover.open()
 

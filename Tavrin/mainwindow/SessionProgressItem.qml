@@ -15,6 +15,7 @@ ToolbarPill {
     signal showPopoverRequested(bool show)
 
     helpText: session.helpText
+    tipSuppressed: pill.showPopover
     Accessible.name: session.accessibilityLabel
     onClicked: pill.showPopoverRequested(!pill.showPopover)
 
