@@ -46,10 +46,8 @@ Item {
             spacing: Theme.spacingS
             opacity: view.showSpinner ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: view.spinnerFadeIn; easing.type: Easing.InQuad } }
-            BusyIndicator {
+            SmallSpinner {
                 anchors.verticalCenter: parent.verticalCenter
-                width: Theme.smallSpinner
-                height: Theme.smallSpinner
                 running: view.showSpinner
             }
             Text {

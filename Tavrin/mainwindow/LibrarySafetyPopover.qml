@@ -166,14 +166,12 @@ Item {
                 ToolTip.visible: hovered
                 ToolTip.delay: Theme.tooltipDelay
                 ToolTip.text: "Builds the native quarnel program (Rust) via setup.sh."
-                leftPadding: root.status.setupRunning ? Theme.buttonPaddingH + Theme.smallSpinner + Theme.spacingXS
+                leftPadding: root.status.setupRunning ? Theme.buttonPaddingH + Theme.smallSpinner + Theme.spacingS
                                                       : Theme.buttonPaddingH
                 onClicked: root.status.setUpBridge()
-                BusyIndicator {
+                SmallSpinner {
                     anchors.verticalCenter: parent.verticalCenter
-                    x: Theme.buttonPaddingH
-                    width: Theme.smallSpinner
-                    height: Theme.smallSpinner
+                    button: setupButton
                     running: root.status.setupRunning
                     visible: running
                 }
@@ -210,14 +208,13 @@ Item {
                     ToolTip.visible: hovered
                     ToolTip.delay: Theme.tooltipDelay
                     ToolTip.text: "Reloads the collection. Happens automatically at launch if the library changed."
-                    leftPadding: root.status.isRefreshing ? Theme.buttonPaddingH + Theme.smallSpinner + Theme.spacingXS
+                    leftPadding: root.status.isRefreshing ? Theme.buttonPaddingH + Theme.smallSpinner + 6
                                                           : Theme.buttonPaddingH
                     onClicked: root.status.reload()
-                    BusyIndicator {
+                    SmallSpinner {
                         anchors.verticalCenter: parent.verticalCenter
-                        x: Theme.buttonPaddingH
-                        width: Theme.smallSpinner
-                        height: Theme.smallSpinner
+                        button: reloadButton
+                        gap: 6
                         running: root.status.isRefreshing
                         visible: running
                     }

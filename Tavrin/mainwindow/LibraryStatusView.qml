@@ -15,6 +15,7 @@ ToolbarPill {
     signal openFolderRequested(url folder)
 
     helpText: status.helpText
+    tipSuppressed: popover.opened
     Accessible.name: status.accessibilityLabel
     onClicked: popover.opened ? popover.close() : popover.open()
 
@@ -36,6 +37,8 @@ ToolbarPill {
     Popup {
         id: popover
         objectName: "librarySafetyPopover"
+        // Takes the keys while open, so Escape closes it.
+        focus: true
         y: pill.height + Theme.spacingXS
         x: pill.width - width
         padding: 0

@@ -63,6 +63,8 @@ Item {
     Item {
         id: titleBar
         objectName: "titleBar"
+        // Above the tab, whose backdrop may reach under it.
+        z: 1
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top

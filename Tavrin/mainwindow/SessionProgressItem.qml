@@ -15,6 +15,7 @@ ToolbarPill {
     signal showPopoverRequested(bool show)
 
     helpText: session.helpText
+    tipSuppressed: pill.showPopover
     Accessible.name: session.accessibilityLabel
     onClicked: pill.showPopoverRequested(!pill.showPopover)
 
@@ -60,6 +61,8 @@ ToolbarPill {
     Popup {
         id: popover
         objectName: "sessionPopover"
+        // Takes the keys while open, so Escape closes it.
+        focus: true
         visible: pill.showPopover
         y: pill.height + Theme.spacingXS
         x: (pill.width - width) / 2

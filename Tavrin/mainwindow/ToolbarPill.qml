@@ -9,6 +9,8 @@ AbstractButton {
 
     // The item's help text, shown as its tooltip.
     property string helpText
+    // While the item's own popover is open its tooltip would cover it.
+    property bool tipSuppressed: false
 
     implicitHeight: Theme.toolbarPillHeight
     implicitWidth: Math.max(implicitContentWidth + leftPadding + rightPadding, 2 * Theme.toolbarPillPadding)
@@ -20,9 +22,14 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
 
-    ToolTip.visible: hovered && helpText !== ""
-    ToolTip.delay: Theme.tooltipDelay
-    ToolTip.text: helpText
+    // Wraps like a desktop tooltip instead of running across the window.
+    ToolTip {
+        objectName: "toolbarPillTip"
+        visible: control.hovered && control.helpText !== "" && !control.tipSuppressed
+        delay: Theme.tooltipDelay
+        text: control.helpText
+        width: Math.min(implicitWidth, 340)
+    }
 
     background: Rectangle {
         radius: height / 2

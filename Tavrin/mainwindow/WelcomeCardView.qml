@@ -46,10 +46,8 @@ WelcomeSurface {
                 Layout.alignment: Qt.AlignTop
                 implicitWidth: 24
                 implicitHeight: 22
-                BusyIndicator {
+                SmallSpinner {
                     anchors.centerIn: parent
-                    width: Theme.smallSpinner
-                    height: Theme.smallSpinner
                     visible: cardView.busy
                     running: visible
                 }

@@ -126,14 +126,20 @@ Item {
 
                     ColumnLayout {
                         Layout.fillWidth: true
+                        // Without a card nothing in it stretches: keep it centred.
+                        Layout.alignment: Qt.AlignHCenter
                         visible: !screen.hasBlocker
                         spacing: Theme.spacingM
-                        Flow {
+                        // One centred row when both fit the width, else one under the other.
+                        Grid {
                             id: chips
                             Layout.alignment: Qt.AlignHCenter
-                            Layout.maximumWidth: column.width
                             spacing: Theme.spacingS
+                            horizontalItemAlignment: Grid.AlignHCenter
+                            columns: !closedChip.visible
+                                     || foundChip.implicitWidth + spacing + closedChip.implicitWidth <= column.width ? 2 : 1
                             StatusChip {
+                                id: foundChip
                                 objectName: "libraryFoundChip"
                                 systemImage: "checkmark.circle.fill"
                                 tint: Theme.green
@@ -141,6 +147,7 @@ Item {
                                 helpText: screen.screenState.libraryPath
                             }
                             StatusChip {
+                                id: closedChip
                                 objectName: "rekordboxClosedChip"
                                 visible: screen.screenState.showsClosedChip
                                 systemImage: "checkmark.circle.fill"
@@ -182,14 +189,12 @@ Item {
                             ToolTip.text: "Loads your collection. rekordbox stays unchanged."
                             // While loading it keeps its look but ignores clicks.
                             onClicked: if (!screen.screenState.isLoading) screen.load()
-                            BusyIndicator {
+                            SmallSpinner {
                                 anchors.verticalCenter: parent.verticalCenter
-                                x: Theme.buttonPaddingH
-                                width: Theme.smallSpinner
-                                height: Theme.smallSpinner
+                                button: loadButton
                                 running: screen.screenState.isLoading
                                 visible: running
-                                palette.dark: "white"
+                                tint: "white"
                             }
                         }
                         Text {

@@ -15,6 +15,14 @@ Item {
     signal resetFilters()
     signal resetSession()
 
+    // The mesh reaches past the area on every side, so its blurred rim
+    // stays outside the window and no edge shows.
+    MeshBackdrop {
+        id: backdrop
+        anchors.fill: parent
+        anchors.margins: -5 * backdrop.blur
+    }
+
     ColumnLayout {
         anchors.centerIn: parent
         width: Math.min(520, root.width) - 64
@@ -37,7 +45,7 @@ Item {
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("No Matches")
-            font.family: Theme.fontFamily
+            font.family: Theme.roundedFamily
             font.pixelSize: 28
             font.weight: Font.Bold
             color: Theme.primaryLabel

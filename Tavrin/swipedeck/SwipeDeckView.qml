@@ -37,6 +37,18 @@ FocusScope {
         available: root.deckAvailable
     }
 
+    // Behind the launch and welcome views only; it fades with the phase.
+    MeshBackdrop {
+        objectName: "startPhaseBackdrop"
+        id: startBackdrop
+        anchors.fill: parent
+        // Past every edge, under the transparent title bar too: no rim shows.
+        anchors.margins: -5 * startBackdrop.blur
+        visible: opacity > 0
+        opacity: deck.startPhase === SwipeDeckController.Deck ? 0 : 1
+        Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.InOutQuad } }
+    }
+
     // Takes the deck's keys; a held key acts once.
     Item {
         id: keyCatcher
