@@ -397,10 +397,11 @@ QStringList QueueIndex::buildQueue(const QueueBuilder::Inputs &inputs, std::opti
             passing.bits.set(p, false);
         }
     }
+    const QString *const orderIDs = m_orders.ids(*sort).constData();
     if (moved.empty()) {
-        for (const qint32 p : order) {
-            if (passing.bits.test(p))
-                ids.append(m_tracks.at(p).id);
+        for (size_t r = 0; r < order.size(); ++r) {
+            if (passing.bits.test(order[r]))
+                ids.append(orderIDs[r]);
         }
         return ids;
     }
@@ -449,8 +450,8 @@ QStringList QueueIndex::buildQueue(const QueueBuilder::Inputs &inputs, std::opti
     for (qsizetype r = 0; r < qsizetype(order.size()); ++r) {
         while (next < moved.size() && moved[next].rank == r)
             ids.append(moved[next++].track->id);
-        if (const qint32 p = order[size_t(r)]; passing.bits.test(p))
-            ids.append(m_tracks.at(p).id);
+        if (passing.bits.test(order[size_t(r)]))
+            ids.append(orderIDs[r]);
     }
     for (; next < moved.size(); ++next)
         ids.append(moved[next].track->id);

@@ -28,6 +28,38 @@ std::vector<qint32> positionsByKey(const QList<Track> &tracks, Key key, Less les
     return order;
 }
 
+// Each track's id, NUL-terminated as every QString's data is, back to back in
+// one block; the ids of each order are slices of it. A slice is an ordinary
+// QString: it detaches before any change while the block is shared.
+std::vector<QStringList> sharedIDs(const QList<Track> &tracks, const std::vector<const std::vector<qint32> *> &orders)
+{
+    qsizetype total = 0;
+    for (const Track &track : tracks)
+        total += track.id.size() + 1;
+    QString block(total, Qt::Uninitialized);
+    char16_t *const base = reinterpret_cast<char16_t *>(block.data());
+    std::vector<qsizetype> starts;
+    starts.reserve(size_t(tracks.size()));
+    char16_t *to = base;
+    for (const Track &track : tracks) {
+        starts.push_back(to - base);
+        to = std::copy_n(reinterpret_cast<const char16_t *>(track.id.constData()), track.id.size(), to);
+        *to++ = u'\0';
+    }
+    std::vector<QStringList> lists;
+    for (const std::vector<qint32> *order : orders) {
+        QStringList &ids = lists.emplace_back();
+        ids.reserve(qsizetype(order->size()));
+        for (const qint32 p : *order) {
+            QString::DataPointer slice = std::as_const(block).data_ptr();  // one more reference to the block
+            slice.setBegin(base + starts[size_t(p)]);
+            slice.size = tracks[p].id.size();
+            ids.append(QString(std::move(slice)));
+        }
+    }
+    return lists;
+}
+
 } // namespace
 
 QStringView QueueSortKeys::date(const Track &track, QueueSort sort)
@@ -78,6 +110,17 @@ QueueOrders QueueOrders::make(const QList<Track> &tracks, const QList<QueueSort>
             break;
         }
     }
+    std::vector<QueueSort> made;
+    std::vector<const std::vector<qint32> *> madeOrders;
+    for (const QueueSort sort : allQueueSorts) {
+        if (orders.m_orders[size_t(sort)]) {
+            made.push_back(sort);
+            madeOrders.push_back(&*orders.m_orders[size_t(sort)]);
+        }
+    }
+    std::vector<QStringList> ids = sharedIDs(tracks, madeOrders);
+    for (size_t i = 0; i < made.size(); ++i)
+        orders.m_ids[size_t(made[i])] = std::move(ids[i]);
     return orders;
 }
 
@@ -96,6 +139,7 @@ void QueueOrders::adopt(QueueOrders &&other)
         const size_t i = size_t(sort);
         if (other.m_orders[i] && !has(sort)) {
             m_orders[i] = std::move(other.m_orders[i]);
+            m_ids[i] = std::move(other.m_ids[i]);
             if (sort == QueueSort::titleAsc) {
                 m_titleKeys = std::move(other.m_titleKeys);
                 m_titleLocale = other.m_titleLocale;

@@ -5,6 +5,7 @@
 
 #include <QCollatorSortKey>
 #include <QList>
+#include <QStringList>
 #include <QLocale>
 #include <array>
 #include <optional>
@@ -25,6 +26,9 @@ public:
     [[nodiscard]] bool has(QueueSort sort) const;
     // Positions in queue order; has(sort) must hold.
     [[nodiscard]] const std::vector<qint32> &order(QueueSort sort) const { return *m_orders[size_t(sort)]; }
+    // The ids of order(sort), in that order. They share one block, so a queue
+    // copied from them touches one reference count instead of one per track.
+    [[nodiscard]] const QStringList &ids(QueueSort sort) const { return m_ids[size_t(sort)]; }
     // The title order's collation key of the track at a position.
     [[nodiscard]] const QCollatorSortKey &titleKey(qsizetype position) const { return m_titleKeys[size_t(position)]; }
     // Takes the orders `other` has and this lacks; both must cover the same tracks.
@@ -33,6 +37,7 @@ public:
 private:
     qsizetype m_trackCount = 0;
     std::array<std::optional<std::vector<qint32>>, allQueueSorts.size()> m_orders;
+    std::array<QStringList, allQueueSorts.size()> m_ids;
     std::vector<QCollatorSortKey> m_titleKeys;
     QLocale m_titleLocale;
 };

@@ -306,6 +306,34 @@ private slots:
         QVERIFY(other.hasOrder(QueueSort::bpmAsc));
     }
 
+    // The ids of an order share one block; each still behaves as a string of
+    // its own: right text, terminated, outliving the orders, and a change to
+    // one touches no other.
+    void orderIDsAreOrdinaryStrings()
+    {
+        QList<Track> tracks{track("id-b", "B"), track("", "C"), track(QString::fromUtf8("\u00fcn\u0131"), "A")};
+        QStringList ids;
+        {
+            const QueueOrders orders = QueueOrders::make(tracks, {QueueSort::titleAsc, QueueSort::bpmAsc});
+            QCOMPARE(orders.ids(QueueSort::titleAsc), (QStringList{QString::fromUtf8("\u00fcn\u0131"), "id-b", ""}));
+            QCOMPARE(orders.ids(QueueSort::bpmAsc), (QStringList{"id-b", "", QString::fromUtf8("\u00fcn\u0131")}));
+            ids = orders.ids(QueueSort::titleAsc);
+        }
+        tracks.clear();
+        for (const QString &id : std::as_const(ids))
+            QCOMPARE(id.utf16()[id.size()], u'\0');
+        QString grown = ids[1];
+        grown.append("-x");
+        ids[0].resize(1);
+        ids[0][0] = 'Z';
+        QCOMPARE(grown, QStringLiteral("id-b-x"));
+        QCOMPARE(ids, (QStringList{"Z", "id-b", ""}));
+        QStringList last{ids[1]};
+        ids.clear();
+        last[0].append("-y");  // the only reference left: may grow in place
+        QCOMPARE(last[0], QStringLiteral("id-b-y"));
+    }
+
     // A title order made under one collation is not used under another.
     void titleOrderFollowsTheLocale()
     {
