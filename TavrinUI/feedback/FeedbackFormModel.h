@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
@@ -13,6 +14,8 @@
 class FeedbackFormModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The presenting sheet makes the form's model.")
     Q_PROPERTY(int kind READ kind WRITE setKindSelection NOTIFY draftChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY draftChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY draftChanged)
