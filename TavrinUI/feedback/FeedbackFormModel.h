@@ -34,9 +34,9 @@ class FeedbackFormModel : public QObject
     Q_PROPERTY(bool canSend READ canSend NOTIFY problemsChanged)
 
 public:
-    enum Field { noField = 0, textField = 1, emailField = 2 };
+    enum Field { NoField = 0, TextField = 1, EmailField = 2 };
     Q_ENUM(Field)
-    enum ResultScreen { noResult = 0, sentScreen = 1, queuedScreen = 2 };
+    enum ResultScreen { NoResult = 0, SentScreen = 1, QueuedScreen = 2 };
     Q_ENUM(ResultScreen)
 
     using LoadDiagnostics = std::function<void(std::function<void(const QString &)>)>;
@@ -101,7 +101,7 @@ private:
     std::optional<FeedbackSubmitResult> m_result;
     std::optional<QString> m_errorText;
     bool m_triedToSend = false;
-    int m_focus = noField;
+    int m_focus = NoField;
     LoadDiagnostics m_loadDiagnostics;
     Submit m_submit;
 };

@@ -15,7 +15,7 @@ FocusScope {
     property string diagnosticsSummary
     signal closeRequested()
 
-    readonly property bool showsResult: form.resultScreen !== FeedbackFormModel.noResult
+    readonly property bool showsResult: form.resultScreen !== FeedbackFormModel.NoResult
     readonly property real sidePadding: 22
 
     implicitWidth: 580
@@ -40,9 +40,9 @@ FocusScope {
     Connections {
         target: root.form
         function onFocusChanged() {
-            if (root.form.focus === FeedbackFormModel.textField && !editor.activeFocus)
+            if (root.form.focus === FeedbackFormModel.TextField && !editor.activeFocus)
                 editor.forceActiveFocus()
-            else if (root.form.focus === FeedbackFormModel.noField && (editor.activeFocus || emailField.activeFocus))
+            else if (root.form.focus === FeedbackFormModel.NoField && (editor.activeFocus || emailField.activeFocus))
                 focusSink.forceActiveFocus()
         }
         function onStateChanged() {
@@ -206,9 +206,9 @@ FocusScope {
                                 onTextChanged: root.form.text = text
                                 onActiveFocusChanged: {
                                     if (activeFocus)
-                                        root.form.focus = FeedbackFormModel.textField
-                                    else if (root.form.focus === FeedbackFormModel.textField)
-                                        root.form.focus = FeedbackFormModel.noField
+                                        root.form.focus = FeedbackFormModel.TextField
+                                    else if (root.form.focus === FeedbackFormModel.TextField)
+                                        root.form.focus = FeedbackFormModel.NoField
                                 }
                             }
                         }
@@ -287,9 +287,9 @@ FocusScope {
                         onTextChanged: root.form.email = text
                         onActiveFocusChanged: {
                             if (activeFocus)
-                                root.form.focus = FeedbackFormModel.emailField
-                            else if (root.form.focus === FeedbackFormModel.emailField)
-                                root.form.focus = FeedbackFormModel.noField
+                                root.form.focus = FeedbackFormModel.EmailField
+                            else if (root.form.focus === FeedbackFormModel.EmailField)
+                                root.form.focus = FeedbackFormModel.NoField
                         }
                     }
                     Text {
@@ -498,7 +498,7 @@ FocusScope {
         opacity: root.showsResult ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
 
-        readonly property bool queued: root.form.resultScreen === FeedbackFormModel.queuedScreen
+        readonly property bool queued: root.form.resultScreen === FeedbackFormModel.QueuedScreen
 
         Item { Layout.fillHeight: true; Layout.minimumHeight: 20 }
         Item {

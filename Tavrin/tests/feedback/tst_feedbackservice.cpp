@@ -160,6 +160,7 @@ private slots:
     // after 8 s and removes the file.
     void loopbackHttpsQueuesAndResendsAfterRestart()
     {
+        Log::clearRecent();
         UpdateFixtures::FakeReleaseServer server;
         server.route(QStringLiteral("/feedback"), {503, "{}", {}, true});
         QNetworkAccessManager manager;
@@ -190,8 +191,8 @@ private slots:
         const QByteArray body = waiting.first().payload.jsonBody();
         QCOMPARE(server.bodies(QStringLiteral("/feedback")), QList<QByteArray>{body});
         QVERIFY(body.contains("\"diagnostics\":\"== App ==\\npath: /x\""));
-        QCOMPARE(QFile(queue().filePath).permissions() & 0x0777,
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(QFile(queue().filePath).permissions(),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 
         auto restart = [&](int expectedPosts) {
             FakeClock clock;
@@ -204,8 +205,8 @@ private slots:
             QTRY_COMPARE(server.hits(QStringLiteral("/feedback")), expectedPosts);
         };
         restart(2);
-        QTRY_VERIFY(Log::recentLines().filter(QStringLiteral("nachgesendet")).isEmpty());
         QCOMPARE(queue().load().size(), 1);
+        QVERIFY(Log::recentLines().filter(QStringLiteral("nachgesendet")).isEmpty());
 
         server.route(QStringLiteral("/feedback"), {200, "{\"ok\":true,\"id\":\"fb-1\"}", {}, true});
         Log::clearRecent();
