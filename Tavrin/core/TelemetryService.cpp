@@ -224,7 +224,7 @@ QString TelemetryService::installID()
     return fresh;
 }
 
-QList<std::pair<TelemetryEvent, qint64>> TelemetryService::todayCounters()
+QList<TelemetryCounterRow> TelemetryService::todayCounters()
 {
     if (!m_armed)
         return {};
@@ -234,10 +234,10 @@ QList<std::pair<TelemetryEvent, qint64>> TelemetryService::todayCounters()
         qint64 &value = sums[rawValue(event)];
         value = saturatingAdd(value, count);
     }
-    QList<std::pair<TelemetryEvent, qint64>> result;
+    QList<TelemetryCounterRow> result;
     for (auto it = sums.cbegin(); it != sums.cend(); ++it) { // ascending by raw value
         if (const auto event = telemetryEventFromRawValue(it.key()))
-            result.append({*event, it.value()});
+            result.append(TelemetryCounterRow{*event, it.value()});
     }
     return result;
 }

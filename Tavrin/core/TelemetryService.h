@@ -3,6 +3,7 @@
 #include "FirstRunChecks.h"
 #include "Log.h"
 #include "TelemetryBuffer.h"
+#include "TelemetryCounterRow.h"
 #include "TelemetryDay.h"
 #include "TelemetryEvent.h"
 #include "TelemetryPayload.h"
@@ -114,7 +115,7 @@ public:
     // The install identifier, created (and stored, in an enabled run) when missing.
     [[nodiscard]] QString installID();
     // Today's counts in ascending order of the raw value; empty unless counting.
-    [[nodiscard]] QList<std::pair<TelemetryEvent, qint64>> todayCounters();
+    [[nodiscard]] QList<TelemetryCounterRow> todayCounters();
     // What the next send of today would carry; creates no identifier.
     [[nodiscard]] TelemetryPayload previewPayload();
     Q_INVOKABLE QString previewPayloadText() { return QString::fromUtf8(previewPayload().jsonData()); }

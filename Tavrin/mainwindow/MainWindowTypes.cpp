@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "AppUpdater.h"
 #include "BridgeSetupRunner.h"
+#include "FeedbackSheetModel.h"
 #include "LibraryStatusModel.h"
 #include "OnboardingWizardHost.h"
 #include "PairingTexts.h"
@@ -12,6 +13,7 @@
 #include "SettingsViewModel.h"
 #include "SessionProgressModel.h"
 #include "TagManagerSheetModel.h"
+#include "TelemetryViewsModel.h"
 #include "WelcomeScreenState.h"
 #include "WelcomeViewModel.h"
 
@@ -53,12 +55,14 @@ void registerMainWindowTypes()
     qmlRegisterUncreatableType<AppState>(uri, 1, 0, "AppState", QStringLiteral("The application owns the one model."));
     qmlRegisterUncreatableType<AppUpdater>(uri, 1, 0, "AppUpdater", QStringLiteral("The model owns the one updater."));
     qmlRegisterType<BridgeSetupRunner>(uri, 1, 0, "BridgeSetupRunner");
+    qmlRegisterType<FeedbackSheetModel>(uri, 1, 0, "FeedbackSheetModel");
     qmlRegisterType<LibraryStatusModel>(uri, 1, 0, "LibraryStatusModel");
     qmlRegisterType<OnboardingWizardHost>(uri, 1, 0, "OnboardingWizardHost");
     qmlRegisterType<SessionProgressModel>(uri, 1, 0, "SessionProgressModel");
     qmlRegisterType<RemoteStatusModel>(uri, 1, 0, "RemoteStatusModel");
     qmlRegisterType<RootViewModel>(uri, 1, 0, "RootViewModel");
     qmlRegisterType<TagManagerSheetModel>(uri, 1, 0, "TagManagerSheetModel");
+    qmlRegisterType<TelemetryViewsModel>(uri, 1, 0, "TelemetryViewsModel");
     qmlRegisterType<SettingsViewModel>(uri, 1, 0, "SettingsViewModel");
     qmlRegisterType<QRPairingModel>(uri, 1, 0, "QRPairingModel");
     qmlRegisterType<WelcomeViewModel>(uri, 1, 0, "WelcomeViewModel");

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
 import Tavrin.MainWindow
+import "../feedback"
 import "../onboarding"
 import "../review"
 import "../swipedeck"
@@ -90,6 +91,16 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: Theme.spacingS
 
+            // Asks once for consent to the usage statistics; made while due,
+            // so its delayed opening ends with it.
+            Loader {
+                objectName: "telemetryPromptSlot"
+                active: rootModel.showsTelemetryPromptButton
+                visible: active
+                sourceComponent: TelemetryPromptButton {
+                    app: root.app
+                }
+            }
             UpdateToolbarButton {
                 readonly property var updater: rootModel.updater
                 visible: !!updater && updater.showsToolbarButton
@@ -199,8 +210,9 @@ Item {
         onDismissed: root.app.showBestPractices = false
         onCloseRequested: root.app.showBestPractices = false
     }
-    EmptySheet {
+    FeedbackSheet {
         objectName: "feedbackSheet"
+        app: root.app
         presented: root.app.feedbackPresented
         onDismissed: root.app.feedbackPresented = false
     }

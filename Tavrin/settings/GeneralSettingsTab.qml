@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
+import "../feedback"
 import "../mainwindow"
 import "../updater"
 
@@ -119,7 +120,8 @@ ScrollView {
                 }
             }
         }
-        FeedbackSectionStandIn {
+        TelemetrySettingsSection {
+            appState: root.appState
             onFeedback: root.feedbackRequested()
         }
         UpdateSettingsSection {

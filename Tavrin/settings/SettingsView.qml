@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
 import Tavrin.MainWindow
+import "../feedback"
 
 // The settings window's content: a tab row (symbol and text) over the
 // selected tab's form, 680 wide and as tall as that form.
@@ -130,5 +131,13 @@ Item {
         appState: root.appState
         visible: root.showQRPairing
         onClosed: root.showQRPairing = false
+    }
+
+    // The settings' own feedback sheet, from the usage-statistics section.
+    FeedbackSheet {
+        objectName: "settingsFeedbackSheet"
+        app: root.appState
+        presented: root.showFeedback
+        onDismissed: root.showFeedback = false
     }
 }

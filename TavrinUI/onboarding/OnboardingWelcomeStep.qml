@@ -46,8 +46,9 @@ Column {
             }
         }
     }
-    TelemetryConsentCardStandIn {
+    TelemetryConsentCard {
         objectName: "consentCard"
+        offersLater: true
         visible: root.wizard.asksTelemetry
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(root.width, Theme.welcomeLeadMaxWidth)

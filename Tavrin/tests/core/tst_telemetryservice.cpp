@@ -365,7 +365,7 @@ private slots:
         service->record(TelemetryEvent::tagSet);
         QCOMPARE(service->liveDay(), "2025-03-15");
         QCOMPARE(readFile(m_file), R"({"days":{"2025-03-14":{"session_start":1,"swipe":1}}})");
-        QCOMPARE(service->todayCounters(), (QList<std::pair<TelemetryEvent, qint64>>{{TelemetryEvent::tagSet, 1}}));
+        QCOMPARE(service->todayCounters(), (QList<TelemetryCounterRow>{{TelemetryEvent::tagSet, 1}}));
         QVERIFY(m_transport->requests.isEmpty());
         m_clock->advance(0ms);
         QCOMPARE(m_transport->days(), QStringList{"2025-03-14"});

@@ -72,16 +72,16 @@ private slots:
         Fakes fakes;
         auto form = fakes.make();
         QCOMPARE(form->textError(), QString());  // empty text only after a send
-        form->setFocus(FeedbackFormModel::emailField);
+        form->setFocus(FeedbackFormModel::EmailField);
         form->setEmail(QStringLiteral("dj@"));
         QCOMPARE(form->emailError(), QString());  // not while typing it
-        form->setFocus(FeedbackFormModel::textField);
+        form->setFocus(FeedbackFormModel::TextField);
         QCOMPARE(form->emailError(), QStringLiteral("The email address looks incomplete."));
         form->setEmail(QString());
 
         form->send();
         QCOMPARE(form->textError(), QStringLiteral("Write a few words about what\u2019s up."));
-        QCOMPARE(form->focus(), int(FeedbackFormModel::textField));
+        QCOMPARE(form->focus(), int(FeedbackFormModel::TextField));
         QVERIFY(!form->canSend());
         QVERIFY(!fakes.submitted);
 
@@ -93,10 +93,10 @@ private slots:
         QCOMPARE(form->characterCount(), QStringLiteral("2 / 5000"));
         QVERIFY(form->canSend());
 
-        form->setFocus(FeedbackFormModel::emailField);
+        form->setFocus(FeedbackFormModel::EmailField);
         form->setEmail(QStringLiteral("no-at-sign"));
         form->send();
-        QCOMPARE(form->focus(), int(FeedbackFormModel::noField));
+        QCOMPARE(form->focus(), int(FeedbackFormModel::NoField));
         QCOMPARE(form->emailError(), QStringLiteral("The email address looks incomplete."));
     }
 
@@ -106,10 +106,10 @@ private slots:
         QTest::addColumn<int>("screen");
         QTest::addColumn<QString>("error");
         using K = FeedbackSubmitResult::Kind;
-        QTest::newRow("sent") << int(K::sent) << int(FeedbackFormModel::sentScreen) << "";
-        QTest::newRow("queued") << int(K::queued) << int(FeedbackFormModel::queuedScreen) << "";
-        QTest::newRow("rejected") << int(K::rejected) << int(FeedbackFormModel::noResult) << "Nope, sorry.";
-        QTest::newRow("failed") << int(K::failed) << int(FeedbackFormModel::noResult) << "Nope, sorry.";
+        QTest::newRow("sent") << int(K::sent) << int(FeedbackFormModel::SentScreen) << "";
+        QTest::newRow("queued") << int(K::queued) << int(FeedbackFormModel::QueuedScreen) << "";
+        QTest::newRow("rejected") << int(K::rejected) << int(FeedbackFormModel::NoResult) << "Nope, sorry.";
+        QTest::newRow("failed") << int(K::failed) << int(FeedbackFormModel::NoResult) << "Nope, sorry.";
     }
 
     void sendEndings()

@@ -1,14 +1,16 @@
 // The feedback service: refusals before anything is sent, a run that may not
-// send, a queued message, the delayed resend after start-up and a model that
-// is gone.
+// send, a queued message, the delayed resend after start-up, the real
+// transport against a loopback HTTPS server and a model that is gone.
 #include "AppDefaults.h"
 #include "AppState.h"
 #include "AppStateTestSupport.h"
 #include "FeedbackService.h"
 #include "Log.h"
+#include "UpdateFixtures.h"
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -151,6 +153,67 @@ private slots:
         const QStringList lines = Log::recentLines();
         QCOMPARE(lines.filter(QStringLiteral("wartende Feedback-Nachricht(en) nachgesendet")).size(), 1);
         QVERIFY(lines.last().endsWith(QStringLiteral("I [feedback] 2 wartende Feedback-Nachricht(en) nachgesendet")));
+    }
+
+    // Through the real HTTPS transport: a 503 keeps the message (0600), a
+    // restart that still fails keeps it, the next one sends the same bytes
+    // after 8 s and removes the file.
+    void loopbackHttpsQueuesAndResendsAfterRestart()
+    {
+        Log::clearRecent();
+        UpdateFixtures::FakeReleaseServer server;
+        server.route(QStringLiteral("/feedback"), {503, "{}", {}, true});
+        QNetworkAccessManager manager;
+        const auto transport = [network = TelemetryService::networkTransport(&manager),
+                                certificate = server.certificate()](const TelemetryService::Request &request,
+                                                                    TelemetryService::Completion done) {
+            // Only this test trusts the server's throw-away certificate.
+            TelemetryService::Request trusted = request;
+            QSslConfiguration tls = trusted.request.sslConfiguration();
+            tls.addCaCertificates({certificate});
+            trusted.request.setSslConfiguration(tls);
+            network(trusted, std::move(done));
+        };
+        const QUrl base = server.url(QString());
+        auto launch = [&] {
+            auto *outbox = new FeedbackOutbox(base, queue(), transport);
+            return new FeedbackService(m_state.get(), outbox, true, m_state.get());
+        };
+
+        std::optional<FeedbackSubmitResult> result;
+        launch()->submit(FeedbackDraft::make(FeedbackKind::bug, QStringLiteral("Crashed on apply"),
+                                             QStringLiteral("dj@example.com")),
+                         QStringLiteral("== App ==\npath: /x"), [&result](const FeedbackSubmitResult &r) { result = r; });
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(*result, FeedbackSubmitResult::queued());
+        const QList<QueuedFeedback> waiting = queue().load();
+        QCOMPARE(waiting.size(), 1);
+        const QByteArray body = waiting.first().payload.jsonBody();
+        QCOMPARE(server.bodies(QStringLiteral("/feedback")), QList<QByteArray>{body});
+        QVERIFY(body.contains("\"diagnostics\":\"== App ==\\npath: /x\""));
+        QCOMPARE(QFile(queue().filePath).permissions(),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+        auto restart = [&](int expectedPosts) {
+            FakeClock clock;
+            FeedbackService *service = launch();
+            service->setScheduler(clock.scheduler());
+            service->resendPending();
+            QCOMPARE(clock.delay, std::optional(std::chrono::milliseconds(8000)));
+            QCOMPARE(server.hits(QStringLiteral("/feedback")), expectedPosts - 1);
+            clock.action();
+            QTRY_COMPARE(server.hits(QStringLiteral("/feedback")), expectedPosts);
+        };
+        restart(2);
+        QCOMPARE(queue().load().size(), 1);
+        QVERIFY(Log::recentLines().filter(QStringLiteral("nachgesendet")).isEmpty());
+
+        server.route(QStringLiteral("/feedback"), {200, "{\"ok\":true,\"id\":\"fb-1\"}", {}, true});
+        Log::clearRecent();
+        restart(3);
+        QTRY_VERIFY(!QFile::exists(queue().filePath));
+        QCOMPARE(server.bodies(QStringLiteral("/feedback")).last(), body);
+        QCOMPARE(Log::recentLines().filter(QStringLiteral("1 wartende Feedback-Nachricht(en) nachgesendet")).size(), 1);
     }
 
     void presentedFlagNotifiesOnChangeOnly()

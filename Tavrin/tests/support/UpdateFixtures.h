@@ -97,6 +97,8 @@ public:
     }
     void route(const QString &path, Response response) { m_routes.insert(path, std::move(response)); }
     [[nodiscard]] int hits(const QString &path) const { return m_hits.value(path); }
+    // The bodies of the requests to a path, in the order they came.
+    [[nodiscard]] QList<QByteArray> bodies(const QString &path) const { return m_bodies.value(path); }
 
 private:
     void serve(QTcpSocket *socket)
@@ -107,9 +109,18 @@ private:
             const qsizetype end = buffer->indexOf("\r\n\r\n");
             if (end < 0)
                 return;
+            // A request with a body is answered once all of it arrived.
+            qsizetype length = 0;
+            for (const QByteArray &line : buffer->left(end).split('\n')) {
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            }
+            if (buffer->size() < end + 4 + length)
+                return;
             const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
             const QString path = requestLine.size() > 1 ? QString::fromUtf8(requestLine.at(1)) : QString();
             m_hits[path] += 1;
+            m_bodies[path].append(buffer->mid(end + 4, length));
             const Response response = m_routes.value(path, Response{404, "not found", {}, true});
             QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\nConnection: close\r\n";
             if (!response.location.isEmpty())
@@ -126,6 +137,7 @@ private:
     QSslCertificate m_certificate;
     QHash<QString, Response> m_routes;
     QHash<QString, int> m_hits;
+    QHash<QString, QList<QByteArray>> m_bodies;
 };
 
 } // namespace UpdateFixtures

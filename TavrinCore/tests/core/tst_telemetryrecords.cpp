@@ -1,4 +1,6 @@
 #include "TelemetryBuffer.h"
+#include "TelemetryCopy.h"
+#include "TelemetryCounterRow.h"
 #include "TelemetryDay.h"
 #include "TelemetryEvent.h"
 #include "TelemetryPayload.h"
@@ -329,6 +331,52 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(TelemetrySendResult, result);
         QCOMPARE(telemetrySendResult(status, body), result);
+    }
+
+    void copyTexts_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("waiting");
+        QTest::newRow("none") << 0 << QString();
+        QTest::newRow("one") << 1 << QStringLiteral("1 finished day is waiting to be sent.");
+        QTest::newRow("two") << 2 << QStringLiteral("2 finished days are waiting to be sent.");
+        QTest::newRow("no grouping") << 1200 << QStringLiteral("1200 finished days are waiting to be sent.");
+    }
+
+    void copyTexts()
+    {
+        QFETCH(int, days);
+        QFETCH(QString, waiting);
+        QCOMPARE(TelemetryCopy::waitingText(days).value_or(QString()), waiting);
+    }
+
+    void everyEventHasItsOwnLabel()
+    {
+        QSet<QString> labels;
+        for (TelemetryEvent event : allTelemetryEvents())
+            labels.insert(TelemetryCopy::label(event));
+        QCOMPARE(labels.size(), qsizetype(telemetryEventCount));
+        QCOMPARE(TelemetryCopy::label(TelemetryEvent::healthFix), QStringLiteral("\u201cFix Now\u201d used"));
+        QCOMPARE(TelemetryCopy::label(TelemetryEvent::iosSessionRemote),
+                 QStringLiteral("Sessions on iPhone/iPad (Remote Access)"));
+    }
+
+    void settingsStatusByConsent()
+    {
+        const QString explanation = TelemetryCopy::settingsExplanation();
+        QCOMPARE(TelemetryCopy::settingsStatus(true), explanation);
+        QCOMPARE(TelemetryCopy::settingsStatus(false), QStringLiteral("Off. Nothing is counted or sent. ") + explanation);
+        QCOMPARE(TelemetryCopy::settingsStatus(std::nullopt),
+                 QStringLiteral("Not decided yet. Nothing is counted or sent until you agree. ") + explanation);
+    }
+
+    void counterRowsCompareByEventAndCount()
+    {
+        const TelemetryCounterRow a{TelemetryEvent::swipe, 3};
+        QCOMPARE(a.id(), QStringLiteral("swipe"));
+        QVERIFY(a == (TelemetryCounterRow{TelemetryEvent::swipe, 3}));
+        QVERIFY(a != (TelemetryCounterRow{TelemetryEvent::swipe, 4}));
+        QVERIFY(qHash(a) != qHash(TelemetryCounterRow{TelemetryEvent::swipe, 4}));
     }
 };
 

@@ -101,7 +101,7 @@ Item {
             return [
                 { tag: "health", flag: "showLibraryHealth", sheet: "libraryHealthSheet", close: "doneButton" },
                 { tag: "practices", flag: "showBestPractices", sheet: "bestPracticesSheet", close: "doneButton" },
-                { tag: "feedback", flag: "feedbackPresented", sheet: "feedbackSheet" },
+                { tag: "feedback", flag: "feedbackPresented", sheet: "feedbackSheet", close: "cancelButton" },
                 { tag: "assistant", flag: "showOnboardingWizard", sheet: "onboardingSheet", close: "closeAssistantButton" }
             ]
         }

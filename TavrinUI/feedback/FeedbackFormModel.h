@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
@@ -13,6 +14,8 @@
 class FeedbackFormModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The presenting sheet makes the form's model.")
     Q_PROPERTY(int kind READ kind WRITE setKindSelection NOTIFY draftChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY draftChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY draftChanged)
@@ -31,9 +34,9 @@ class FeedbackFormModel : public QObject
     Q_PROPERTY(bool canSend READ canSend NOTIFY problemsChanged)
 
 public:
-    enum Field { noField = 0, textField = 1, emailField = 2 };
+    enum Field { NoField = 0, TextField = 1, EmailField = 2 };
     Q_ENUM(Field)
-    enum ResultScreen { noResult = 0, sentScreen = 1, queuedScreen = 2 };
+    enum ResultScreen { NoResult = 0, SentScreen = 1, QueuedScreen = 2 };
     Q_ENUM(ResultScreen)
 
     using LoadDiagnostics = std::function<void(std::function<void(const QString &)>)>;
@@ -98,7 +101,7 @@ private:
     std::optional<FeedbackSubmitResult> m_result;
     std::optional<QString> m_errorText;
     bool m_triedToSend = false;
-    int m_focus = noField;
+    int m_focus = NoField;
     LoadDiagnostics m_loadDiagnostics;
     Submit m_submit;
 };

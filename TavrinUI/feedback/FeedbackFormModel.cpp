@@ -20,12 +20,12 @@ FeedbackFormModel::FeedbackFormModel(const FeedbackDraft &draft, const std::opti
 int FeedbackFormModel::resultScreen() const
 {
     if (!m_result)
-        return noResult;
+        return NoResult;
     if (m_result->kind == FeedbackSubmitResult::Kind::sent)
-        return sentScreen;
+        return SentScreen;
     if (m_result->kind == FeedbackSubmitResult::Kind::queued)
-        return queuedScreen;
-    return noResult;
+        return QueuedScreen;
+    return NoResult;
 }
 
 QString FeedbackFormModel::textError() const
@@ -43,7 +43,7 @@ QString FeedbackFormModel::textError() const
 QString FeedbackFormModel::emailError() const
 {
     // Not while the user is still typing the address, unless Send was pressed.
-    if (m_focus == emailField && !m_triedToSend)
+    if (m_focus == EmailField && !m_triedToSend)
         return {};
     const auto problem = FeedbackDraft::validateEmail(m_draft.trimmedEmail());
     return problem ? problem->message() : QString();
@@ -140,13 +140,13 @@ void FeedbackFormModel::send()
     m_errorText.reset();
     if (const auto problem = m_draft.validate()) {
         if (problem->kind == FeedbackValidationError::Kind::emptyText)
-            setFocus(textField);
+            setFocus(TextField);
         else if (problem->kind != FeedbackValidationError::Kind::textTooLong)
-            setFocus(noField);
+            setFocus(NoField);
         emit stateChanged();
         return;
     }
-    setFocus(noField);
+    setFocus(NoField);
     m_isSending = true;
     emit stateChanged();
     if (!m_draft.includeDiagnostics)

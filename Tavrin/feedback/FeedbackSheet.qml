@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+import TavrinUI
+import Tavrin.MainWindow
+import "../mainwindow"
+
+// The feedback form as a sheet, 580 × 640, over the main window or the
+// settings: a fresh form each time it opens, wired to the feedback service;
+// while it is up the deck's keys stay off ("feedback" text input).
+MainWindowSheet {
+    id: sheet
+
+    required property AppState app
+
+    width: 580
+    height: 640
+    onAboutToShow: sheetModel.begin()
+    onClosed: sheetModel.end()
+
+    FeedbackSheetModel {
+        id: sheetModel
+        appState: sheet.app
+    }
+
+    contentItem: Loader {
+        active: sheetModel.form !== null
+        focus: true
+        sourceComponent: FeedbackView {
+            focus: true
+            form: sheetModel.form
+            diagnosticsSummary: sheetModel.diagnosticsSummary
+            onCloseRequested: sheet.close()
+        }
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "FeedbackFormModel.h"
+
+#include <QPointer>
+#include <QString>
+
+class AppState;
+
+// The glue between the feedback form and the application: a fresh form for
+// each presentation, wired to the feedback service, and the "feedback" text
+// input source while the sheet is up so the deck's keys stay quiet.
+// Main thread.
+class FeedbackSheetModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
+    Q_PROPERTY(FeedbackFormModel *form READ form NOTIFY formChanged)
+    Q_PROPERTY(QString diagnosticsSummary READ diagnosticsSummary CONSTANT)
+
+public:
+    static inline const QString textInputSource = QStringLiteral("feedback");
+
+    explicit FeedbackSheetModel(QObject *parent = nullptr);
+    ~FeedbackSheetModel() override;
+
+    [[nodiscard]] AppState *appState() const { return m_state; }
+    void setAppState(AppState *state);
+    [[nodiscard]] FeedbackFormModel *form() const { return m_form; }
+    [[nodiscard]] static QString diagnosticsSummary();
+
+    // The sheet came on screen: a new form (kind Bug, empty, diagnostics
+    // attached) and the text input source.
+    Q_INVOKABLE void begin();
+    // The sheet left the screen by any path: the form is dropped, the source removed.
+    Q_INVOKABLE void end();
+
+signals:
+    void appStateChanged();
+    void formChanged();
+
+private:
+    QPointer<AppState> m_state;
+    FeedbackFormModel *m_form = nullptr;
+    bool m_shown = false;
+};
