@@ -109,17 +109,26 @@ void BM_ReviewRecheckOnly(benchmark::State &state)
 {
     Fixture &f = fixture();
     const ReviewBuildInputs inputs = f.inputs(f.entries);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReviewListWork::pendingTracksRechecked(inputs).size());
+    for (auto _ : state) {
+        QHash<QString, ReviewListWork::PendingTrack> tracks = ReviewListWork::pendingTracks(inputs);
+        ReviewListWork::recheckLocalFiles(tracks);
+        benchmark::DoNotOptimize(tracks.size());
+    }
 }
 BENCHMARK(BM_ReviewRecheckOnly)->Unit(benchmark::kMillisecond);
 
 void BM_ReviewBuilderOnly(benchmark::State &state)
 {
     Fixture &f = fixture();
-    const QHash<QString, Track> tracks = ReviewListWork::pendingTracksRechecked(f.inputs(f.entries));
+    QHash<QString, ReviewListWork::PendingTrack> tracks = ReviewListWork::pendingTracks(f.inputs(f.entries));
+    ReviewListWork::recheckLocalFiles(tracks);
+    const ReviewListBuilder::TrackLookup lookup = [&tracks](const QString &id) {
+        const auto it = tracks.constFind(id);
+        return it != tracks.constEnd() ? ReviewListBuilder::ReviewTrackRef{it->track, it->hasLocalFile}
+                                       : ReviewListBuilder::ReviewTrackRef{};
+    };
     for (auto _ : state) {
-        ReviewListModel list = ReviewListBuilder::build(f.entries, tracks, {}, {}, {}, true, {});
+        ReviewListModel list = ReviewListBuilder::build(f.entries, lookup, {}, {}, {}, true, {});
         benchmark::DoNotOptimize(list.groups.size());
     }
 }

@@ -143,11 +143,15 @@ void ReviewController::startBuild()
     auto *watcher = new QFutureWatcher<ReviewBuildResult>(this);
     connect(watcher, &QFutureWatcher<ReviewBuildResult>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
+        // Taken out of the future, so the watcher's end frees nothing big here.
+        ReviewBuildResult result = watcher->future().takeResult();
         // An older build that ends after a newer one started is dropped.
-        if (generation < m_appliedGeneration || generation != m_buildGeneration)
+        if (generation < m_appliedGeneration || generation != m_buildGeneration) {
+            ReviewListWork::releaseInBackground(std::move(result));
             return;
+        }
         m_appliedGeneration = generation;
-        applyResult(watcher->result());
+        applyResult(std::move(result));
     });
     watcher->setFuture(QtConcurrent::run([inputs = m_hooks.inputs()] { return ReviewListWork::build(inputs); }));
 }
@@ -163,12 +167,15 @@ void ReviewController::applyResult(ReviewBuildResult result)
         return false;
     }();
     const bool firstBuild = !m_built;
-    m_result = std::move(result);
+    ReviewBuildResult old = std::exchange(m_result, std::move(result));
     m_built = true;
     if (groupsChanged && !firstBuild)
         pruneCollapsedGroups(m_result.list.groups);
     m_items->update(m_result.items);
     emit listChanged();
+    // The old list shares its texts with the rows the model just let go; its
+    // tens of thousands of values are freed on a worker, not in this frame.
+    ReviewListWork::releaseInBackground(std::move(old));
 }
 
 void ReviewController::pruneCollapsedGroups(const QList<ReviewTrackGroup> &groups)
@@ -380,6 +387,13 @@ void ReviewController::setFlag(bool &field, bool value)
     emit viewStateChanged();
 }
 
+void ReviewController::setFlagRefreshingTimes(bool &field, bool value)
+{
+    if (value && !field)
+        emit appStateChanged();
+    setFlag(field, value);
+}
+
 void ReviewController::setRemovalsCollapsed(bool value)
 {
     setCardExpanded(kRemovalsCard, !value);
@@ -425,9 +439,11 @@ void ReviewController::deleteEntry(const QString &entryID)
 {
     if (!m_hooks.discardEntry)
         return;
-    auto matches = [&](const ReviewEntryRowModel &row) {
-        return row.entry.idText().compare(entryID, Qt::CaseInsensitive) == 0;
-    };
+    // Ids compared as values: no text per row on a click.
+    const std::optional<QUuid> id = JournalEntry::uuidFromText(entryID);
+    if (!id)
+        return;
+    auto matches = [&](const ReviewEntryRowModel &row) { return row.entry.id == *id; };
     for (const ReviewEntryRowModel &row : std::as_const(m_result.list.libraryChanges))
         if (matches(row)) {
             m_hooks.discardEntry(row.entry);

@@ -180,12 +180,12 @@ public:
 
     void setShowApplyConfirm(bool value) { setFlag(m_showApplyConfirm, value); }
     void setShowApplyFileConfirm(bool value) { setFlag(m_showApplyFileConfirm, value); }
-    void setShowUndoConfirm(bool value) { setFlag(m_showUndoConfirm, value); }
+    void setShowUndoConfirm(bool value) { setFlagRefreshingTimes(m_showUndoConfirm, value); }
     void setShowDiscardAllConfirm(bool value) { setFlag(m_showDiscardAllConfirm, value); }
     void setShowRekordboxRunningAlert(bool value) { setFlag(m_showRekordboxRunningAlert, value); }
     void setShowBridgeBusyAlert(bool value) { setFlag(m_showBridgeBusyAlert, value); }
     void setShowErrorAlert(bool value) { setFlag(m_showErrorAlert, value); }
-    void setShowHistoryPopover(bool value) { setFlag(m_showHistoryPopover, value); }
+    void setShowHistoryPopover(bool value) { setFlagRefreshingTimes(m_showHistoryPopover, value); }
     void setRemovalsCollapsed(bool value);
     void setLibraryChangesCollapsed(bool value);
 
@@ -247,6 +247,8 @@ signals:
 private:
     void connectTo(AppState *state);
     void setFlag(bool &field, bool value);
+    // For what shows "… ago": read afresh whenever it opens.
+    void setFlagRefreshingTimes(bool &field, bool value);
     void startBuild();
     void applyResult(ReviewBuildResult result);
     void pruneCollapsedGroups(const QList<ReviewTrackGroup> &groups);

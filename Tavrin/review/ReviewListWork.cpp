@@ -4,9 +4,11 @@
 
 #include <QColor>
 #include <QFile>
+#include <QStringBuilder>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <sys/stat.h>
-#include <QSet>
 
 namespace {
 
@@ -21,7 +23,7 @@ ReviewListItem rowItem(ReviewListItem::Kind kind, const QString &cardKey, const 
     ReviewListItem item;
     item.kind = kind;
     item.entryID = row.entry.idText();
-    item.key = cardKey + QStringLiteral("|") + item.entryID;
+    item.key = cardKey % u'|' % item.entryID;
     item.cardKey = cardKey;
     item.trackID = trackID;
     item.text = row.description;
@@ -46,9 +48,10 @@ void markEnds(QList<ReviewListItem> &items, qsizetype firstRow)
 void ReviewListItem::computeHashes()
 {
     keyHash = qHash(key, 0x9e3779b9u);
-    contentHash = qHashMulti(keyHash, int(kind), cardKey, entryID, trackID, title, artist, text, iconName, tint,
-                             swatch, timeText, touchesFile, count, reason, path, hasLocalFile, otherChanges,
-                             artworkPath, hasTrack, firstInCard, lastInCard);
+    // The card, the entry and the track follow from the key.
+    contentHash = qHashMulti(keyHash, int(kind), title, artist, text, iconName, tint, swatch, timeText, touchesFile,
+                             count, reason, path, hasLocalFile, otherChanges, artworkPath, hasTrack, firstInCard,
+                             lastInCard);
 }
 
 namespace ReviewListWork {
@@ -61,35 +64,38 @@ bool fileExists(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-// The pending tracks as loaded, one copy each.
-QHash<QString, Track> pendingTracks(const ReviewBuildInputs &inputs)
+bool hasOwnPath(const Track &track)
 {
-    QHash<QString, Track> tracks;
-    for (const JournalEntry &entry : inputs.entries) {
-        if (entry.trackID.isEmpty() || tracks.contains(entry.trackID))
-            continue;
-        if (const Track *known = inputs.tracksByID.value(entry.trackID, nullptr))
-            tracks.insert(entry.trackID, *known);
-    }
-    return tracks;
-}
-
-void recheckLocalFiles(QHash<QString, Track> &tracks)
-{
-    for (Track &track : tracks) {
-        const bool streaming = track.fileType && (*track.fileType == 19 || *track.fileType == 20);
-        if (!streaming && track.location.startsWith(u'/'))
-            track.hasLocalFile = fileExists(track.location);
-    }
+    const bool streaming = track.fileType && (*track.fileType == 19 || *track.fileType == 20);
+    return !streaming && track.location.startsWith(u'/');
 }
 
 } // namespace
 
-QHash<QString, Track> pendingTracksRechecked(const ReviewBuildInputs &inputs)
+QHash<QString, PendingTrack> pendingTracks(const ReviewBuildInputs &inputs)
 {
-    QHash<QString, Track> tracks = pendingTracks(inputs);
-    recheckLocalFiles(tracks);
+    QHash<QString, PendingTrack> tracks;
+    tracks.reserve(inputs.entries.size());
+    for (const JournalEntry &entry : inputs.entries) {
+        if (entry.trackID.isEmpty() || tracks.contains(entry.trackID))
+            continue;
+        tracks.insert(entry.trackID, PendingTrack{inputs.tracksByID.value(entry.trackID, nullptr), std::nullopt});
+    }
     return tracks;
+}
+
+void recheckLocalFiles(QHash<QString, PendingTrack> &tracks)
+{
+    std::vector<PendingTrack *> toCheck;
+    toCheck.reserve(size_t(tracks.size()));
+    for (PendingTrack &pending : tracks)
+        if (pending.track && hasOwnPath(*pending.track))
+            toCheck.push_back(&pending);
+    // One system call per file, most of the build's time: they run side by
+    // side (the waiting thread takes its share, so a busy pool cannot stall it).
+    QtConcurrent::blockingMap(toCheck, [](PendingTrack *pending) {
+        pending->hasLocalFile = fileExists(pending->track->location);
+    });
 }
 
 QString playlistName(const Snapshot *snapshot, const QString &playlistID)
@@ -105,17 +111,20 @@ ReviewBuildResult build(const ReviewBuildInputs &inputs)
 {
     ReviewBuildResult result;
     const Snapshot *snapshot = inputs.snapshot.get();
-    // The summary reads the working copy's own file flags, as the model's
-    // does; the list reads them checked again on disk.
-    QHash<QString, Track> tracks = pendingTracks(inputs);
-    QSet<QString> trackIDs;
-    for (const JournalEntry &entry : inputs.entries)
-        if (!entry.trackID.isEmpty())
-            trackIDs.insert(entry.trackID);
-    result.summary = PendingSummary::of(inputs.entries, tracks, inputs.writeFileTags);
+    // The library's tracks are read where they are, never copied; the summary
+    // reads their own file flags, as the model's does, the list the flags
+    // checked again on disk.
+    QHash<QString, PendingTrack> tracks = pendingTracks(inputs);
+    result.summary = PendingSummary::of(
+        inputs.entries,
+        [&tracks](const QString &id) {
+            const auto it = tracks.constFind(id);
+            return it != tracks.constEnd() && it->track && it->track->isLocalFileAvailable();
+        },
+        inputs.writeFileTags);
     recheckLocalFiles(tracks);
     result.entryCount = inputs.entries.size();
-    result.trackCount = trackIDs.size();
+    result.trackCount = tracks.size();
 
     QHash<QString, QString> playlists;  // the first playlist of an id names it
     if (snapshot)
@@ -124,7 +133,13 @@ ReviewBuildResult build(const ReviewBuildInputs &inputs)
                 playlists.insert(playlist.id, playlist.name);
     const QList<TagCategory> snapshotCategories = snapshot ? snapshot->categories : QList<TagCategory>();
     result.list = ReviewListBuilder::build(
-        inputs.entries, tracks, ReviewListBuilder::tagNames(snapshotCategories, inputs.resolvedCategories),
+        inputs.entries,
+        [&tracks](const QString &id) {
+            const auto it = tracks.constFind(id);
+            return it != tracks.constEnd() ? ReviewListBuilder::ReviewTrackRef{it->track, it->hasLocalFile}
+                                           : ReviewListBuilder::ReviewTrackRef{};
+        },
+        ReviewListBuilder::tagNames(snapshotCategories, inputs.resolvedCategories),
         ReviewListBuilder::colorNames(snapshot),
         [&playlists](const QString &id) {
             const auto it = playlists.constFind(id);
@@ -133,6 +148,14 @@ ReviewBuildResult build(const ReviewBuildInputs &inputs)
         inputs.writeFileTags, ReviewListBuilder::categoryNames(inputs.resolvedCategories));
     result.items = flatten(result.list, inputs.trashFilesOnRemove);
     return result;
+}
+
+void releaseInBackground(ReviewBuildResult &&result)
+{
+    if (result.items.isEmpty() && result.list.isEmpty())
+        return;
+    auto held = std::make_shared<ReviewBuildResult>(std::move(result));
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }
 
 QList<ReviewListItem> flatten(const ReviewListModel &list, bool trashFilesOnRemove)
@@ -148,7 +171,7 @@ QList<ReviewListItem> flatten(const ReviewListModel &list, bool trashFilesOnRemo
         ReviewListItem item;
         item.kind = kind;
         item.cardKey = cardKey;
-        item.key = cardKey + suffix;
+        item.key = cardKey % suffix;
         return item;
     };
 
@@ -179,7 +202,7 @@ QList<ReviewListItem> flatten(const ReviewListModel &list, bool trashFilesOnRemo
             ReviewListItem item;
             item.kind = Kind::removalRow;
             item.cardKey = card;
-            item.key = card + QStringLiteral("|") + removal.trackID;
+            item.key = card % u'|' % removal.trackID;
             item.trackID = removal.trackID;
             item.title = removal.title;
             item.artist = removal.artist;
@@ -193,7 +216,7 @@ QList<ReviewListItem> flatten(const ReviewListModel &list, bool trashFilesOnRemo
         items.append(edge(Kind::removalsEnd, card, QStringLiteral("|end")));
     }
     for (const ReviewTrackGroup &group : list.groups) {
-        const QString card = QStringLiteral("track:") + group.id;
+        const QString card = QStringLiteral("track:") % group.id;
         ReviewListItem header = edge(Kind::trackHeader, card, QStringLiteral("|header"));
         header.trackID = group.id;
         header.title = group.title;

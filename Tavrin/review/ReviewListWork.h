@@ -67,13 +67,22 @@ struct ReviewBuildResult {
 
 namespace ReviewListWork {
 
-// The working copy's tracks that have pending entries, with their local file
-// checked again on disk (streaming tracks and relative paths as they are).
-[[nodiscard]] QHash<QString, Track> pendingTracksRechecked(const ReviewBuildInputs &inputs);
+struct PendingTrack {
+    const Track *track = nullptr;     // points into the inputs' snapshot
+    std::optional<bool> hasLocalFile;  // as found on disk, once checked
+};
+
+// The working copy's tracks that have pending entries, by id (null: not in
+// the library), and then their local file checked again on disk (streaming
+// tracks and relative paths keep their own flag).
+[[nodiscard]] QHash<QString, PendingTrack> pendingTracks(const ReviewBuildInputs &inputs);
+void recheckLocalFiles(QHash<QString, PendingTrack> &tracks);
 // The name of the working copy's first playlist with that id, else "#" and the id.
 [[nodiscard]] QString playlistName(const Snapshot *snapshot, const QString &playlistID);
 // The whole build: reads files (the re-check), so never on the main thread.
 [[nodiscard]] ReviewBuildResult build(const ReviewBuildInputs &inputs);
+// Frees a result on a worker thread: a large one takes longer to free than a frame lasts.
+void releaseInBackground(ReviewBuildResult &&result);
 // The flat items of a list, cards in the tab's order.
 [[nodiscard]] QList<ReviewListItem> flatten(const ReviewListModel &list, bool trashFilesOnRemove);
 

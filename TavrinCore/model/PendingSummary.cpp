@@ -28,6 +28,14 @@ bool PendingSummary::touchesFiles() const
 PendingSummary PendingSummary::of(const QList<JournalEntry> &entries,
                                   const QHash<QString, Track> &tracksByID, bool writeFileTags)
 {
+    return of(entries, [&tracksByID](const QString &trackID) { return ::hasLocalFile(tracksByID, trackID); },
+              writeFileTags);
+}
+
+PendingSummary PendingSummary::of(const QList<JournalEntry> &entries,
+                                  const std::function<bool(const QString &trackID)> &hasLocalFile,
+                                  bool writeFileTags)
+{
     PendingSummary summary;
     summary.count = entries.size();
     QSet<QString> fileTagTracks;
@@ -37,10 +45,10 @@ PendingSummary PendingSummary::of(const QList<JournalEntry> &entries,
             if (entry.value.isEmpty())
                 continue;  // withdraws a removal
             ++summary.removals;
-            if (hasLocalFile(tracksByID, entry.trackID))
+            if (hasLocalFile(entry.trackID))
                 ++summary.removalsWithFile;
         } else if (writesFileTags(entry.op)) {
-            if (writeFileTags && hasLocalFile(tracksByID, entry.trackID))
+            if (writeFileTags && hasLocalFile(entry.trackID))
                 fileTagTracks.insert(entry.trackID);
         } else if (entry.op == JournalOp::setArtwork && !entry.value.isEmpty()) {
             artworkTracks.insert(entry.trackID);

@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <functional>
 
 struct Track;
 
@@ -28,6 +29,10 @@ struct PendingSummary {
     // missing from it has none. `writeFileTags` off makes fileTagWrites 0.
     [[nodiscard]] static PendingSummary of(const QList<JournalEntry> &entries,
                                            const QHash<QString, Track> &tracksByID,
+                                           bool writeFileTags);
+    // The same with the local-file test given by id.
+    [[nodiscard]] static PendingSummary of(const QList<JournalEntry> &entries,
+                                           const std::function<bool(const QString &trackID)> &hasLocalFile,
                                            bool writeFileTags);
 
     [[nodiscard]] QJsonObject toJson() const;

@@ -41,6 +41,8 @@ QString dayMonthFormat(const QLocale &locale)
 // the zone offset is looked up once per hour of UTC: parsing and converting
 // each stamp through QDateTime costs more than the rest of a row.
 struct TimeFormatter {
+    static constexpr qint64 kEpochJulianDay = 2440588;  // 1970-01-01
+    static constexpr qint64 kSecondsPerDay = 86400;
     QDateTime now;
     QDate today;
     QLocale locale;
@@ -70,7 +72,7 @@ struct TimeFormatter {
 
     // Date, "T", time to the second, an optional fraction, a zone ("Z" or
     // ±hh:mm / ±hhmm). Qt's own ISO reader also takes stamps without a zone.
-    static std::optional<QDateTime> parse(QStringView ts)
+    static std::optional<qint64> parse(QStringView ts)
     {
         if (ts.size() < 20 || ts[4] != u'-' || ts[7] != u'-' || ts[10] != u'T' || ts[13] != u':' || ts[16] != u':')
             return std::nullopt;
@@ -107,45 +109,46 @@ struct TimeFormatter {
             return std::nullopt;
         }
         const QDate date(year, month, day);
-        const QTime time(hour, minute, second);
-        if (!date.isValid() || !time.isValid())
+        if (!date.isValid() || !QTime::isValid(hour, minute, second))
             return std::nullopt;
-        return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+        return (date.toJulianDay() - kEpochJulianDay) * kSecondsPerDay + hour * 3600 + minute * 60 + second
+            - offsetSeconds;
     }
+
+    static qint64 floorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : (a - b + 1) / b; }
 
     std::optional<QString> text(const QString &ts) const
     {
-        const std::optional<QDateTime> utc = parse(ts);
+        const std::optional<qint64> utc = parse(ts);
         if (!utc)
             return std::nullopt;
-        const qint64 seconds = utc->toSecsSinceEpoch();
-        const qint64 hour = seconds >= 0 ? seconds / 3600 : (seconds - 3599) / 3600;
+        // Plain arithmetic from here: the zone is asked once per hour of UTC.
+        const qint64 hour = floorDiv(*utc, 3600);
         auto it = offsetByHour.constFind(hour);
         if (it == offsetByHour.constEnd())
-            it = offsetByHour.insert(hour, utc->toLocalTime().offsetFromUtc());
-        // The local wall time, carried in a UTC value so no zone is asked again.
-        const QDateTime local = utc->addSecs(*it);
-        const QTime time = local.time();
-        const int minute = time.hour() * 60 + time.minute();
+            it = offsetByHour.insert(hour, QDateTime::fromSecsSinceEpoch(*utc, Qt::UTC).toLocalTime().offsetFromUtc());
+        const qint64 local = *utc + *it;
+        const qint64 julianDay = floorDiv(local, kSecondsPerDay) + kEpochJulianDay;
+        const int minute = int((local - floorDiv(local, kSecondsPerDay) * kSecondsPerDay) / 60);
         auto clock = clockTexts.constFind(minute);
         if (clock == clockTexts.constEnd())
-            clock = clockTexts.insert(minute, locale.toString(QTime(time.hour(), time.minute()), timeFormat));
-        const QDate date = local.date();
-        if (date == today)
+            clock = clockTexts.insert(minute, locale.toString(QTime(minute / 60, minute % 60), timeFormat));
+        if (julianDay == today.toJulianDay())
             return *clock;
-        auto day = dayTexts.constFind(date.toJulianDay());
+        auto day = dayTexts.constFind(julianDay);
         if (day == dayTexts.constEnd())
-            day = dayTexts.insert(date.toJulianDay(), locale.toString(date, dayFormat) + QStringLiteral(", "));
+            day = dayTexts.insert(julianDay,
+                                  locale.toString(QDate::fromJulianDay(julianDay), dayFormat) + QStringLiteral(", "));
         return *day + *clock;
     }
 };
 
-ReviewEntryRowModel makeRow(const JournalEntry &entry, const QString &description, bool hasLocalFile,
+ReviewEntryRowModel makeRow(const JournalEntry &entry, QString description, bool hasLocalFile,
                             bool writeFileTags, bool trackRow, const TimeFormatter &times)
 {
     ReviewEntryRowModel row;
     row.entry = entry;
-    row.description = description;
+    row.description = std::move(description);
     row.iconName = ReviewCopy::entrySymbol(entry);
     row.iconTint = ReviewListBuilder::tint(entry.op);
     if (trackRow && entry.op == JournalOp::setColor)
@@ -178,6 +181,20 @@ ReviewListModel build(const QList<JournalEntry> &entries, const QHash<QString, T
                       const PlaylistNameFunction &playlistName, bool writeFileTags,
                       const QHash<QString, QString> &categoryNames)
 {
+    return build(
+        entries,
+        [&tracksByID](const QString &id) {
+            const auto found = tracksByID.constFind(id);
+            return ReviewTrackRef{found != tracksByID.constEnd() ? &*found : nullptr, std::nullopt};
+        },
+        tagNames, colorNames, playlistName, writeFileTags, categoryNames);
+}
+
+ReviewListModel build(const QList<JournalEntry> &entries, const TrackLookup &tracksByID,
+                      const QHash<QString, QString> &tagNames, const QHash<QString, QString> &colorNames,
+                      const PlaylistNameFunction &playlistName, bool writeFileTags,
+                      const QHash<QString, QString> &categoryNames)
+{
     ReviewListModel model;
     if (entries.isEmpty())
         return model;
@@ -187,66 +204,70 @@ ReviewListModel build(const QList<JournalEntry> &entries, const QHash<QString, T
     for (const JournalEntry &entry : entries) {
         if (!isTagLibraryOp(entry.op))
             continue;
-        const QString text = ReviewCopy::entryDescription(entry, tagNames, colorNames, playlistName, categoryNames);
-        model.libraryChanges.append(makeRow(entry, text, false, writeFileTags, false, times));
+        model.libraryChanges.append(
+            makeRow(entry, ReviewCopy::entryDescription(entry, tagNames, colorNames, playlistName, categoryNames), false,
+                    writeFileTags, false, times));
     }
 
-    // Each track's entries by position; a track's last position is its newest entry.
+    // Each track's entries by position, chained through `next` so no track
+    // needs a list of its own; a track's last position is its newest entry.
     struct Bucket {
-        QList<qsizetype> positions;
-        qsizetype last = 0;
+        const QString *id;
+        qsizetype first;
+        qsizetype last;
+        qsizetype count;
     };
-    QHash<QString, Bucket> buckets;
-    QStringList order;
+    std::vector<Bucket> buckets;
+    std::vector<qsizetype> next(size_t(entries.size()), -1);
+    QHash<QStringView, qsizetype> bucketOf;  // views into `entries`, which outlives the map
+    bucketOf.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const JournalEntry &entry = entries.at(i);
         if (isTagLibraryOp(entry.op))
             continue;
-        auto it = buckets.find(entry.trackID);
-        if (it == buckets.end()) {
-            it = buckets.insert(entry.trackID, Bucket{});
-            order.append(entry.trackID);
+        const auto it = bucketOf.constFind(QStringView(entry.trackID));
+        if (it == bucketOf.constEnd()) {
+            bucketOf.insert(QStringView(entry.trackID), qsizetype(buckets.size()));
+            buckets.push_back(Bucket{&entry.trackID, i, i, 1});
+        } else {
+            Bucket &bucket = buckets[size_t(*it)];
+            next[size_t(bucket.last)] = i;
+            bucket.last = i;
+            ++bucket.count;
         }
-        it->positions.append(i);
-        it->last = i;
     }
     // Newest entry first; no two tracks share a position.
-    std::vector<std::pair<qsizetype, QString>> byLast;
-    byLast.reserve(order.size());
-    for (const QString &id : std::as_const(order))
-        byLast.emplace_back(buckets.constFind(id)->last, id);
-    std::sort(byLast.begin(), byLast.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    model.groups.reserve(byLast.size());
+    std::vector<const Bucket *> byLast;
+    byLast.reserve(buckets.size());
+    for (const Bucket &bucket : buckets)
+        byLast.push_back(&bucket);
+    std::sort(byLast.begin(), byLast.end(), [](const Bucket *a, const Bucket *b) { return a->last > b->last; });
+    model.groups.reserve(qsizetype(byLast.size()));
 
     const QHash<QString, QString> noCategories;
-    for (const auto &[last, trackID] : byLast) {
-        const Bucket &bucket = *buckets.constFind(trackID);
-        const JournalEntry &first = entries.at(bucket.positions.constFirst());
-        const auto found = tracksByID.constFind(trackID);
-        const Track *track = found != tracksByID.constEnd() ? &*found : nullptr;
+    for (const Bucket *bucket : byLast) {
+        const QString &trackID = *bucket->id;
+        const JournalEntry &first = entries.at(bucket->first);
+        const ReviewTrackRef ref = tracksByID(trackID);
+        const Track *track = ref.track;
 
-        const QString title = track ? track->title : first.trackTitle;
-        const QString artist = track && track->artist ? *track->artist : first.trackArtist;
+        const QString &title = track ? track->title : first.trackTitle;
+        const QString &artist = track && track->artist ? *track->artist : first.trackArtist;
         const bool pathTest = track && hasOwnPath(*track);
-        const bool localFile = pathTest && track->hasLocalFile.value_or(true);
+        const bool localFile = pathTest && (ref.hasLocalFile ? *ref.hasLocalFile : track->hasLocalFile.value_or(true));
 
-        QList<ReviewEntryRowModel> rows;
-        QList<JournalEntry> trackEntries;
-        rows.reserve(bucket.positions.size());
-        trackEntries.reserve(bucket.positions.size());
+        // A marked track shows no rows, so look for its mark before making any.
         bool marked = false;
         std::optional<RemovalReason> reason;
-        for (qsizetype position : bucket.positions) {
+        const JournalEntry *artwork = nullptr;  // the newest setArtwork entry
+        for (qsizetype position = bucket->first; position >= 0; position = next[size_t(position)]) {
             const JournalEntry &entry = entries.at(position);
-            trackEntries.append(entry);
             if (entry.op == JournalOp::removeTrack && !entry.value.isEmpty()) {
                 marked = true;
                 reason = removalReasonFromRawValue(entry.value);
+            } else if (entry.op == JournalOp::setArtwork) {
+                artwork = &entry;
             }
-            if (marked)
-                continue;  // a marked track shows no rows; finish its walk cheaply
-            const QString text = ReviewCopy::entryDescription(entry, tagNames, colorNames, playlistName, noCategories);
-            rows.append(makeRow(entry, text, localFile, writeFileTags, true, times));
         }
 
         if (marked) {
@@ -257,19 +278,34 @@ ReviewListModel build(const QList<JournalEntry> &entries, const QHash<QString, T
             removal.reason = reason;
             removal.path = pathTest ? track->location : QString();
             removal.hasLocalFile = localFile;
-            removal.otherChanges = int(bucket.positions.size()) - 1;
+            removal.otherChanges = int(bucket->count) - 1;
             if (localFile && ReviewCopy::isDropboxPath(removal.path))
                 model.dropboxAffected = true;
-            model.removals.append(removal);
+            model.removals.append(std::move(removal));
             continue;
         }
         ReviewTrackGroup group;
         group.id = trackID;
         group.title = title;
         group.artist = artist;
-        if (track)
-            group.track = trackWithPendingArtwork(*track, trackEntries);
-        group.rows = std::move(rows);
+        if (track) {
+            group.track = *track;
+            if (ref.hasLocalFile)
+                group.track->hasLocalFile = *ref.hasLocalFile;
+            if (artwork) {
+                if (artwork->value.isEmpty())
+                    group.track->artworkPath.reset();
+                else
+                    group.track->artworkPath = artwork->value;
+            }
+        }
+        group.rows.reserve(bucket->count);
+        for (qsizetype position = bucket->first; position >= 0; position = next[size_t(position)]) {
+            const JournalEntry &entry = entries.at(position);
+            group.rows.append(makeRow(entry,
+                                      ReviewCopy::entryDescription(entry, tagNames, colorNames, playlistName, noCategories),
+                                      localFile, writeFileTags, true, times));
+        }
         group.hasRemoval = false;
         model.groups.append(std::move(group));
     }

@@ -76,7 +76,23 @@ namespace ReviewListBuilder {
 
 using PlaylistNameFunction = std::function<QString(const QString &playlistID)>;
 
+// A track as the list reads it: the library's own value, not copied, and its
+// local-file flag when that was checked again on disk.
+struct ReviewTrackRef {
+    const Track *track = nullptr;  // null: not in the library
+    std::optional<bool> hasLocalFile;
+};
+using TrackLookup = std::function<ReviewTrackRef(const QString &trackID)>;
+
 [[nodiscard]] ReviewListModel build(const QList<JournalEntry> &entries, const QHash<QString, Track> &tracksByID,
+                                    const QHash<QString, QString> &tagNames,
+                                    const QHash<QString, QString> &colorNames,
+                                    const PlaylistNameFunction &playlistName, bool writeFileTags,
+                                    const QHash<QString, QString> &categoryNames);
+
+// The same over tracks looked up where they live; a checked flag stands in
+// for the track's own `hasLocalFile`, in the group's track too.
+[[nodiscard]] ReviewListModel build(const QList<JournalEntry> &entries, const TrackLookup &tracksByID,
                                     const QHash<QString, QString> &tagNames,
                                     const QHash<QString, QString> &colorNames,
                                     const PlaylistNameFunction &playlistName, bool writeFileTags,

@@ -155,6 +155,8 @@ private slots:
         QCOMPARE(id, id.toUpper());
         QCOMPARE(id, entry.idText());
         QCOMPARE(QUuid::fromString(id), entry.id);
+        const QString every = QStringLiteral("01234567-89AB-CDEF-FEDC-BA9876543210");
+        QCOMPARE(JournalEntry::uuidText(QUuid::fromString(every)), every);
     }
 
     void decoding_data()
