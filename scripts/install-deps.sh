@@ -14,7 +14,7 @@ PACKAGES=(
   libqt6svg6 libgl-dev libxkbcommon-dev
   libsimdjson-dev zlib1g-dev libsqlite3-dev sqlite3 libtag1-dev libqrencode-dev zbar-tools
   libavahi-client-dev libssl-dev libarchive-dev
-  openssh-client
+  openssh-client python3-minimal
   libbenchmark-dev ffmpeg xvfb xauth
   fonts-inter qml6-module-qt5compat-graphicaleffects qt6-shadertools-dev
   gstreamer1.0-plugins-good gstreamer1.0-libav
