@@ -180,6 +180,7 @@ void TelemetryService::markPromptShown()
 
 void TelemetryService::record(TelemetryEvent event, qint64 count)
 {
+    emit recordRequested(event, count);
     if (!m_armed || count < 1)
         return;
     closeDayIfEnded();

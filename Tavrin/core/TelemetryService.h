@@ -160,6 +160,9 @@ signals:
     void promptDueThisLaunchChanged();
     // A send pass ended, with the number of days the service accepted.
     void sendPassFinished(int accepted);
+    // An event was handed to record(), whether counted or not: lets a test run,
+    // which never counts, see what would have been.
+    void recordRequested(TelemetryEvent event, qint64 count);
 
 private:
     struct SendPass;
