@@ -1,5 +1,6 @@
 #pragma once
 // Shared by the main model's tests that run the real bridge on a demo library.
+#include "AppState.h"
 #include "RunningApplicationSource.h"
 
 #include <QDir>
@@ -30,6 +31,25 @@ inline bool makeDemoLibrary()
                {QStringLiteral("--home"), QDir::homePath(), QStringLiteral("--tracks"), QStringLiteral("20"),
                 QStringLiteral("--no-audio")});
     return demo.waitForFinished(120000) && demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0;
+}
+
+// A main model on the data folder that loads the demo library through the
+// real bridge (once bootstrapLibrary() is called), writing no file tags.
+inline std::unique_ptr<AppState> makeDemoState(AppDefaults *defaults, const QString &dataFolder)
+{
+    AppState::Dependencies deps;
+    deps.defaults = defaults;
+    deps.dataFolder = dataFolder;
+    BridgeClient::Options bridge;
+    bridge.executableDir = QStringLiteral(TAVRIN_BIN_DIR);
+    deps.bridgeOptions = bridge;
+    deps.runningApplications = std::make_shared<NoApplications>();
+    deps.rekordboxApplicationFolders = QStringList{};
+    auto state = std::make_unique<AppState>(deps);
+    state->settings()->setDbPath(databasePath());
+    state->settings()->setBridgeDir(QStringLiteral(TAVRIN_BIN_DIR));
+    state->settings()->setWriteFileTags(false);
+    return state;
 }
 
 } // namespace appstatetest
