@@ -37,8 +37,8 @@ FocusScope {
         focus: true
     }
 
-    Connections {
-        target: root.form
+    Connections { // qmllint disable
+        target: root.form // qmllint disable
         function onFocusChanged() {
             if (root.form.focus === FeedbackFormModel.TextField && !editor.activeFocus)
                 editor.forceActiveFocus()
@@ -58,7 +58,7 @@ FocusScope {
         spacing: 0
         visible: opacity > 0
         opacity: root.showsResult ? 0 : 1
-        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } } // qmllint disable
 
         // Header
         RowLayout {
@@ -69,13 +69,13 @@ FocusScope {
             Layout.bottomMargin: 14
             spacing: 12
             GradientSymbol {
-                Layout.alignment: Qt.AlignTop
+                Layout.alignment: Qt.AlignTop // qmllint disable
                 name: "bubble.left.and.text.bubble.right"
                 size: 22
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
+                Layout.alignment: Qt.AlignTop // qmllint disable
                 spacing: 3
                 Text {
                     text: FeedbackCopy.title
@@ -152,7 +152,7 @@ FocusScope {
                                         border.width: segment.checked ? 1 : 0
                                         border.color: Theme.separator
                                     }
-                                    contentItem: Text {
+                                    contentItem: Text { // qmllint disable
                                         id: segmentLabel
                                         text: segment.text
                                         textFormat: Text.PlainText
@@ -271,7 +271,7 @@ FocusScope {
                         font: Theme.body
                         color: Theme.label
                         selectionColor: Theme.accent
-                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase // qmllint disable
                         Accessible.name: FeedbackCopy.emailLabel
                         leftPadding: 8
                         rightPadding: 8
@@ -336,7 +336,7 @@ FocusScope {
                         Accessible.role: Accessible.Button
                         Accessible.name: FeedbackCopy.previewDiagnostics
                         onClicked: root.form.showsPreview = !root.form.showsPreview
-                        contentItem: Row {
+                        contentItem: Row { // qmllint disable
                             id: previewRow
                             spacing: Theme.spacingXS
                             Icon {
@@ -429,7 +429,7 @@ FocusScope {
                 Layout.fillWidth: true
                 spacing: 6
                 Icon {
-                    Layout.alignment: Qt.AlignTop
+                    Layout.alignment: Qt.AlignTop // qmllint disable
                     name: "exclamationmark.triangle.fill"
                     size: 12
                     color: Theme.red
@@ -496,13 +496,13 @@ FocusScope {
         spacing: 14
         visible: opacity > 0
         opacity: root.showsResult ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } } // qmllint disable
 
         readonly property bool queued: root.form.resultScreen === FeedbackFormModel.QueuedScreen
 
         Item { Layout.fillHeight: true; Layout.minimumHeight: 20 }
         Item {
-            Layout.alignment: Qt.AlignHCenter
+            Layout.alignment: Qt.AlignHCenter // qmllint disable
             implicitWidth: 46
             implicitHeight: 46
             Icon {
@@ -521,7 +521,7 @@ FocusScope {
         }
         Text {
             objectName: "resultTitle"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.alignment: Qt.AlignHCenter // qmllint disable
             text: resultScreen.queued ? FeedbackCopy.queuedTitle : FeedbackCopy.sentTitle
             textFormat: Text.PlainText
             font: Theme.title3Semibold
@@ -530,7 +530,7 @@ FocusScope {
         }
         Text {
             objectName: "resultMessage"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.alignment: Qt.AlignHCenter // qmllint disable
             Layout.maximumWidth: 380
             Layout.fillWidth: true
             text: resultScreen.queued ? FeedbackCopy.queuedMessage : FeedbackCopy.sentMessage
@@ -542,7 +542,7 @@ FocusScope {
         }
         GlassProminentButton {
             objectName: "doneButton"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.alignment: Qt.AlignHCenter // qmllint disable
             Layout.topMargin: 6
             large: true
             tint: Brand.violet

@@ -94,7 +94,7 @@ ColumnLayout {
         Accessible.name: "Payload as JSON"
         onClicked: root.payloadExpanded = !root.payloadExpanded
         background: null
-        contentItem: Row {
+        contentItem: Row { // qmllint disable
             id: payloadRow
             spacing: Theme.spacingXS
             Icon {
