@@ -61,6 +61,8 @@ ToolbarPill {
         x: pill.width - width
         width: 500
         padding: 12
+        // Takes the keys while open, so Escape closes it.
+        focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: pill.showPopover = false
         background: PopoverBackground {}

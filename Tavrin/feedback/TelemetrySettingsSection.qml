@@ -50,10 +50,15 @@ SettingsSection {
                 id: details
                 objectName: "telemetryDetailsPopover"
                 visible: root.showDetails
-                x: showButton.width + Theme.spacingXS
+                // A popup cannot leave its window, and the button sits at the
+                // window's trailing edge: it opens on the leading side instead.
+                x: -width - Theme.spacingXS
                 y: (showButton.height - height) / 2
+                margins: 8
                 width: 440
                 padding: 16
+                // Takes the keys while open, so Escape closes it.
+                focus: true
                 closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                 onClosed: root.showDetails = false
                 background: PopoverBackground {}

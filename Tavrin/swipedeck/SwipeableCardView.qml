@@ -72,11 +72,15 @@ Item {
     }
 
     function finishExit() {
+        if (!isExiting)
+            return
+        // Off before the deck hears of it: the commit moves this card from the
+        // top, and a card still exiting there would report the swipe again.
+        isExiting = false
         swiped(exitKind, exitReason)
         offsetX = 0
         offsetY = 0
         cardOpacity = 1
-        isExiting = false
         removalStamp = -1
     }
 

@@ -122,6 +122,23 @@ Item {
                 compare(deck.swipeCommandID, "")
         }
 
+        // The commit moves the leaving card from the top; it must not report
+        // the swipe a second time (usage counted twice, a second undo step).
+        function test_aSwipeIsReportedOnce_data() {
+            return [
+                { tag: "keep", key: Qt.Key_Right, text: "" },
+                { tag: "sort out", key: Qt.Key_X, text: "x" },
+                { tag: "later", key: Qt.Key_Up, text: "" },
+            ]
+        }
+        function test_aSwipeIsReportedOnce(data) {
+            keyClick(data.text !== "" ? data.text : data.key)
+            tryVerify(() => view.mainModel.deckIDs[0] === "T6", 2000)
+            wait(300)
+            compare(deckTest.swipeEventIDs(), data.tag === "later" ? [] : ["T7"])
+            compare(deckTest.journalLines().length, data.tag === "sort out" ? 1 : 0)
+        }
+
         function test_autoRepeatPassesBy() {
             verify(!deckTest.sendAutoRepeat(view, Qt.Key_Right, ""))
             compare(deck.swipeCommandID, "")
