@@ -134,12 +134,10 @@ ScrollView {
                     ToolTip.text: "Builds the native quarnel program (Rust) via setup.sh and puts it in the bridge folder."
                     onClicked: root.model.setUpBridge()
                 }
-                BusyIndicator {
+                SmallSpinner {
                     objectName: "busySpinner"
                     visible: root.model.isBusy
                     running: visible
-                    Layout.preferredWidth: Theme.smallSpinner
-                    Layout.preferredHeight: Theme.smallSpinner
                 }
             }
             RowLayout {

@@ -35,11 +35,9 @@ SettingsSection {
             spacing: 8
             Text { text: "Tavrin Server"; font: Theme.body; color: Theme.label; Layout.alignment: Qt.AlignTop }
             Item { Layout.fillWidth: true }
-            BusyIndicator {
+            SmallSpinner {
                 visible: root.statusBusy
                 running: visible
-                Layout.preferredWidth: Theme.smallSpinner
-                Layout.preferredHeight: Theme.smallSpinner
             }
             Rectangle {
                 objectName: "relayDot"
@@ -144,11 +142,9 @@ SettingsSection {
                 enabled: !root.working
                 onClicked: root.model.turnOnRemoteAccess()
             }
-            BusyIndicator {
+            SmallSpinner {
                 visible: root.working
                 running: visible
-                Layout.preferredWidth: Theme.smallSpinner
-                Layout.preferredHeight: Theme.smallSpinner
             }
             Text {
                 objectName: "registering"

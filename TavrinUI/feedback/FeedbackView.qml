@@ -394,10 +394,8 @@ FocusScope {
                             anchors.margins: 8
                             visible: !root.form.hasDiagnostics
                             spacing: 8
-                            BusyIndicator {
+                            SmallSpinner {
                                 anchors.verticalCenter: parent.verticalCenter
-                                implicitWidth: 16
-                                implicitHeight: 16
                                 running: parent.visible
                             }
                             Text {
@@ -465,12 +463,13 @@ FocusScope {
                 onClicked: root.form.send()
                 contentItem: Row {
                     spacing: 6
-                    BusyIndicator {
+                    SmallSpinner {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: root.form.isSending
                         running: visible
-                        implicitWidth: 14
-                        implicitHeight: 14
+                        width: 14
+                        height: 14
+                        tint: sendButton.labelColor
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter

@@ -41,10 +41,8 @@ Item {
         Item {
             Layout.preferredWidth: 26
             Layout.preferredHeight: 20
-            BusyIndicator {
+            SmallSpinner {
                 anchors.centerIn: parent
-                width: 16
-                height: 16
                 visible: root.readiness === "busy"
                 running: visible
             }

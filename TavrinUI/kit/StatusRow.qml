@@ -85,11 +85,9 @@ Item {
             Layout.minimumWidth: 8
             Layout.preferredWidth: 16
             Layout.preferredHeight: 16
-            BusyIndicator {
+            SmallSpinner {
                 objectName: "statusSpinner"
                 anchors.centerIn: parent
-                width: 16
-                height: 16
                 visible: root.status === "progress"
                 running: visible
             }

@@ -1,5 +1,5 @@
 import QtQuick
-import TavrinUI
+import QtQuick.Controls
 
 // The small activity spinner of buttons, cards and the launch view: twelve
 // spokes fading round a wheel, in the colour it is given.
@@ -9,17 +9,14 @@ Item {
     property bool running: true
     property color tint: Theme.secondaryLabel
     // Inside a kit button: stands `gap` before the button's centred title.
-    property Item button: null
+    property Control button: null
     property real gap: Theme.spacingS
 
     // Only then: elsewhere a row or the anchors place it.
-    Binding on x {
-        when: spinner.button !== null
-        value: spinner.button ? spinner.button.leftPadding
-                                + (spinner.button.availableWidth - spinner.button.contentItem.implicitWidth) / 2
-                                - spinner.width - spinner.gap
-                              : 0
-        restoreMode: Binding.RestoreNone
+    Component.onCompleted: {
+        if (button !== null)
+            x = Qt.binding(() => button.leftPadding + (button.availableWidth - button.contentItem.implicitWidth) / 2
+                                 - width - gap)
     }
 
     implicitWidth: Theme.smallSpinner
@@ -37,18 +34,20 @@ Item {
         Repeater {
             model: 12
             Rectangle {
+                id: spoke
                 required property int index
-                x: (wheel.width - width) / 2
-                width: Math.max(1.5, wheel.width * 0.1)
-                height: wheel.height * 0.28
+                readonly property real wheelSize: Math.min(spinner.width, spinner.height) // qmllint disable
+                x: (wheelSize - width) / 2
+                width: Math.max(1.5, wheelSize * 0.1)
+                height: wheelSize * 0.28
                 radius: width / 2
                 antialiasing: true
-                color: spinner.tint
+                color: spinner.tint // qmllint disable
                 opacity: 0.2 + 0.8 * index / 11
                 transform: Rotation {
-                    origin.x: width / 2
-                    origin.y: wheel.height / 2
-                    angle: index * 30
+                    origin.x: spoke.width / 2
+                    origin.y: spoke.wheelSize / 2
+                    angle: spoke.index * 30
                 }
             }
         }
