@@ -147,6 +147,8 @@ DiagnosticsLog::DiagnosticsLog(const std::optional<QString> &filePath, qint64 ca
     , m_createdAt(QDateTime::currentDateTimeUtc())
     , m_worker(std::make_unique<Worker>())
 {
+    // The worker scrubs until this log is gone; the patterns must be gone after.
+    FeedbackDiagnostics::prepare();
     if (filePath)
         attach(*filePath);
 }

@@ -218,7 +218,7 @@ QString fileExtension(const QString &component)
 
 QString scrubPath(const QString &path)
 {
-    static const QString trailerChars = QStringLiteral(".,:;)] \t");
+    constexpr QLatin1StringView trailerChars(".,:;)] \t");
     QString body = path;
     QString trailer;
     while (!body.isEmpty() && trailerChars.contains(body.back())) {
@@ -254,6 +254,21 @@ QString scrubPath(const QString &path)
         return head + (components.size() > 1 ? QStringLiteral("/…") : QString())
             + QStringLiteral("/[file].") + extension + trailer;
     return head + QStringLiteral("/…") + trailer;
+}
+
+void prepare()
+{
+    secretPattern();
+    bearerPattern();
+    emailPattern();
+    uuidPattern();
+    longTokenPattern();
+    homePrefix();
+    pathRoots();
+    pathPattern();
+    extensionAtEnd();
+    extensionBeforeSpace();
+    keptHomeFolders();
 }
 
 QString scrub(const QString &text)

@@ -11,6 +11,9 @@ namespace FeedbackDiagnostics {
 // Applies, in order: secrets written as key and value, bearer tokens, e-mail
 // addresses, personal file paths, UUIDs, long letter-and-digit tokens.
 [[nodiscard]] QString scrub(const QString &text);
+// Builds the patterns now. A holder that scrubs on a thread of its own calls it
+// before it is itself complete, so the patterns outlive it at exit.
+void prepare();
 
 // Bytes the text takes as a JSON string literal, its two quotes included.
 [[nodiscard]] qint64 encodedLength(QStringView text);
