@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects as GE
 import TavrinUI
 import "../apply"
 
@@ -12,9 +13,14 @@ Item {
     objectName: "reviewView"
 
     required property var controller
+    // The window's ambient tint shows behind the list, whose end fades out
+    // through a mask; the software renderer runs no effects, so there the tab
+    // keeps a plain background and the end fades into it.
+    readonly property bool effects: GraphicsInfo.api !== GraphicsInfo.Software
 
     Rectangle {
         anchors.fill: parent
+        visible: !root.effects
         color: Theme.windowBackground
     }
 
@@ -38,6 +44,8 @@ Item {
             rightMargin: 20
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            layer.enabled: root.effects && visible
+            layer.effect: GE.OpacityMask { maskSource: fadeMask }
             // Keyed row operations keep the items in place; no animation on rebuilds.
             // A menu folds a card at once; a header click animates it.
             property bool foldAnimated: true
@@ -56,14 +64,32 @@ Item {
             }
 
         }
-        // The bottom 48 of the list fade into the tab's background (a gradient
-        // rather than a mask: it needs no shader, so every renderer draws it).
+        // The list is fully visible except for its bottom 48, which fade out.
+        Item {
+            id: fadeMask
+            anchors.fill: list
+            visible: false
+            Rectangle {
+                width: parent.width
+                height: Math.max(0, parent.height - 48)
+                color: "black"
+            }
+            Rectangle {
+                y: Math.max(0, parent.height - 48)
+                width: parent.width
+                height: 48
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "black" }
+                    GradientStop { position: 1; color: "transparent" }
+                }
+            }
+        }
         Rectangle {
             anchors.left: list.left
             anchors.right: list.right
             anchors.bottom: list.bottom
             height: 48
-            visible: list.visible
+            visible: list.visible && !root.effects
             gradient: Gradient {
                 GradientStop { position: 0; color: Qt.rgba(Theme.windowBackground.r, Theme.windowBackground.g, Theme.windowBackground.b, 0) }
                 GradientStop { position: 1; color: Theme.windowBackground }
