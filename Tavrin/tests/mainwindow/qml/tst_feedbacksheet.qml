@@ -93,7 +93,8 @@ Item {
             tryCompare(popover, "opened", true)
             verify(findChild(popover.contentItem, "statsOffText").visible)
             verify(!findChild(popover.contentItem, "payloadDisclosure").visible)
-            popover.close()
+            keyClick(Qt.Key_Escape)
+            tryCompare(popover, "opened", false)
             verify(!section.showDetails)
         }
 
@@ -107,6 +108,12 @@ Item {
             verify(!telemetry.promptShown)
             tryCompare(popover, "opened", true)
             verify(telemetry.promptShown)
+            // Escape dismisses it; the button stays and opens it again.
+            keyClick(Qt.Key_Escape)
+            tryCompare(popover, "opened", false)
+            verify(!button.showPopover)
+            mouseClick(button)
+            tryCompare(popover, "opened", true)
             mouseClick(findChild(popover.contentItem, "consentLaterButton"))
             verify(!button.showPopover)
             verify(!telemetry.promptDueThisLaunch)
