@@ -59,6 +59,9 @@ ApplicationWindow {
             return null
         }
         const created = component.createObject(null, { "transientParent": null })
+        // First shown centred over the main window, not at the screen's corner.
+        created.x = window.x + Math.round((window.width - created.width) / 2)
+        created.y = window.y + Math.max(0, Math.round((window.height - created.height) / 3))
         openWindows[id] = created
         created.show()
         created.requestActivate()

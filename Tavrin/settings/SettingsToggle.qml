@@ -19,7 +19,7 @@ RowLayout {
         color: root.enabled ? Theme.label : Theme.secondaryLabel
         elide: Text.ElideRight
     }
-    Switch {
+    KitSwitch {
         objectName: root.objectName + "Switch"
         checked: root.checked
         onToggled: root.toggled(checked)

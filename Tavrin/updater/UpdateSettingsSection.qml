@@ -47,7 +47,7 @@ ColumnLayout {
                     font: Theme.body
                     color: Theme.label
                 }
-                Switch {
+                KitSwitch {
                     objectName: "autoDownloadSwitch"
                     checked: root.automaticallyDownloads
                     onToggled: root.automaticallyDownloadsToggled(checked)
