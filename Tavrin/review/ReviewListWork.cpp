@@ -1,5 +1,6 @@
 #include "ReviewListWork.h"
 
+#include "ReviewChunks.h"
 #include "ReviewCopy.h"
 
 #include <QColor>
@@ -17,10 +18,9 @@ QString colorText(const SrgbColor &color)
     return QColor::fromRgbF(float(color.red), float(color.green), float(color.blue)).name();
 }
 
-ReviewListItem rowItem(ReviewListItem::Kind kind, const QString &cardKey, const QString &trackID,
-                       const ReviewEntryRowModel &row)
+void fillRow(ReviewListItem &item, ReviewListItem::Kind kind, const QString &cardKey, const QString &trackID,
+             const ReviewEntryRowModel &row)
 {
-    ReviewListItem item;
     item.kind = kind;
     item.entryID = row.entry.idText();
     item.key = cardKey % u'|' % item.entryID;
@@ -32,15 +32,6 @@ ReviewListItem rowItem(ReviewListItem::Kind kind, const QString &cardKey, const 
     item.swatch = row.swatch ? colorText(*row.swatch) : QString();
     item.timeText = row.timeText.value_or(QString());
     item.touchesFile = row.touchesFile;
-    return item;
-}
-
-void markEnds(QList<ReviewListItem> &items, qsizetype firstRow)
-{
-    if (firstRow < items.size()) {
-        items[firstRow].firstInCard = true;
-        items.last().lastInCard = true;
-    }
 }
 
 } // namespace
@@ -161,48 +152,57 @@ void releaseInBackground(ReviewBuildResult &&result)
 QList<ReviewListItem> flatten(const ReviewListModel &list, bool trashFilesOnRemove)
 {
     using Kind = ReviewListItem::Kind;
-    QList<ReviewListItem> items;
-    qsizetype total = 2 * list.groups.size() + list.libraryChanges.size() + list.removals.size() + 6;
-    for (const ReviewTrackGroup &group : list.groups)
-        total += group.rows.size();
-    items.reserve(total);
+    // Where each card starts: the library card, the removals card, then one
+    // card per track. The cards are then filled side by side in place.
+    const qsizetype cardCount = 2 + list.groups.size();
+    std::vector<qsizetype> starts(size_t(cardCount + 1), 0);
+    auto cardSize = [](qsizetype rows) { return rows > 0 ? rows + 2 : 0; };
+    starts[1] = cardSize(list.libraryChanges.size());
+    starts[2] = starts[1] + cardSize(list.removals.size());
+    for (qsizetype g = 0; g < list.groups.size(); ++g)
+        starts[size_t(g + 3)] = starts[size_t(g + 2)] + list.groups.at(g).rows.size() + 2;
+    QList<ReviewListItem> items(starts.back());
+    ReviewListItem *out = items.data();
 
-    auto edge = [&](Kind kind, const QString &cardKey, const QString &suffix) {
-        ReviewListItem item;
+    auto edge = [](ReviewListItem &item, Kind kind, const QString &cardKey, QStringView suffix) {
         item.kind = kind;
         item.cardKey = cardKey;
         item.key = cardKey % suffix;
-        return item;
     };
+    auto markEnds = [](ReviewListItem *first, qsizetype rows) {
+        if (rows > 0) {
+            first[0].firstInCard = true;
+            first[rows - 1].lastInCard = true;
+        }
+    };
+    static const QString libraryCard = QStringLiteral("library");
+    static const QString removalsCard = QStringLiteral("removals");
 
-    if (!list.libraryChanges.isEmpty()) {
-        const QString card = QStringLiteral("library");
-        ReviewListItem header = edge(Kind::libraryHeader, card, QStringLiteral("|header"));
-        header.title = QStringLiteral("Library changes");
-        header.count = int(list.libraryChanges.size());
-        items.append(header);
-        const qsizetype first = items.size();
-        for (const ReviewEntryRowModel &row : list.libraryChanges)
-            items.append(rowItem(Kind::libraryRow, card, QString(), row));
-        markEnds(items, first);
-        items.append(edge(Kind::libraryEnd, card, QStringLiteral("|end")));
-    }
-    if (!list.removals.isEmpty()) {
-        const QString card = QStringLiteral("removals");
-        ReviewListItem header = edge(Kind::removalsHeader, card, QStringLiteral("|header"));
-        header.title = QStringLiteral("Sorted Out");
-        header.count = int(list.removals.size());
+    auto fillLibrary = [&](ReviewListItem *at) {
+        const qsizetype rows = list.libraryChanges.size();
+        edge(at[0], Kind::libraryHeader, libraryCard, u"|header");
+        at[0].title = QStringLiteral("Library changes");
+        at[0].count = int(rows);
+        for (qsizetype r = 0; r < rows; ++r)
+            fillRow(at[r + 1], Kind::libraryRow, libraryCard, QString(), list.libraryChanges.at(r));
+        markEnds(at + 1, rows);
+        edge(at[rows + 1], Kind::libraryEnd, libraryCard, u"|end");
+    };
+    auto fillRemovals = [&](ReviewListItem *at) {
+        const qsizetype rows = list.removals.size();
+        edge(at[0], Kind::removalsHeader, removalsCard, u"|header");
+        at[0].title = QStringLiteral("Sorted Out");
+        at[0].count = int(rows);
         qint64 withFile = 0;
         for (const RemovalRowModel &removal : list.removals)
             withFile += removal.hasLocalFile ? 1 : 0;
-        header.text = ReviewCopy::removalsDetail(withFile, trashFilesOnRemove);
-        items.append(header);
-        const qsizetype first = items.size();
-        for (const RemovalRowModel &removal : list.removals) {
-            ReviewListItem item;
+        at[0].text = ReviewCopy::removalsDetail(withFile, trashFilesOnRemove);
+        for (qsizetype r = 0; r < rows; ++r) {
+            const RemovalRowModel &removal = list.removals.at(r);
+            ReviewListItem &item = at[r + 1];
             item.kind = Kind::removalRow;
-            item.cardKey = card;
-            item.key = card % u'|' % removal.trackID;
+            item.cardKey = removalsCard;
+            item.key = removalsCard % u'|' % removal.trackID;
             item.trackID = removal.trackID;
             item.title = removal.title;
             item.artist = removal.artist;
@@ -210,31 +210,45 @@ QList<ReviewListItem> flatten(const ReviewListModel &list, bool trashFilesOnRemo
             item.path = removal.path;
             item.hasLocalFile = removal.hasLocalFile;
             item.otherChanges = removal.otherChanges;
-            items.append(item);
         }
-        markEnds(items, first);
-        items.append(edge(Kind::removalsEnd, card, QStringLiteral("|end")));
-    }
-    for (const ReviewTrackGroup &group : list.groups) {
+        markEnds(at + 1, rows);
+        edge(at[rows + 1], Kind::removalsEnd, removalsCard, u"|end");
+    };
+    auto fillGroup = [&](ReviewListItem *at, const ReviewTrackGroup &group) {
+        const qsizetype rows = group.rows.size();
         const QString card = QStringLiteral("track:") % group.id;
-        ReviewListItem header = edge(Kind::trackHeader, card, QStringLiteral("|header"));
+        ReviewListItem &header = at[0];
+        edge(header, Kind::trackHeader, card, u"|header");
         header.trackID = group.id;
         header.title = group.title;
         header.artist = group.artist;
-        header.count = int(group.rows.size());
+        header.count = int(rows);
         header.artworkPath = group.track ? group.track->artworkPath.value_or(QString()) : QString();
         header.hasTrack = bool(group.track);
-        items.append(header);
-        const qsizetype first = items.size();
-        for (const ReviewEntryRowModel &row : group.rows)
-            items.append(rowItem(Kind::trackRow, card, group.id, row));
-        markEnds(items, first);
-        ReviewListItem end = edge(Kind::trackEnd, card, QStringLiteral("|end"));
+        for (qsizetype r = 0; r < rows; ++r)
+            fillRow(at[r + 1], Kind::trackRow, card, group.id, group.rows.at(r));
+        markEnds(at + 1, rows);
+        ReviewListItem &end = at[rows + 1];
+        edge(end, Kind::trackEnd, card, u"|end");
         end.trackID = group.id;
-        items.append(end);
-    }
-    for (ReviewListItem &item : items)
-        item.computeHashes();
+    };
+
+    ReviewChunks::forEach(cardCount, 512, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype c = begin; c < end; ++c) {
+            ReviewListItem *at = out + starts[size_t(c)];
+            const qsizetype size = starts[size_t(c + 1)] - starts[size_t(c)];
+            if (size == 0)
+                continue;
+            if (c == 0)
+                fillLibrary(at);
+            else if (c == 1)
+                fillRemovals(at);
+            else
+                fillGroup(at, list.groups.at(c - 2));
+            for (qsizetype k = 0; k < size; ++k)
+                at[k].computeHashes();
+        }
+    });
     return items;
 }
 

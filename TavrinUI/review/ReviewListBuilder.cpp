@@ -1,5 +1,6 @@
 #include "ReviewListBuilder.h"
 
+#include "ReviewChunks.h"
 #include "ReviewCopy.h"
 
 #include <QRegularExpression>
@@ -242,73 +243,93 @@ ReviewListModel build(const QList<JournalEntry> &entries, const TrackLookup &tra
     for (const Bucket &bucket : buckets)
         byLast.push_back(&bucket);
     std::sort(byLast.begin(), byLast.end(), [](const Bucket *a, const Bucket *b) { return a->last > b->last; });
-    model.groups.reserve(qsizetype(byLast.size()));
+
+    // A marked track shows no rows, only a removal row. Its mark decides
+    // which list the track goes to, so the slots are known before any card
+    // is made and the cards can be made side by side.
+    struct Card {
+        const Bucket *bucket;
+        const JournalEntry *mark;     // the marking removeTrack entry, else null
+        const JournalEntry *artwork;  // the newest setArtwork entry
+        qsizetype slot;               // in the groups or in the removals
+    };
+    std::vector<Card> cards;
+    cards.reserve(byLast.size());
+    qsizetype groupCount = 0, removalCount = 0;
+    for (const Bucket *bucket : byLast) {
+        Card card{bucket, nullptr, nullptr, 0};
+        for (qsizetype position = bucket->first; position >= 0; position = next[size_t(position)]) {
+            const JournalEntry &entry = entries.at(position);
+            if (entry.op == JournalOp::removeTrack && !entry.value.isEmpty())
+                card.mark = &entry;
+            else if (entry.op == JournalOp::setArtwork)
+                card.artwork = &entry;
+        }
+        card.slot = card.mark ? removalCount++ : groupCount++;
+        cards.push_back(card);
+    }
+    model.groups.resize(groupCount);
+    model.removals.resize(removalCount);
 
     const QHash<QString, QString> noCategories;
-    for (const Bucket *bucket : byLast) {
-        const QString &trackID = *bucket->id;
-        const JournalEntry &first = entries.at(bucket->first);
-        const ReviewTrackRef ref = tracksByID(trackID);
-        const Track *track = ref.track;
+    ReviewChunks::forEach(qsizetype(cards.size()), 512, [&](qsizetype begin, qsizetype end) {
+        const TimeFormatter chunkTimes = times;  // its caches are its own
+        for (qsizetype c = begin; c < end; ++c) {
+            const Card &card = cards[size_t(c)];
+            const Bucket *bucket = card.bucket;
+            const QString &trackID = *bucket->id;
+            const JournalEntry &first = entries.at(bucket->first);
+            const ReviewTrackRef ref = tracksByID(trackID);
+            const Track *track = ref.track;
 
-        const QString &title = track ? track->title : first.trackTitle;
-        const QString &artist = track && track->artist ? *track->artist : first.trackArtist;
-        const bool pathTest = track && hasOwnPath(*track);
-        const bool localFile = pathTest && (ref.hasLocalFile ? *ref.hasLocalFile : track->hasLocalFile.value_or(true));
+            const QString &title = track ? track->title : first.trackTitle;
+            const QString &artist = track && track->artist ? *track->artist : first.trackArtist;
+            const bool pathTest = track && hasOwnPath(*track);
+            const bool localFile =
+                pathTest && (ref.hasLocalFile ? *ref.hasLocalFile : track->hasLocalFile.value_or(true));
 
-        // A marked track shows no rows, so look for its mark before making any.
-        bool marked = false;
-        std::optional<RemovalReason> reason;
-        const JournalEntry *artwork = nullptr;  // the newest setArtwork entry
-        for (qsizetype position = bucket->first; position >= 0; position = next[size_t(position)]) {
-            const JournalEntry &entry = entries.at(position);
-            if (entry.op == JournalOp::removeTrack && !entry.value.isEmpty()) {
-                marked = true;
-                reason = removalReasonFromRawValue(entry.value);
-            } else if (entry.op == JournalOp::setArtwork) {
-                artwork = &entry;
+            if (card.mark) {
+                RemovalRowModel &removal = model.removals[card.slot];
+                removal.trackID = trackID;
+                removal.title = title;
+                removal.artist = artist;
+                removal.reason = removalReasonFromRawValue(card.mark->value);
+                removal.path = pathTest ? track->location : QString();
+                removal.hasLocalFile = localFile;
+                removal.otherChanges = int(bucket->count) - 1;
+                continue;
             }
-        }
-
-        if (marked) {
-            RemovalRowModel removal;
-            removal.trackID = trackID;
-            removal.title = title;
-            removal.artist = artist;
-            removal.reason = reason;
-            removal.path = pathTest ? track->location : QString();
-            removal.hasLocalFile = localFile;
-            removal.otherChanges = int(bucket->count) - 1;
-            if (localFile && ReviewCopy::isDropboxPath(removal.path))
-                model.dropboxAffected = true;
-            model.removals.append(std::move(removal));
-            continue;
-        }
-        ReviewTrackGroup group;
-        group.id = trackID;
-        group.title = title;
-        group.artist = artist;
-        if (track) {
-            group.track = *track;
-            if (ref.hasLocalFile)
-                group.track->hasLocalFile = *ref.hasLocalFile;
-            if (artwork) {
-                if (artwork->value.isEmpty())
-                    group.track->artworkPath.reset();
-                else
-                    group.track->artworkPath = artwork->value;
+            ReviewTrackGroup &group = model.groups[card.slot];
+            group.id = trackID;
+            group.title = title;
+            group.artist = artist;
+            if (track) {
+                group.track = *track;
+                if (ref.hasLocalFile)
+                    group.track->hasLocalFile = *ref.hasLocalFile;
+                if (card.artwork) {
+                    if (card.artwork->value.isEmpty())
+                        group.track->artworkPath.reset();
+                    else
+                        group.track->artworkPath = card.artwork->value;
+                }
             }
+            group.rows.reserve(bucket->count);
+            for (qsizetype position = bucket->first; position >= 0; position = next[size_t(position)]) {
+                const JournalEntry &entry = entries.at(position);
+                group.rows.append(makeRow(entry,
+                                          ReviewCopy::entryDescription(entry, tagNames, colorNames, playlistName,
+                                                                       noCategories),
+                                          localFile, writeFileTags, true, chunkTimes));
+            }
+            group.hasRemoval = false;
         }
-        group.rows.reserve(bucket->count);
-        for (qsizetype position = bucket->first; position >= 0; position = next[size_t(position)]) {
-            const JournalEntry &entry = entries.at(position);
-            group.rows.append(makeRow(entry,
-                                      ReviewCopy::entryDescription(entry, tagNames, colorNames, playlistName, noCategories),
-                                      localFile, writeFileTags, true, times));
+    });
+    for (const RemovalRowModel &removal : std::as_const(model.removals))
+        if (removal.hasLocalFile && ReviewCopy::isDropboxPath(removal.path)) {
+            model.dropboxAffected = true;
+            break;
         }
-        group.hasRemoval = false;
-        model.groups.append(std::move(group));
-    }
     return model;
 }
 

@@ -421,6 +421,55 @@ private slots:
         QCOMPARE(resets.size(), 0);
     }
 
+    // Enough cards that the flat list is filled in several parts side by
+    // side: each card is its header, its rows in order, then its end.
+    void flatListOfManyCards()
+    {
+        ReviewBuildInputs inputs;
+        for (int i = 0; i < 3000; ++i) {
+            const QString id = QString::number((i * 7) % 1800);
+            inputs.entries.append(i % 50 == 0 ? entry(id, JournalOp::removeTrack, QStringLiteral("duplicate"))
+                                              : i % 40 == 1 ? entry(QString(), JournalOp::deleteTag)
+                                                            : entry(id, JournalOp::setRating));
+        }
+        const ReviewBuildResult result = ReviewListWork::build(inputs);
+        QStringList expected;
+        auto card = [&](const QString &key, const QStringList &rows) {
+            expected << key + "|header";
+            for (const QString &row : rows)
+                expected << key + u'|' + row;
+            expected << key + "|end";
+        };
+        QStringList library, removals;
+        for (const ReviewEntryRowModel &row : result.list.libraryChanges)
+            library << row.entry.idText();
+        for (const RemovalRowModel &removal : result.list.removals)
+            removals << removal.trackID;
+        card("library", library);
+        card("removals", removals);
+        for (const ReviewTrackGroup &group : result.list.groups) {
+            QStringList rows;
+            for (const ReviewEntryRowModel &row : group.rows)
+                rows << row.entry.idText();
+            card("track:" + group.id, rows);
+        }
+        QStringList got;
+        for (const ReviewListItem &item : result.items)
+            got << item.key;
+        QCOMPARE(got, expected);
+        QVERIFY(result.list.groups.size() > 1000);
+        QVERIFY(!library.isEmpty() && !removals.isEmpty());
+        for (qsizetype i = 0; i < result.items.size(); ++i) {
+            const ReviewListItem &item = result.items[i];
+            const bool row = !item.key.endsWith("|header") && !item.key.endsWith("|end");
+            QCOMPARE(item.firstInCard, row && result.items[i - 1].key.endsWith("|header"));
+            QCOMPARE(item.lastInCard, row && result.items[i + 1].key.endsWith("|end"));
+            ReviewListItem fresh = item;
+            fresh.computeHashes();
+            QCOMPARE(fresh.contentHash, item.contentHash);
+        }
+    }
+
     void pendingCountTexts()
     {
         FakeApp app;

@@ -135,6 +135,58 @@ private slots:
         QVERIFY(!build(entries, {{"A", a}}).dropboxAffected);
     }
 
+    // Enough tracks that the cards are made in several parts side by side:
+    // the order and every card's rows are those of one pass.
+    void manyTracksKeepOrder()
+    {
+        QList<JournalEntry> entries;
+        QHash<QString, Track> tracks;
+        for (int i = 0; i < 6000; ++i) {
+            const QString id = QString::number((i * 7919) % 2500);
+            if (!tracks.contains(id) && i % 3 != 0)
+                tracks.insert(id, track(id));
+            const bool mark = id.toInt() % 11 == 0 && i % 4 == 0;
+            entries.append(mark ? entry(id, JournalOp::removeTrack, "duplicate")
+                                : entry(id, JournalOp::setGenre, QStringLiteral("Genre %1").arg(i)));
+        }
+        // The reference: tracks by their newest entry, newest first.
+        QHash<QString, QList<qsizetype>> positions;
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            positions[entries[i].trackID].append(i);
+        QStringList order = positions.keys();
+        std::sort(order.begin(), order.end(),
+                  [&](const QString &a, const QString &b) { return positions[a].last() > positions[b].last(); });
+        auto marked = [&](const QString &id) {
+            return std::any_of(positions[id].cbegin(), positions[id].cend(),
+                               [&](qsizetype p) { return entries[p].op == JournalOp::removeTrack; });
+        };
+
+        const ReviewListModel model = build(entries, tracks);
+        QStringList groupIDs, removalIDs;
+        for (const ReviewTrackGroup &group : model.groups)
+            groupIDs.append(group.id);
+        for (const RemovalRowModel &removal : model.removals)
+            removalIDs.append(removal.trackID);
+        QStringList expectedGroups, expectedRemovals;
+        for (const QString &id : order)
+            (marked(id) ? expectedRemovals : expectedGroups).append(id);
+        QCOMPARE(groupIDs, expectedGroups);
+        QCOMPARE(removalIDs, expectedRemovals);
+        QVERIFY(!expectedRemovals.isEmpty());
+        for (const ReviewTrackGroup &group : model.groups) {
+            const QList<qsizetype> &at = positions[group.id];
+            QCOMPARE(group.rows.size(), at.size());
+            for (qsizetype r = 0; r < at.size(); ++r) {
+                QCOMPARE(group.rows[r].entry, entries[at[r]]);
+                QCOMPARE(group.rows[r].description, describe(entries[at[r]]));
+            }
+            QCOMPARE(group.track.has_value(), tracks.contains(group.id));
+            QCOMPARE(group.title, tracks.contains(group.id) ? QStringLiteral("Title ") + group.id : "Stored " + group.id);
+        }
+        for (const RemovalRowModel &removal : model.removals)
+            QCOMPARE(removal.otherChanges, positions[removal.trackID].size() - 1);
+    }
+
     void unmarkedOnlyEntryIsARow()
     {
         const ReviewListModel model = build({entry("A", JournalOp::removeTrack, "")}, {{"A", track("A")}});
