@@ -8,6 +8,7 @@
 #include <QStringBuilder>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <sys/stat.h>
 
@@ -68,9 +69,12 @@ QHash<QString, PendingTrack> pendingTracks(const ReviewBuildInputs &inputs)
     QHash<QString, PendingTrack> tracks;
     tracks.reserve(inputs.entries.size());
     for (const JournalEntry &entry : inputs.entries) {
-        if (entry.trackID.isEmpty() || tracks.contains(entry.trackID))
+        if (entry.trackID.isEmpty())
             continue;
-        tracks.insert(entry.trackID, PendingTrack{inputs.tracksByID.value(entry.trackID, nullptr), std::nullopt});
+        // One look into the map per entry; a track not in the library is looked up again, and not found again.
+        PendingTrack &pending = tracks[entry.trackID];
+        if (!pending.track)
+            pending.track = inputs.tracksByID.value(entry.trackID, nullptr);
     }
     return tracks;
 }
@@ -102,18 +106,21 @@ ReviewBuildResult build(const ReviewBuildInputs &inputs)
 {
     ReviewBuildResult result;
     const Snapshot *snapshot = inputs.snapshot.get();
-    // The library's tracks are read where they are, never copied; the summary
-    // reads their own file flags, as the model's does, the list the flags
-    // checked again on disk.
+    // The library's tracks are read where they are, never copied. The
+    // summary reads their own file flags, as the model's does, so it runs
+    // beside the re-check; the list reads the flags checked again on disk.
+    QFuture<PendingSummary> summary = QtConcurrent::run([&inputs] {
+        return PendingSummary::of(
+            inputs.entries,
+            [&inputs](const QString &id) {
+                const Track *track = inputs.tracksByID.value(id, nullptr);
+                return track && track->isLocalFileAvailable();
+            },
+            inputs.writeFileTags);
+    });
     QHash<QString, PendingTrack> tracks = pendingTracks(inputs);
-    result.summary = PendingSummary::of(
-        inputs.entries,
-        [&tracks](const QString &id) {
-            const auto it = tracks.constFind(id);
-            return it != tracks.constEnd() && it->track && it->track->isLocalFileAvailable();
-        },
-        inputs.writeFileTags);
     recheckLocalFiles(tracks);
+    result.summary = summary.result();
     result.entryCount = inputs.entries.size();
     result.trackCount = tracks.size();
 

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,12 +53,38 @@ struct TimeFormatter {
     QString dayFormat;
     mutable QHash<qint64, int> offsetByHour;  // UTC hour (seconds since epoch / 3600) -> local offset
     mutable QHash<int, QString> clockTexts;   // minute of the day -> its text
+    // Every minute's text, made ahead for a large list: shared by the parts
+    // of the build that run side by side, whose own caches would each miss.
+    std::shared_ptr<const std::vector<QString>> clockTable;
     mutable QHash<qint64, QString> dayTexts;  // Julian day -> its text
 
     TimeFormatter(const QDateTime &moment, const QLocale &loc)
         : now(moment.toLocalTime()), today(now.date()), locale(loc), timeFormat(loc.timeFormat(QLocale::ShortFormat)),
           dayFormat(dayMonthFormat(loc))
     {
+    }
+
+    static constexpr int kMinutesPerDay = 24 * 60;
+
+    void makeClockTable()
+    {
+        auto table = std::make_shared<std::vector<QString>>(size_t(kMinutesPerDay));
+        QString *texts = table->data();
+        ReviewChunks::forEach(kMinutesPerDay, 240, [this, texts](qsizetype begin, qsizetype end) {
+            for (qsizetype minute = begin; minute < end; ++minute)
+                texts[minute] = locale.toString(QTime(int(minute / 60), int(minute % 60)), timeFormat);
+        });
+        clockTable = std::move(table);
+    }
+
+    QString clockText(int minute) const
+    {
+        if (clockTable)
+            return (*clockTable)[size_t(minute)];
+        auto clock = clockTexts.constFind(minute);
+        if (clock == clockTexts.constEnd())
+            clock = clockTexts.insert(minute, locale.toString(QTime(minute / 60, minute % 60), timeFormat));
+        return *clock;
     }
 
     static int digits(QStringView text, qsizetype from, qsizetype count)
@@ -131,16 +159,13 @@ struct TimeFormatter {
         const qint64 local = *utc + *it;
         const qint64 julianDay = floorDiv(local, kSecondsPerDay) + kEpochJulianDay;
         const int minute = int((local - floorDiv(local, kSecondsPerDay) * kSecondsPerDay) / 60);
-        auto clock = clockTexts.constFind(minute);
-        if (clock == clockTexts.constEnd())
-            clock = clockTexts.insert(minute, locale.toString(QTime(minute / 60, minute % 60), timeFormat));
         if (julianDay == today.toJulianDay())
-            return *clock;
+            return clockText(minute);
         auto day = dayTexts.constFind(julianDay);
         if (day == dayTexts.constEnd())
             day = dayTexts.insert(julianDay,
                                   locale.toString(QDate::fromJulianDay(julianDay), dayFormat) + QStringLiteral(", "));
-        return *day + *clock;
+        return *day + clockText(minute);
     }
 };
 
@@ -199,7 +224,9 @@ ReviewListModel build(const QList<JournalEntry> &entries, const TrackLookup &tra
     ReviewListModel model;
     if (entries.isEmpty())
         return model;
-    const TimeFormatter times(QDateTime::currentDateTime(), QLocale::system());
+    TimeFormatter times(QDateTime::currentDateTime(), QLocale::system());
+    if (entries.size() >= 2 * TimeFormatter::kMinutesPerDay)
+        times.makeClockTable();
 
     // Library rows keep Change List order.
     for (const JournalEntry &entry : entries) {

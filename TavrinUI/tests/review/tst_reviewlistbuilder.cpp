@@ -135,8 +135,9 @@ private slots:
         QVERIFY(!build(entries, {{"A", a}}).dropboxAffected);
     }
 
-    // Enough tracks that the cards are made in several parts side by side:
-    // the order and every card's rows are those of one pass.
+    // Enough tracks that the cards are made in several parts side by side
+    // and the times come from a table made ahead: the order, every card's
+    // rows and their times are those of one pass.
     void manyTracksKeepOrder()
     {
         QList<JournalEntry> entries;
@@ -179,6 +180,7 @@ private slots:
             for (qsizetype r = 0; r < at.size(); ++r) {
                 QCOMPARE(group.rows[r].entry, entries[at[r]]);
                 QCOMPARE(group.rows[r].description, describe(entries[at[r]]));
+                QCOMPARE(group.rows[r].timeText, ReviewListBuilder::timeText(entries[at[r]].ts));
             }
             QCOMPARE(group.track.has_value(), tracks.contains(group.id));
             QCOMPARE(group.title, tracks.contains(group.id) ? QStringLiteral("Title ") + group.id : "Stored " + group.id);
