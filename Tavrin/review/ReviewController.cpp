@@ -216,18 +216,21 @@ QString ReviewController::discardAllButtonTitle() const
     return QStringLiteral("Discard ") + ReviewCopy::groupedCount(n) + QStringLiteral(" Changes");
 }
 
+// The notes name this computer in this platform's words ("this Mac" in the copy).
 QStringList ReviewController::applyNotes() const
 {
     QStringList notes = ReviewCopy::applyNotes(m_result.summary, trashFilesOnRemove(), dropboxAffected());
     if (cloudSyncEnabled())
         notes.append(ReviewCopy::cloudSyncWarning);
+    for (QString &note : notes)
+        note = PlatformTerms::localized(note);
     return notes;
 }
 
 QString ReviewController::applyConfirmationMessage() const
 {
-    return ReviewCopy::applyConfirmationMessage(m_result.summary, trashFilesOnRemove(), dropboxAffected(),
-                                                cloudSyncEnabled());
+    return PlatformTerms::localized(ReviewCopy::applyConfirmationMessage(m_result.summary, trashFilesOnRemove(),
+                                                                         dropboxAffected(), cloudSyncEnabled()));
 }
 
 QString ReviewController::unreadableLinesText() const

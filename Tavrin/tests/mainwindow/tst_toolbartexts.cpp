@@ -132,7 +132,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("on, one iPhone")
             << RemoteIndicator{K::on, {}} << Presence{{QStringLiteral("a"), entry(true, 2, QStringLiteral("iPhone"))}}
-            << "Remote Access on. Your iPhone and iPad reach this Mac through Tavrin Server, also away from your "
+            << "Remote Access on. Your iPhone and iPad reach this computer through Tavrin Server, also away from your "
                "Wi\u2011Fi. iPhone connected right now. Click for settings.";
         QTest::newRow("connecting keeps its ellipsis")
             << RemoteIndicator{K::connecting, {}} << Presence{}

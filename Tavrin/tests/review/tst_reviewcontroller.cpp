@@ -1,6 +1,8 @@
 // The review tab's handlers against a fake application: guards in order,
 // failure routing, skipped rows, discards, collapse pruning and the flat list.
+#include "PlatformTerms.h"
 #include "ReviewController.h"
+#include "ReviewCopy.h"
 #include "ReviewItemsModel.h"
 
 #include <QAbstractItemModelTester>
@@ -468,6 +470,18 @@ private slots:
             fresh.computeHashes();
             QCOMPARE(fresh.contentHash, item.contentHash);
         }
+    }
+
+    // The copy says "this Mac"; the apply sheets show this platform's words.
+    void applySheetTextsInPlatformWords()
+    {
+        FakeApp app;
+        ReviewController controller(app.hooks());
+        rebuild(controller);
+        const QStringList notes = controller.applyNotes();
+        QCOMPARE(notes.constFirst(), PlatformTerms::localized(ReviewCopy::backupFootnote));
+        QVERIFY(notes.constFirst().contains(QStringLiteral("backups on this computer, each")));
+        QCOMPARE(controller.applyConfirmationMessage(), notes.constFirst());
     }
 
     void pendingCountTexts()
