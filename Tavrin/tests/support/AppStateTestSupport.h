@@ -23,19 +23,21 @@ inline QString databasePath()
     return QDir::homePath() + QStringLiteral("/Library/Pioneer/rekordbox/master.db");
 }
 
-// A 20-track demo library without audio files under the test's home folder.
-inline bool makeDemoLibrary()
+// A demo library (20 tracks unless told) without audio files under the test's home folder.
+inline bool makeDemoLibrary(int tracks = 20)
 {
     QProcess demo;
     demo.start(QStringLiteral(TAVRIN_BIN_DIR "/demo-library"),
-               {QStringLiteral("--home"), QDir::homePath(), QStringLiteral("--tracks"), QStringLiteral("20"),
+               {QStringLiteral("--home"), QDir::homePath(), QStringLiteral("--tracks"), QString::number(tracks),
                 QStringLiteral("--no-audio")});
     return demo.waitForFinished(120000) && demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0;
 }
 
 // A main model on the data folder that loads the demo library through the
-// real bridge (once bootstrapLibrary() is called), writing no file tags.
-inline std::unique_ptr<AppState> makeDemoState(AppDefaults *defaults, const QString &dataFolder)
+// real bridge (once bootstrapLibrary() is called), writing no file tags. The
+// running applications are the test's own when given, else none.
+inline std::unique_ptr<AppState> makeDemoState(AppDefaults *defaults, const QString &dataFolder,
+                                               std::shared_ptr<RunningApplicationSource> applications = {})
 {
     AppState::Dependencies deps;
     deps.defaults = defaults;
@@ -43,7 +45,7 @@ inline std::unique_ptr<AppState> makeDemoState(AppDefaults *defaults, const QStr
     BridgeClient::Options bridge;
     bridge.executableDir = QStringLiteral(TAVRIN_BIN_DIR);
     deps.bridgeOptions = bridge;
-    deps.runningApplications = std::make_shared<NoApplications>();
+    deps.runningApplications = applications ? std::move(applications) : std::make_shared<NoApplications>();
     deps.rekordboxApplicationFolders = QStringList{};
     auto state = std::make_unique<AppState>(deps);
     state->settings()->setDbPath(databasePath());

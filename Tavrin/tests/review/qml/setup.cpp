@@ -3,6 +3,7 @@
 // makes edits of every kind through the model.
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "AppStateTestSupport.h"
 #include "PlatformTerms.h"
 #include "RunningApplicationSource.h"
 #include "review/ReviewArtworkFetch.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -144,30 +144,14 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
-        QProcess demo;
-        demo.start(QStringLiteral(TAVRIN_BIN_DIR "/demo-library"),
-                   {QStringLiteral("--home"), QDir::homePath(), QStringLiteral("--tracks"), QStringLiteral("12"),
-                    QStringLiteral("--no-audio")});
-        demo.waitForFinished(120000);
-        if (demo.exitCode() != 0)
-            qWarning("demo-library failed: %s", demo.readAllStandardError().constData());
+        if (!appstatetest::makeDemoLibrary(12))
+            qWarning("demo-library failed");
         const QString data = QDir::homePath() + QStringLiteral("/data");
         QDir().mkpath(data);
         defaults = std::make_unique<AppDefaults>(QDir::homePath() + QStringLiteral("/defaults.conf"));
         helper = new ReviewTestHelper;
         helper->applications = std::make_shared<FakeApplications>();
-        AppState::Dependencies deps;
-        deps.defaults = defaults.get();
-        deps.dataFolder = data;
-        BridgeClient::Options bridge;
-        bridge.executableDir = QStringLiteral(TAVRIN_BIN_DIR);
-        deps.bridgeOptions = bridge;
-        deps.runningApplications = helper->applications;
-        deps.rekordboxApplicationFolders = QStringList{};
-        state = new AppState(deps);
-        state->settings()->setDbPath(QDir::homePath() + QStringLiteral("/Library/Pioneer/rekordbox/master.db"));
-        state->settings()->setBridgeDir(QStringLiteral(TAVRIN_BIN_DIR));
-        state->settings()->setWriteFileTags(false);
+        state = appstatetest::makeDemoState(defaults.get(), data, helper->applications).release();
         // Start-up, then a load of the library through the bridge.
         state->bootstrapLibrary();
         QObject::connect(state, &AppState::lastRefreshErrorChanged, state, [this] {
