@@ -91,7 +91,7 @@ void BM_ReviewMainThreadPart(benchmark::State &state)
 }
 BENCHMARK(BM_ReviewMainThreadPart)->Unit(benchmark::kMillisecond);
 
-// The worker's part: re-check, summary, list, flat items.
+// The worker's part: summary, list with the file re-check, flat items.
 void BM_ReviewOffThreadBuild(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -104,28 +104,14 @@ void BM_ReviewOffThreadBuild(benchmark::State &state)
 }
 BENCHMARK(BM_ReviewOffThreadBuild)->Unit(benchmark::kMillisecond);
 
-// Its parts, to see where the time goes.
-void BM_ReviewRecheckOnly(benchmark::State &state)
-{
-    Fixture &f = fixture();
-    const ReviewBuildInputs inputs = f.inputs(f.entries);
-    for (auto _ : state) {
-        QHash<QString, ReviewListWork::PendingTrack> tracks = ReviewListWork::pendingTracks(inputs);
-        ReviewListWork::recheckLocalFiles(tracks);
-        benchmark::DoNotOptimize(tracks.size());
-    }
-}
-BENCHMARK(BM_ReviewRecheckOnly)->Unit(benchmark::kMillisecond);
-
+// Its parts, to see where the time goes. The list: each card's lookup checks
+// its file again on disk.
 void BM_ReviewBuilderOnly(benchmark::State &state)
 {
     Fixture &f = fixture();
-    QHash<QString, ReviewListWork::PendingTrack> tracks = ReviewListWork::pendingTracks(f.inputs(f.entries));
-    ReviewListWork::recheckLocalFiles(tracks);
-    const ReviewListBuilder::TrackLookup lookup = [&tracks](const QString &id) {
-        const auto it = tracks.constFind(id);
-        return it != tracks.constEnd() ? ReviewListBuilder::ReviewTrackRef{it->track, it->hasLocalFile}
-                                       : ReviewListBuilder::ReviewTrackRef{};
+    const ReviewBuildInputs inputs = f.inputs(f.entries);
+    const ReviewListBuilder::TrackLookup lookup = [&inputs](const QString &id) {
+        return ReviewListWork::checkedTrack(inputs, id);
     };
     for (auto _ : state) {
         ReviewListModel list = ReviewListBuilder::build(f.entries, lookup, {}, {}, {}, true, {});

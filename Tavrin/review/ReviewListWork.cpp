@@ -5,9 +5,9 @@
 
 #include <QColor>
 #include <QFile>
+#include <QSet>
 #include <QStringBuilder>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <sys/stat.h>
@@ -64,33 +64,22 @@ bool hasOwnPath(const Track &track)
 
 } // namespace
 
-QHash<QString, PendingTrack> pendingTracks(const ReviewBuildInputs &inputs)
+ReviewListBuilder::ReviewTrackRef checkedTrack(const ReviewBuildInputs &inputs, const QString &trackID)
 {
-    QHash<QString, PendingTrack> tracks;
-    tracks.reserve(inputs.entries.size());
-    for (const JournalEntry &entry : inputs.entries) {
-        if (entry.trackID.isEmpty())
-            continue;
-        // One look into the map per entry; a track not in the library is looked up again, and not found again.
-        PendingTrack &pending = tracks[entry.trackID];
-        if (!pending.track)
-            pending.track = inputs.tracksByID.value(entry.trackID, nullptr);
-    }
-    return tracks;
+    ReviewListBuilder::ReviewTrackRef ref{inputs.tracksByID.value(trackID, nullptr), std::nullopt};
+    if (ref.track && hasOwnPath(*ref.track))
+        ref.hasLocalFile = fileExists(ref.track->location);
+    return ref;
 }
 
-void recheckLocalFiles(QHash<QString, PendingTrack> &tracks)
+qint64 trackCount(const QList<JournalEntry> &entries)
 {
-    std::vector<PendingTrack *> toCheck;
-    toCheck.reserve(size_t(tracks.size()));
-    for (PendingTrack &pending : tracks)
-        if (pending.track && hasOwnPath(*pending.track))
-            toCheck.push_back(&pending);
-    // One system call per file, most of the build's time: they run side by
-    // side (the waiting thread takes its share, so a busy pool cannot stall it).
-    QtConcurrent::blockingMap(toCheck, [](PendingTrack *pending) {
-        pending->hasLocalFile = fileExists(pending->track->location);
-    });
+    QSet<QStringView> ids;  // views into `entries`
+    ids.reserve(entries.size());
+    for (const JournalEntry &entry : entries)
+        if (!entry.trackID.isEmpty())
+            ids.insert(QStringView(entry.trackID));
+    return ids.size();
 }
 
 QString playlistName(const Snapshot *snapshot, const QString &playlistID)
@@ -106,9 +95,8 @@ ReviewBuildResult build(const ReviewBuildInputs &inputs)
 {
     ReviewBuildResult result;
     const Snapshot *snapshot = inputs.snapshot.get();
-    // The library's tracks are read where they are, never copied. The
-    // summary reads their own file flags, as the model's does, so it runs
-    // beside the re-check; the list reads the flags checked again on disk.
+    // The summary reads the tracks' own file flags, as the model's does, so
+    // it and the count run beside the list.
     QFuture<PendingSummary> summary = QtConcurrent::run([&inputs] {
         return PendingSummary::of(
             inputs.entries,
@@ -118,11 +106,7 @@ ReviewBuildResult build(const ReviewBuildInputs &inputs)
             },
             inputs.writeFileTags);
     });
-    QHash<QString, PendingTrack> tracks = pendingTracks(inputs);
-    recheckLocalFiles(tracks);
-    result.summary = summary.result();
-    result.entryCount = inputs.entries.size();
-    result.trackCount = tracks.size();
+    QFuture<qint64> tracks = QtConcurrent::run([&inputs] { return trackCount(inputs.entries); });
 
     QHash<QString, QString> playlists;  // the first playlist of an id names it
     if (snapshot)
@@ -132,11 +116,10 @@ ReviewBuildResult build(const ReviewBuildInputs &inputs)
     const QList<TagCategory> snapshotCategories = snapshot ? snapshot->categories : QList<TagCategory>();
     result.list = ReviewListBuilder::build(
         inputs.entries,
-        [&tracks](const QString &id) {
-            const auto it = tracks.constFind(id);
-            return it != tracks.constEnd() ? ReviewListBuilder::ReviewTrackRef{it->track, it->hasLocalFile}
-                                           : ReviewListBuilder::ReviewTrackRef{};
-        },
+        // Each card reads its track where it lives, never copied, and checks
+        // its file again on disk: one system call per file, made by the
+        // cards that run side by side.
+        [&inputs](const QString &id) { return checkedTrack(inputs, id); },
         ReviewListBuilder::tagNames(snapshotCategories, inputs.resolvedCategories),
         ReviewListBuilder::colorNames(snapshot),
         [&playlists](const QString &id) {
@@ -145,6 +128,9 @@ ReviewBuildResult build(const ReviewBuildInputs &inputs)
         },
         inputs.writeFileTags, ReviewListBuilder::categoryNames(inputs.resolvedCategories));
     result.items = flatten(result.list, inputs.trashFilesOnRemove);
+    result.summary = summary.result();
+    result.entryCount = inputs.entries.size();
+    result.trackCount = tracks.result();
     return result;
 }
 

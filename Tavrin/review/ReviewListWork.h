@@ -67,16 +67,13 @@ struct ReviewBuildResult {
 
 namespace ReviewListWork {
 
-struct PendingTrack {
-    const Track *track = nullptr;     // points into the inputs' snapshot
-    std::optional<bool> hasLocalFile;  // as found on disk, once checked
-};
-
-// The working copy's tracks that have pending entries, by id (null: not in
-// the library), and then their local file checked again on disk (streaming
-// tracks and relative paths keep their own flag).
-[[nodiscard]] QHash<QString, PendingTrack> pendingTracks(const ReviewBuildInputs &inputs);
-void recheckLocalFiles(QHash<QString, PendingTrack> &tracks);
+// A pending entry's track as the list reads it: the working copy's own value
+// (null: not in the library), its local file checked again on disk
+// (streaming tracks and relative paths keep their own flag). Reads the disk,
+// so never on the main thread.
+[[nodiscard]] ReviewListBuilder::ReviewTrackRef checkedTrack(const ReviewBuildInputs &inputs, const QString &trackID);
+// How many distinct tracks the entries touch.
+[[nodiscard]] qint64 trackCount(const QList<JournalEntry> &entries);
 // The name of the working copy's first playlist with that id, else "#" and the id.
 [[nodiscard]] QString playlistName(const Snapshot *snapshot, const QString &playlistID);
 // The whole build: reads files (the re-check), so never on the main thread.

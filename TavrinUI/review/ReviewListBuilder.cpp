@@ -299,7 +299,7 @@ ReviewListModel build(const QList<JournalEntry> &entries, const TrackLookup &tra
     model.removals.resize(removalCount);
 
     const QHash<QString, QString> noCategories;
-    ReviewChunks::forEach(qsizetype(cards.size()), 512, [&](qsizetype begin, qsizetype end) {
+    ReviewChunks::forEach(qsizetype(cards.size()), 128, [&](qsizetype begin, qsizetype end) {
         const TimeFormatter chunkTimes = times;  // its caches are its own
         for (qsizetype c = begin; c < end; ++c) {
             const Card &card = cards[size_t(c)];

@@ -71,7 +71,9 @@ struct ReviewListModel {
 };
 
 // Builds the review's list from the Change List and the library. Pure: reads
-// no file and no global state, so it runs on any thread.
+// no file and no global state, so it runs on any thread. A large list's
+// track cards are made side by side on the global thread pool, so the track
+// lookup and the playlist names may be asked from several threads at once.
 namespace ReviewListBuilder {
 
 using PlaylistNameFunction = std::function<QString(const QString &playlistID)>;
