@@ -227,6 +227,7 @@ ReviewListModel build(const QList<JournalEntry> &entries, const TrackLookup &tra
     TimeFormatter times(QDateTime::currentDateTime(), QLocale::system());
     if (entries.size() >= 2 * TimeFormatter::kMinutesPerDay)
         times.makeClockTable();
+    const TimeFormatter freshTimes = times;  // empty caches: each part of the cards starts from a copy
 
     // Library rows keep Change List order.
     for (const JournalEntry &entry : entries) {
@@ -297,10 +298,12 @@ ReviewListModel build(const QList<JournalEntry> &entries, const TrackLookup &tra
     }
     model.groups.resize(groupCount);
     model.removals.resize(removalCount);
+    ReviewTrackGroup *groups = model.groups.data();
+    RemovalRowModel *removals = model.removals.data();
 
     const QHash<QString, QString> noCategories;
     ReviewChunks::forEach(qsizetype(cards.size()), 128, [&](qsizetype begin, qsizetype end) {
-        const TimeFormatter chunkTimes = times;  // its caches are its own
+        const TimeFormatter chunkTimes = freshTimes;  // its caches are its own
         for (qsizetype c = begin; c < end; ++c) {
             const Card &card = cards[size_t(c)];
             const Bucket *bucket = card.bucket;
@@ -316,7 +319,7 @@ ReviewListModel build(const QList<JournalEntry> &entries, const TrackLookup &tra
                 pathTest && (ref.hasLocalFile ? *ref.hasLocalFile : track->hasLocalFile.value_or(true));
 
             if (card.mark) {
-                RemovalRowModel &removal = model.removals[card.slot];
+                RemovalRowModel &removal = removals[card.slot];
                 removal.trackID = trackID;
                 removal.title = title;
                 removal.artist = artist;
@@ -326,7 +329,7 @@ ReviewListModel build(const QList<JournalEntry> &entries, const TrackLookup &tra
                 removal.otherChanges = int(bucket->count) - 1;
                 continue;
             }
-            ReviewTrackGroup &group = model.groups[card.slot];
+            ReviewTrackGroup &group = groups[card.slot];
             group.id = trackID;
             group.title = title;
             group.artist = artist;
