@@ -1,16 +1,18 @@
 #pragma once
 
-#include <QtConcurrent/QtConcurrentMap>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <algorithm>
-#include <vector>
+#include <atomic>
 
 namespace ReviewChunks {
 
-// Runs `work(begin, end)` over [0, count) in chunks side by side on the
-// global pool. The waiting thread takes its share, so a busy pool (this may
-// itself run on it) cannot stall the call. Small counts run on this thread.
-// Each chunk writes only its own slots, so the result does not depend on
-// which thread ran which chunk.
+// Runs `work(begin, end)` over [0, count) in chunks side by side. The calling
+// thread takes chunks itself and the global pool's idle threads help; none is
+// ever queued, so a full pool (this may itself run on it, next to other builds
+// that wait the same way) cannot stall the call. Small counts run here. Each
+// chunk writes only its own slots, so the result does not depend on which
+// thread ran which chunk.
 template <typename Work>
 void forEach(qsizetype count, qsizetype chunkSize, const Work &work)
 {
@@ -20,13 +22,26 @@ void forEach(qsizetype count, qsizetype chunkSize, const Work &work)
         work(qsizetype(0), count);
         return;
     }
-    std::vector<qsizetype> starts;
-    starts.reserve(size_t(count / chunkSize + 1));
-    for (qsizetype start = 0; start < count; start += chunkSize)
-        starts.push_back(start);
-    QtConcurrent::blockingMap(starts, [&work, count, chunkSize](const qsizetype &start) {
-        work(start, std::min(count, start + chunkSize));
-    });
+    const qsizetype chunks = (count + chunkSize - 1) / chunkSize;
+    std::atomic<qsizetype> next{0};
+    auto drain = [&] {
+        for (qsizetype chunk = next.fetch_add(1); chunk < chunks; chunk = next.fetch_add(1))
+            work(chunk * chunkSize, std::min(count, (chunk + 1) * chunkSize));
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const qsizetype helpers = std::min<qsizetype>(chunks - 1, pool->maxThreadCount());
+    QSemaphore finished;
+    int started = 0;
+    for (qsizetype h = 0; h < helpers; ++h) {
+        if (!pool->tryStart([&drain, &finished] {
+                drain();
+                finished.release();
+            }))
+            break;
+        ++started;
+    }
+    drain();
+    finished.acquire(started);
 }
 
 } // namespace ReviewChunks
