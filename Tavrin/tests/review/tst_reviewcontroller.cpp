@@ -6,7 +6,10 @@
 #include "ReviewItemsModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 namespace {
@@ -470,6 +473,26 @@ private slots:
             fresh.computeHashes();
             QCOMPARE(fresh.contentHash, item.contentHash);
         }
+    }
+
+    // A large build on the only thread of the pool: its parts never wait for
+    // a pool thread, so it finishes.
+    void largeBuildOnAFullPool()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        ReviewBuildInputs inputs;
+        for (int i = 0; i < 3000; ++i)
+            inputs.entries.append(entry(QString::number(i), JournalOp::setRating));
+        QFuture<qsizetype> built = QtConcurrent::run([inputs] { return ReviewListWork::build(inputs).items.size(); });
+        const QDeadlineTimer deadline(10000);
+        while (!built.isFinished() && !deadline.hasExpired())
+            QThread::msleep(10);
+        const bool finished = built.isFinished();
+        pool->setMaxThreadCount(threads);  // frees a stalled build, so a failure ends
+        QVERIFY(finished);
+        QCOMPARE(built.result(), qsizetype(3000 * 3));
     }
 
     // The copy says "this Mac"; the apply sheets show this platform's words.
