@@ -208,6 +208,7 @@ private slots:
         int first = 0;
         int total = 0;
         int byMode[4] = {};
+        int fragments = 0;
         for (int round = 0; round < kills; ++round) {
             QVERIFY2(timer.elapsed() < budgetMs, qPrintable(QStringLiteral("only %1 kills in time").arg(round)));
             if (round % 25 == 0) {
@@ -235,12 +236,22 @@ private slots:
             acknowledged.append(child.acknowledged);
             total += int(child.acknowledged.size());
 
-            const QString journalPath = temp->path() + QStringLiteral("/journal.jsonl");
-            qint64 unreadable = -1;
-            const QList<QUuid> found = allIDs(temp->path(), &unreadable);
-            QCOMPARE(unreadable, qint64(0));
-            const QByteArray bytes = readAll(journalPath);
-            QVERIFY2(bytes.isEmpty() || bytes.endsWith('\n'), "torn last line");
+            // A kill can cut an append that never returned (the kernel copies
+            // page by page and stops at a fatal signal). Its fragment stays as
+            // an unreadable line of its own, never merged with an entry; any
+            // other unreadable line is damage.
+            const QList<QUuid> found = allIDs(temp->path());
+            JournalStore fresh(temp->path());
+            fresh.load();
+            for (const JournalStore::Line &line : fresh.lines()) {
+                if (line.entry)
+                    continue;
+                QVERIFY2(line.raw.startsWith(QLatin1Char('{')) && !line.raw.endsWith(QLatin1Char('}')),
+                         qPrintable(QStringLiteral("damaged line in round %1: %2").arg(round).arg(line.raw)));
+                ++fragments;
+            }
+            QVERIFY2(fragments <= round % 25 + 1, "more fragments than kills");
+            fragments = 0;
             QHash<QUuid, int> seen;
             for (const QUuid &id : found)
                 QVERIFY2(++seen[id] == 1, qPrintable(QStringLiteral("an entry twice in round %1").arg(round)));
