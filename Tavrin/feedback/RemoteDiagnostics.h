@@ -15,19 +15,6 @@ namespace RemoteDiagnostics {
 
 inline constexpr int maxStatusDetail = 160;
 
-[[nodiscard]] inline QString statusName(RelayStatus::Kind kind)
-{
-    switch (kind) {
-    case RelayStatus::Kind::tunnelDown: return QStringLiteral("tunnelDown");
-    case RelayStatus::Kind::failed: return QStringLiteral("failed");
-    case RelayStatus::Kind::inactive: return QStringLiteral("inactive");
-    case RelayStatus::Kind::checking: return QStringLiteral("checking");
-    case RelayStatus::Kind::connecting: return QStringLiteral("connecting");
-    case RelayStatus::Kind::active: return QStringLiteral("active");
-    }
-    return QStringLiteral("inactive");
-}
-
 template <class Relay>
 [[nodiscard]] MacDiagnosticsInfo::Remote collect(const Relay &relay, const std::optional<QString> &relayID, bool optOut,
                                                  bool ingressRunning)
@@ -35,7 +22,7 @@ template <class Relay>
     MacDiagnosticsInfo::Remote remote;
     remote.wireState = rawValue(relay.wireState());
     const auto status = relay.status();
-    remote.status = statusName(status.kind);
+    remote.status = RelayStatusRules::name(status.kind);
     if (status.kind == RelayStatus::Kind::tunnelDown || status.kind == RelayStatus::Kind::failed)
         remote.statusDetail = Graphemes::left(status.message, maxStatusDetail);
     remote.lastError = relay.lastError();

@@ -727,7 +727,7 @@ QList<ApplyReportSkippedRow> ReviewController::skippedRows(const ApplyReport &re
     // Category names as the tag library reads now; everything else as it was at the start.
     const QList<TagCategory> categories = m_hooks.inputs ? m_hooks.inputs().resolvedCategories : lookups.resolvedCategories;
     const QHash<QString, QString> categoryNames = ReviewListBuilder::categoryNames(categories);
-    const Snapshot *snapshot = lookups.snapshot.get();
+    const auto playlistNames = ReviewListWork::playlistNames(lookups.snapshot.get());
     for (const SkippedEntry &skipped : *report.skipped) {
         ApplyReportSkippedRow row;
         row.id = skipped.id;
@@ -735,10 +735,7 @@ QList<ApplyReportSkippedRow> ReviewController::skippedRows(const ApplyReport &re
         const auto found = lookups.entriesByID.constFind(skipped.id.toLower());
         if (found != lookups.entriesByID.constEnd())
             row.text = skippedEntryTitle(*found) + QStringLiteral(". ")
-                + ReviewCopy::entryDescription(*found, lookups.tagNames, lookups.colorNames,
-                                               [snapshot](const QString &id) {
-                                                   return ReviewListWork::playlistName(snapshot, id);
-                                               },
+                + ReviewCopy::entryDescription(*found, lookups.tagNames, lookups.colorNames, playlistNames,
                                                categoryNames);
         else
             row.text = QStringLiteral("Entry ") + skipped.id;

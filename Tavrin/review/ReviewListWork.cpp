@@ -82,13 +82,17 @@ qint64 trackCount(const QList<JournalEntry> &entries)
     return ids.size();
 }
 
-QString playlistName(const Snapshot *snapshot, const QString &playlistID)
+ReviewListBuilder::PlaylistNameFunction playlistNames(const Snapshot *snapshot)
 {
+    QHash<QString, QString> names;  // the first playlist of an id names it
     if (snapshot)
         for (const RBPlaylist &playlist : snapshot->playlists)
-            if (playlist.id == playlistID)
-                return playlist.name;
-    return QStringLiteral("#") + playlistID;
+            if (!names.contains(playlist.id))
+                names.insert(playlist.id, playlist.name);
+    return [names = std::move(names)](const QString &id) {
+        const auto it = names.constFind(id);
+        return it != names.constEnd() ? *it : QStringLiteral("#") + id;
+    };
 }
 
 ReviewBuildResult build(const ReviewBuildInputs &inputs)
@@ -108,11 +112,6 @@ ReviewBuildResult build(const ReviewBuildInputs &inputs)
     });
     QFuture<qint64> tracks = QtConcurrent::run([&inputs] { return trackCount(inputs.entries); });
 
-    QHash<QString, QString> playlists;  // the first playlist of an id names it
-    if (snapshot)
-        for (const RBPlaylist &playlist : snapshot->playlists)
-            if (!playlists.contains(playlist.id))
-                playlists.insert(playlist.id, playlist.name);
     const QList<TagCategory> snapshotCategories = snapshot ? snapshot->categories : QList<TagCategory>();
     result.list = ReviewListBuilder::build(
         inputs.entries,
@@ -122,10 +121,7 @@ ReviewBuildResult build(const ReviewBuildInputs &inputs)
         [&inputs](const QString &id) { return checkedTrack(inputs, id); },
         ReviewListBuilder::tagNames(snapshotCategories, inputs.resolvedCategories),
         ReviewListBuilder::colorNames(snapshot),
-        [&playlists](const QString &id) {
-            const auto it = playlists.constFind(id);
-            return it != playlists.constEnd() ? *it : QStringLiteral("#") + id;
-        },
+        playlistNames(snapshot),
         inputs.writeFileTags, ReviewListBuilder::categoryNames(inputs.resolvedCategories));
     result.items = flatten(result.list, inputs.trashFilesOnRemove);
     result.summary = summary.result();

@@ -74,8 +74,9 @@ namespace ReviewListWork {
 [[nodiscard]] ReviewListBuilder::ReviewTrackRef checkedTrack(const ReviewBuildInputs &inputs, const QString &trackID);
 // How many distinct tracks the entries touch.
 [[nodiscard]] qint64 trackCount(const QList<JournalEntry> &entries);
-// The name of the working copy's first playlist with that id, else "#" and the id.
-[[nodiscard]] QString playlistName(const Snapshot *snapshot, const QString &playlistID);
+// Names playlists by id as the working copy does: its first playlist with
+// that id, else "#" and the id.
+[[nodiscard]] ReviewListBuilder::PlaylistNameFunction playlistNames(const Snapshot *snapshot);
 // The whole build: reads files (the re-check), so never on the main thread.
 [[nodiscard]] ReviewBuildResult build(const ReviewBuildInputs &inputs);
 // Frees a result on a worker thread: a large one takes longer to free than a frame lasts.
