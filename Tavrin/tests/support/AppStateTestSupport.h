@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QString>
+#include <memory>
 
 namespace appstatetest {
 
@@ -31,6 +32,23 @@ inline bool makeDemoLibrary(int tracks = 20)
                {QStringLiteral("--home"), QDir::homePath(), QStringLiteral("--tracks"), QString::number(tracks),
                 QStringLiteral("--no-audio")});
     return demo.waitForFinished(120000) && demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0;
+}
+
+// A demo library, a data folder and a settings file under the test's home
+// folder, for a Qt Quick Test's set-up (which cannot fail a test itself).
+struct DemoHome {
+    QString dataFolder;
+    std::unique_ptr<AppDefaults> defaults;
+};
+inline DemoHome makeDemoHome(int tracks = 20)
+{
+    if (!makeDemoLibrary(tracks))
+        qWarning("demo-library failed");
+    DemoHome home;
+    home.dataFolder = QDir::homePath() + QStringLiteral("/data");
+    QDir().mkpath(home.dataFolder);
+    home.defaults = std::make_unique<AppDefaults>(QDir::homePath() + QStringLiteral("/defaults.conf"));
+    return home;
 }
 
 // A main model on the data folder that loads the demo library through the

@@ -97,7 +97,7 @@ class Setup : public QObject
     Q_OBJECT
 
 public:
-    std::unique_ptr<AppDefaults> defaults;
+    appstatetest::DemoHome home;
     AppState *state = nullptr;
     OnboardingTestHelper *helper = nullptr;
 
@@ -106,15 +106,11 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
         registerMainWindowTypes();
-        if (!appstatetest::makeDemoLibrary())
-            qWarning("demo-library failed");
-        const QString data = QDir::homePath() + QStringLiteral("/data");
-        QDir().mkpath(data);
-        defaults = std::make_unique<AppDefaults>(QDir::homePath() + QStringLiteral("/defaults.conf"));
-        state = appstatetest::makeDemoState(defaults.get(), data).release();
+        home = appstatetest::makeDemoHome();
+        state = appstatetest::makeDemoState(home.defaults.get(), home.dataFolder).release();
         helper = new OnboardingTestHelper;
         helper->state = state;
-        helper->dataFolder = data;
+        helper->dataFolder = home.dataFolder;
         QObject::connect(state->telemetry(), &TelemetryService::recordRequested, helper,
                          [this](TelemetryEvent event, qint64 count) { helper->usage[rawValue(event)] += int(count); });
         // Start-up, then a load of the library through the bridge, before any test runs.

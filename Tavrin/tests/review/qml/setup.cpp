@@ -136,7 +136,7 @@ class Setup : public QObject
     Q_OBJECT
 
 public:
-    std::unique_ptr<AppDefaults> defaults;
+    appstatetest::DemoHome home;
     AppState *state = nullptr;
     ReviewTestHelper *helper = nullptr;
 
@@ -144,14 +144,10 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
-        if (!appstatetest::makeDemoLibrary(12))
-            qWarning("demo-library failed");
-        const QString data = QDir::homePath() + QStringLiteral("/data");
-        QDir().mkpath(data);
-        defaults = std::make_unique<AppDefaults>(QDir::homePath() + QStringLiteral("/defaults.conf"));
+        home = appstatetest::makeDemoHome(12);
         helper = new ReviewTestHelper;
         helper->applications = std::make_shared<FakeApplications>();
-        state = appstatetest::makeDemoState(defaults.get(), data, helper->applications).release();
+        state = appstatetest::makeDemoState(home.defaults.get(), home.dataFolder, helper->applications).release();
         // Start-up, then a load of the library through the bridge.
         state->bootstrapLibrary();
         QObject::connect(state, &AppState::lastRefreshErrorChanged, state, [this] {
