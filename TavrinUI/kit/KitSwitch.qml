@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 
-// The settings' on/off switch: a violet track when on, a grey one that still
-// reads on a grey row when off, and a white knob that slides between them.
+// The on/off switch: a violet track when on, a grey one that still reads on
+// a grey row when off, and a white knob that slides between them. Sized by
+// the control (38 × 22 unless told). A switch that shows a model's value sets
+// `checkable: false` and answers `clicked`, so its binding stays.
 Switch {
     id: control
 
@@ -15,7 +17,9 @@ Switch {
         implicitWidth: 38
         implicitHeight: 22
         x: control.leftPadding
-        y: control.topPadding + (control.availableHeight - height) / 2
+        y: control.topPadding
+        width: control.availableWidth
+        height: control.availableHeight
         radius: height / 2
         color: control.checked ? Theme.accent
                                : Qt.rgba(Theme.primaryLabel.r, Theme.primaryLabel.g, Theme.primaryLabel.b, 0.16)

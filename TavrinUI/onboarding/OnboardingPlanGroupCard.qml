@@ -73,37 +73,19 @@ Rectangle {
             visible: root.info.hasRename === true && root.info.renameConsent === true
             width: parent.width
             spacing: 6
-            // A small switch tinted violet.
-            Item {
+            // A small switch.
+            KitSwitch {
                 id: consent
                 objectName: "consentSwitch"
-                readonly property bool checked: root.info.renameSelected === true
                 anchors.verticalCenter: parent.verticalCenter
                 width: 32
                 height: 20
+                checkable: false
+                checked: root.info.renameSelected === true
                 Accessible.role: Accessible.CheckBox
                 Accessible.name: root.info.consentText ?? ""
                 Accessible.checked: checked
-                Accessible.onPressAction: root.wizard.setCategoryConsent(root.categoryID, !checked)
-                Rectangle {
-                    anchors.fill: parent
-                    radius: height / 2
-                    color: consent.checked ? Brand.violet : Qt.rgba(Theme.primaryLabel.r, Theme.primaryLabel.g,
-                                                                     Theme.primaryLabel.b, 0.14)
-                    Behavior on color { ColorAnimation { duration: Theme.durationFast } }
-                }
-                Rectangle {
-                    width: 16
-                    height: 16
-                    radius: 8
-                    y: 2
-                    x: consent.checked ? consent.width - width - 2 : 2
-                    color: "#ffffff"
-                    border.width: 0.5
-                    border.color: Qt.rgba(0, 0, 0, 0.12)
-                    Behavior on x { NumberAnimation { duration: Theme.durationFast } }
-                }
-                TapHandler { onTapped: root.wizard.setCategoryConsent(root.categoryID, !consent.checked) }
+                onClicked: root.wizard.setCategoryConsent(root.categoryID, !checked)
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
