@@ -144,18 +144,22 @@ void JournalStore::refreshDerivedState()
                 ++unreadable;
         }
     }
-    emit linesChanged();
-    emit frozenLinesChanged();
-    if (entries != m_entries) {
+    // Every field, the revision included, is settled before the first signal:
+    // a listener that reads a cache keyed on the revision must not see the
+    // new entries under the old revision.
+    const bool entriesDiffer = entries != m_entries;
+    if (entriesDiffer)
         m_entries = std::move(entries);
-        emit entriesChanged();
-    }
-    if (unreadable != m_unreadableLineCount) {
-        m_unreadableLineCount = unreadable;
-        emit unreadableLineCountChanged();
-    }
+    const bool unreadableDiffers = unreadable != m_unreadableLineCount;
+    m_unreadableLineCount = unreadable;
     ++m_revision;
     emit revisionChanged();
+    emit linesChanged();
+    emit frozenLinesChanged();
+    if (entriesDiffer)
+        emit entriesChanged();
+    if (unreadableDiffers)
+        emit unreadableLineCountChanged();
 }
 
 void JournalStore::setLines(QList<Line> lines)
@@ -337,14 +341,15 @@ bool JournalStore::append(const JournalEntry &entry)
         m_folderFlushPending = false;
     m_ops->close(fd);
 
-    setAppendSequence(m_appendSequence + 1);
+    ++m_appendSequence;
     m_lines.append(Line{raw, entry, m_appendSequence});
     // The same result as a full refresh, without walking every line again.
     m_entries.append(entry);
-    emit linesChanged();
-    emit entriesChanged();
     ++m_revision;
     emit revisionChanged();
+    emit appendSequenceChanged();
+    emit linesChanged();
+    emit entriesChanged();
     return true;
 }
 

@@ -571,6 +571,46 @@ private slots:
         QCOMPARE(sequence.size(), 1);
     }
 
+    // Caches keyed on the revision must never pair the new entries with the
+    // old revision: every signal of a change comes after the revision rose.
+    void signalsComeAfterTheRevision_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("load") << 0;
+        QTest::newRow("append") << 1;
+        QTest::newRow("rewrite") << 2;
+        QTest::newRow("remove") << 3;
+    }
+
+    void signalsComeAfterTheRevision()
+    {
+        QFETCH(int, change);
+        writeAll(journal(), line(1));
+        JournalStore store(dir());
+        if (change != 0)
+            store.load();
+        const qint64 before = store.revision();
+        QList<std::pair<qint64, qsizetype>> seen;  // revision and entry count at each signal
+        const auto note = [&] { seen.append({store.revision(), store.entries().size()}); };
+        for (auto signal : {&JournalStore::entriesChanged, &JournalStore::linesChanged,
+                            &JournalStore::appendSequenceChanged, &JournalStore::revisionChanged})
+            connect(&store, signal, &store, note);
+        TagJournalMutation rewrite;
+        rewrite.removeIDs = {uuid(1)};
+        rewrite.append = entry(2);
+        switch (change) {
+        case 0: store.load(); break;
+        case 1: QVERIFY(store.append(entry(2))); break;
+        case 2: QVERIFY(store.apply(rewrite)); break;
+        case 3: QVERIFY(store.remove({uuid(1)})); break;
+        }
+        QVERIFY(!seen.isEmpty());
+        for (const auto &[revision, count] : seen) {
+            QCOMPARE(revision, before + 1);
+            QCOMPARE(count, store.entries().size());
+        }
+    }
+
     void duplicateIDsAffectBothLines()
     {
         writeAll(journal(), line(1) + line(2) + line(1));
