@@ -7,6 +7,8 @@
 #include "mytag/TagLibraryJournal.h"
 #include "mytag/TagLibraryRules.h"
 
+#include <algorithm>
+
 MyTagLibraryEdits::MyTagLibraryEdits(JournalStore &journal, const SnapshotStore &workingCopy, EditHooks hooks,
                                      std::function<void()> libraryChanged)
     : m_journal(journal), m_workingCopy(workingCopy), m_hooks(std::move(hooks)),
@@ -46,6 +48,40 @@ JournalEntry MyTagLibraryEdits::newEntry(JournalOp op, const QString &tagID, con
     return entry;
 }
 
+std::optional<QString> MyTagLibraryEdits::missingTargetText(JournalOp op, const QString &tagID,
+                                                           const QString &value) const
+{
+    using Error = TagLibraryRules::ValidationError;
+    const QList<TagCategory> categories = resolved().categories;
+    const auto isCategory = [&categories](const QString &id) {
+        return std::ranges::any_of(categories, [&id](const TagCategory &c) { return c.id == id; });
+    };
+    const auto isTag = [&categories](const QString &id) {
+        return std::ranges::any_of(categories, [&id](const TagCategory &c) {
+            return std::ranges::any_of(c.tags, [&id](const TagDef &t) { return t.id == id; });
+        });
+    };
+    switch (op) {
+    case JournalOp::createTag: {
+        const std::optional<CreateTagValue> created = CreateTagValue::decode(value);
+        if (!created || !isCategory(created->categoryID))
+            return Error::of(Error::Kind::unknownCategory).message();
+        return std::nullopt;
+    }
+    case JournalOp::renameTag:
+        if (isTag(tagID) || isCategory(tagID))
+            return std::nullopt;
+        return Error::of(Error::Kind::unknownTarget).message();
+    case JournalOp::moveTag:
+    case JournalOp::deleteTag:
+        if (isTag(tagID))
+            return std::nullopt;
+        return Error::of(Error::Kind::unknownTarget).message();
+    default:
+        return std::nullopt;
+    }
+}
+
 void MyTagLibraryEdits::didChange()
 {
     if (m_libraryChanged)
@@ -57,6 +93,8 @@ std::optional<QString> MyTagLibraryEdits::appendTagLibraryEntry(JournalOp op, co
 {
     if (m_hooks.isUndoingApply && m_hooks.isUndoingApply())
         return undoInProgressText;
+    if (const std::optional<QString> missing = missingTargetText(op, tagID, value))
+        return missing;
     const JournalEntry entry = newEntry(op, tagID, value, now());
     const TagJournalMutation mutation = TagLibraryJournal::mutation(entry, workingCategories(), m_journal.entries(),
                                                                     m_journal.frozenEntryIDs());

@@ -47,6 +47,10 @@ public:
 
 private:
     [[nodiscard]] TagCategoryOverlay::Resolved resolved() const;
+    // The refusal of an entry naming a tag or category that is gone once the
+    // pending edits are done; none when it names what exists.
+    [[nodiscard]] std::optional<QString> missingTargetText(JournalOp op, const QString &tagID,
+                                                           const QString &value) const;
     [[nodiscard]] QList<TagCategory> workingCategories() const;
     [[nodiscard]] JournalEntry newEntry(JournalOp op, const QString &tagID, const QString &value,
                                         const QString &ts) const;

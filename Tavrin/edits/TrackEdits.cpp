@@ -81,6 +81,11 @@ AppendOutcome TrackEdits::appendEdit(JournalOp op, const QString &trackID, const
     DiagnosticsLog::shared().increment(prefix + rawValue(op));
     if (isUndoingApply())
         return AppendOutcome::failed();
+    // An edit may only name what still exists once the pending edits are done:
+    // an entry for a vanished track, a deleted tag or an unknown playlist would
+    // sit in the Change List until an apply fails on it.
+    if (!namesExistingTargets(op, trackID, value))
+        return AppendOutcome::failed();
 
     const bool withdrawsRemoval = op == JournalOp::removeTrack && value.isEmpty();
     const CoalesceDecision decision = coalesceDecision(op, trackID, value, snapshotFieldValue(op, trackID),
@@ -114,6 +119,29 @@ AppendOutcome TrackEdits::appendEdit(JournalOp op, const QString &trackID, const
     if (withdrawsRemoval)
         return AppendOutcome::failed();
     return appendNew(op, trackID, value, prev, track);
+}
+
+bool TrackEdits::namesExistingTargets(JournalOp op, const QString &trackID, const QString &value) const
+{
+    if (!m_workingCopy.track(trackID))
+        return false;
+    switch (op) {
+    case JournalOp::addTag:
+    case JournalOp::removeTag:
+        for (const TagCategory &category : resolvedTagOverlay().categories)
+            for (const TagDef &tag : category.tags)
+                if (tag.id == value)
+                    return true;
+        return false;
+    case JournalOp::addToPlaylist: {
+        const auto snapshot = m_workingCopy.snapshot();
+        return snapshot && std::ranges::any_of(snapshot->playlists, [&value](const RBPlaylist &playlist) {
+                   return playlist.id == value && playlist.kind == RBPlaylist::Kind::playlist;
+               });
+    }
+    default:
+        return true;
+    }
 }
 
 std::optional<RemovalReason> TrackEdits::pendingRemovalReason(const QString &trackID) const

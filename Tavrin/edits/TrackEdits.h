@@ -78,6 +78,9 @@ public:
     [[nodiscard]] QString dataFolder() const;
 
 private:
+    // The track is in the working copy, and a tag or playlist the edit names
+    // exists after the pending edits.
+    [[nodiscard]] bool namesExistingTargets(JournalOp op, const QString &trackID, const QString &value) const;
     AppendOutcome appendNew(JournalOp op, const QString &trackID, const QString &value, const QString &prev,
                             const Track &track);
     [[nodiscard]] JournalEntry newEntry(JournalOp op, const QString &trackID, const QString &value,
