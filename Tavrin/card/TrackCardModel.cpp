@@ -76,6 +76,8 @@ void TrackCardModel::bind()
                       << connect(s, &AppState::artworkVersionChanged, this, &TrackCardModel::restartMediaTask)
                       << connect(s, &AppState::previewMyTagsOverrideChanged, this, &TrackCardModel::tagsChanged)
                       << connect(s->settings(), &AppSettings::myTagsEnabledChanged, this, &TrackCardModel::tagsChanged)
+                      << connect(s->settings(), &AppSettings::tagSuggestionsChanged, this, &TrackCardModel::tagsChanged)
+                      << connect(s, &AppState::tagSuggesterChanged, this, &TrackCardModel::tagsChanged)
                       << connect(s->settings(), &AppSettings::seekSkipSecondsChanged, this,
                                  &TrackCardModel::playbackChanged);
         PlayerController *player = s->player();
@@ -86,6 +88,10 @@ void TrackCardModel::bind()
     }
     refreshTrack();
     emit playbackChanged();
+    // A card coming on screen asks for suggestions: the suggester trains when
+    // its inputs moved on and no training runs yet.
+    if (m_appState && !m_trackID.isEmpty())
+        m_appState->retrainTagSuggesterIfNeeded();
 }
 
 void TrackCardModel::refreshTrack()

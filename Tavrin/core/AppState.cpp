@@ -187,6 +187,10 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
         connect(m_applyCoordinator.get(), from, this, &AppState::canShowDeckTutorialChanged);
     }
 
+    // Connected before any view: the filter and the queue are repaired before
+    // a view reads them after the write.
+    connect(m_journal, &JournalStore::revisionChanged, this, &AppState::journalDidChange);
+
     QPointer<AppState> self(this);
     m_journal->onEntriesRemoved = [self](const QList<JournalEntry> &removed) {
         if (self)
@@ -1069,16 +1073,47 @@ void AppState::noteRecentPlaylist(const QString &playlistID)
     m_settings->noteRecentPlaylist(playlistID);
 }
 
+QList<QUuid> AppState::pendingTagLibraryEntryIDs() const
+{
+    QList<QUuid> ids;
+    for (const JournalEntry &entry : m_journal->entries())
+        if (isTagLibraryOp(entry.op))
+            ids << entry.id;
+    return ids;
+}
+
+void AppState::journalDidChange()
+{
+    // Per-track edits leave the tag library alone: nothing to repair.
+    if (pendingTagLibraryEntryIDs() != m_tagLibraryEntryIDs)
+        tagLibraryDidChange();
+}
+
 void AppState::tagLibraryDidChange()
 {
+    QList<QUuid> libraryIDs = pendingTagLibraryEntryIDs();
+    const bool libraryMoved = libraryIDs != m_tagLibraryEntryIDs;
+    m_tagLibraryEntryIDs = std::move(libraryIDs);
     const TagCategoryOverlay::Resolved library = m_lookups->resolvedTagOverlay();
     // Positions go stale as criteria are removed: take the ids first.
     QStringList staleIDs;
     for (qsizetype position : TagFilterRepair::staleTagCriteria(liveFilterCriteria(), library))
         staleIDs << liveFilterCriteria().at(position).id();
+    const int revisionBefore = filterRevision();
     for (const QString &id : staleIDs)
         removeFilter(id);
     relabelTagFilters();
+    // Criteria that read tracks' tags still match other tracks now: the queue
+    // follows, once, unless a repair above already rebuilt it.
+    const bool readsTags = std::ranges::any_of(liveFilterCriteria(), [](const FilterCriterion &criterion) {
+        const FilterCriterion::Kind kind = criterion.kind();
+        return kind == FilterCriterion::Kind::myTag || kind == FilterCriterion::Kind::missingTagIn
+            || kind == FilterCriterion::Kind::untagged;
+    });
+    if (readsTags && libraryMoved && filterRevision() == revisionBefore)
+        rebuildQueue();
+    if (libraryMoved)
+        emit tagLibraryChanged();
     retrainTagSuggesterIfNeeded();
 }
 

@@ -602,6 +602,9 @@ signals:
     void libraryCachesShouldClear();
     void ambientColorChanged();
     void ambientRefreshKeyChanged();
+    // The pending tag-library entries changed (a write, a discard, an undo, an
+    // apply or a load): the live filter is repaired already.
+    void tagLibraryChanged();
 
 private:
     struct RefreshTask;
@@ -634,6 +637,9 @@ private:
     void makeDeck();
     void makeEdits();
     void healthReportStampMayHaveChanged();
+    // Every Change List write ends here first, before any view hears of it.
+    void journalDidChange();
+    [[nodiscard]] QList<QUuid> pendingTagLibraryEntryIDs() const;
 
     Dependencies m_deps;
     void makeAmbient();
@@ -676,6 +682,8 @@ private:
     bool m_activationObserverInstalled = false;
     bool m_rekordboxTooOld = false;
 
+    // The pending tag-library entries the live filter was last repaired for.
+    QList<QUuid> m_tagLibraryEntryIDs;
     std::optional<TagSuggester> m_tagSuggester;
     std::shared_ptr<BackgroundTask> m_suggesterTask;
     std::optional<SuggesterStamp> m_suggesterTrainedOn;

@@ -104,6 +104,14 @@ void FilterBarController::setAppState(AppState *state)
         m_connections << connect(m_app->deckQueue(), &DeckQueue::querySortChanged, this, &FilterBarController::sortChanged);
         m_connections << connect(m_app->snapshotStore(), &SnapshotStore::snapshotChanged, this,
                                  &FilterBarController::libraryMaybeChanged);
+        // The count reads the tracks with their pending edits, as the deck does.
+        m_connections << connect(m_app->journal(), &JournalStore::revisionChanged, this,
+                                 &FilterBarController::updateMatchLine);
+        // Tag names in the rows and menus follow the tag library.
+        m_connections << connect(m_app, &AppState::tagLibraryChanged, this, [this] {
+            refreshSuggestionRows();
+            refreshMenus();
+        });
         const auto snapshot = m_app->snapshotStore()->snapshot();
         m_libraryStamp = snapshot ? snapshot->generatedAt : QString();
     }
@@ -166,7 +174,13 @@ void FilterBarController::libraryMaybeChanged()
     if (stamp == m_libraryStamp)
         return;
     m_libraryStamp = stamp;
-    // The rows follow the new library; highlight and dismissal stay.
+    refreshSuggestionRows();
+    refreshMenus();
+}
+
+void FilterBarController::refreshSuggestionRows()
+{
+    // The rows follow the library; highlight and dismissal stay.
     const int selected = m_selectedIndex;
     const bool dismissed = m_panelDismissed;
     recomputeSuggestions();
@@ -174,7 +188,6 @@ void FilterBarController::libraryMaybeChanged()
     m_panelDismissed = dismissed;
     emit selectionChanged();
     emit panelChanged();
-    refreshMenus();
 }
 
 QVariantList FilterBarController::suggestionRows() const

@@ -182,6 +182,7 @@ signals:
 private:
     void recomputeSuggestions();
     void libraryMaybeChanged();
+    void refreshSuggestionRows();
     void updateMatchLine();
     void setPanelDismissed(bool dismissed);
     void setTextInput(const QString &name, bool active);
