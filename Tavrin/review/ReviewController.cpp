@@ -219,8 +219,10 @@ QString ReviewController::discardAllButtonTitle() const
 // The notes name this computer in this platform's words ("this Mac" in the copy).
 QStringList ReviewController::applyNotes() const
 {
-    QStringList notes = ReviewCopy::applyNotes(m_result.summary, trashFilesOnRemove(), dropboxAffected());
-    if (cloudSyncEnabled())
+    const ApplySheetInputs live{m_result.summary, dropboxAffected(), cloudSyncEnabled()};
+    const ApplySheetInputs &inputs = m_applySheetInputs ? *m_applySheetInputs : live;
+    QStringList notes = ReviewCopy::applyNotes(inputs.summary, trashFilesOnRemove(), inputs.dropboxAffected);
+    if (inputs.cloudSyncEnabled)
         notes.append(ReviewCopy::cloudSyncWarning);
     for (QString &note : notes)
         note = PlatformTerms::localized(note);
@@ -388,6 +390,17 @@ void ReviewController::setFlag(bool &field, bool value)
         return;
     field = value;
     emit viewStateChanged();
+}
+
+void ReviewController::setShowApplyFileConfirm(bool value)
+{
+    if (value == m_showApplyFileConfirm)
+        return;
+    if (value)
+        m_applySheetInputs = ApplySheetInputs{m_result.summary, dropboxAffected(), cloudSyncEnabled()};
+    else
+        m_applySheetInputs.reset();
+    setFlag(m_showApplyFileConfirm, value);
 }
 
 void ReviewController::setFlagRefreshingTimes(bool &field, bool value)

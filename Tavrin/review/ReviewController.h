@@ -179,7 +179,8 @@ public:
     [[nodiscard]] const QSet<QString> &collapsedGroups() const { return m_collapsedGroups; }
 
     void setShowApplyConfirm(bool value) { setFlag(m_showApplyConfirm, value); }
-    void setShowApplyFileConfirm(bool value) { setFlag(m_showApplyFileConfirm, value); }
+    // Opening the sheet fixes the counts and flags it shows; only the Trash toggle follows.
+    void setShowApplyFileConfirm(bool value);
     void setShowUndoConfirm(bool value) { setFlagRefreshingTimes(m_showUndoConfirm, value); }
     void setShowDiscardAllConfirm(bool value) { setFlag(m_showDiscardAllConfirm, value); }
     void setShowRekordboxRunningAlert(bool value) { setFlag(m_showRekordboxRunningAlert, value); }
@@ -266,6 +267,13 @@ private:
 
     bool m_showApplyConfirm = false;
     bool m_showApplyFileConfirm = false;
+    // What the apply confirmation sheet shows, taken when it opened.
+    struct ApplySheetInputs {
+        PendingSummary summary;
+        bool dropboxAffected = false;
+        bool cloudSyncEnabled = false;
+    };
+    std::optional<ApplySheetInputs> m_applySheetInputs;
     bool m_showUndoConfirm = false;
     bool m_showDiscardAllConfirm = false;
     bool m_showRekordboxRunningAlert = false;

@@ -507,6 +507,27 @@ private slots:
         QCOMPARE(controller.applyConfirmationMessage(), notes.constFirst());
     }
 
+    // The sheet shows what the user confirms: the counts it opened with, while
+    // the list rebuilds behind it; the short confirmation follows the list.
+    void applySheetKeepsTheCountsItOpenedWith()
+    {
+        FakeApp app;
+        app.entries = {entry(QStringLiteral("T1"), JournalOp::removeTrack, QStringLiteral("unwanted"))};
+        ReviewController controller(app.hooks());
+        rebuild(controller);
+        controller.setShowApplyFileConfirm(true);
+        const QStringList opened = controller.applyNotes();
+        QVERIFY(opened.join(u'\n').contains(QStringLiteral("1 track will be removed")));
+
+        app.entries.append(entry(QStringLiteral("T2"), JournalOp::removeTrack, QStringLiteral("unwanted")));
+        rebuild(controller);
+        QVERIFY(controller.applyConfirmationMessage().contains(QStringLiteral("2 tracks will be removed")));
+        QCOMPARE(controller.applyNotes(), opened);
+
+        controller.setShowApplyFileConfirm(false);
+        QVERIFY(controller.applyNotes().join(u'\n').contains(QStringLiteral("2 tracks will be removed")));
+    }
+
     void pendingCountTexts()
     {
         FakeApp app;
