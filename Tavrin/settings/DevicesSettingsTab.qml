@@ -40,7 +40,8 @@ ScrollView {
                 }
                 Text {
                     objectName: "companionStatus"
-                    text: root.model.companionStatusText(!!root.server && root.server.isRunning, root.server ? root.server.port : 0)
+                    text: root.model.companionStatusLine(!!root.server && root.server.isRunning, root.server ? root.server.port : 0,
+                                                         root.model.pairedDeviceCount)
                     font: Theme.body
                     color: text === "Stopped" ? Theme.secondaryLabel : Theme.label
                 }

@@ -246,9 +246,9 @@ QString SettingsViewModel::companionStatusText(bool running, std::optional<int> 
         + QStringLiteral(" paired device") + (paired == 1 ? QString() : QStringLiteral("s"));
 }
 
-QString SettingsViewModel::companionStatusText(bool running, int port) const
+QString SettingsViewModel::companionStatusLine(bool running, int port, int paired) const
 {
-    return companionStatusText(running, port > 0 ? std::optional<int>(port) : std::nullopt, pairedDeviceCount());
+    return companionStatusText(running, port > 0 ? std::optional<int>(port) : std::nullopt, paired);
 }
 
 QString SettingsViewModel::resetPairingsSentence(int n)

@@ -86,7 +86,8 @@ public:
     [[nodiscard]] QObject *companionServerObject() const;
     // The switch: stores the setting, then starts or stops the server.
     Q_INVOKABLE void setCompanionServerEnabled(bool on);
-    Q_INVOKABLE QString companionStatusText(bool running, int port) const;
+    // The paired count is an argument, so a binding follows pairing and unpairing.
+    Q_INVOKABLE QString companionStatusLine(bool running, int port, int paired) const;
     Q_INVOKABLE QString resetPairingsSentence() const { return resetPairingsSentence(pairedDeviceCount()); }
     // Empty unless the lockout ends after now.
     Q_INVOKABLE QString lockoutLine(const QDateTime &until) const;
