@@ -29,6 +29,8 @@ endfunction()
 
 set(TAVRIN_TEST_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
 set(TAVRIN_QML_TEST_MAIN ${CMAKE_CURRENT_LIST_DIR}/qml-test-main.cpp.in)
+# Support every test runner shares (QmlWarnings.h).
+set(TAVRIN_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/test-support)
 
 # tavrin_add_tests(DIR <tests-dir> LIBS <libs...>): one QtTest executable per
 # tst_*.cpp below <tests-dir>. Files named tst_<name>_*.cpp beside it that are
@@ -44,7 +46,7 @@ function(tavrin_add_tests)
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src} ${support})
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
-    target_include_directories(${name} PRIVATE ${T_DIR}/support)
+    target_include_directories(${name} PRIVATE ${T_DIR}/support ${TAVRIN_TEST_SUPPORT_DIR})
     target_compile_definitions(${name} PRIVATE
       TAVRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       TAVRIN_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
@@ -78,7 +80,8 @@ function(tavrin_add_qml_tests)
   endif()
   file(CONFIGURE OUTPUT ${main} CONTENT "${body}")
   add_executable(${T_NAME} ${main})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::QuickTest Qt6::Qml Qt6::Quick)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::QuickTest Qt6::Qml Qt6::Quick Qt6::Test)
+  target_include_directories(${T_NAME} PRIVATE ${TAVRIN_TEST_SUPPORT_DIR})
   # A setup of its own may share the module's C++ test support.
   if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
     target_include_directories(${T_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)

@@ -10,7 +10,9 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qttest
   qml6-module-qtquick-templates qml6-module-qtquick-dialogs qml6-module-qtmultimedia
-  qml6-module-qtqml-models qml6-module-qtquick-shapes
+  qml6-module-qtqml-models qml6-module-qtquick-shapes qml6-module-qtqml
+  # The Qt Quick file dialog's own module; the desktop's dialogs where there is one.
+  qml6-module-qt-labs-folderlistmodel qt6-xdgdesktopportal-platformtheme qt6-gtk-platformtheme
   libqt6svg6 libgl-dev libxkbcommon-dev
   libsimdjson-dev zlib1g-dev libsqlite3-dev sqlite3 libtag1-dev libqrencode-dev zbar-tools
   libavahi-client-dev libssl-dev libarchive-dev

@@ -16,8 +16,6 @@ ReviewDialog {
     signal openBackupRequested()
 
     width: 520
-    // Only "Close" ends the report; Escape does not.
-    closePolicy: Popup.NoAutoClose
 
     contentItem: ColumnLayout {
         spacing: 16

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import TavrinUI
 import "../settings"
+import "../updater"
 
 // The settings window: four tabs, 680 wide, as tall as the selected tab's form.
 ApplicationWindow {
@@ -23,6 +24,12 @@ ApplicationWindow {
         anchors.fill: parent
         appState: window.sharedState
         onMainWindowRequested: tavrinApp.bringMainWindowForward()
+    }
+    // The answer to an update check asked for here, over this window.
+    UpdateResultAlert {
+        readonly property var updater: window.sharedState.updateChecker
+        alert: window.visible && updater.alert.window === "settings" ? updater.alert : ({})
+        onAnswered: index => updater.respondToAlert(index)
     }
     // Shown again: a stored request picks its tab. Closed: the QR sheet goes
     // with it, which ends its pairing.

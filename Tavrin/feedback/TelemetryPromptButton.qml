@@ -67,6 +67,14 @@ ToolbarPill {
         onClosed: pill.showPopover = false
         background: PopoverBackground {}
 
+        // Opened by itself, it may not hold the keys: Escape closes it anyway.
+        Shortcut {
+            sequence: "Escape"
+            enabled: popover.opened
+            onActivated: popover.close()
+            onActivatedAmbiguously: popover.close()
+        }
+
         contentItem: ColumnLayout {
             spacing: 8
             TelemetryConsentCard {

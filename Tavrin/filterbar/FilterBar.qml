@@ -73,6 +73,8 @@ FocusScope {
                         visible: pillHover.hovered && !field.activeFocus
                         delay: Theme.tooltipDelay
                         width: Math.min(implicitWidth, omnibox.width)
+                        // Centred by its own width: the style centres the unwrapped one.
+                        x: (omnibox.width - width) / 2
                         text: qsTr("Search and quick filters: free text, number = BPM, 8a = key, artist:/title:/genre:/bpm:/key:/energy:/rating:/playlist:/missing:. Return adds the filter, Backspace in the empty field removes the last chip")
                     }
 

@@ -53,8 +53,6 @@ Menu {
         rows.start = 0
         rows.nodes = []
         rows.rebuild()
-        while (addMenu.count > 0)
-            addMenu.takeItem(0).destroy()
         const sections = [[qsTr("Recently Used"), content.recent], [qsTr("Suggestions"), content.suggested]]
         sections.filter(s => s[1].length > 0).forEach(s => {
             if (addMenu.count > 0)

@@ -18,7 +18,8 @@ QtObject {
 
     signal selected(var node)
 
-    // The folder submenus made last time (rows go with takeItem).
+    // The folder submenus made last time; their rows in `menu` are the menu's
+    // own, so only the menu may destroy them (removeItem).
     property var made: []
     readonly property Component row: Component {
         PlainMenuItem {}
@@ -34,7 +35,7 @@ QtObject {
 
     function rebuild() {
         while (menu.count > start)
-            menu.takeItem(start).destroy()
+            menu.removeItem(menu.itemAt(start))
         made.forEach(o => o.destroy())
         made = []
         nodes.forEach(node => node.isFolder ? made.push(addFolder(node)) : addRow(menu, node))

@@ -158,10 +158,11 @@ Item {
         }
     }
 
-    // The answer to an update check or action.
+    // The answer to an update check or action the main window asked for
+    // (the settings window shows its own).
     UpdateResultAlert {
         readonly property var updater: rootModel.updater
-        alert: updater ? updater.alert : ({})
+        alert: updater && updater.alert.window !== "settings" ? updater.alert : ({})
         onAnswered: index => updater.respondToAlert(index)
     }
 

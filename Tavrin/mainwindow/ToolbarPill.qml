@@ -11,6 +11,11 @@ AbstractButton {
     property string helpText
     // While the item's own popover is open its tooltip would cover it.
     property bool tipSuppressed: false
+    // A click hides the tip until the pointer leaves, so it never covers the
+    // menu or popover the click opened.
+    property bool tipDismissed: false
+    onPressed: tipDismissed = true
+    onHoveredChanged: if (!hovered) tipDismissed = false
 
     implicitHeight: Theme.toolbarPillHeight
     implicitWidth: Math.max(implicitContentWidth + leftPadding + rightPadding, 2 * Theme.toolbarPillPadding)
@@ -25,10 +30,12 @@ AbstractButton {
     // Wraps like a desktop tooltip instead of running across the window.
     ToolTip {
         objectName: "toolbarPillTip"
-        visible: control.hovered && control.helpText !== "" && !control.tipSuppressed
+        visible: control.hovered && control.helpText !== "" && !control.tipSuppressed && !control.tipDismissed
         delay: Theme.tooltipDelay
         text: control.helpText
         width: Math.min(implicitWidth, 340)
+        // Centred by its own width: the style centres the unwrapped one.
+        x: (control.width - width) / 2
     }
 
     background: Rectangle {

@@ -133,8 +133,8 @@ ScrollView {
             restartEnabled: !root.updater.isWaitingToInstall
             statusText: root.updater.settingsStatusText
             onAutomaticallyDownloadsToggled: on => root.updater.automaticallyDownloads = on
-            onCheckClicked: root.updater.checkForUpdatesInteractively()
-            onRestartClicked: root.updater.installNow()
+            onCheckClicked: root.updater.checkForUpdatesInteractively("settings")
+            onRestartClicked: root.updater.installNow("settings")
         }
         SettingsSection {
             title: "Getting Started"

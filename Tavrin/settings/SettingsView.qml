@@ -91,15 +91,8 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: Theme.spacingL
-        sourceComponent: {
-            switch (viewModel.selectedTab) {
-            case "General": return generalTab
-            case "Library": return libraryTab
-            case "Files": return filesTab
-            case "iPhone & iPad": return devicesTab
-            }
-            return null
-        }
+        sourceComponent: ({ "General": generalTab, "Library": libraryTab, "Files": filesTab,
+                            "iPhone & iPad": devicesTab })[viewModel.selectedTab] ?? null
     }
     Component {
         id: generalTab

@@ -262,7 +262,8 @@ QVariantMap AppUpdater::alert() const
     if (!m_alert)
         return {};
     const UpdateFaces::Alert a = UpdateFaces::alertFor(*m_alert, m_systemName);
-    return {{QStringLiteral("title"), a.title}, {QStringLiteral("message"), a.message}, {QStringLiteral("buttons"), a.buttons}};
+    return {{QStringLiteral("title"), a.title}, {QStringLiteral("message"), a.message}, {QStringLiteral("buttons"), a.buttons},
+            {QStringLiteral("window"), m_alertWindow}};
 }
 
 // ---------------------------------------------------------------------------
@@ -952,8 +953,9 @@ void AppUpdater::handleTermination()
 // ---------------------------------------------------------------------------
 // The user's actions
 
-void AppUpdater::checkForUpdatesInteractively()
+void AppUpdater::checkForUpdatesInteractively(const QString &window)
 {
+    m_requestWindow = window;
     QPointer<AppUpdater> self(this);
     checkNow([self](const ManualResult &result) {
         if (self)
@@ -963,6 +965,7 @@ void AppUpdater::checkForUpdatesInteractively()
 
 void AppUpdater::downloadAvailableUpdate()
 {
+    m_requestWindow.clear();
     if (!m_available)
         return;
     const ReleaseInfo r = *m_available;
@@ -1002,8 +1005,9 @@ void AppUpdater::openReleaseNotes()
         QDesktopServices::openUrl(QUrl(url));
 }
 
-void AppUpdater::installNow()
+void AppUpdater::installNow(const QString &window)
 {
+    m_requestWindow = window;
     if (m_state.kind != Kind::readyToInstall)
         return;
     const ReleaseInfo r = m_state.release;
@@ -1052,6 +1056,7 @@ void AppUpdater::pollWaiting()
 void AppUpdater::presentManualResult(const ManualResult &result)
 {
     m_alert = result;
+    m_alertWindow = m_requestWindow;
     emit alertChanged();
 }
 

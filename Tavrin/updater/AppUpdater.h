@@ -152,10 +152,12 @@ public:
     void handleTermination();
 
     // The user's actions.
-    Q_INVOKABLE void checkForUpdatesInteractively();
+    // `window` names the window that asked ("settings"; empty: the main
+    // window): the alert that answers carries it, so it opens there.
+    Q_INVOKABLE void checkForUpdatesInteractively(const QString &window = {});
     Q_INVOKABLE void downloadAvailableUpdate();
     Q_INVOKABLE void openDownloadPage();
-    Q_INVOKABLE void installNow();
+    Q_INVOKABLE void installNow(const QString &window = {});
     Q_INVOKABLE void openReleaseNotes();
     void startWaitTask();
     // One pass of the wait task (its timer calls it).
@@ -215,4 +217,6 @@ private:
     bool m_checkRunning = false;
     QList<std::function<void(CheckResult)>> m_checkWaiters;
     std::optional<ManualResult> m_alert;
+    QString m_requestWindow;
+    QString m_alertWindow;
 };

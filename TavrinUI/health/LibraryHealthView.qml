@@ -258,12 +258,8 @@ FocusScope {
                             visible: pillarArea.wide
                             spacing: Theme.healthPillarSpacing
                             // Cards of one row share the height of the tallest.
-                            readonly property real tallest: {
-                                let h = 0
-                                for (let i = 0; i < pillarRepeater.count; ++i)
-                                    h = Math.max(h, pillarRepeater.itemAt(i).implicitHeight)
-                                return h
-                            }
+                            readonly property real tallest: Array.from({ length: pillarRepeater.count },
+                                (_, i) => pillarRepeater.itemAt(i)?.implicitHeight ?? 0).reduce((a, b) => Math.max(a, b), 0)
                             Repeater {
                                 id: pillarRepeater
                                 model: pillarArea.wide ? healthModel.pillars : null

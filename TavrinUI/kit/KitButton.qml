@@ -64,17 +64,10 @@ Button {
         }
     }
 
-    readonly property color prominentFill: {
-        const base = Theme.usesGlass ? Qt.rgba(tint.r, tint.g, tint.b, 0.85) : tint
-        if (down)
-            return Qt.darker(base, 1.18)
-        return hovered ? Qt.lighter(base, 1.08) : base
-    }
-    readonly property color plainFill: {
-        if (Theme.usesGlass)
-            return down ? Theme.regularMaterial : Theme.thinMaterial
-        if (Theme.dark)
-            return Qt.rgba(1, 1, 1, down ? 0.24 : (hovered ? 0.19 : 0.15))
-        return down ? "#e0e0e0" : (hovered ? "#f7f7f7" : "#ffffff")
-    }
+    readonly property color prominentBase: Theme.usesGlass ? Qt.rgba(tint.r, tint.g, tint.b, 0.85) : tint
+    readonly property color prominentFill: down ? Qt.darker(prominentBase, 1.18)
+                                                : hovered ? Qt.lighter(prominentBase, 1.08) : prominentBase
+    readonly property color plainFill: Theme.usesGlass ? (down ? Theme.regularMaterial : Theme.thinMaterial)
+        : Theme.dark ? Qt.rgba(1, 1, 1, down ? 0.24 : (hovered ? 0.19 : 0.15))
+        : down ? "#e0e0e0" : (hovered ? "#f7f7f7" : "#ffffff")
 }

@@ -24,16 +24,13 @@ Item {
     readonly property real time: clock.time
     readonly property var points: KitMotion.meshPoints(time, period)
     // Row by row from the top left; W is the window background.
-    readonly property var colors: {
-        const w = Theme.windowBackground
-        if (vivid)
-            return [Brand.indigo, w, Brand.violet,
-                    w, Qt.rgba(Brand.magenta.r, Brand.magenta.g, Brand.magenta.b, 0.8), w,
-                    Brand.violet, w, Brand.pink]
-        return [Brand.indigo, Brand.violet, Brand.magenta,
-                Brand.violet, Qt.rgba(Brand.indigo.r, Brand.indigo.g, Brand.indigo.b, 0.6), Brand.pink,
-                Brand.magenta, Brand.pink, Brand.indigo]
-    }
+    readonly property var colors: vivid
+        ? [Brand.indigo, Theme.windowBackground, Brand.violet,
+           Theme.windowBackground, Qt.rgba(Brand.magenta.r, Brand.magenta.g, Brand.magenta.b, 0.8), Theme.windowBackground,
+           Brand.violet, Theme.windowBackground, Brand.pink]
+        : [Brand.indigo, Brand.violet, Brand.magenta,
+           Brand.violet, Qt.rgba(Brand.indigo.r, Brand.indigo.g, Brand.indigo.b, 0.6), Brand.pink,
+           Brand.magenta, Brand.pink, Brand.indigo]
 
     enabled: false
     Accessible.ignored: true

@@ -18,16 +18,10 @@ Item {
     property real tallest: 0
 
     objectName: "templateChooser"
-    implicitHeight: {
-        if (arrangement === "row")
-            return tallest
-        if (arrangement === "twoRows")
-            return 2 * tallest + gap
-        let total = 0
-        for (let i = 0; i < repeater.count; ++i)
-            total += (repeater.itemAt(i)?.implicitHeight ?? 0)
-        return total + Math.max(0, repeater.count - 1) * gap
-    }
+    implicitHeight: arrangement === "row" ? tallest
+        : arrangement === "twoRows" ? 2 * tallest + gap
+        : Array.from({ length: repeater.count }, (_, i) => repeater.itemAt(i)?.implicitHeight ?? 0)
+              .reduce((total, h) => total + h, 0) + Math.max(0, repeater.count - 1) * gap
 
     function measure() {
         let most = 0
@@ -56,16 +50,10 @@ Item {
             objectName: "template_" + modelData.name
             width: (root.width - (inRow - 1) * root.gap) / inRow
             x: column * (width + root.gap)
-            y: {
-                if (root.arrangement === "row")
-                    return 0
-                if (root.arrangement === "twoRows")
-                    return rowIndex * (root.tallest + root.gap)
-                let top = 0
-                for (let i = 0; i < index; ++i)
-                    top += (repeater.itemAt(i)?.implicitHeight ?? 0) + root.gap
-                return top
-            }
+            y: root.arrangement === "row" ? 0
+                : root.arrangement === "twoRows" ? rowIndex * (root.tallest + root.gap)
+                : Array.from({ length: index }, (_, i) => (repeater.itemAt(i)?.implicitHeight ?? 0) + root.gap)
+                      .reduce((top, h) => top + h, 0)
             implicitHeight: content.implicitHeight + 20
             height: root.arrangement === "column" ? implicitHeight : root.tallest
             onImplicitHeightChanged: root.measure()

@@ -306,14 +306,11 @@ Item {
         onClosed: root.deleteCandidate = null
 
         readonly property string tagName: root.deleteCandidate ? root.deleteCandidate.tag.name : ""
-        readonly property string message: {
-            const candidate = root.deleteCandidate
-            if (!candidate)
-                return ""
-            const id = candidate.tag.id
-            const playlists = root.smartPlaylists === null ? null : (root.smartPlaylists[id] ?? [])
-            return TagManagerCopy.deleteMessage(root.usage[id] ?? 0, playlists)
-        }
+        readonly property string message: root.deleteCandidate
+            ? TagManagerCopy.deleteMessage(root.usage[root.deleteCandidate.tag.id] ?? 0,
+                                           root.smartPlaylists === null ? null
+                                               : (root.smartPlaylists[root.deleteCandidate.tag.id] ?? []))
+            : ""
 
         background: Rectangle {
             color: Theme.windowBackground

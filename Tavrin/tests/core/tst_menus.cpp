@@ -3,6 +3,7 @@
 #include "AppDefaults.h"
 #include "AppDelegate.h"
 #include "AppState.h"
+#include "QmlWarnings.h"
 #include "TavrinApp.h"
 
 #include <QDir>
@@ -94,6 +95,7 @@ class TestMenus : public QObject
 private slots:
     void init()
     {
+        QmlWarnings::failOnLoggedQmlWarnings();
         m_folder = std::make_unique<QTemporaryDir>();
         QDir(m_folder->path()).mkpath(QStringLiteral("data"));
         m_defaults = std::make_unique<AppDefaults>(m_folder->filePath(QStringLiteral("defaults.conf")));

@@ -523,9 +523,11 @@ private slots:
         rig.feed(r);
         AppUpdater &u = rig.make();
         QSignalSpy alerts(&u, &AppUpdater::alertChanged);
-        u.checkForUpdatesInteractively();
+        u.checkForUpdatesInteractively(QStringLiteral("settings"));
         QTRY_VERIFY(!u.alert().isEmpty());
         QCOMPARE(u.alert().value(QStringLiteral("title")).toString(), QStringLiteral("Tavrin 2.0 Is Available"));
+        // The answer opens on the window that asked.
+        QCOMPARE(u.alert().value(QStringLiteral("window")).toString(), QStringLiteral("settings"));
         u.respondToAlert(0);  // "Download Update"
         QVERIFY(u.alert().isEmpty());
         QCOMPARE(u.state().kind, Kind::downloading);
@@ -534,6 +536,7 @@ private slots:
         QTRY_COMPARE(u.state().kind, Kind::readyToInstall);
         u.checkForUpdatesInteractively();
         QCOMPARE(u.alert().value(QStringLiteral("title")).toString(), QStringLiteral("Tavrin 2.0 Is Ready"));
+        QCOMPARE(u.alert().value(QStringLiteral("window")).toString(), QString());
         u.respondToAlert(1);  // "Later"
         QVERIFY(u.readyHintDismissed());
         QVERIFY(!u.showsToolbarButton());

@@ -27,6 +27,11 @@ Item {
         id: promptComponent
         TelemetryPromptButton { x: 600; y: 10; openDelay: 200 }
     }
+    // Takes every key, as the deck does when it takes the focus back.
+    Item {
+        id: keyTaker
+        Keys.onPressed: (event) => event.accepted = true
+    }
 
     TestCase {
         name: "FeedbackSheet"
@@ -108,7 +113,9 @@ Item {
             verify(!telemetry.promptShown)
             tryCompare(popover, "opened", true)
             verify(telemetry.promptShown)
-            // Escape dismisses it; the button stays and opens it again.
+            // Escape dismisses it, even with the keys elsewhere; the button
+            // stays and opens it again.
+            keyTaker.forceActiveFocus()
             keyClick(Qt.Key_Escape)
             tryCompare(popover, "opened", false)
             verify(!button.showPopover)

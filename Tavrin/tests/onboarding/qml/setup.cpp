@@ -1,6 +1,7 @@
 // The setup assistant's Qt Quick Test: its sheet on the real main model over a
 // generated demo library loaded by the real bridge, and a helper that reads
 // what the walk left behind (Change List file, settings, usage counts asked for).
+#include "QmlWarnings.h"
 #include "AppDefaults.h"
 #include "AppState.h"
 #include "AppStateTestSupport.h"
@@ -104,6 +105,7 @@ public:
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlWarnings::watch(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         registerMainWindowTypes();
         home = appstatetest::makeDemoHome();

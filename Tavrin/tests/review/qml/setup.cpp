@@ -1,6 +1,7 @@
 // The review tab's Qt Quick Test: the real main model on a generated demo
 // library with the real bridge, a faked rekordbox process, and a helper that
 // makes edits of every kind through the model.
+#include "QmlWarnings.h"
 #include "AppDefaults.h"
 #include "AppState.h"
 #include "AppStateTestSupport.h"
@@ -143,6 +144,7 @@ public:
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlWarnings::watch(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         home = appstatetest::makeDemoHome(12);
         helper = new ReviewTestHelper;

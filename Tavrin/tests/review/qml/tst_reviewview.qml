@@ -228,9 +228,6 @@ Item {
             compare(findChild(report, "reportTitle").text, "Apply Complete")
             tryVerify(() => !overlay.visible)
             shot("report-sheet")
-            // Escape does not close the report.
-            keyClick(Qt.Key_Escape)
-            verify(report.opened)
             tryVerify(() => findChild(report, "undoLastApplyButton").visible, 10000)
             mouseClick(findChild(report, "undoLastApplyButton"))
             const undo = findChild(view, "undoConfirmSheet")
@@ -273,8 +270,10 @@ Item {
             tryVerify(() => report.opened, 60000)
             compare(findChild(report, "reportTitle").text, "Dry Run Report")
             verify(!findChild(report, "undoLastApplyButton").visible)
-            mouseClick(findChild(report, "closeButton"))
+            // Escape closes it as "Close" does.
+            keyClick(Qt.Key_Escape)
             tryVerify(() => !report.opened)
+            verify(!reviewController.hasPresentedReport)
             compare(reviewTest.entryCount(), before)
         }
 

@@ -1,6 +1,7 @@
 // The tag manager window's Qt Quick Test: the real main model over a small
 // library with four My Tag categories in a temporary folder, and a harness
 // that reads back what the window wrote to the Change List.
+#include "QmlWarnings.h"
 #include "AppDefaults.h"
 #include "AppSettings.h"
 #include "AppState.h"
@@ -152,6 +153,7 @@ public slots:
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlWarnings::watch(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         registerMainWindowTypes();
         registerSwipeDeckTypes(engine);

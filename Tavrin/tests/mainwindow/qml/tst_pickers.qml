@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Tavrin.MainWindow
+import "../../../mainwindow"
+import "../../../settings"
+
+// Every file and folder picker opens and is cancelled. Offscreen there is no
+// desktop dialog, so these are Qt Quick's own, which need modules of their own.
+Item {
+    id: top
+    width: 1340
+    height: 900
+
+    Component {
+        id: rootComponent
+        RootView {
+            anchors.fill: parent
+        }
+    }
+    Component {
+        id: settingsComponent
+        SettingsView {}
+    }
+
+    TestCase {
+        name: "Pickers"
+        when: windowShown
+
+        function host(kind) {
+            const app = mainWindowTest.makeAppState()
+            if (kind === "settings") {
+                const view = createTemporaryObject(settingsComponent, top, { appState: app })
+                mouseClick(findChild(view, "settingsTab_Library"))
+                return view
+            }
+            return createTemporaryObject(rootComponent, top, { app: app, runner: mainWindowTest.makeRunner() })
+        }
+
+        function test_opensAndCancels_data() {
+            return [
+                { tag: "welcome: database", host: "root", name: "welcomeDbImporter" },
+                { tag: "welcome: bridge folder", host: "root", name: "welcomeBridgeDirImporter" },
+                { tag: "library popover: database", host: "root", name: "dbImporter" },
+                { tag: "settings: database", host: "settings", name: "dbImporter" },
+                { tag: "settings: bridge folder", host: "settings", name: "bridgeDirImporter" },
+            ]
+        }
+
+        function test_opensAndCancels(data) {
+            const view = host(data.host)
+            verify(view)
+            const picker = findChild(view, data.name)
+            verify(picker, data.name)
+            for (let n = 0; n < 2; ++n) {
+                picker.open()
+                tryVerify(() => picker.visible)
+                picker.reject()
+                tryVerify(() => !picker.visible)
+            }
+        }
+    }
+}
