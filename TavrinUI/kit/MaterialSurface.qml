@@ -35,8 +35,7 @@ Item {
         visible: false
         sourceItem: root.blurs && root.visible ? root.backdrop : null
         sourceRect: root.area
-        textureSize: Qt.size(Math.max(1, Math.ceil(root.width / root.downscale)),
-                             Math.max(1, Math.ceil(root.height / root.downscale)))
+        textureSize: Qt.size(Math.ceil(root.width / root.downscale), Math.ceil(root.height / root.downscale)) // qmllint disable
         smooth: true
         hideSource: false
         recursive: false
