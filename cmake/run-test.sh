@@ -8,6 +8,6 @@ export HOME="$tmp/home" XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" 
        XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/run" TMPDIR="$tmp/tmp"
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
 mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=offscreen TAVRIN_TEST=1
+export QT_QPA_PLATFORM=offscreen TAVRIN_TEST=1 QT_QUICK_CONTROLS_STYLE=TavrinStyle
 "$@"
 exit $?

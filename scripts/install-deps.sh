@@ -18,7 +18,7 @@ PACKAGES=(
   libavahi-client-dev libssl-dev libarchive-dev
   openssh-client python3-minimal
   libbenchmark-dev ffmpeg xvfb xauth
-  fonts-inter qml6-module-qt5compat-graphicaleffects qt6-shadertools-dev
+  fonts-inter fonts-roboto-unhinted qml6-module-qt5compat-graphicaleffects qt6-shadertools-dev
   gstreamer1.0-plugins-good gstreamer1.0-libav
 )
 

@@ -55,8 +55,9 @@ TrashResult trashRemovedFiles(const QList<TrashPlanItem> &plan, const QHash<QStr
             continue;
         }
         if (trash.isEmpty()) {
-            result.warnings << PlatformTerms::localized(QStringLiteral("Trash location unknown: ") + item.path
-                                                        + QStringLiteral(". Restore it in Finder."));
+            // Only our own words are localized: the path is the user's and stays as it is.
+            result.warnings << QStringLiteral("Trash location unknown: ") + item.path
+                                   + PlatformTerms::localized(QStringLiteral(". Restore it in Finder."));
         }
         result.trashed << TrashedFile{item.trackID, item.path, trash};
     }

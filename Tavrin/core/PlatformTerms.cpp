@@ -102,13 +102,28 @@ QString localized(const QString &text)
 {
     QString result = text;
     result.replace(QStringLiteral("~/Library/Application Support/Tavrin"), dataFolderPath());
+    // The privacy pane that grants folder access does not exist here: what keeps a
+    // file unreadable is its permissions or its drive's mount.
+    result.replace(QStringLiteral("Open System Settings, Privacy & Security, Files & Folders, allow Tavrin, then try "
+                                  "again."),
+                   QStringLiteral("Check that your user may read the rekordbox folder and its files (their "
+                                  "permissions) and that their drive is mounted, then try again."));
+    result.replace(QStringLiteral("allow Tavrin to access it in System Settings, Privacy & Security, Files & Folders."),
+                   QStringLiteral("check that your user may read it (the file's permissions) and that the drive is "
+                                  "mounted."));
     result.replace(QStringLiteral("System Settings"), systemSettings());
+    result.replace(QStringLiteral("in Finder"), QStringLiteral("in the ") + fileManager());
     result.replace(QStringLiteral("Finder"), fileManager());
     result.replace(QStringLiteral("macOS"), operatingSystem());
-    // The Mac this runs on is a computer here; the case of the phrase is kept.
+    // The Mac this runs on is a computer here. "Your Mac" opens a sentence in
+    // running text and stays capitalised only inside a title.
+    static const QRegularExpression sentenceYourMac(QStringLiteral("(^|[.!?:]\s+)Your Mac\b"));
+    result.replace(sentenceYourMac, QStringLiteral("\1Your computer"));
     result.replace(QStringLiteral("Your Mac"), QStringLiteral("Your Computer"));
     result.replace(QStringLiteral("your Mac"), QStringLiteral("your computer"));
     result.replace(QStringLiteral("this Mac"), QStringLiteral("this computer"));
+    result.replace(QStringLiteral("the Mac"), QStringLiteral("the computer"));
+    result.replace(QStringLiteral("No Mac"), QStringLiteral("No computer"));
     static const QRegularExpression shortcuts(QStringLiteral("[\u2303\u2325\u21E7\u2318]+[^\\s\u2303\u2325\u21E7\u2318]"));
     QString out;
     qsizetype last = 0;

@@ -220,7 +220,8 @@ int TavrinApp::run(int argc, char *argv[])
     QGuiApplication::setOrganizationDomain(QStringLiteral("tavrin.com"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tavrin"));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The kit's style: its own menus, check boxes and tool tips, Basic for the rest.
+    QQuickStyle::setStyle(QStringLiteral("TavrinStyle"));
     // A crash leaves a report the diagnostics can list.
     CrashHandler::install(CrashHandler::defaultFolder(), QStringLiteral("tavrin"));
 

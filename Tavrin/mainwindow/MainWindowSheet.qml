@@ -24,10 +24,7 @@ Dialog {
     onPresentedChanged: presented ? open() : close()
     Component.onCompleted: if (presented) open()
     onClosed: if (presented) sheet.dismissed()
-    background: Rectangle {
-        radius: Theme.panelRadius
-        color: Theme.windowBackground
-        border.width: 1
-        border.color: Theme.separator
+    background: MaterialSurface {
+        tint: Theme.thickMaterial
     }
 }

@@ -91,16 +91,6 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: Theme.spacingS
 
-            // Asks once for consent to the usage statistics; made while due,
-            // so its delayed opening ends with it.
-            Loader {
-                objectName: "telemetryPromptSlot"
-                active: rootModel.showsTelemetryPromptButton
-                visible: active
-                sourceComponent: TelemetryPromptButton {
-                    app: root.app
-                }
-            }
             UpdateToolbarButton {
                 readonly property var updater: rootModel.updater
                 visible: !!updater && updater.showsToolbarButton
@@ -110,6 +100,16 @@ Item {
                 onRestartClicked: updater.installNow()
                 onLaterClicked: updater.readyHintDismissed = true
                 onNotesClicked: updater.openReleaseNotes()
+            }
+            // Asks once for consent to the usage statistics; made while due,
+            // so its delayed opening ends with it.
+            Loader {
+                objectName: "telemetryPromptSlot"
+                active: rootModel.showsTelemetryPromptButton
+                visible: active
+                sourceComponent: TelemetryPromptButton {
+                    app: root.app
+                }
             }
             SessionProgressItem {
                 session: sessionProgress

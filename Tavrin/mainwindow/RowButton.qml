@@ -2,29 +2,24 @@ import QtQuick
 import QtQuick.Controls
 import TavrinUI
 
-// The menu-row button of the application's popovers: full width, a soft
-// highlight under the pointer, red for the destructive role.
-ItemDelegate {
+// The row-style button of popovers, settings and update views: the kit's plain
+// button, at least 160 wide, its one-line title centred, red for the
+// destructive role.
+KitButton {
     id: control
 
     property string role: ""   // "", "destructive" or "cancel"
 
-    implicitHeight: 28
-    leftPadding: Theme.spacingS
-    rightPadding: Theme.spacingS
-    hoverEnabled: true
-    opacity: enabled ? 1 : 0.45
+    implicitWidth: Math.max(Theme.rowButtonMinWidth, implicitContentWidth + leftPadding + rightPadding)
 
     contentItem: Label {
         text: control.text
         textFormat: Text.PlainText
-        font: Theme.body
+        font: control.font
         color: control.role === "destructive" ? Theme.red : Theme.label
+        horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+        maximumLineCount: 1
         elide: Text.ElideRight
-    }
-    background: Rectangle {
-        radius: Theme.smallRadius
-        color: control.down ? Theme.fill : (control.hovered ? Theme.secondaryFill : "transparent")
     }
 }

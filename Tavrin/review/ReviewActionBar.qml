@@ -87,7 +87,7 @@ Rectangle {
                 id: history
                 controller: bar.controller
                 x: (historyButton.width - width) / 2
-                y: -height - 8
+                y: -height - Theme.popoverArrowSize - 2
             }
         }
         GlassButton {

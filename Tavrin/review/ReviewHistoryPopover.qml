@@ -18,11 +18,9 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
     onClosed: controller.showHistoryPopover = false
 
-    background: Rectangle {
-        radius: Theme.panelRadius
-        color: Theme.windowBackground
-        border.width: 1
-        border.color: Theme.separator
+    // Opens above its button: the arrow points down at it.
+    background: PopoverBackground {
+        arrowEdge: Qt.BottomEdge
     }
 
     contentItem: ColumnLayout {

@@ -48,7 +48,8 @@ ColumnLayout {
             selectByMouse: true
             text: root.versionLine
             textFormat: TextEdit.PlainText
-            font: Theme.callout
+            font.family: Theme.digitsFamily
+            font.pixelSize: Theme.calloutSize
             color: Theme.secondaryLabel
         }
         Text {
@@ -65,6 +66,24 @@ ColumnLayout {
             text: "I made Tavrin because tidying a big library felt like paperwork. One track at a time, in your own words, it becomes listening again."
             font: Theme.callout
             color: Theme.secondaryLabel
+        }
+        Row {
+            objectName: "socialLink"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 2
+            spacing: 4
+            Accessible.role: Accessible.Link
+            Accessible.name: socialLabel.text
+            Icon { anchors.verticalCenter: parent.verticalCenter; name: "camera"; size: Theme.calloutSize + 2; color: Brand.violet }
+            Text {
+                id: socialLabel
+                text: SocialLinks.handle + " on Instagram"
+                textFormat: Text.PlainText
+                font: Theme.calloutMedium
+                color: Brand.violet
+            }
+            TapHandler { onTapped: root.linkRequested(SocialLinks.profileURL) }
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
         }
     }
     Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator; opacity: 0.5 }
@@ -100,14 +119,17 @@ ColumnLayout {
         }
     }
     RowLayout {
+        id: buttonRow
+        // The three share the row's width equally, whatever their titles.
+        readonly property real buttonWidth: (width - 2 * spacing) / 3
         Layout.fillWidth: true
         Layout.leftMargin: 28
         Layout.rightMargin: 28
         Layout.bottomMargin: 18
         spacing: 10
-        GlassButton { objectName: "websiteButton"; Layout.fillWidth: true; large: true; text: "Website"; onClicked: root.linkRequested("https://tavrin.com") }
-        GlassButton { objectName: "helpButton"; Layout.fillWidth: true; large: true; text: "Help"; onClicked: root.linkRequested("https://tavrin.com/help") }
-        GlassButton { objectName: "legalButton"; Layout.fillWidth: true; large: true; text: "Legal Notices"; onClicked: root.acknowledgements() }
+        GlassButton { objectName: "websiteButton"; Layout.preferredWidth: buttonRow.buttonWidth; large: true; text: "Website"; onClicked: root.linkRequested("https://tavrin.com") }
+        GlassButton { objectName: "helpButton"; Layout.preferredWidth: buttonRow.buttonWidth; large: true; text: "Help"; onClicked: root.linkRequested("https://tavrin.com/help") }
+        GlassButton { objectName: "legalButton"; Layout.preferredWidth: buttonRow.buttonWidth; large: true; text: "Legal Notices"; onClicked: root.acknowledgements() }
     }
     Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator; opacity: 0.5 }
     ColumnLayout {

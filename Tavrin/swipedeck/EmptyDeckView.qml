@@ -28,19 +28,11 @@ Item {
         width: Math.min(520, root.width) - 64
         spacing: 14
 
-        Rectangle {
+        BrandMark {
+            objectName: "emptyDeckMark"
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 4
-            width: 64
-            height: 64
-            radius: 16
-            gradient: Gradient {
-                orientation: Gradient.Vertical
-                GradientStop { position: 0; color: Brand.indigo }
-                GradientStop { position: 0.52; color: Brand.violet }
-                GradientStop { position: 1; color: Brand.magenta }
-            }
-            Icon { anchors.centerIn: parent; name: "music.note"; size: 30; color: "white" }
+            size: 64
         }
         Label {
             Layout.alignment: Qt.AlignHCenter

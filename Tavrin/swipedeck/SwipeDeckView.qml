@@ -184,8 +184,8 @@ FocusScope {
                                 id: reasonMenu
                                 objectName: "removalReasonMenu"
                                 MenuItem { objectName: "reasonUnwanted"; text: qsTr("Sort Out"); icon.name: "trash"; onTriggered: deck.issueSortOut(0) }
-                                MenuItem { objectName: "reasonDefective"; text: qsTr("Sort Out: Defective"); onTriggered: deck.issueSortOut(1) }
-                                MenuItem { objectName: "reasonDuplicate"; text: qsTr("Sort Out: Duplicate"); onTriggered: deck.issueSortOut(2) }
+                                MenuItem { objectName: "reasonDefective"; text: qsTr("Sort Out: Defective"); icon.name: "exclamationmark.triangle"; onTriggered: deck.issueSortOut(1) }
+                                MenuItem { objectName: "reasonDuplicate"; text: qsTr("Sort Out: Duplicate"); icon.name: "doc.on.doc"; onTriggered: deck.issueSortOut(2) }
                             }
                         }
                         CircleActionButton {

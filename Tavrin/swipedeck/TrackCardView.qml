@@ -385,7 +385,7 @@ Rectangle {
                     Label {
                         objectName: "bpmText"
                         text: cardModel.bpmText + " BPM"
-                        font.family: Theme.monoFamily
+                        font.family: Theme.digitsFamily
                         font.pixelSize: Theme.calloutSize
                         color: Theme.secondaryLabel
                     }
@@ -407,7 +407,8 @@ Rectangle {
                         implicitHeight: Math.max(28, genreLabel.implicitHeight + 6)
                         implicitWidth: genreLabel.implicitWidth + 16
                         hoverEnabled: true
-                        ToolTip.visible: hovered
+                        // Never over the field it opens.
+                        ToolTip.visible: hovered && !genrePopover.visible
                         ToolTip.delay: Theme.tooltipDelay
                         ToolTip.text: qsTr("Edit genre (E)")
                         onClicked: card.beginGenreEdit()
@@ -703,7 +704,7 @@ Rectangle {
                 Label {
                     objectName: "elapsedTime"
                     text: cardModel.elapsedText
-                    font.family: Theme.monoFamily
+                    font.family: Theme.digitsFamily
                     font.pixelSize: Theme.caption2Size
                     color: Theme.tertiaryLabel
                 }
@@ -711,7 +712,7 @@ Rectangle {
                 Label {
                     objectName: "durationTime"
                     text: cardModel.durationText
-                    font.family: Theme.monoFamily
+                    font.family: Theme.digitsFamily
                     font.pixelSize: Theme.caption2Size
                     color: Theme.tertiaryLabel
                 }

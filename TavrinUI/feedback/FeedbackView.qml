@@ -242,7 +242,7 @@ FocusScope {
                             objectName: "characterCount"
                             text: root.form.characterCount
                             textFormat: Text.PlainText
-                            font.family: Theme.monoFamily
+                            font.family: Theme.digitsFamily
                             font.pixelSize: Theme.captionSize
                             color: root.form.isOverLimit ? Theme.red : Theme.tertiaryLabel
                         }

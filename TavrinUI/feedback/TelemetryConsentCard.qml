@@ -44,8 +44,14 @@ Item {
         spacing: 10
 
         RowLayout {
+            Layout.fillWidth: true
             spacing: 8
+            // A narrow card wraps the title; the symbol keeps its place beside it.
             GradientSymbol {
+                objectName: "consentSymbol"
+                Layout.alignment: Qt.AlignTop
+                Layout.minimumWidth: size
+                Layout.minimumHeight: size
                 name: "chart.bar.xaxis"
                 size: 16
             }

@@ -33,7 +33,7 @@ RowLayout {
         // Plain digits, no grouping.
         text: String(root.count)
         textFormat: Text.PlainText
-        font.family: Theme.monoFamily
+        font.family: Theme.digitsFamily
         font.pixelSize: Theme.calloutSize
         color: Theme.label
     }

@@ -36,6 +36,9 @@ QtObject {
     // Fonts: Inter when installed, otherwise the system's sans (fontconfig falls back).
     readonly property string fontFamily: "Inter"
     readonly property string monoFamily: "monospace"
+    // Counts and times whose digits must line up: a UI face whose figures are
+    // equal-width by default (Qt cannot switch Inter's tabular figures on).
+    readonly property string digitsFamily: "Roboto"
 
     // Text sizes of the desktop's text styles.
     readonly property int largeTitleSize: 26
@@ -103,6 +106,7 @@ QtObject {
     readonly property real smallRadius: 6
     readonly property real cardRadius: 18
     readonly property real panelRadius: 12
+    readonly property real popoverArrowSize: 8
 
     // Controls.
     readonly property real controlHeight: 24     // regular control size

@@ -40,6 +40,16 @@ QString dayMonthFormat(const QLocale &locale)
     return kept;
 }
 
+// Hours and minutes of the locale's short time: some locales (C, POSIX) write
+// seconds in their short format, which a row's time never shows.
+QString hourMinuteFormat(const QLocale &locale)
+{
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression seconds(QStringLiteral("[^HhmAapt]*s+(\\.z+)?"));
+    format.remove(seconds);
+    return format;
+}
+
 // Formats once per build, not once per row. Stamps are parsed by hand and
 // the zone offset is looked up once per hour of UTC: parsing and converting
 // each stamp through QDateTime costs more than the rest of a row.
@@ -59,7 +69,7 @@ struct TimeFormatter {
     mutable QHash<qint64, QString> dayTexts;  // Julian day -> its text
 
     TimeFormatter(const QDateTime &moment, const QLocale &loc)
-        : now(moment.toLocalTime()), today(now.date()), locale(loc), timeFormat(loc.timeFormat(QLocale::ShortFormat)),
+        : now(moment.toLocalTime()), today(now.date()), locale(loc), timeFormat(hourMinuteFormat(loc)),
           dayFormat(dayMonthFormat(loc))
     {
     }

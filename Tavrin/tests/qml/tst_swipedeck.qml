@@ -296,6 +296,9 @@ Item {
             const item = findChild(view, "reasonDefective")
             tryVerify(() => item.visible)
             tryCompare(findChild(view, "removalReasonMenu"), "opened", true)
+            // Each reason with its symbol.
+            compare(["reasonUnwanted", "reasonDefective", "reasonDuplicate"].map(name => findChild(view, name).icon.name),
+                    ["trash", "exclamationmark.triangle", "doc.on.doc"])
             item.triggered()
             tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
             compare(deckTest.pendingRemoval("T7"), 1)

@@ -361,6 +361,9 @@ private slots:
         QTest::newRow("other day en") << "UTC" << "en_US" << "2026-02-27T21:05:00Z" << "2/27, 9:05 PM";
         QTest::newRow("other day de") << "UTC" << "de_DE" << "2026-02-27T21:05:00Z" << "27.02., 21:05";
         QTest::newRow("today de") << "UTC" << "de_DE" << "2026-03-01T09:15:42Z" << "09:15";
+        // Their short time format carries seconds; a row's time does not.
+        QTest::newRow("today C") << "UTC" << "C" << "2026-03-01T09:15:42Z" << "09:15";
+        QTest::newRow("today POSIX") << "UTC" << "POSIX" << "2026-03-01T21:05:42Z" << "21:05";
         // The day is the local one: 1 March in Tokyo is today there, 28 February in New York is not.
         QTest::newRow("zone moves day") << "Asia/Tokyo" << "de_DE" << "2026-02-28T20:00:00Z" << "05:00";
         QTest::newRow("zone keeps day") << "America/New_York" << "de_DE" << "2026-03-01T03:00:00Z" << "28.02., 22:00";

@@ -95,6 +95,11 @@ Item {
             verify(findChild(root, "remoteStatusView").visible)
             mainWindowTest.pair(false)
             verify(!findChild(root, "remoteStatusView").visible)
+            // Update, usage-statistics prompt, session, remote, library: left to right.
+            const names = findChild(root, "toolbarItems").children.map(item => item.objectName)
+            const order = ["updateToolbarButton", "telemetryPromptSlot", "sessionProgressItem", "remoteStatusView",
+                           "libraryStatusView"].map(name => names.indexOf(name))
+            verify(order.every((at, i) => at >= 0 && (i === 0 || at > order[i - 1])), names.join(", "))
         }
 
         function test_sheetsOpenFromTheirFlagsAndWriteBack_data() {

@@ -253,6 +253,16 @@ Item {
             spy.clear(); spy.signalName = "acknowledgements"; spy.target = about
             mouseClick(findChild(about, "legalButton"))
             compare(spy.count, 1)
+            // The three buttons share the row equally.
+            const widths = ["websiteButton", "helpButton", "legalButton"].map(name => findChild(about, name).width)
+            verify(widths.every(w => Math.abs(w - widths[0]) < 0.5 && w > 100), widths.join(", "))
+            // The maker's profile, by its handle.
+            const social = findChild(about, "socialLink")
+            verify(social.Accessible.name.endsWith(" on Instagram"))
+            spy.clear(); spy.signalName = "linkRequested"
+            mouseClick(social)
+            compare(spy.count, 1)
+            verify(spy.signalArguments[0][0].startsWith("https://www.instagram.com/"))
             shot(about, "about")
         }
     }

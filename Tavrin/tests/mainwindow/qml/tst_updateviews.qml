@@ -113,6 +113,9 @@ Item {
                 grabImage(s).save(mainWindowTest.shotFolder() + "/update-section.png")
             const row = findChild(s, "updateRowButton")
             compare(row.text, "Check for Updates…")
+            // A row button is at least 160 wide, its title centred.
+            verify(row.width >= 160)
+            compare(row.contentItem.horizontalAlignment, Text.AlignHCenter)
             spy.clear(); spy.signalName = "checkClicked"; spy.target = s
             mouseClick(row)
             compare(spy.count, 1)

@@ -64,6 +64,11 @@ Item {
             const share = findChild(card, "consentShareButton")
             tryCompare(share, "width", buttons.width)
             compare(findChild(card, "consentLaterButton").width, buttons.width)
+            // The wrapped title stays beside its symbol, never over it.
+            const symbol = findChild(card, "consentSymbol")
+            const title = findChild(card, "consentTitle")
+            tryVerify(() => symbol.width === symbol.size && title.mapToItem(card, 0, 0).x >= symbol.mapToItem(card, 0, 0).x + symbol.width)
+            verify(title.lineCount > 1)
         }
 
         function test_list_data() {

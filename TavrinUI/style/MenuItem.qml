@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Templates as T
+import TavrinUI
+
+// A menu item of the kit: a one-line title with its symbol (the item's
+// icon.name is a symbol name), a check mark when checked, an arrow before a
+// submenu, and the accent under the pointer.
+T.MenuItem {
+    id: control
+
+    readonly property bool showsIndicatorColumn: checkable
+    readonly property color tint: !enabled ? Theme.tertiaryLabel
+                                 : highlighted ? palette.highlightedText : palette.windowText
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+
+    leftPadding: Theme.spacingS + (showsIndicatorColumn ? 18 : 0)
+    rightPadding: Theme.spacingS + (subMenu ? 18 : 0)
+    topPadding: 3
+    bottomPadding: 3
+    spacing: 6
+    font: Theme.body
+    // A row may set its own text colour (red for a destructive one); rows that
+    // draw their own text take these colours too.
+    palette.windowText: Theme.label
+    palette.highlightedText: "white"
+
+    contentItem: Row {
+        spacing: control.spacing
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: control.icon.name
+            size: 14
+            color: control.tint
+            visible: control.icon.name !== ""
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: control.text
+            textFormat: Text.PlainText
+            font: control.font
+            color: control.tint
+        }
+    }
+
+    indicator: Icon {
+        x: Theme.spacingS
+        y: (control.height - height) / 2
+        name: "checkmark"
+        size: 12
+        color: control.tint
+        visible: control.checked
+    }
+
+    arrow: Icon {
+        x: control.width - width - Theme.spacingS
+        y: (control.height - height) / 2
+        name: "chevron.right"
+        size: 12
+        color: control.tint
+        visible: control.subMenu !== null
+    }
+
+    background: Rectangle {
+        implicitWidth: 120
+        implicitHeight: 22
+        radius: 4
+        color: control.highlighted && control.enabled ? Theme.accent : "transparent"
+    }
+}

@@ -1,0 +1,142 @@
+// Frames of the window with the kit's materials: a list of review-sized cards
+// scrolling, alone and under an open popover whose material blurs it, and the
+// popover over a still list. Each must stay within a frame (16 ms). A frame is
+// rendered and read back with grabWindow, so the figures are upper bounds.
+// Run on a display with OpenGL (for example under Xvfb): the software
+// renderer draws no materials.
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(TavrinUIPlugin)
+
+namespace {
+
+constexpr char scene[] = R"(
+import QtQuick
+import QtQuick.Controls
+import TavrinUI
+
+ApplicationWindow {
+    width: Theme.windowWidth
+    height: Theme.windowHeight
+    visible: true
+    color: Theme.windowBackground
+    property alias list: list
+    property alias popover: popover
+    ListView {
+        id: list
+        anchors.fill: parent
+        model: 2000
+        spacing: 12
+        delegate: Rectangle {
+            required property int index
+            x: 20
+            width: ListView.view.width - 40
+            height: 140
+            radius: Theme.cardRadius
+            color: Theme.regularMaterial
+            Column {
+                x: 16; y: 12; spacing: 6
+                Repeater {
+                    model: 5
+                    Text { required property int index; text: "Track " + index + " \u00B7 Artist \u00B7 128 BPM"; font: Theme.body; color: Theme.label }
+                }
+            }
+        }
+    }
+    Popup {
+        id: popover
+        x: 480; y: 160; width: 320; height: 300
+        closePolicy: Popup.NoAutoClose
+        background: MaterialSurface {}
+        contentItem: Column {
+            spacing: 8
+            Repeater { model: 10; Label { required property int index; text: "Row " + index; font: Theme.body } }
+        }
+    }
+}
+)";
+
+struct Scene {
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem *list = nullptr;
+    QObject *popover = nullptr;
+
+    Scene()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(scene, QUrl(QStringLiteral("qrc:/bench/MaterialScene.qml")));
+        window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        if (!window)
+            qFatal("%s", qPrintable(component.errorString()));
+        list = window->property("list").value<QQuickItem *>();
+        popover = window->property("popover").value<QObject *>();
+        window->grabWindow();
+    }
+    void scroll()
+    {
+        const qreal y = list->property("contentY").toReal();
+        list->setProperty("contentY", y > 200000 ? 0.0 : y + 7);
+    }
+};
+
+Scene &sceneOf()
+{
+    static Scene s;
+    return s;
+}
+
+void BM_ScrollCards(benchmark::State &state)
+{
+    Scene &s = sceneOf();
+    QMetaObject::invokeMethod(s.popover, "close");
+    for (auto _ : state) {
+        s.scroll();
+        benchmark::DoNotOptimize(s.window->grabWindow());
+    }
+}
+
+void BM_ScrollCardsUnderPopover(benchmark::State &state)
+{
+    Scene &s = sceneOf();
+    QMetaObject::invokeMethod(s.popover, "open");
+    for (auto _ : state) {
+        s.scroll();
+        benchmark::DoNotOptimize(s.window->grabWindow());
+    }
+    QMetaObject::invokeMethod(s.popover, "close");
+}
+
+void BM_PopoverOverStillCards(benchmark::State &state)
+{
+    Scene &s = sceneOf();
+    QMetaObject::invokeMethod(s.popover, "open");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.window->grabWindow());
+    QMetaObject::invokeMethod(s.popover, "close");
+}
+
+} // namespace
+
+BENCHMARK(BM_ScrollCards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollCardsUnderPopover)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PopoverOverStillCards)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QQuickStyle::setStyle(QStringLiteral("TavrinStyle"));
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
