@@ -71,8 +71,8 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
         const QStringList srv{"/srv/music/alice/Sets/Intro.mp3", "/data/alice/rekordbox/master.db"};
-        QTest::newRow("track file") << srv << "read /srv/music/alice/Sets/Intro.mp3: gone"
-                                    << "read /…/[file].mp3: gone";
+        QTest::newRow("track file") << srv << "read /srv/music/alice/Sets/Intro.mp3 in 2 s"
+                                    << "read /…/[file].mp3";
         QTest::newRow("database") << srv << "db=/data/alice/rekordbox/master.db" << "db=/…/[file].db";
         QTest::newRow("folder") << srv << "scan /srv/music/alice" << "scan /…/…";
         QTest::newRow("home library needs no root") << QStringList{"/home/alice/Music/a.mp3"}
