@@ -9,10 +9,14 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
+    // Backups, undo plans, copies of audio files and working copies are the
+    // user's own: folders 0700, files 0600, whatever the caller's umask.
+    ::umask(077);
     quarnel::Termination::install();
     CrashHandler::install(CrashHandler::defaultFolder(), QStringLiteral("quarnel"));
     // The bridge never reads its standard input.

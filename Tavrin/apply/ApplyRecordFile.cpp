@@ -75,6 +75,6 @@ void ApplyRecordFile::update(const QString &path, const ApplyRecord &record)
     file.lastAttempt = record;
     if (record.result == QLatin1StringView("success"))
         file.lastSuccess = record;
-    (void)QDir().mkpath(QFileInfo(path).absolutePath());
+    (void)PrivateFiles::makeFolder(QFileInfo(path).absolutePath());
     (void)PrivateFiles::writeAtomically(path, file.encode());
 }

@@ -145,7 +145,8 @@ std::optional<QString> BridgeClient::bridgeExecutableURL(const QString &bridgeDi
                                                          const QString &executableDir)
 {
     for (const QString &dir : {executableDir, bridgeDir}) {
-        if (dir.isEmpty())
+        // A relative folder would depend on the working folder of the moment.
+        if (dir.isEmpty() || !QDir::isAbsolutePath(dir))
             continue;
         const QString candidate = QDir(dir).filePath(executableName);
         if (isExecutableFile(candidate))

@@ -129,6 +129,13 @@ BridgeProcessRunner::Result BridgeProcessRunner::run(const std::function<bool()>
         return result;
     }
 
+    // A relative name would be looked up in the child's working folder.
+    if (!QDir::isAbsolutePath(m_executable)) {
+        result.end = Result::End::launchFailed;
+        result.launchError = ENOENT;
+        return result;
+    }
+
     int outPipe[2];
     int errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0) {

@@ -39,6 +39,7 @@ public:
         int launchError = 0;
     };
 
+    // `executable` is an absolute path; any other is refused as not found.
     BridgeProcessRunner(QString executable, QStringList arguments, QString workingDirectory,
                         Limits limits);
 

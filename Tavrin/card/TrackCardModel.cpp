@@ -9,6 +9,7 @@
 #include "TrackCardRules.h"
 #include "WaveformGeometry.h"
 #include "WaveformSeekBar.h"
+#include "model/TrackText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -353,9 +354,21 @@ void TrackCardModel::noteOutcome(const AppendOutcome &outcome)
         postSaveFailure();
 }
 
+bool TrackCardModel::refuseText(const QString &text)
+{
+    const auto refused = TrackText::refusal(text);
+    if (refused && m_appState)
+        m_appState->deckRequests()->showDeckNotice(*refused);
+    return refused.has_value();
+}
+
 void TrackCardModel::commitTitle(const QString &draft)
 {
     const QString text = draft.trimmed();
+    if (refuseText(text)) {
+        emit editingEnded();
+        return;
+    }
     if (m_appState && m_track && !text.isEmpty() && text != m_track->title)
         noteOutcome(m_appState->setTitle(text, m_trackID));
     emit editingEnded();
@@ -364,6 +377,10 @@ void TrackCardModel::commitTitle(const QString &draft)
 void TrackCardModel::commitArtist(const QString &draft)
 {
     const QString text = draft.trimmed();
+    if (refuseText(text)) {
+        emit editingEnded();
+        return;
+    }
     if (m_appState && m_track && !text.isEmpty() && text != m_track->artist.value_or(QString()))
         noteOutcome(m_appState->setArtist(text, m_trackID));
     emit editingEnded();
@@ -372,6 +389,8 @@ void TrackCardModel::commitArtist(const QString &draft)
 void TrackCardModel::commitGenre(const QString &draft)
 {
     const QString text = draft.trimmed();
+    if (refuseText(text))
+        return;
     if (m_appState && m_track && !text.isEmpty() && text != m_track->genre.value_or(QString()))
         noteOutcome(m_appState->setGenre(text, m_trackID));
 }

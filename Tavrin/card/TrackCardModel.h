@@ -194,6 +194,8 @@ private:
     void restartMediaTask();
     void appendPlaylistAddition(const RBPlaylist &playlist, const QString &prev);
     void noteOutcome(const AppendOutcome &outcome);
+    // A draft the track text rule refuses shows its sentence and writes nothing.
+    bool refuseText(const QString &text);
     void postSaveFailure();
     [[nodiscard]] QString mediaKey() const;
 

@@ -1,5 +1,8 @@
 #include "AppDefaults.h"
 
+#include "ToolPath.h"
+
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -232,11 +235,14 @@ void removeLegacyRelayAgent(const QString &homeDir, const ToolRunner &run)
 void removeLegacyRelayAgent()
 {
     removeLegacyRelayAgent(QDir::homePath(), [](const QString &program, const QStringList &args) {
+        const auto path = ToolPath::find(program);
+        if (!path)
+            return;
         QProcess p;
         p.setStandardInputFile(QProcess::nullDevice());
         p.setStandardOutputFile(QProcess::nullDevice());
         p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(program, args);
+        p.start(*path, args);
         if (p.waitForStarted(5000))
             p.waitForFinished(30000);
     });

@@ -138,6 +138,8 @@ struct MacDiagnosticsInfo {
     QMap<QString, QString> settings;
     QStringList events;
     QStringList logLines;
+    // Where the library lives, when outside the usual places (see FeedbackDiagnostics::libraryRoots).
+    QStringList libraryRoots;
 
     bool operator==(const MacDiagnosticsInfo &) const = default;
 

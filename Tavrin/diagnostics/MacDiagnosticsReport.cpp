@@ -262,6 +262,7 @@ DiagnosticsReport MacDiagnosticsInfo::makeReport() const
 {
     DiagnosticsReport report;
     report.header = PlatformTerms::diagnosticsHeader();
+    report.libraryRoots = libraryRoots;
 
     Section hintSection{QStringLiteral("Hints"), {}, {}};
     for (const QString &sentence : hints())

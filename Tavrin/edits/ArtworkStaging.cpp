@@ -1,5 +1,7 @@
 #include "ArtworkStaging.h"
 
+#include "PrivateFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +45,7 @@ std::optional<QString> stage(const QByteArray &data, ImageKind kind, const QStri
     if (kind == ImageKind::unrecognised)
         return std::nullopt;
     const QString folder = stagingFolder(dataFolder);
-    if (!QDir().mkpath(folder))
+    if (!PrivateFiles::makeFolder(folder))
         return std::nullopt;
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     if (canonicalFolder.isEmpty())
@@ -54,6 +56,7 @@ std::optional<QString> stage(const QByteArray &data, ImageKind kind, const QStri
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return std::nullopt;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(data) != data.size()) {
         file.cancelWriting();
         return std::nullopt;

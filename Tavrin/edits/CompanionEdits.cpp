@@ -1,6 +1,7 @@
 #include "CompanionEdits.h"
 
 #include "deck/PlaylistMemberships.h"
+#include "model/TrackText.h"
 
 #include "JournalStore.h"
 #include "SnapshotStore.h"
@@ -133,10 +134,10 @@ RemoteEditOutcome CompanionEdits::applyRemoteEdit(const QString &trackID, const 
         return RemoteEditOutcome::from(
             m_edits.setColor(value.isEmpty() ? std::nullopt : std::optional<QString>(value), trackID));
     }
-    if (op == u"setTitle" || op == u"setArtist" || op == u"setGenre" || op == u"setAlbum") {
+    if (isTextOp(op)) {
         const QString trimmed = value.trimmed();
         const bool album = op == u"setAlbum";
-        if (trimmed.isEmpty() && !album)
+        if ((trimmed.isEmpty() && !album) || !TrackText::isAllowed(trimmed))
             return RemoteEditOutcome::rejected();
         QString current;
         if (op == u"setTitle")

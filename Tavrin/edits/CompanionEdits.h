@@ -35,6 +35,11 @@ public:
     [[nodiscard]] static std::optional<QString> routeRefusal(bool applyOrUndoRunning, const QString &value);
     // The route's text for a refused or failed edit; none when accepted.
     [[nodiscard]] static std::optional<QString> outcomeText(const RemoteEditOutcome &outcome);
+    // setTitle, setArtist, setGenre and setAlbum: the ops whose value is a track's text.
+    [[nodiscard]] static bool isTextOp(const QString &op)
+    {
+        return op == u"setTitle" || op == u"setArtist" || op == u"setGenre" || op == u"setAlbum";
+    }
 
     // Made with the edit origin and stamp as they are; see applyFromDevice.
     RemoteEditOutcome applyRemoteEdit(const QString &trackID, const QString &op, const QString &value,

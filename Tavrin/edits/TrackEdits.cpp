@@ -5,6 +5,7 @@
 #include "JournalStore.h"
 #include "SnapshotStore.h"
 #include "model/JournalOverlay.h"
+#include "model/TrackText.h"
 
 #include <algorithm>
 
@@ -255,6 +256,8 @@ AppendOutcome TrackEdits::editText(JournalOp op, const QString &text, const QStr
     }
     if (value == current || (value.isEmpty() && !emptyAllowed))
         return AppendOutcome::coalescedAway();
+    if (!TrackText::isAllowed(value))
+        return AppendOutcome::failed();
     return finishFieldEdit(appendEdit(op, trackID, value, current, *track), event);
 }
 

@@ -319,8 +319,14 @@ MacDiagnosticsInfo FeedbackService::collectInfo(AppState &app, const std::option
         rb.myTagCount = tags;
         rb.missingFiles = app.missingFileCount();
         rb.snapshotSchema = snapshot->schemaVersion;
-    } else if (check && check->dbVersion) {
-        rb.dbVersion = *check->dbVersion;
+        QStringList places{databasePath};
+        for (const Track &track : snapshot->tracks)
+            places.append(track.location);
+        info.libraryRoots = FeedbackDiagnostics::libraryRoots(places);
+    } else {
+        if (check && check->dbVersion)
+            rb.dbVersion = *check->dbVersion;
+        info.libraryRoots = FeedbackDiagnostics::libraryRoots({databasePath});
     }
     rb.snapshotGeneratedAt = app.snapshotGeneratedAt();
     rb.lastRefreshError = app.lastRefreshError();

@@ -135,7 +135,7 @@ void RelayManager::readPublicKey(std::function<void(const std::expected<QString,
 {
     QFile file(keyPath() + QStringLiteral(".pub"));
     if (!file.open(QIODevice::ReadOnly)) {
-        done(std::unexpected(file.errorString()));
+        done(std::unexpected(RelayTexts::publicKeyUnreadable(file.errorString())));
         return;
     }
     const QString line = QString::fromUtf8(file.readAll()).trimmed();

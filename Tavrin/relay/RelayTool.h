@@ -26,8 +26,10 @@ using RelayToolRunner = std::function<void(const QString &program, const QString
 
 namespace RelayTool {
 
-// At the time-out the tool's process group gets SIGTERM, SIGKILL 5 s later;
-// such a run reports the status of a terminated process, never 0.
+// `program` is found by an absolute path (never in the working folder); one
+// that is missing is a launch error naming it. At the time-out the tool's
+// process group gets SIGTERM, SIGKILL 5 s later; such a run reports the status
+// of a terminated process, never 0, with a text saying so as its output.
 void runTool(const QString &program, const QStringList &arguments, std::chrono::milliseconds timeout,
              std::function<void(const ToolOutcome &)> done);
 // The same as a RelayToolRunner.

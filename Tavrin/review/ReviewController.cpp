@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "BridgeErrorText.h"
 #include "PlatformTerms.h"
+#include "PrivateFiles.h"
 #include "RelativeDate.h"
 #include "ReviewCopy.h"
 
@@ -544,7 +545,7 @@ void ReviewController::quitRekordbox()
 void ReviewController::openBackupsFolder()
 {
     const QString folder = (m_hooks.dataFolder ? m_hooks.dataFolder() : QString()) + QStringLiteral("/backups");
-    QDir().mkpath(folder);
+    (void)PrivateFiles::makeFolder(folder);
     m_hooks.openURL(QUrl::fromLocalFile(folder));
 }
 

@@ -1,5 +1,8 @@
 #include "AudioTranscoder.h"
 
+#include "PrivateFiles.h"
+#include "ToolPath.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -57,11 +60,14 @@ QStringList AudioEncoder::arguments(const QString &source, const QString &target
 AudioEncoder::Result AudioEncoder::run(const QString &source, const QString &target, int kbps,
                                        const std::function<void(qint64)> &started) const
 {
+    const auto path = ToolPath::find(program);
+    if (!path)
+        return {-1, ToolPath::notFoundText(program)};
     QProcess p;
     p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
-    p.start(program, arguments(source, target, kbps));
+    p.start(*path, arguments(source, target, kbps));
     if (!p.waitForStarted(30000))
         return {-1, p.errorString()};
     if (started)
@@ -196,7 +202,7 @@ QFuture<AudioTranscoder::Result> AudioTranscoder::transcode(const QString &sourc
 
 AudioTranscoder::Result AudioTranscoder::convert(const QString &source, const QString &name, int kbps)
 {
-    if (!QDir().mkpath(m_folder))
+    if (!PrivateFiles::makeFolder(m_folder))
         return {std::nullopt, -1, QStringLiteral("cache folder can't be made")};
     const QString target = m_folder + QLatin1Char('/') + name;
     const QString temp = target + tempSuffix();
@@ -222,6 +228,8 @@ AudioTranscoder::Result AudioTranscoder::convert(const QString &source, const QS
         QFile::remove(temp);
         return {std::nullopt, run.status ? run.status : -1, run.error};
     }
+    // The encoder made the file with the process's umask.
+    QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner);
     if (!exists(target))
         QFile::rename(temp, target);
     if (exists(target)) {

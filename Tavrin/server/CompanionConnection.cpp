@@ -134,13 +134,20 @@ void CompanionConnection::start()
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &CompanionConnection::onWritable);
 
-    m_requestTimeoutTask = new QTimer(this);
-    m_requestTimeoutTask->setSingleShot(true);
-    connect(m_requestTimeoutTask, &QTimer::timeout, this, [this] {
-        if (!m_isFinished && !m_isResponding)
-            finish();
-    });
-    m_requestTimeoutTask->start(m_limits.requestTimeout);
+    // Either time-out closes a connection that has no answer under way.
+    const auto closeAfter = [this](std::chrono::milliseconds delay) {
+        auto *timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this] {
+            if (!m_isFinished && !m_isResponding)
+                finish();
+        });
+        timer->start(delay);
+        return timer;
+    };
+    m_requestTimeoutTask = closeAfter(m_limits.requestTimeout);
+    if (m_limits.firstByteTimeout < m_limits.requestTimeout)
+        m_firstByteTask = closeAfter(m_limits.firstByteTimeout);
 }
 
 void CompanionConnection::onReadable()
@@ -167,6 +174,10 @@ void CompanionConnection::handleInput(const QByteArray &bytes, bool ended, bool 
 {
     if (m_isFinished)
         return;
+    if (m_firstByteTask && !bytes.isEmpty()) {
+        m_firstByteTask->stop();
+        delete std::exchange(m_firstByteTask, nullptr);
+    }
     if (!m_isDraining && !bytes.isEmpty()) {
         m_buffer.append(bytes);
         processBuffer();
@@ -425,6 +436,8 @@ void CompanionConnection::finish()
     m_isFinished = true;
     if (m_requestTimeoutTask)
         m_requestTimeoutTask->stop();
+    if (m_firstByteTask)
+        m_firstByteTask->stop();
     if (m_drainDeadlineTask)
         m_drainDeadlineTask->stop();
     closeFile();
@@ -447,6 +460,8 @@ void CompanionConnection::cancel()
     m_isFinished = true;
     if (m_requestTimeoutTask)
         m_requestTimeoutTask->stop();
+    if (m_firstByteTask)
+        m_firstByteTask->stop();
     if (m_drainDeadlineTask)
         m_drainDeadlineTask->stop();
     closeFile();

@@ -30,6 +30,9 @@ public:
 
     struct Limits {
         std::chrono::milliseconds requestTimeout{15000};
+        // A connection that has sent no byte by then is closed: an idle socket
+        // holds a place that another device needs.
+        std::chrono::milliseconds firstByteTimeout{3000};
         std::chrono::milliseconds drainDeadline{3000};
         // A well-formed plain token lifts the 16 KB limit only where it could
         // be accepted (the setting on, not through the relay).
@@ -96,6 +99,7 @@ private:
     qint64 m_remainingFileBytes = 0;
     bool m_fileReadInFlight = false;
     QTimer *m_requestTimeoutTask = nullptr;
+    QTimer *m_firstByteTask = nullptr;
     bool m_isDraining = false;
     bool m_drainResponseSent = false;
     bool m_drainInputEnded = false;

@@ -88,6 +88,8 @@ CompanionServer::~CompanionServer()
         m_relayListener = nullptr;
         std::lock_guard lock(m_registryLock);
         m_connections.live.clear();
+        m_connections.peerOf.clear();
+        m_connections.perPeer.clear();
     });
     m_thread->quit();
     m_thread->wait();
@@ -360,6 +362,8 @@ void CompanionServer::stop()
         std::lock_guard lock(m_registryLock);
         taken = m_connections.live.values();
         m_connections.live.clear();
+        m_connections.peerOf.clear();
+        m_connections.perPeer.clear();
     }
     for (const auto &c : taken)
         QMetaObject::invokeMethod(c.get(), [c] { c->cancel(); }, Qt::QueuedConnection);
@@ -383,8 +387,12 @@ void CompanionServer::accept(int fd, bool viaRelay)
         last = now;
         return false;
     };
+    QString peerKey;
     if (!viaRelay) {
         const QHostAddress peer = peerAddress(fd);
+        bool v4 = false;
+        const quint32 ipv4 = peer.toIPv4Address(&v4);
+        peerKey = v4 ? QHostAddress(ipv4).toString() : peer.toString();
         const bool allowed =
             PeerPolicy::isLocalRange(peer) ||
             PeerPolicy::isAllowed(peer, m_deps.interfaceSubnets ? m_deps.interfaceSubnets() : PeerPolicy::interfaceSubnets());
@@ -403,25 +411,57 @@ void CompanionServer::accept(int fd, bool viaRelay)
     auto onFinish = [this](CompanionConnection *c) {
         std::lock_guard lock(m_registryLock);
         m_connections.live.remove(c);
+        if (const auto it = m_connections.peerOf.constFind(c); it != m_connections.peerOf.cend()) {
+            if (--m_connections.perPeer[*it] <= 0)
+                m_connections.perPeer.remove(*it);
+            m_connections.peerOf.erase(it);
+        }
     };
+    {
+        // Accepts run on the server thread alone: a count seen here only falls before the insert below.
+        std::unique_lock lock(m_registryLock);
+        const bool full = m_connections.live.size() >= m_deps.connectionLimit;
+        const bool peerFull = !viaRelay && m_connections.perPeer.value(peerKey) >= m_deps.connectionLimitPerPeer;
+        if (full || peerFull) {
+            lock.unlock();
+            refuseBusy(fd);
+            if (!throttled(m_connections.lastRefusalLogged))
+                m_logger.error(QStringLiteral("Verbindung abgewiesen: Obergrenze von %1 offenen Verbindungen erreicht (viaRelay=%2)")
+                                   .arg(full ? m_deps.connectionLimit : m_deps.connectionLimitPerPeer)
+                                   .arg(viaRelay ? QStringLiteral("true") : QStringLiteral("false")));
+            return;
+        }
+    }
     std::shared_ptr<CompanionConnection> connection(
         new CompanionConnection(fd, router, onFinish, limits), [](CompanionConnection *c) { c->deleteLater(); });
     connection->setSelf(connection);
     {
-        std::unique_lock lock(m_registryLock);
-        if (m_connections.live.size() >= m_deps.connectionLimit) {
-            lock.unlock();
-            connection.reset();  // closes the socket unanswered
-            if (!throttled(m_connections.lastRefusalLogged))
-                m_logger.error(QStringLiteral("Verbindung abgewiesen: Obergrenze von %1 offenen Verbindungen erreicht (viaRelay=%2)")
-                                   .arg(m_deps.connectionLimit)
-                                   .arg(viaRelay ? QStringLiteral("true") : QStringLiteral("false")));
-            return;
-        }
+        std::lock_guard lock(m_registryLock);
         m_connections.live.insert(connection.get(), connection);
+        if (!viaRelay) {
+            m_connections.peerOf.insert(connection.get(), peerKey);
+            ++m_connections.perPeer[peerKey];
+        }
     }
     connection->start();
     startAcceptProbe(viaRelay);
+}
+
+void CompanionServer::refuseBusy(int fd)
+{
+    HTTPResponse busy = HTTPResponse::error(QStringLiteral("Too many connections. Try again in a moment."), 503);
+    busy.extraHeaders = {{QStringLiteral("Retry-After"), QString::number(retryAfterSeconds)}};
+    const QByteArray bytes = busy.serializedHead() + std::get<QByteArray>(busy.body);
+    // What the client sent already would turn the close into a reset that swallows the answer.
+    char sink[4096];
+    while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+    }
+    // A fresh socket's send buffer takes the few hundred bytes at once; if not, it is only closed.
+    [[maybe_unused]] const ssize_t sent = ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+    }
+    ::close(fd);
 }
 
 void CompanionServer::startAcceptProbe(bool viaRelay)

@@ -67,6 +67,10 @@ public:
     static constexpr quint16 defaultPort = 47365;
     static constexpr quint16 defaultRelayPort = 47366;
     static constexpr int maxConnections = 128;
+    // One address may hold this many at once, so no single peer fills the server.
+    static constexpr int maxConnectionsPerPeer = 16;
+    // A refused connection is told to come back after this many seconds.
+    static constexpr int retryAfterSeconds = 2;
     static constexpr int maxDevices = 16;
     static constexpr int protocolVersion = 3;
     static constexpr auto leaseTTL = TaggingLease::defaultTTL;
@@ -86,6 +90,7 @@ public:
         quint16 relayPort = defaultRelayPort;
         CompanionConnection::Limits limits;
         int connectionLimit = maxConnections;
+        int connectionLimitPerPeer = maxConnectionsPerPeer;  // the local network's listener only
         std::function<std::unique_ptr<ServiceAdvertiser>()> makeAdvertiser;
         std::optional<QString> computerName;
         std::function<QList<PeerPolicy::Subnet>()> interfaceSubnets;
@@ -272,6 +277,8 @@ private:
     };
     struct ConnectionRegistry {
         QHash<CompanionConnection *, std::shared_ptr<CompanionConnection>> live;
+        QHash<CompanionConnection *, QString> peerOf;  // the local network's connections
+        QHash<QString, int> perPeer;
         std::optional<BootClock::time_point> lastRefusalLogged;
         std::optional<BootClock::time_point> lastPeerRefusalLogged;
         bool probeInFlight = false;
@@ -293,6 +300,8 @@ private:
     ListenResult listen(const QHostAddress &address, quint16 port, bool viaRelay);
     void closeListener(CompanionListener *&listener);
     void accept(int fd, bool viaRelay);  // server thread
+    // Answers 503 with Retry-After on a fresh socket without waiting, then closes it.
+    static void refuseBusy(int fd);
     void startAcceptProbe(bool viaRelay);
     void runOnServerThread(const std::function<void()> &work);
     void schedule(std::chrono::milliseconds delay, std::function<void()> work);

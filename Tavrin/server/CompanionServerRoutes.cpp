@@ -15,6 +15,7 @@
 #include "model/JournalEntry.h"
 #include "model/JournalOrigin.h"
 #include "model/RemoteWireInfo.h"
+#include "model/TrackText.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -474,6 +475,9 @@ HTTPResponse CompanionServer::handleEdit(const HTTPRequest &request, const QStri
     // Limits come before the replay: an oversized request is never looked up.
     if (value.toUtf8().size() > CompanionEdits::maxValueBytes || trackID.toUtf8().size() > 64 || op.toUtf8().size() > 32)
         return HTTPResponse::error(CompanionEdits::valueTooLongText, 400);
+    if (CompanionEdits::isTextOp(op))
+        if (const auto refused = TrackText::refusal(value))
+            return HTTPResponse::error(*refused, 400);
     const QString device = JournalOrigin::device(token);
     const auto opID = normalizedOpID(opIDText);
     if (auto replay = replayIfKnown(QStringLiteral("edit"), device, opID))
@@ -486,7 +490,7 @@ HTTPResponse CompanionServer::handleEdit(const HTTPRequest &request, const QStri
             if (it->clientOpID == *opID && it->origin == device) {
                 HTTPResponse r = HTTPResponse::json({{QStringLiteral("ok"), true},
                                                      {QStringLiteral("pending"), entries.size()},
-                                                     {QStringLiteral("entryID"), it->id.toString(QUuid::WithoutBraces)},
+                                                     {QStringLiteral("entryID"), JournalEntry::uuidText(it->id)},
                                                      {QStringLiteral("journalRev"), revisionString(app.journal()->revision())}});
                 r.extraHeaders = {{QStringLiteral("X-Tavrin-Replay"), QStringLiteral("1")}};
                 return r;
@@ -508,7 +512,7 @@ HTTPResponse CompanionServer::handleEdit(const HTTPRequest &request, const QStri
                       {QStringLiteral("journalRev"), revisionString(app.journal()->revision())},
                       {QStringLiteral("journalRevBefore"), before}};
         if (outcome.entryID)
-            o.insert(QStringLiteral("entryID"), outcome.entryID->toString(QUuid::WithoutBraces));
+            o.insert(QStringLiteral("entryID"), JournalEntry::uuidText(*outcome.entryID));
         r = HTTPResponse::json(o);
         break;
     }

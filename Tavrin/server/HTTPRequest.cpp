@@ -108,6 +108,9 @@ std::expected<std::optional<HTTPRequest::Head>, HTTPParseError> HTTPRequest::par
             return std::unexpected(HTTPParseError::headTooLarge);
         return std::optional<Head>();
     }
+    // Also a head that arrived whole in one read.
+    if (end + 4 > maxHeadBytes)
+        return std::unexpected(HTTPParseError::headTooLarge);
     const auto text = strictUtf8(buffer.first(end));
     if (!text)
         return std::unexpected(HTTPParseError::malformed);

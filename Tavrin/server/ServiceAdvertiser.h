@@ -12,6 +12,7 @@ public:
     virtual void advertise(const QString &name, const QString &type, quint16 port) = 0;
     virtual void withdraw() = 0;
 
-    // The Avahi advertiser, or nothing when no Avahi daemon answers.
+    // The Avahi advertiser, which waits for the daemon when it is missing and
+    // follows its restarts; nothing when Avahi's client library can't run at all.
     [[nodiscard]] static std::unique_ptr<ServiceAdvertiser> makeDefault();
 };

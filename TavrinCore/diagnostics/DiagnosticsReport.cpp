@@ -46,15 +46,15 @@ QString DiagnosticsReport::plainText(qint64 maxBytes) const
             head << row.key + QStringLiteral(": ") + row.value;
         head << section.lines;
     }
-    const QString headText = FeedbackDiagnostics::scrub(head.join(QLatin1Char('\n')));
+    const QString headText = FeedbackDiagnostics::scrub(head.join(QLatin1Char('\n')), libraryRoots);
 
     QStringList eventLines, logBlock;
     eventLines.reserve(events.size());
     for (const QString &line : events)
-        eventLines << FeedbackDiagnostics::scrub(line);
+        eventLines << FeedbackDiagnostics::scrub(line, libraryRoots);
     logBlock.reserve(logLines.size());
     for (const QString &line : logLines)
-        logBlock << FeedbackDiagnostics::scrub(line);
+        logBlock << FeedbackDiagnostics::scrub(line, libraryRoots);
 
     const qint64 rest = maxBytes - FeedbackDiagnostics::encodedLength(headText) - 160;
     qsizetype firstEvent = eventLines.size();

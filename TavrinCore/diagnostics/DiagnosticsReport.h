@@ -27,6 +27,8 @@ struct DiagnosticsReport {
     QStringList logLines;
     QString eventsTitle;
     QString logTitle;
+    // Top folders of the library outside the usual places, scrubbed as well.
+    QStringList libraryRoots;
 
     bool operator==(const DiagnosticsReport &) const = default;
 

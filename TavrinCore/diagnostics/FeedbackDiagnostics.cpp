@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 
 namespace FeedbackDiagnostics {
@@ -228,9 +229,11 @@ QString scrubPath(const QString &path)
 
     QStringList components = body.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString head = QStringLiteral("/…");
+    bool known = false;
     for (const PathRoot &root : pathRoots()) {
         if (!path.startsWith(root.prefix))
             continue;
+        known = true;
         head = root.head;
         if (root.dropped < 0) {
             if (!components.isEmpty())
@@ -240,6 +243,9 @@ QString scrubPath(const QString &path)
         }
         break;
     }
+    // Below a library root elsewhere: only the last component says anything.
+    if (!known && !components.isEmpty())
+        components = QStringList{components.last()};
 
     if (head == QLatin1String("~") && !components.isEmpty()
         && keptHomeFolders().contains(components.first())
@@ -269,6 +275,44 @@ void prepare()
     extensionAtEnd();
     extensionBeforeSpace();
     keptHomeFolders();
+}
+
+QStringList libraryRoots(const QStringList &paths)
+{
+    QStringList roots;
+    for (const QString &path : paths) {
+        if (!path.startsWith(QLatin1Char('/')))
+            continue;
+        const qsizetype slash = path.indexOf(QLatin1Char('/'), 1);
+        if (slash <= 1)
+            continue;
+        const QString root = path.left(slash + 1);
+        const bool covered = std::any_of(pathRoots().cbegin(), pathRoots().cend(), [&path](const PathRoot &r) {
+            return path.startsWith(r.prefix);
+        });
+        if (!covered && !roots.contains(root))
+            roots.append(root);
+    }
+    return roots;
+}
+
+QString scrub(const QString &text, const QStringList &libraryRoots)
+{
+    QString out = scrub(text);
+    if (libraryRoots.isEmpty())
+        return out;
+    // One report scrubs many lines with the same roots: the pattern is kept per thread.
+    thread_local QStringList cachedRoots;
+    thread_local QRegularExpression cachedPattern;
+    if (cachedRoots != libraryRoots || !cachedPattern.isValid() || cachedPattern.pattern().isEmpty()) {
+        QStringList prefixes;
+        for (const QString &root : libraryRoots)
+            prefixes.append(QRegularExpression::escape(root));
+        cachedPattern = QRegularExpression(QStringLiteral("(?:") + prefixes.join(QLatin1Char('|'))
+                                           + QStringLiteral(")[^\\n\"'<>|]*"));
+        cachedRoots = libraryRoots;
+    }
+    return replaceMatches(cachedPattern, out, [](const QStringList &g) { return scrubPath(g.value(0)); });
 }
 
 QString scrub(const QString &text)

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // Scrubbing, measuring and capping of diagnostics text before it leaves the
@@ -11,6 +12,12 @@ namespace FeedbackDiagnostics {
 // Applies, in order: secrets written as key and value, bearer tokens, e-mail
 // addresses, personal file paths, UUIDs, long letter-and-digit tokens.
 [[nodiscard]] QString scrub(const QString &text);
+// The same, with the paths below `libraryRoots` (see libraryRoots()) scrubbed
+// too: a library may live anywhere, and its folders carry names.
+[[nodiscard]] QString scrub(const QString &text, const QStringList &libraryRoots);
+// The top folders ("/srv/") of the library's absolute paths (track files,
+// database) that the built-in roots do not cover already.
+[[nodiscard]] QStringList libraryRoots(const QStringList &paths);
 // Builds the patterns now. A holder that scrubs on a thread of its own calls it
 // before it is itself complete, so the patterns outlive it at exit.
 void prepare();

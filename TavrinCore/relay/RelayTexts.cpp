@@ -71,5 +71,26 @@ QString tunnelNotUpYet()
     return QStringLiteral("Tunnel isn't up yet. Is this computer online? Try Check or Restart Tunnel later.");
 }
 QString serverNotReachable() { return QStringLiteral("Tavrin Server not reachable. Check your internet connection."); }
+QString toolMissing(const QString &tool)
+{
+    return QStringLiteral("Couldn't find %1 on this computer. Install it, then turn Remote Access off and on again.")
+        .arg(tool);
+}
+QString publicKeyUnreadable(const QString &reason)
+{
+    return QStringLiteral("Couldn't read the Remote Access key (relay_key.pub: %1). Turn Remote Access off and on "
+                          "again.")
+        .arg(reason);
+}
+QString toolNotStarted(const QString &tool, const QString &reason)
+{
+    return QStringLiteral("Couldn't start %1 (%2). Turn Remote Access off and on again.").arg(tool, reason);
+}
+QString toolTimedOut(const QString &tool, int seconds)
+{
+    return QStringLiteral("%1 didn't finish within %2 seconds and was stopped. Try Restart Tunnel later.")
+        .arg(tool)
+        .arg(seconds);
+}
 
 } // namespace RelayTexts

@@ -32,5 +32,10 @@ namespace RelayTexts {
 [[nodiscard]] QString hostKeyChanged();
 [[nodiscard]] QString tunnelNotUpYet();
 [[nodiscard]] QString serverNotReachable();
+// A system tool the relay starts (ssh-keygen, systemctl) failed to run.
+[[nodiscard]] QString toolMissing(const QString &tool);
+[[nodiscard]] QString publicKeyUnreadable(const QString &reason);
+[[nodiscard]] QString toolNotStarted(const QString &tool, const QString &reason);
+[[nodiscard]] QString toolTimedOut(const QString &tool, int seconds);
 
 } // namespace RelayTexts

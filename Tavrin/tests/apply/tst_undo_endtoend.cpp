@@ -5,11 +5,13 @@
 #include "ApplyCoordinator.h"
 #include "ApplyHost.h"
 #include "JournalStore.h"
+#include "PrivateFiles.h"
 #include "UndoLastApply.h"
 
 #include "mytag/CreateTagValue.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +20,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,7 +33,7 @@ public:
     LibraryHost()
     {
         data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tavrin");
-        QDir().mkpath(data);
+        (void)PrivateFiles::makeFolder(data);
         db = QDir::homePath() + QStringLiteral("/Library/Pioneer/rekordbox/master.db");
         defaults = std::make_unique<AppDefaults>(scratch.filePath(QStringLiteral("defaults.ini")));
         appSettings = std::make_unique<AppSettings>(defaults.get());
@@ -121,6 +125,27 @@ QJsonObject trackOf(const QJsonObject &snapshot, const QString &id)
     return {};
 }
 
+// Every folder (not 0700) and file (not 0600) below the data and cache
+// folders, with its mode: what the application and the bridge make is the user's own.
+QStringList notPrivate(const QString &dataFolder)
+{
+    QStringList found;
+    for (const QString &root : {dataFolder, QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)}) {
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            struct stat st {};
+            if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISLNK(st.st_mode))
+                continue;
+            const mode_t expected = S_ISDIR(st.st_mode) ? 0700 : 0600;
+            if ((st.st_mode & 0777) != expected)
+                found << QStringLiteral("%1 %2").arg(path).arg(st.st_mode & 0777, 0, 8);
+        }
+    }
+    return found;
+}
+
 QJsonObject withoutCounter(QJsonObject snapshot)
 {
     snapshot.remove(QStringLiteral("localUsn"));
@@ -199,12 +224,8 @@ private slots:
         QVERIFY(!playlist.isEmpty());
 
         const QString staged = host.data + QStringLiteral("/enrich-staging/cover.png");
-        QDir().mkpath(host.data + QStringLiteral("/enrich-staging"));
-        {
-            QFile png(staged);
-            QVERIFY(png.open(QIODevice::WriteOnly));
-            png.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x'));
-        }
+        QVERIFY(PrivateFiles::makeFolder(host.data + QStringLiteral("/enrich-staging")));
+        QVERIFY(PrivateFiles::writeAtomically(staged, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x')));
 
         const QString newTag = QStringLiteral("900001");
         const QList<JournalEntry> edits{
@@ -259,6 +280,7 @@ private slots:
         const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files/")
                               + QFileInfo(removedFile).fileName();
         QVERIFY(QFileInfo::exists(trash));
+        QCOMPARE(notPrivate(host.data), QStringList());
 
         // A later edit stays behind the entries the undo brings back.
         const JournalEntry later = entry(JournalOp::setRating, b, QStringLiteral("2"));
@@ -273,6 +295,7 @@ private slots:
         QVERIFY(QFileInfo::exists(removedFile));
         QCOMPARE(host.store->entries(), QList<JournalEntry>(edits) << later);
         QCOMPARE(undo.lastApplyUndoInfo(), std::optional<LastApplyUndoInfo>());
+        QCOMPARE(notPrivate(host.data), QStringList());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ArtworkStaging.h"
 #include "DiagnosticsLog.h"
 #include "EditsTestSupport.h"
+#include "model/TrackText.h"
 
 #include <QDir>
 #include <QTest>
@@ -201,6 +202,39 @@ private slots:
         QCOMPARE(f.lines(), expected);
         QCOMPARE(outcome.kind, expected.isEmpty() ? Kind::coalescedAway : Kind::appended);
         QCOMPARE(f.usage.size(), expected.size());
+    }
+
+    // Every road (card, companion, look-up) ends here: a text with a line break,
+    // a control character or a direction mark inside writes nothing.
+    void controlCharactersAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("title with a line break") << "title" << "Two\nLines";
+        QTest::newRow("title with nul") << "title" << QString("A") + QChar(0) + "B";
+        QTest::newRow("title with an override") << "title" << QString("Track ") + QChar(0x202E) + "evil";
+        QTest::newRow("artist with a tab") << "artist" << "A\tB";
+        QTest::newRow("genre with a right-to-left mark") << "genre" << QString("House") + QChar(0x200F);
+        QTest::newRow("album with an isolate") << "album" << QString("X") + QChar(0x2066) + "Y";
+        QTest::newRow("album with DEL") << "album" << QString("X") + QChar(0x7F) + "Y";
+    }
+    void controlCharactersAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, input);
+        Fixture f;
+        AppendOutcome outcome;
+        if (field == u"title")
+            outcome = f.edits->setTitle(input, tid(2));
+        else if (field == u"artist")
+            outcome = f.edits->setArtist(input, tid(2));
+        else if (field == u"genre")
+            outcome = f.edits->setGenre(input, tid(2));
+        else
+            outcome = f.edits->setAlbum(input, tid(2));
+        QCOMPARE(outcome.kind, Kind::failed);
+        QCOMPARE(f.lines(), QStringList{});
+        QVERIFY(TrackText::refusal(input));
     }
 
     void usageEventsFollowTheOrigin()

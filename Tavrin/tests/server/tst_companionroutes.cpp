@@ -335,6 +335,56 @@ private slots:
         QCOMPARE(a.error(), error);
     }
 
+    // Text that would carry a line break, a control character or a direction
+    // override into rekordbox is refused with a clear 400; the Change List is
+    // not touched.
+    void controlCharactersInTextAreRefused_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("right-to-left override") << "setTitle" << QString("Track ") + QChar(0x202E) + "evil";
+        QTest::newRow("line break") << "setTitle" << "Two\nLines";
+        QTest::newRow("nul") << "setTitle" << QString("Nul") + QChar(0) + "inside";
+        QTest::newRow("tab in artist") << "setArtist" << "A\tB";
+        QTest::newRow("isolate in album") << "setAlbum" << QString("Album ") + QChar(0x2067) + "x";
+        QTest::newRow("line separator in genre") << "setGenre" << QString("House") + QChar(0x2028) + "Deep";
+    }
+    void controlCharactersInTextAreRefused()
+    {
+        QFETCH(QString, op);
+        QFETCH(QString, value);
+        beActive(tokenA);
+        const QString journalPath = m_folder.filePath(QStringLiteral("data/journal.jsonl"));
+        QFile before(journalPath);
+        const QByteArray bytes = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
+        const qsizetype entries = m_state->journal()->entries().size();
+        const Answer a = send("POST", "/api/edit", jsonBody({{"trackID", trackIDs().first()}, {"op", op}, {"value", value}}));
+        QCOMPARE(a.status, 400);
+        QVERIFY2(a.error().contains(QStringLiteral("control characters")), qPrintable(a.error()));
+        QCOMPARE(m_state->journal()->entries().size(), entries);
+        QFile after(journalPath);
+        QCOMPARE(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), bytes);
+    }
+
+    // An entry is named the same way by the edit and journal routes, and undo takes either case.
+    void entryIDsAgreeAcrossRoutes()
+    {
+        beActive(tokenA);
+        const QString track = trackIDs().at(1);
+        const Answer edit = send("POST", "/api/edit", jsonBody({{"trackID", track}, {"op", "setRating"}, {"value", "2"}}));
+        QCOMPARE(edit.status, 200);
+        const QString entryID = edit.json().value("entryID").toString();
+        const Answer journal = send("GET", "/api/journal");
+        QCOMPARE(journal.status, 200);
+        QStringList listed;
+        for (const QJsonValue &e : journal.json().value("entries").toArray())
+            listed << e.toObject().value("id").toString();
+        QVERIFY2(listed.contains(entryID), qPrintable(entryID));
+        const Answer undo = send("POST", "/api/undo", jsonBody({{"entryID", entryID.toLower()}}));
+        QCOMPARE(undo.status, 200);
+        QCOMPARE(undo.json().value("removed").toBool(), true);
+    }
+
     void undoReasons()
     {
         beActive(tokenA);

@@ -163,6 +163,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::newRow("malformed") << QByteArray("NONSENSE\r\n\r\n") << 400;
         QTest::newRow("head too large") << QByteArray(65537, 'a') << 431;
+        QTest::newRow("70 KB head in one piece")
+            << QByteArray("GET /api/ping HTTP/1.1\r\nX-Fill: ") + QByteArray(70000, 'b') + "\r\n\r\n" << 431;
         QTest::newRow("chunked") << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n") << 400;
     }
 
@@ -274,7 +276,8 @@ private slots:
         QTRY_COMPARE(rig.server->liveConnectionCount(), 4);
         Client fifth(rig.lanPort, "GET /api/ping HTTP/1.1\r\n\r\n");
         QVERIFY(fifth.waitClosed());
-        QVERIFY(fifth.received.isEmpty());
+        QCOMPARE(fifth.status(), 503);
+        QVERIFY(fifth.received.contains("Retry-After: 2\r\n"));
         // One finishes: the next is served.
         held.front()->send("\r\n");
         QVERIFY(held.front()->waitClosed());
@@ -282,6 +285,44 @@ private slots:
         Client next(rig.lanPort, "GET /api/ping HTTP/1.1\r\n\r\n");
         QVERIFY(next.waitClosed());
         QCOMPARE(next.status(), 200);
+    }
+
+    // One address holding idle sockets leaves room for every other device: its
+    // connections past its share are answered 503, and the rest of the server
+    // serves another address at once.
+    void onePeerCannotShutOthersOut()
+    {
+        Rig rig;
+        rig.deps.limits.firstByteTimeout = std::chrono::minutes(5);  // the idle sockets stay for the whole test
+        rig.make().start();
+        const QHostAddress flooder(QStringLiteral("127.0.0.2"));
+        std::vector<std::unique_ptr<Client>> idle;
+        for (int i = 0; i < 200; ++i)
+            idle.push_back(std::make_unique<Client>(rig.lanPort, QByteArray(), false, flooder));
+        const auto refused = [&idle] {
+            return std::count_if(idle.cbegin(), idle.cend(), [](const auto &c) { return c->status() == 503; });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(refused(), qsizetype(200 - CompanionServer::maxConnectionsPerPeer), 60000);
+        QCOMPARE(rig.server->liveConnectionCount(), CompanionServer::maxConnectionsPerPeer);
+
+        rig.settings->setCompanionTokens({kToken});
+        const QString auth = RequestSigning::header(kToken, QStringLiteral("GET"), QStringLiteral("/api/relay"), {}, {},
+                                                    rig.server->wallNow());
+        Client normal(rig.lanPort, "GET /api/relay HTTP/1.1\r\nX-Tavrin-Auth: " + auth.toUtf8() + "\r\n\r\n");
+        QVERIFY(normal.waitClosed());
+        QCOMPARE(normal.status(), 200);
+    }
+
+    // A socket that sends nothing is closed long before the request time-out.
+    void silentConnectionIsClosedEarly()
+    {
+        Rig rig(std::chrono::minutes(5));
+        rig.deps.limits.firstByteTimeout = 200ms;
+        rig.make().start();
+        Client silent(rig.lanPort, QByteArray());
+        QVERIFY(silent.waitClosed(60000));
+        QVERIFY(silent.received.isEmpty());
+        QTRY_COMPARE(rig.server->liveConnectionCount(), 0);
     }
 
     void portFallback()

@@ -47,8 +47,13 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("65,536 bytes without blank line") << QByteArray(65536, 'a') << "wait";
         QTest::newRow("65,537 bytes without blank line") << QByteArray(65537, 'a') << "headTooLarge";
-        QTest::newRow("70,000-byte head completes")
-            << QByteArray("GET / HTTP/1.1\r\nX: ") + QByteArray(70000, 'b') + "\r\n\r\n" << "ok";
+        // The limit holds also for a head that arrived whole.
+        QTest::newRow("70,000-byte head in one piece")
+            << QByteArray("GET / HTTP/1.1\r\nX: ") + QByteArray(70000, 'b') + "\r\n\r\n" << "headTooLarge";
+        QTest::newRow("65,536-byte head with its blank line")
+            << QByteArray("GET / HTTP/1.1\r\nX: ") + QByteArray(65536 - 23, 'b') + "\r\n\r\n" << "ok";
+        QTest::newRow("65,537-byte head with its blank line")
+            << QByteArray("GET / HTTP/1.1\r\nX: ") + QByteArray(65537 - 23, 'b') + "\r\n\r\n" << "headTooLarge";
         QTest::newRow("no version") << QByteArray("GET /api/ping\r\n\r\n") << "ok";
         QTest::newRow("one word") << QByteArray("GET\r\n\r\n") << "malformed";
         QTest::newRow("not UTF-8") << QByteArray("GET /\xff HTTP/1.1\r\n\r\n") << "malformed";

@@ -139,8 +139,11 @@ struct Client {
     QByteArray received;
     bool closed = false;
 
-    Client(quint16 port, const QByteArray &bytes, bool halfClose = false)
+    // `from`: the local address to connect from (any of 127.0.0.0/8 on loopback).
+    Client(quint16 port, const QByteArray &bytes, bool halfClose = false, const QHostAddress &from = {})
     {
+        if (!from.isNull())
+            socket.bind(from);
         QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { received += socket.readAll(); });
         QObject::connect(&socket, &QTcpSocket::disconnected, &socket, [this] {
             received += socket.readAll();

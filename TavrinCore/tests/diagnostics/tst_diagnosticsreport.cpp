@@ -100,6 +100,18 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("[removed] Next ==")), qPrintable(text));
     }
 
+    void libraryOutsideHomeShowsNoNames()
+    {
+        DiagnosticsReport report;
+        report.libraryRoots = FeedbackDiagnostics::libraryRoots({QStringLiteral("/srv/music/alice/crate/a.flac")});
+        report.sections = {Section{QStringLiteral("Library"), {Row{QStringLiteral("Database"), QStringLiteral("/srv/music/alice/master.db")}}, {}}};
+        report.events = {QStringLiteral("trash /srv/music/alice/crate/a.flac")};
+        report.logLines = {QStringLiteral("missing /srv/music/alice/crate/b.mp3")};
+        const QString text = report.plainText(65536);
+        QVERIFY2(!text.contains(QStringLiteral("alice")) && !text.contains(QStringLiteral("crate")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("/…/[file].flac")));
+    }
+
     void capAtExactlyTheLimit()
     {
         DiagnosticsReport report;

@@ -64,6 +64,30 @@ private slots:
         QCOMPARE(FeedbackDiagnostics::scrub(once), once);  // scrubbing twice changes nothing
     }
 
+    // A library may live under any root; its paths lose every folder name.
+    void libraryElsewhere_data()
+    {
+        QTest::addColumn<QStringList>("libraryPaths");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        const QStringList srv{"/srv/music/alice/Sets/Intro.mp3", "/data/alice/rekordbox/master.db"};
+        QTest::newRow("track file") << srv << "read /srv/music/alice/Sets/Intro.mp3 in 2 s"
+                                    << "read /…/[file].mp3";
+        QTest::newRow("database") << srv << "db=/data/alice/rekordbox/master.db" << "db=/…/[file].db";
+        QTest::newRow("folder") << srv << "scan /srv/music/alice" << "scan /…/…";
+        QTest::newRow("home library needs no root") << QStringList{"/home/alice/Music/a.mp3"}
+                                                    << "/home/alice/Music/a.mp3" << "~/Music/[file].mp3";
+        QTest::newRow("other roots stay") << srv << "ran /usr/bin/ssh-keygen" << "ran /usr/bin/ssh-keygen";
+    }
+    void libraryElsewhere()
+    {
+        QFETCH(QStringList, libraryPaths);
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        const QStringList roots = FeedbackDiagnostics::libraryRoots(libraryPaths);
+        QCOMPARE(FeedbackDiagnostics::scrub(input, roots), expected);
+    }
+
     void realHomeFolder()
     {
         // Tests run with a home under /tmp: the home rule must win over /tmp's.
