@@ -69,11 +69,38 @@ Bridge::Result finish(QJsonObject report)
     return {std::move(report), ok ? 0 : 1};
 }
 
-Bridge::Result failed(const QString& error, const QStringList& warnings = {})
+// The report's warnings: each sentence, and beside it under "warningCodes"
+// (same order, same length) the code the application counts it under.
+struct Warnings
+{
+    QStringList texts;
+    QStringList codes;
+
+    void add(const QString& code, const QString& text)
+    {
+        codes << code;
+        texts << text;
+    }
+    void putInto(QJsonObject& report) const
+    {
+        report.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(texts));
+        report.insert(QStringLiteral("warningCodes"), QJsonArray::fromStringList(codes));
+    }
+};
+
+Warnings journalWarnings(const JournalReader::Result& journal)
+{
+    Warnings w;
+    for (const QString& text : journal.warnings)
+        w.add(QStringLiteral("other"), text);
+    return w;
+}
+
+Bridge::Result failed(const QString& error, const Warnings& warnings = {})
 {
     QJsonObject report{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
-    if (!warnings.isEmpty())
-        report.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(warnings));
+    if (!warnings.texts.isEmpty())
+        warnings.putInto(report);
     return finish(report);
 }
 
@@ -111,7 +138,7 @@ Bridge::Result dryRun(const Options& o, const JournalReader::Result& journal)
     auto source = LibraryDatabase::openReadOnly(o.db);
     if (!source)
         return failed(source.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy") : source.error().text,
-                      journal.warnings);
+                      journalWarnings(journal));
     // The entries run on a copy in memory: the library's files stay as they are.
     sqlite3* copy = nullptr;
     sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -122,18 +149,18 @@ Bridge::Result dryRun(const Options& o, const JournalReader::Result& journal)
     if (rc != SQLITE_DONE)
         return failed((rc & 0xff) == SQLITE_BUSY ? QStringLiteral("db_busy")
                                                  : QStringLiteral("The library could not be read for the dry run."),
-                      journal.warnings);
+                      journalWarnings(journal));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     ChangeApplier applier(copy, o.db, WriteSession::dataFolder(), true, WriteSession::localUsn(copy),
                           RekordboxSchema::timestamp(now));
     sqlite3_exec(copy, "BEGIN", nullptr, nullptr, nullptr);
     for (const JournalEntry& e : journal.entries) {
         if (auto r = applier.apply(e); !r)
-            return failed(r.error(), journal.warnings);
+            return failed(r.error(), journalWarnings(journal));
     }
     QJsonObject report{{QStringLiteral("ok"), true}};
     fillResults(report, applier, true);
-    report.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(journal.warnings));
+    journalWarnings(journal).putInto(report);
     return finish(report);
 }
 
@@ -145,10 +172,11 @@ QString canonical(const QString& path)
 
 Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
 {
-    QStringList warnings = journal.warnings;
+    Warnings warnings = journalWarnings(journal);
     const QString dataFolder = WriteSession::dataFolder();
     if (!o.undoDir.isEmpty() && canonical(QFileInfo(QFileInfo(o.undoDir).absolutePath()).absolutePath()) != canonical(dataFolder))
-        warnings << QStringLiteral("The undo folder is not inside the data folder %1.").arg(dataFolder);
+        warnings.add(QStringLiteral("other"),
+                     QStringLiteral("The undo folder is not inside the data folder %1.").arg(dataFolder));
 
     CancelGuard guard;
     auto session = WriteSession::open(o.db);
@@ -169,8 +197,8 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
         putBack(writes, applier.createdFiles());
         QJsonObject report{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error},
                            {QStringLiteral("backupPath"), *backup}};
-        if (!warnings.isEmpty())
-            report.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(warnings));
+        if (!warnings.texts.isEmpty())
+            warnings.putInto(report);
         return finish(report);
     };
     for (const JournalEntry& e : journal.entries) {
@@ -192,19 +220,21 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
             const FileTagChange& change = it.value();
             struct stat info;
             if (::lstat(QFile::encodeName(change.path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
-                warnings << QStringLiteral("The tags of \"%1\" weren't written: the file is missing.").arg(change.path);
+                warnings.add(QStringLiteral("tags_file_missing"),
+                             QStringLiteral("The tags of \"%1\" weren't written: the file is missing.").arg(change.path));
                 continue;
             }
             const QString copy = copies + QStringLiteral("/%1-%2").arg(++n).arg(QFileInfo(change.path).fileName());
             QFile::remove(copy);  // a leftover of a run in the same second
             if (auto copied = FileTagWriter::copyNew(change.path, copy); !copied) {
-                warnings << QStringLiteral("The tags of \"%1\" weren't written: %2").arg(change.path, copied.error());
+                warnings.add(QStringLiteral("tags_backup_failed"),
+                             QStringLiteral("The tags of \"%1\" weren't written: %2").arg(change.path, copied.error()));
                 continue;
             }
             if (auto written = FileTagWriter::write(change); !written) {
                 (void)FileTagWriter::replaceWithCopy(copy, change.path);
                 QFile::remove(copy);
-                warnings << written.error();
+                warnings.add(written.error().code, written.error().message);
                 continue;
             }
             writes.append({it.key(), change.path, copy, QStringLiteral("tags"), FileTagWriter::sha256(change.path)});
@@ -274,9 +304,10 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
             written)
             report.insert(QStringLiteral("undoPlan"), path);
         else
-            warnings << QStringLiteral("The undo plan couldn't be written: %1").arg(written.error());
+            warnings.add(QStringLiteral("undo_unavailable"),
+                         QStringLiteral("The undo plan couldn't be written: %1").arg(written.error()));
     }
-    report.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(warnings));
+    warnings.putInto(report);
     return finish(report);
 }
 

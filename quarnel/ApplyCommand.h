@@ -13,6 +13,11 @@ namespace quarnel {
 // backs the library up, carries out every entry in one transaction, writes
 // file tags (keeping copies), commits, bumps the change counter and writes the
 // undo plan last.
+//
+// The report's "warnings" are sentences for the user; "warningCodes" (added
+// later, same order and length) gives each its code: "tags_file_missing",
+// "tags_backup_failed", "tags_unsupported_format", "tags_write_failed",
+// "undo_unavailable" or "other". Readers that know only "warnings" are unaffected.
 class ApplyCommand
 {
 public:

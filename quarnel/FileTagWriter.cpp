@@ -30,12 +30,13 @@ QString FileTagWriter::version()
     return QStringLiteral("TagLib %1.%2.%3").arg(TAGLIB_MAJOR_VERSION).arg(TAGLIB_MINOR_VERSION).arg(TAGLIB_PATCH_VERSION);
 }
 
-std::expected<void, QString> FileTagWriter::write(const FileTagChange& change)
+std::expected<void, FileTagWriter::Failure> FileTagWriter::write(const FileTagChange& change)
 {
     const QByteArray name = QFile::encodeName(change.path);
     TagLib::FileRef file(name.constData(), false);
     if (file.isNull() || !file.tag())
-        return std::unexpected(QStringLiteral("The tags of \"%1\" could not be read.").arg(change.path));
+        return std::unexpected(Failure{QStringLiteral("tags_unsupported_format"),
+                                       QStringLiteral("The tags of \"%1\" could not be read.").arg(change.path)});
     TagLib::Tag* tag = file.tag();
     if (change.genre)
         tag->setGenre(tagText(*change.genre));
@@ -46,7 +47,8 @@ std::expected<void, QString> FileTagWriter::write(const FileTagChange& change)
     if (change.album)
         tag->setAlbum(tagText(*change.album));
     if (!file.save())
-        return std::unexpected(QStringLiteral("The tags of \"%1\" could not be written.").arg(change.path));
+        return std::unexpected(Failure{QStringLiteral("tags_write_failed"),
+                                       QStringLiteral("The tags of \"%1\" could not be written.").arg(change.path)});
     return {};
 }
 

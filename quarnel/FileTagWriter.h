@@ -15,7 +15,14 @@ class FileTagWriter
 public:
     // "TagLib 1.13.0"
     [[nodiscard]] static QString version();
-    [[nodiscard]] static std::expected<void, QString> write(const FileTagChange& change);
+    // Why the tags of a file were not written: the warning's code for the
+    // apply report ("tags_unsupported_format", "tags_write_failed") and its text.
+    struct Failure
+    {
+        QString code;
+        QString message;
+    };
+    [[nodiscard]] static std::expected<void, Failure> write(const FileTagChange& change);
     // SHA-256 of a file's bytes, hex; empty when unreadable.
     [[nodiscard]] static QString sha256(const QString& path);
     // A new file with the bytes of source; never replaces an existing one.

@@ -18,7 +18,11 @@ int main(int argc, char** argv)
     // user's own: folders 0700, files 0600, whatever the caller's umask.
     ::umask(077);
     quarnel::Termination::install();
-    CrashHandler::install(CrashHandler::defaultFolder(), QStringLiteral("quarnel"));
+#ifndef TAVRIN_BUILD_NUMBER
+#define TAVRIN_BUILD_NUMBER ""
+#endif
+    CrashHandler::install(CrashHandler::defaultFolder(), QStringLiteral("quarnel"), QStringLiteral(TAVRIN_VERSION),
+                          QStringLiteral(TAVRIN_BUILD_NUMBER));
     // The bridge never reads its standard input.
     if (const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC); null >= 0) {
         ::dup2(null, STDIN_FILENO);

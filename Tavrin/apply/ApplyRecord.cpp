@@ -67,8 +67,11 @@ ApplyRecord ApplyRecord::success(const ApplyOutcome &outcome, const ApplyContext
     record.artworkWritten = outcome.files.artworkWritten;
     record.undoAvailable = outcome.files.undoAvailable;
     record.backup = report.backupPath.has_value();
-    for (const QString &warning : outcome.files.warnings)
-        ++record.warningKinds[ApplyWarningCodes::warningKind(warning)];
+    for (qsizetype i = 0; i < outcome.files.warnings.size(); ++i) {
+        ++record.warningKinds[ApplyWarningCodes::warningKind(outcome.files.warnings, i,
+                                                             report.warnings.value_or(QStringList()),
+                                                             report.warningCodes.value_or(QStringList()))];
+    }
     record.durationMs = durationMs;
     return record;
 }

@@ -89,20 +89,26 @@ void AppDelegate::requestQuit()
         return;
     emit endSheetsRequested();
     QTimer::singleShot(0, this, &AppDelegate::terminate);
-    if (!m_deadlineArmed && armExitDeadline) {
-        m_deadlineArmed = true;
-        armExitDeadline();
-    }
+    armDeadlineOnce();
+}
+
+void AppDelegate::armDeadlineOnce()
+{
+    if (m_deadlineArmed || !armExitDeadline)
+        return;
+    // A staged update is handed to its install script before the clock that
+    // ends the process starts.
+    if (appState && appState->updateChecker())
+        appState->updateChecker()->handleTermination();
+    m_deadlineArmed = true;
+    armExitDeadline();
 }
 
 void AppDelegate::terminate()
 {
     if (mustPostpone(Postponed::terminate))
         return;
-    if (!m_deadlineArmed && armExitDeadline) {
-        m_deadlineArmed = true;
-        armExitDeadline();
-    }
+    armDeadlineOnce();
     if (applicationShouldTerminate() && exitEventLoop)
         exitEventLoop();
 }

@@ -60,6 +60,7 @@ private:
     enum class Postponed { none, quitNow, terminate };
     [[nodiscard]] bool mustPostpone(Postponed kind);
     void runSettledQuit();
+    void armDeadlineOnce();
 
     Postponed m_postponed = Postponed::none;
     bool m_deadlineArmed = false;

@@ -134,10 +134,11 @@ AppState::AppState(QObject *parent) : AppState(Dependencies{}, parent) {}
 AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent), m_deps(std::move(dependencies))
 {
     {
-        AppUpdater::Dependencies updater;
-        updater.defaults = m_deps.defaults;
+        AppUpdater::Dependencies updater = m_deps.updater.value_or(AppUpdater::Dependencies{});
+        if (!updater.defaults)
+            updater.defaults = m_deps.defaults;
         // A test run asks no feed.
-        if (qEnvironmentVariableIsSet("TAVRIN_TEST"))
+        if (qEnvironmentVariableIsSet("TAVRIN_TEST") && !m_deps.updater)
             updater.feedURLs = QList<QUrl>{};
         m_updateChecker = new AppUpdater(updater, this);
     }

@@ -188,6 +188,8 @@ public:
         std::function<QFuture<std::optional<AmbientColor>>(const Track &)> ambientColorFor;
         // The online look-up's catalogue search; empty: none is connected.
         std::function<QFuture<EnrichmentResult>(const Track &)> enrichmentSearch;
+        // The self-updater's; the product's feed and this build's when none.
+        std::optional<AppUpdater::Dependencies> updater;
     };
 
     static constexpr int minimumRekordboxMajorVersion = 7;

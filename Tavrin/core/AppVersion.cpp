@@ -2,23 +2,29 @@
 
 #include <QSysInfo>
 
-QString appVersionString()
+QString appShortVersion()
 {
 #ifdef TAVRIN_VERSION
-    QString version = QStringLiteral(TAVRIN_VERSION);
+    const QString version = QStringLiteral(TAVRIN_VERSION);
 #else
-    QString version;
+    const QString version;
 #endif
+    return version.isEmpty() ? QStringLiteral("0") : version;
+}
+
+QString appBuildNumber()
+{
 #ifdef TAVRIN_BUILD_NUMBER
-    QString build = QStringLiteral(TAVRIN_BUILD_NUMBER);
+    const QString build = QStringLiteral(TAVRIN_BUILD_NUMBER);
 #else
-    QString build;
+    const QString build;
 #endif
-    if (version.isEmpty())
-        version = QStringLiteral("0");
-    if (build.isEmpty())
-        build = QStringLiteral("0");
-    return version + QStringLiteral(" (") + build + QLatin1Char(')');
+    return build.isEmpty() ? QStringLiteral("0") : build;
+}
+
+QString appVersionString()
+{
+    return appShortVersion() + QStringLiteral(" (") + appBuildNumber() + QLatin1Char(')');
 }
 
 QString osVersionString()

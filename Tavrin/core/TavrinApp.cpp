@@ -5,6 +5,7 @@
 #include "AppDelegate.h"
 #include "AboutTexts.h"
 #include "AppVersion.h"
+#include "AttachedSheetWatcher.h"
 #include "BridgeSetupRunner.h"
 #include "HelpLinks.h"
 #include "MainWindowTypes.h"
@@ -83,6 +84,13 @@ bool TavrinApp::load()
                                new ReviewArtworkProvider(this, reviewArtworkFetch(appState())));
     m_engine->addImageProvider(QString::fromLatin1(QRCodeProvider::name), new QRCodeProvider);
     m_engine->load(QUrl(mainWindowURL));
+    if (QQuickWindow *window = mainWindow()) {
+        // The tutorial and the assistant wait while a sheet is open.
+        new AttachedSheetWatcher(window, [state = QPointer<AppState>(appState())](bool attached) {
+            if (state)
+                state->windowHasAttachedSheet = attached;
+        }, window);
+    }
     return mainWindow() != nullptr;
 }
 
@@ -192,23 +200,8 @@ static int verifyBundleCommand(int argc, char *argv[])
 {
     if (argc != 4)
         return 64;
-    const QByteArray key = CodeIntegrity::builtInPublicKey();
-    if (key.isEmpty()) {
-        std::fprintf(stderr, "refused: this build has no signing key\n");
-        return 3;
-    }
-    const QString requirement = QString::fromUtf8(argv[3]);
-    if (requirement.isEmpty() || CodeIntegrity::keyIdentifier(key) != requirement) {
-        std::fprintf(stderr, "refused: key id differs\n");
-        return 4;
-    }
-    const auto outcome = CodeIntegrity::check(QFile::decodeName(argv[2]),
-                                              QString::fromLatin1(CodeIntegrity::bundleIdentifier), requirement, key);
-    if (outcome.kind != CodeIntegrity::Outcome::Kind::valid) {
-        std::fprintf(stderr, "invalid: %s\n", qPrintable(outcome.detail));
-        return 1;
-    }
-    return 0;
+    return CodeIntegrity::verifyCommand(QFile::decodeName(argv[2]), QString::fromUtf8(argv[3]),
+                                        CodeIntegrity::builtInPublicKey());
 }
 
 int TavrinApp::run(int argc, char *argv[])
@@ -223,7 +216,8 @@ int TavrinApp::run(int argc, char *argv[])
     // The kit's style: its own menus, check boxes and tool tips, Basic for the rest.
     QQuickStyle::setStyle(QStringLiteral("TavrinStyle"));
     // A crash leaves a report the diagnostics can list.
-    CrashHandler::install(CrashHandler::defaultFolder(), QStringLiteral("tavrin"));
+    CrashHandler::install(CrashHandler::defaultFolder(), QStringLiteral("tavrin"), appShortVersion(), appBuildNumber());
+    CrashHandler::prune(CrashHandler::defaultFolder(), QDateTime::currentDateTime());
 
     SingleInstance instance(SingleInstance::defaultLockPath(), SingleInstance::defaultSocketPath());
     if (!instance.tryBecomePrimary()) {

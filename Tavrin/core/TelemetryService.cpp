@@ -5,10 +5,13 @@
 #include "AppVersion.h"
 #include "PrivateFiles.h"
 #include "SnapshotStore.h"
+#include "UserAgentNetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include "UserAgentNetworkAccess.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -100,7 +103,7 @@ TelemetryService::TelemetryService(Dependencies dependencies, QObject *parent)
     if (dependencies.transport) {
         m_transport = std::move(dependencies.transport);
     } else {
-        m_network = new QNetworkAccessManager(this);
+        m_network = new UserAgentNetworkAccess(this);
         m_transport = networkTransport(m_network);
     }
     m_context = dependencies.context ? std::move(dependencies.context)

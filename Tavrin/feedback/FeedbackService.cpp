@@ -10,6 +10,7 @@
 #include "RelayManager.h"
 #include "RemoteDiagnostics.h"
 #include "TelemetryService.h"
+#include "UserAgentNetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,7 +118,7 @@ FeedbackService::FeedbackService(AppState *owner, FeedbackOutbox *outbox, bool i
     } else {
         const QString folder = owner ? owner->dataFolder() : SnapshotStore::appSupportDirectory();
         m_outbox = new FeedbackOutbox(apiURL(QString()), FeedbackQueue{QDir(folder).filePath(FeedbackQueue::fileName)},
-                                      TelemetryService::networkTransport(new QNetworkAccessManager(this)), this);
+                                      TelemetryService::networkTransport(new UserAgentNetworkAccess(this)), this);
     }
 }
 

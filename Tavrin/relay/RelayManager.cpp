@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "DiagnosticsLog.h"
 #include "TelemetryService.h"
+#include "UserAgentNetworkAccess.h"
 
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
@@ -23,7 +24,7 @@ RelayManager::RelayManager(Dependencies dependencies, QObject *parent)
     if (!m_deps.services)
         m_deps.services = std::make_shared<SystemdServiceManager>(TunnelSetup::unitName(), m_deps.runTool);
     if (!m_deps.transport) {
-        m_network = new QNetworkAccessManager(this);
+        m_network = new UserAgentNetworkAccess(this);
         m_deps.transport = RelayNetwork::transport(m_network);
     }
     if (!m_deps.diagnostics)
@@ -47,7 +48,7 @@ RelayManager::Dependencies RelayManager::applicationDependencies(AppState *appSt
     Dependencies d;
     d.settings = appState->settings();
     d.baseURL = QUrl(QStringLiteral("https://") + apiHost());
-    d.transport = RelayNetwork::transport(new QNetworkAccessManager(appState));
+    d.transport = RelayNetwork::transport(new UserAgentNetworkAccess(appState));
     d.runTool = RelayTool::runner();
     d.services = std::make_shared<SystemdServiceManager>(TunnelSetup::unitName(), d.runTool);
     d.clock = RelayClock::system();

@@ -7,6 +7,7 @@
 #include "Log.h"
 #include "PrivateFiles.h"
 #include "UpdateArchive.h"
+#include "UserAgentNetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -124,15 +125,6 @@ QList<QUrl> AppUpdater::feedURLs()
         QUrl(QStringLiteral("https://") + UpdateSite::domain() + QStringLiteral("/releases/linux/latest.json")),
         apiURL(QStringLiteral("/releases/linux/latest.json"))};
     return urls;
-}
-
-QString AppUpdater::userAgent()
-{
-#ifdef TAVRIN_VERSION
-    return QStringLiteral("Tavrin/") + QStringLiteral(TAVRIN_VERSION);
-#else
-    return QStringLiteral("Tavrin/0");
-#endif
 }
 
 QDateTime AppUpdater::now() const
@@ -272,7 +264,7 @@ QVariantMap AppUpdater::alert() const
 void AppUpdater::fetchRelease(std::function<void(FetchResult)> done)
 {
     if (!m_network)
-        m_network = new QNetworkAccessManager(this);
+        m_network = new UserAgentNetworkAccess(this);
     const QList<QUrl> urls = m_deps.feedURLs.value_or(feedURLs());
     auto attempt = std::make_shared<std::function<void(qsizetype)>>();
     *attempt = [this, urls, done, attempt](qsizetype index) {
@@ -283,7 +275,6 @@ void AppUpdater::fetchRelease(std::function<void(FetchResult)> done)
         QNetworkRequest request(urls.at(index));
         request.setTransferTimeout(10000);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
         if (!m_deps.extraCaCertificates.isEmpty()) {
             QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
             ssl.addCaCertificates(m_deps.extraCaCertificates);
@@ -633,12 +624,11 @@ void AppUpdater::runDownload(std::shared_ptr<Run> run)
         return;
     }
     if (!m_network)
-        m_network = new QNetworkAccessManager(this);
+        m_network = new UserAgentNetworkAccess(this);
     QNetworkRequest request(run->url);
     request.setTransferTimeout(60000);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
     if (!m_deps.extraCaCertificates.isEmpty()) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.addCaCertificates(m_deps.extraCaCertificates);
@@ -782,7 +772,8 @@ std::expected<QString, UpdateError> AppUpdater::unzipUpdate(const QString &archi
 
 std::expected<void, UpdateError> AppUpdater::verifyBundle(const QString &bundle, const ReleaseInfo &release,
                                                           const std::optional<QString> &teamID,
-                                                          const QString &currentVersion, const QByteArray &key)
+                                                          const QString &currentVersion, const QByteArray &key,
+                                                          CodeIntegrity::Depth depth)
 {
     using E = UpdateError::Kind;
     const auto manifest = CodeIntegrity::readManifest(bundle);
@@ -799,7 +790,7 @@ std::expected<void, UpdateError> AppUpdater::verifyBundle(const QString &bundle,
     if (!requirement)
         return std::unexpected(UpdateError{E::developerBuild, {}});
     const auto outcome =
-        CodeIntegrity::check(bundle, QString::fromLatin1(CodeIntegrity::bundleIdentifier), requirement, key);
+        CodeIntegrity::check(bundle, QString::fromLatin1(CodeIntegrity::bundleIdentifier), requirement, key, depth);
     if (outcome.kind == CodeIntegrity::Outcome::Kind::invalid)
         return std::unexpected(UpdateError{E::signatureInvalid, outcome.detail});
     if (outcome.kind == CodeIntegrity::Outcome::Kind::skipped)
@@ -906,7 +897,12 @@ bool AppUpdater::launchInstallHelper(bool relaunch)
     };
     QString version = m_state.release.version;
     if (m_state.kind == Kind::readyToInstall) {
-        if (const auto ok = verifyBundle(*m_readyBundle, m_state.release, team, m_currentVersion, m_publicKey); !ok) {
+        // The contents were proven when staged, off the main thread, and the
+        // script proves its copy again before swapping: at quit, with the
+        // process about to end, the structure is checked and nothing re-hashed.
+        if (const auto ok = verifyBundle(*m_readyBundle, m_state.release, team, m_currentVersion, m_publicKey,
+                                         CodeIntegrity::Depth::structure);
+            !ok) {
             m_log->error(QStringLiteral("UPDATE_INSTALL recheck failed: ") + ok.error().description());
             discardUpdate(QStringLiteral("recheck failed"));
             setState(State::failed(ok.error().userMessage()));

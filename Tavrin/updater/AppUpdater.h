@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodeIntegrity.h"
 #include "UpdateError.h"
 #include "UpdateFaces.h"
 #include "UpdateTypes.h"
@@ -78,7 +79,6 @@ public:
 
     // The product's feed addresses: the web site's, then the web service's.
     [[nodiscard]] static QList<QUrl> feedURLs();
-    [[nodiscard]] static QString userAgent();
 
     // Fields.
     [[nodiscard]] const std::optional<ReleaseInfo> &available() const { return m_available; }
@@ -140,10 +140,10 @@ public:
                            const std::optional<QString> &teamID, const QString &currentVersion, const QByteArray &key);
     [[nodiscard]] static std::expected<void, UpdateError> verifyArchive(const QString &archive, const ReleaseInfo &release);
     [[nodiscard]] static std::expected<QString, UpdateError> unzipUpdate(const QString &archive, const QString &target);
-    [[nodiscard]] static std::expected<void, UpdateError> verifyBundle(const QString &bundle, const ReleaseInfo &release,
-                                                                       const std::optional<QString> &teamID,
-                                                                       const QString &currentVersion,
-                                                                       const QByteArray &key);
+    [[nodiscard]] static std::expected<void, UpdateError>
+    verifyBundle(const QString &bundle, const ReleaseInfo &release, const std::optional<QString> &teamID,
+                 const QString &currentVersion, const QByteArray &key,
+                 CodeIntegrity::Depth depth = CodeIntegrity::Depth::contents);
 
     // Install.
     [[nodiscard]] UpdateInstallEnvironment installEnvironment(bool isBusy) const;

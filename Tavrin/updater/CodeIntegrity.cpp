@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 
 namespace CodeIntegrity {
@@ -237,7 +238,7 @@ std::expected<QString, QString> fileSHA256(const QString &path)
 }
 
 Outcome check(const QString &bundle, const std::optional<QString> &identifier,
-              const std::optional<QString> &requirement, const QByteArray &publicKey)
+              const std::optional<QString> &requirement, const QByteArray &publicKey, Depth depth)
 {
     const auto invalid = [](const QString &what) { return Outcome{Outcome::Kind::invalid, what}; };
     if (!requirement)
@@ -277,6 +278,8 @@ Outcome check(const QString &bundle, const std::optional<QString> &identifier,
             return invalid(QStringLiteral("validity:setuid ") + f.path);
         if (it->second.size != f.size || it->second.mode != f.mode)
             return invalid(QStringLiteral("validity:changed ") + f.path);
+        if (depth == Depth::structure)
+            continue;
         const auto digest = fileSHA256(bundle + QLatin1Char('/') + f.path);
         if (!digest || *digest != f.sha256)
             return invalid(QStringLiteral("validity:changed ") + f.path);
@@ -301,6 +304,24 @@ Outcome check(const QString &bundle, const std::optional<QString> &identifier,
             return invalid(QStringLiteral("validity:extra ") + path);
     }
     return {Outcome::Kind::valid, {}};
+}
+
+int verifyCommand(const QString &bundle, const QString &requirement, const QByteArray &publicKey)
+{
+    if (publicKey.isEmpty()) {
+        std::fprintf(stderr, "refused: this build has no signing key\n");
+        return 3;
+    }
+    if (requirement.isEmpty() || keyIdentifier(publicKey) != requirement) {
+        std::fprintf(stderr, "refused: key id differs\n");
+        return 4;
+    }
+    const auto outcome = check(bundle, QString::fromLatin1(bundleIdentifier), requirement, publicKey);
+    if (outcome.kind != Outcome::Kind::valid) {
+        std::fprintf(stderr, "invalid: %s\n", qPrintable(outcome.detail));
+        return 1;
+    }
+    return 0;
 }
 
 std::expected<Manifest, QString> describe(const QString &bundle, const QString &version, const QString &build)

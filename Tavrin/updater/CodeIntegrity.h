@@ -56,12 +56,23 @@ struct Manifest {
 // The manifest as the bundle carries it, not yet proven.
 [[nodiscard]] std::optional<Manifest> readManifest(const QString &bundle);
 
+// How far a check reads the files: their contents (every SHA-256), or only
+// their structure (names, sizes, modes, links) for a bundle whose contents
+// were proven before and that a later step proves again.
+enum class Depth { contents, structure };
+
 // Proves the bundle: the requirement names `publicKey`, the signature over the
 // manifest holds, the identifier matches, and the tree is exactly the manifest
 // (no extra, missing or changed file, no special file, no setuid, no symlink
 // leaving the bundle). Without a requirement: skipped.
 [[nodiscard]] Outcome check(const QString &bundle, const std::optional<QString> &identifier,
-                            const std::optional<QString> &requirement, const QByteArray &publicKey);
+                            const std::optional<QString> &requirement, const QByteArray &publicKey,
+                            Depth depth = Depth::contents);
+
+// The install script's check of a copied version against `publicKey`: the exit
+// status 0 when it holds, 3 without a key, 4 when the key id differs, else 1;
+// the reason goes to standard error.
+[[nodiscard]] int verifyCommand(const QString &bundle, const QString &requirement, const QByteArray &publicKey);
 
 // The maker's side: the manifest of a bundle as it lies on disk, and its signature.
 [[nodiscard]] std::expected<Manifest, QString> describe(const QString &bundle, const QString &version,

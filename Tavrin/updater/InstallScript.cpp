@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -36,6 +37,7 @@ QString text(const Parameters &p)
     s += QStringLiteral("\nLOG=") + shellQuoted(p.logPath);
     s += QStringLiteral("\nREQ=") + shellQuoted(p.requirement);
     s += QStringLiteral(R"(
+SESSION_PATH=$PATH
 PATH=/usr/bin:/bin:/usr/sbin:/sbin
 exec >>"$LOG" 2>&1
 trap '' HUP INT TERM
@@ -56,7 +58,7 @@ LINK="$PARENT/.$NAME.update-$$.link"
 OLD="$PARENT/.$NAME.old-$$"
 TARGET="$PARENT/versions/$VERSION"
 relaunch_and_exit() {
-  if [ "$RELAUNCH" = 1 ] && [ -x "$DST/bin/tavrin" ]; then setsid -f "$DST/bin/tavrin" </dev/null >/dev/null 2>&1; fi
+  if [ "$RELAUNCH" = 1 ] && [ -x "$DST/bin/tavrin" ]; then setsid -f env PATH="$SESSION_PATH" "$DST/bin/tavrin" </dev/null >/dev/null 2>&1; fi
   exit "$1"
 }
 if [ -z "$REQ" ]; then echo "abort: no signing requirement"; relaunch_and_exit 1; fi
@@ -93,6 +95,26 @@ relaunch_and_exit 0)");
     return s;
 }
 
+QList<QByteArray> sessionEnvironment(const QList<QByteArray> &environment, const QString &home)
+{
+    static const QList<QByteArray> dropped{"HOME",           "LISTEN_FDS",         "LISTEN_PID",
+                                           "LISTEN_FDNAMES", "NOTIFY_SOCKET",      "DESKTOP_STARTUP_ID",
+                                           "XDG_ACTIVATION_TOKEN"};
+    QList<QByteArray> result;
+    bool hasPath = false;
+    for (const QByteArray &entry : environment) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals <= 0 || dropped.contains(entry.left(equals)))
+            continue;
+        hasPath = hasPath || entry.startsWith("PATH=");
+        result << entry;
+    }
+    if (!hasPath)
+        result << QByteArrayLiteral("PATH=/usr/bin:/bin:/usr/sbin:/sbin");
+    result << QByteArrayLiteral("HOME=") + QFile::encodeName(home);
+    return result;
+}
+
 std::expected<void, QString> spawn(const QString &scriptPath, const QString &home)
 {
     posix_spawnattr_t attributes;
@@ -106,11 +128,16 @@ std::expected<void, QString> spawn(const QString &scriptPath, const QString &hom
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     const QByteArray script = QFile::encodeName(scriptPath);
-    const QByteArray pathVar = QByteArrayLiteral("PATH=/usr/bin:/bin:/usr/sbin:/sbin");
-    const QByteArray homeVar = QByteArrayLiteral("HOME=") + QFile::encodeName(home);
+    QList<QByteArray> current;
+    for (char **entry = environ; entry && *entry; ++entry)
+        current << QByteArray(*entry);
+    const QList<QByteArray> environment = sessionEnvironment(current, home);
     char sh[] = "/bin/sh";
     std::vector<char *> argv{sh, const_cast<char *>(script.constData()), nullptr};
-    std::vector<char *> envp{const_cast<char *>(pathVar.constData()), const_cast<char *>(homeVar.constData()), nullptr};
+    std::vector<char *> envp;
+    for (const QByteArray &entry : environment)
+        envp.push_back(const_cast<char *>(entry.constData()));
+    envp.push_back(nullptr);
     pid_t child = 0;
     const int r = posix_spawn(&child, "/bin/sh", &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <expected>
 
@@ -25,8 +27,14 @@ struct Parameters {
 [[nodiscard]] bool isSafeVersionName(const QString &version);
 [[nodiscard]] QString text(const Parameters &parameters);
 
+// The environment the script and the version it starts get: the session's
+// (display, session bus, runtime folder), HOME set to `home`, a PATH when
+// there is none, and nothing that belonged to this process alone (descriptors
+// it was handed, a start-up token it used).
+[[nodiscard]] QList<QByteArray> sessionEnvironment(const QList<QByteArray> &environment, const QString &home);
+
 // Starts /bin/sh with the script in a session of its own, fds 0-2 on
-// /dev/null and nothing else open, environment PATH and HOME only.
+// /dev/null and nothing else open, in the session's environment.
 // The error is "spawn:" and the result code.
 [[nodiscard]] std::expected<void, QString> spawn(const QString &scriptPath, const QString &home);
 

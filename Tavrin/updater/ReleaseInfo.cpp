@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <gnu/libc-version.h>
 
 namespace {
 
@@ -117,11 +120,37 @@ std::optional<QString> ReleaseInfo::normalizedSHA256() const
     return s;
 }
 
+std::optional<QMap<QString, QString>> systemVersions(const QString &text)
+{
+    static const QRegularExpression named(QStringLiteral("^(glibc|qt)\\s+(\\d+(?:\\.\\d+){0,2})$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bare(QStringLiteral("^\\d+(?:\\.\\d+){0,2}$"));
+    QMap<QString, QString> versions;
+    for (const QString &raw : text.split(QLatin1Char(','))) {
+        const QString part = raw.trimmed();
+        if (const auto m = named.match(part); m.hasMatch())
+            versions.insert(m.captured(1).toLower(), m.captured(2));
+        else if (bare.match(part).hasMatch())
+            versions.insert(QStringLiteral("glibc"), part);
+        else
+            return std::nullopt;
+    }
+    return versions;
+}
+
 bool ReleaseInfo::supportsSystem(const QString &runningVersion) const
 {
     if (!minimumSystemVersion || minimumSystemVersion->isEmpty())
         return true;
-    return !isNewer(*minimumSystemVersion, runningVersion);
+    const auto needed = systemVersions(*minimumSystemVersion);
+    const auto running = systemVersions(runningVersion);
+    if (!needed || !running)
+        return false;
+    for (auto it = needed->cbegin(); it != needed->cend(); ++it) {
+        if (!running->contains(it.key()) || isNewer(it.value(), running->value(it.key())))
+            return false;
+    }
+    return true;
 }
 
 QString osReleaseValue(const QByteArray &osRelease, const QByteArray &key)
@@ -150,7 +179,11 @@ static QByteArray osReleaseText()
 
 QString runningSystemVersion()
 {
-    return osReleaseValue(osReleaseText(), "VERSION_ID");
+    // The distribution's own version number means nothing across
+    // distributions; the C library and Qt are what a build needs of it.
+    static const QRegularExpression numbers(QStringLiteral("^\\d+(?:\\.\\d+){0,2}"));
+    return QStringLiteral("glibc ") + numbers.match(QString::fromLatin1(gnu_get_libc_version())).captured()
+        + QStringLiteral(", Qt ") + numbers.match(QString::fromLatin1(qVersion())).captured();
 }
 
 QString runningSystemName()

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -30,11 +31,15 @@ struct ReleaseInfo {
     [[nodiscard]] std::optional<QUrl> downloadURL() const;
     // 64 lower-case hexadecimal characters, or nothing.
     [[nodiscard]] std::optional<QString> normalizedSHA256() const;
-    // True when the running system is at least the release's minimum.
+    // True when the running system has at least every version the release's
+    // minimum names; a minimum that cannot be read is not met.
     [[nodiscard]] bool supportsSystem(const QString &runningVersion) const;
 };
 
-// The running system's version ("12" on Debian 12): os-release VERSION_ID.
+// "glibc 2.36, Qt 6.4": the named versions of a system, comma-separated; a
+// bare version names glibc. Keys lower-case; nothing when a part is unreadable.
+[[nodiscard]] std::optional<QMap<QString, QString>> systemVersions(const QString &text);
+// What this build needs of the running system: "glibc 2.36, Qt 6.4.2".
 [[nodiscard]] QString runningSystemVersion();
 // The running system's name ("Debian GNU/Linux"): os-release NAME.
 [[nodiscard]] QString runningSystemName();

@@ -2,6 +2,7 @@
 
 #include "PrivateFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -28,6 +29,8 @@ constexpr std::size_t maxFrames = 64;
 
 char g_folder[2048];
 char g_program[64];
+char g_version[64];
+char g_build[64];
 std::uintptr_t g_imageBase = 0;
 std::uintptr_t g_imageStart = 0;
 std::uintptr_t g_imageEnd = 0;
@@ -199,6 +202,10 @@ void writeReport(int sig, const siginfo_t *info, void *const *frames, int frameC
     Text out;
     out.add("{\"app_name\":\"");
     out.add(g_program);
+    out.add("\",\"app_version\":\"");
+    out.add(g_version);
+    out.add("\",\"build_version\":\"");
+    out.add(g_build);
     out.add("\",\"bug_type\":\"109\",\"timestamp\":\"");
     out.addNumber(c.year, 4);
     out.addChar('-');
@@ -298,19 +305,26 @@ QString defaultFolder()
     return QDir(base).filePath(QStringLiteral("Tavrin/") + folderName);
 }
 
-bool install(const QString &folder, const QString &programName)
+bool install(const QString &folder, const QString &programName, const QString &version, const QString &build)
 {
     const QByteArray encodedFolder = QFile::encodeName(folder);
     // Names go into JSON as they are: keep them to plain characters.
-    QByteArray program;
-    for (const char c : programName.toLatin1()) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.')
-            program += c;
-    }
+    const auto plain = [](const QString &text) {
+        QByteArray kept;
+        for (const char c : text.toLatin1()) {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.'
+                || c == '+' || c == '-')
+                kept += c;
+        }
+        return kept;
+    };
+    const QByteArray program = plain(programName);
     if (program.isEmpty() || encodedFolder.size() + 1 > qsizetype(sizeof g_folder) || !PrivateFiles::makeFolder(folder))
         return false;
     copyText(g_folder, sizeof g_folder, encodedFolder);
     copyText(g_program, sizeof g_program, program);
+    copyText(g_version, sizeof g_version, version.isEmpty() ? QByteArray("0") : plain(version));
+    copyText(g_build, sizeof g_build, build.isEmpty() ? QByteArray("0") : plain(build));
     ::dl_iterate_phdr(findMainImage, nullptr);
 
     // backtrace() loads its unwinder on first use; do that now, not in the handler.
@@ -332,6 +346,22 @@ bool install(const QString &folder, const QString &programName)
         ::sigaction(sig, &action, nullptr);
     }
     return true;
+}
+
+int prune(const QString &folder, const QDateTime &now, int days)
+{
+    const QDateTime cutOff = now.addSecs(-qint64(days) * 86400);
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName().toLower();
+        if (!name.endsWith(QLatin1String(".ips"))
+            || !(name.startsWith(QLatin1String("tavrin")) || name.startsWith(QLatin1String("quarnel"))))
+            continue;
+        if (entry.lastModified() < cutOff && QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace CrashHandler

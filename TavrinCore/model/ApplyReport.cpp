@@ -18,6 +18,7 @@ Decoded<ApplyReport> ApplyReport::fromJson(const QJsonObject &json)
     reader.optional(QStringLiteral("trashPlan"), record.trashPlan);
     reader.optional(QStringLiteral("fileWrites"), record.fileWrites);
     reader.optional(QStringLiteral("warnings"), record.warnings);
+    reader.optional(QStringLiteral("warningCodes"), record.warningCodes);
     reader.optional(QStringLiteral("undoPlan"), record.undoPlan);
     reader.optional(QStringLiteral("affectedTracks"), record.affectedTracks);
     reader.optional(QStringLiteral("tagDeletes"), record.tagDeletes);
@@ -47,6 +48,7 @@ QJsonObject ApplyReport::toJson() const
     JsonFieldWriter::put(json, QStringLiteral("trashPlan"), trashPlan);
     JsonFieldWriter::put(json, QStringLiteral("fileWrites"), fileWrites);
     JsonFieldWriter::put(json, QStringLiteral("warnings"), warnings);
+    JsonFieldWriter::put(json, QStringLiteral("warningCodes"), warningCodes);
     JsonFieldWriter::put(json, QStringLiteral("undoPlan"), undoPlan);
     JsonFieldWriter::put(json, QStringLiteral("affectedTracks"), affectedTracks);
     JsonFieldWriter::put(json, QStringLiteral("tagDeletes"), tagDeletes);
@@ -59,7 +61,7 @@ size_t qHash(const ApplyReport &value, size_t seed) noexcept
     RecordHash hash(seed);
     hash << value.ok << value.dryRun << value.applied << value.skipped << value.backupPath
         << value.localUsnAfter << value.error << value.appliedIDs << value.trashPlan << value.fileWrites
-        << value.warnings << value.undoPlan << value.affectedTracks << value.tagDeletes;
+        << value.warnings << value.warningCodes << value.undoPlan << value.affectedTracks << value.tagDeletes;
     // A map hashes by its pairs in key order, so key order in the JSON does not matter.
     hash << value.idRemap.has_value();
     if (value.idRemap)

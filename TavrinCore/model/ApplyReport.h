@@ -28,6 +28,7 @@ struct ApplyReport {
     std::optional<QList<TrashPlanItem>> trashPlan;
     std::optional<QList<FileWriteItem>> fileWrites;
     std::optional<QStringList> warnings;
+    std::optional<QStringList> warningCodes;  // the code of each warning, same order; newer bridges only
     std::optional<QString> undoPlan;  // the undo plan the bridge wrote
     std::optional<qint64> affectedTracks;
     std::optional<QList<TagDeleteItem>> tagDeletes;

@@ -122,6 +122,14 @@ void FeedbackFormModel::loadDiagnosticsIfNeeded()
 {
     if (!m_draft.includeDiagnostics || m_diagnostics || m_loading || !m_loadDiagnostics)
         return;
+    collectDiagnostics();
+}
+
+void FeedbackFormModel::collectDiagnostics()
+{
+    // One collection at a time: a send while one runs waits for it.
+    if (m_loading)
+        return;
     m_loading = true;
     m_loadDiagnostics([self = QPointer<FeedbackFormModel>(this)](const QString &text) {
         if (!self)
@@ -129,6 +137,8 @@ void FeedbackFormModel::loadDiagnosticsIfNeeded()
         self->m_loading = false;
         self->m_diagnostics = text;
         emit self->diagnosticsChanged();
+        if (self->m_isSending && self->m_draft.includeDiagnostics)
+            self->submitWith(text);
     });
 }
 
@@ -153,13 +163,7 @@ void FeedbackFormModel::send()
         return submitWith(std::nullopt);
     if (m_diagnostics)
         return submitWith(m_diagnostics);
-    m_loadDiagnostics([self = QPointer<FeedbackFormModel>(this)](const QString &text) {
-        if (!self)
-            return;
-        self->m_diagnostics = text;
-        emit self->diagnosticsChanged();
-        self->submitWith(text);
-    });
+    collectDiagnostics();
 }
 
 void FeedbackFormModel::submitWith(const std::optional<QString> &report)

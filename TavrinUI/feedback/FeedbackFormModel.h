@@ -91,6 +91,7 @@ signals:
 private:
     void changeDraft(const std::function<void(FeedbackDraft &)> &change);
     void submitWith(const std::optional<QString> &report);
+    void collectDiagnostics();
 
     FeedbackDraft m_draft;
     std::optional<QString> m_diagnostics;

@@ -175,6 +175,35 @@ private slots:
         QCOMPARE(ApplyWarningCodes::warningKind(message), kind);
     }
 
+    // The bridge's code counts for its own sentence; the application's
+    // warnings after it, and a report without codes, go by the sentence.
+    void warningKindFromBridgeCode_data()
+    {
+        QTest::addColumn<QStringList>("bridgeCodes");
+        QTest::addColumn<qsizetype>("index");
+        QTest::addColumn<QString>("kind");
+        const QStringList codes{QStringLiteral("tags_write_failed"), QStringLiteral("undo_unavailable")};
+        QTest::newRow("bridge code") << codes << qsizetype(0) << QStringLiteral("tags_write_failed");
+        QTest::newRow("second bridge code") << codes << qsizetype(1) << QStringLiteral("undo_unavailable");
+        QTest::newRow("application's own") << codes << qsizetype(2) << QStringLiteral("trash_failed");
+        QTest::newRow("no codes") << QStringList() << qsizetype(0) << QStringLiteral("other");
+        QTest::newRow("unknown code") << QStringList{QStringLiteral("tags_exploded"), QStringLiteral("other")}
+                                      << qsizetype(0) << QStringLiteral("other");
+        QTest::newRow("codes do not pair") << QStringList{QStringLiteral("tags_write_failed")} << qsizetype(0)
+                                           << QStringLiteral("other");
+    }
+
+    void warningKindFromBridgeCode()
+    {
+        QFETCH(QStringList, bridgeCodes);
+        QFETCH(qsizetype, index);
+        QFETCH(QString, kind);
+        const QStringList bridge{QStringLiteral("The tags of \"/m/a.wav\" could not be written."),
+                                 QStringLiteral("The undo plan couldn't be written: disk full")};
+        const QStringList all = bridge + QStringList{QStringLiteral("Couldn't move file to Trash: /m/b.wav. Denied")};
+        QCOMPARE(ApplyWarningCodes::warningKind(all, index, bridge, bridgeCodes), kind);
+    }
+
     // Every warning the apply itself can emit has a code of its own.
     void everyOwnWarningHasACode()
     {

@@ -6,8 +6,10 @@
 #include "JournalStore.h"
 #include "AppStateTestSupport.h"
 #include "EnrichmentService.h"
+#include "apply/ApplyRecordFile.h"
 #include "model/JournalEntry.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -19,6 +21,9 @@
 #include <QTest>
 
 #include <atomic>
+
+#include <linux/capability.h>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -42,6 +47,35 @@ QHash<QString, int> ratingsInDatabase(const QString &out)
     for (const QJsonValue &track : QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("tracks")).toArray())
         ratings.insert(track[QStringLiteral("id")].toString(), track[QStringLiteral("rating")].toInt());
     return ratings;
+}
+
+// A short silent WAV file, enough for a tag library to read and write.
+QByteArray silentWav()
+{
+    QByteArray pcm(8820, '\0');
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + pcm.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(44100) << quint32(88200) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(pcm.size());
+    out.writeRawData(pcm.constData(), int(pcm.size()));
+    return bytes;
+}
+
+JournalEntry genreEntry(const Track &track, const QString &genre)
+{
+    JournalEntry entry;
+    entry.id = QUuid::createUuid();
+    entry.ts = JournalEntry::timestamp(QDateTime::currentDateTimeUtc());
+    entry.op = JournalOp::setGenre;
+    entry.trackID = track.id;
+    entry.value = genre;
+    entry.prev = track.genre.value_or(QString());
+    return entry;
 }
 
 } // namespace
@@ -195,6 +229,44 @@ private slots:
         QCOMPARE(m_state->journal()->entries().size(), 1);
         expectLookUpCachesEmptied(track, indexEmptyAtBump);
         disconnect(bumpWatch);
+    }
+
+    // The bridge cannot write the tags of a read-only audio file: the apply's
+    // record counts that as a failed tag write, not as some other warning.
+    void failedFileTagWriteIsCountedAsSuch()
+    {
+        const auto snapshot = m_state->snapshotStore()->snapshot();
+        QVERIFY(snapshot);
+        const auto wav = std::find_if(snapshot->tracks.cbegin(), snapshot->tracks.cend(), [](const Track &t) {
+            return t.location.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive);
+        });
+        QVERIFY(wav != snapshot->tracks.cend());
+        QDir().mkpath(QFileInfo(wav->location).absolutePath());
+        QFile audio(wav->location);
+        QVERIFY(audio.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        audio.write(silentWav());
+        audio.close();
+        QVERIFY(audio.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        // A bridge started by root would write it anyway: the bridges this
+        // process starts from now on do so without overriding file modes.
+        if (::geteuid() == 0) {
+            QCOMPARE(::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0), 0);
+            QCOMPARE(::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0), 0);
+        }
+        m_state->settings()->setWriteFileTags(true);
+        QVERIFY(m_state->journal()->append(genreEntry(*wav, QStringLiteral("Read Only Beat"))));
+
+        std::optional<ApplyResult> result;
+        m_state->startApply(false, false, [&result](const ApplyResult &r) { result = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 120000);
+        QVERIFY2(result->has_value(), result->has_value() ? "" : qPrintable(result->error().message));
+        ApplyRecordFile::waitForPendingWrites();
+        QFile recordFile(m_folder.filePath(QStringLiteral("data/last-apply.json")));
+        QVERIFY(recordFile.open(QIODevice::ReadOnly));
+        const auto records = ApplyRecordFile::decode(recordFile.readAll());
+        QVERIFY(records && records->lastSuccess);
+        QCOMPARE(records->lastSuccess->fileTagsWritten, 0);
+        QCOMPARE(records->lastSuccess->warningKinds, (QMap<QString, qint64>{{QStringLiteral("tags_write_failed"), 1}}));
     }
 
     void refusalLeavesTheChangeListAndTheRunState()

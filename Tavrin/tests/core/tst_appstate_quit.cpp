@@ -3,6 +3,7 @@
 #include "AppDefaults.h"
 #include "AppDelegate.h"
 #include "AppState.h"
+#include "CodeIntegrity.h"
 #include "CompanionServer.h"
 #include "PlatformTerms.h"
 #include "SingleInstance.h"
@@ -29,7 +30,7 @@ class TestAppStateQuit : public QObject
         int exits = 0;
     };
 
-    std::unique_ptr<Fixture> makeFixture()
+    std::unique_ptr<Fixture> makeFixture(std::optional<AppUpdater::Dependencies> updater = std::nullopt)
     {
         auto f = std::make_unique<Fixture>();
         QDir(f->folder.path()).mkpath(QStringLiteral("data"));
@@ -37,6 +38,7 @@ class TestAppStateQuit : public QObject
         AppState::Dependencies deps;
         deps.defaults = f->defaults.get();
         deps.dataFolder = f->folder.filePath(QStringLiteral("data"));
+        deps.updater = std::move(updater);
         f->state = std::make_unique<AppState>(deps);
         f->delegate = std::make_unique<AppDelegate>();
         Fixture *raw = f.get();
@@ -129,6 +131,62 @@ private slots:
         QTRY_COMPARE(f->exits, 1);
         QCOMPARE(f->deadlines, 1);
         QVERIFY(!f->delegate->isQuitPostponed());
+    }
+
+    // A staged update is handed to its install script before the clock that
+    // ends the process starts, however the quit comes.
+    void stagedUpdateIsHandedOverBeforeTheExitClock_data()
+    {
+        QTest::addColumn<bool>("viaQuitNow");
+        QTest::newRow("quit command") << true;
+        QTest::newRow("last window closed") << false;
+    }
+
+    void stagedUpdateIsHandedOverBeforeTheExitClock()
+    {
+        QFETCH(bool, viaQuitNow);
+        QTemporaryDir tmp;
+        const auto [privateKey, publicKey] = CodeIntegrity::generateKeyPair();
+        const QString root = tmp.filePath(QStringLiteral("tavrin"));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/versions/1.0/bin")));
+        QVERIFY(QFile::link(QStringLiteral("versions/1.0"), root + QStringLiteral("/current")));
+        const QString staged = tmp.filePath(QStringLiteral("Updates/2.0-ABCDEF12/unpacked/tavrin-2.0"));
+        QVERIFY(QDir().mkpath(staged + QStringLiteral("/bin")));
+        QFile launcher(staged + QStringLiteral("/bin/tavrin"));
+        QVERIFY(launcher.open(QIODevice::WriteOnly));
+        launcher.write("#!/bin/sh
+");
+        launcher.close();
+        QVERIFY(CodeIntegrity::signBundle(staged, QStringLiteral("2.0"), QStringLiteral("7"), privateKey));
+
+        QStringList spawned;
+        AppUpdater::Dependencies updater;
+        updater.feedURLs = QList<QUrl>{};
+        updater.publicKey = publicKey;
+        updater.bundlePath = root + QStringLiteral("/versions/1.0");
+        updater.currentVersion = QStringLiteral("1.0");
+        updater.updatesDirectory = tmp.filePath(QStringLiteral("Updates"));
+        updater.spawnHelper = [&spawned](const QString &script) -> std::expected<void, QString> {
+            spawned << script;
+            return {};
+        };
+        auto f = makeFixture(updater);
+        f->delegate->appState = f->state.get();
+        AppUpdater *u = f->state->updateChecker();
+        ReleaseInfo release;
+        release.version = QStringLiteral("2.0");
+        u->markReady(release, staged);
+        std::optional<bool> handedOverAtDeadline;
+        f->delegate->armExitDeadline = [&] { handedOverAtDeadline = u->helperLaunched(); };
+
+        if (viaQuitNow)
+            AppDelegate::quitNow();
+        else
+            f->delegate->terminate();
+        QCOMPARE(handedOverAtDeadline, std::optional<bool>(true));
+        QCOMPARE(spawned.size(), 1);
+        QTRY_COMPARE(f->exits, 1);
+        QCOMPARE(spawned.size(), 1);
     }
 
     void secondLaunchActivatesTheFirst()

@@ -189,6 +189,39 @@ private slots:
         QCOMPARE(CrashSummary::cleanSymbol(symbol), clean);
     }
 
+    // Reports older than the diagnostics look back go; others' files and
+    // recent reports stay.
+    void pruneKeepsTheWindow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("ageDays");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("old app report") << "tavrin-2024-05-01-101010-7.ips" << 15 << false;
+        QTest::newRow("old bridge report") << "quarnel-2024-05-01-101010-8.ips" << 30 << false;
+        QTest::newRow("old, upper case") << "Tavrin-2024-05-01.IPS" << 15 << false;
+        QTest::newRow("recent app report") << "tavrin-2024-05-14-101010-9.ips" << 13 << true;
+        QTest::newRow("old, someone else's") << "Safari-2024-05-01.ips" << 40 << true;
+        QTest::newRow("old, not a report") << "tavrin-notes.txt" << 40 << true;
+    }
+
+    void pruneKeepsTheWindow()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, ageDays);
+        QFETCH(bool, kept);
+        QTemporaryDir dir;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{}\n{}");
+        f.close();
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(now.addSecs(-qint64(ageDays) * 86400 - 60), QFileDevice::FileModificationTime));
+        f.close();
+        QCOMPARE(CrashHandler::prune(dir.path(), now), kept ? 0 : 1);
+        QCOMPARE(QFileInfo::exists(f.fileName()), kept);
+    }
+
     // A process with the handler installed dies by the signal it got and
     // leaves a report the scan lists.
     void handlerWritesAReportAndReraises()
@@ -200,7 +233,7 @@ private slots:
         if (child == 0) {
             const rlimit noCore{0, 0};
             ::setrlimit(RLIMIT_CORE, &noCore);
-            CrashHandler::install(folder, QStringLiteral("tavrin"));
+            CrashHandler::install(folder, QStringLiteral("tavrin"), QStringLiteral("2.1.0"), QStringLiteral("42"));
             ::raise(SIGSEGV);
             ::_exit(0);
         }
@@ -218,6 +251,13 @@ private slots:
         QVERIFY(files.first().endsWith(QStringLiteral("-%1.ips").arg(child)));
         QCOMPARE(::stat(QFile::encodeName(QDir(folder).filePath(files.first())).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, 0600u);
+        // The header names the release that crashed.
+        QFile reportFile(QDir(folder).filePath(files.first()));
+        QVERIFY(reportFile.open(QIODevice::ReadOnly));
+        const QByteArray report = reportFile.readAll();
+        const QJsonObject header = QJsonDocument::fromJson(report.left(report.indexOf('\n'))).object();
+        QCOMPARE(header.value(QStringLiteral("app_version")).toString(), QStringLiteral("2.1.0"));
+        QCOMPARE(header.value(QStringLiteral("build_version")).toString(), QStringLiteral("42"));
 
         const CrashReports scanned = CrashReports::scan(folder, QDateTime::currentDateTimeUtc(), 14, 5);
         QCOMPARE(scanned.count, 1);

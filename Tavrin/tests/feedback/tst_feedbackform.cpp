@@ -133,6 +133,25 @@ private slots:
         QCOMPARE(form->errorText(), error);
     }
 
+    // "Send" while the report is being built waits for that collection
+    // instead of starting a second one, and sends once it is in.
+    void sendDuringACollectionJoinsIt()
+    {
+        Fakes fakes;
+        auto form = fakes.make();
+        form->setText(QStringLiteral("It crashed"));
+        form->loadDiagnosticsIfNeeded();
+        form->send();
+        form->send();
+        QCOMPARE(fakes.loads, 1);
+        QVERIFY(form->isSending());
+        QVERIFY(!fakes.submitted);
+        fakes.pendingLoad(QStringLiteral("report"));
+        QVERIFY(fakes.submitted);
+        QCOMPARE(fakes.submitted->second, QStringLiteral("report"));
+        QCOMPARE(fakes.loads, 1);
+    }
+
     void copy()
     {
         QCOMPARE(FeedbackCopy::emailHint(), QStringLiteral("Only for follow-up questions. It\u2019s never shown publicly."));

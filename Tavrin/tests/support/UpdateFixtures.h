@@ -99,6 +99,8 @@ public:
     [[nodiscard]] int hits(const QString &path) const { return m_hits.value(path); }
     // The bodies of the requests to a path, in the order they came.
     [[nodiscard]] QList<QByteArray> bodies(const QString &path) const { return m_bodies.value(path); }
+    // The User-Agent of every request, whatever its path.
+    [[nodiscard]] QList<QByteArray> userAgents() const { return m_agents; }
 
 private:
     void serve(QTcpSocket *socket)
@@ -111,15 +113,19 @@ private:
                 return;
             // A request with a body is answered once all of it arrived.
             qsizetype length = 0;
+            QByteArray agent;
             for (const QByteArray &line : buffer->left(end).split('\n')) {
                 if (line.toLower().startsWith("content-length:"))
                     length = line.mid(15).trimmed().toLongLong();
+                if (line.toLower().startsWith("user-agent:"))
+                    agent = line.mid(11).trimmed();
             }
             if (buffer->size() < end + 4 + length)
                 return;
             const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
             const QString path = requestLine.size() > 1 ? QString::fromUtf8(requestLine.at(1)) : QString();
             m_hits[path] += 1;
+            m_agents.append(agent);
             m_bodies[path].append(buffer->mid(end + 4, length));
             const Response response = m_routes.value(path, Response{404, "not found", {}, true});
             QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\nConnection: close\r\n";
@@ -138,6 +144,7 @@ private:
     QHash<QString, Response> m_routes;
     QHash<QString, int> m_hits;
     QHash<QString, QList<QByteArray>> m_bodies;
+    QList<QByteArray> m_agents;
 };
 
 } // namespace UpdateFixtures

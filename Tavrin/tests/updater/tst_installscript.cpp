@@ -171,8 +171,9 @@ private slots:
     }
 
     // The detached child: fds 0-2 on /dev/null (1 is the probe's own redirection
-    // here) and nothing else of ours, a
-    // session of its own, an environment of PATH and HOME only.
+    // here) and nothing else of ours, a session of its own, and the session's
+    // environment (else the relaunched version opens no window) without what
+    // was this process's alone.
     void spawnedChild()
     {
         QTemporaryDir tmp;
@@ -182,6 +183,12 @@ private slots:
                               + ".stat\ncat /proc/$$/environ | tr '\\0' '\\n' > " + out.toUtf8()
                               + ".env\necho $$ > " + out.toUtf8() + ".pid\nmv " + out.toUtf8() + ".pid " + out.toUtf8()
                               + "\n");
+        const QList<std::pair<QByteArray, QByteArray>> session{
+            {"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}, {"XDG_RUNTIME_DIR", "/run/user/1000"},
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus"}, {"LISTEN_FDS", "2"},
+            {"DESKTOP_STARTUP_ID", "token"}, {"HOME", "/elsewhere"}};
+        for (const auto &[name, value] : session)
+            qputenv(name.constData(), value);
         const int leaked = ::open("/etc/hostname", O_RDONLY);  // inheritable on purpose
         QVERIFY(leaked >= 0);
         QVERIFY(InstallScript::spawn(script, QStringLiteral("/home/someone")));
@@ -193,8 +200,16 @@ private slots:
         const QByteArray fds = fileBytes(out + QStringLiteral(".fd"));
         QVERIFY2(!fds.contains("/etc/hostname") && !fds.contains("socket:"), fds.constData());
         QVERIFY2(fds.contains(" 0 -> /dev/null") && fds.contains(" 2 -> /dev/null") && !fds.contains("pipe:"), fds.constData());
-        QCOMPARE(fileBytes(out + QStringLiteral(".env")).trimmed(),
-                 QByteArray("PATH=/usr/bin:/bin:/usr/sbin:/sbin\nHOME=/home/someone"));
+        const QList<QByteArray> env = fileBytes(out + QStringLiteral(".env")).trimmed().split('\n');
+        for (const char *passed : {"DISPLAY=:7", "WAYLAND_DISPLAY=wayland-1", "XDG_RUNTIME_DIR=/run/user/1000",
+                                   "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus", "HOME=/home/someone"})
+            QVERIFY2(env.contains(passed), passed);
+        QVERIFY(std::any_of(env.cbegin(), env.cend(), [](const QByteArray &e) { return e.startsWith("PATH="); }));
+        for (const char *dropped : {"LISTEN_FDS=", "DESKTOP_STARTUP_ID=", "HOME=/elsewhere"})
+            QVERIFY2(std::none_of(env.cbegin(), env.cend(), [&](const QByteArray &e) { return e.startsWith(dropped); }),
+                     dropped);
+        for (const auto &[name, value] : session)
+            qunsetenv(name.constData());
     }
 };
 

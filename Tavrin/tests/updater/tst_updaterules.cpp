@@ -83,13 +83,50 @@ private slots:
         r.sha256.reset();
         QVERIFY(!r.normalizedSHA256());
 
-        r.minimumSystemVersion = QStringLiteral("15.4");
-        QVERIFY(!r.supportsSystem(QStringLiteral("15.3.2")));
-        r.minimumSystemVersion = QStringLiteral("15");
-        QVERIFY(r.supportsSystem(QStringLiteral("15.0.1")));
-        r.minimumSystemVersion = QString();
-        QVERIFY(r.supportsSystem(QStringLiteral("1")));
         QCOMPARE(osReleaseValue("NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n", "VERSION_ID"), QStringLiteral("12"));
+    }
+
+    // The feed's minimum names the glibc and Qt versions a release needs; the
+    // running system is what this build finds at run time.
+    void minimumSystem_data()
+    {
+        QTest::addColumn<QString>("minimum");
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<bool>("supported");
+        const QString debian12 = QStringLiteral("glibc 2.36, Qt 6.4.2");
+        QTest::newRow("absent") << QString() << debian12 << true;
+        QTest::newRow("both met") << "glibc 2.36, Qt 6.4" << debian12 << true;
+        QTest::newRow("newer glibc") << "glibc 2.38, Qt 6.4" << debian12 << false;
+        QTest::newRow("newer Qt") << "glibc 2.31, Qt 6.5" << debian12 << false;
+        QTest::newRow("Qt patch newer") << "Qt 6.4.3" << debian12 << false;
+        QTest::newRow("only glibc, lower") << "glibc 2.17" << debian12 << true;
+        QTest::newRow("case and blanks") << "  QT 6.2 ,GLIBC 2.30 " << debian12 << true;
+        QTest::newRow("bare is glibc") << "2.36" << debian12 << true;
+        QTest::newRow("bare 15.4 on 15.3.2") << "15.4" << "15.3.2" << false;
+        QTest::newRow("bare 15 on 15.0.1") << "15" << "15.0.1" << true;
+        QTest::newRow("distribution number") << "VERSION_ID 12" << debian12 << false;
+        QTest::newRow("unknown library") << "glibc 2.30, musl 1.2" << debian12 << false;
+        QTest::newRow("running lacks Qt") << "Qt 6.4" << "2.36" << false;
+        QTest::newRow("four numbers") << "glibc 2.36.0.1" << debian12 << false;
+    }
+
+    void minimumSystem()
+    {
+        QFETCH(QString, minimum);
+        QFETCH(QString, running);
+        QFETCH(bool, supported);
+        ReleaseInfo r;
+        if (!minimum.isNull())
+            r.minimumSystemVersion = minimum;
+        QCOMPARE(r.supportsSystem(running), supported);
+    }
+
+    void runningSystemNamesGlibcAndQt()
+    {
+        const auto versions = systemVersions(runningSystemVersion());
+        QVERIFY2(versions, qPrintable(runningSystemVersion()));
+        QCOMPARE(versions->keys(), (QStringList{QStringLiteral("glibc"), QStringLiteral("qt")}));
+        QCOMPARE(versions->value(QStringLiteral("qt")), QString::fromLatin1(qVersion()));
     }
 
     void versions_data()

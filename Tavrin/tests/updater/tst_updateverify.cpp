@@ -34,19 +34,24 @@ private slots:
         QVERIFY(!CodeIntegrity::teamRequirement(std::nullopt));
     }
 
-    // Each way of changing a signed tree after signing is caught.
+    // Each way of changing a signed tree after signing is caught; the check of
+    // structure alone (at quit, of a bundle proven when staged) reads no
+    // contents, so only a changed byte passes it.
     void tamper_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("validByStructure");
         for (const char *how : {"none", "changed byte", "extra file", "missing file", "mode", "setuid", "relinked",
                                 "link outward", "fifo", "other key", "signature byte", "no signature", "wrong key id"})
-            QTest::newRow(how) << QString::fromLatin1(how) << (QByteArray(how) == "none");
+            QTest::newRow(how) << QString::fromLatin1(how) << (QByteArray(how) == "none")
+                               << (QByteArray(how) == "none" || QByteArray(how) == "changed byte");
     }
     void tamper()
     {
         QFETCH(QString, how);
         QFETCH(bool, valid);
+        QFETCH(bool, validByStructure);
         QTemporaryDir tmp;
         const QString b = makeSignedBundle(tmp.filePath(QStringLiteral("2.0")), QStringLiteral("2.0"), m_private);
         QByteArray key = m_public;
@@ -85,6 +90,9 @@ private slots:
             requirement = QStringLiteral("ABCDEFGHIJ");
         const auto outcome = CodeIntegrity::check(b, QStringLiteral("com.tavrin.mac"), requirement, key);
         QCOMPARE(outcome.kind == CodeIntegrity::Outcome::Kind::valid, valid);
+        const auto structure = CodeIntegrity::check(b, QStringLiteral("com.tavrin.mac"), requirement, key,
+                                                    CodeIntegrity::Depth::structure);
+        QCOMPARE(structure.kind == CodeIntegrity::Outcome::Kind::valid, validByStructure);
         QCOMPARE(CodeIntegrity::check(b, {}, std::nullopt, key).kind, CodeIntegrity::Outcome::Kind::skipped);
     }
 
