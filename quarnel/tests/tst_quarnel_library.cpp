@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -170,18 +171,20 @@ void TestQuarnelLibrary::jsonText()
 
 void TestQuarnelLibrary::parallelAndSequentialExportsAgree_data()
 {
-    QTest::addColumn<bool>("real");
+    QTest::addColumn<QString>("library");
     QTest::addColumn<qint64>("chunkRows");
     // A piece of one row: every track crosses a boundary between readers.
-    QTest::newRow("fixture, one row a piece") << false << qint64(1);
-    QTest::newRow("fixture, one piece") << false << qint64(2048);
-    QTest::newRow("real library, one row a piece") << true << qint64(1);
-    QTest::newRow("real library, one piece") << true << qint64(2048);
+    QTest::newRow("fixture, one row a piece") << "fixture" << qint64(1);
+    QTest::newRow("fixture, one piece") << "fixture" << qint64(2048);
+    QTest::newRow("real library, one row a piece") << "real" << qint64(1);
+    QTest::newRow("real library, one piece") << "real" << qint64(2048);
+    // More pieces than are held at once: readers wait for the writer.
+    QTest::newRow("demo library, three rows a piece") << "demo" << qint64(3);
 }
 
 void TestQuarnelLibrary::parallelAndSequentialExportsAgree()
 {
-    QFETCH(bool, real);
+    QFETCH(QString, library);
     QFETCH(qint64, chunkRows);
     // Collects the copy in memory.
     struct TextSink final : quarnel::SnapshotSink
@@ -192,12 +195,20 @@ void TestQuarnelLibrary::parallelAndSequentialExportsAgree()
     };
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("master.db"));
-    if (real)
+    if (library == QLatin1String("real")) {
         QVERIFY(QFile::copy(kRealDb, path));
-    else
+    } else if (library == QLatin1String("fixture")) {
         QVERIFY(FixtureLibrary::write(dir.path()));
-    if (!real)
         path = FixtureLibrary::dbPath(dir.path());
+    } else {
+        QProcess demo;
+        demo.start(QStringLiteral(TAVRIN_BIN_DIR "/demo-library"),
+                   {QStringLiteral("--home"), dir.path(), QStringLiteral("--tracks"), QStringLiteral("60"),
+                    QStringLiteral("--no-audio")});
+        QVERIFY(demo.waitForFinished(120000));
+        QCOMPARE(demo.exitCode(), 0);
+        path = dir.filePath(QStringLiteral("Library/Pioneer/rekordbox/master.db"));
+    }
     auto db = quarnel::LibraryDatabase::openReadOnly(path);
     QVERIFY(db.has_value());
     quarnel::SnapshotExporter exporter(*db, path);
@@ -214,7 +225,7 @@ void TestQuarnelLibrary::parallelAndSequentialExportsAgree()
     QVERIFY(decoded.has_value());
     QCOMPARE(decoded->generatedAt, stamp());
     QCOMPARE(sequential->trackCount, decoded->tracks.size());
-    if (real)
+    if (library != QLatin1String("fixture"))
         return;
     QCOMPARE(parallel->trackCount, 4);
     decoded->generatedAt.clear();
