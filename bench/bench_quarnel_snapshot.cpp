@@ -1,5 +1,7 @@
-// quarnel snapshot of a 50,000-track library, beside sqlite3 -json dumping
-// the same djmdContent rows. Both write their output to a file.
+// quarnel snapshot of a 50,000- and a 100,000-track library, beside sqlite3
+// -json dumping the same djmdContent rows. Both write their output to a file;
+// peakMB is the child's peak resident memory. TAVRIN_BENCH_QUARNEL names
+// another quarnel to run instead (an older build, side by side).
 #include "RekordboxSchema.h"
 #include "RekordboxWriter.h"
 
@@ -7,15 +9,23 @@
 #include <sqlite3.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <map>
+#include <memory>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
-constexpr int kTracks = 50'000;
 
 // The columns the snapshot reads from djmdContent.
 constexpr const char* kSnapshotColumns
@@ -30,7 +40,10 @@ struct Library
     QString db;
     QString error;
 
-    Library()
+    int tracks;
+
+    explicit Library(int count)
+        : tracks(count)
     {
         db = dir.filePath(QStringLiteral("master.db"));
         sqlite3* handle = nullptr;
@@ -52,7 +65,7 @@ struct Library
         };
         check(w.begin());
         check(w.insertProperty(QStringLiteral("1"), QStringLiteral("6000")));
-        check(w.setLocalUsn(kTracks));
+        check(w.setLocalUsn(tracks));
         for (int i = 1; i <= 5000; ++i)
             check(w.insertArtist(QString::number(i), QStringLiteral("Artist %1").arg(i)));
         for (int i = 1; i <= 8000; ++i)
@@ -73,7 +86,7 @@ struct Library
                                     QStringLiteral("c%1").arg(c)));
         }
         qint64 cueID = 0, tagLink = 0;
-        for (int i = 1; i <= kTracks; ++i) {
+        for (int i = 1; i <= tracks; ++i) {
             quarnel::ContentRow r;
             r.id = QString::number(100000 + i);
             r.title = QStringLiteral("Track title number %1 (Extended Mix)").arg(i);
@@ -116,69 +129,104 @@ struct Library
                                    QStringLiteral("root")));
             for (int n = 1; n <= 100; ++n)
                 check(w.insertSongPlaylist(QString::number(++songID), QStringLiteral("p%1").arg(p),
-                                           QString::number(100000 + rng.bounded(1, kTracks + 1)), n));
+                                           QString::number(100000 + rng.bounded(1, tracks + 1)), n));
         }
         check(w.commit());
     }
 };
 
-Library& library()
+Library& library(int tracks)
 {
-    static Library lib;
-    return lib;
+    static std::map<int, std::unique_ptr<Library>> libraries;
+    auto& lib = libraries[tracks];
+    if (!lib)
+        lib = std::make_unique<Library>(tracks);
+    return *lib;
 }
 
-bool runToFile(const QString& program, const QStringList& arguments, const QString& out)
+// Runs a program with its standard output in a file (or the null device);
+// the child's peak resident memory in MB, or a negative number on failure.
+double runToFile(const QString& program, const QStringList& arguments, const QString& out)
 {
-    QProcess p;
-    if (!out.isEmpty())
-        p.setStandardOutputFile(out);
-    p.start(program, arguments);
-    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    QList<QByteArray> args{QFile::encodeName(program)};
+    for (const QString& a : arguments)
+        args << QFile::encodeName(a);
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray target = out.isEmpty() ? QByteArray("/dev/null") : QFile::encodeName(out);
+    posix_spawn_file_actions_addopen(&actions, 1, target.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    struct rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+QString quarnelProgram()
+{
+    const QString other = qEnvironmentVariable("TAVRIN_BENCH_QUARNEL");
+    return other.isEmpty() ? QStringLiteral(TAVRIN_BENCH_BIN_DIR "/quarnel") : other;
 }
 
 void BM_QuarnelSnapshot(benchmark::State& state)
 {
-    Library& lib = library();
+    Library& lib = library(int(state.range(0)));
     if (!lib.error.isEmpty()) {
         state.SkipWithError(qPrintable(lib.error));
         return;
     }
     const QString out = lib.dir.filePath(QStringLiteral("snapshot.json"));
+    double peak = 0;
     for (auto _ : state) {
-        if (!runToFile(QStringLiteral(TAVRIN_BENCH_BIN_DIR "/quarnel"),
-                       {QStringLiteral("snapshot"), QStringLiteral("--db"), lib.db, QStringLiteral("--out"), out},
-                       {})) {
+        const double rss = runToFile(quarnelProgram(), {QStringLiteral("snapshot"), QStringLiteral("--db"), lib.db,
+                                                        QStringLiteral("--out"), out}, {});
+        if (rss < 0) {
             state.SkipWithError("quarnel snapshot failed");
             return;
         }
+        peak = std::max(peak, rss);
     }
     state.counters["MB"] = double(QFile(out).size()) / 1e6;
+    state.counters["peakMB"] = peak;
 }
 
 void BM_Sqlite3JsonDump(benchmark::State& state, const char* sql)
 {
-    Library& lib = library();
+    Library& lib = library(int(state.range(0)));
     if (!lib.error.isEmpty()) {
         state.SkipWithError(qPrintable(lib.error));
         return;
     }
     const QString out = lib.dir.filePath(QStringLiteral("dump.json"));
+    double peak = 0;
     for (auto _ : state) {
-        if (!runToFile(QStringLiteral("sqlite3"),
-                       {QStringLiteral("-readonly"), QStringLiteral("-json"), lib.db, QString::fromLatin1(sql)}, out)) {
+        const double rss = runToFile(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), QStringLiteral("-json"),
+                                                                 lib.db, QString::fromLatin1(sql)}, out);
+        if (rss < 0) {
             state.SkipWithError("sqlite3 failed");
             return;
         }
+        peak = std::max(peak, rss);
     }
     state.counters["MB"] = double(QFile(out).size()) / 1e6;
+    state.counters["peakMB"] = peak;
 }
 
 } // namespace
 
-BENCHMARK(BM_QuarnelSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_QuarnelSnapshot)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK_CAPTURE(BM_Sqlite3JsonDump, snapshot_columns, kSnapshotColumns)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK_CAPTURE(BM_Sqlite3JsonDump, all_columns, kAllColumns)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+    ->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK_CAPTURE(BM_Sqlite3JsonDump, all_columns, kAllColumns)
+    ->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 BENCHMARK_MAIN();

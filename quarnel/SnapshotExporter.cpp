@@ -17,6 +17,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -355,19 +358,6 @@ struct Categories
     TextIndex knownTags;
 };
 
-// Tracks read apart from their My Tags and cues, which are joined in on output.
-struct Tracks
-{
-    struct Span
-    {
-        size_t offset, size;  // the object in text, without its closing brace
-        std::uint32_t id;     // in ids
-    };
-    std::string text;
-    std::vector<Span> spans;
-    TextIndex ids;
-};
-
 // Reads an id -> name table into quoted JSON strings.
 bool readNameTable(sqlite3* db, const char* sql, JsonById& into)
 {
@@ -665,7 +655,7 @@ private:
 // written and each.end(id) after.
 template<typename Each>
 std::expected<void, QString> readTracks(sqlite3* db, const Names& names, std::string_view share, std::string& s,
-                                        std::pair<qint64, qint64> rows, Each& each)
+                                        std::pair<qint64, qint64> rows, Each& each, LocalFiles& files)
 {
     Statement st(db,
                  "SELECT ID, Title, ArtistID, GenreID, AlbumID, LabelID, KeyID, BPM, Rating, ColorID, Commnt, "
@@ -679,7 +669,6 @@ std::expected<void, QString> readTracks(sqlite3* db, const Names& names, std::st
     sqlite3_bind_int64(c, 1, rows.first);
     sqlite3_bind_int64(c, 2, rows.second);
     JsonText out(s);
-    LocalFiles files;
     // An id column: NULL and '' both mean none. Text columns are read as
     // text only, so no value is converted behind a type check.
     const auto reference = [c](int column) -> std::string_view {
@@ -1059,6 +1048,308 @@ std::optional<qint64> dataVersion(sqlite3* db)
 
 constexpr std::pair<qint64, qint64> kAllRows{std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
 
+// The header is written before the rows are read; the stamp goes in last.
+const QString kPlaceholder = QStringLiteral("0000-00-00T00:00:00Z");
+
+// Stamped once every row is read: the app refreshes when the database is newer.
+std::expected<void, QString> putStamp(SnapshotSink& sink, size_t offset, const std::function<QString()>& generatedAt)
+{
+    const QString now = generatedAt();
+    const std::string placeholder = stampText(kPlaceholder);
+    std::string stamp = stampText(now);
+    if (stamp.size() > placeholder.size())
+        return std::unexpected(QStringLiteral("The working copy could not be stamped with the time \"%1\".").arg(now));
+    // JSON allows blanks after a value: a shorter stamp keeps the copy's length.
+    stamp.resize(placeholder.size(), ' ');
+    sink.overwrite(offset, stamp);
+    return {};
+}
+
+// Starts a read transaction and takes its view of the database at once
+// (a deferred BEGIN reads nothing yet).
+bool beginPinned(sqlite3* db)
+{
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    Statement st(db, "SELECT count(*) FROM sqlite_master");
+    if (st.ok() && st.step() == SQLITE_ROW)
+        return true;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+// Scans read every page once: the pages go through a small cache instead of
+// being mapped, so the process does not grow with the size of the library.
+void setForScan(sqlite3* db)
+{
+    sqlite3_exec(db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
+}
+
+// Track rows read on a few connections, a range of rowids at a time, and
+// written in rowid order by the calling thread while the next ones are read.
+// At most `window` ranges are held at once, so memory stays bounded however
+// large the library is.
+class TrackChunks
+{
+public:
+    struct Chunk
+    {
+        std::string text;
+        std::vector<std::pair<size_t, size_t>> spans;  // offset and size of each track, without its closing brace
+        std::vector<std::pair<size_t, size_t>> ids;    // the id's text inside text
+        std::optional<QString> error;
+        bool ready = false;
+    };
+
+    TrackChunks(qint64 first, qint64 last, qint64 rowsPerChunk, size_t window)
+        : m_first(first)
+        , m_window(window)
+        , m_slots(window)
+    {
+        const qint64 span = last >= first ? last - first + 1 : 0;
+        // Sparse rowids: never more than a bounded number of (mostly empty) ranges.
+        constexpr qint64 kMaxChunks = 1 << 16;
+        m_step = std::max<qint64>(rowsPerChunk, (span + kMaxChunks - 1) / kMaxChunks);
+        m_count = span == 0 ? 0 : size_t((span + m_step - 1) / m_step);
+    }
+
+    // Worker: reads ranges until none is left or the writer stopped.
+    template<typename Read>
+    void work(Read read)
+    {
+        for (;;) {
+            size_t k;
+            {
+                std::unique_lock lock(m_mutex);
+                if (m_stopped || m_next >= m_count)
+                    return;
+                k = m_next++;
+                // Wait for the writer to free this range's slot.
+                m_changed.wait(lock, [&] { return m_stopped || k < m_consumed + m_window; });
+                if (m_stopped)
+                    return;
+            }
+            Chunk& chunk = m_slots[k % m_window];
+            const qint64 from = m_first + qint64(k) * m_step;
+            const qint64 to = k + 1 == m_count ? std::numeric_limits<qint64>::max() : from + m_step - 1;
+            if (auto done = read(chunk, std::pair{k == 0 ? std::numeric_limits<qint64>::min() : from, to}); !done)
+                chunk.error = done.error();
+            {
+                std::lock_guard lock(m_mutex);
+                chunk.ready = true;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    [[nodiscard]] size_t count() const { return m_count; }
+
+    // Writer: the k-th range once read; release(k) hands its slot back.
+    Chunk& take(size_t k)
+    {
+        std::unique_lock lock(m_mutex);
+        Chunk& chunk = m_slots[k % m_window];
+        m_changed.wait(lock, [&] { return chunk.ready; });
+        return chunk;
+    }
+    void release(size_t k)
+    {
+        Chunk& chunk = m_slots[k % m_window];
+        chunk.text.clear();
+        chunk.spans.clear();
+        chunk.ids.clear();
+        chunk.error.reset();
+        {
+            std::lock_guard lock(m_mutex);
+            chunk.ready = false;
+            m_consumed = k + 1;
+        }
+        m_changed.notify_all();
+    }
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    qint64 m_first;
+    qint64 m_step = 1;
+    size_t m_count = 0;
+    size_t m_window;
+    std::vector<Chunk> m_slots;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    size_t m_next = 0;
+    size_t m_consumed = 0;
+    bool m_stopped = false;
+};
+
+using Exported = std::expected<SnapshotExporter::Export, QString>;
+
+// The tables are read at once, each large one on a connection of its own.
+// All connections take their view of the database before any row is read,
+// and a watching connection's data_version shows that no commit fell between
+// the first view and the last, so they all see the same state; otherwise
+// nullopt, and the caller reads on one connection.
+std::optional<Exported> writeParallel(const LibraryDatabase& library, const QString& dbPath, std::string_view share,
+                                      SnapshotSink& sink, const std::function<QString()>& generatedAt,
+                                      qint64 rowsPerChunk)
+{
+    constexpr int kTrackReaders = 2;
+    constexpr size_t kWindow = 4 * kTrackReaders;
+    sqlite3* db = library.handle();
+    auto watch = LibraryDatabase::openReadOnly(dbPath);
+    auto cueDb = LibraryDatabase::openReadOnly(dbPath);
+    std::vector<LibraryDatabase> trackDbs;
+    for (int i = 0; i < kTrackReaders; ++i) {
+        if (auto opened = LibraryDatabase::openReadOnly(dbPath))
+            trackDbs.push_back(std::move(*opened));
+    }
+    if (!watch || !cueDb || trackDbs.size() != kTrackReaders)
+        return std::nullopt;
+    std::vector<sqlite3*> readers{db, cueDb->handle()};
+    for (const LibraryDatabase& t : trackDbs)
+        readers.push_back(t.handle());
+    const auto before = dataVersion(watch->handle());
+    if (!before)
+        return std::nullopt;
+    size_t pinned = 0;
+    for (sqlite3* r : readers) {
+        setForScan(r);
+        if (!beginPinned(r))
+            break;
+        ++pinned;
+    }
+    // Ends every read transaction when this function returns.
+    struct EndReads
+    {
+        std::vector<sqlite3*>& readers;
+        size_t& pinned;
+        ~EndReads()
+        {
+            for (size_t i = 0; i < pinned; ++i)
+                sqlite3_exec(readers[i], "COMMIT", nullptr, nullptr, nullptr);
+        }
+    } endReads{readers, pinned};
+    if (pinned != readers.size() || dataVersion(watch->handle()) != before)
+        return std::nullopt;
+
+    auto start = readStart(library);
+    if (!start)
+        return Failure(start.error());
+    qint64 first = 0, last = -1;
+    {
+        Statement range(db, "SELECT min(rowid), max(rowid) FROM djmdContent");
+        if (range.ok() && range.step() == SQLITE_ROW && !range.isNull(0)) {
+            first = range.int64(0);
+            last = range.int64(1);
+        }
+    }
+    TrackChunks chunks(first, last, rowsPerChunk, kWindow);
+    // Every track id ends up here, so that one look-up per track finds its
+    // My Tags and cues and marks it as written; sized by the rowid range.
+    TextIndex trackIDs(size_t(std::clamp<qint64>(last - first + 1, 0, 1 << 22)));
+    std::expected<Pieces, QString> tags = Failure(QString());
+    std::expected<Pieces, QString> cues = Failure(QString());
+    std::vector<std::thread> threads;
+    // Stops the readers and waits for them on every way out.
+    struct Join
+    {
+        TrackChunks& chunks;
+        std::vector<std::thread>& threads;
+        ~Join()
+        {
+            chunks.stop();
+            for (std::thread& t : threads)
+                t.join();
+        }
+    } join{chunks, threads};
+    threads.emplace_back([&] {
+        tags = readTags(cueDb->handle(), start->categories.knownTags, trackIDs);
+        if (tags)
+            cues = readCues(cueDb->handle(), trackIDs);
+    });
+    for (int i = 0; i < kTrackReaders; ++i) {
+        threads.emplace_back([&, handle = trackDbs[size_t(i)].handle()] {
+            LocalFiles files;
+            chunks.work([&](TrackChunks::Chunk& chunk, std::pair<qint64, qint64> rows) {
+                struct Spans
+                {
+                    TrackChunks::Chunk& c;
+                    size_t offset = 0;
+                    void begin() { offset = c.text.size(); }
+                    void end(std::string_view id)
+                    {
+                        c.spans.emplace_back(offset, c.text.size() - offset);
+                        c.ids.emplace_back(c.text.size(), id.size());
+                        c.text.append(id);
+                    }
+                } spans{chunk};
+                return readTracks(handle, start->names, share, chunk.text, rows, spans, files);
+            });
+        });
+    }
+    auto playlists = readPlaylists(db);
+    threads.front().join();
+    threads.erase(threads.begin());
+    if (!tags)
+        return Failure(tags.error());
+    if (!playlists)
+        return Failure(playlists.error());
+    if (!cues)
+        return Failure(cues.error());
+    std::vector<bool> written(trackIDs.size());  // by number in trackIDs
+
+    size_t stampOffset = 0;
+    std::string s = header(stampText(kPlaceholder), dbPath, start->dbVersion, start->localUsn, &stampOffset);
+    s.reserve(kChunk + 64 * 1024);
+    s.append(start->categories.json);
+    s.append(start->colors);
+    s.append(",\"tracks\":[");
+    // Each track gets its My Tags and cues at the end.
+    SnapshotExporter::Export result;
+    for (size_t k = 0; k < chunks.count(); ++k) {
+        TrackChunks::Chunk& chunk = chunks.take(k);
+        if (chunk.error)
+            return Failure(*chunk.error);
+        for (size_t i = 0; i < chunk.spans.size(); ++i) {
+            if (result.trackCount++ > 0)
+                s.append(",\n");
+            s.append(chunk.text, chunk.spans[i].first, chunk.spans[i].second);
+            const std::string_view id = std::string_view(chunk.text).substr(chunk.ids[i].first, chunk.ids[i].second);
+            const std::uint32_t index = trackIDs.insert(id).first;
+            if (written.size() <= index)
+                written.resize(std::max<size_t>(index + 1, trackIDs.size()));
+            written[index] = true;
+            s.append(",\"tagIDs\":");
+            s.append(tags->at(index, "[]"));
+            s.append(",\"cues\":");
+            s.append(cues->at(index, "[]"));
+            s.push_back('}');
+            if (s.size() >= kChunk) {
+                sink.append(s);
+                s.clear();
+            }
+        }
+        chunks.release(k);
+    }
+    s.push_back(']');
+    writePlaylists(s, *playlists, [&](std::string_view id) {
+        const std::uint32_t index = trackIDs.find(id);
+        return index != TextIndex::none && index < written.size() && written[index];
+    });
+    sink.append(s);
+    if (auto stamped = putStamp(sink, stampOffset, generatedAt); !stamped)
+        return Failure(stamped.error());
+    result.dbVersion = start->dbVersion;
+    result.localUsn = start->localUsn;
+    return result;
+}
+
 } // namespace
 
 QString SnapshotExporter::sqlError(const char* table) const
@@ -1086,121 +1377,14 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
     Export result;
 
     if (mode == Mode::parallel) {
-        // The large tables are read at once, each on its own connection, and
-        // the copy is put together once all is read. The connections agree
-        // only if nothing was committed meanwhile: a watching connection's
-        // data_version tells; otherwise read again on one.
-        auto watch = LibraryDatabase::openReadOnly(m_dbPath);
-        auto cueDb = LibraryDatabase::openReadOnly(m_dbPath);
-        // Tracks in two halves of the rowid range, each on its own connection.
-        constexpr int kTrackParts = 2;
-        std::vector<LibraryDatabase> trackDbs;
-        for (int i = 0; i < kTrackParts; ++i) {
-            if (auto opened = LibraryDatabase::openReadOnly(m_dbPath))
-                trackDbs.push_back(std::move(*opened));
-        }
-        const auto before = watch ? dataVersion(watch->handle()) : std::nullopt;
-        if (before && cueDb && trackDbs.size() == kTrackParts) {
-            std::vector<Tracks> tracks(kTrackParts);
-            TextIndex cueTracks, tagTracks;
-            std::expected<Pieces, QString> cues = Failure(QString());
-            std::expected<Pieces, QString> tags = Failure(QString());
-            std::expected<Playlists, QString> playlists = Failure(QString());
-            std::expected<Start, QString> start = Failure(QString());
-            std::optional<QString> error;
-            {
-                ReadTransaction read(db);
-                if (!read.ok())
-                    return Failure(sqlError("BEGIN"));
-                start = readStart(m_db);
-                if (!start)
-                    return Failure(start.error());
-                qint64 first = 0, last = -1;
-                {
-                    Statement range(db, "SELECT min(rowid), max(rowid) FROM djmdContent");
-                    if (range.ok() && range.step() == SQLITE_ROW && !range.isNull(0)) {
-                        first = range.int64(0);
-                        last = range.int64(1);
-                    }
-                }
-                std::vector<std::expected<void, QString>> parts(kTrackParts);
-                std::vector<std::thread> threads;
-                const qint64 middle = first + (last - first) / 2;
-                for (int i = 0; i < kTrackParts; ++i) {
-                    const auto rows = i == 0 ? std::pair{kAllRows.first, middle} : std::pair{middle + 1, kAllRows.second};
-                    threads.emplace_back([&, i, rows] {
-                        struct Spans
-                        {
-                            Tracks& t;
-                            size_t offset = 0;
-                            void begin() { offset = t.text.size(); }
-                            void end(std::string_view id)
-                            {
-                                t.spans.push_back({offset, t.text.size() - offset, t.ids.insert(id).first});
-                            }
-                        } spans{tracks[i]};
-                        tracks[i].text.reserve(4 * kChunk);
-                        ReadTransaction t(trackDbs[i].handle());
-                        parts[i] = readTracks(trackDbs[i].handle(), start->names, share, tracks[i].text, rows, spans);
-                    });
-                }
-                threads.emplace_back([&] {
-                    ReadTransaction t(cueDb->handle());
-                    cues = readCues(cueDb->handle(), cueTracks);
-                });
-                tags = readTags(db, start->categories.knownTags, tagTracks);
-                playlists = readPlaylists(db);
-                for (std::thread& t : threads)
-                    t.join();
-                for (auto& part : parts) {
-                    if (!part && !error)
-                        error = part.error();
-                }
-                if (!error && (!tags || !playlists || !cues))
-                    error = !tags ? tags.error() : !playlists ? playlists.error() : cues.error();
-            }
-            if (error)
-                return Failure(*error);
-            if (dataVersion(watch->handle()) == before) {
-                // Stamped once every row is read: the app refreshes when the database is newer.
-                std::string s = header(stampText(generatedAt()), m_dbPath, start->dbVersion, start->localUsn);
-                s.append(start->categories.json);
-                s.append(start->colors);
-                s.append(",\"tracks\":[");
-                // Each track gets its My Tags and cues at the end.
-                for (const Tracks& part : tracks) {
-                    for (const Tracks::Span& span : part.spans) {
-                        if (result.trackCount++ > 0)
-                            s.append(",\n");
-                        s.append(part.text, span.offset, span.size);
-                        const std::string_view id = part.ids.at(span.id);
-                        s.append(",\"tagIDs\":");
-                        s.append(tags->at(tagTracks.find(id), "[]"));
-                        s.append(",\"cues\":");
-                        s.append(cues->at(cueTracks.find(id), "[]"));
-                        s.push_back('}');
-                        if (s.size() >= kChunk) {
-                            sink.append(s);
-                            s.clear();
-                        }
-                    }
-                }
-                s.push_back(']');
-                writePlaylists(s, *playlists, [&tracks](std::string_view id) {
-                    return std::any_of(tracks.begin(), tracks.end(), [id](const Tracks& t) { return t.ids.contains(id); });
-                });
-                sink.append(s);
-                result.dbVersion = start->dbVersion;
-                result.localUsn = start->localUsn;
-                return result;
-            }
-        }
+        if (auto streamed = writeParallel(m_db, m_dbPath, share, sink, generatedAt, m_chunkRows))
+            return *streamed;
     }
 
     // One connection: each track goes on as soon as it is read, with its
     // My Tags and cues, which are read first.
     size_t stampOffset = 0;
-    const std::string placeholder = stampText(QStringLiteral("0000-00-00T00:00:00Z"));
+    const std::string placeholder = stampText(kPlaceholder);
     {
         ReadTransaction read(db);
         if (!read.ok())
@@ -1260,7 +1444,8 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
                 }
             }
         } joined{sink, s, *tags, *cues, tracks, {}, 0};
-        if (auto tracks = readTracks(db, start->names, share, s, kAllRows, joined); !tracks)
+        LocalFiles files;
+        if (auto tracks = readTracks(db, start->names, share, s, kAllRows, joined, files); !tracks)
             return Failure(tracks.error());
         s.push_back(']');
         auto playlists = readPlaylists(db);
@@ -1275,13 +1460,8 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
         result.localUsn = start->localUsn;
         result.trackCount = joined.count;
     }
-    // Stamped once every row is read: the app refreshes when the database is newer.
-    std::string stamp = stampText(generatedAt());
-    if (stamp.size() > placeholder.size())
-        return Failure(QStringLiteral("The working copy could not be stamped with the time \"%1\".").arg(generatedAt()));
-    // JSON allows blanks after a value: a shorter stamp keeps the copy's length.
-    stamp.resize(placeholder.size(), ' ');
-    sink.overwrite(stampOffset, stamp);
+    if (auto stamped = putStamp(sink, stampOffset, generatedAt); !stamped)
+        return Failure(stamped.error());
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <expected>
 #include <functional>
@@ -42,9 +43,11 @@ public:
     // "share" folder (analysis files, artwork) are made absolute against it.
     SnapshotExporter(const LibraryDatabase& db, QString dbPath);
 
-    // parallel reads tracks and cues on connections of their own, falling
-    // back to sequential when the library changed meanwhile. sequential
-    // reads on one connection and hands each track on as soon as it is read.
+    // parallel reads tracks and cues on connections of their own and writes
+    // the tracks in order while the next ones are read, falling back to
+    // sequential when the library changed while the connections opened.
+    // sequential reads on one connection and hands each track on as soon as
+    // it is read. Both hold a bounded part of the copy in memory.
     enum class Mode { parallel, sequential };
     // parallel when more than one processor is there to use.
     [[nodiscard]] static Mode preferredMode();
@@ -54,6 +57,9 @@ public:
     // failure the sink holds an unfinished copy.
     [[nodiscard]] std::expected<Export, QString> write(SnapshotSink& sink, const std::function<QString()>& generatedAt,
                                                        Mode mode = preferredMode()) const;
+
+    // Track rows read as one piece in parallel mode (by rowid).
+    void setChunkRows(qint64 rows) { m_chunkRows = std::max<qint64>(1, rows); }
 
     // rekordbox stores stars as 0, 51, 102, 153, 204 and 255.
     [[nodiscard]] static int starsFromRating(qint64 stored);
@@ -70,6 +76,7 @@ private:
     const LibraryDatabase& m_db;
     QString m_dbPath;
     QString m_share;
+    qint64 m_chunkRows = 2048;
 };
 
 } // namespace quarnel

@@ -32,7 +32,9 @@ using simdjson::error_code;
 // parser's string buffer, which lives as long as the document.
 class Interner {
 public:
-    Interner() : m_slots(4096), m_mask(4095) { m_values.reserve(2048); }
+    // Starts small: every decode, and every part of a large one, makes its
+    // own tables, and a small copy must not pay for a large table.
+    Interner() : m_slots(64), m_mask(63) {}
 
     QString get(std::string_view text)
     {

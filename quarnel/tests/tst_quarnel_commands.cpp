@@ -105,6 +105,7 @@ private slots:
     void locate_data();
     void locate();
     void snapshotOfRealDatabase();
+    void snapshotOfRealDatabaseUnchanged();
     void snapshotRoundTripsFixture();
     void snapshotNeverWritesTheDatabase();
     void generatedAtRule_data();
@@ -233,6 +234,30 @@ void TestQuarnelCommands::snapshotOfRealDatabase()
     QCOMPARE(first.anlzDat, dir.path() + QStringLiteral("/share/PIONEER/USBANLZ/735/e8b81-e69b-41ad-80f8-9c0d7613b96d/ANLZ0000.DAT"));
     for (const RBPlaylist& p : snapshot->playlists)
         QCOMPARE(p.parentID, QStringLiteral("root"));
+}
+
+void TestQuarnelCommands::snapshotOfRealDatabaseUnchanged()
+{
+    // The bytes as the bridge has always written them, with the folder and
+    // the time put in place.
+    QFile expectedFile(QStringLiteral(TAVRIN_TESTDATA_DIR "/snapshot/rekordbox6.json"));
+    QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("master.db"));
+    QVERIFY(QFile::copy(kRealDb, db));
+    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+    const QString out = dir.filePath(QStringLiteral("snapshot.json"));
+    const QuarnelRun run = QuarnelRun::run({QStringLiteral("snapshot"), QStringLiteral("--db"), db,
+                                            QStringLiteral("--out"), out});
+    QVERIFY2(run.report.value("ok").toBool(), run.out + run.err);
+    const auto written = readSnapshot(out);
+    QVERIFY2(written, why(written).constData());
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray expected = expectedFile.readAll()
+                                    .replace("<folder>", QFile::encodeName(QDir(dir.path()).absolutePath()))
+                                    .replace("<generatedAt>", written->generatedAt.toUtf8());
+    QCOMPARE(file.readAll(), expected);
 }
 
 void TestQuarnelCommands::snapshotRoundTripsFixture()

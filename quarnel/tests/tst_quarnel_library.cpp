@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +52,7 @@ private slots:
     void smartListTagReferences();
     void jsonText_data();
     void jsonText();
+    void parallelAndSequentialExportsAgree_data();
     void parallelAndSequentialExportsAgree();
 };
 
@@ -167,8 +169,23 @@ void TestQuarnelLibrary::jsonText()
     QCOMPARE(doc.array().at(1).toString(), QStringLiteral("/share") + expected);
 }
 
+void TestQuarnelLibrary::parallelAndSequentialExportsAgree_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<qint64>("chunkRows");
+    // A piece of one row: every track crosses a boundary between readers.
+    QTest::newRow("fixture, one row a piece") << "fixture" << qint64(1);
+    QTest::newRow("fixture, one piece") << "fixture" << qint64(2048);
+    QTest::newRow("real library, one row a piece") << "real" << qint64(1);
+    QTest::newRow("real library, one piece") << "real" << qint64(2048);
+    // More pieces than are held at once: readers wait for the writer.
+    QTest::newRow("demo library, three rows a piece") << "demo" << qint64(3);
+}
+
 void TestQuarnelLibrary::parallelAndSequentialExportsAgree()
 {
+    QFETCH(QString, library);
+    QFETCH(qint64, chunkRows);
     // Collects the copy in memory.
     struct TextSink final : quarnel::SnapshotSink
     {
@@ -177,23 +194,40 @@ void TestQuarnelLibrary::parallelAndSequentialExportsAgree()
         void overwrite(size_t offset, std::string_view bytes) override { text.replace(offset, bytes.size(), bytes); }
     };
     QTemporaryDir dir;
-    QVERIFY(FixtureLibrary::write(dir.path()));
-    const QString path = FixtureLibrary::dbPath(dir.path());
+    QString path = dir.filePath(QStringLiteral("master.db"));
+    if (library == QLatin1String("real")) {
+        QVERIFY(QFile::copy(kRealDb, path));
+    } else if (library == QLatin1String("fixture")) {
+        QVERIFY(FixtureLibrary::write(dir.path()));
+        path = FixtureLibrary::dbPath(dir.path());
+    } else {
+        QProcess demo;
+        demo.start(QStringLiteral(TAVRIN_BIN_DIR "/demo-library"),
+                   {QStringLiteral("--home"), dir.path(), QStringLiteral("--tracks"), QStringLiteral("60"),
+                    QStringLiteral("--no-audio")});
+        QVERIFY(demo.waitForFinished(120000));
+        QCOMPARE(demo.exitCode(), 0);
+        path = dir.filePath(QStringLiteral("Library/Pioneer/rekordbox/master.db"));
+    }
     auto db = quarnel::LibraryDatabase::openReadOnly(path);
     QVERIFY(db.has_value());
-    const quarnel::SnapshotExporter exporter(*db, path);
+    quarnel::SnapshotExporter exporter(*db, path);
+    exporter.setChunkRows(chunkRows);
     const auto stamp = [] { return QStringLiteral("2026-01-01T00:00:00Z"); };
     TextSink parallelSink, sequentialSink;
     const auto parallel = exporter.write(parallelSink, stamp, quarnel::SnapshotExporter::Mode::parallel);
     const auto sequential = exporter.write(sequentialSink, stamp, quarnel::SnapshotExporter::Mode::sequential);
     QVERIFY(parallel.has_value() && sequential.has_value());
     QCOMPARE(parallelSink.text, sequentialSink.text);
-    QCOMPARE(parallel->trackCount, 4);
-    QCOMPARE(sequential->trackCount, 4);
+    QCOMPARE(parallel->trackCount, sequential->trackCount);
 
     auto decoded = Snapshot::decode(QByteArray::fromStdString(sequentialSink.text));
     QVERIFY(decoded.has_value());
     QCOMPARE(decoded->generatedAt, stamp());
+    QCOMPARE(sequential->trackCount, decoded->tracks.size());
+    if (library != QLatin1String("fixture"))
+        return;
+    QCOMPARE(parallel->trackCount, 4);
     decoded->generatedAt.clear();
     QCOMPARE(*decoded, FixtureLibrary::expected(dir.path()));
 }
