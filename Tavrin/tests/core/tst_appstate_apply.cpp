@@ -120,6 +120,14 @@ class TestAppStateApply : public QObject
 private slots:
     void initTestCase()
     {
+        // A bridge started by root would write a read-only file anyway: the
+        // bridges of this test run without overriding file modes (the test's
+        // own files are its user's). Before any worker thread exists, as the
+        // limit is per thread.
+        if (::geteuid() == 0) {
+            QCOMPARE(::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0), 0);
+            QCOMPARE(::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0), 0);
+        }
         QVERIFY(appstatetest::makeDemoLibrary());
     }
 
@@ -247,12 +255,6 @@ private slots:
         audio.write(silentWav());
         audio.close();
         QVERIFY(audio.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        // A bridge started by root would write it anyway: the bridges this
-        // process starts from now on do so without overriding file modes.
-        if (::geteuid() == 0) {
-            QCOMPARE(::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0), 0);
-            QCOMPARE(::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0), 0);
-        }
         m_state->settings()->setWriteFileTags(true);
         QVERIFY(m_state->journal()->append(genreEntry(*wav, QStringLiteral("Read Only Beat"))));
 
@@ -266,7 +268,12 @@ private slots:
         const auto records = ApplyRecordFile::decode(recordFile.readAll());
         QVERIFY(records && records->lastSuccess);
         QCOMPARE(records->lastSuccess->fileTagsWritten, 0);
-        QCOMPARE(records->lastSuccess->warningKinds, (QMap<QString, qint64>{{QStringLiteral("tags_write_failed"), 1}}));
+        // The file-tag warnings: exactly this one (others, about this test's folders, are not about tags).
+        QMap<QString, qint64> tagKinds;
+        for (auto it = records->lastSuccess->warningKinds.cbegin(); it != records->lastSuccess->warningKinds.cend(); ++it)
+            if (it.key().startsWith(QStringLiteral("tags_")))
+                tagKinds.insert(it.key(), it.value());
+        QCOMPARE(tagKinds, (QMap<QString, qint64>{{QStringLiteral("tags_write_failed"), 1}}));
     }
 
     void refusalLeavesTheChangeListAndTheRunState()

@@ -154,8 +154,7 @@ private slots:
         QVERIFY(QDir().mkpath(staged + QStringLiteral("/bin")));
         QFile launcher(staged + QStringLiteral("/bin/tavrin"));
         QVERIFY(launcher.open(QIODevice::WriteOnly));
-        launcher.write("#!/bin/sh
-");
+        launcher.write("#!/bin/sh\n");
         launcher.close();
         QVERIFY(CodeIntegrity::signBundle(staged, QStringLiteral("2.0"), QStringLiteral("7"), privateKey));
 

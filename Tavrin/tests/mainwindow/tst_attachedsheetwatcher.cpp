@@ -18,7 +18,7 @@ ApplicationWindow {
         Button { objectName: "openSheet"; text: "Sheet"; width: 100; height: 40; onClicked: sheet.open() }
         Button { objectName: "openPopover"; text: "Popover"; width: 100; height: 40; onClicked: popover.open() }
     }
-    Dialog { id: sheet; objectName: "sheet"; modal: true; anchors.centerIn: parent; width: 200; height: 100; closePolicy: Popup.CloseOnEscape }
+    Dialog { id: sheet; objectName: "sheet"; modal: true; anchors.centerIn: parent; width: 200; height: 100; closePolicy: Popup.CloseOnPressOutside }
     Popup { id: popover; objectName: "popover"; y: 50; width: 100; height: 50; closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside }
 }
 )";
@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(reported, attached ? QList<bool>{true} : QList<bool>{});
         QCOMPARE(watcher.hasAttachedSheet(), attached);
 
-        QTest::keyClick(window, Qt::Key_Escape);
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(390, 290));
         const QList<bool> closed = attached ? QList<bool>{true, false} : QList<bool>{};
         QTRY_VERIFY(!shown->property("visible").toBool());
         QCOMPARE(reported, closed);
