@@ -446,9 +446,12 @@ bool JournalStore::apply(const TagJournalMutation &mutation)
     if (auto written = writeLines(next); !written)
         return failed(written.error());
 
-    setAppendSequence(m_appendSequence + added.size());
+    // The sequence is told after the revision, like every other field.
+    m_appendSequence += added.size();
     setLines(std::move(next));
     refreshDerivedState();
+    if (!added.isEmpty())
+        emit appendSequenceChanged();
     if (!removed.isEmpty())
         reportRemoved(removed);
     return true;

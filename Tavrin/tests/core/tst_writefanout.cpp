@@ -132,14 +132,14 @@ private slots:
         QTest::addColumn<QStringList>("gone");     // names neither lists any more
         QTest::addColumn<int>("queue");
         QTest::addColumn<QStringList>("chips");
-        QTest::addColumn<QString>("matchLine");  // omnibox "House": the count with pending edits
+        QTest::addColumn<QString>("matchLine");  // omnibox "genre:House": the count with pending edits
         QTest::addColumn<QString>("usage");      // "tagID=count" in the tag manager
         QTest::addColumn<QString>("pending");    // the review list's count line
 
         const QString all = QStringLiteral("\u2192 7 matches");
         const QStringList none;
         const QStringList warmUp{QStringLiteral("warm up")};
-        const QStringList tagChip{QStringLiteral("warm up")};
+        const QStringList tagChip{QStringLiteral("#warm up")};
         QTest::newRow("card tag") << int(Write::cardTag) << false << QStringList{"101", "102"} << warmUp << none
                                   << 7 << none << all << "102=1" << "1 pending change \u00B7 1 track";
         QTest::newRow("card genre") << int(Write::cardGenre) << false << QStringList{"101"} << warmUp << none << 7
@@ -148,10 +148,10 @@ private slots:
         QTest::newRow("tag manager delete") << int(Write::tagManagerDelete) << true << none << none << warmUp << 7
                                             << none << all << "101=0" << "1 pending change";
         QTest::newRow("tag manager rename") << int(Write::tagManagerRename) << true << QStringList{"101"}
-                                            << QStringList{"Opener"} << warmUp << 1 << QStringList{"Opener"}
+                                            << QStringList{"Opener"} << warmUp << 1 << QStringList{"#Opener"}
                                             << QStringLiteral("\u2192 1 match") << "101=1" << "1 pending change";
         QTest::newRow("assistant batch") << int(Write::assistantBatch) << true << QStringList{"101"}
-                                         << QStringList{"Dub", "Opener"} << warmUp << 1 << QStringList{"Opener"}
+                                         << QStringList{"Dub", "Opener"} << warmUp << 1 << QStringList{"#Opener"}
                                          << QStringLiteral("\u2192 1 match") << "101=1" << "2 pending changes";
         QTest::newRow("companion tag") << int(Write::companionTag) << false << QStringList{"101", "201"} << warmUp
                                        << none << 7 << none << all << "201=1" << "1 pending change \u00B7 1 track";
@@ -195,7 +195,7 @@ private slots:
         FilterBarController bar;
         bar.setAppState(&state);
         bar.setSearchFocused(true);
-        bar.setQuery(QStringLiteral("House"));
+        bar.setQuery(QStringLiteral("genre:House"));
         TagManagerSheetModel manager;
         manager.setAppState(&state);
         manager.setShown(true);
