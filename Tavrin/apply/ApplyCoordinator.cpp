@@ -294,7 +294,8 @@ void ApplyCoordinator::runApply(const RunPtr &run)
             return failFrozenRun(run, QStringLiteral("Couldn't create the undo folder: ")
                                           + QString::fromStdString(error.message()));
         }
-        QFile::setPermissions(undoRoot(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        for (const QString &made : {undoRoot(), folder})
+            QFile::setPermissions(made, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         run->undoFolder = folder;
         step = applyingStep;
     }

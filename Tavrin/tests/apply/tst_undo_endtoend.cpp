@@ -280,7 +280,10 @@ private slots:
         const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files/")
                               + QFileInfo(removedFile).fileName();
         QVERIFY(QFileInfo::exists(trash));
-        QCOMPARE(notPrivate(host.data), QStringList());
+        {
+            const QStringList open = notPrivate(host.data);
+            QVERIFY2(open.isEmpty(), qPrintable(open.join(QLatin1Char('\n'))));
+        }
 
         // A later edit stays behind the entries the undo brings back.
         const JournalEntry later = entry(JournalOp::setRating, b, QStringLiteral("2"));
@@ -295,7 +298,10 @@ private slots:
         QVERIFY(QFileInfo::exists(removedFile));
         QCOMPARE(host.store->entries(), QList<JournalEntry>(edits) << later);
         QCOMPARE(undo.lastApplyUndoInfo(), std::optional<LastApplyUndoInfo>());
-        QCOMPARE(notPrivate(host.data), QStringList());
+        {
+            const QStringList open = notPrivate(host.data);
+            QVERIFY2(open.isEmpty(), qPrintable(open.join(QLatin1Char('\n'))));
+        }
     }
 };
 

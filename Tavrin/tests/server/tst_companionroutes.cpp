@@ -371,7 +371,8 @@ private slots:
     {
         beActive(tokenA);
         const QString track = trackIDs().at(1);
-        const Answer edit = send("POST", "/api/edit", jsonBody({{"trackID", track}, {"op", "setRating"}, {"value", "2"}}));
+        const Answer edit =
+            send("POST", "/api/edit", jsonBody({{"trackID", track}, {"op", "setTitle"}, {"value", "Named Twice"}}));
         QCOMPARE(edit.status, 200);
         const QString entryID = edit.json().value("entryID").toString();
         const Answer journal = send("GET", "/api/journal");

@@ -300,9 +300,9 @@ private slots:
         for (int i = 0; i < 200; ++i)
             idle.push_back(std::make_unique<Client>(rig.lanPort, QByteArray(), false, flooder));
         const auto refused = [&idle] {
-            return std::count_if(idle.cbegin(), idle.cend(), [](const auto &c) { return c->status() == 503; });
+            return int(std::count_if(idle.cbegin(), idle.cend(), [](const auto &c) { return c->status() == 503; }));
         };
-        QTRY_COMPARE_WITH_TIMEOUT(refused(), qsizetype(200 - CompanionServer::maxConnectionsPerPeer), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(refused(), 200 - CompanionServer::maxConnectionsPerPeer, 60000);
         QCOMPARE(rig.server->liveConnectionCount(), CompanionServer::maxConnectionsPerPeer);
 
         rig.settings->setCompanionTokens({kToken});
