@@ -77,6 +77,14 @@ void TagManagerSheetModel::setAppState(AppState *state)
             connect(m_state, &AppState::previewMyTagsOverrideChanged, this, &TagManagerSheetModel::myTagsOnChanged),
             connect(m_state->settings(), &AppSettings::myTagsEnabledChanged, this,
                     &TagManagerSheetModel::myTagsOnChanged),
+            // The deck empties the set when it gets the keyboard back (a text
+            // field may have left without telling); this window stays open
+            // meanwhile, so its name goes back in.
+            connect(m_state->deckRequests(), &DeckRequests::activeTextInputSourcesChanged, this,
+                    [this] {
+                        if (m_holdsTextInput && !m_state->deckRequests()->activeTextInputSources().contains(textInputSource))
+                            m_state->deckRequests()->setTextInputActive(textInputSource, true);
+                    }),
         };
         if (m_shown) {
             m_state->deckRequests()->setTextInputActive(textInputSource, true);
