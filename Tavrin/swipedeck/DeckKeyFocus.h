@@ -18,7 +18,7 @@ class DeckKeyFocus : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QQuickItem *deck READ deck WRITE setDeck NOTIFY deckChanged)
-    Q_PROPERTY(QQuickItem *keyCatcher READ keyCatcher WRITE setKeyCatcher NOTIFY keyCatcherChanged)
+    Q_PROPERTY(QQuickItem *catcher READ keyCatcher WRITE setKeyCatcher NOTIFY keyCatcherChanged)
 
 public:
     explicit DeckKeyFocus(QObject *parent = nullptr);

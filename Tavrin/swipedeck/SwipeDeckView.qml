@@ -68,7 +68,7 @@ FocusScope {
     DeckKeyFocus {
         id: keyFocus
         deck: root
-        keyCatcher: keyCatcher
+        catcher: keyCatcher
     }
 
     Item {
