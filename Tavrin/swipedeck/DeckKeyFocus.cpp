@@ -1,5 +1,6 @@
 #include "DeckKeyFocus.h"
 
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSet>
 #include <QTimer>
@@ -69,9 +70,11 @@ void DeckKeyFocus::scheduleCheck()
 
 void DeckKeyFocus::check()
 {
-    // An inactive window hands its focus to its root item; that is not a
-    // move of the user's, and the deck must not take the keys then.
-    if (!m_deck || !m_catcher || !m_window || !m_window->isActive() || !m_deck->isVisible())
+    // While another window of ours is active this one has handed its focus
+    // to its root item; that is not a move of the user's, and the deck must
+    // not take the keys then.
+    const QWindow *active = QGuiApplication::focusWindow();
+    if (!m_deck || !m_catcher || !m_window || (active && active != m_window) || !m_deck->isVisible())
         return;
     if (reclaims(m_deck, m_catcher, m_window->activeFocusItem()))
         m_catcher->forceActiveFocus(Qt::OtherFocusReason);
