@@ -334,8 +334,10 @@ Item {
             waitForRendering(view)
         }
 
-        function top() { return findChild(view, "card_" + state.deckIDs[0]) }
-        function trackCard() { return findChild(top(), "trackCard") }
+        // The deck takes the keys back once the click is over.
+        function keysBack() { tryVerify(() => view.Window.activeFocusItem === findChild(view, "deckKeys")) }
+        function frontCard() { return findChild(view, "card_" + state.deckIDs[0]) }
+        function trackCard() { return findChild(frontCard(), "trackCard") }
         function chip(name) {
             const walk = (item) => {
                 if (item.isActive !== undefined && item.name === name)
@@ -394,6 +396,7 @@ Item {
                 break
             }
             const kept = state.deckIDs[0]
+            keysBack()
             keyClick(Qt.Key_Right)
             tryVerify(() => deckTest.completed().indexOf(kept) >= 0, 3000)
             tryVerify(() => state.deckIDs[0] !== kept)
@@ -407,9 +410,10 @@ Item {
             mouseClick(findChild(view, "sortOutButton"))
             tryVerify(() => state.deckIDs[0] === "T6", 3000)
             compare(deckTest.journalLines().length, 1)
+            keysBack()
             for (const playing of [true, false, true]) {
                 keyClick(Qt.Key_Space)
-                compare(state.player.isPlaying, playing)
+                compare(state.player.isPlaying, playing, "after Space, owner " + state.player.ownerTrackID + " error " + state.player.lastPlaybackError)
             }
             compare(state.player.ownerTrackID, "T6")
             compare(state.deckIDs[0], "T6")
@@ -425,7 +429,7 @@ Item {
             mouseDrag(bar, bar.width * 0.2, bar.height / 2, bar.width * 0.4, 0)
             const last = deckTest.engineSeeks().slice(-1)[0]
             verify(Math.abs(last - 180000) < 3000, last)
-            compare(top().offsetX, 0)
+            compare(frontCard().offsetX, 0)
             compare(state.deckIDs[0], "T7")
             compare(deckTest.completed(), [])
             compare(deckTest.journalLines(), [])
