@@ -12,6 +12,7 @@
 #include "mytag/TagLibraryRules.h"
 
 #include <QTimer>
+#include <utility>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -115,9 +116,10 @@ void TagManagerSheetModel::setShown(bool shown)
 
 void TagManagerSheetModel::releaseTextInput()
 {
-    if (m_holdsTextInput && m_state)
+    // Cleared first: the removal below must not be put back by this model.
+    const bool held = std::exchange(m_holdsTextInput, false);
+    if (held && m_state)
         m_state->deckRequests()->setTextInputActive(textInputSource, false);
-    m_holdsTextInput = false;
 }
 
 bool TagManagerSheetModel::myTagsOn() const { return m_state && m_state->myTagsOn(); }
