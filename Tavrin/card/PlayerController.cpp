@@ -155,7 +155,10 @@ void PlayerController::itemDidPlayToEnd()
 
 void PlayerController::observeTime()
 {
-    if (!m_engine || !m_timeObserver.isActive())
+    // Until the real length is known the engine is still loading, and its
+    // position says nothing yet (often 0): following it would lose the
+    // start position that the length's answer puts right.
+    if (!m_engine || !m_timeObserver.isActive() || (m_lengthTask && m_lengthTask->startFraction > 0))
         return;
     const double seconds = m_engine->position() / 1000.0;
     if (std::isfinite(seconds))

@@ -234,17 +234,47 @@ void WaveformSeekBar::reportPointer(double x)
 
 void WaveformSeekBar::mousePressEvent(QMouseEvent *event)
 {
-    reportPointer(event->position().x());
+    // Undecided until the pointer moves or lets go: the card's drag may not
+    // take the press meanwhile, and nothing seeks before the gesture is known.
+    m_gesture = Gesture::Undecided;
+    m_pressPosition = event->position();
+    setKeepMouseGrab(true);
     event->accept();
 }
 
 void WaveformSeekBar::mouseMoveEvent(QMouseEvent *event)
 {
-    reportPointer(event->position().x());
+    if (m_gesture == Gesture::Undecided) {
+        const QPointF moved = event->position() - m_pressPosition;
+        if (std::max(std::abs(moved.x()), std::abs(moved.y())) < gestureSlop) {
+            event->accept();
+            return;
+        }
+        // Sideways scrubs; upwards or downwards is the card's drag, which
+        // takes the grab on its next move.
+        m_gesture = std::abs(moved.x()) >= std::abs(moved.y()) ? Gesture::Scrub : Gesture::CardDrag;
+        setKeepMouseGrab(m_gesture == Gesture::Scrub);
+    }
+    if (m_gesture == Gesture::Scrub)
+        reportPointer(event->position().x());
     event->accept();
 }
 
 void WaveformSeekBar::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_gesture == Gesture::Undecided)
+        reportPointer(m_pressPosition.x());  // a click
+    endGesture();
     event->accept();
+}
+
+void WaveformSeekBar::mouseUngrabEvent()
+{
+    endGesture();
+}
+
+void WaveformSeekBar::endGesture()
+{
+    m_gesture = Gesture::None;
+    setKeepMouseGrab(false);
 }

@@ -20,8 +20,9 @@ Q_DECLARE_METATYPE(WaveformHandle)
 
 // The card's waveform strip: draws the bars, played part, downbeats and loops
 // from WaveformGeometry, offers the cue markers for the view to lay out, and
-// reports a press or drag as a fraction of its width (not clamped: a drag may
-// leave the strip).
+// reports a click or a sideways drag as a fraction of its width (not clamped:
+// a drag may leave the strip). A drag that starts upwards or downwards is
+// left to the card, without a seek.
 class WaveformSeekBar : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -78,10 +79,17 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseUngrabEvent() override;
 
 private:
     void rebuildMarkers();
     void reportPointer(double x);
+    void endGesture();
+
+    enum class Gesture { None, Undecided, Scrub, CardDrag };
+    // Points the pointer moves before the gesture is decided; below the
+    // card's drag threshold, so the seek bar decides first.
+    static constexpr double gestureSlop = 4;
 
     std::shared_ptr<const AnlzWaveform> m_waveform;
     QList<RBCue> m_cues;
@@ -90,6 +98,8 @@ private:
     double m_seekStep = 5;
     QColor m_accent;
     QVariantList m_markers;
+    Gesture m_gesture = Gesture::None;
+    QPointF m_pressPosition;
     QList<WaveformGeometry::FilledRect> m_rects;  // reused between paints
     QImage m_base;    // the rounded background at device pixels
     QImage m_buffer;  // the background with the rectangles

@@ -6,6 +6,9 @@ import QtQuick.Controls
 MenuBar {
     id: bar
 
+    // "Manage My Tags…" was chosen; its window, open or not, comes to the front.
+    signal tagManagerRequested()
+
     readonly property bool hasLibrary: appState.hasWorkingCopy
     readonly property bool sheet: appState.isShowingModalSheet
     // Both Library items: a working copy and no panel up.
@@ -53,8 +56,12 @@ MenuBar {
         Action {
             text: "Manage My Tags…"
             shortcut: platformTerms.shortcut("⇧⌘T")
-            enabled: bar.libraryRule && !appState.isUndoingApply
-            onTriggered: appState.showTagManager = true
+            // Also while its own window is open: choosing it again brings that window back.
+            enabled: bar.hasLibrary && (!bar.sheet || appState.showTagManager) && !appState.isUndoingApply
+            onTriggered: {
+                appState.showTagManager = true
+                bar.tagManagerRequested()
+            }
         }
     }
 

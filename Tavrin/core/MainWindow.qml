@@ -20,12 +20,14 @@ ApplicationWindow {
     menuBar: AppMenuBar {
         id: appMenuBar
         objectName: "appMenuBar"
+        onTagManagerRequested: rootView.raiseTagManager()
     }
 
     // The review tab's controller, as the application made it.
     readonly property var reviewTabController: reviewController
 
     RootView {
+        id: rootView
         anchors.fill: parent
         app: appState
         runner: bridgeSetupRunner

@@ -28,6 +28,9 @@ Item {
     signal openFolderRequested(url folder)
     signal openSettingsRequested()
 
+    // Brings the tag manager's window, when open, to the front.
+    function raiseTagManager() { tagManagerSheet.sync() }
+
     // Tinted by the top card's artwork while the setting is on.
     AmbientBackgroundView {
         objectName: "ambientBackground"
@@ -193,6 +196,7 @@ Item {
     }
     // The tag manager has a window of its own, made once.
     TagManagerSheet {
+        id: tagManagerSheet
         objectName: "tagManagerSheet"
         app: root.app
     }

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DeckCardModel.h"
+#include "DeckKeyFocus.h"
 #include "EnrichmentPanelModel.h"
 #include "TrackCardModel.h"
 #include "FilterBarController.h"
@@ -18,6 +19,7 @@ void registerSwipeDeckTypes(QQmlEngine *engine)
     static const bool registered = [] {
         const char *uri = "Tavrin.Deck";
         qmlRegisterType<SwipeDeckController>(uri, 1, 0, "SwipeDeckController");
+        qmlRegisterType<DeckKeyFocus>(uri, 1, 0, "DeckKeyFocus");
         qmlRegisterType<FilterBarController>(uri, 1, 0, "FilterBarController");
         qmlRegisterType<PlaylistAddMenuModel>(uri, 1, 0, "PlaylistAddMenuModel");
         qmlRegisterUncreatableType<DeckCardModel>(uri, 1, 0, "DeckCardModel", QStringLiteral("The controller owns it"));

@@ -56,9 +56,19 @@ FocusScope {
         anchors.fill: parent
         focus: true
         Keys.onPressed: (event) => {
-            event.accepted = deck.handleKey(event.key, event.text, event.modifiers, event.isAutoRepeat)
+            if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
+                event.accepted = keyFocus.focusPastDeck(event.key === Qt.Key_Tab)
+            else
+                event.accepted = deck.handleKey(event.key, event.text, event.modifiers, event.isAutoRepeat)
         }
         onActiveFocusChanged: if (activeFocus) deck.deckFocusGained()
+    }
+
+    // A click on any control of the deck leaves the keys with the deck.
+    DeckKeyFocus {
+        id: keyFocus
+        deck: root
+        catcher: keyCatcher
     }
 
     Item {

@@ -118,6 +118,7 @@ Item {
 
         TrackCardView {
             id: trackCard
+            objectName: "trackCard"
             trackID: card.trackID
             title: card.title
             artist: card.artist

@@ -12,6 +12,7 @@
 #include "mytag/TagLibraryRules.h"
 
 #include <QTimer>
+#include <utility>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -77,6 +78,14 @@ void TagManagerSheetModel::setAppState(AppState *state)
             connect(m_state, &AppState::previewMyTagsOverrideChanged, this, &TagManagerSheetModel::myTagsOnChanged),
             connect(m_state->settings(), &AppSettings::myTagsEnabledChanged, this,
                     &TagManagerSheetModel::myTagsOnChanged),
+            // The deck empties the set when it gets the keyboard back (a text
+            // field may have left without telling); this window stays open
+            // meanwhile, so its name goes back in.
+            connect(m_state->deckRequests(), &DeckRequests::activeTextInputSourcesChanged, this,
+                    [this] {
+                        if (m_holdsTextInput && !m_state->deckRequests()->activeTextInputSources().contains(textInputSource))
+                            m_state->deckRequests()->setTextInputActive(textInputSource, true);
+                    }),
         };
         if (m_shown) {
             m_state->deckRequests()->setTextInputActive(textInputSource, true);
@@ -107,9 +116,10 @@ void TagManagerSheetModel::setShown(bool shown)
 
 void TagManagerSheetModel::releaseTextInput()
 {
-    if (m_holdsTextInput && m_state)
+    // Cleared first: the removal below must not be put back by this model.
+    const bool held = std::exchange(m_holdsTextInput, false);
+    if (held && m_state)
         m_state->deckRequests()->setTextInputActive(textInputSource, false);
-    m_holdsTextInput = false;
 }
 
 bool TagManagerSheetModel::myTagsOn() const { return m_state && m_state->myTagsOn(); }

@@ -34,6 +34,8 @@ Button {
     font.weight: fontWeight
     opacity: enabled ? 1 : 0.45
     hoverEnabled: true
+    // Reached by Tab; a click leaves the keys where they were.
+    focusPolicy: Qt.TabFocus // qmllint disable
 
     contentItem: KitButtonLabel {
         text: control.text

@@ -222,6 +222,8 @@ QtObject {
     readonly property real smallSpinner: 16
     readonly property real captionLineHeight: 13
     readonly property int tooltipDelay: 500
+    // How long a row must keep still under a resting pointer before its delete button takes a click.
+    readonly property int rowDeleteSettleDelay: 400
 
     // The library health panel: its ring, cards, rows and sheet.
     readonly property real healthRingSize: 148

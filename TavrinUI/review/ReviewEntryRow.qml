@@ -41,7 +41,51 @@ Item {
                            Theme.quaternaryLabel.a * 0.35)
         }
     }
-    HoverHandler { id: hover }
+    // The delete button shows and takes a click only once the pointer has
+    // moved on this row, or the row has kept still under it for a moment:
+    // after a delete the next row slides under the resting pointer, and a
+    // quick second click must not remove that one too.
+    property bool deleteArmed: false
+    HoverHandler {
+        id: hover
+        property point enteredAt
+        property point rowAt
+        function rowPosition() { return root.mapToItem(null, 0, 0) }
+        function same(a, b) { return a.x === b.x && a.y === b.y }
+        // The row still moves: wait again.
+        function settled() {
+            if (!same(rowPosition(), rowAt)) {
+                rowAt = rowPosition()
+                settle.restart()
+            } else {
+                root.deleteArmed = hovered
+            }
+        }
+        onHoveredChanged: {
+            root.deleteArmed = false
+            enteredAt = point.scenePosition
+            rowAt = rowPosition()
+            if (hovered)
+                settle.restart()
+            else
+                settle.stop()
+        }
+        onPointChanged: {
+            if (!hovered || root.deleteArmed)
+                return
+            if (!same(point.scenePosition, enteredAt))
+                root.deleteArmed = true
+            else if (!same(rowPosition(), rowAt)) {
+                rowAt = rowPosition()
+                settle.restart()
+            }
+        }
+    }
+    Timer {
+        id: settle
+        interval: Theme.rowDeleteSettleDelay
+        onTriggered: hover.settled()
+    }
     TapHandler {
         acceptedButtons: Qt.RightButton // qmllint disable
         onTapped: menu.popup()
@@ -108,7 +152,8 @@ Item {
             implicitHeight: 18
             padding: 0
             // Keeps its place while hidden, so nothing moves when it shows.
-            opacity: root.isHovering ? 1 : 0
+            opacity: root.isHovering && root.deleteArmed ? 1 : 0
+            enabled: root.deleteArmed
             background: null
             contentItem: Icon { name: "xmark.circle.fill"; size: 14; color: Theme.secondaryLabel }
             Accessible.name: "Delete entry"

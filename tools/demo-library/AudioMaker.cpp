@@ -67,7 +67,8 @@ QByteArray AudioMaker::synthesize(const DemoTrack& t, double rootHz, quint32 see
 {
     constexpr double tau = 2.0 * std::numbers::pi;
     const bool oneShot = t.role == TrackRole::sampler;
-    const double seconds = oneShot ? std::min<double>(t.lengthSeconds, 2.0) : kClipSeconds;
+    // The library's length: cues, waveform and playhead then fit the audio.
+    const double seconds = std::max(1, t.lengthSeconds);
     const int count = int(seconds * kSampleRate);
     const double bpm = t.bpmX100 > 0 ? t.bpmX100 / 100.0 : 120.0;
     const int beatSamples = std::max(1, int(std::lround(60.0 / bpm * kSampleRate)));

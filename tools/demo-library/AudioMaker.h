@@ -11,13 +11,13 @@
 
 namespace demo {
 
-// Short, small audio clips for the demo tracks: a kick, hats and a chord at the
-// track's tempo. WAV is written here; other formats are encoded by ffmpeg.
+// Small audio clips for the demo tracks, as long as the library says: a kick,
+// hats and a chord at the track's tempo. WAV is written here; other formats
+// are encoded by ffmpeg.
 class AudioMaker
 {
 public:
     static constexpr int kSampleRate = 22050;
-    static constexpr double kClipSeconds = 8.0;
 
     struct EncodeJob
     {

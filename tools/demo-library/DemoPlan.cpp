@@ -308,7 +308,8 @@ DemoPlan DemoPlan::make(const DemoOptions& options)
         t.title = str(dice.pick(kAdjectives)) + u' ' + str(dice.pick(kNouns)) + str(dice.pick(kMixes));
         const int bpm = dice.range(kGenres[size_t(g)].minBpm, kGenres[size_t(g)].maxBpm);
         t.bpmX100 = bpm * 100 + (dice.chance(25) ? dice.range(1, 99) : 0);
-        t.lengthSeconds = dice.range(150, 460);
+        // Short, so the audio that matches it stays quick to make.
+        t.lengthSeconds = dice.range(60, 110);
         t.rating = dice.chance(35) ? 0 : dice.range(1, 5);
         t.colorID = dice.chance(55) ? 0 : dice.range(1, 8);
         if (dice.chance(85))

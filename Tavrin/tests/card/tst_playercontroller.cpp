@@ -67,6 +67,8 @@ private slots:
     void stopResetsEverythingButArming();
     void fieldsNotifyOnlyOnChange();
     void qtEngineReportsARealLengthAndTheControllerNamesAMissingFile();
+    void qtEngineStartsWhereAsked_data();
+    void qtEngineStartsWhereAsked();
 };
 
 void TestPlayerController::togglingTheOwnerPausesAndResumesInPlace()
@@ -148,7 +150,7 @@ void TestPlayerController::startFraction_data()
 {
     QTest::addColumn<double>("fraction");
     QTest::addColumn<int>("lengthSeconds"); // -1: absent
-    QTest::addColumn<double>("userPick");   // fraction picked before the real length arrives; -1: none
+    QTest::addColumn<double>("userPick");   // fraction picked before the real length arrives; -1: none; -2: the engine reads 0
     QTest::addColumn<qint64>("realMs");
     QTest::addColumn<QList<qint64>>("seeks");
     QTest::addColumn<double>("timeBefore");
@@ -168,6 +170,9 @@ void TestPlayerController::startFraction_data()
     QTest::newRow("a pick of the user meanwhile wins") << 0.25 << 200 << 0.5 << qint64(201000)
                                                        << QList<qint64>{50000, 100000} << 100.0 << 200.0 << 100.0
                                                        << 201.0;
+    QTest::newRow("an engine reading 0 while it loads does not undo the start") << 0.5 << 200 << -2.0 << qint64(8000)
+                                                                              << QList<qint64>{100000, 4000} << 100.0
+                                                                              << 200.0 << 4.0 << 8.0;
     QTest::newRow("from the start: no seek at all") << 0.0 << 200 << -1.0 << qint64(201000) << QList<qint64>() << 0.0
                                                     << 0.0 << 0.0 << 201.0;
 }
@@ -189,6 +194,8 @@ void TestPlayerController::startFraction()
     r.player.togglePlayback(t, fraction);
     if (userPick >= 0)
         r.player.seek(userPick);
+    if (userPick == -2)
+        r.playTo(0);
     QCOMPARE(r.player.currentTime(), timeBefore);
     QCOMPARE(r.player.duration(), durationBefore);
     r.engine->answerLength(realMs);
@@ -355,6 +362,53 @@ void TestPlayerController::qtEngineReportsARealLengthAndTheControllerNamesAMissi
     engine.setSource(QUrl::fromLocalFile(dir.filePath(QStringLiteral("tone.wav"))));
     QVERIFY(length.wait(20000));
     QCOMPARE(length.last().at(1).toLongLong(), 0);
+}
+
+void TestPlayerController::qtEngineStartsWhereAsked_data()
+{
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<bool>("afterAnother");  // the next card's auto-play: another item was loaded before
+
+    QTest::newRow("a pick at the middle") << 0.5 << false;
+    QTest::newRow("auto-play of the next card") << 0.25 << true;
+}
+
+void TestPlayerController::qtEngineStartsWhereAsked()
+{
+    QFETCH(double, fraction);
+    QFETCH(bool, afterAnother);
+    if (QMediaDevices::audioOutputs().isEmpty())
+        QSKIP("no audio output on this machine: the media backend cannot preroll a file");
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    QVERIFY2(!ffmpeg.isEmpty(), "ffmpeg is installed by the install step");
+    QTemporaryDir dir;
+    const auto clip = [&](const QString &id) {
+        Track t;
+        t.id = id;
+        t.location = dir.filePath(id + QStringLiteral(".mp3"));
+        t.lengthSeconds = 40;
+        const int made = QProcess::execute(
+            ffmpeg, {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=40", "-b:a", "64k", t.location});
+        return made == 0 ? std::optional(t) : std::nullopt;
+    };
+    const auto first = clip(QStringLiteral("first"));
+    const auto next = clip(QStringLiteral("next"));
+    QVERIFY(first && next);
+
+    PlayerController player;
+    if (afterAnother) {
+        player.togglePlayback(*first, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(player.engine()->position() > 0, 20000);
+        player.stop();
+    }
+    player.togglePlayback(*next, fraction);
+    QSignalSpy loaded(player.engine(), &AudioEngine::lengthLoaded);
+    QVERIFY(loaded.wait(20000));
+    // Within a second of the load, the engine and the controller report the asked place.
+    const double asked = fraction * 40;
+    const auto near = [asked](double seconds) { return std::abs(seconds - asked) < 4; };
+    QTRY_VERIFY_WITH_TIMEOUT(near(player.engine()->position() / 1000.0) && near(player.currentTime()), 1000);
+    QVERIFY(player.isPlaying());
 }
 
 QTEST_MAIN(TestPlayerController)

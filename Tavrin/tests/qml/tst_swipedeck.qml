@@ -3,7 +3,8 @@ import QtTest
 import "../../swipedeck"
 
 // The deck over a real main model on seven tracks (T7 in front): drags, keys,
-// the exit queue, undo during an exit, the notice, the locks and the bar.
+// the exit queue, undo during an exit, the notice, the locks and the bar; then
+// mouse and keys mixed, as a DJ works. No test hands the keys to the deck.
 Item {
     id: host
     width: 1340
@@ -32,7 +33,6 @@ Item {
             deck.noticeTimeoutMs = 7000
             tryVerify(() => findChild(view, "card_T7") !== null)
             waitForRendering(view)
-            view.forceActiveFocus()
         }
 
         // Pictures of the states for a person to look at (TAVRIN_SHOTS_DIR set).
@@ -317,6 +317,133 @@ Item {
             tryVerify(() => !popover.visible)
             compare(deckTest.textInputSources(), [])
             verify(view.mainModel.deckIDs[0] === "T7")  // Escape closed the panel and swiped nothing
+        }
+    }
+
+    // Every track playable, My Tags on: one click on each kind of control,
+    // then the keys must still be the deck's.
+    TestCase {
+        name: "SwipeDeckMouseThenKeys"
+        when: windowShown
+
+        property var view: null
+        property var state: null
+
+        function init() {
+            state = deckTest.makeAppStateWithAudio()
+            verify(state !== null)
+            view = createTemporaryObject(deckComponent, host, { mainModel: state })
+            tryVerify(() => findChild(view, "card_T7") !== null)
+            waitForRendering(view)
+        }
+
+        // The deck takes the keys back once the click is over.
+        function keysBack() { tryVerify(() => view.Window.activeFocusItem === findChild(view, "deckKeys")) }
+        function frontCard() { return findChild(view, "card_" + state.deckIDs[0]) }
+        function trackCard() { return findChild(frontCard(), "trackCard") }
+        function chip(name) {
+            const walk = (item) => {
+                if (item.isActive !== undefined && item.name === name)
+                    return item
+                for (let i = 0; i < item.children.length; ++i) {
+                    const found = walk(item.children[i])
+                    if (found)
+                        return found
+                }
+                return null
+            }
+            return walk(findChild(trackCard(), "myTagsScroll").contentItem)
+        }
+        function strip() {
+            deckTest.giveWaveform(trackCard().model)
+            const bar = findChild(trackCard(), "waveformSeekBar")
+            tryVerify(() => bar.visible && bar.width > 0)
+            return bar
+        }
+
+        function test_keysAfterAClick_data() {
+            return [
+                { tag: "action bar" }, { tag: "play" }, { tag: "star" }, { tag: "colour swatch" },
+                { tag: "tag chip" }, { tag: "removal mark" },
+            ]
+        }
+        function test_keysAfterAClick(data) {
+            const card = trackCard()
+            switch (data.tag) {
+            case "action bar":
+                mouseClick(findChild(view, "laterButton"))
+                tryVerify(() => state.deckIDs[0] === "T6", 3000)
+                break
+            case "play":
+                mouseClick(findChild(card, "playButton"))
+                compare(state.player.ownerTrackID, "T7")
+                break
+            case "star":
+                mouseClick(findChild(card, "starRating"), 28 * 3 + 14, 14)
+                compare(deckTest.rating("T7"), 4)
+                break
+            case "colour swatch":
+                mouseClick(findChild(card, "colorSwatches"), 14, 14)
+                verify(deckTest.journalLines()[0].startsWith("setColor|T7|"))
+                break
+            case "tag chip":
+                mouseClick(chip("Dark"))
+                verify(deckTest.journalLines()[0].startsWith("addTag|T7|101"))
+                break
+            case "removal mark":
+                deckTest.markDuplicate("T7")
+                const unmark = findChild(card, "unmarkButton")
+                tryVerify(() => unmark.visible)
+                mouseClick(unmark)
+                compare(deckTest.pendingRemoval("T7"), -1)
+                break
+            }
+            const kept = state.deckIDs[0]
+            keysBack()
+            keyClick(Qt.Key_Right)
+            tryVerify(() => deckTest.completed().indexOf(kept) >= 0, 3000)
+            tryVerify(() => state.deckIDs[0] !== kept)
+            const sortedOut = state.deckIDs[0]
+            keyClick("x")
+            tryVerify(() => deckTest.pendingRemoval(sortedOut) === 0, 3000)
+        }
+
+        // Space is play and pause on the deck, never a second press of the button.
+        function test_spaceAfterClickingSortOut() {
+            mouseClick(findChild(view, "sortOutButton"))
+            tryVerify(() => state.deckIDs[0] === "T6", 3000)
+            compare(deckTest.journalLines().length, 1)
+            keysBack()
+            for (const playing of [true, false, true]) {
+                keyClick(Qt.Key_Space)
+                compare(state.player.isPlaying, playing, "after Space, owner " + state.player.ownerTrackID + " error " + state.player.lastPlaybackError)
+            }
+            compare(state.player.ownerTrackID, "T6")
+            compare(state.deckIDs[0], "T6")
+            compare(deckTest.journalLines().length, 1)
+        }
+
+        function test_waveformClickAndScrubSeekAndNeverSwipe() {
+            const bar = strip()
+            mouseClick(bar, bar.width * 0.3, bar.height / 2)
+            compare(state.player.ownerTrackID, "T7")
+            compare(deckTest.engineSeeks(), [90000])
+            deckTest.answerLength(300000)
+            mouseDrag(bar, bar.width * 0.2, bar.height / 2, bar.width * 0.4, 0)
+            const last = deckTest.engineSeeks().slice(-1)[0]
+            verify(Math.abs(last - 180000) < 3000, last)
+            compare(frontCard().offsetX, 0)
+            compare(state.deckIDs[0], "T7")
+            compare(deckTest.completed(), [])
+            compare(deckTest.journalLines(), [])
+        }
+
+        function test_cardDragFromTheWaveformSwipesWithoutSeeking() {
+            const bar = strip()
+            mouseDrag(bar, bar.width / 2, bar.height / 2, 0, -320)
+            tryVerify(() => state.deckIDs[0] === "T6", 3000)
+            compare(deckTest.engineSeeks(), [])
+            verify(!state.player.ownerTrackID)
         }
     }
 }

@@ -150,7 +150,8 @@ Item {
             // The gap before the time text is part of the row.
             mouseMove(row, timeX - 40, row.height / 2)
             tryVerify(() => row.isHovering)
-            compare(del.opacity, 1)
+            // Shown once the row kept still under the pointer for a moment.
+            tryCompare(del, "opacity", 1)
             verify(background.visible)
             compare(time.mapToItem(row, 0, 0).x, timeX)
             compare(row.implicitHeight, 40)
@@ -167,6 +168,7 @@ Item {
             const deletes = spy(row, "deleteRequested")
             if (data.tag === "button") {
                 mouseMove(row, 100, row.height / 2)
+                mouseMove(findChild(row, "deleteEntryButton"))
                 mouseClick(findChild(row, "deleteEntryButton"))
             } else {
                 mouseClick(row, 100, row.height / 2, Qt.RightButton)
@@ -175,6 +177,23 @@ Item {
                 compare(menuItem(menu, "deleteEntryItem").text, "Delete Entry")
                 mouseClick(menuItem(menu, "deleteEntryItem"))
             }
+            compare(deletes.count, 1)
+        }
+
+        // After a delete the next row slides under the resting pointer: a
+        // quick second click there must not delete it.
+        function test_rowSlidingUnderThePointerTakesNoClickAtOnce() {
+            const row = createTemporaryObject(entryRowComponent, scene, { y: 300 })
+            const deletes = spy(row, "deleteRequested")
+            const del = findChild(row, "deleteEntryButton")
+            const at = del.mapToItem(scene, del.width / 2, del.height / 2)
+            mouseMove(scene, at.x, at.y - 200)
+            row.y = 100
+            tryVerify(() => row.isHovering)
+            mouseClick(scene, at.x, at.y - 200)
+            compare(deletes.count, 0)
+            tryCompare(del, "opacity", 1)
+            mouseClick(scene, at.x, at.y - 200)
             compare(deletes.count, 1)
         }
 

@@ -165,6 +165,7 @@ Item {
             mouseMove(row, row.width / 2, row.height / 2)
             const del = findChild(row, "deleteEntryButton")
             tryVerify(() => del.visible)
+            mouseMove(del)
             mouseClick(del)
             tryVerify(() => reviewTest.entryCount() === before - 1, 5000)
 
