@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 
 // The small activity spinner of buttons, cards and the launch view: twelve
 // spokes fading round a wheel, in the colour it is given.
@@ -9,7 +9,7 @@ Item {
     property bool running: true
     property color tint: Theme.secondaryLabel
     // Inside a kit button: stands `gap` before the button's centred title.
-    property Control button: null
+    property T.Control button: null
     property real gap: Theme.spacingS
 
     // Only then: elsewhere a row or the anchors place it.
