@@ -117,8 +117,8 @@ QString localized(const QString &text)
     result.replace(QStringLiteral("macOS"), operatingSystem());
     // The Mac this runs on is a computer here. "Your Mac" opens a sentence in
     // running text and stays capitalised only inside a title.
-    static const QRegularExpression sentenceYourMac(QStringLiteral("(^|[.!?:]\s+)Your Mac\b"));
-    result.replace(sentenceYourMac, QStringLiteral("\1Your computer"));
+    static const QRegularExpression sentenceYourMac(QStringLiteral("(^|[.!?:]\\s+)Your Mac\\b"));
+    result.replace(sentenceYourMac, QStringLiteral("\\1Your computer"));
     result.replace(QStringLiteral("Your Mac"), QStringLiteral("Your Computer"));
     result.replace(QStringLiteral("your Mac"), QStringLiteral("your computer"));
     result.replace(QStringLiteral("this Mac"), QStringLiteral("this computer"));

@@ -119,17 +119,16 @@ ColumnLayout {
         }
     }
     RowLayout {
-        id: buttonRow
-        // The three share the row's width equally, whatever their titles.
-        readonly property real buttonWidth: (width - 2 * spacing) / 3
+        // The three share the row's width equally, whatever their titles:
+        // equal preferred widths, all filling.
         Layout.fillWidth: true
         Layout.leftMargin: 28
         Layout.rightMargin: 28
         Layout.bottomMargin: 18
         spacing: 10
-        GlassButton { objectName: "websiteButton"; Layout.preferredWidth: buttonRow.buttonWidth; large: true; text: "Website"; onClicked: root.linkRequested("https://tavrin.com") }
-        GlassButton { objectName: "helpButton"; Layout.preferredWidth: buttonRow.buttonWidth; large: true; text: "Help"; onClicked: root.linkRequested("https://tavrin.com/help") }
-        GlassButton { objectName: "legalButton"; Layout.preferredWidth: buttonRow.buttonWidth; large: true; text: "Legal Notices"; onClicked: root.acknowledgements() }
+        GlassButton { objectName: "websiteButton"; Layout.fillWidth: true; Layout.preferredWidth: 1; large: true; text: "Website"; onClicked: root.linkRequested("https://tavrin.com") }
+        GlassButton { objectName: "helpButton"; Layout.fillWidth: true; Layout.preferredWidth: 1; large: true; text: "Help"; onClicked: root.linkRequested("https://tavrin.com/help") }
+        GlassButton { objectName: "legalButton"; Layout.fillWidth: true; Layout.preferredWidth: 1; large: true; text: "Legal Notices"; onClicked: root.acknowledgements() }
     }
     Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator; opacity: 0.5 }
     ColumnLayout {

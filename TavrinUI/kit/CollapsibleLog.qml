@@ -15,7 +15,7 @@ Item {
     signal expandedRequested(bool expanded)
 
     // New text keeps the end in view; the first showing and an equal text do not scroll.
-    onLogChanged: Qt.callLater(flick.showEnd)
+    onLogChanged: Qt.callLater(flick.showEnd) // qmllint disable
 
     implicitWidth: 320
     implicitHeight: column.implicitHeight

@@ -4,7 +4,8 @@ import TavrinUI
 
 // A menu item of the kit: a one-line title with its symbol (the item's
 // icon.name is a symbol name), a check mark when checked, an arrow before a
-// submenu, and the accent under the pointer.
+// submenu, and the accent under the pointer. A row may set its own text
+// colour through its palette (red for a destructive one).
 T.MenuItem {
     id: control
 
@@ -23,10 +24,6 @@ T.MenuItem {
     bottomPadding: 3
     spacing: 6
     font: Theme.body
-    // A row may set its own text colour (red for a destructive one); rows that
-    // draw their own text take these colours too.
-    palette.windowText: Theme.label
-    palette.highlightedText: "white"
 
     contentItem: Row {
         spacing: control.spacing

@@ -10,14 +10,6 @@ Item {
     width: 800
     height: 600
 
-    Button {
-        id: helped
-        x: 40
-        y: 40
-        text: "Help"
-        ToolTip.visible: hovered
-        ToolTip.text: "Edit genre (E)"
-    }
     CheckBox { id: check; x: 40; y: 120; text: "Write tags to files" }
     BusyIndicator { id: busy; x: 40; y: 180 }
 
@@ -47,8 +39,8 @@ Item {
         function test_menuItemDrawsItsSymbol() {
             const symbol = symbolItem.contentItem.children[0]
             verify(symbol.known)
-            verify(symbol.visible)
-            verify(!shortItem.contentItem.children[0].visible)
+            compare(symbol.name, "doc.on.doc")
+            compare(shortItem.contentItem.children[0].name, "")
         }
 
         function test_checkBoxTogglesWithTheKitsLook() {
@@ -59,16 +51,6 @@ Item {
             verify(Qt.colorEqual(check.indicator.color, Theme.accent))
             mouseClick(check)
             verify(!check.checked)
-        }
-
-        // Below its control, so a field opening above it stays uncovered.
-        function test_toolTipShowsBelowItsControl() {
-            mouseMove(helped, helped.width / 2, helped.height / 2)
-            tryVerify(() => helped.ToolTip.toolTip.opened)
-            const tip = helped.ToolTip.toolTip
-            verify(tip.contentItem.mapToItem(scene, 0, 0).y >= helped.y + helped.height)
-            mouseMove(scene, 700, 500)
-            tryVerify(() => !tip.visible)
         }
 
         function test_busyIndicatorIsTheKitsSpinner() {

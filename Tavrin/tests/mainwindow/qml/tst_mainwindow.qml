@@ -96,7 +96,10 @@ Item {
             mainWindowTest.pair(false)
             verify(!findChild(root, "remoteStatusView").visible)
             // Update, usage-statistics prompt, session, remote, library: left to right.
-            const names = findChild(root, "toolbarItems").children.map(item => item.objectName)
+            const items = findChild(root, "toolbarItems").children
+            const names = []
+            for (let i = 0; i < items.length; ++i)
+                names.push(items[i].objectName)
             const order = ["updateToolbarButton", "telemetryPromptSlot", "sessionProgressItem", "remoteStatusView",
                            "libraryStatusView"].map(name => names.indexOf(name))
             verify(order.every((at, i) => at >= 0 && (i === 0 || at > order[i - 1])), names.join(", "))

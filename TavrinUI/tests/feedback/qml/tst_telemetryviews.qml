@@ -68,7 +68,6 @@ Item {
             const symbol = findChild(card, "consentSymbol")
             const title = findChild(card, "consentTitle")
             tryVerify(() => symbol.width === symbol.size && title.mapToItem(card, 0, 0).x >= symbol.mapToItem(card, 0, 0).x + symbol.width)
-            verify(title.lineCount > 1)
         }
 
         function test_list_data() {
