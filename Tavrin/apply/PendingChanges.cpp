@@ -11,6 +11,7 @@
 #include "mytag/TagLibraryJournal.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QVariantMap>
 
 const QString PendingChanges::discardAllFailedText =
@@ -101,6 +102,34 @@ bool PendingChanges::discardEntry(const QUuid &id)
         return false;
     if (m_hooks.tagLibraryDidChange)
         m_hooks.tagLibraryDidChange();
+    return true;
+}
+
+bool PendingChanges::discardGroup(const QList<JournalEntry> &given)
+{
+    const QList<JournalEntry> entries = given;
+    if (isBusy() || entries.isEmpty())
+        return false;
+    // A tag-library line may take others with it: those go one by one.
+    if (std::any_of(entries.begin(), entries.end(), [](const JournalEntry &e) { return isTagLibraryOp(e.op); })) {
+        bool any = false;
+        for (const JournalEntry &entry : entries)
+            any = discardEntry(entry) || any;
+        return any;
+    }
+    QList<QUuid> ids;
+    QStringList withdrawn;
+    for (const JournalEntry &entry : entries) {
+        ids.append(entry.id);
+        if (entry.op == JournalOp::removeTrack && !entry.value.isEmpty() && m_hooks.track
+            && m_hooks.track(entry.trackID))
+            withdrawn.append(entry.trackID);
+    }
+    if (!m_host.journal().remove(ids))
+        return false;
+    if (m_hooks.returnToSession)
+        for (const QString &trackID : std::as_const(withdrawn))
+            m_hooks.returnToSession(trackID);
     return true;
 }
 

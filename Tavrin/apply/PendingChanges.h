@@ -29,6 +29,8 @@ public:
         std::function<QList<TagCategory>()> categories;
         // Withdraws the removal mark of a track (the deck's setRemoval with no reason).
         std::function<AppendOutcome(const QString &trackID)> withdrawRemoval;
+        // A removal mark's line was discarded: the track comes back to the session.
+        std::function<void(const QString &trackID)> returnToSession;
         // The tag library changed through the Change List.
         std::function<void()> tagLibraryDidChange;
     };
@@ -57,6 +59,9 @@ public:
     bool discardEntry(const JournalEntry &entry);
     // The same by id; no guard of its own (its callers refuse during a run).
     bool discardEntry(const QUuid &id);
+    // Discards all of the given entries in one rewrite of the Change List, or
+    // none of them; false when nothing changed.
+    bool discardGroup(const QList<JournalEntry> &entries);
     // How many of the track's entries were discarded.
     qint64 discardEntries(const QString &trackID);
 

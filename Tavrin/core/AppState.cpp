@@ -178,6 +178,7 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     pendingHooks.withdrawRemoval = [this](const QString &trackID) {
         return m_trackEdits->setRemoval(std::nullopt, trackID);
     };
+    pendingHooks.returnToSession = [this](const QString &trackID) { m_trackEdits->returnToSession(trackID); };
     pendingHooks.tagLibraryDidChange = [this] { tagLibraryDidChange(); };
     m_pendingChanges = std::make_unique<PendingChanges>(*m_applyHost, *m_applyCoordinator, std::move(pendingHooks));
     m_companionApply = std::make_unique<CompanionApply>(*m_applyCoordinator, *m_settings, *m_pendingChanges);

@@ -541,6 +541,7 @@ public:
     bool discardEntry(const QUuid &id) { return m_pendingChanges->discardEntry(id); }
     bool discardEntry(const JournalEntry &entry) { return m_pendingChanges->discardEntry(entry); }
     qint64 discardEntries(const QString &trackID) { return m_pendingChanges->discardEntries(trackID); }
+    bool discardGroup(const QList<JournalEntry> &entries) { return m_pendingChanges->discardGroup(entries); }
     [[nodiscard]] std::optional<QString> applyFromCompanion(bool dryRun, std::optional<bool> trashFiles)
     {
         return m_companionApply->applyFromCompanion(dryRun, trashFiles);

@@ -169,17 +169,23 @@ AppendOutcome TrackEdits::setRemoval(std::optional<RemovalReason> reason, const 
             recordUsage(TelemetryEvent::removeTrack);
         return outcome;
     }
-    if (outcome.kind == AppendOutcome::Kind::coalescedAway && m_deck) {
-        // The withdrawn mark brings the track back into the session.
-        QSet<QString> done = m_deck->sessionCompletedIDs();
-        if (done.remove(trackID))
-            m_deck->setSessionCompletedIDs(done);
-        QList<EditDeck::SwipeEvent> events = m_deck->swipeEvents();
-        if (events.removeIf([&](const EditDeck::SwipeEvent &e) { return e.trackID == trackID; }) > 0)
-            m_deck->setSwipeEvents(events);
-        restoreToFront(trackID);
-    }
+    if (outcome.kind == AppendOutcome::Kind::coalescedAway)
+        returnToSession(trackID);
     return outcome;
+}
+
+void TrackEdits::returnToSession(const QString &trackID)
+{
+    if (!m_deck)
+        return;
+    // The withdrawn mark brings the track back into the session.
+    QSet<QString> done = m_deck->sessionCompletedIDs();
+    if (done.remove(trackID))
+        m_deck->setSessionCompletedIDs(done);
+    QList<EditDeck::SwipeEvent> events = m_deck->swipeEvents();
+    if (events.removeIf([&](const EditDeck::SwipeEvent &e) { return e.trackID == trackID; }) > 0)
+        m_deck->setSwipeEvents(events);
+    restoreToFront(trackID);
 }
 
 void TrackEdits::restoreToFront(const QString &trackID)

@@ -56,6 +56,8 @@ public:
     AppendOutcome setRemoval(std::optional<RemovalReason> reason, const QString &trackID);
     // The track goes on top of the queue and the deck (unless already on the deck).
     void restoreToFront(const QString &trackID);
+    // What withdrawing a removal mark does to the session, once its line is gone.
+    void returnToSession(const QString &trackID);
 
     // Field edits: an edit that changes nothing writes nothing.
     AppendOutcome setRating(int rating, const QString &trackID);

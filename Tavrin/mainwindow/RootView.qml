@@ -131,10 +131,13 @@ Item {
         }
     }
 
-    // The tab shown; the other is discarded, its view state with it.
+    // The tab shown; the other is discarded, its view state with it. The new
+    // tab is made over the next frames, so the click shows at once (the
+    // switcher's highlight, the old tab gone) and the tab fills in after.
     Loader {
         id: tabContent
         objectName: "tabContent"
+        asynchronous: true
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: titleBar.bottom

@@ -20,7 +20,7 @@ Rectangle {
          : Theme.secondaryLabel
 
     SequentialAnimation on opacity {
-        running: dot.pulses && dot.visible
+        running: dot.pulses && dot.Motion.running
         loops: Animation.Infinite
         NumberAnimation { to: Theme.statusPulseLowOpacity; duration: Theme.statusPulseDuration; easing.type: Easing.InOutQuad }
         NumberAnimation { to: 1; duration: Theme.statusPulseDuration; easing.type: Easing.InOutQuad }

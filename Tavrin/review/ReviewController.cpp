@@ -88,6 +88,7 @@ void ReviewController::connectTo(AppState *state)
     h.lastApplyUndoInfo = [state] { return state->lastApplyUndoInfo(); };
     h.latestBackupDate = [state] { return state->latestBackupDate(); };
     h.discardEntry = [state](const JournalEntry &entry) { return state->discardEntry(entry); };
+    h.discardGroup = [state](const QList<JournalEntry> &entries) { return state->discardGroup(entries); };
     h.discardAllPendingChanges = [state] {
         const PendingChanges::DiscardAllOutcome outcome = state->discardAllPendingChanges();
         return outcome.isFailure() ? qint64(0) : outcome.count;
@@ -496,9 +497,13 @@ void ReviewController::confirmDiscardGroup()
     const ReviewTrackGroup group = *m_discardGroupCandidate;
     m_discardGroupCandidate.reset();
     emit viewStateChanged();
-    if (m_hooks.discardEntry)
-        for (const ReviewEntryRowModel &row : group.rows)
-            m_hooks.discardEntry(row.entry);
+    if (!m_hooks.discardGroup)
+        return;
+    QList<JournalEntry> entries;
+    entries.reserve(group.rows.size());
+    for (const ReviewEntryRowModel &row : group.rows)
+        entries.append(row.entry);
+    m_hooks.discardGroup(entries);
 }
 
 void ReviewController::cancelDiscardGroup()

@@ -97,6 +97,8 @@ public:
         std::function<std::optional<LastApplyUndoInfo>()> lastApplyUndoInfo;
         std::function<std::optional<QDateTime>()> latestBackupDate;
         std::function<bool(const JournalEntry &)> discardEntry;
+        // All of a track's rows in one rewrite, or none.
+        std::function<bool(const QList<JournalEntry> &)> discardGroup;
         std::function<qint64()> discardAllPendingChanges;
         std::function<void(const QString &trackID)> unmark;
         std::function<QString()> dataFolder;

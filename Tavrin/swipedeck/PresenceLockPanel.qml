@@ -26,10 +26,11 @@ LockCard {
             size: 26
             color: Theme.accent
             SequentialAnimation on opacity {
-                running: !MotionPreference.reduceMotion
+                running: device.Motion.running
                 loops: Animation.Infinite
                 NumberAnimation { to: 0.45; duration: 700; easing.type: Easing.InOutSine }
                 NumberAnimation { to: 1; duration: 700; easing.type: Easing.InOutSine }
+                onRunningChanged: if (!running) device.opacity = 1
             }
         }
         Label {

@@ -41,7 +41,7 @@ Item {
 
     FrameAnimation {
         id: frames
-        running: stage.allowsMotion && stage.visible
+        running: stage.allowsMotion && stage.Motion.running
         onTriggered: {
             stage.sinceFrame += frameTime
             if (stage.sinceFrame >= Theme.tutorialFrameInterval * 0.9) {

@@ -2,23 +2,20 @@ import QtQuick
 import TavrinUI
 
 // The clock of the kit's decorative motion: `time` is the seconds since
-// 2001-01-01 UTC, refreshed with the frames at most 30 times a second while
-// `running`; it stands at `stillTime` while motion is reduced.
-FrameAnimation {
+// 2001-01-01 UTC, advanced by a timer at most 30 times a second while
+// `running` (so the window draws at that rate, not at every refresh); it
+// stands at `stillTime` while motion is reduced. Users bind `running` to their
+// item's `Motion` gate.
+Timer {
     id: clock
     property real time: stillTime
     property real stillTime: 0
     property bool reduceMotion: MotionPreference.reduceMotion
-    property real sinceTick: 0
 
+    interval: Theme.decorativeFrameInterval
+    repeat: true
     running: !clock.reduceMotion
     onReduceMotionChanged: clock.time = clock.reduceMotion ? clock.stillTime : KitMotion.referenceSeconds()
     Component.onCompleted: clock.time = clock.reduceMotion ? clock.stillTime : KitMotion.referenceSeconds()
-    onTriggered: {
-        clock.sinceTick += clock.frameTime
-        if (clock.sinceTick * 1000 >= Theme.decorativeFrameInterval) {
-            clock.sinceTick = 0
-            clock.time = KitMotion.referenceSeconds()
-        }
-    }
+    onTriggered: clock.time = KitMotion.referenceSeconds()
 }

@@ -27,7 +27,7 @@ Item {
 
     DecorativeClock {
         id: clock
-        running: !reduceMotion && root.searching && root.visible
+        running: root.searching && root.Motion.running
     }
 
     component Card: Rectangle {

@@ -38,7 +38,7 @@ Item {
     DecorativeClock {
         id: clock
         stillTime: 0
-        running: !root.paused && root.visible
+        running: !root.paused && (root.pausesWhenInactive ? root.Motion.decorative : root.Motion.running)
     }
 
     Rectangle {

@@ -19,7 +19,7 @@ Item {
     DecorativeClock {
         id: clock
         stillTime: 0.35
-        running: !reduceMotion && root.visible
+        running: root.Motion.running
     }
 
     component Ring: Rectangle {

@@ -35,7 +35,7 @@ Item {
     DecorativeClock {
         id: clock
         stillTime: 0
-        running: !root.reduceMotion && root.searching && root.visible
+        running: root.searching && root.Motion.running
     }
 
     component Panel: Rectangle {

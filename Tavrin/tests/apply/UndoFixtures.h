@@ -23,9 +23,11 @@ class FlakyJournalOps final : public JournalFileOps
 {
 public:
     bool failRenames = false;
+    int renames = 0;  // rewrites that reached the disk
 
     int rename(const QString &from, const QString &to) override
     {
+        ++renames;
         if (failRenames) {
             errno = ENOSPC;
             return -1;

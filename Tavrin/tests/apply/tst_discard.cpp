@@ -50,6 +50,7 @@ class TestDiscard : public QObject
         };
         QList<TagCategory> categories{TagCategory{"1", "Genre", 1, {TagDef{"10", "House", 1}}}};
         QStringList withdrawn;
+        QStringList returned;
         AppendOutcome withdrawOutcome = AppendOutcome::coalescedAway();
         int tagLibraryChanges = 0;
         PendingChanges pending{host, coordinator, hooks(), log};
@@ -73,7 +74,8 @@ class TestDiscard : public QObject
                 }
                 return withdrawOutcome;
             };
-            h.tagLibraryDidChange = [this] { ++tagLibraryChanges; };
+            h.returnToSession = [this](const QString &trackID) { returned << trackID; };
+        h.tagLibraryDidChange = [this] { ++tagLibraryChanges; };
             return h;
         }
 
@@ -246,6 +248,32 @@ private slots:
         f.add(JournalOp::setTitle, "1", "New");
         QCOMPARE(f.pending.discardEntries(QStringLiteral("1")), 3);
         QCOMPARE(f.host.store->entries(), QList<JournalEntry>{kept});
+    }
+
+    void discardGroup_data()
+    {
+        QTest::addColumn<bool>("rewriteFails");
+        QTest::newRow("written") << false;
+        QTest::newRow("rewrite fails") << true;
+    }
+
+    // A track's rows go in one rewrite, all of them or none.
+    void discardGroup()
+    {
+        QFETCH(bool, rewriteFails);
+        Fixture f;
+        const JournalEntry kept = f.add(JournalOp::setRating, "2", "4");
+        const QList<JournalEntry> group{f.add(JournalOp::setRating, "1", "4"),
+                                        f.add(JournalOp::removeTrack, "1", "unwanted"),
+                                        f.add(JournalOp::setTitle, "1", "New")};
+        const QList<JournalEntry> before = f.host.store->entries();
+        f.host.ops->failRenames = rewriteFails;
+        const int renames = f.host.ops->renames;
+        QCOMPARE(f.pending.discardGroup(group), !rewriteFails);
+        QCOMPARE(f.host.ops->renames - renames, 1);
+        QCOMPARE(f.host.store->entries(), rewriteFails ? before : QList<JournalEntry>{kept});
+        QCOMPARE(f.returned, rewriteFails ? QStringList() : QStringList{"1"});
+        QVERIFY(f.withdrawn.isEmpty());
     }
 
     void discardTrackEntryWhenRewriteFails()

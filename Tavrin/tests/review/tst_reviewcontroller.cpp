@@ -38,6 +38,7 @@ struct FakeApp {
     QList<std::function<void(const ApplyResult &)>> applies;
     QList<std::function<void(const UndoResult &)>> undos;
     QList<JournalEntry> discarded;
+    QList<QList<JournalEntry>> groupDiscards;
     bool refuseDiscards = false;
     qint64 discardAllAnswer = 0;
     QStringList unmarked;
@@ -72,6 +73,14 @@ struct FakeApp {
                 return false;
             discarded.append(e);
             entries.removeIf([&](const JournalEntry &x) { return x.id == e.id; });
+            return true;
+        };
+        h.discardGroup = [this](const QList<JournalEntry> &group) {
+            if (refuseDiscards)
+                return false;
+            groupDiscards.append(group);
+            for (const JournalEntry &e : group)
+                entries.removeIf([&](const JournalEntry &x) { return x.id == e.id; });
             return true;
         };
         h.discardAllPendingChanges = [this] { return discardAllAnswer; };
@@ -323,7 +332,8 @@ private slots:
         QVERIFY(app.discarded.isEmpty());
         controller.discardTrack("A");
         controller.confirmDiscardGroup();
-        QCOMPARE(app.discarded, (QList<JournalEntry>{a1, a2, a3}));
+        QCOMPARE(app.groupDiscards, (QList<QList<JournalEntry>>{{a1, a2, a3}}));  // one call: one rewrite
+        QVERIFY(app.discarded.isEmpty());
         QVERIFY(!controller.hasDiscardGroupCandidate());
 
         controller.discardTrack("B");  // one row: at once
@@ -334,9 +344,9 @@ private slots:
         rebuild(controller);
         QCOMPARE(controller.discardAllButtonTitle(), QStringLiteral("Discard 1 Change"));
         controller.deleteEntry(b1.idText().toLower());
-        QCOMPARE(app.discarded.size(), 5);
+        QCOMPARE(app.discarded.size(), 2);
         controller.deleteEntry(QUuid::createUuid().toString(QUuid::WithoutBraces));  // no such row
-        QCOMPARE(app.discarded.size(), 5);
+        QCOMPARE(app.discarded.size(), 2);
     }
 
     void discardAllFailure_data()

@@ -71,9 +71,9 @@ Item {
             const root = makeRoot()
             compare(tab(root, "review").Accessible.name, "Review")
             const content = findChild(root, "tabContent")
-            compare(content.item.objectName, "swipeTab")
+            tryVerify(() => content.item && content.item.objectName === "swipeTab")
             mouseClick(tab(root, "review"))
-            compare(content.item.objectName, "reviewTab")
+            tryVerify(() => content.item && content.item.objectName === "reviewTab")
         }
 
         function test_helpOnTheReviewTabSwitchesThenRequests() {
