@@ -56,13 +56,13 @@ Menu {
         const sections = [[qsTr("Recently Used"), content.recent], [qsTr("Suggestions"), content.suggested]]
         sections.filter(s => s[1].length > 0).forEach(s => {
             if (addMenu.count > 0)
-                addMenu.addItem(divider.createObject(addMenu))
-            addMenu.addItem(header.createObject(addMenu, { text: s[0] }))
+                addMenu.addItem(divider.createObject(addMenu.contentItem))
+            addMenu.addItem(header.createObject(addMenu.contentItem, { text: s[0] }))
             s[1].forEach(p => rows.addRow(addMenu, p))
         })
         if (addMenu.count > 0)
-            addMenu.addItem(divider.createObject(addMenu))
-        addMenu.addItem(header.createObject(addMenu, { text: qsTr("All Playlists"), objectName: "allPlaylistsHeader" }))
+            addMenu.addItem(divider.createObject(addMenu.contentItem))
+        addMenu.addItem(header.createObject(addMenu.contentItem, { text: qsTr("All Playlists"), objectName: "allPlaylistsHeader" }))
         rows.start = addMenu.count
         rows.nodes = content.tree
         rows.rebuild()

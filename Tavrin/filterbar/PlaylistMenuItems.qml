@@ -42,7 +42,7 @@ QtObject {
     }
 
     function addRow(target, node) {
-        const item = row.createObject(target, { text: node.name, checkmark: !folderEntries && node.checked === true })
+        const item = row.createObject(target.contentItem, { text: node.name, checkmark: !folderEntries && node.checked === true })
         item.triggered.connect(() => items.selected(node))
         target.addItem(item)
         return item
@@ -52,7 +52,7 @@ QtObject {
         const sub = folder.createObject(menu, { title: node.name })
         if (folderEntries) {
             addRow(sub, node).text = qsTr("Entire Folder \u201C%1\u201D").arg(node.name)
-            sub.addItem(Qt.createQmlObject("import QtQuick.Controls; MenuSeparator {}", sub))
+            sub.addItem(Qt.createQmlObject("import QtQuick.Controls; MenuSeparator {}", sub.contentItem))
         }
         const children = Qt.createComponent("PlaylistMenuItems.qml").createObject(sub, {
             menu: sub, start: sub.count, folderEntries: folderEntries, nodes: node.children

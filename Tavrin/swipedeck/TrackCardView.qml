@@ -164,7 +164,7 @@ Rectangle {
                     objectName: "coverPlaceholder"
                     anchors.fill: parent
                     radius: 12
-                    visible: cover.status !== Image.Ready
+                    visible: cover.status !== Image.Ready || cover.implicitWidth === 0
                     color: Theme.quaternaryLabel
                     Icon { anchors.centerIn: parent; name: "music.note"; size: 64; color: Theme.secondaryLabel }
                 }
@@ -187,7 +187,7 @@ Rectangle {
                                         Math.ceil(card.artworkSize * Screen.devicePixelRatio))
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
-                    visible: cover.status === Image.Ready
+                    visible: cover.status === Image.Ready && cover.implicitWidth > 0
                 }
                 MissingFileOverlay {
                     anchors.fill: parent

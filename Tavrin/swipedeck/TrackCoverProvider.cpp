@@ -91,9 +91,9 @@ public:
         return QQuickTextureFactory::textureFactoryForImage(m_image);
     }
 
-    // No image is an error to the Image, so a card shows its placeholder
-    // rather than an empty, ready cover.
-    QString errorString() const override { return m_image.isNull() ? QStringLiteral("No cover") : QString(); }
+    // No cover is no error (the Image would log one per card): the card shows
+    // its placeholder for a ready but empty cover.
+    QString errorString() const override { return {}; }
 
     void cancel() override { *m_cancelled = true; }
 

@@ -330,8 +330,8 @@ private slots:
         TrackCoverProvider::setShown(QStringLiteral("test"), {});
         QCOMPARE(asked, QStringList{QStringLiteral("5|/covers/a.jpg")});
         QVERIFY(onContextThread);
-        // No bytes, no image: an error to the Image, which shows the placeholder.
-        QCOMPARE(response->errorString().isEmpty(), hasBytes);
+        // No bytes is no error either: the card shows its placeholder.
+        QVERIFY(response->errorString().isEmpty());
     }
 
     void coverOfJunkIsNull()

@@ -109,8 +109,7 @@ Item {
                 const shown = outline(menu)
                 if (n === 0) {
                     first = shown
-                    verify(shown.startsWith("All Tracks|-|Sets[Entire Folder \u201CSets\u201D|-|Peak|Sub["), shown)
-                    verify(shown.indexOf("|Warmup") > 0, shown)
+                    compare(shown, "All Tracks|-|Sets[Entire Folder \u201CSets\u201D|-|Peak]|Warmup")
                 }
                 compare(shown, first)
                 const pick = picks[n % picks.length]
@@ -159,7 +158,7 @@ Item {
             verify(barTest.addPendingToPlaylist("T3", "11"))
             const menu = createTemporaryObject(addMenuComponent, host, { appState: state, trackID: "T3" })
             const spy = createTemporaryObject(spyComponent, t, { target: menu, signalName: "selected" })
-            const picks = [[["Sets", "Peak"], "11", true], [["Warmup"], "12", false]]
+            const picks = [[["Sets", "Peak"], "11", true], [["Warmup"], "12", true]]
             for (let n = 0; n < times; ++n) {
                 menu.popup(host, 600, 40)
                 tryVerify(() => menu.opened)

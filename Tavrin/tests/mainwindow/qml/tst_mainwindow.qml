@@ -46,7 +46,8 @@ Item {
         function makeRoot() {
             const app = mainWindowTest.makeAppState()
             const runner = mainWindowTest.makeRunner()
-            const root = createTemporaryObject(rootComponent, top, { app: app, runner: runner })
+            const root = createTemporaryObject(rootComponent, top, { app: app, runner: runner,
+                                                                     reviewController: mainWindowTest.makeReviewController() })
             verify(root)
             return root
         }
