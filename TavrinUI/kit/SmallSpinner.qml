@@ -59,7 +59,7 @@ Item {
             to: 360
             duration: 1000
             loops: Animation.Infinite
-            running: spinner.running && spinner.Motion.running
+            running: spinner.running && spinner.visible
         }
     }
 }

@@ -610,7 +610,7 @@ private slots:
         QTest::addColumn<QByteArray>("report");
         QTest::addColumn<bool>("olderKept");
         QTest::addColumn<QStringList>("warnings");
-        const QString moved = QStringLiteral("Files are in the Trash, but there's no undo manifest. Restore them in file manager.");
+        const QString moved = QStringLiteral("Files are in the Trash, but there's no undo manifest. Restore them in the file manager.");
         QTest::newRow("no plan, 3 applied") << QByteArray(R"("applied":3)") << false << QStringList();
         QTest::newRow("no plan, 0 applied") << QByteArray(R"("applied":0)") << true << QStringList();
         QTest::newRow("plan file missing") << QByteArray(R"("applied":2,"undoPlan":"$UNDO/undo-plan.json")") << false

@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(result.warnings,
                  (QStringList{QStringLiteral("Couldn't move file to Trash: ") + a + QStringLiteral(". Permission denied"),
                               QStringLiteral("Trash location unknown: ") + b
-                                  + QStringLiteral(". Restore it in file manager.")}));
+                                  + QStringLiteral(". Restore it in the file manager.")}));
         QCOMPARE(result.trashed, (QList<ApplyCore::TrashedFile>{{QStringLiteral("2"), b, QString()}}));
     }
 

@@ -224,7 +224,7 @@ private slots:
         QTest::newRow("command key") << QString::fromUtf8("⌘Q") << "Ctrl+Q";
         QTest::newRow("shift command") << QString::fromUtf8("⇧⌘L") << "Ctrl+Shift+L";
         QTest::newRow("in a sentence") << QString::fromUtf8("Press ⌘Z to undo.") << "Press Ctrl+Z to undo.";
-        QTest::newRow("finder") << "Show in Finder" << "Show in file manager";
+        QTest::newRow("finder") << "Show in Finder" << "Show in the file manager";
         QTest::newRow("system settings") << "Open System Settings" << "Open system settings";
         QTest::newRow("plain") << "Nothing to change" << "Nothing to change";
     }

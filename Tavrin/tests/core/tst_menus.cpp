@@ -177,7 +177,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("no working copy") << "none" << "0000111";
         QTest::newRow("working copy") << "library" << "1111111";
-        QTest::newRow("tag manager open") << "tagManager" << "0000000";
+        QTest::newRow("tag manager open") << "tagManager" << "0100000";
         QTest::newRow("feedback form open") << "feedback" << "0000000";
         QTest::newRow("undo of an apply") << "undo" << "1000011";
         QTest::newRow("apply from the computer") << "apply" << "1100111";

@@ -45,6 +45,8 @@ private slots:
         QFETCH(QString, popup);
         QFETCH(bool, attached);
         QQmlApplicationEngine engine;
+        // The kit's style the test runner selects lives in the resources.
+        engine.addImportPath(QStringLiteral("qrc:/"));
         engine.loadData(windowQml);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
         QVERIFY(window);

@@ -204,7 +204,7 @@ private slots:
     {
         QTest::addColumn<QString>("details");
         QTest::addColumn<QString>("start");
-        const QString permission = QStringLiteral("Linux didn't let Tavrin read your library. Open system settings");
+        const QString permission = QStringLiteral("Linux didn't let Tavrin read your library. Check that your user may read");
         const QString key = QStringLiteral("Tavrin can't open this rekordbox database.");
         const QString generic = QStringLiteral("Nothing changed in rekordbox. Try again. If it keeps failing, send us the details.");
         QTest::newRow("mixed case") << "Error: Operation NOT Permitted" << permission;

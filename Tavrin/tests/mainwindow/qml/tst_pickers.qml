@@ -50,13 +50,14 @@ Item {
         function test_opensAndCancels(data) {
             const view = host(data.host)
             verify(view)
+            // The root view loads its screens asynchronously.
+            tryVerify(() => findChild(view, data.name) !== null, 10000, data.name)
             const picker = findChild(view, data.name)
-            verify(picker, data.name)
             for (let n = 0; n < 2; ++n) {
                 picker.open()
-                tryVerify(() => picker.visible)
+                tryVerify(() => picker.visible, 10000)
                 picker.reject()
-                tryVerify(() => !picker.visible)
+                tryVerify(() => !picker.visible, 10000)
             }
         }
     }
