@@ -50,12 +50,18 @@ Item {
         function test_opensAndCancels(data) {
             const view = host(data.host)
             verify(view)
-            // The root view loads its screens asynchronously.
-            tryVerify(() => findChild(view, data.name) !== null, 10000, data.name)
-            const picker = findChild(view, data.name)
+            // The root view loads its screens asynchronously, and the welcome
+            // screen is made again once the library look-up has answered: ask
+            // whichever picker is there now.
+            const shown = () => {
+                const p = findChild(view, data.name)
+                if (p !== null && !p.visible)
+                    p.open()
+                return p !== null && p.visible
+            }
             for (let n = 0; n < 2; ++n) {
-                picker.open()
-                tryVerify(() => picker.visible, 10000)
+                tryVerify(shown, 20000, data.name)
+                const picker = findChild(view, data.name)
                 picker.reject()
                 tryVerify(() => !picker.visible, 10000)
             }
