@@ -8,7 +8,6 @@
 
 #include <QHash>
 #include <benchmark/benchmark.h>
-#include <random>
 
 namespace {
 
@@ -21,17 +20,7 @@ const Snapshot &library(int tracks)
     auto it = cache.find(tracks);
     if (it != cache.end())
         return *it;
-    Snapshot snapshot = Snapshot::decode(SyntheticLibrary::workingCopyJson(tracks)).value();
-    std::mt19937 random(7);
-    const int copies = tracks * 3 / 100;
-    for (int i = 0; i < copies; ++i) {
-        Track copy = snapshot.tracks.at(std::uniform_int_distribution<int>(0, tracks - 1)(random));
-        copy.id = QString::number(90000000 + i);
-        copy.title = i % 2 ? copy.title.toUpper() : copy.title + QStringLiteral("  ");
-        if (copy.lengthSeconds)
-            *copy.lengthSeconds += i % 3;
-        snapshot.tracks.append(copy);
-    }
+    Snapshot snapshot = SyntheticLibrary::withDuplicates(tracks);
     return *cache.insert(tracks, std::move(snapshot));
 }
 

@@ -10,7 +10,6 @@
 
 #include <QHash>
 #include <benchmark/benchmark.h>
-#include <random>
 
 namespace {
 
@@ -19,17 +18,7 @@ namespace {
 // with its genre in another spelling.
 Snapshot untidyLibrary(int tracks)
 {
-    Snapshot snapshot = Snapshot::decode(SyntheticLibrary::workingCopyJson(tracks)).value();
-    std::mt19937 random(7);
-    const int copies = tracks * 3 / 100;
-    for (int i = 0; i < copies; ++i) {
-        Track copy = snapshot.tracks.at(std::uniform_int_distribution<int>(0, tracks - 1)(random));
-        copy.id = QString::number(90000000 + i);
-        copy.title = i % 2 ? copy.title.toUpper() : copy.title + QStringLiteral("  ");
-        if (copy.lengthSeconds)
-            *copy.lengthSeconds += i % 3;
-        snapshot.tracks.append(copy);
-    }
+    Snapshot snapshot = SyntheticLibrary::withDuplicates(tracks);
     for (qsizetype i = 0; i < snapshot.tracks.size(); i += 20) {
         Track &track = snapshot.tracks[i];
         if (track.genre)

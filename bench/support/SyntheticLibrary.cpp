@@ -1,5 +1,7 @@
 #include "SyntheticLibrary.h"
 
+#include "model/Snapshot.h"
+
 #include <QList>
 #include <QString>
 
@@ -272,4 +274,20 @@ QByteArray SyntheticLibrary::workingCopyJson(int trackCount, unsigned seed)
     json.close(']');
     json.close('}');
     return json.take();
+}
+
+Snapshot SyntheticLibrary::withDuplicates(int trackCount)
+{
+    Snapshot snapshot = Snapshot::decode(workingCopyJson(trackCount)).value();
+    std::mt19937 random(7);
+    const int copies = trackCount * 3 / 100;
+    for (int i = 0; i < copies; ++i) {
+        Track copy = snapshot.tracks.at(std::uniform_int_distribution<int>(0, trackCount - 1)(random));
+        copy.id = QString::number(90000000 + i);
+        copy.title = i % 2 ? copy.title.toUpper() : copy.title + QStringLiteral("  ");
+        if (copy.lengthSeconds)
+            *copy.lengthSeconds += i % 3;
+        snapshot.tracks.append(copy);
+    }
+    return snapshot;
 }
