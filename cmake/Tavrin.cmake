@@ -32,6 +32,15 @@ set(TAVRIN_QML_TEST_MAIN ${CMAKE_CURRENT_LIST_DIR}/qml-test-main.cpp.in)
 # Support every test runner shares (QmlWarnings.h).
 set(TAVRIN_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/test-support)
 
+# Every test binary links the whole static library; with its debug info each
+# weighs about 250 MB, and two hundred of them fill a build machine's disk.
+option(TAVRIN_TEST_DEBUG_INFO "Keep debug info in linked test and benchmark binaries" OFF)
+function(tavrin_trim_test_binary target)
+  if(NOT TAVRIN_TEST_DEBUG_INFO)
+    target_link_options(${target} PRIVATE LINKER:--strip-debug)
+  endif()
+endfunction()
+
 # tavrin_add_tests(DIR <tests-dir> LIBS <libs...>): one QtTest executable per
 # tst_*.cpp below <tests-dir>. Files named tst_<name>_*.cpp beside it that are
 # not tests themselves are not expected: helpers go into <tests-dir>/support/.
@@ -46,6 +55,7 @@ function(tavrin_add_tests)
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src} ${support})
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
+    tavrin_trim_test_binary(${name})
     target_include_directories(${name} PRIVATE ${T_DIR}/support ${TAVRIN_TEST_SUPPORT_DIR})
     target_compile_definitions(${name} PRIVATE
       TAVRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -81,6 +91,7 @@ function(tavrin_add_qml_tests)
   file(CONFIGURE OUTPUT ${main} CONTENT "${body}")
   add_executable(${T_NAME} ${main})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::QuickTest Qt6::Qml Qt6::Quick Qt6::Test)
+  tavrin_trim_test_binary(${T_NAME})
   target_include_directories(${T_NAME} PRIVATE ${TAVRIN_TEST_SUPPORT_DIR})
   # A setup of its own may share the module's C++ test support.
   if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
