@@ -30,7 +30,7 @@ RelayManager::RelayManager(Dependencies dependencies, QObject *parent)
     if (!m_deps.diagnostics)
         m_deps.diagnostics = &DiagnosticsLog::shared();
     if (m_deps.machineName.isEmpty())
-        m_deps.machineName = QStringLiteral("Mac");
+        m_deps.machineName = QStringLiteral("Computer");
     // Creation records nothing: inactive to inactive, or into checking.
     setStatus(Status::of(hasRelayID() ? Status::Kind::checking : Status::Kind::inactive));
     m_lastWireState = wireState();
@@ -59,7 +59,7 @@ RelayManager::Dependencies RelayManager::applicationDependencies(AppState *appSt
     d.tunnelLogPath = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
                       + QStringLiteral("/Tavrin/tavrin-relay.log");
     const QString host = QSysInfo::machineHostName();
-    d.machineName = host.isEmpty() ? QStringLiteral("Mac") : host;
+    d.machineName = host.isEmpty() ? QStringLiteral("Computer") : host;
     d.environment = QProcessEnvironment::systemEnvironment();
     d.diagnostics = &DiagnosticsLog::shared();
     d.countActivation = [appState = QPointer<AppState>(appState)] {
