@@ -1,5 +1,6 @@
 #include "DeckKeyFocus.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSet>
@@ -45,14 +46,25 @@ void DeckKeyFocus::watchWindow(QQuickWindow *window)
     for (const auto &connection : std::as_const(m_windowConnections))
         disconnect(connection);
     m_windowConnections.clear();
+    if (m_window)
+        m_window->removeEventFilter(this);
     m_window = window;
     if (m_window) {
+        m_window->installEventFilter(this);
         m_windowConnections = {
             connect(m_window, &QQuickWindow::activeFocusItemChanged, this, &DeckKeyFocus::scheduleCheck),
             connect(m_window, &QWindow::activeChanged, this, &DeckKeyFocus::scheduleCheck),
         };
     }
     scheduleCheck();
+}
+
+bool DeckKeyFocus::eventFilter(QObject *watched, QEvent *event)
+{
+    // The check put off while a button was held runs once it is let go.
+    if (watched == m_window && event->type() == QEvent::MouseButtonRelease)
+        scheduleCheck();
+    return QObject::eventFilter(watched, event);
 }
 
 void DeckKeyFocus::scheduleCheck()
@@ -75,6 +87,10 @@ void DeckKeyFocus::check()
     // not take the keys then.
     const QWindow *active = QGuiApplication::focusWindow();
     if (!m_deck || !m_catcher || !m_window || (active && active != m_window) || !m_deck->isVisible())
+        return;
+    // A control loses its press with the focus: taking the keys back in the
+    // middle of a click would swallow the click.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
         return;
     if (reclaims(m_deck, m_catcher, m_window->activeFocusItem()))
         m_catcher->forceActiveFocus(Qt::OtherFocusReason);

@@ -34,6 +34,9 @@ public:
     // deck (the deck's own controls all have keys). False when there is none.
     Q_INVOKABLE bool focusPastDeck(bool forward);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void deckChanged();
     void keyCatcherChanged();

@@ -38,9 +38,7 @@ Item {
         }
 
         function makePanel(model) {
-            const panel = createTemporaryObject(panelComponent, host, { model: model })
-            panel.forceActiveFocus()
-            return panel
+            return createTemporaryObject(panelComponent, host, { model: model })
         }
 
         function test_chooseTickApplyThenClose() {

@@ -337,6 +337,13 @@ Item {
             waitForRendering(view)
         }
 
+        // A person's click: the application runs between the press and the
+        // release, as it does for a real mouse.
+        function click(item, x, y) {
+            mousePress(item, x, y)
+            wait(50)
+            mouseRelease(item, x, y)
+        }
         // The deck takes the keys back once the click is over.
         function keysBack() { tryVerify(() => view.Window.activeFocusItem === findChild(view, "deckKeys")) }
         function frontCard() { return findChild(view, "card_" + state.deckIDs[0]) }
@@ -371,30 +378,30 @@ Item {
             const card = trackCard()
             switch (data.tag) {
             case "action bar":
-                mouseClick(findChild(view, "laterButton"))
+                click(findChild(view, "laterButton"))
                 tryVerify(() => state.deckIDs[0] === "T6", 3000)
                 break
             case "play":
-                mouseClick(findChild(card, "playButton"))
+                click(findChild(card, "playButton"))
                 compare(state.player.ownerTrackID, "T7")
                 break
             case "star":
-                mouseClick(findChild(card, "starRating"), 28 * 3 + 14, 14)
+                click(findChild(card, "starRating"), 28 * 3 + 14, 14)
                 compare(deckTest.rating("T7"), 4)
                 break
             case "colour swatch":
-                mouseClick(findChild(card, "colorSwatches"), 14, 14)
+                click(findChild(card, "colorSwatches"), 14, 14)
                 verify(deckTest.journalLines()[0].startsWith("setColor|T7|"))
                 break
             case "tag chip":
-                mouseClick(chip("Dark"))
+                click(chip("Dark"))
                 verify(deckTest.journalLines()[0].startsWith("addTag|T7|101"))
                 break
             case "removal mark":
                 deckTest.markDuplicate("T7")
                 const unmark = findChild(card, "unmarkButton")
                 tryVerify(() => unmark.visible)
-                mouseClick(unmark)
+                click(unmark)
                 compare(deckTest.pendingRemoval("T7"), -1)
                 break
             }
@@ -410,7 +417,7 @@ Item {
 
         // Space is play and pause on the deck, never a second press of the button.
         function test_spaceAfterClickingSortOut() {
-            mouseClick(findChild(view, "sortOutButton"))
+            click(findChild(view, "sortOutButton"))
             tryVerify(() => state.deckIDs[0] === "T6", 3000)
             compare(deckTest.journalLines().length, 1)
             keysBack()

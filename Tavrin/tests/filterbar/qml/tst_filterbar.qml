@@ -49,7 +49,8 @@ Item {
         }
 
         function type(text) {
-            field.forceActiveFocus()
+            if (!field.activeFocus)
+                mouseClick(field)
             for (let i = 0; i < text.length; ++i)
                 keyClick(text[i])
         }
@@ -138,7 +139,7 @@ Item {
             barTest.addFilter('{"rating":{"_0":0}}')
             barTest.addFilter('{"duplicates":{}}')
             compare(ctl.chipCount, 3)
-            field.forceActiveFocus()
+            mouseClick(field)
             keyPress(Qt.Key_Backspace)
             compare(barTest.criteria(), ["genre:house", "rating:0"])
             // A held key repeats: no further chip goes.
@@ -151,7 +152,7 @@ Item {
 
         function test_backspaceWithOnlyAScopeDoesNothing() {
             ctl.selectScope("12", "Warmup", false)
-            field.forceActiveFocus()
+            mouseClick(field)
             keyClick(Qt.Key_Backspace)
             compare(barTest.criteria(), ["playlist:12"])
         }
@@ -283,6 +284,9 @@ Item {
         function test_noInputNameStaysAfterTheBarIsGone() {
             ctl.showBPMPopover = true
             ctl.showDatePopover = true
+            // All three inputs at once, which no click reaches: the point is
+            // that none of them outlives the bar.
+            field.forceActiveFocus()
             type("12")
             compare(barTest.textInputs().length, 3)
             bar.destroy()

@@ -219,7 +219,6 @@ Item {
             spy.signalName = "load"
             spy.target = screen
             spy.clear()
-            screen.forceActiveFocus()
             keyClick(Qt.Key_Return)
             compare(spy.count, 1)
 

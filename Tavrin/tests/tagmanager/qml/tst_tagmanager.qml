@@ -61,6 +61,23 @@ Item {
             verify(found, "row " + tagID)
             return found
         }
+        // Turns the mouse wheel over the view that scrolls `item` until it
+        // shows well inside, as a person does before clicking it.
+        function wheelInto(item) {
+            let view = item.parent
+            while (view && view.contentY === undefined)
+                view = view.parent
+            verify(view, "a scrolling view around the item")
+            for (let i = 0; i < 60; ++i) {
+                const y = item.mapToItem(view, 0, item.height / 2).y
+                const end = y < 0 ? view.atYBeginning : view.atYEnd
+                if (y >= view.height * 0.2 && y <= view.height * 0.8 || end && y >= 0 && y <= view.height)
+                    return
+                mouseWheel(view, view.width / 2, view.height / 2, 0, y < 0 ? 120 : -120)
+                tryVerify(() => !view.moving)
+            }
+            fail("the wheel never brought the item into view")
+        }
         function typeText(text) {
             for (const ch of text)
                 keyClick(ch)
@@ -156,8 +173,9 @@ Item {
             const badge = findChild(character, "tagCountBadge")
             compare(badge.text, "49/50")
             verify(field.enabled)
-            // The card is taller than the window: the keyboard reaches its field.
-            field.forceActiveFocus()
+            // The card is taller than the window: the wheel brings its field up.
+            wheelInto(field)
+            mouseClick(field)
             typeText("FIFTY")
             keyClick(Qt.Key_Return)
             tryCompare(badge, "text", "50/50")

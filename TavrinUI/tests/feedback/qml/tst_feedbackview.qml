@@ -25,7 +25,6 @@ Item {
             verify(view)
             closeSpy.target = view
             closeSpy.clear()
-            view.forceActiveFocus()
             return view
         }
         function typeText(text) {

@@ -83,7 +83,6 @@ Item {
             verify(done.visible)
             mouseClick(done)
             compare(closeSpy.count, 1)
-            panel.forceActiveFocus()
             keyClick(Qt.Key_Escape)
             compare(closeSpy.count, 2)
         }
@@ -91,7 +90,6 @@ Item {
         function test_withoutCloseHandlerThereIsNoDone() {
             const panel = makePanel(healthReports.fixture(true), false)
             verify(!findChild(panel, "doneButton").visible)
-            panel.forceActiveFocus()
             keyClick(Qt.Key_Escape)
             compare(closeSpy.count, 0)
         }

@@ -39,7 +39,6 @@ Item {
             const view = makeWizard(1, true, true)
             const primary = findChild(view, "primaryButton")
             verify(!primary.enabled)
-            view.forceActiveFocus()
             keyClick(Qt.Key_Return)
             compare(view.wizard.step, 1)
             verify(wizards.calls.indexOf("questionShown") >= 0)
@@ -83,12 +82,29 @@ Item {
             mouseClick(findChild(view, "primaryButton"))
             compare(wizards.calls.slice(-2), ["complete", "finish"])
             view.destroy()
-            const other = makeWizard(2, true, true)
-            other.forceActiveFocus()
+            wait(0)  // gone, as a closed assistant is, before the next one opens
+            makeWizard(2, true, true)
             keyClick(Qt.Key_Escape)
             compare(wizards.calls, ["finish"])
         }
 
+        // Turns the mouse wheel over the view that scrolls `item` until it
+        // shows well inside, as a person does before clicking it.
+        function wheelInto(item) {
+            let view = item.parent
+            while (view && view.contentY === undefined)
+                view = view.parent
+            verify(view, "a scrolling view around the item")
+            for (let i = 0; i < 60; ++i) {
+                const y = item.mapToItem(view, 0, item.height / 2).y
+                const end = y < 0 ? view.atYBeginning : view.atYEnd
+                if (y >= view.height * 0.2 && y <= view.height * 0.8 || end && y >= 0 && y <= view.height)
+                    return
+                mouseWheel(view, view.width / 2, view.height / 2, 0, y < 0 ? 120 : -120)
+                tryVerify(() => !view.moving)
+            }
+            fail("the wheel never brought the item into view")
+        }
         function typeText(text) {
             for (const c of text)
                 keyClick(c)
@@ -121,9 +137,10 @@ Item {
             verify(wizards.calls.indexOf("finish") < 0)
 
             // An own tag added with Return; the field keeps the focus for the next one.
-            // (The last card sits below the fold; focus its field directly.)
+            // The last card sits below the fold: the wheel brings it up.
             const own = findChild(view, "ownTagField_4")
-            own.forceActiveFocus()
+            wheelInto(own)
+            mouseClick(own)
             compare(view.wizard.focusedAction, "draft:4")
             typeText("Dreamy")
             keyClick(Qt.Key_Return)
