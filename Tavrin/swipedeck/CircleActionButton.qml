@@ -14,6 +14,9 @@ AbstractButton {
     implicitWidth: Theme.deckActionButtonSize
     implicitHeight: Theme.deckActionButtonSize
     hoverEnabled: true
+    // The deck keeps the keys: a press that took focus would be cancelled when
+    // the deck takes it back, so a held button never came to offer its menu.
+    focusPolicy: Qt.NoFocus
     opacity: enabled ? 1 : 0.4
     ToolTip.visible: hovered && help.length > 0
     ToolTip.delay: 600

@@ -23,6 +23,19 @@ Dialog {
     padding: Theme.spacingL
     background: PopoverBackground {}
 
+    // Return answers with the default (first) button, Escape with the last:
+    // "Later", or the only "OK".
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: dialog.opened
+        onActivated: dialog.answered(0)
+    }
+    Shortcut {
+        sequences: [StandardKey.Cancel] // qmllint disable
+        enabled: dialog.opened
+        onActivated: dialog.answered(dialog.buttons.length - 1)
+    }
+
     contentItem: ColumnLayout {
         spacing: Theme.spacingM
         Text {

@@ -292,14 +292,18 @@ Item {
 
         function test_heldSortOutOffersTheReasons() {
             const button = findChild(view, "sortOutButton")
-            button.pressAndHold()
+            const menu = findChild(view, "removalReasonMenu")
+            // Held by the mouse: the reasons open while the button is down and stay after it is let go.
+            mousePress(button)
+            tryCompare(menu, "opened", true, 5000)
+            mouseRelease(button)
+            verify(menu.opened)
             const item = findChild(view, "reasonDefective")
-            tryVerify(() => item.visible)
-            tryCompare(findChild(view, "removalReasonMenu"), "opened", true)
+            verify(item.visible)
             // Each reason with its symbol.
             compare(["reasonUnwanted", "reasonDefective", "reasonDuplicate"].map(name => findChild(view, name).icon.name),
                     ["trash", "exclamationmark.triangle", "doc.on.doc"])
-            item.triggered()
+            mouseClick(item)
             tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
             compare(deckTest.pendingRemoval("T7"), 1)
         }

@@ -143,5 +143,29 @@ Item {
             compare(spy.count, 1)
             compare(spy.signalArguments[0][0], 1)
         }
+
+        function test_alertAnswersKeys_data() {
+            return [
+                { tag: "Return on two buttons", buttons: ["Restart to Update", "Later"], key: Qt.Key_Return, index: 0 },
+                { tag: "Escape on two buttons", buttons: ["Restart to Update", "Later"], key: Qt.Key_Escape, index: 1 },
+                { tag: "Return on OK", buttons: ["OK"], key: Qt.Key_Return, index: 0 },
+                { tag: "Escape on OK", buttons: ["OK"], key: Qt.Key_Escape, index: 0 }
+            ]
+        }
+
+        function test_alertAnswersKeys(data) {
+            const a = createTemporaryObject(alertComponent, top, { alert: {} })
+            spy.clear(); spy.signalName = "answered"; spy.target = a
+            // Twice: a second alert answers its keys as the first did.
+            for (let round = 0; round < 2; ++round) {
+                a.alert = { title: "Couldn't Check for Updates", message: "x", buttons: data.buttons }
+                tryCompare(a, "opened", true)
+                keyClick(data.key)
+                compare(spy.count, round + 1)
+                compare(spy.signalArguments[round][0], data.index)
+                a.alert = {}
+                tryCompare(a, "visible", false)
+            }
+        }
     }
 }
