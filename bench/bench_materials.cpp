@@ -1,15 +1,19 @@
 // Frames of the window with the kit's materials: a list of review-sized cards
 // scrolling, alone and under an open popover whose material blurs it, and the
 // popover over a still list. Each must stay within a frame (16 ms). A frame is
-// rendered and read back with grabWindow, so the figures are upper bounds.
-// Run on a display with OpenGL (for example under Xvfb): the software
-// renderer draws no materials.
+// timed as the window draws it on screen: from the change (a scroll step, or
+// none) through polish, sync and render to the swap, with no read-back; the
+// swap does not wait for the display. Run on a display with OpenGL (for
+// example under Xvfb): the software renderer draws no materials.
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSurfaceFormat>
+#include <QtCore/qtestsupport_core.h>
 #include <QtQml/qqmlextensionplugin.h>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -80,13 +84,29 @@ struct Scene {
             qFatal("%s", qPrintable(component.errorString()));
         list = window->property("list").value<QQuickItem *>();
         popover = window->property("popover").value<QObject *>();
-        window->grabWindow();
+        QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [this] { ++swapped; },
+                         Qt::DirectConnection);
+        frame([] {});
     }
     void scroll()
     {
         const qreal y = list->property("contentY").toReal();
         list->setProperty("contentY", y > 200000 ? 0.0 : y + 7);
     }
+    // Seconds from `change` to the swap of the frame that shows it.
+    template<typename Change>
+    double frame(Change change)
+    {
+        const int before = swapped.loadAcquire();
+        QElapsedTimer timer;
+        timer.start();
+        change();
+        window->update();
+        if (!QTest::qWaitFor([&] { return swapped.loadAcquire() > before; }, 10000))
+            qFatal("no frame drawn");
+        return timer.nsecsElapsed() / 1e9;
+    }
+    QAtomicInt swapped;
 };
 
 Scene &sceneOf()
@@ -99,20 +119,17 @@ void BM_ScrollCards(benchmark::State &state)
 {
     Scene &s = sceneOf();
     QMetaObject::invokeMethod(s.popover, "close");
-    for (auto _ : state) {
-        s.scroll();
-        benchmark::DoNotOptimize(s.window->grabWindow());
-    }
+    for (auto _ : state)
+        state.SetIterationTime(s.frame([&] { s.scroll(); }));
 }
 
 void BM_ScrollCardsUnderPopover(benchmark::State &state)
 {
     Scene &s = sceneOf();
     QMetaObject::invokeMethod(s.popover, "open");
-    for (auto _ : state) {
-        s.scroll();
-        benchmark::DoNotOptimize(s.window->grabWindow());
-    }
+    s.frame([] {});
+    for (auto _ : state)
+        state.SetIterationTime(s.frame([&] { s.scroll(); }));
     QMetaObject::invokeMethod(s.popover, "close");
 }
 
@@ -120,20 +137,25 @@ void BM_PopoverOverStillCards(benchmark::State &state)
 {
     Scene &s = sceneOf();
     QMetaObject::invokeMethod(s.popover, "open");
+    s.frame([] {});
     for (auto _ : state)
-        benchmark::DoNotOptimize(s.window->grabWindow());
+        state.SetIterationTime(s.frame([] {}));
     QMetaObject::invokeMethod(s.popover, "close");
 }
 
 } // namespace
 
-BENCHMARK(BM_ScrollCards)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScrollCardsUnderPopover)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PopoverOverStillCards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollCards)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollCardsUnderPopover)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PopoverOverStillCards)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     QQuickStyle::setStyle(QStringLiteral("TavrinStyle"));
+    // Frames as fast as they are drawn, not paced by the display.
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSwapInterval(0);
+    QSurfaceFormat::setDefaultFormat(format);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -382,10 +382,10 @@ Rectangle {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 8
-                    MonospacedDigitsText {
+                    Label {
                         objectName: "bpmText"
                         text: cardModel.bpmText + " BPM"
-                        font.family: Theme.fontFamily
+                        font.family: Theme.digitsFamily
                         font.pixelSize: Theme.calloutSize
                         color: Theme.secondaryLabel
                     }

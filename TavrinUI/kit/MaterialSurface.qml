@@ -41,13 +41,32 @@ Item {
         recursive: false
     }
 
+    // The blur runs at the copy's small size, once per change behind, so its
+    // cost does not grow with the surface; the surface only scales it up.
+    ShaderEffect {
+        id: blurPass
+        width: behind.textureSize.width
+        height: behind.textureSize.height
+        visible: false
+        readonly property var source: behind
+        readonly property size texel: Qt.size(1 / behind.textureSize.width, 1 / behind.textureSize.height)
+        fragmentShader: "qrc:/TavrinUI/shaders/materialblur.frag.qsb"
+    }
+    ShaderEffectSource {
+        id: blurred
+        visible: false
+        sourceItem: root.blurs && root.visible ? blurPass : null
+        hideSource: true
+        smooth: true
+        recursive: false
+    }
+
     ShaderEffect {
         anchors.fill: parent
         visible: root.blurs
-        readonly property var source: behind
+        readonly property var source: blurred
         readonly property color tint: root.tint
         readonly property size itemSize: Qt.size(width, height)
-        readonly property size texel: Qt.size(1 / behind.textureSize.width, 1 / behind.textureSize.height)
         readonly property real radius: root.radius
         fragmentShader: "qrc:/TavrinUI/shaders/material.frag.qsb"
     }

@@ -1,7 +1,7 @@
 #version 440
-// A material surface in one pass: what lies behind (already scaled down),
-// blurred with a 5 x 5 tent of linear taps, under a translucent tint, cut to a
-// rounded rectangle with an antialiased edge.
+// A material surface: what lies behind, already blurred at a small size and
+// scaled up here, under a translucent tint, cut to a rounded rectangle with an
+// antialiased edge.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
@@ -9,7 +9,6 @@ layout(std140, binding = 0) uniform buf {
     float qt_Opacity;
     vec4 tint;
     vec2 itemSize;
-    vec2 texel;
     float radius;
 };
 layout(binding = 1) uniform sampler2D source;
@@ -24,16 +23,7 @@ float roundedMask(vec2 p)
 
 void main()
 {
-    vec4 sum = vec4(0.0);
-    float total = 0.0;
-    for (int y = -2; y <= 2; ++y) {
-        for (int x = -2; x <= 2; ++x) {
-            float w = float(3 - abs(x)) * float(3 - abs(y));
-            sum += texture(source, qt_TexCoord0 + vec2(float(x), float(y)) * texel * 1.5) * w;
-            total += w;
-        }
-    }
-    vec4 behind = sum / total;
+    vec4 behind = texture(source, qt_TexCoord0);
     // Tint arrives premultiplied: lay it over what is behind.
     vec4 color = tint + behind * (1.0 - tint.a);
     fragColor = color * roundedMask(qt_TexCoord0 * itemSize) * qt_Opacity;
