@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
+import TavrinUI
 
 // The small activity spinner of buttons, cards and the launch view: twelve
 // spokes fading round a wheel, in the colour it is given.
@@ -59,7 +60,7 @@ Item {
             to: 360
             duration: 1000
             loops: Animation.Infinite
-            running: spinner.running && spinner.visible
+            running: spinner.running && spinner.Motion.running
         }
     }
 }
