@@ -5,16 +5,11 @@
 #include "AppState.h"
 #include "BenchAppState.h"
 #include "JournalStore.h"
-#include "Snapshot.h"
-#include "SyntheticLibrary.h"
+#include "ChangeListFolder.h"
 #include "review/ReviewController.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
-#include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -24,75 +19,16 @@ constexpr int trackCount = 100000;
 constexpr int pendingCount = 2000;
 constexpr int groupRows = 19;
 
-const Snapshot &library()
-{
-    static const Snapshot snapshot = *Snapshot::decode(SyntheticLibrary::workingCopyJson(trackCount));
-    return snapshot;
-}
-
-JournalEntry entry(const Track &track, JournalOp op, const QString &value, int second)
-{
-    JournalEntry e;
-    e.id = QUuid::createUuid();
-    e.ts = JournalEntry::timestamp(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).addSecs(second));
-    e.trackID = track.id;
-    e.trackTitle = track.title;
-    e.op = op;
-    e.value = value;
-    return e;
-}
-
-// One track's 19 rows: one per editable field, ratings again and again.
-QList<JournalEntry> groupOf(const Track &track, int firstSecond)
-{
-    QList<JournalEntry> rows;
-    const QList<JournalOp> ops{JournalOp::setTitle, JournalOp::setArtist, JournalOp::setGenre, JournalOp::setRating};
-    for (int i = 0; i < groupRows; ++i) {
-        const JournalOp op = i < ops.size() ? ops.at(i) : JournalOp::setRating;
-        rows << entry(track, op, QString::number(i % 5 + 1), firstSecond + i);
-    }
-    return rows;
-}
-
-// A data folder with the working copy and a Change List of 2,000 entries,
-// 19 of them on the first track.
-struct DataFolder {
-    QTemporaryDir dir;
-    QString data = dir.filePath(QStringLiteral("data"));
-    QList<JournalEntry> group;
-
-    DataFolder()
-    {
-        QDir().mkpath(data);
-        QFile snapshot(data + QStringLiteral("/snapshot.json"));
-        snapshot.open(QIODevice::WriteOnly);
-        snapshot.write(SyntheticLibrary::workingCopyJson(trackCount));
-        snapshot.close();
-        const QList<Track> &tracks = library().tracks;
-        group = groupOf(tracks.first(), 0);
-        QList<JournalEntry> entries = group;
-        for (int i = entries.size(); i < pendingCount; ++i)
-            entries << entry(tracks.at(1 + i * 37 % (tracks.size() - 1)),
-                             i % 3 == 0 ? JournalOp::setGenre : JournalOp::setRating,
-                             i % 3 == 0 ? QStringLiteral("House") : QStringLiteral("4"), i);
-        QFile journal(data + QStringLiteral("/journal.jsonl"));
-        journal.open(QIODevice::WriteOnly);
-        for (const JournalEntry &e : std::as_const(entries))
-            journal.write(QJsonDocument(e.toJson()).toJson(QJsonDocument::Compact) + '\n');
-        journal.close();
-    }
-};
-
 // The main model and the review tab's controller over the data folder, no window.
 struct DiscardRig {
-    DataFolder folder;
+    ChangeListFolder folder{trackCount, pendingCount, groupRows};
     std::unique_ptr<AppDefaults> defaults;
     std::unique_ptr<AppState> state;
     std::unique_ptr<ReviewController> controller;
 
     DiscardRig()
     {
-        state = loadBenchAppState(folder.dir.path(), folder.data, defaults);
+        state = loadBenchAppState(folder.folder(), folder.dataFolder(), defaults);
         controller = std::make_unique<ReviewController>(state.get());
         rebuilt();
     }
@@ -109,7 +45,7 @@ struct DiscardRig {
     // The group back on the list, as new entries.
     void refill()
     {
-        for (const JournalEntry &e : groupOf(library().tracks.first(), pendingCount))
+        for (const JournalEntry &e : folder.freshGroup())
             state->journal()->append(e);
         rebuilt();
     }
@@ -120,7 +56,7 @@ struct DiscardRig {
 void BM_DiscardGroup(benchmark::State &bench)
 {
     DiscardRig rig;
-    const QString trackID = library().tracks.first().id;
+    const QString trackID = rig.folder.library().tracks.first().id;
     for (auto _ : bench) {
         bench.PauseTiming();
         rig.controller->discardTrack(trackID);
@@ -144,7 +80,8 @@ void BM_OneRewrite(benchmark::State &bench)
     DiscardRig rig;
     for (auto _ : bench) {
         bench.PauseTiming();
-        const JournalEntry extra = entry(library().tracks.at(5), JournalOp::setRating, QStringLiteral("2"), 99999);
+        JournalEntry extra = rig.folder.freshGroup().constFirst();
+        extra.op = JournalOp::setRating;
         rig.state->journal()->append(extra);
         bench.ResumeTiming();
         rig.state->journal()->remove({extra.id});

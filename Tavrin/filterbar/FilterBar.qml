@@ -17,6 +17,9 @@ FocusScope {
     // Width of one deck card; the search row is exactly that wide.
     property real cardWidth: Theme.defaultCardWidth
     readonly property alias controller: ctl
+    // The filter menu's rows (every tag, genre and key of the library) are
+    // made when it first opens, not with every deck the tab switch builds.
+    property bool filterMenuUsed: false
 
     // Text or popover editing ended: the deck may take the keys back.
     signal editingEnded()
@@ -171,6 +174,7 @@ FocusScope {
                         helpText: qsTr("Narrow the queue: quick filters, My Tags, genre, BPM, key, rating, color, date, missing info")
                         onClicked: {
                             ctl.refreshMenus()
+                            bar.filterMenuUsed = true
                             filterMenu.popup(filterPill, 0, filterPill.height + 4)
                         }
                         contentItem: RowLayout {
@@ -279,7 +283,7 @@ FocusScope {
     FilterMenuItems {
         id: filterMenu
         objectName: "filterMenu"
-        options: ctl.filterOptions
+        options: bar.filterMenuUsed ? ctl.filterOptions : ({})
         offersCustomBPM: true
         offersDateAdded: true
         onAdd: (criterion) => ctl.addCriterion(criterion)

@@ -131,19 +131,35 @@ Item {
         }
     }
 
-    // The tab shown; the other is discarded, its view state with it. The new
-    // tab is made over the next frames, so the click shows at once (the
-    // switcher's highlight, the old tab gone) and the tab fills in after.
+    // The tab shown; the other is discarded, its view state with it. The
+    // click shows at once (the switcher's highlight is drawn first); the new
+    // tab is made in one go right after that frame. Made over many frames
+    // instead, it would take about twice as long to appear.
+    property string shownTab: "swipe"  // the model's first tab; set, never bound
+    Connections {
+        target: root.Window.window
+        enabled: root.shownTab !== rootModel.tab
+        function onFrameSwapped() { root.shownTab = rootModel.tab }
+    }
+    // A window that draws nothing has no frame to wait for.
+    Connections {
+        target: rootModel
+        function onTabChanged() {
+            if (!root.Window.window || !root.Window.window.visible)
+                root.shownTab = rootModel.tab
+            else
+                root.Window.window.update()
+        }
+    }
     Loader {
         id: tabContent
         objectName: "tabContent"
-        asynchronous: true
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: titleBar.bottom
         anchors.bottom: parent.bottom
         focus: true
-        sourceComponent: rootModel.tab === "review" ? reviewTab : swipeTab
+        sourceComponent: root.shownTab === "review" ? reviewTab : swipeTab
     }
 
     Component {
