@@ -33,7 +33,7 @@ SnapshotStore::Outcome SnapshotStore::readAndDecode(const QString &path, const s
         return outcome;
     }
     // Read with room for the decoder's read-ahead, so it reads these bytes in
-    // place instead of copying them once more.
+    // place instead of copying them.
     QByteArray bytes;
     const qint64 expected = file.size();
     bytes.reserve(expected + 64);
@@ -50,9 +50,9 @@ SnapshotStore::Outcome SnapshotStore::readAndDecode(const QString &path, const s
     file.close();
     outcome.times.readNs = StartupPhases::nowNs();
 
-    auto decoded = Snapshot::decode(bytes);
+    // Read in place and released with the decode: the records hold their own texts.
+    auto decoded = Snapshot::decode(std::move(bytes));
     outcome.times.decodedNs = StartupPhases::nowNs();
-    bytes = QByteArray();  // the records hold their own texts
     if (!decoded) {
         outcome.kind = Outcome::Kind::damaged;
         outcome.description = decoded.error().text();

@@ -192,7 +192,7 @@ public:
     const Interner &interner() const { return m_interner; }
     // Decodes a list of exactly count tracks into tracks[0..count) leaving their
     // shared texts pending and the records not yet normalized.
-    bool decodeTrackPart(const simdjson::padded_string &json, std::vector<Track> &tracks, PendingTexts &pending);
+    bool decodeTrackPart(simdjson::padded_string_view json, std::vector<Track> &tracks, PendingTexts &pending);
 
 private:
     // Each reader returns false after setting m_error; callers prefix the path.
@@ -719,7 +719,7 @@ Decoded<Snapshot> Decoder::run(const QByteArray &json)
     return snapshot;
 }
 
-bool Decoder::decodeTrackPart(const simdjson::padded_string &json, std::vector<Track> &tracks, PendingTexts &pending)
+bool Decoder::decodeTrackPart(simdjson::padded_string_view json, std::vector<Track> &tracks, PendingTexts &pending)
 {
     m_pending = &pending;
     od::document document;
@@ -794,7 +794,10 @@ size_t commaBetweenObjects(std::string_view doc, size_t from, size_t end)
     return std::string_view::npos;
 }
 
-std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount)
+// With `writable`, the bytes are json's own to change: each part is read in
+// place, between brackets written over the comma and the white space that
+// follow the part before it.
+std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, char *writable)
 {
     const std::string_view doc(json.constData(), size_t(json.size()));
     // Where the writer puts the list; a document laid out otherwise takes the one-pass way.
@@ -820,6 +823,10 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount)
         ranges.emplace_back(begin, comma);
         begin = comma + 1;
     }
+    // Reading in place needs white space after each comma to hold a bracket.
+    const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    const bool inPlace = writable && json.capacity() - json.size() >= qsizetype(simdjson::SIMDJSON_PADDING)
+        && std::all_of(ranges.begin() + 1, ranges.end(), [&](const auto &range) { return isSpace(doc[range.first]); });
     ranges.emplace_back(begin, end);
     const int parts = int(ranges.size());
 
@@ -830,6 +837,30 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount)
     rest.append(json.constData() + end, qsizetype(doc.size() - end));
     auto main = std::make_unique<Decoder>();
     main->tracksTakenOutAt(first - 1);
+    // The bytes go back as they were unless the parts decode: the one-pass
+    // way then reads them.
+    struct Restore {
+        char *bytes = nullptr;
+        std::vector<std::pair<size_t, char>> spaces;  // after each comma written over
+        ~Restore()
+        {
+            if (!bytes)
+                return;
+            for (const auto &[at, space] : spaces) {
+                bytes[at - 1] = ',';
+                bytes[at] = space;
+            }
+        }
+    } restore;
+    if (inPlace) {
+        restore.bytes = writable;
+        for (size_t p = 1; p < ranges.size(); ++p) {
+            restore.spaces.emplace_back(ranges[p].first, writable[ranges[p].first]);
+            writable[ranges[p].first - 1] = ']';
+            writable[ranges[p].first] = '[';
+            ++ranges[p].first;
+        }
+    }
     std::optional<Decoded<Snapshot>> decoded;
 
     struct Part {
@@ -851,6 +882,12 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount)
         // The elements of one part, as a list of its own.
         const auto [from, to] = ranges[size_t(p)];
         const size_t size = to - from;
+        if (inPlace) {
+            const size_t room = size_t(json.capacity()) - (from - 1);
+            part.ok = part.decoder->decodeTrackPart(
+                simdjson::padded_string_view(doc.data() + from - 1, size + 2, room), part.tracks, part.pending);
+            return;
+        }
         simdjson::padded_string bytes(size + 2);
         if (!bytes.data())
             return;
@@ -915,6 +952,7 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount)
     });
     tracks.size = total;
     snapshot.tracks = QList<Track>(std::move(tracks));
+    restore.bytes = nullptr;  // released by the caller unread
     return snapshot;
 }
 
@@ -925,9 +963,22 @@ Decoded<Snapshot> Snapshot::decode(const QByteArray &json)
     // The cores this process may run on, not all of the machine's.
     const int threads = std::min(maxThreads, QThread::idealThreadCount());
     if (json.size() >= partsFromBytes && threads > 1) {
-        if (auto snapshot = decodeInParts(json, threads))
+        if (auto snapshot = decodeInParts(json, threads, nullptr))
             return *std::move(snapshot);
     }
     Decoder decoder;
     return decoder.run(json);
+}
+
+Decoded<Snapshot> Snapshot::decode(QByteArray &&json)
+{
+    QByteArray bytes = std::move(json);
+    const int threads = std::min(maxThreads, QThread::idealThreadCount());
+    if (bytes.size() >= partsFromBytes && threads > 1) {
+        char *writable = bytes.data();  // our own copy, should another hold the bytes too
+        if (auto snapshot = decodeInParts(bytes, threads, writable))
+            return *std::move(snapshot);
+    }
+    Decoder decoder;
+    return decoder.run(bytes);
 }
