@@ -455,6 +455,15 @@ void AppState::bootstrapLibrary(std::function<void()> done)
     });
 }
 
+void AppState::preloadWorkingCopy()
+{
+    if (m_servicesStarted || m_snapshotStore->isLoading() || m_snapshotStore->hasSnapshot()
+        || !QFileInfo::exists(m_snapshotStore->fileURL()))
+        return;
+    m_workingCopyPreloaded = true;
+    m_snapshotStore->load();
+}
+
 void AppState::holdPostStartUntilFirstCard()
 {
     if (m_postStartBegun)
@@ -574,7 +583,7 @@ void AppState::start()
         finished.insert(it.key());
     setSessionCompletedIDs(finished);
 
-    whenSnapshotLoaded([this] {
+    const auto firstQueue = [this] {
         const SnapshotStore::LoadTimes &times = m_snapshotStore->lastLoadTimes();
         if (times.readNs)
             m_startup->markAt(StartupPhases::Phase::workingCopyRead, times.readNs);
@@ -586,7 +595,16 @@ void AppState::start()
         m_startup->mark(StartupPhases::Phase::firstQueue);
         if (!m_holdPostStart)
             beginPostStart();
-    });
+    };
+    // A load begun while the window was made is not run twice.
+    if (std::exchange(m_workingCopyPreloaded, false)) {
+        if (m_snapshotStore->isLoading())
+            whenSnapshotLoaded(firstQueue);
+        else
+            firstQueue();
+        return;
+    }
+    whenSnapshotLoaded(firstQueue);
     m_snapshotStore->load();
 }
 

@@ -262,6 +262,8 @@ public:
     // checks, health, training, the other orders) until firstCardDrawn();
     // without it, that work follows the first queue at once.
     void holdPostStartUntilFirstCard();
+    // Starts reading a working copy on disk while the window is being made.
+    void preloadWorkingCopy();
     void firstCardDrawn(bool cardShown);
     [[nodiscard]] bool postStartBegun() const { return m_postStartBegun; }
     [[nodiscard]] bool servicesStarted() const { return m_servicesStarted; }
@@ -685,6 +687,7 @@ private:
 
     StartupPhases *m_startup = nullptr;
     bool m_holdPostStart = false;
+    bool m_workingCopyPreloaded = false;
     bool m_postStartBegun = false;
     bool m_launchLocateDone = false;
     bool m_launchRefreshDue = false;

@@ -84,6 +84,9 @@ bool TavrinApp::load()
     m_engine->addImageProvider(QString::fromLatin1(ReviewArtworkProvider::name),
                                new ReviewArtworkProvider(this, reviewArtworkFetch(appState())));
     m_engine->addImageProvider(QString::fromLatin1(QRCodeProvider::name), new QRCodeProvider);
+    // The working copy is read and decoded while the window is made.
+    if (m_options.runStartTask)
+        appState()->preloadWorkingCopy();
     m_engine->load(QUrl(mainWindowURL));
     if (QQuickWindow *window = mainWindow()) {
         // The tutorial and the assistant wait while a sheet is open.
