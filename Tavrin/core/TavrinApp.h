@@ -79,7 +79,7 @@ public:
 private:
     // Lets the held start-up work go once the window has drawn the first queue.
     void awaitFirstFrame();
-    static constexpr int firstFrameWaitLimitMs = 3000;
+    static constexpr int firstFrameWaitLimitMs = 10000;
 
     Options m_options;
     AppDelegate *m_delegate = nullptr;
