@@ -1,7 +1,9 @@
 // quarnel snapshot of a 50,000- and a 100,000-track library, beside sqlite3
 // -json dumping the same djmdContent rows. Both write their output to a file;
-// peakMB is the child's peak resident memory. TAVRIN_BENCH_QUARNEL names
-// another quarnel to run instead (an older build, side by side).
+// peakMB is the child's peak resident memory, cpuMs its user and system time
+// per run (the bridge reads on several threads, so wall time alone flatters
+// it). TAVRIN_BENCH_QUARNEL names another quarnel to run instead (an older
+// build, side by side).
 #include "RekordboxSchema.h"
 #include "RekordboxWriter.h"
 
@@ -144,9 +146,15 @@ Library& library(int tracks)
     return *lib;
 }
 
+struct Usage
+{
+    double peakMB = -1;  // negative on failure
+    double cpuMs = 0;    // user and system time of the child
+};
+
 // Runs a program with its standard output in a file (or the null device);
-// the child's peak resident memory in MB, or a negative number on failure.
-double runToFile(const QString& program, const QStringList& arguments, const QString& out)
+// the child's peak resident memory and CPU time.
+Usage runToFile(const QString& program, const QStringList& arguments, const QString& out)
 {
     QList<QByteArray> args{QFile::encodeName(program)};
     for (const QString& a : arguments)
@@ -163,12 +171,13 @@ double runToFile(const QString& program, const QStringList& arguments, const QSt
     const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
-        return -1;
+        return {};
     int status = 0;
     struct rusage usage{};
     if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return double(usage.ru_maxrss) / 1024.0;
+        return {};
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return {double(usage.ru_maxrss) / 1024.0, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
 QString quarnelProgram()
@@ -185,18 +194,20 @@ void BM_QuarnelSnapshot(benchmark::State& state)
         return;
     }
     const QString out = lib.dir.filePath(QStringLiteral("snapshot.json"));
-    double peak = 0;
+    double peak = 0, cpu = 0;
     for (auto _ : state) {
-        const double rss = runToFile(quarnelProgram(), {QStringLiteral("snapshot"), QStringLiteral("--db"), lib.db,
+        const Usage used = runToFile(quarnelProgram(), {QStringLiteral("snapshot"), QStringLiteral("--db"), lib.db,
                                                         QStringLiteral("--out"), out}, {});
-        if (rss < 0) {
+        if (used.peakMB < 0) {
             state.SkipWithError("quarnel snapshot failed");
             return;
         }
-        peak = std::max(peak, rss);
+        peak = std::max(peak, used.peakMB);
+        cpu += used.cpuMs;
     }
     state.counters["MB"] = double(QFile(out).size()) / 1e6;
     state.counters["peakMB"] = peak;
+    state.counters["cpuMs"] = cpu / double(state.iterations());
 }
 
 void BM_Sqlite3JsonDump(benchmark::State& state, const char* sql)
@@ -207,18 +218,20 @@ void BM_Sqlite3JsonDump(benchmark::State& state, const char* sql)
         return;
     }
     const QString out = lib.dir.filePath(QStringLiteral("dump.json"));
-    double peak = 0;
+    double peak = 0, cpu = 0;
     for (auto _ : state) {
-        const double rss = runToFile(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), QStringLiteral("-json"),
+        const Usage used = runToFile(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), QStringLiteral("-json"),
                                                                  lib.db, QString::fromLatin1(sql)}, out);
-        if (rss < 0) {
+        if (used.peakMB < 0) {
             state.SkipWithError("sqlite3 failed");
             return;
         }
-        peak = std::max(peak, rss);
+        peak = std::max(peak, used.peakMB);
+        cpu += used.cpuMs;
     }
     state.counters["MB"] = double(QFile(out).size()) / 1e6;
     state.counters["peakMB"] = peak;
+    state.counters["cpuMs"] = cpu / double(state.iterations());
 }
 
 } // namespace

@@ -561,6 +561,13 @@ std::expected<Pieces, QString> readCues(sqlite3* db, TextIndex& tracks)
     Pieces result;
     RecentID recent;
     std::vector<Cue> cues;
+    {
+        // Room for every row up front (the largest rowid bounds their number
+        // cheaply), so the list is not moved as it grows.
+        Statement top(db, "SELECT max(rowid) FROM djmdCue");
+        if (top.ok() && top.step() == SQLITE_ROW && !top.isNull(0))
+            cues.reserve(size_t(std::clamp<qint64>(top.int64(0), 0, 1 << 20)));
+    }
     std::string comments;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {

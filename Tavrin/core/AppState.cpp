@@ -133,6 +133,8 @@ AppState::AppState(QObject *parent) : AppState(Dependencies{}, parent) {}
 
 AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent), m_deps(std::move(dependencies))
 {
+    m_startup = new StartupPhases(this);
+    m_startup->mark(StartupPhases::Phase::processStart);
     {
         AppUpdater::Dependencies updater = m_deps.updater.value_or(AppUpdater::Dependencies{});
         if (!updater.defaults)
@@ -145,6 +147,7 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     m_instanceID = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toLower();
 
     m_settings = new AppSettings(m_deps.defaults, this);
+    m_startup->mark(StartupPhases::Phase::settings);
     const std::optional<QString> snapshotFile =
         m_deps.dataFolder ? std::optional<QString>(*m_deps.dataFolder + QStringLiteral("/snapshot.json")) : std::nullopt;
     m_snapshotStore = new SnapshotStore(snapshotFile, this);
@@ -435,13 +438,61 @@ void AppState::bootstrapLibrary(std::function<void()> done)
     m_rekordboxMonitor->start();
     installMountObserver();
     QPointer<AppState> self(this);
-    locateLibrary(false, [self, done](const std::optional<BridgeClient::LocateReport> &) {
+    // A working copy on disk shows at once; the bridge's answer follows and
+    // only the launch refresh waits for it.
+    const bool workingCopyOnDisk = QFileInfo::exists(m_snapshotStore->fileURL());
+    if (workingCopyOnDisk)
+        startServices();
+    locateLibrary(false, [self, done, workingCopyOnDisk](const std::optional<BridgeClient::LocateReport> &) {
         if (!self)
             return;
-        self->startServices();
+        if (!workingCopyOnDisk)
+            self->startServices();
+        self->m_launchLocateDone = true;
+        self->refreshAtLaunchWhenReady();
         if (done)
             done();
     });
+}
+
+void AppState::preloadWorkingCopy()
+{
+    if (m_servicesStarted || m_snapshotStore->isLoading() || m_snapshotStore->hasSnapshot()
+        || !QFileInfo::exists(m_snapshotStore->fileURL()))
+        return;
+    m_workingCopyPreloaded = true;
+    m_snapshotStore->load();
+}
+
+void AppState::holdPostStartUntilFirstCard()
+{
+    if (m_postStartBegun)
+        return;
+    m_holdPostStart = true;
+    m_deckQueue->holdOtherOrders(true);
+}
+
+void AppState::firstCardDrawn(bool cardShown)
+{
+    if (m_postStartBegun || !m_startup->reached(StartupPhases::Phase::firstQueue))
+        return;
+    if (cardShown)
+        m_startup->mark(StartupPhases::Phase::firstCardDrawn);
+    else
+        m_startup->notePostStart(QStringLiteral("without a card"));
+    beginPostStart();
+}
+
+void AppState::refreshAtLaunchWhenReady()
+{
+    if (!m_launchRefreshDue || !m_launchLocateDone)
+        return;
+    m_launchRefreshDue = false;
+    m_startup->notePostStart(QStringLiteral("launch refresh check"));
+    refreshIfNeededAtLaunch();
+    // Onboarding and the views that wait for this know where the library is.
+    m_started = true;
+    emit started();
 }
 
 void AppState::installMountObserver()
@@ -532,29 +583,70 @@ void AppState::start()
         finished.insert(it.key());
     setSessionCompletedIDs(finished);
 
-    whenSnapshotLoaded([this] {
+    const auto firstQueue = [this] {
+        const SnapshotStore::LoadTimes &times = m_snapshotStore->lastLoadTimes();
+        if (times.readNs)
+            m_startup->markAt(StartupPhases::Phase::workingCopyRead, times.readNs);
+        if (times.decodedNs)
+            m_startup->markAt(StartupPhases::Phase::decode, times.decodedNs);
         rebuildQueue();
-        sweepEnrichStaging();
-        telemetry()->start();
-        feedback()->resendPending();
-        QPointer<AppState> weak(this);
-        m_updateChecker->start([weak] { return !weak || weak->isLibraryBusy(); });
         setObserved(m_shouldShowOnboarding, !(m_settings->hasSeenOnboarding() && hasWorkingCopy()),
                     &AppState::shouldShowOnboardingChanged);
-        if (m_settings->companionServerEnabled())
-            companionServer()->start();
-        checkRekordboxVersion();
-        if (m_settings->relayID())
-            relayManager()->startMonitoring();
-        else if (!m_settings->companionTokens().isEmpty())
-            relayManager()->autoActivateIfNeeded(QStringLiteral("launch"));
-        startPresenceMonitor();
-        refreshIfNeededAtLaunch();
-        installLibraryObservers();
-        m_started = true;
-        emit started();
-    });
+        m_startup->mark(StartupPhases::Phase::firstQueue);
+        if (!m_holdPostStart)
+            beginPostStart();
+    };
+    // A load begun while the window was made is not run twice.
+    if (std::exchange(m_workingCopyPreloaded, false)) {
+        if (m_snapshotStore->isLoading())
+            whenSnapshotLoaded(firstQueue);
+        else
+            firstQueue();
+        return;
+    }
+    whenSnapshotLoaded(firstQueue);
     m_snapshotStore->load();
+}
+
+// What can follow the first card: none of it changes what the card shows.
+void AppState::beginPostStart()
+{
+    if (m_postStartBegun)
+        return;
+    m_postStartBegun = true;
+    const auto note = [this](const char *work) { m_startup->notePostStart(QString::fromLatin1(work)); };
+    note("staging sweep");
+    sweepEnrichStaging();
+    note("telemetry");
+    telemetry()->start();
+    feedback()->resendPending();
+    note("update check");
+    QPointer<AppState> weak(this);
+    m_updateChecker->start([weak] { return !weak || weak->isLibraryBusy(); });
+    if (m_settings->companionServerEnabled()) {
+        note("companion server");
+        companionServer()->start();
+    }
+    checkRekordboxVersion();
+    note("relay");
+    if (m_settings->relayID())
+        relayManager()->startMonitoring();
+    else if (!m_settings->companionTokens().isEmpty())
+        relayManager()->autoActivateIfNeeded(QStringLiteral("launch"));
+    note("presence");
+    startPresenceMonitor();
+    installLibraryObservers();
+    note("orders");
+    m_deckQueue->holdOtherOrders(false);
+    note("suggester training");
+    retrainTagSuggesterIfNeeded();
+    if (m_watchingHealthStamp) {
+        note("health");
+        m_watchedHealthStamp.clear();
+        healthReportStampMayHaveChanged();
+    }
+    m_launchRefreshDue = true;
+    refreshAtLaunchWhenReady();
 }
 
 // ---------------------------------------------------------------------------
@@ -1161,6 +1253,8 @@ int AppState::tagEditWeight() const
 
 void AppState::retrainTagSuggesterIfNeeded()
 {
+    if (postStartHeld())
+        return;
     const auto snapshot = m_snapshotStore->snapshot();
     if (!myTagsOn() || !m_settings->tagSuggestions() || !snapshot) {
         setObserved(m_tagSuggester, std::optional<TagSuggester>{}, &AppState::tagSuggesterChanged);
@@ -1270,6 +1364,8 @@ bool AppState::isHealthComputing() const
 
 void AppState::refreshHealthReport()
 {
+    if (postStartHeld())
+        return;
     const auto snapshot = m_snapshotStore->snapshot();
     if (!snapshot) {
         setObserved(m_healthReport, std::optional<HealthReport>{}, &AppState::healthReportChanged);

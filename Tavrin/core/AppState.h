@@ -8,6 +8,7 @@
 #include "RekordboxMonitor.h"
 #include "updater/AppUpdater.h"
 #include "SnapshotStore.h"
+#include "StartupPhases.h"
 
 #include "card/PlayerController.h"
 
@@ -256,8 +257,17 @@ public:
     // Runs when the root view shows and on each change of the key; a newer run
     // makes an older one set nothing.
     Q_INVOKABLE void refreshAmbientColor() { m_topCardAmbient->refresh(); }
+    [[nodiscard]] StartupPhases *startupPhases() const { return m_startup; }
+    // The window holds the work that can follow the first card (services,
+    // checks, health, training, the other orders) until firstCardDrawn();
+    // without it, that work follows the first queue at once.
+    void holdPostStartUntilFirstCard();
+    // Starts reading a working copy on disk while the window is being made.
+    void preloadWorkingCopy();
+    void firstCardDrawn(bool cardShown);
+    [[nodiscard]] bool postStartBegun() const { return m_postStartBegun; }
     [[nodiscard]] bool servicesStarted() const { return m_servicesStarted; }
-    // True once start() has run to its end.
+    // True once the start-up work has begun and the bridge has located the library.
     [[nodiscard]] bool isStarted() const { return m_started; }
     [[nodiscard]] BridgeClient makeBridgeClient() const;
     void installMountObserver();
@@ -598,7 +608,7 @@ signals:
     void feedbackPresentedChanged();
     void bridgeReadinessChanged();
     void canUndoChanged();
-    // start() has run to its end.
+    // The start-up work has begun and the bridge has located the library.
     void started();
     // A refresh loaded a new working copy: the analysis, artwork and colour caches
     // must forget what they hold before anything shows the new copy.
@@ -622,6 +632,11 @@ private:
     static QString uuidText(const std::optional<QUuid> &id) { return id ? id->toString(QUuid::WithoutBraces) : QString(); }
 
     void start();
+    void beginPostStart();
+    // Whether work that waits for the first card must wait still.
+    [[nodiscard]] bool postStartHeld() const { return m_holdPostStart && !m_postStartBegun; }
+    // The launch refresh needs both the bridge's answer and the first card.
+    void refreshAtLaunchWhenReady();
     void handleEntriesRemoved(const QList<JournalEntry> &removed);
     void handleCommittedRunRecovered(const QString &planURL);
     void invalidateArtwork(const QSet<QString> &trackIDs);
@@ -670,6 +685,12 @@ private:
     QString m_instanceID;
     int m_artworkVersion = 0;
 
+    StartupPhases *m_startup = nullptr;
+    bool m_holdPostStart = false;
+    bool m_workingCopyPreloaded = false;
+    bool m_postStartBegun = false;
+    bool m_launchLocateDone = false;
+    bool m_launchRefreshDue = false;
     bool m_servicesStarted = false;
     bool m_started = false;
     std::optional<BridgeClient::LocateReport> m_locatedLibrary;

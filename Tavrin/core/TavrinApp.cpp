@@ -29,6 +29,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <QFile>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -83,6 +84,9 @@ bool TavrinApp::load()
     m_engine->addImageProvider(QString::fromLatin1(ReviewArtworkProvider::name),
                                new ReviewArtworkProvider(this, reviewArtworkFetch(appState())));
     m_engine->addImageProvider(QString::fromLatin1(QRCodeProvider::name), new QRCodeProvider);
+    // The working copy is read and decoded while the window is made.
+    if (m_options.runStartTask)
+        appState()->preloadWorkingCopy();
     m_engine->load(QUrl(mainWindowURL));
     if (QQuickWindow *window = mainWindow()) {
         // The tutorial and the assistant wait while a sheet is open.
@@ -109,7 +113,38 @@ void TavrinApp::mainWindowStartTask()
     appState()->watchHealthReportStamp();
     connect(appState(), &AppState::started, appState(), &AppState::presentOnboardingIfNeeded,
             Qt::UniqueConnection);
+    // Runs while the window is being made: it is looked up once the queue is there.
+    appState()->holdPostStartUntilFirstCard();
+    connect(appState()->startupPhases(), &StartupPhases::phaseReached, this, [this](StartupPhases::Phase phase) {
+        if (phase == StartupPhases::Phase::firstQueue)
+            awaitFirstFrame();
+    });
     appState()->bootstrapLibrary();
+}
+
+void TavrinApp::awaitFirstFrame()
+{
+    QPointer<AppState> state(appState());
+    QQuickWindow *window = mainWindow();
+    if (!window) {
+        state->firstCardDrawn(false);
+        return;
+    }
+    // The frame after the first queue shows its top card. The render thread
+    // reports it; the work that follows runs here.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(window, &QQuickWindow::frameSwapped, this, [state, connection] {
+        disconnect(*connection);
+        if (state)
+            state->firstCardDrawn(!state->deckIDs().isEmpty());
+    }, Qt::QueuedConnection);
+    window->update();
+    // A window that draws nothing (hidden, minimised) does not hold the rest back for long.
+    QTimer::singleShot(firstFrameWaitLimitMs, this, [state, connection] {
+        disconnect(*connection);
+        if (state)
+            state->firstCardDrawn(false);
+    });
 }
 
 void TavrinApp::quitNow()

@@ -77,6 +77,10 @@ public:
     static int run(int argc, char *argv[]);
 
 private:
+    // Lets the held start-up work go once the window has drawn the first queue.
+    void awaitFirstFrame();
+    static constexpr int firstFrameWaitLimitMs = 10000;
+
     Options m_options;
     AppDelegate *m_delegate = nullptr;
     AppState *m_appState = nullptr;

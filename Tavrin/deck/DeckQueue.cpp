@@ -126,8 +126,17 @@ void DeckQueue::prepareOrders()
     // The order shown waits for nothing else; the rest follows in a second job.
     if (!missing.isEmpty() && missing.first() == m_querySort)
         startOrders(snapshot->tracks, {m_querySort}, false);
-    else if (!missing.isEmpty() || !index.hasTexts())
+    else if (!m_otherOrdersHeld && (!missing.isEmpty() || !index.hasTexts()))
         startOrders(snapshot->tracks, missing, !index.hasTexts());
+}
+
+void DeckQueue::holdOtherOrders(bool hold)
+{
+    if (hold == m_otherOrdersHeld)
+        return;
+    m_otherOrdersHeld = hold;
+    if (!hold)
+        prepareOrders();
 }
 
 bool DeckQueue::ordersPending() const
@@ -169,7 +178,7 @@ void DeckQueue::ordersMade()
         const bool texts = !index(*snapshot).hasTexts();
         if (!missing.isEmpty() && !index(*snapshot).hasOrder(m_querySort))
             startOrders(snapshot->tracks, {m_querySort}, false);
-        else if (!missing.isEmpty() || texts)
+        else if (!m_otherOrdersHeld && (!missing.isEmpty() || texts))
             startOrders(snapshot->tracks, missing, texts);
     }
     if (m_showsLibraryOrder && index(*snapshot).hasOrder(m_querySort))

@@ -74,6 +74,9 @@ public:
     [[nodiscard]] bool ordersPending() const;
     // Whether the queue was built in library order for want of its order.
     [[nodiscard]] bool showsLibraryOrder() const { return m_showsLibraryOrder; }
+    // While held, a large working copy gets the order shown and nothing else:
+    // the other orders and the texts wait until the start is over.
+    void holdOtherOrders(bool hold);
     static constexpr qsizetype defaultInlineOrderLimit = 8000;
     void setInlineOrderLimit(qsizetype tracks) { m_inlineOrderLimit = tracks; }
 
@@ -113,5 +116,6 @@ private:
     QFutureWatcher<QueueIndex::Prepared> *m_ordersWatcher = nullptr;
     QList<Track> m_ordersFor;  // the tracks the running job orders
     bool m_showsLibraryOrder = false;
+    bool m_otherOrdersHeld = false;
     qsizetype m_inlineOrderLimit = defaultInlineOrderLimit;
 };

@@ -2,6 +2,7 @@
 
 #include "Graphemes.h"
 #include "PrivateFiles.h"
+#include "StartupPhases.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@ struct SnapshotStore::Outcome {
     std::shared_ptr<const Snapshot> snapshot;
     TrackIndex tracksByID;
     QString description;
+    LoadTimes times;
 };
 
 // Runs off the main thread: read, decode, index, and compare with the copy
@@ -30,15 +32,27 @@ SnapshotStore::Outcome SnapshotStore::readAndDecode(const QString &path, const s
         outcome.description = file.errorString();
         return outcome;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // Read with room for the decoder's read-ahead, so it reads these bytes in
+    // place instead of copying them.
+    QByteArray bytes;
+    const qint64 expected = file.size();
+    bytes.reserve(expected + 64);
+    bytes.resize(expected);
+    const qint64 got = file.read(bytes.data(), expected);
+    bytes.resize(std::max<qint64>(got, 0));
+    if (got == expected)
+        bytes.append(file.readAll());  // a file that grew meanwhile
+    if (got < 0 || file.error() != QFileDevice::NoError) {
         outcome.kind = Outcome::Kind::unreadable;
         outcome.description = file.errorString();
         return outcome;
     }
     file.close();
+    outcome.times.readNs = StartupPhases::nowNs();
 
-    auto decoded = Snapshot::decode(bytes);
+    // Read in place and released with the decode: the records hold their own texts.
+    auto decoded = Snapshot::decode(std::move(bytes));
+    outcome.times.decodedNs = StartupPhases::nowNs();
     if (!decoded) {
         outcome.kind = Outcome::Kind::damaged;
         outcome.description = decoded.error().text();
@@ -124,6 +138,7 @@ void SnapshotStore::finishLoad(const Outcome &outcome)
 {
     bool swapped = false;
     LoadState state;
+    m_lastLoadTimes = outcome.times;
     switch (outcome.kind) {
     case Outcome::Kind::decoded:
         m_snapshot = outcome.snapshot;

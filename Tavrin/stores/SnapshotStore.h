@@ -72,6 +72,13 @@ public:
     [[nodiscard]] const TrackIndex &tracksByID() const { return m_tracksByID; }
     [[nodiscard]] const Track *track(const QString &id) const { return m_tracksByID.value(id, nullptr); }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    // When the last load had read the file and decoded it (monotonic
+    // nanoseconds, StartupPhases' clock); zero where it did not get there.
+    struct LoadTimes {
+        qint64 readNs = 0;
+        qint64 decodedNs = 0;
+    };
+    [[nodiscard]] const LoadTimes &lastLoadTimes() const { return m_lastLoadTimes; }
     [[nodiscard]] const LoadState &loadState() const { return m_loadState; }
 
     [[nodiscard]] bool hasSnapshot() const { return m_snapshot != nullptr; }
@@ -103,6 +110,7 @@ private:
     bool m_isLoading = false;
     bool m_reloadRequested = false;
     LoadState m_loadState;
+    LoadTimes m_lastLoadTimes;
     QFutureWatcher<Outcome> *m_watcher;
     Log m_log{QStringLiteral("SnapshotStore")};
 };

@@ -37,6 +37,9 @@ struct Snapshot {
     // Fast decoding of the file's bytes; fails whole on one bad element,
     // naming the key path. Equal texts share one buffer.
     [[nodiscard]] static Decoded<Snapshot> decode(const QByteArray &json);
+    // The same, reading a large copy's bytes in place instead of copying
+    // them for its parts; the bytes are changed and then released.
+    [[nodiscard]] static Decoded<Snapshot> decode(QByteArray &&json);
     // The same rules over an already parsed document.
     [[nodiscard]] static Decoded<Snapshot> fromJson(const QJsonValue &json);
     [[nodiscard]] QJsonObject toJson() const;

@@ -186,13 +186,13 @@ class Decoder {
 public:
     Decoded<Snapshot> run(const QByteArray &json);
 
-    // Reads the tracks list only as spans of raw elements, decoded later in parts.
-    void splitTracks() { m_splitTracks = true; }
-    const std::vector<std::string_view> &trackSpans() const { return m_trackSpans; }
+    // Reads a document whose tracks were taken out for the parts: its list
+    // must be empty and open at offset `at`.
+    void tracksTakenOutAt(size_t at) { m_tracksTakenOutAt = at; }
     const Interner &interner() const { return m_interner; }
     // Decodes a list of exactly count tracks into tracks[0..count) leaving their
     // shared texts pending and the records not yet normalized.
-    bool decodeTrackPart(const simdjson::padded_string &json, Track *tracks, qsizetype count, PendingTexts &pending);
+    bool decodeTrackPart(simdjson::padded_string_view json, std::vector<Track> &tracks, PendingTexts &pending);
 
 private:
     // Each reader returns false after setting m_error; callers prefix the path.
@@ -390,28 +390,18 @@ private:
         return true;
     }
 
-    // Keeps the raw span of every element of the tracks list.
-    bool collectTrackSpans(od::value &value, const char *key)
+    // The document's tracks list is empty and sits at the offset where the
+    // tracks taken out for the parts were.
+    bool checkTracksTakenOut(od::value &value, const char *key)
     {
-        if (m_haveTrackSpans)
+        if (m_haveTracks)
             return failAt(key, "duplicate key");
-        m_haveTrackSpans = true;
-        bool null = false;
-        if (!isNull(value, key, null))
-            return false;
-        if (null)
-            return failAt(key, "null for a required key");
+        m_haveTracks = true;
+        const std::string_view token = value.raw_json_token();
         od::array array;
-        if (const auto code = value.get_array().get(array))
-            return failParse(key, code);
-        for (auto element : array) {
-            od::object object;
-            std::string_view raw;
-            error_code code = element.get_object().get(object);
-            if (code || (code = object.raw_json().get(raw)))
-                return failParse(key, code);
-            m_trackSpans.push_back(raw);
-        }
+        size_t count = 0;
+        if (token.data() != m_base + m_tracksTakenOutAt || value.get_array().get(array) || array.count_elements().get(count) || count != 0)
+            return failAt(key, "not where the parts were taken from");
         return true;
     }
 
@@ -476,14 +466,15 @@ private:
     bool readSharedListAt(od::value &v, const char *k, QList<QString> &out) { return readTextList(v, k, out, Share::yes); }
     bool readListAt(od::value &v, const char *k, QList<QString> &out) { return readTextList(v, k, out, Share::no); }
 
-    simdjson::padded_string m_copy;  // spans of split tracks point here or into the caller's bytes
+    simdjson::padded_string m_copy;  // the bytes, when the caller's leave no room to read ahead
     od::parser m_parser;
     Interner m_interner;
     DecodeError m_error;
     PendingTexts *m_pending = nullptr;
-    bool m_splitTracks = false;
-    bool m_haveTrackSpans = false;
-    std::vector<std::string_view> m_trackSpans;
+    static constexpr size_t noOffset = std::numeric_limits<size_t>::max();
+    size_t m_tracksTakenOutAt = noOffset;
+    const char *m_base = nullptr;  // the bytes being read
+    bool m_haveTracks = false;
 };
 
 #define READER(method) [this](od::value &v, const char *k, auto &out) { return method(v, k, out); }
@@ -684,8 +675,8 @@ bool Decoder::decodeSnapshot(od::value &value, Snapshot &s)
             return readRecords(lv, k, out, &Decoder::decodeColor);
         });
         case 8:
-            if (m_splitTracks)
-                return collectTrackSpans(v, key);
+            if (m_tracksTakenOutAt != noOffset)
+                return checkTracksTakenOut(v, key);
             return readRequired(v, key, s.tracks, [this](od::value &lv, const char *k, QList<Track> &out) {
                 return readRecords(lv, k, out, &Decoder::decodeTrack, true);
             });
@@ -711,6 +702,7 @@ Decoded<Snapshot> Decoder::run(const QByteArray &json)
         view = simdjson::padded_string_view(m_copy);
     }
 
+    m_base = view.data();
     od::document document;
     if (const auto code = m_parser.iterate(view).get(document))
         return std::unexpected(DecodeError{{}, QString::fromUtf8(simdjson::error_message(code))});
@@ -727,31 +719,36 @@ Decoded<Snapshot> Decoder::run(const QByteArray &json)
     return snapshot;
 }
 
-bool Decoder::decodeTrackPart(const simdjson::padded_string &json, Track *tracks, qsizetype count,
-                              PendingTexts &pending)
+bool Decoder::decodeTrackPart(simdjson::padded_string_view json, std::vector<Track> &tracks, PendingTexts &pending)
 {
     m_pending = &pending;
     od::document document;
     od::array array;
-    if (m_parser.iterate(json).get(document) || document.get_array().get(array))
+    size_t count = 0;
+    if (m_parser.iterate(json).get(document) || document.get_array().get(array) || array.count_elements().get(count))
         return false;
-    qsizetype index = 0;
+    // Exactly as many as there are: pending texts point into the records.
+    tracks.reserve(count);
     for (auto element : array) {
         od::value item;
-        if (index == count || element.get(item) || !decodeTrack(item, tracks[index]))
+        if (tracks.size() == count || element.get(item) || !decodeTrack(item, tracks.emplace_back()))
             return false;
-        ++index;
     }
     const char *location = nullptr;
-    return index == count && document.current_location().get(location) == simdjson::OUT_OF_BOUNDS;
+    return tracks.size() == count && document.current_location().get(location) == simdjson::OUT_OF_BOUNDS;
 }
 
-// Large copies: the document is read once on the calling thread, keeping only
-// the spans of the tracks; parts of the tracks list are then decoded on a few
-// threads. Any failure gives up, and the caller decodes in one pass, which names
-// the first bad element in file order with the usual message.
+// Large copies: the tracks list is cut at commas between two of its objects
+// into parts decoded on a few threads, while another thread decodes the rest
+// of the document with an empty list in its place. Nothing is read serially
+// but the cut points. A part that decodes as a list of records starts and ends
+// outside any text, so the comma after it separates two elements of the
+// tracks list itself, and the next part starts outside any text too: when
+// every part and the rest decode, the records are those of the whole
+// document. Any failure gives up, and the caller decodes in one pass, which
+// names the first bad element in file order with the usual message.
 constexpr qsizetype partsFromBytes = 2 * 1024 * 1024;
-constexpr qsizetype minTracksPerPart = 1000;
+constexpr size_t minBytesPerPart = 512 * 1024;
 constexpr int maxThreads = 8;
 
 // Runs fn(0..count) at once; a thread that cannot be started runs on the caller's.
@@ -775,60 +772,140 @@ void onThreads(int count, Fn fn)
         thread.join();
 }
 
-std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount)
+// The comma after the first object that ends at or after `from` and is
+// followed by another object starting with its id, as tracks do (cues, say,
+// do not), before `end`; npos when there is none.
+size_t commaBetweenObjects(std::string_view doc, size_t from, size_t end)
 {
-    auto main = std::make_unique<Decoder>();
-    main->splitTracks();
-    auto decoded = main->run(json);
-    if (!decoded)
-        return std::nullopt;
-    Snapshot snapshot = std::move(*decoded);
-    const std::vector<std::string_view> &spans = main->trackSpans();
-    const qsizetype total = qsizetype(spans.size());
-    const int parts = int(std::clamp<qsizetype>(total / minTracksPerPart, 1, threadCount));
+    constexpr std::string_view idKey = "\"id\"";
+    for (size_t at = doc.find('}', from); at != std::string_view::npos && at + 1 < end; at = doc.find('}', at + 1)) {
+        size_t next = at + 1;
+        while (next < end && (doc[next] == ' ' || doc[next] == '\n' || doc[next] == '\r' || doc[next] == '\t'))
+            ++next;
+        if (next >= end || doc[next] != ',')
+            continue;
+        const size_t comma = next;
+        ++next;
+        while (next < end && (doc[next] == ' ' || doc[next] == '\n' || doc[next] == '\r' || doc[next] == '\t'))
+            ++next;
+        if (next < end && doc[next] == '{' && doc.substr(next + 1, idKey.size()) == idKey)
+            return comma;
+    }
+    return std::string_view::npos;
+}
 
-    // Each part constructs its own records, so their pages are first touched in parallel.
-    QArrayDataPointer<Track> tracks(QTypedArrayData<Track>::allocate(total));
-    if (total > 0 && !tracks.data())
+// With `writable`, the bytes are json's own to change: each part is read in
+// place, between brackets written over the comma and the white space that
+// follow the part before it.
+std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, char *writable)
+{
+    const std::string_view doc(json.constData(), size_t(json.size()));
+    // Where the writer puts the list; a document laid out otherwise takes the one-pass way.
+    constexpr std::string_view opener = "\"tracks\":[";
+    constexpr std::string_view closer = "],\"playlists\":";
+    const size_t open = doc.find(opener);
+    if (open == std::string_view::npos)
         return std::nullopt;
+    const size_t first = open + opener.size();
+    const size_t end = doc.rfind(closer);
+    if (end == std::string_view::npos || end < first)
+        return std::nullopt;
+
+    // Equal shares of the list's bytes, each ending before a comma between two objects.
+    const int wanted = int(std::clamp<size_t>((end - first) / minBytesPerPart, 1, size_t(threadCount)));
+    std::vector<std::pair<size_t, size_t>> ranges;  // begin, end of each part's elements
+    size_t begin = first;
+    for (int p = 1; p < wanted; ++p) {
+        const size_t target = std::max(begin, first + (end - first) * size_t(p) / size_t(wanted));
+        const size_t comma = commaBetweenObjects(doc, target, end);
+        if (comma == std::string_view::npos)
+            break;
+        ranges.emplace_back(begin, comma);
+        begin = comma + 1;
+    }
+    // Reading in place needs white space after each comma to hold a bracket.
+    const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    const bool inPlace = writable && json.capacity() - json.size() >= qsizetype(simdjson::SIMDJSON_PADDING)
+        && std::all_of(ranges.begin() + 1, ranges.end(), [&](const auto &range) { return isSpace(doc[range.first]); });
+    ranges.emplace_back(begin, end);
+    const int parts = int(ranges.size());
+
+    // The rest of the document with an empty tracks list, decoded beside the parts.
+    QByteArray rest;
+    rest.reserve(qsizetype(first + (doc.size() - end) + simdjson::SIMDJSON_PADDING));
+    rest.append(json.constData(), qsizetype(first));
+    rest.append(json.constData() + end, qsizetype(doc.size() - end));
+    auto main = std::make_unique<Decoder>();
+    main->tracksTakenOutAt(first - 1);
+    // The bytes go back as they were unless the parts decode: the one-pass
+    // way then reads them.
+    struct Restore {
+        char *bytes = nullptr;
+        std::vector<std::pair<size_t, char>> spaces;  // after each comma written over
+        ~Restore()
+        {
+            if (!bytes)
+                return;
+            for (const auto &[at, space] : spaces) {
+                bytes[at - 1] = ',';
+                bytes[at] = space;
+            }
+        }
+    } restore;
+    if (inPlace) {
+        restore.bytes = writable;
+        for (size_t p = 1; p < ranges.size(); ++p) {
+            restore.spaces.emplace_back(ranges[p].first, writable[ranges[p].first]);
+            writable[ranges[p].first - 1] = ']';
+            writable[ranges[p].first] = '[';
+            ++ranges[p].first;
+        }
+    }
+    std::optional<Decoded<Snapshot>> decoded;
+
     struct Part {
-        qsizetype begin = 0, end = 0;
         std::unique_ptr<Decoder> decoder = std::make_unique<Decoder>();
         PendingTexts pending;
+        std::vector<Track> tracks;
         bool ok = false;
         explicit Part(size_t shards) : pending(shards) {}
     };
     std::vector<std::unique_ptr<Part>> work;
-    for (int p = 0; p < parts; ++p) {
+    for (int p = 0; p < parts; ++p)
         work.push_back(std::make_unique<Part>(size_t(parts)));
-        work.back()->begin = total * p / parts;
-        work.back()->end = total * (p + 1) / parts;
-    }
-    Track *const records = tracks.data();
-    onThreads(parts, [&](int p) {
-        Part &part = *work[size_t(p)];
-        for (qsizetype i = part.begin; i < part.end; ++i)
-            new (records + i) Track;
-        if (part.begin == part.end) {
-            part.ok = true;
+    onThreads(parts + 1, [&](int p) {
+        if (p == parts) {
+            decoded = main->run(rest);
             return;
         }
-        // The elements of one part and what lies between them, as a list of its own.
-        const char *first = spans[size_t(part.begin)].data();
-        const char *last = spans[size_t(part.end - 1)].data() + spans[size_t(part.end - 1)].size();
-        const size_t size = size_t(last - first);
+        Part &part = *work[size_t(p)];
+        // The elements of one part, as a list of its own.
+        const auto [from, to] = ranges[size_t(p)];
+        const size_t size = to - from;
+        if (inPlace) {
+            const size_t room = size_t(json.capacity()) - (from - 1);
+            part.ok = part.decoder->decodeTrackPart(
+                simdjson::padded_string_view(doc.data() + from - 1, size + 2, room), part.tracks, part.pending);
+            return;
+        }
         simdjson::padded_string bytes(size + 2);
         if (!bytes.data())
             return;
         bytes.data()[0] = '[';
-        std::memcpy(bytes.data() + 1, first, size);
+        std::memcpy(bytes.data() + 1, doc.data() + from, size);
         bytes.data()[size + 1] = ']';
-        part.ok = part.decoder->decodeTrackPart(bytes, records + part.begin, part.end - part.begin, part.pending);
+        part.ok = part.decoder->decodeTrackPart(bytes, part.tracks, part.pending);
     });
-    tracks.size = total;
+    if (!decoded || !*decoded)
+        return std::nullopt;
+    Snapshot snapshot = std::move(**decoded);
+    qsizetype total = 0;
+    std::vector<qsizetype> offsets;
     for (const auto &part : work) {
         if (!part->ok)
             return std::nullopt;
+        offsets.push_back(total);
+        total += qsizetype(part->tracks.size());
     }
 
     // Each thread looks up the shared texts of one hash range in a table of
@@ -847,8 +924,13 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount)
         }
     });
 
-    // Then each part fills in its records in order and gives them their stored
-    // form; the parsers' buffers are no longer needed and go meanwhile.
+    // Then each part fills in its records, gives them their stored form and
+    // moves them to their place in the list, so the list's pages are first
+    // touched in parallel; the parsers' buffers are no longer needed and go meanwhile.
+    QArrayDataPointer<Track> tracks(QTypedArrayData<Track>::allocate(total));
+    if (total > 0 && !tracks.data())
+        return std::nullopt;
+    Track *const records = tracks.data();
     onThreads(parts + 1, [&](int p) {
         if (p == parts) {
             main.reset();
@@ -861,10 +943,16 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount)
                 *pending.dest = tables[shard].at(pending.entry);
             std::vector<PendingText>().swap(part.pending.byShard[shard]);
         }
-        for (qsizetype i = part.begin; i < part.end; ++i)
-            records[i].normalize();
+        Track *out = records + offsets[size_t(p)];
+        for (Track &track : part.tracks) {
+            track.normalize();
+            new (out++) Track(std::move(track));
+        }
+        std::vector<Track>().swap(part.tracks);
     });
+    tracks.size = total;
     snapshot.tracks = QList<Track>(std::move(tracks));
+    restore.bytes = nullptr;  // released by the caller unread
     return snapshot;
 }
 
@@ -875,9 +963,22 @@ Decoded<Snapshot> Snapshot::decode(const QByteArray &json)
     // The cores this process may run on, not all of the machine's.
     const int threads = std::min(maxThreads, QThread::idealThreadCount());
     if (json.size() >= partsFromBytes && threads > 1) {
-        if (auto snapshot = decodeInParts(json, threads))
+        if (auto snapshot = decodeInParts(json, threads, nullptr))
             return *std::move(snapshot);
     }
     Decoder decoder;
     return decoder.run(json);
+}
+
+Decoded<Snapshot> Snapshot::decode(QByteArray &&json)
+{
+    QByteArray bytes = std::move(json);
+    const int threads = std::min(maxThreads, QThread::idealThreadCount());
+    if (bytes.size() >= partsFromBytes && threads > 1) {
+        char *writable = bytes.data();  // our own copy, should another hold the bytes too
+        if (auto snapshot = decodeInParts(bytes, threads, writable))
+            return *std::move(snapshot);
+    }
+    Decoder decoder;
+    return decoder.run(bytes);
 }

@@ -55,6 +55,15 @@ QByteArray largeCopy(const QHash<int, QByteArray> &replace = {}, const QByteArra
     return json;
 }
 
+// A copy with room to read in place.
+QByteArray ownBytes(const QByteArray &json)
+{
+    QByteArray bytes;
+    bytes.reserve(json.size() + 64);
+    bytes.append(json);
+    return bytes;
+}
+
 } // namespace
 
 class TestSnapshotDecoder : public QObject {
@@ -129,6 +138,25 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, path);
         const auto decoded = Snapshot::decode(json);
+        QVERIFY(!decoded);
+        QCOMPARE(decoded.error().path, path);
+    }
+
+    // Bytes handed over are read in place: the same records, and the same
+    // first error once a part fails and the bytes are put back.
+    void readInPlace()
+    {
+        const QByteArray good = largeCopy();
+        const auto inPlace = Snapshot::decode(ownBytes(good));
+        QVERIFY(inPlace);
+        QVERIFY(*inPlace == *Snapshot::decode(good));
+    }
+    void failuresReadInPlace_data() { failures_data(); }
+    void failuresReadInPlace()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, path);
+        const auto decoded = Snapshot::decode(ownBytes(json));
         QVERIFY(!decoded);
         QCOMPARE(decoded.error().path, path);
     }
