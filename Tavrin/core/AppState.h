@@ -35,6 +35,7 @@
 
 #include "health/HealthAction.h"
 #include "health/HealthReport.h"
+#include "mainwindow/SessionProgressModel.h"
 #include "model/EnrichmentResult.h"
 #include "model/FilterCombinator.h"
 #include "model/FilterCriterion.h"
@@ -134,6 +135,7 @@ class AppState : public QObject
     // The top card's artwork colour, or undefined; the key of its refresh.
     Q_PROPERTY(QVariant ambientColor READ ambientColorValue NOTIFY ambientColorChanged)
     Q_PROPERTY(QString ambientRefreshKey READ ambientRefreshKey NOTIFY ambientRefreshKeyChanged)
+    Q_PROPERTY(SessionProgressModel *sessionProgress READ sessionProgress CONSTANT)
 
 public:
     struct SettingsTabRequest {
@@ -228,6 +230,8 @@ public:
     [[nodiscard]] RelayManager *relayManager();
     [[nodiscard]] TelemetryService *telemetry();
     [[nodiscard]] FeedbackService *feedback();
+    // The toolbar's session item.
+    [[nodiscard]] SessionProgressModel *sessionProgress();
     [[nodiscard]] bool hasCompanionServer() const { return m_companionServer != nullptr; }
 
     [[nodiscard]] QString dataFolder() const;
@@ -658,6 +662,7 @@ private:
     RelayManager *m_relayManager = nullptr;
     TelemetryService *m_telemetry = nullptr;
     FeedbackService *m_feedback = nullptr;
+    SessionProgressModel *m_sessionProgress = nullptr;
     AppSettings *m_settings = nullptr;
     SnapshotStore *m_snapshotStore = nullptr;
     JournalStore *m_journal = nullptr;

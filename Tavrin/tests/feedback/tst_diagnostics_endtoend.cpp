@@ -2,6 +2,7 @@
 // refresh and an apply through the real bridge: within the size limit, twelve
 // sections, and none of the user's home, name, titles or file names.
 #include "AppDefaults.h"
+#include "AppDiagnostics.h"
 #include "AppState.h"
 #include "AppStateTestSupport.h"
 #include "FeedbackDiagnostics.h"
@@ -79,7 +80,7 @@ private slots:
         entry.prev.clear();
         QVERIFY(m_state->journal()->append(entry));
 
-        FeedbackService service(m_state.get(), false);
+        FeedbackService service(AppDiagnostics::feedbackDependencies(*m_state), false);
         std::optional<std::optional<MacDiagnosticsInfo>> collected;
         service.collectDiagnostics([&collected](const std::optional<MacDiagnosticsInfo> &info) { collected = info; });
         QTRY_VERIFY_WITH_TIMEOUT(collected.has_value(), 150000);

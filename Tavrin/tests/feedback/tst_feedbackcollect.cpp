@@ -4,6 +4,7 @@
 #include "AppDefaults.h"
 #include "AppState.h"
 #include "AppStateTestSupport.h"
+#include "AppDiagnostics.h"
 #include "FeedbackService.h"
 
 #include <QDir>
@@ -89,7 +90,7 @@ private slots:
         check.ok = true;
         check.bridgeVersion = 7;
         check.dbVersion = QStringLiteral("6.1");
-        MacDiagnosticsInfo info = FeedbackService::collectInfo(*m_state, check, QString());
+        MacDiagnosticsInfo info = AppDiagnostics::collect(*m_state, check, QString());
         QCOMPARE(info.app.bridgeVersion, QStringLiteral("7"));
         QCOMPARE(info.app.bundleID, QStringLiteral("com.tavrin.mac"));
         QCOMPARE(info.app.build, QStringLiteral("release"));
@@ -105,12 +106,12 @@ private slots:
         QCOMPARE(info.settings.value(QStringLiteral("Database chosen manually")), QStringLiteral("no"));
 
         const QString missing = m_folder.filePath(QStringLiteral("missing.db"));
-        info = FeedbackService::collectInfo(*m_state, std::nullopt, missing);
+        info = AppDiagnostics::collect(*m_state, std::nullopt, missing);
         QCOMPARE(info.app.bridgeVersion, QStringLiteral("unknown (check failed)"));
         QCOMPARE(info.rekordbox.dbVersion, QStringLiteral("unknown"));
         QVERIFY(!info.rekordbox.libraryLocated);
         check.bridgeVersion.reset();
-        QCOMPARE(FeedbackService::collectInfo(*m_state, check, missing).app.bridgeVersion,
+        QCOMPARE(AppDiagnostics::collect(*m_state, check, missing).app.bridgeVersion,
                  QStringLiteral("unknown (check failed)"));
     }
 
@@ -156,7 +157,7 @@ private slots:
         makeState(bridgeDir.path());
         m_state->settings()->setDbPath(m_folder.filePath(QStringLiteral("master.db")));
 
-        FeedbackService service(m_state.get(), false);
+        FeedbackService service(AppDiagnostics::feedbackDependencies(*m_state), false);
         const QString crashes = m_folder.filePath(QStringLiteral("crashes"));
         QDir().mkpath(crashes);
         QFile report(crashes + QStringLiteral("/tavrin-2024-05-01-101010-7.ips"));
@@ -183,7 +184,7 @@ private slots:
     void goneModelGivesNothing()
     {
         makeState();
-        FeedbackService service(m_state.get(), false);
+        FeedbackService service(AppDiagnostics::feedbackDependencies(*m_state), false);
         m_state.reset();
         std::optional<std::optional<MacDiagnosticsInfo>> result;
         service.collectDiagnostics([&result](const std::optional<MacDiagnosticsInfo> &info) { result = info; });
