@@ -3,7 +3,7 @@
 // check times out.
 #include "AppDefaults.h"
 #include "AppState.h"
-#include "AppStateTestSupport.h"
+#include "TestHome.h"
 #include "AppDiagnostics.h"
 #include "FeedbackService.h"
 
@@ -42,17 +42,11 @@ class TestFeedbackCollect : public QObject
         QDir(data).removeRecursively();
         QDir().mkpath(data);
         m_defaults = std::make_unique<AppDefaults>(m_folder.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = m_defaults.get();
-        deps.dataFolder = data;
-        BridgeClient::Options bridge;
-        bridge.executableDir = bridgeFolder.value_or(m_folder.filePath(QStringLiteral("no-bridge")));
-        bridge.second = std::chrono::milliseconds(5);  // the check's 120 s become 0.6 s
-        bridge.killGrace = std::chrono::milliseconds(50);
-        bridge.drainGrace = std::chrono::milliseconds(50);
-        deps.bridgeOptions = bridge;
-        deps.runningApplications = std::make_shared<appstatetest::NoApplications>();
-        deps.rekordboxApplicationFolders = QStringList{};
+        AppState::Dependencies deps = testhome::dependencies(
+            m_defaults.get(), data, bridgeFolder.value_or(m_folder.filePath(QStringLiteral("no-bridge"))));
+        deps.bridgeOptions->second = std::chrono::milliseconds(5);  // the check's 120 s become 0.6 s
+        deps.bridgeOptions->killGrace = std::chrono::milliseconds(50);
+        deps.bridgeOptions->drainGrace = std::chrono::milliseconds(50);
         m_state = std::make_unique<AppState>(deps);
         m_state->settings()->setBridgeDir(bridgeFolder.value_or(m_folder.filePath(QStringLiteral("no-bridge"))));
     }
