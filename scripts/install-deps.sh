@@ -20,6 +20,8 @@ PACKAGES=(
   libbenchmark-dev ffmpeg xvfb xauth
   fonts-inter fonts-roboto-unhinted qml6-module-qt5compat-graphicaleffects qt6-shadertools-dev
   gstreamer1.0-plugins-good gstreamer1.0-libav
+  # A sound server with a silent sink for the tests that play through the real media stack.
+  pulseaudio gstreamer1.0-pulseaudio
 )
 
 missing=()

@@ -12,18 +12,26 @@ QtAudioEngine::QtAudioEngine(QObject *parent) : AudioEngine(parent)
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         switch (status) {
         case QMediaPlayer::LoadedMedia:
+            m_loaded = true;
+            reportLengthIfKnown();
+            break;
         case QMediaPlayer::BufferedMedia:
-            if (!m_loaded) {
-                m_loaded = true;
-                if (m_pendingSeek)
-                    m_player->setPosition(*std::exchange(m_pendingSeek, std::nullopt));
-            }
+            m_loaded = true;
+            // Media that cannot seek plays from where it is.
+            if (!m_player->isSeekable())
+                m_pendingSeek.reset();
             reportLengthIfKnown();
             break;
         case QMediaPlayer::InvalidMedia: reportNoLength(); break;
         case QMediaPlayer::EndOfMedia: emit endOfMedia(); break;
         default: break;
         }
+    });
+    // The backend drops a position set before the media can seek, which it
+    // says only after the load: a start asked for earlier waits until then.
+    connect(m_player, &QMediaPlayer::seekableChanged, this, [this](bool seekable) {
+        if (seekable && m_pendingSeek)
+            m_player->setPosition(*std::exchange(m_pendingSeek, std::nullopt));
     });
     connect(m_player, &QMediaPlayer::durationChanged, this, [this] { reportLengthIfKnown(); });
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
@@ -39,6 +47,9 @@ void QtAudioEngine::setSource(const QUrl &url)
     m_awaitingLength = true;
     m_loaded = false;
     m_pendingSeek.reset();
+    // The same source again would be taken as no change, and no length would come.
+    if (m_player->source() == url)
+        m_player->setSource(QUrl());
     m_player->setSource(url);
 }
 
@@ -67,7 +78,7 @@ void QtAudioEngine::pause()
 
 void QtAudioEngine::seek(qint64 ms)
 {
-    if (m_loaded)
+    if (m_player->isSeekable())
         m_player->setPosition(ms);
     else
         m_pendingSeek = ms;

@@ -31,6 +31,6 @@ private:
     QAudioOutput *m_output = nullptr;
     bool m_awaitingLength = false;
     bool m_loaded = false;
-    // A seek asked for before the media loaded; the backend would drop it.
+    // A seek asked for before the media could seek; the backend would drop it.
     std::optional<qint64> m_pendingSeek;
 };

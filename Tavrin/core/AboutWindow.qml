@@ -5,7 +5,7 @@ import "../settings"
 
 // "About Tavrin": fixed at the content's size, 520 wide; the window manager's
 // frame stays so it can be moved and closed.
-ApplicationWindow {
+SecondaryWindow {
     id: about
     objectName: "aboutWindow"
     title: ""

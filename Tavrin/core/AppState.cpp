@@ -357,7 +357,7 @@ RelayManager *AppState::relayManager()
         d.tunnelLogPath = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
                           + QStringLiteral("/Tavrin/tavrin-relay.log");
         const QString host = QSysInfo::machineHostName();
-        d.machineName = host.isEmpty() ? QStringLiteral("Mac") : host;
+        d.machineName = host.isEmpty() ? QStringLiteral("Computer") : host;
         d.environment = QProcessEnvironment::systemEnvironment();
         d.diagnostics = &DiagnosticsLog::shared();
         d.countActivation = [this] { telemetry()->record(TelemetryEvent::remoteEnable); };

@@ -4,7 +4,7 @@ import TavrinUI
 
 // "Legal Notices": the legal texts, then the open-source components shipped
 // with their licences, read-only and selectable in a monospaced 11 pt face.
-ApplicationWindow {
+SecondaryWindow {
     objectName: "legalNoticesWindow"
     title: "Legal Notices"
     width: 640

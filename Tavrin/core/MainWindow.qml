@@ -47,9 +47,7 @@ ApplicationWindow {
     function openWindow(id) {
         let existing = openWindows[id]
         if (existing) {
-            existing.show()
-            existing.raise()
-            existing.requestActivate()
+            existing.present(window)
             return existing
         }
         const file = windowFiles[id]
@@ -61,12 +59,8 @@ ApplicationWindow {
             return null
         }
         const created = component.createObject(null, { "transientParent": null })
-        // First shown centred over the main window, not at the screen's corner.
-        created.x = window.x + Math.round((window.width - created.width) / 2)
-        created.y = window.y + Math.max(0, Math.round((window.height - created.height) / 3))
         openWindows[id] = created
-        created.show()
-        created.requestActivate()
+        created.present(window)
         return created
     }
 

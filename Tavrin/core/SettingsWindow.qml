@@ -5,7 +5,7 @@ import "../settings"
 import "../updater"
 
 // The settings window: four tabs, 680 wide, as tall as the selected tab's form.
-ApplicationWindow {
+SecondaryWindow {
     id: window
     objectName: "settingsWindow"
     title: "Settings"

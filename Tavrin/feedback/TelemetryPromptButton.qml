@@ -57,7 +57,8 @@ ToolbarPill {
         id: popover
         objectName: "telemetryPromptPopover"
         visible: pill.showPopover
-        y: pill.height + Theme.spacingXS
+        // Below its item, the arrow pointing up at it.
+        y: pill.height + Theme.spacingXS + Theme.popoverArrowSize
         x: pill.width - width
         width: 500
         padding: 12
@@ -65,7 +66,10 @@ ToolbarPill {
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: pill.showPopover = false
-        background: PopoverBackground {}
+        background: PopoverBackground {
+            arrowEdge: Qt.TopEdge
+            arrowX: pill.width / 2 - popover.x
+        }
 
         // Opened by itself, it may not hold the keys: Escape closes it anyway.
         Shortcut {

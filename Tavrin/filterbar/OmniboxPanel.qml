@@ -124,13 +124,12 @@ Item {
             color: Theme.separator
         }
 
-        Text {
+        MonospacedDigitsText {
             objectName: "matchLine"
             Layout.leftMargin: 8
             Layout.rightMargin: 8
             Layout.bottomMargin: 4
             text: panel.matchLine
-            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.captionSize
             color: Theme.secondaryLabel

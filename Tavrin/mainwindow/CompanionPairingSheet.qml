@@ -119,7 +119,7 @@ Item {
             font.weight: Font.DemiBold
             color: Theme.label
         }
-        Text {
+        MonospacedDigitsText {
             objectName: "countdown"
             Layout.alignment: Qt.AlignHCenter
             visible: root.showsRequest

@@ -39,12 +39,16 @@ ToolbarPill {
         objectName: "librarySafetyPopover"
         // Takes the keys while open, so Escape closes it.
         focus: true
-        y: pill.height + Theme.spacingXS
+        // Below its item, the arrow pointing up at it.
+        y: pill.height + Theme.spacingXS + Theme.popoverArrowSize
         x: pill.width - width
         padding: 0
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onAboutToShow: pill.status.refresh()
-        background: PopoverBackground {}
+        background: PopoverBackground {
+            arrowEdge: Qt.TopEdge
+            arrowX: pill.width / 2 - popover.x
+        }
         contentItem: LibrarySafetyPopover {
             status: pill.status
             isShown: popover.visible

@@ -42,7 +42,7 @@ QString explanation(const RemoteIndicator &i)
     switch (i.kind) {
     case Kind::on:
         return PlatformTerms::localized(
-            QStringLiteral("Your iPhone and iPad reach this Mac through Tavrin Server, also away from your Wi\u2011Fi."));
+            QStringLiteral("Your iPhone and iPad reach this computer through Tavrin Server, also away from your Wi\u2011Fi."));
     case Kind::connecting:
         return QStringLiteral("Tavrin is connecting to Tavrin Server. On the same Wi\u2011Fi everything keeps working.");
     case Kind::off: return QStringLiteral("Your iPhone and iPad connect on the same Wi\u2011Fi only.");

@@ -21,7 +21,7 @@ ToolbarPill {
 
     contentItem: Row {
         spacing: Theme.statusItemSpacing
-        Text {
+        MonospacedDigitsText {
             objectName: "doneText"
             anchors.verticalCenter: parent.verticalCenter
             visible: pill.session.done > 0
@@ -36,7 +36,7 @@ ToolbarPill {
             font: Theme.body
             color: Theme.tertiaryLabel
         }
-        Text {
+        MonospacedDigitsText {
             objectName: "leftText"
             anchors.verticalCenter: parent.verticalCenter
             text: pill.session.leftText
@@ -64,12 +64,16 @@ ToolbarPill {
         // Takes the keys while open, so Escape closes it.
         focus: true
         visible: pill.showPopover
-        y: pill.height + Theme.spacingXS
+        // Below its item, the arrow pointing up at it.
+        y: pill.height + Theme.spacingXS + Theme.popoverArrowSize
         x: (pill.width - width) / 2
         padding: Theme.spacingL
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: if (pill.showPopover) pill.showPopoverRequested(false)
-        background: PopoverBackground {}
+        background: PopoverBackground {
+            arrowEdge: Qt.TopEdge
+            arrowX: pill.width / 2 - popover.x
+        }
 
         contentItem: ColumnLayout {
             width: 320 - 2 * Theme.spacingL

@@ -22,7 +22,7 @@ RelayManager::RelayManager(Dependencies dependencies, QObject *parent)
     if (!m_deps.diagnostics)
         m_deps.diagnostics = &DiagnosticsLog::shared();
     if (m_deps.machineName.isEmpty())
-        m_deps.machineName = QStringLiteral("Mac");
+        m_deps.machineName = QStringLiteral("Computer");
     // Creation records nothing: inactive to inactive, or into checking.
     setStatus(Status::of(hasRelayID() ? Status::Kind::checking : Status::Kind::inactive));
     m_lastWireState = wireState();

@@ -74,7 +74,7 @@ void CompanionServer::route(const HTTPRequest &request, Reply reply)
     if (request.method == QLatin1String("GET") && request.path == QLatin1String("/api/ping")) {
         reply(HTTPResponse::json({{QStringLiteral("app"), QStringLiteral("Tavrin")},
                                   {QStringLiteral("proto"), protocolVersion},
-                                  {QStringLiteral("name"), m_computerName.isEmpty() ? QStringLiteral("Mac") : m_computerName}}));
+                                  {QStringLiteral("name"), m_computerName.isEmpty() ? QStringLiteral("Computer") : m_computerName}}));
         return;
     }
     if (request.method == QLatin1String("POST") && request.path == QLatin1String("/api/pair/intent")) {

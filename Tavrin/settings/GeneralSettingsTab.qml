@@ -93,7 +93,8 @@ ScrollView {
                     Layout.preferredWidth: 44
                     horizontalAlignment: Text.AlignRight
                     text: root.model.percentLabel(root.settings.autoPlayStartFraction)
-                    font: Theme.body
+                    font.family: Theme.digitsFamily
+                    font.pixelSize: Theme.bodySize
                     color: Theme.secondaryLabel
                 }
             }

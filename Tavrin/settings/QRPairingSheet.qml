@@ -99,7 +99,7 @@ Dialog {
                 Icon { Layout.alignment: Qt.AlignTop; name: "wifi.exclamationmark"; size: Theme.calloutSize + 2; color: Theme.orange }
                 Text {
                     Layout.fillWidth: true
-                    text: platformTerms.localized("No network address. Is this Mac on Wi\u2011Fi with the Companion Server on?")
+                    text: platformTerms.localized("No network address. Is this computer on Wi\u2011Fi with the Companion Server on?")
                     font: Theme.callout
                     color: Theme.orange
                     wrapMode: Text.Wrap

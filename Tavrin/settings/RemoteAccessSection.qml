@@ -183,7 +183,7 @@ SettingsSection {
         title: "Turn Off Remote Access?"
         onClosed: root.showDeactivateConfirm = false
         contentItem: Text {
-            text: platformTerms.localized("iPhones and iPads then reach this Mac only on your home Wi\u2011Fi. You can turn it back on anytime, paired devices keep working right away.")
+            text: platformTerms.localized("iPhones and iPads then reach this computer only on your home Wi\u2011Fi. You can turn it back on anytime, paired devices keep working right away.")
             wrapMode: Text.Wrap
             font: Theme.callout
             color: Theme.label

@@ -382,10 +382,10 @@ Rectangle {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 8
-                    Label {
+                    MonospacedDigitsText {
                         objectName: "bpmText"
                         text: cardModel.bpmText + " BPM"
-                        font.family: Theme.digitsFamily
+                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.calloutSize
                         color: Theme.secondaryLabel
                     }

@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import TavrinUI
 import Tavrin.MainWindow
+import "../core"
 
 // The tag manager's own window, made once and shown while the main model's
 // showTagManager holds. Closing it, Done and Escape all clear the flag.
-ApplicationWindow {
+SecondaryWindow {
     id: sheet
 
     required property AppState app
@@ -24,9 +25,7 @@ ApplicationWindow {
     function sync() {
         sheetModel.shown = sheet.app.showTagManager
         if (sheet.app.showTagManager) {
-            sheet.show()
-            sheet.raise()
-            sheet.requestActivate()
+            sheet.present(sheet.transientParent)
         } else {
             sheet.hide()
         }

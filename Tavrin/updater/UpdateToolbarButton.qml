@@ -41,11 +41,10 @@ ToolbarPill {
             name: pill.face.symbol || ""
             color: pill.face.accent ? Brand.violet : Theme.secondaryLabel
         }
-        Text {
+        MonospacedDigitsText {
             objectName: "updatePillTitle"
             anchors.verticalCenter: parent.verticalCenter
             text: pill.face.title || ""
-            textFormat: Text.PlainText
             font: Theme.body
             color: Theme.label
         }
@@ -54,14 +53,18 @@ ToolbarPill {
     Popup {
         id: popover
         objectName: "updateReadyPopover"
-        y: pill.height + Theme.spacingXS
+        // Below its item, the arrow pointing up at it.
+        y: pill.height + Theme.spacingXS + Theme.popoverArrowSize
         x: pill.width - width
         padding: 0
         focus: true
         visible: pill.showPopover && pill.kind === "ready"
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: pill.showPopover = false
-        background: PopoverBackground {}
+        background: PopoverBackground {
+            arrowEdge: Qt.TopEdge
+            arrowX: pill.width / 2 - popover.x
+        }
         contentItem: UpdateReadyPopover {
             face: pill.popoverFace
             onLaterClicked: {

@@ -7,7 +7,7 @@ QString explanation()
 {
     return QStringLiteral("Paired iPhones and iPads keep working when they leave your Wi\u2011Fi. Tavrin connects "
                           "through Tavrin Server over an encrypted tunnel, and only devices you paired on your home "
-                          "Wi\u2011Fi get in. Your Mac has to be awake with Tavrin open.");
+                          "Wi\u2011Fi get in. Your computer has to be awake with Tavrin open.");
 }
 QString turnOnExplanation()
 {
@@ -15,7 +15,7 @@ QString turnOnExplanation()
                           "Tavrin connects through Tavrin Server over an encrypted tunnel, and only devices you paired "
                           "on your home Wi\u2011Fi get in.");
 }
-QString changeOnMac() { return QStringLiteral("Change it on your Mac: Settings \u2192 iPhone & iPad."); }
+QString changeOnMac() { return QStringLiteral("Change it on your computer: Settings \u2192 iPhone & iPad."); }
 
 QString badge(std::optional<RemoteAccessState> state)
 {
@@ -29,18 +29,18 @@ QString detail(std::optional<RemoteAccessState> state, const QString &device)
     if (!state)
         return QStringLiteral("Your ") + device
                + QStringLiteral(" connects on your home Wi\u2011Fi. To keep working away from home, turn on Remote "
-                                "Access on your Mac.");
+                                "Access on your computer.");
     switch (*state) {
     case RemoteAccessState::on:
         return QStringLiteral("Remote Access is on. When your ") + device
                + QStringLiteral(" leaves your Wi\u2011Fi, Tavrin keeps working over the internet through Tavrin "
                                 "Server. The connection is encrypted, and only devices you paired at home get in.");
     case RemoteAccessState::starting:
-        return QStringLiteral("Remote Access is being set up on your Mac. Once it's ready, your ") + device
+        return QStringLiteral("Remote Access is being set up on your computer. Once it's ready, your ") + device
                + QStringLiteral(" keeps working over the internet when it leaves your Wi\u2011Fi. The connection is "
                                 "encrypted, and only devices you paired at home get in.");
     case RemoteAccessState::off:
-        return QStringLiteral("Remote Access is off on your Mac, so your ") + device
+        return QStringLiteral("Remote Access is off on your computer, so your ") + device
                + QStringLiteral(" connects only on your home Wi\u2011Fi. Turn it on to keep working away from home, "
                                 "over an encrypted connection through Tavrin Server.");
     }

@@ -8,7 +8,7 @@ const QString back = QStringLiteral("Back");
 const QString next = QStringLiteral("Next");
 const QString startTagging = QStringLiteral("Start Tagging");
 const QString sortOutNeedsNewerMac =
-    QStringLiteral("Sorting out needs a newer Tavrin on your Mac. Until then, left means Later.");
+    QStringLiteral("Sorting out needs a newer Tavrin on your computer. Until then, left means Later.");
 const QString backupFirst = QStringLiteral("Backup first");
 const QString keepStamp = QStringLiteral("KEEP");
 const QString sortOutStamp = QStringLiteral("SORT OUT");

@@ -31,12 +31,11 @@ Rectangle {
         SettleAnimation { duration: Theme.tutorialSpring }
     }
 
-    Text {
+    MonospacedDigitsText {
         id: label
         objectName: "counterLabel"
         anchors.centerIn: parent
         text: DeckTutorialCopy.counterLabel(pill.count, pill.platform)
-        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 13
         font.weight: Font.DemiBold

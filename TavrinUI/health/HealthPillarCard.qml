@@ -50,7 +50,7 @@ Rectangle {
                 anchors.right: parent.right
                 text: root.percentText
                 textFormat: Text.PlainText
-                font.family: Theme.fontFamily
+                font.family: Theme.digitsFamily
                 font.pixelSize: Theme.title3Size
                 font.weight: Font.Bold
                 color: Theme.label

@@ -108,7 +108,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: String(root.score)
             textFormat: Text.PlainText
-            font.family: Theme.roundedFamily
+            font.family: Theme.digitsFamily
             font.pixelSize: Theme.healthRingScoreSize
             font.weight: Font.Bold
             color: Theme.label

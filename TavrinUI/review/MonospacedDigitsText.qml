@@ -2,41 +2,40 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import TavrinUI
 
-// Text whose digits all take the width of the widest one, so counts and times
-// line up and grow by whole digits (the font has no tabular-figures switch here).
-Row {
+// Text whose digits all take the same width, so counts and times line up and
+// grow by whole digits. Qt cannot switch Inter's tabular figures on, so the
+// digits come from the digits face and every other character stays in Inter.
+Item {
     id: root
 
     property string text
     property font font: Theme.caption
     property color color: Theme.label
+    property alias horizontalAlignment: label.horizontalAlignment
+    // The width every digit takes.
+    readonly property real digitWidth: digits.advanceWidth("0")
 
-    readonly property real digitWidth: Math.max(metrics.advanceWidth("0"), metrics.advanceWidth("1"),
-                                                metrics.advanceWidth("2"), metrics.advanceWidth("3"),
-                                                metrics.advanceWidth("4"), metrics.advanceWidth("5"),
-                                                metrics.advanceWidth("6"), metrics.advanceWidth("7"),
-                                                metrics.advanceWidth("8"), metrics.advanceWidth("9"))
+    implicitWidth: label.implicitWidth
+    implicitHeight: label.implicitHeight
+    baselineOffset: label.baselineOffset
 
     Accessible.role: Accessible.StaticText
     Accessible.name: text
 
     FontMetrics {
-        id: metrics
-        font: root.font
+        id: digits
+        font.family: Theme.digitsFamily
+        font.pixelSize: root.font.pixelSize
+        font.weight: root.font.weight
     }
-    Repeater {
-        model: root.text.length
-        Text {
-            required property int index
-            readonly property string character: root.text.charAt(index)
-            readonly property bool isDigit: character >= "0" && character <= "9"
-            width: isDigit ? root.digitWidth : implicitWidth
-            horizontalAlignment: Text.AlignHCenter
-            text: character
-            textFormat: Text.PlainText
-            font: root.font
-            color: root.color
-            Accessible.ignored: true
-        }
+    Text {
+        id: label
+        anchors.fill: parent
+        textFormat: Text.RichText
+        text: root.text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+                       .replace(/[0-9]+/g, "<span style=\"font-family:'" + Theme.digitsFamily + "'\">$&</span>")
+        font: root.font
+        color: root.color
+        Accessible.ignored: true
     }
 }

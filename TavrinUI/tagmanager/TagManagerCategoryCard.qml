@@ -182,7 +182,7 @@ FocusScope {
                 id: badge
                 objectName: "tagCountBadge"
                 text: TagManagerCopy.tagCount(root.tags.length)
-                font.family: Theme.fontFamily
+                font.family: Theme.digitsFamily
                 font.pixelSize: Theme.captionSize
                 font.weight: Font.DemiBold
                 color: controller.full ? Theme.orange : Theme.secondaryLabel
@@ -426,7 +426,8 @@ FocusScope {
                 Label {
                     objectName: "usageCount"
                     text: TagManagerCopy.usageCount(row.count)
-                    font: Theme.caption
+                    font.family: Theme.digitsFamily
+                    font.pixelSize: Theme.captionSize
                     color: Theme.tertiaryLabel
                     Accessible.name: TagManagerCopy.trackCount(row.count)
                     HoverHandler { id: countHover }

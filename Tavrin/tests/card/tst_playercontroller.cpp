@@ -48,6 +48,16 @@ struct Rig {
 
 } // namespace
 
+// The test runner gives this test a silent sound server (TAVRIN_TEST_AUDIO):
+// there a missing output is a fault of the set-up, not a reason to skip.
+#define NEED_AUDIO_OUTPUT()                                                                                            \
+    do {                                                                                                               \
+        if (QMediaDevices::audioOutputs().isEmpty()) {                                                                 \
+            QVERIFY2(!qEnvironmentVariableIsSet("TAVRIN_TEST_AUDIO"), "the test sound server gives no audio output"); \
+            QSKIP("no audio output on this machine: the media backend cannot preroll a file");                        \
+        }                                                                                                              \
+    } while (false)
+
 class TestPlayerController : public QObject
 {
     Q_OBJECT
@@ -344,8 +354,7 @@ void TestPlayerController::qtEngineReportsARealLengthAndTheControllerNamesAMissi
         QCOMPARE(player.lastPlaybackErrorText(), QStringLiteral("Audio file not found: missing.flac"));
     }
 
-    if (QMediaDevices::audioOutputs().isEmpty())
-        QSKIP("no audio output on this machine: the media backend cannot preroll a file");
+    NEED_AUDIO_OUTPUT();
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     QVERIFY2(!ffmpeg.isEmpty(), "ffmpeg is installed by the install step");
     const QString tone = dir.filePath(QStringLiteral("tone.wav"));
@@ -377,8 +386,7 @@ void TestPlayerController::qtEngineStartsWhereAsked()
 {
     QFETCH(double, fraction);
     QFETCH(bool, afterAnother);
-    if (QMediaDevices::audioOutputs().isEmpty())
-        QSKIP("no audio output on this machine: the media backend cannot preroll a file");
+    NEED_AUDIO_OUTPUT();
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     QVERIFY2(!ffmpeg.isEmpty(), "ffmpeg is installed by the install step");
     QTemporaryDir dir;
@@ -407,7 +415,14 @@ void TestPlayerController::qtEngineStartsWhereAsked()
     // Within a second of the load, the engine and the controller report the asked place.
     const double asked = fraction * 40;
     const auto near = [asked](double seconds) { return std::abs(seconds - asked) < 4; };
-    QTRY_VERIFY_WITH_TIMEOUT(near(player.engine()->position() / 1000.0) && near(player.currentTime()), 1000);
+    const auto where = [&] {
+        return QStringLiteral("engine at %1 s, controller at %2 s, %3 s asked")
+            .arg(player.engine()->position() / 1000.0)
+            .arg(player.currentTime())
+            .arg(asked)
+            .toUtf8();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(near(player.engine()->position() / 1000.0) && near(player.currentTime()), where(), 1000);
     QVERIFY(player.isPlaying());
 }
 

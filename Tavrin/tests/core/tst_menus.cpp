@@ -7,6 +7,7 @@
 #include "TavrinApp.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QQmlListReference>
 #include <QQuickItem>
@@ -79,6 +80,15 @@ class TestMenus : public QObject
                 return entry;
         }
         return {};
+    }
+
+    QQuickWindow *visibleWindow(const QString &name)
+    {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->objectName() == name && window->isVisible())
+                return qobject_cast<QQuickWindow *>(window);
+        }
+        return nullptr;
     }
 
     void loadLibrary()
@@ -237,6 +247,46 @@ private slots:
         loadLibrary();
         QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(state().showLibraryHealth());
+    }
+
+    void windowsOpenCentredOverTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("settings") << "settingsWindow" << int(Qt::Key_Comma) << int(Qt::ControlModifier);
+        QTest::newRow("tag manager") << "tagManagerSheet" << int(Qt::Key_T)
+                                     << int(Qt::ControlModifier | Qt::ShiftModifier);
+    }
+
+    void windowsOpenCentredOverTheMainWindow()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        loadLibrary();
+        QQuickWindow *window = m_app->mainWindow();
+        window->setPosition(60, 40);
+        window->show();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QRect main = window->geometry();
+
+        // Opened, closed and opened again: the same place, over the main window.
+        for (int round = 0; round < 2; ++round) {
+            QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QQuickWindow *opened = nullptr;
+            QTRY_VERIFY((opened = visibleWindow(name)));
+            const QRect placed = opened->geometry();
+            QVERIFY2(qAbs(placed.center().x() - main.center().x()) <= 1, qPrintable(QStringLiteral("%1 at %2,%3")
+                         .arg(name).arg(placed.x()).arg(placed.y())));
+            QVERIFY(placed.top() >= main.top());
+            QVERIFY(placed.top() < main.center().y());
+            opened->close();
+            QTRY_VERIFY(!opened->isVisible());
+            window->requestActivate();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        }
     }
 
     void deckTutorialTwiceMakesTwoRequests()

@@ -2,7 +2,9 @@
 // the copy tables as the views show them, the platform terms themselves, and
 // every view text that names one, which must pass through the platform terms.
 #include "BridgeErrorText.h"
+#include "DeckTutorialCopy.h"
 #include "EmptyDeck.h"
+#include "PairingCopy.h"
 #include "PlatformTerms.h"
 #include "RemoteAccessCopy.h"
 #include "RemoteStatus.h"
@@ -42,6 +44,87 @@ QString unescaped(const QString &literal)
     return out;
 }
 
+// The C++ string literals of `source` that a reader sees as one text: comments
+// dropped, adjacent literals ("a" "b") joined.
+QStringList cppTexts(const QString &source)
+{
+    QStringList texts;
+    QString current;
+    bool open = false;  // a text may still continue with the next literal
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const QChar c = source.at(i);
+        if (c == u'/' && i + 1 < source.size() && source.at(i + 1) == u'/') {
+            i = source.indexOf(u'\n', i);
+            if (i < 0)
+                break;
+            continue;
+        }
+        if (c == u'\'' && i + 2 < source.size()) {  // a character literal such as '"'
+            i = source.indexOf(u'\'', i + (source.at(i + 1) == u'\\' ? 3 : 2));
+            if (i < 0)
+                break;
+            continue;
+        }
+        if (c == u'"') {
+            qsizetype end = i + 1;
+            while (end < source.size() && source.at(end) != u'"')
+                end += source.at(end) == u'\\' ? 2 : 1;
+            current += unescaped(source.mid(i + 1, end - i - 1));
+            open = true;
+            i = end;
+            continue;
+        }
+        if (open && !c.isSpace()) {
+            texts << current;
+            current.clear();
+            open = false;
+        }
+    }
+    if (open)
+        texts << current;
+    return texts;
+}
+
+// Every text of the companion's copy, shown as written.
+QStringList companionTexts()
+{
+    using namespace PairingCopy;
+    const QString device = QStringLiteral("iPhone");
+    QStringList texts{connectTitle(), privacyPolicy(), helpAndSupport(), exploreDemo(), exitDemo(), demoNotice(),
+                      searchingTitle(), searchingHint(), stillLookingTitle(), nearbyHeader(), tapToPair(),
+                      notShowingUp(), checkOnMacHint(), openSettings(), scanQRCode(), connectManually(),
+                      howDoesItWork(), howItWorksTitle(), pairPrompt(device)};
+    texts << steps();
+    for (const HelpItem &item : helpItems(device))
+        texts << item.text;
+    for (auto state : {PairingDiscoveryState::found, PairingDiscoveryState::searching, PairingDiscoveryState::notFound,
+                       PairingDiscoveryState::cellular, PairingDiscoveryState::offline,
+                       PairingDiscoveryState::localNetworkDenied}) {
+        if (const auto p = problem(state))
+            texts << p->title << p->text;
+    }
+    for (const Topic &topic : topics(device))
+        texts << topic.title << topic.text;
+
+    texts << RemoteAccessCopy::sectionTitle() << RemoteAccessCopy::explanation()
+          << RemoteAccessCopy::turnOnExplanation() << RemoteAccessCopy::changeOnMac();
+    for (std::optional<RemoteAccessState> state : {std::optional<RemoteAccessState>(), std::optional(RemoteAccessState::on),
+                                                   std::optional(RemoteAccessState::starting),
+                                                   std::optional(RemoteAccessState::off)})
+        texts << RemoteAccessCopy::badge(state) << RemoteAccessCopy::detail(state, device);
+
+    namespace D = DeckTutorialCopy;
+    texts << D::title << D::skip << D::back << D::next << D::startTagging << D::sortOutNeedsNewerMac << D::backupFirst
+          << D::placeholderTitle << D::placeholderArtist << D::applyButton(2);
+    for (auto step : {DeckTutorialStep::keep, DeckTutorialStep::sortOut, DeckTutorialStep::later,
+                      DeckTutorialStep::edits, DeckTutorialStep::apply}) {
+        texts << D::stepTitle(step) << D::stepLabel(step);
+        for (auto platform : {DeckTutorialPlatform::mac, DeckTutorialPlatform::phone, DeckTutorialPlatform::pad})
+            texts << D::stepBody(step, platform) << D::counterLabel(2, platform);
+    }
+    return texts;
+}
+
 } // namespace
 
 class TestPlatformWords : public QObject
@@ -59,6 +142,20 @@ private slots:
             << RemoteStatusRules::explanation(RemoteIndicator{RemoteIndicator::Kind::on, {}});
         QTest::newRow("remote access explanation") << PlatformTerms::localized(RemoteAccessCopy::explanation());
         QTest::newRow("rekordbox running") << bridgeErrorText(QStringLiteral("rekordbox_running"));
+        QTest::newRow("term: file manager") << PlatformTerms::fileManager();
+        QTest::newRow("term: system settings") << PlatformTerms::systemSettings();
+        QTest::newRow("term: operating system") << PlatformTerms::operatingSystem();
+        QTest::newRow("term: data folder") << PlatformTerms::dataFolderPath();
+        QTest::newRow("term: diagnostics header") << PlatformTerms::diagnosticsHeader();
+        QTest::newRow("term: system row") << PlatformTerms::operatingSystemRowKey();
+        QTest::newRow("term: computer applying") << PlatformTerms::computerApplyingRowKey();
+        QTest::newRow("term: from the computer") << PlatformTerms::fromTheComputer();
+        QTest::newRow("term: no application") << PlatformTerms::noApplicationFound();
+        QTest::newRow("term: shortcut") << PlatformTerms::shortcut(QStringLiteral("\u2325\u2303\u21E7\u2318K"));
+        // The companion's texts reach the views as written, so they name the
+        // computer in words every platform shares.
+        for (const QString &text : companionTexts())
+            QTest::newRow(qPrintable(QStringLiteral("companion: ") + text.left(40))) << text;
     }
     void copyAsShown()
     {
@@ -135,6 +232,34 @@ private slots:
             }
         }
         QVERIFY(files > 50);
+    }
+
+    // Every copy table's text, as the views get it: a text naming a platform
+    // thing is one the platform terms map, and comes out clean.
+    void copyTables()
+    {
+        static const QRegularExpression table(QStringLiteral("(Copy|Texts?)\\.(cpp|h)$"));
+        int files = 0;
+        for (const QString &root : {QStringLiteral("Tavrin"), QStringLiteral("TavrinUI"), QStringLiteral("TavrinCore")}) {
+            QDirIterator it(QStringLiteral(TAVRIN_SOURCE_DIR "/") + root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                            QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (!table.match(path).hasMatch() || path.contains(QStringLiteral("/tests/")))
+                    continue;
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                ++files;
+                for (const QString &text : cppTexts(QString::fromUtf8(file.readAll()))) {
+                    if (platformWord(text).isEmpty())
+                        continue;
+                    const QString shown = PlatformTerms::localized(text);
+                    QVERIFY2(platformWord(shown).isEmpty(),
+                             qPrintable(path + QStringLiteral(": ") + text + QStringLiteral(" -> ") + shown));
+                }
+            }
+        }
+        QVERIFY(files > 20);
     }
 };
 

@@ -84,35 +84,35 @@ private slots:
     // Byte for byte: the typography differs between texts on purpose.
     void pairingTexts()
     {
-        QCOMPARE(PairingCopy::steps(), QStringList({"Open Tavrin on your Mac", QString("Join the same Wi") + nbHyphen + "Fi network",
-                                                    "Scan the code on your Mac"}));
-        QCOMPARE(PairingCopy::searchingTitle(), QString("Looking for your Mac") + ellipsis);
+        QCOMPARE(PairingCopy::steps(), QStringList({"Open Tavrin on your computer", QString("Join the same Wi") + nbHyphen + "Fi network",
+                                                    "Scan the code on your computer"}));
+        QCOMPARE(PairingCopy::searchingTitle(), QString("Looking for your computer") + ellipsis);
         QCOMPARE(PairingCopy::stillLookingTitle(), QString("Still looking") + ellipsis);
         QCOMPARE(PairingCopy::connectManually(), QString("Connect Manually") + ellipsis);
         QCOMPARE(PairingCopy::demoNotice(), QString("You're exploring sample tracks. Changes stay on this device and disappear "
-                                                    "when you exit. Pair your Mac to tag your own rekordbox library."));
-        QCOMPARE(PairingCopy::pairPrompt(""), QString("Pair your  with Tavrin on your Mac."));
+                                                    "when you exit. Pair your computer to tag your own rekordbox library."));
+        QCOMPARE(PairingCopy::pairPrompt(""), QString("Pair your  with Tavrin on your computer."));
         QCOMPARE(PairingCopy::privacyURL(), QUrl("https://tavrin.com/privacy"));
         QCOMPARE(PairingCopy::supportURL(), QUrl("https://tavrin.com/support"));
 
         const auto help = PairingCopy::helpItems("iPad");
         QCOMPARE(help.size(), 4);
-        QCOMPARE(help[0].text, QString("On your Mac, open Tavrin and choose Settings ") + QChar(0x2192)
+        QCOMPARE(help[0].text, QString("On your computer, open Tavrin and choose Settings ") + QChar(0x2192)
                                    + " iPhone & iPad. Turn on Enable Companion Server.");
-        QCOMPARE(help[1], (PairingCopy::HelpItem{"wifi", "Put your iPad on the same Wi-Fi as your Mac.", false}));
+        QCOMPARE(help[1], (PairingCopy::HelpItem{"wifi", "Put your iPad on the same Wi-Fi as your computer.", false}));
         QCOMPARE(help[2], (PairingCopy::HelpItem{"network", "Allow Local Network for Tavrin in the iPad Settings.", true}));
-        QCOMPARE(PairingCopy::helpItems("")[1].text, QString("Put your  on the same Wi-Fi as your Mac."));
+        QCOMPARE(PairingCopy::helpItems("")[1].text, QString("Put your  on the same Wi-Fi as your computer."));
 
         QCOMPARE(*PairingCopy::problem(PairingDiscoveryState::cellular),
                  (PairingCopy::Problem{"antenna.radiowaves.left.and.right", QString("You") + apostrophe + "re on mobile data",
-                                       "Connect to the same Wi-Fi as your Mac.", true}));
+                                       "Connect to the same Wi-Fi as your computer.", true}));
         QCOMPARE(PairingCopy::problem(PairingDiscoveryState::offline)->title, QString("You") + apostrophe + "re offline");
 
         const auto topics = PairingCopy::topics("iPhone");
         QCOMPARE(topics.size(), 4);
-        QCOMPARE(topics[0].text, QString("Tavrin on your Mac reads your rekordbox library. Your iPhone streams the tracks "
+        QCOMPARE(topics[0].text, QString("Tavrin on your computer reads your rekordbox library. Your iPhone streams the tracks "
                                          "from it and sends tags, ratings and colors back."));
-        QCOMPARE(topics[2].text, QString("Pairing works on the same Wi-Fi only. After that, your iPhone finds your Mac on its own."));
+        QCOMPARE(topics[2].text, QString("Pairing works on the same Wi-Fi only. After that, your iPhone finds your computer on its own."));
         QCOMPARE(topics[3].title, QString("Away from home"));
     }
 
@@ -127,16 +127,16 @@ private slots:
                                    + ", Tavrin keeps working over the internet through Tavrin Server. The connection is "
                                      "encrypted, and only devices you paired at home get in.";
         QTest::newRow("starting") << std::optional(RemoteAccessState::starting) << "Works Away From Home"
-                                  << "Remote Access is being set up on your Mac. Once it's ready, your  keeps working over "
+                                  << "Remote Access is being set up on your computer. Once it's ready, your  keeps working over "
                                      "the internet when it leaves your " + wifi
                                          + ". The connection is encrypted, and only devices you paired at home get in.";
         QTest::newRow("off") << std::optional(RemoteAccessState::off) << "Home " + wifi + " Only"
-                             << "Remote Access is off on your Mac, so your  connects only on your home " + wifi
+                             << "Remote Access is off on your computer, so your  connects only on your home " + wifi
                                     + ". Turn it on to keep working away from home, over an encrypted connection through "
                                       "Tavrin Server.";
         QTest::newRow("absent") << std::optional<RemoteAccessState>() << "Home " + wifi + " Only"
                                 << "Your  connects on your home " + wifi
-                                       + ". To keep working away from home, turn on Remote Access on your Mac.";
+                                       + ". To keep working away from home, turn on Remote Access on your computer.";
     }
     void remoteAccessTexts()
     {

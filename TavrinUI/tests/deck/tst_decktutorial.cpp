@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(copy.shownBody(2, 0, false), DeckTutorialCopy::sortOutNeedsNewerMac);
         QCOMPARE(copy.shownBody(3, 0, false), DeckTutorialCopy::stepBody(S::later, P::mac));
         QCOMPARE(copy.announcement(2, 0, false),
-                 QStringLiteral("Swipe Left to Sort Out. Sorting out needs a newer Tavrin on your Mac. Until then, left "
+                 QStringLiteral("Swipe Left to Sort Out. Sorting out needs a newer Tavrin on your computer. Until then, left "
                                 "means Later."));
         QCOMPARE(steps.demoTitle(QStringLiteral(" \n\t ")), QStringLiteral("Your First Track"));
         QCOMPARE(steps.demoTitle(QStringLiteral("  Strobe\n")), QStringLiteral("Strobe"));

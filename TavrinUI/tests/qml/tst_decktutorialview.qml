@@ -106,10 +106,10 @@ Item {
             mouseClick(find("tutorialNext"))
             compare(find("tutorialTitle").text, "Swipe Left to Sort Out")
             compare(find("tutorialBody").text,
-                    "Sorting out needs a newer Tavrin on your Mac. Until then, left means Later.")
+                    "Sorting out needs a newer Tavrin on your computer. Until then, left means Later.")
             compare(announced.count, 1)
             compare(announced.signalArguments[0][0],
-                    "Swipe Left to Sort Out. Sorting out needs a newer Tavrin on your Mac. Until then, left means Later.")
+                    "Swipe Left to Sort Out. Sorting out needs a newer Tavrin on your computer. Until then, left means Later.")
         }
 
         function test_layouts_data() {

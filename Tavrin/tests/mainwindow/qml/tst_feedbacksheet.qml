@@ -131,9 +131,10 @@ Item {
             const app = mainWindowTest.makeAppState()
             const telemetry = mainWindowTest.telemetry()
             const button = createTemporaryObject(promptComponent, top, { app: app })
-            wait(50)
+            const delay = button.openDelay
+            // Gone before its delay can run out, however slow the machine.
             button.destroy()
-            wait(300)
+            wait(delay + 100)
             verify(!telemetry.promptShown)
         }
 

@@ -195,6 +195,13 @@ Item {
             tryVerify(() => root.showSessionPopover)
             const popover = findChild(item, "sessionPopover")
             tryVerify(() => popover.opened)
+            // Its arrow points up at the item, its tip just under it.
+            const arrow = findChild(popover.background, "popoverArrow")
+            verify(arrow.visible)
+            const tip = arrow.mapToItem(root, arrow.width / 2, 0)
+            fuzzyCompare(tip.x, item.mapToItem(root, item.width / 2, 0).x, 1)
+            verify(tip.y > item.mapToItem(root, 0, item.height).y)
+            verify(tip.y < item.mapToItem(root, 0, item.height).y + 16)
             compare(findChild(popover.contentItem, "sessionTitle").text, "0 Tracks Done This Session")
             verify(!findChild(popover.contentItem, "resetSessionButton").enabled)
             verify(!findChild(popover.contentItem, "libraryHealthRow").visible)
