@@ -6,6 +6,7 @@
 #include "AppState.h"
 #include "BenchAppState.h"
 #include "FeedbackLimits.h"
+#include "AppDiagnostics.h"
 #include "FeedbackService.h"
 #include "Snapshot.h"
 #include "SyntheticLibrary.h"
@@ -71,7 +72,7 @@ void BM_CollectInfo(benchmark::State &bench)
     AppState &state = *rig().state;
     const QString path = state.settings()->dbPath();
     for (auto _ : bench) {
-        MacDiagnosticsInfo info = FeedbackService::collectInfo(state, std::nullopt, path);
+        MacDiagnosticsInfo info = AppDiagnostics::collect(state, std::nullopt, path);
         benchmark::DoNotOptimize(info);
     }
     bench.counters["pending"] = double(state.journal()->entries().size());
@@ -87,7 +88,7 @@ void BM_ChangesSummary(benchmark::State &bench)
 
 void BM_ReportText(benchmark::State &bench)
 {
-    MacDiagnosticsInfo info = FeedbackService::collectInfo(*rig().state, std::nullopt, QString());
+    MacDiagnosticsInfo info = AppDiagnostics::collect(*rig().state, std::nullopt, QString());
     for (int i = 0; i < 150; ++i)
         info.events << QStringLiteral("12-12 18:00:%1 deck.swipe dir=keep n=%2").arg(i % 60).arg(i);
     for (int i = 0; i < 200; ++i)

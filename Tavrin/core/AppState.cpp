@@ -2,6 +2,7 @@
 #include "server/CompanionServerFactory.h"
 
 #include "AppDefaults.h"
+#include "AppDiagnostics.h"
 #include "AppEvents.h"
 #include "AppVersion.h"
 #include "AttachDiagnosticsLog.h"
@@ -16,6 +17,7 @@
 #include "RelayManager.h"
 #include "TelemetryService.h"
 #include "AppUpdater.h"
+#include "UserAgentNetworkAccess.h"
 
 #include "apply/ApplyCore.h"
 #include "apply/ApplyHost.h"
@@ -28,6 +30,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -340,8 +345,29 @@ CompanionServer *AppState::companionServer()
 
 RelayManager *AppState::relayManager()
 {
-    if (!m_relayManager)
-        m_relayManager = new RelayManager(this);
+    if (!m_relayManager) {
+        RelayManager::Dependencies d;
+        d.settings = settings();
+        d.baseURL = QUrl(QStringLiteral("https://") + apiHost());
+        d.transport = RelayNetwork::transport(new UserAgentNetworkAccess(this));
+        d.runTool = RelayTool::runner();
+        d.services = std::make_shared<SystemdServiceManager>(TunnelSetup::unitName(), d.runTool);
+        d.clock = RelayClock::system();
+        d.dataFolder = dataFolder();
+        d.unitPath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                     + QStringLiteral("/systemd/user/") + TunnelSetup::unitName();
+        // The cache folder is the user's own, unlike the shared temporary folder.
+        d.tunnelLogPath = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                          + QStringLiteral("/Tavrin/tavrin-relay.log");
+        const QString host = QSysInfo::machineHostName();
+        d.machineName = host.isEmpty() ? QStringLiteral("Computer") : host;
+        d.environment = QProcessEnvironment::systemEnvironment();
+        d.diagnostics = &DiagnosticsLog::shared();
+        d.countActivation = [this] { telemetry()->record(TelemetryEvent::remoteEnable); };
+        // It waits for systemctl: off the main thread.
+        d.removeLegacyAgent = [] { QThreadPool::globalInstance()->start([] { removeLegacyRelayAgent(); }); };
+        m_relayManager = new RelayManager(std::move(d), this);
+    }
     return m_relayManager;
 }
 
@@ -362,13 +388,34 @@ TelemetryService *AppState::telemetry()
 FeedbackService *AppState::feedback()
 {
     if (!m_feedback) {
-        m_feedback = new FeedbackService(this, TelemetryService::isEnabledInThisRun(), this);
+        m_feedback = new FeedbackService(AppDiagnostics::feedbackDependencies(*this),
+                                         TelemetryService::isEnabledInThisRun(), this);
         connect(m_feedback, &FeedbackService::isPresentedChanged, this, [this] {
             emit feedbackPresentedChanged();
             updateModalSheet();
         });
     }
     return m_feedback;
+}
+
+SessionProgressModel *AppState::sessionProgress()
+{
+    if (!m_sessionProgress) {
+        SessionProgressModel::Dependencies deps;
+        deps.done = [this] { return sessionCompletedCount(); };
+        deps.left = [this] { return int(queueIDs().size()); };
+        deps.pending = [this] { return int(journal()->entries().size()); };
+        deps.healthReport = [this]() -> const std::optional<HealthReport> & { return healthReport(); };
+        deps.resetSession = [this] { resetSession(); };
+        deps.openLibraryHealth = [this] { setShowLibraryHealth(true); };
+        auto *model = new SessionProgressModel(std::move(deps), this);
+        connect(this, &AppState::sessionCompletedIDsChanged, model, &SessionProgressModel::changed);
+        connect(this, &AppState::queueIDsChanged, model, &SessionProgressModel::changed);
+        connect(this, &AppState::healthReportChanged, model, &SessionProgressModel::changed);
+        connect(journal(), &JournalStore::entriesChanged, model, &SessionProgressModel::changed);
+        m_sessionProgress = model;
+    }
+    return m_sessionProgress;
 }
 
 QString AppState::dataFolder() const

@@ -36,6 +36,7 @@
 
 #include "health/HealthAction.h"
 #include "health/HealthReport.h"
+#include "mainwindow/SessionProgressModel.h"
 #include "model/EnrichmentResult.h"
 #include "model/FilterCombinator.h"
 #include "model/FilterCriterion.h"
@@ -135,6 +136,7 @@ class AppState : public QObject
     // The top card's artwork colour, or undefined; the key of its refresh.
     Q_PROPERTY(QVariant ambientColor READ ambientColorValue NOTIFY ambientColorChanged)
     Q_PROPERTY(QString ambientRefreshKey READ ambientRefreshKey NOTIFY ambientRefreshKeyChanged)
+    Q_PROPERTY(SessionProgressModel *sessionProgress READ sessionProgress CONSTANT)
 
 public:
     struct SettingsTabRequest {
@@ -229,6 +231,8 @@ public:
     [[nodiscard]] RelayManager *relayManager();
     [[nodiscard]] TelemetryService *telemetry();
     [[nodiscard]] FeedbackService *feedback();
+    // The toolbar's session item.
+    [[nodiscard]] SessionProgressModel *sessionProgress();
     [[nodiscard]] bool hasCompanionServer() const { return m_companionServer != nullptr; }
 
     [[nodiscard]] QString dataFolder() const;
@@ -673,6 +677,7 @@ private:
     RelayManager *m_relayManager = nullptr;
     TelemetryService *m_telemetry = nullptr;
     FeedbackService *m_feedback = nullptr;
+    SessionProgressModel *m_sessionProgress = nullptr;
     AppSettings *m_settings = nullptr;
     SnapshotStore *m_snapshotStore = nullptr;
     JournalStore *m_journal = nullptr;

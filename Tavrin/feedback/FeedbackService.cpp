@@ -1,14 +1,13 @@
 #include "FeedbackService.h"
 
-#include "AppState.h"
+#include "AppSettings.h"
 #include "AppVersion.h"
-#include "CompanionServer.h"
 #include "DiagnosticsLog.h"
 #include "FeedbackLimits.h"
 #include "FeedbackDiagnostics.h"
 #include "JournalOrigin.h"
-#include "RelayManager.h"
-#include "RemoteDiagnostics.h"
+#include "RekordboxMonitor.h"
+#include "SnapshotStore.h"
 #include "TelemetryService.h"
 #include "UserAgentNetworkAccess.h"
 
@@ -21,11 +20,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-
-QString onOff(bool value)
-{
-    return value ? QStringLiteral("on") : QStringLiteral("off");
-}
 
 QString expandTilde(const QString &path)
 {
@@ -104,19 +98,19 @@ std::optional<QDateTime> internetDateTime(QStringView text)
 
 } // namespace
 
-FeedbackService::FeedbackService(AppState *owner, bool isEnabled, QObject *parent)
-    : FeedbackService(owner, nullptr, isEnabled, parent)
+FeedbackService::FeedbackService(Dependencies dependencies, bool isEnabled, QObject *parent)
+    : FeedbackService(std::move(dependencies), nullptr, isEnabled, parent)
 {
 }
 
-FeedbackService::FeedbackService(AppState *owner, FeedbackOutbox *outbox, bool isEnabled, QObject *parent)
-    : QObject(parent), m_owner(owner), m_isEnabled(isEnabled), m_outbox(outbox),
+FeedbackService::FeedbackService(Dependencies dependencies, FeedbackOutbox *outbox, bool isEnabled, QObject *parent)
+    : QObject(parent), m_deps(std::move(dependencies)), m_owner(m_deps.owner), m_isEnabled(isEnabled), m_outbox(outbox),
       m_crashFolder(CrashReports::reportsFolder()), m_scheduler(TelemetryService::timerScheduler())
 {
     if (m_outbox) {
         m_outbox->setParent(this);
     } else {
-        const QString folder = owner ? owner->dataFolder() : SnapshotStore::appSupportDirectory();
+        const QString folder = m_deps.dataFolder.isEmpty() ? SnapshotStore::appSupportDirectory() : m_deps.dataFolder;
         m_outbox = new FeedbackOutbox(apiURL(QString()), FeedbackQueue{QDir(folder).filePath(FeedbackQueue::fileName)},
                                       TelemetryService::networkTransport(new UserAgentNetworkAccess(this)), this);
     }
@@ -149,8 +143,7 @@ void FeedbackService::submit(const FeedbackDraft &draft, const std::optional<QSt
 {
     if (!m_owner)
         return done(FeedbackSubmitResult::failed(QStringLiteral("Internal error.")));
-    TelemetryService *telemetry = m_owner->telemetry();
-    const auto payload = draft.payload(diagnostics, telemetry->installID(), appName, appVersionString(), osVersionString());
+    const auto payload = draft.payload(diagnostics, m_deps.installID(), appName, appVersionString(), osVersionString());
     if (!payload) {
         const auto problem = draft.validate();
         return done(FeedbackSubmitResult::rejected(problem ? problem->message() : QStringLiteral("Please check your input.")));
@@ -160,7 +153,7 @@ void FeedbackService::submit(const FeedbackDraft &draft, const std::optional<QSt
     m_outbox->submit(*payload, [self = QPointer<FeedbackService>(this), done](const FeedbackSubmitResult &result) {
         const bool counts = result.kind == FeedbackSubmitResult::Kind::sent || result.kind == FeedbackSubmitResult::Kind::queued;
         if (counts && self && self->m_owner)
-            self->m_owner->telemetry()->record(TelemetryEvent::feedbackSent, 1);
+            self->m_deps.countSent();
         done(result);
     });
 }
@@ -176,7 +169,7 @@ void FeedbackService::collectDiagnostics(InfoCompletion done)
 {
     if (!m_owner)
         return done(std::nullopt);
-    const BridgeClient client = m_owner->makeBridgeClient();
+    const BridgeClient client = m_deps.bridgeClient();
     runInBackground(
         this, [client] { return client.check(); },
         [this, done](const BridgeClient::Result<CheckReport> &checked) {
@@ -185,8 +178,8 @@ void FeedbackService::collectDiagnostics(InfoCompletion done)
             std::optional<CheckReport> check;
             if (checked)
                 check = *checked;
-            const QString databasePath = expandTilde(m_owner->settings()->dbPath());
-            const QString dataFolder = m_owner->dataFolder();
+            const QString databasePath = expandTilde(m_deps.databasePath());
+            const QString dataFolder = m_deps.dataFolder;
             const QStringList rekordboxFolders = RekordboxMonitor::applicationFolders();
             runInBackground(
                 this, [databasePath, rekordboxFolders] { return readSystemFacts(databasePath, rekordboxFolders); },
@@ -202,7 +195,7 @@ void FeedbackService::collectDiagnostics(InfoCompletion done)
                                 return done(std::nullopt);
                             DiagnosticsLog &log = DiagnosticsLog::shared();
                             log.flush();
-                            MacDiagnosticsInfo info = collectInfo(*m_owner, check, databasePath);
+                            MacDiagnosticsInfo info = m_deps.serviceState(check, databasePath);
                             info.system = systemFacts.system;
                             info.rekordbox.installedVersions = systemFacts.installedVersions;
                             info.lastApply.record = files.record;
@@ -283,107 +276,4 @@ MacDiagnosticsInfo::Changes FeedbackService::changesSummary(const QList<JournalE
             changes.oldest = lastParsed;
     }
     return changes;
-}
-
-MacDiagnosticsInfo FeedbackService::collectInfo(AppState &app, const std::optional<CheckReport> &check,
-                                                const QString &databasePath)
-{
-    MacDiagnosticsInfo info;
-    info.now = QDateTime::currentDateTimeUtc();
-    const AppSettings &settings = *app.settings();
-
-    info.app.version = appVersionString();
-    info.app.bundleID = QStringLiteral("com.tavrin.mac");
-    info.app.installLocation = MacDiagnosticsInfo::installLocation(QCoreApplication::applicationDirPath(), QDir::homePath());
-    info.app.uptime = MacDiagnosticsInfo::processUptime();
-    info.app.bridgeVersion = check && check->bridgeVersion ? QString::number(*check->bridgeVersion)
-                                                           : QStringLiteral("unknown (check failed)");
-
-    MacDiagnosticsInfo::Rekordbox &rb = info.rekordbox;
-    rb.running = app.rekordboxMonitor()->isRekordboxRunning();
-    rb.libraryLocated = !databasePath.isEmpty() && QFileInfo(databasePath).isFile();
-    const std::shared_ptr<const Snapshot> snapshot = app.snapshotStore()->snapshot();
-    if (snapshot) {
-        rb.dbVersion = snapshot->dbVersion;
-        rb.trackCount = snapshot->tracks.size();
-        qint64 playlists = 0, smart = 0, folders = 0, tags = 0;
-        for (const RBPlaylist &playlist : snapshot->playlists) {
-            playlists += playlist.kind == RBPlaylist::Kind::playlist;
-            smart += playlist.kind == RBPlaylist::Kind::smart;
-            folders += playlist.kind == RBPlaylist::Kind::folder;
-        }
-        for (const TagCategory &category : snapshot->categories)
-            tags += category.tags.size();
-        rb.playlistCount = playlists;
-        rb.smartPlaylistCount = smart;
-        rb.folderCount = folders;
-        rb.myTagCount = tags;
-        rb.missingFiles = app.missingFileCount();
-        rb.snapshotSchema = snapshot->schemaVersion;
-        QStringList places{databasePath};
-        for (const Track &track : snapshot->tracks)
-            places.append(track.location);
-        info.libraryRoots = FeedbackDiagnostics::libraryRoots(places);
-    } else {
-        if (check && check->dbVersion)
-            rb.dbVersion = *check->dbVersion;
-        info.libraryRoots = FeedbackDiagnostics::libraryRoots({databasePath});
-    }
-    rb.snapshotGeneratedAt = app.snapshotGeneratedAt();
-    rb.lastRefreshError = app.lastRefreshError();
-
-    CompanionServer *server = app.companionServer();
-    info.remote = RemoteDiagnostics::collect(*app.relayManager(), settings.relayID(), settings.relayOptOut(),
-                                             server->relayIngressRunning());
-
-    MacDiagnosticsInfo::Companion &companion = info.companion;
-    companion.serverEnabled = settings.companionServerEnabled();
-    companion.running = server->isRunning();
-    const std::optional<quint16> port = server->port();
-    companion.port = !port                          ? QStringLiteral("no port")
-        : *port == FeedbackService::defaultCompanionPort ? QStringLiteral("default port")
-                                                    : QStringLiteral("fallback port");
-    companion.lastError = server->lastError();
-    companion.pairedDevices = settings.companionTokens().size();
-    companion.pairingLocked = server->pairLockoutUntil() && *server->pairLockoutUntil() > info.now;
-    const TaggingLease lease = server->lease();
-    const BootClock::time_point bootNow = BootClock::now();
-    const bool liveHolder = lease.holder() && lease.expiresAt() && bootNow < *lease.expiresAt();
-    const auto presence = server->presenceByDevice();
-    QStringList tokens = presence.keys();
-    tokens.sort();
-    for (const QString &token : tokens) {
-        const auto &entry = presence.value(token);
-        companion.devices << MacDiagnosticsInfo::Device{
-            entry.device.value_or(QStringLiteral("iPhone (older app)")),
-            entry.appVersion,
-            entry.viaRelay ? QStringLiteral("relay") : QStringLiteral("lan"),
-            entry.active,
-            entry.updatedAt,
-            liveHolder && lease.holder()->token == token};
-    }
-    const QString epoch = QStringLiteral(" (epoch ") + QString::number(lease.epoch()) + QLatin1Char(')');
-    companion.lease = liveHolder
-        ? QStringLiteral("held by ") + lease.holder()->deviceKind.value_or(QStringLiteral("a device")) + epoch
-        : QStringLiteral("free") + epoch;
-    companion.macApplying = app.isApplying() || app.isRemoteApplyRunning();
-
-    info.fileTagsOn = settings.writeFileTags();
-    if (const auto undo = app.lastApplyUndoInfo())
-        info.lastApply.undoManifestDate = undo->date;
-    info.changes = changesSummary(app.journal()->entries());
-
-    const std::optional<bool> consent = app.telemetry()->consent();
-    info.settings = {
-        {QStringLiteral("Write file tags"), onOff(settings.writeFileTags())},
-        {QStringLiteral("Move removed files to Trash"), onOff(settings.trashFilesOnRemove())},
-        {QStringLiteral("Usage stats"), !consent ? QStringLiteral("not asked yet") : onOff(*consent)},
-        {QStringLiteral("My Tags"), onOff(settings.myTagsEnabled())},
-        {QStringLiteral("Tag suggestions"), onOff(settings.tagSuggestions())},
-        {QStringLiteral("Auto play"), onOff(settings.autoPlay())},
-        {QStringLiteral("Onboarding version"), QString::number(settings.onboardingVersion())},
-        {QStringLiteral("Deck tutorial version"), QString::number(settings.deckTutorialVersion())},
-        {QStringLiteral("Database chosen manually"), settings.dbPathIsManual() ? QStringLiteral("yes") : QStringLiteral("no")},
-    };
-    return info;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BridgeClient.h"
 #include "CheckReport.h"
 #include "FeedbackDraft.h"
 #include "FeedbackOutbox.h"
@@ -13,8 +14,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-
-class AppState;
 
 // The feedback service: sends or keeps the user's messages through its
 // outbox, resends what waits once after start-up, collects the diagnostics
@@ -36,10 +35,23 @@ public:
     static constexpr qint64 crashReportLimit = 5;
     static constexpr quint16 defaultCompanionPort = 47365;
 
+    // What the service reads of the application. The callbacks run on the main
+    // thread, and only while `owner` lives: once it is gone, nothing is sent or collected.
+    struct Dependencies {
+        QPointer<QObject> owner;
+        QString dataFolder;  // feedback-queue.json, the files of past applies
+        std::function<QString()> installID;
+        std::function<void()> countSent;  // the usage event feedbackSent
+        std::function<BridgeClient()> bridgeClient;
+        std::function<QString()> databasePath;  // as the settings hold it
+        // The services' observed state, with the bridge's check and the library's path.
+        std::function<MacDiagnosticsInfo(const std::optional<CheckReport> &, const QString &)> serviceState;
+    };
+
     // Without an outbox the service builds its own: the web service's address,
     // feedback-queue.json in the data folder, the HTTPS-only transport.
-    FeedbackService(AppState *owner, bool isEnabled, QObject *parent = nullptr);
-    FeedbackService(AppState *owner, FeedbackOutbox *outbox, bool isEnabled, QObject *parent = nullptr);
+    FeedbackService(Dependencies dependencies, bool isEnabled, QObject *parent = nullptr);
+    FeedbackService(Dependencies dependencies, FeedbackOutbox *outbox, bool isEnabled, QObject *parent = nullptr);
 
     [[nodiscard]] bool isEnabled() const { return m_isEnabled; }
     [[nodiscard]] bool isPresented() const { return m_isPresented; }
@@ -66,9 +78,6 @@ public:
     // completion runs on the main thread, never after this service is gone.
     void collectDiagnostics(InfoCompletion done);
 
-    // The services' observed state (main thread only).
-    [[nodiscard]] static MacDiagnosticsInfo collectInfo(AppState &appState, const std::optional<CheckReport> &check,
-                                                        const QString &databasePath);
     // The newest lines of this process's log of the last six hours, scrubbed. Any thread.
     [[nodiscard]] static QStringList recentLogLines(qsizetype limit);
     [[nodiscard]] static MacDiagnosticsInfo::Changes changesSummary(const QList<JournalEntry> &entries);
@@ -99,7 +108,8 @@ signals:
     void isPresentedChanged();
 
 private:
-    QPointer<AppState> m_owner;
+    Dependencies m_deps;
+    QPointer<QObject> m_owner;
     bool m_isEnabled = false;
     bool m_isPresented = false;
     FeedbackOutbox *m_outbox = nullptr;

@@ -10,56 +10,30 @@
 
 using namespace LibraryStatusRules;
 
-LibraryStatusModel::LibraryStatusModel(QObject *parent) : QObject(parent) {}
-
-void LibraryStatusModel::setAppState(AppState *appState)
+void LibraryStatusModel::watchInputs(AppState *s, BridgeSetupRunner *r)
 {
-    if (appState == m_appState)
-        return;
-    m_appState = appState;
-    connectInputs();
-    emit inputsChanged();
-}
-
-void LibraryStatusModel::setRunner(BridgeSetupRunner *runner)
-{
-    if (runner == m_runner)
-        return;
-    m_runner = runner;
-    connectInputs();
-    emit inputsChanged();
-}
-
-void LibraryStatusModel::connectInputs()
-{
-    for (const auto &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    auto watch = [this](const auto *sender, auto signal) {
-        m_connections << connect(sender, signal, this, &LibraryStatusModel::refresh);
-    };
-    if (AppState *s = m_appState) {
-        watch(s, &AppState::isRefreshingLibraryChanged);
-        watch(s, &AppState::bridgeReadinessChanged);
-        watch(s, &AppState::lastRefreshErrorChanged);
-        watch(s, &AppState::workingCopyChanged);
-        watch(s, &AppState::rekordboxTooOldChanged);
-        watch(s, &AppState::isApplyingChanged);
-        watch(s, &AppState::isUndoingApplyChanged);
-        watch(s->snapshotStore(), &SnapshotStore::snapshotChanged);
-        watch(s->snapshotStore(), &SnapshotStore::loadStateChanged);
-        watch(s->rekordboxMonitor(), &RekordboxMonitor::isRekordboxRunningChanged);
-        watch(s->journal(), &JournalStore::entriesChanged);
-        watch(s->settings(), &AppSettings::bridgeDirChanged);
-        watch(s->settings(), &AppSettings::dbPathChanged);
-        watch(s->updateChecker(), &AppUpdater::changed);
+    const auto refreshes = &LibraryStatusModel::refresh;
+    if (s) {
+        watch(s, &AppState::isRefreshingLibraryChanged, this, refreshes);
+        watch(s, &AppState::bridgeReadinessChanged, this, refreshes);
+        watch(s, &AppState::lastRefreshErrorChanged, this, refreshes);
+        watch(s, &AppState::workingCopyChanged, this, refreshes);
+        watch(s, &AppState::rekordboxTooOldChanged, this, refreshes);
+        watch(s, &AppState::isApplyingChanged, this, refreshes);
+        watch(s, &AppState::isUndoingApplyChanged, this, refreshes);
+        watch(s->snapshotStore(), &SnapshotStore::snapshotChanged, this, refreshes);
+        watch(s->snapshotStore(), &SnapshotStore::loadStateChanged, this, refreshes);
+        watch(s->rekordboxMonitor(), &RekordboxMonitor::isRekordboxRunningChanged, this, refreshes);
+        watch(s->journal(), &JournalStore::entriesChanged, this, refreshes);
+        watch(s->settings(), &AppSettings::bridgeDirChanged, this, refreshes);
+        watch(s->settings(), &AppSettings::dbPathChanged, this, refreshes);
+        watch(s->updateChecker(), &AppUpdater::changed, this, refreshes);
     }
-    if (BridgeSetupRunner *r = m_runner) {
-        watch(r, &BridgeSetupRunner::isRunningChanged);
-        watch(r, &BridgeSetupRunner::completedRunsChanged);
-        watch(r, &BridgeSetupRunner::logChanged);
+    if (r) {
+        watch(r, &BridgeSetupRunner::isRunningChanged, this, refreshes);
+        watch(r, &BridgeSetupRunner::completedRunsChanged, this, refreshes);
+        watch(r, &BridgeSetupRunner::logChanged, this, refreshes);
     }
-    refresh();
 }
 
 void LibraryStatusModel::refresh()

@@ -1,24 +1,18 @@
 #pragma once
 
+#include "AppStateModel.h"
 #include "LibraryStatus.h"
 
 #include <QDateTime>
-#include <QObject>
-#include <QPointer>
 #include <QUrl>
 #include <functional>
-
-class AppState;
-class BridgeSetupRunner;
 
 // What the library status pill and its safety popover show, derived from the
 // model and the set-up runner whenever one of them changes (and after every
 // finished set-up run, since the bridge's files may have appeared).
-class LibraryStatusModel : public QObject
+class LibraryStatusModel : public AppStateModel
 {
     Q_OBJECT
-    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY inputsChanged)
-    Q_PROPERTY(BridgeSetupRunner *runner READ runner WRITE setRunner NOTIFY inputsChanged)
 
     // The pill.
     Q_PROPERTY(QString statusKind READ statusKind NOTIFY changed)
@@ -53,12 +47,8 @@ class LibraryStatusModel : public QObject
     Q_PROPERTY(QString refreshError READ refreshError NOTIFY changed)
 
 public:
-    explicit LibraryStatusModel(QObject *parent = nullptr);
+    explicit LibraryStatusModel(QObject *parent = nullptr) : AppStateModel(parent) {}
 
-    [[nodiscard]] AppState *appState() const { return m_appState; }
-    void setAppState(AppState *appState);
-    [[nodiscard]] BridgeSetupRunner *runner() const { return m_runner; }
-    void setRunner(BridgeSetupRunner *runner);
     // The clock of the relative dates; tests fix it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
@@ -102,15 +92,10 @@ public:
     // The data folder's "backups", made when missing; the folder to open.
     Q_INVOKABLE QUrl prepareBackupsFolder();
 
-signals:
-    void inputsChanged();
-    void changed();
+protected:
+    void watchInputs(AppState *appState, BridgeSetupRunner *runner) override;
+    void inputsReplaced() override { refresh(); }
 
 private:
-    void connectInputs();
-
-    QPointer<AppState> m_appState;
-    QPointer<BridgeSetupRunner> m_runner;
     LibraryStatus m_status;
-    QList<QMetaObject::Connection> m_connections;
 };

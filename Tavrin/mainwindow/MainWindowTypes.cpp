@@ -58,7 +58,8 @@ void registerMainWindowTypes()
     qmlRegisterType<FeedbackSheetModel>(uri, 1, 0, "FeedbackSheetModel");
     qmlRegisterType<LibraryStatusModel>(uri, 1, 0, "LibraryStatusModel");
     qmlRegisterType<OnboardingWizardHost>(uri, 1, 0, "OnboardingWizardHost");
-    qmlRegisterType<SessionProgressModel>(uri, 1, 0, "SessionProgressModel");
+    qmlRegisterUncreatableType<SessionProgressModel>(uri, 1, 0, "SessionProgressModel",
+                                                     QStringLiteral("The model owns the one session item."));
     qmlRegisterType<RemoteStatusModel>(uri, 1, 0, "RemoteStatusModel");
     qmlRegisterType<RootViewModel>(uri, 1, 0, "RootViewModel");
     qmlRegisterType<TagManagerSheetModel>(uri, 1, 0, "TagManagerSheetModel");

@@ -6,25 +6,17 @@
 
 #include <QUuid>
 
-void RemoteStatusModel::setAppState(AppState *appState)
+void RemoteStatusModel::watchInputs(AppState *appState, BridgeSetupRunner *)
 {
-    if (appState == m_appState)
+    if (!appState)
         return;
-    for (const auto &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_appState = appState;
-    if (appState) {
-        AppSettings *settings = appState->settings();
-        RelayManager *relay = appState->relayManager();
-        m_connections << connect(settings, &AppSettings::relayIDChanged, this, &RemoteStatusModel::changed)
-                      << connect(settings, &AppSettings::companionTokensChanged, this, &RemoteStatusModel::changed)
-                      << connect(relay, &RelayManager::statusChanged, this, &RemoteStatusModel::changed)
-                      << connect(relay, &RelayManager::isWorkingChanged, this, &RemoteStatusModel::changed)
-                      << connect(relay, &RelayManager::wireStateChanged, this, &RemoteStatusModel::changed);
-    }
-    emit inputsChanged();
-    emit changed();
+    AppSettings *settings = appState->settings();
+    RelayManager *relay = appState->relayManager();
+    watch(settings, &AppSettings::relayIDChanged);
+    watch(settings, &AppSettings::companionTokensChanged);
+    watch(relay, &RelayManager::statusChanged);
+    watch(relay, &RelayManager::isWorkingChanged);
+    watch(relay, &RelayManager::wireStateChanged);
 }
 
 RemoteIndicator RemoteStatusModel::indicator() const

@@ -1,30 +1,24 @@
 #pragma once
 
+#include "AppStateModel.h"
 #include "RemoteStatus.h"
 
 #include <QDateTime>
-#include <QObject>
-#include <QPointer>
 #include <functional>
-
-class AppState;
 
 // The toolbar's remote item: shown while a device is paired or remote access
 // is registered; its tooltip names the devices connected when it opens.
-class RemoteStatusModel : public QObject
+class RemoteStatusModel : public AppStateModel
 {
     Q_OBJECT
-    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY inputsChanged)
     Q_PROPERTY(bool showsItem READ showsItem NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString dotTone READ dotTone NOTIFY changed)
     Q_PROPERTY(bool dotPulses READ dotPulses NOTIFY changed)
 
 public:
-    explicit RemoteStatusModel(QObject *parent = nullptr) : QObject(parent) {}
+    explicit RemoteStatusModel(QObject *parent = nullptr) : AppStateModel(parent) {}
 
-    [[nodiscard]] AppState *appState() const { return m_appState; }
-    void setAppState(AppState *appState);
     // The clock that decides which devices are "right now"; tests fix it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
 
@@ -38,11 +32,6 @@ public:
     // Asks the settings window for its "iPhone & iPad" tab (a fresh request each time).
     Q_INVOKABLE void requestSettingsTab();
 
-signals:
-    void inputsChanged();
-    void changed();
-
-private:
-    QPointer<AppState> m_appState;
-    QList<QMetaObject::Connection> m_connections;
+protected:
+    void watchInputs(AppState *appState, BridgeSetupRunner *runner) override;
 };

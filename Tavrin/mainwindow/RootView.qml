@@ -54,10 +54,6 @@ Item {
         appState: root.app
         runner: root.runner
     }
-    SessionProgressModel {
-        id: sessionProgress
-        appState: root.app
-    }
     RemoteStatusModel {
         id: remoteStatus
         appState: root.app
@@ -115,7 +111,7 @@ Item {
                 }
             }
             SessionProgressItem {
-                session: sessionProgress
+                session: root.app.sessionProgress
                 showPopover: root.showSessionPopover
                 onShowPopoverRequested: show => root.showSessionPopover = show
             }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
+#include "health/HealthReport.h"
 
-class AppState;
+#include <QObject>
+#include <functional>
+#include <optional>
 
 // The toolbar's session item: tracks done in the session and left in the
 // queue, the pending changes in its tooltip, and the library health row.
+// Its owner says `changed` whenever one of the counts or the report changes.
 class SessionProgressModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY inputsChanged)
     Q_PROPERTY(int done READ done NOTIFY changed)
     Q_PROPERTY(QString doneText READ doneText NOTIFY changed)
     Q_PROPERTY(QString leftText READ leftText NOTIFY changed)
@@ -22,31 +23,38 @@ class SessionProgressModel : public QObject
     Q_PROPERTY(QString healthLevel READ healthLevel NOTIFY changed)
 
 public:
-    explicit SessionProgressModel(QObject *parent = nullptr) : QObject(parent) {}
+    struct Dependencies {
+        std::function<int()> done;     // tracks done this session
+        std::function<int()> left;     // tracks left in the queue
+        std::function<int()> pending;  // changes in the Change List
+        std::function<const std::optional<HealthReport> &()> healthReport;
+        std::function<void()> resetSession;
+        std::function<void()> openLibraryHealth;
+    };
 
-    [[nodiscard]] AppState *appState() const { return m_appState; }
-    void setAppState(AppState *appState);
+    explicit SessionProgressModel(Dependencies dependencies, QObject *parent = nullptr)
+        : QObject(parent), m_deps(std::move(dependencies))
+    {
+    }
 
-    [[nodiscard]] int done() const;
-    [[nodiscard]] int left() const;
-    [[nodiscard]] int pending() const;
+    [[nodiscard]] int done() const { return m_deps.done(); }
+    [[nodiscard]] int left() const { return m_deps.left(); }
+    [[nodiscard]] int pending() const { return m_deps.pending(); }
     [[nodiscard]] QString doneText() const;
     [[nodiscard]] QString leftText() const;
     [[nodiscard]] QString accessibilityLabel() const;
     [[nodiscard]] QString helpText() const;
     [[nodiscard]] QString popoverTitle() const;
-    [[nodiscard]] bool hasHealthReport() const;
+    [[nodiscard]] bool hasHealthReport() const { return m_deps.healthReport().has_value(); }
     [[nodiscard]] QString healthTitle() const;
     [[nodiscard]] QString healthLevel() const;
 
-    Q_INVOKABLE void resetSession();
-    Q_INVOKABLE void openLibraryHealth();
+    Q_INVOKABLE void resetSession() { m_deps.resetSession(); }
+    Q_INVOKABLE void openLibraryHealth() { m_deps.openLibraryHealth(); }
 
 signals:
-    void inputsChanged();
     void changed();
 
 private:
-    QPointer<AppState> m_appState;
-    QList<QMetaObject::Connection> m_connections;
+    Dependencies m_deps;
 };

@@ -7,37 +7,13 @@
 #include <QDir>
 
 WelcomeViewModel::WelcomeViewModel(QObject *parent)
-    : QObject(parent), volumeRoots(WelcomeCopy::defaultVolumeRoots()), home(QDir::homePath())
+    : AppStateModel(parent), volumeRoots(WelcomeCopy::defaultVolumeRoots()), home(QDir::homePath())
 {
 }
 
-void WelcomeViewModel::setAppState(AppState *appState)
+void WelcomeViewModel::watchInputs(AppState *s, BridgeSetupRunner *r)
 {
-    if (appState == m_appState)
-        return;
-    m_appState = appState;
-    connectInputs();
-    emit inputsChanged();
-}
-
-void WelcomeViewModel::setRunner(BridgeSetupRunner *runner)
-{
-    if (runner == m_runner)
-        return;
-    m_runner = runner;
-    connectInputs();
-    emit inputsChanged();
-}
-
-void WelcomeViewModel::connectInputs()
-{
-    for (const auto &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    auto watch = [this](const auto *sender, auto signal) {
-        m_connections << connect(sender, signal, this, &WelcomeViewModel::changed);
-    };
-    if (AppState *s = m_appState) {
+    if (s) {
         watch(s, &AppState::bridgeReadinessChanged);
         watch(s, &AppState::isRefreshingLibraryChanged);
         watch(s, &AppState::isApplyingChanged);
@@ -48,12 +24,16 @@ void WelcomeViewModel::connectInputs()
         watch(s->settings(), &AppSettings::dbPathChanged);
         watch(s->settings(), &AppSettings::bridgeDirChanged);
     }
-    if (BridgeSetupRunner *r = m_runner) {
+    if (r) {
         watch(r, &BridgeSetupRunner::isRunningChanged);
         watch(r, &BridgeSetupRunner::lastExitStatusChanged);
         watch(r, &BridgeSetupRunner::completedRunsChanged);
-        m_connections << connect(r, &BridgeSetupRunner::logChanged, this, &WelcomeViewModel::setupLogChanged);
+        watch(r, &BridgeSetupRunner::logChanged, this, &WelcomeViewModel::setupLogChanged);
     }
+}
+
+void WelcomeViewModel::inputsReplaced()
+{
     emit changed();
     emit setupLogChanged();
 }

@@ -1,35 +1,25 @@
 #pragma once
 
+#include "AppStateModel.h"
 #include "WelcomeModel.h"
 #include "WelcomeScreenState.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
-class AppState;
-class BridgeSetupRunner;
-
 // Connects the welcome screen to the application: gathers the model's inputs
 // on every change (and after every finished set-up run, since the bridge's
 // files may have appeared) and carries out the screen's five actions.
-class WelcomeViewModel : public QObject
+class WelcomeViewModel : public AppStateModel
 {
     Q_OBJECT
-    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY inputsChanged)
-    Q_PROPERTY(BridgeSetupRunner *runner READ runner WRITE setRunner NOTIFY inputsChanged)
     Q_PROPERTY(QVariantMap state READ state NOTIFY changed)
     Q_PROPERTY(QString setupLog READ setupLog NOTIFY setupLogChanged)
 
 public:
     explicit WelcomeViewModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppState *appState() const { return m_appState; }
-    void setAppState(AppState *appState);
-    [[nodiscard]] BridgeSetupRunner *runner() const { return m_runner; }
-    void setRunner(BridgeSetupRunner *runner);
     // Where drives are mounted and the home folder; tests choose them.
     QStringList volumeRoots;
     QString home;
@@ -51,14 +41,9 @@ public:
     Q_INVOKABLE void markShown();
 
 signals:
-    void inputsChanged();
-    void changed();
     void setupLogChanged();
 
-private:
-    void connectInputs();
-
-    QPointer<AppState> m_appState;
-    QPointer<BridgeSetupRunner> m_runner;
-    QList<QMetaObject::Connection> m_connections;
+protected:
+    void watchInputs(AppState *appState, BridgeSetupRunner *runner) override;
+    void inputsReplaced() override;
 };

@@ -1,18 +1,10 @@
 #include "RelayManager.h"
 
-#include "AppDefaults.h"
 #include "AppSettings.h"
-#include "AppState.h"
 #include "DiagnosticsLog.h"
-#include "TelemetryService.h"
 #include "UserAgentNetworkAccess.h"
 
 #include <QNetworkAccessManager>
-#include <QStandardPaths>
-#include <QSysInfo>
-#include <QThreadPool>
-
-RelayManager::RelayManager(AppState *appState) : RelayManager(applicationDependencies(appState), appState) {}
 
 RelayManager::RelayManager(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_deps(std::move(dependencies))
@@ -42,34 +34,6 @@ RelayManager::RelayManager(Dependencies dependencies, QObject *parent)
 
 // The tasks hold the manager weakly and end when they find it gone.
 RelayManager::~RelayManager() = default;
-
-RelayManager::Dependencies RelayManager::applicationDependencies(AppState *appState)
-{
-    Dependencies d;
-    d.settings = appState->settings();
-    d.baseURL = QUrl(QStringLiteral("https://") + apiHost());
-    d.transport = RelayNetwork::transport(new UserAgentNetworkAccess(appState));
-    d.runTool = RelayTool::runner();
-    d.services = std::make_shared<SystemdServiceManager>(TunnelSetup::unitName(), d.runTool);
-    d.clock = RelayClock::system();
-    d.dataFolder = appState->dataFolder();
-    d.unitPath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                 + QStringLiteral("/systemd/user/") + TunnelSetup::unitName();
-    // The cache folder is the user's own, unlike the shared temporary folder.
-    d.tunnelLogPath = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-                      + QStringLiteral("/Tavrin/tavrin-relay.log");
-    const QString host = QSysInfo::machineHostName();
-    d.machineName = host.isEmpty() ? QStringLiteral("Computer") : host;
-    d.environment = QProcessEnvironment::systemEnvironment();
-    d.diagnostics = &DiagnosticsLog::shared();
-    d.countActivation = [appState = QPointer<AppState>(appState)] {
-        if (appState)
-            appState->telemetry()->record(TelemetryEvent::remoteEnable);
-    };
-    // It waits for systemctl: off the main thread.
-    d.removeLegacyAgent = [] { QThreadPool::globalInstance()->start([] { removeLegacyRelayAgent(); }); };
-    return d;
-}
 
 // MARK: state
 

@@ -24,7 +24,6 @@
 #include <optional>
 
 class AppSettings;
-class AppState;
 class DiagnosticsLog;
 class QNetworkAccessManager;
 
@@ -81,12 +80,8 @@ public:
     static constexpr int agentUnloadTests = 15;
     static constexpr int eventDetailLength = 80;
 
-    // The application's relay, with the main model's settings.
-    explicit RelayManager(AppState *appState);
     explicit RelayManager(Dependencies dependencies, QObject *parent = nullptr);
     ~RelayManager() override;
-
-    [[nodiscard]] static Dependencies applicationDependencies(AppState *appState);
 
     // MARK: state
     [[nodiscard]] const Status &status() const { return m_status; }

@@ -1,30 +1,7 @@
 #include "TelemetryCopy.h"
 
 namespace TelemetryCopy {
-QString promptTitle() { return QStringLiteral("Share Anonymous Usage Stats?"); }
-QString promptBody()
-{
-    return QStringLiteral("Once a day Tavrin sends only counters, such as \u201c42 cards swiped\u201d, with the app "
-                          "version and the system. Never titles, artists or anything else from your library.");
-}
-QString share() { return QStringLiteral("Share"); }
-QString dontShare() { return QStringLiteral("Don\u2019t Share"); }
-QString decideLater() { return QStringLiteral("Decide Later"); }
-QString changeAnytime() { return QStringLiteral("You can change this anytime in Settings."); }
-QString chooseHint() { return QStringLiteral("Choose \u201cShare\u201d or \u201cDon\u2019t Share\u201d, or decide later."); }
-QString settingsTitle() { return QStringLiteral("Anonymous Usage Stats"); }
-QString settingsExplanation()
-{
-    return QStringLiteral("The stats show which features get used. Only daily counters, the app version and the "
-                          "system are sent, plus a random identifier for this installation: nothing from your "
-                          "library and no device identifier. This computer also counts what you do on your iPhone "
-                          "or iPad.");
-}
-QString undecided() { return QStringLiteral("Not decided yet. Nothing is counted or sent until you agree."); }
-QString off() { return QStringLiteral("Off. Nothing is counted or sent."); }
-QString whatGetsSent() { return QStringLiteral("What Gets Sent?"); }
-QString nothingToday() { return QStringLiteral("Nothing counted yet today."); }
-QString statsOff() { return QStringLiteral("Stats are off. Nothing to send."); }
+TAVRIN_TELEMETRY_TEXTS(TAVRIN_COPY_DEFINE)
 
 QString label(TelemetryEvent event)
 {

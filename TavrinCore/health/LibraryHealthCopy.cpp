@@ -29,12 +29,7 @@ QString capitalizedWords(const QString &text)
 
 } // namespace
 
-QString title() { return QStringLiteral("Library Health"); }
-QString analyzing() { return QStringLiteral("Analyzing library…"); }
-QString emptyTitle() { return QStringLiteral("No Tracks Yet"); }
-QString emptyMessage() { return QStringLiteral("The analysis shows up here once your rekordbox library is loaded."); }
-QString biggestGapsTitle() { return QStringLiteral("Biggest Gaps"); }
-QString allGoodMessage() { return QStringLiteral("All in good shape. Nothing to do here."); }
+TAVRIN_LIBRARY_HEALTH_TEXTS(TAVRIN_COPY_DEFINE)
 QString myTagsOffNote()
 {
     return QStringLiteral(

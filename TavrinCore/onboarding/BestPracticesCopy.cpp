@@ -50,8 +50,7 @@ bool isMissingOf(const HealthMetric &metric, const QList<MissingField> &fields)
 
 } // namespace
 
-QString title() { return QStringLiteral("Best Practices"); }
-QString lead() { return QStringLiteral("Four areas, in the order that pays off most."); }
+TAVRIN_BEST_PRACTICES_TEXTS(TAVRIN_COPY_DEFINE)
 
 QString myTagsOptionalText()
 {
@@ -199,7 +198,6 @@ std::optional<QString> statusText(const Status &status)
     }
     return std::nullopt;
 }
-
 
 size_t qHash(const Check &check, size_t seed) noexcept
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CopyTable.h"
 #include "health/HealthFinding.h"
 #include "health/HealthReport.h"
 #include "model/MissingField.h"
@@ -60,8 +61,12 @@ struct Status {
 
 inline constexpr double gapThreshold = 0.05;
 
-[[nodiscard]] QString title();
-[[nodiscard]] QString lead();
+// The guide's constant texts, one row each: BestPracticesCopy::title() in C++,
+// BestPracticesCopy.title in the views.
+#define TAVRIN_BEST_PRACTICES_TEXTS(X) \
+    X(title, "Best Practices") \
+    X(lead, "Four areas, in the order that pays off most.")
+TAVRIN_BEST_PRACTICES_TEXTS(TAVRIN_COPY_DECLARE)
 [[nodiscard]] const QList<Section> &sections();
 [[nodiscard]] QString myTagsOptionalText();
 

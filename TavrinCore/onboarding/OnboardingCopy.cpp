@@ -45,9 +45,7 @@ QString progress(OnboardingStep step)
          + QString::number(allOnboardingSteps().size());
 }
 
-QString skipStep() { return QStringLiteral("Skip"); }
-QString skipAll() { return QStringLiteral("Close Assistant"); }
-QString back() { return QStringLiteral("Back"); }
+TAVRIN_ONBOARDING_TEXTS(TAVRIN_COPY_DEFINE)
 QString next() { return QStringLiteral("Next"); }
 QString finish() { return QStringLiteral("Let’s Go"); }
 
@@ -72,24 +70,11 @@ QString confirm(int count)
     return QStringLiteral("Queue ") + QString::number(count) + QStringLiteral(" Changes");
 }
 
-QString leaveForTagManagerTitle() { return QStringLiteral("Queue Your Selection First?"); }
-
 QString leaveForTagManagerMessage(int count)
 {
     const QString head = count == 1 ? QStringLiteral("1 selected change isn’t")
                                     : QString::number(count) + QStringLiteral(" selected changes aren’t");
     return head + QStringLiteral(" queued yet. The assistant closes when the tag manager opens.");
-}
-
-QString leaveForTagManagerConfirm() { return QStringLiteral("Queue and Continue"); }
-QString leaveForTagManagerDiscard() { return QStringLiteral("Discard"); }
-QString leaveForTagManagerCancel() { return QStringLiteral("Cancel"); }
-
-QString welcomeLead()
-{
-    return QStringLiteral("Tavrin reads your rekordbox library and collects every edit in its own Change List first. "
-                          "The rekordbox database is only touched when you choose “Apply”. Before that, Tavrin always "
-                          "makes a backup, and every apply can be undone.");
 }
 
 const QList<WelcomeCard> &welcomeCards()
@@ -103,13 +88,6 @@ const QList<WelcomeCard> &welcomeCards()
          QStringLiteral("Only while rekordbox is closed. Backup first, and every apply can be undone.")},
     };
     return cards;
-}
-
-QString analysisRunning() { return QStringLiteral("Analyzing Library…"); }
-
-QString analysisRunningDetail()
-{
-    return QStringLiteral("Required fields, organization and polish. The analysis runs locally on your computer.");
 }
 
 QString analysisDone(const HealthReport &report)
@@ -126,16 +104,6 @@ QString analysisDoneDetail(const HealthReport &report)
         return QStringLiteral("No findings.");
     return plural(scored, QStringLiteral("1 finding across three areas."), QStringLiteral(" findings across three areas."));
 }
-
-QString analysisNoLibrary() { return QStringLiteral("No Library Loaded Yet"); }
-
-QString analysisNoLibraryDetail()
-{
-    return QStringLiteral("The analysis shows up once Tavrin has loaded your rekordbox library. You can reopen the "
-                          "assistant later from the Help menu.");
-}
-
-QString libraryLeversTitle() { return QStringLiteral("Your Three Biggest Gaps"); }
 
 QString libraryLead(HealthLevel level)
 {
@@ -160,13 +128,6 @@ QString leverDetail(const HealthFinding &finding)
         finding.applicableCount < 1 ? 0.0 : double(finding.affectedCount) / double(finding.applicableCount);
     return tracks + QStringLiteral(" · ") + LibraryHealthCopy::percent(share) + QStringLiteral(" · ")
          + LibraryHealthCopy::findingWeight(finding);
-}
-
-QString libraryNoLevers() { return QStringLiteral("No gaps. Nothing to do here."); }
-
-QString libraryFootnote()
-{
-    return QStringLiteral("You’ll find every finding with “Fix Now” anytime under Library → Library Health.");
 }
 
 QString tagsLead(OnboardingSituation situation)
@@ -201,10 +162,6 @@ QList<QString> gapLines(const OnboardingPlanner::Gaps &gaps)
     return lines;
 }
 
-QString noGaps() { return QStringLiteral("All four roles of the recommendation are covered."); }
-QString styleHint() { return QStringLiteral("STYLE suggestions come from the most common genres in your library."); }
-QString manageTagsLinkAccessibility() { return QStringLiteral("Manage My Tags to delete or reorder tags"); }
-
 QString unplaced(const QList<QString> &names)
 {
     return QStringLiteral("No free category for ") + joined(names)
@@ -215,12 +172,6 @@ QString applied(int count)
 {
     return plural(count, QStringLiteral("1 change is in the Change List."),
                   QStringLiteral(" changes are in the Change List."));
-}
-
-QString journalHint()
-{
-    return QStringLiteral("Confirming doesn’t write anything to rekordbox: the changes go into the Change List (Review "
-                          "tab) and only reach the database when you apply. New tags work in the deck right away.");
 }
 
 QString title(OnboardingTemplate value)
@@ -256,32 +207,8 @@ QString systemImage(OnboardingTemplate value)
     return {};
 }
 
-QString myTagsOffHint()
-{
-    return QStringLiteral("My Tags are currently off. If you confirm a template, Tavrin turns them back on.");
-}
-
-QString noMyTagsTitle() { return QStringLiteral("Tavrin Without My Tags"); }
-
-QString noMyTagsText()
-{
-    return QStringLiteral("My Tags disappear from cards, filters, suggestions and the Library Health score. Your score "
-                          "won’t drop because of it. Tavrin deletes nothing: existing tags in rekordbox and pending "
-                          "changes stay untouched.");
-}
-
-QString noMyTagsReversible() { return QStringLiteral("Turn them back on anytime in Settings (General → Use My Tags)."); }
-QString noMyTagsDone() { return QStringLiteral("My Tags are off."); }
 QString noMyTagsConfirm() { return QStringLiteral("Continue Without My Tags"); }
 QString myTagsReenable() { return QStringLiteral("Use My Tags Again"); }
-
-QString customHint()
-{
-    return QStringLiteral("In the tag manager you can freely name categories and create tags. Open it anytime via "
-                          "Library → Manage My Tags.");
-}
-
-QString openTagManager() { return QStringLiteral("Open Tag Manager"); }
 
 QString groupTitle(const QString &current, const std::optional<QString> &target)
 {
@@ -298,11 +225,8 @@ QString consent(const QString &renameFrom, const QString &to)
     return QStringLiteral("Rename ") + old + QStringLiteral(" to “") + to + QStringLiteral("”");
 }
 
-QString existingTags() { return QStringLiteral("Existing"); }
 QString suggestedTags() { return QStringLiteral("Suggestions"); }
 QString ownTags() { return QStringLiteral("Your Tags"); }
-QString renameTag() { return QStringLiteral("Rename"); }
-QString discardTagRename() { return QStringLiteral("Discard Rename"); }
 QString existingTagHelp() { return QStringLiteral("Double-click to rename"); }
 
 QString renamedTagHelp(const QString &from)
@@ -335,9 +259,5 @@ QString alreadyPresent(const QList<QString> &names)
 }
 
 QString addCustomTag() { return QStringLiteral("Custom Tag"); }
-QString addCustomTagPlaceholder() { return QStringLiteral("Custom tag…"); }
-QString addCustomTagButton() { return QStringLiteral("Add"); }
-QString manageTagsLinkLead() { return QStringLiteral("Delete or reorder tags:"); }
-QString manageTagsLinkAction() { return QStringLiteral("Manage My Tags"); }
 
 } // namespace OnboardingCopy

@@ -2,20 +2,7 @@
 
 namespace RemoteAccessCopy {
 
-QString sectionTitle() { return QStringLiteral("Remote Access"); }
-QString explanation()
-{
-    return QStringLiteral("Paired iPhones and iPads keep working when they leave your Wi\u2011Fi. Tavrin connects "
-                          "through Tavrin Server over an encrypted tunnel, and only devices you paired on your home "
-                          "Wi\u2011Fi get in. Your computer has to be awake with Tavrin open.");
-}
-QString turnOnExplanation()
-{
-    return QStringLiteral("Turn it on and paired iPhones and iPads keep working when they leave your Wi\u2011Fi. "
-                          "Tavrin connects through Tavrin Server over an encrypted tunnel, and only devices you paired "
-                          "on your home Wi\u2011Fi get in.");
-}
-QString changeOnMac() { return QStringLiteral("Change it on your computer: Settings \u2192 iPhone & iPad."); }
+TAVRIN_REMOTE_ACCESS_TEXTS(TAVRIN_COPY_DEFINE)
 
 QString badge(std::optional<RemoteAccessState> state)
 {

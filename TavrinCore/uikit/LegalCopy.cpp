@@ -4,11 +4,7 @@
 
 namespace LegalCopy {
 
-QString disclaimer()
-{
-    return QStringLiteral("Tavrin is an independent app. It is not made, endorsed or supported by "
-                          "AlphaTheta Corporation or Pioneer DJ.");
-}
+TAVRIN_LEGAL_TEXTS(TAVRIN_COPY_DEFINE)
 
 QUrl termsURL()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CopyTable.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -9,7 +11,12 @@
 // The legal texts of the about box and the Legal Notices window.
 namespace LegalCopy {
 
-[[nodiscard]] QString disclaimer();
+// The legal constant texts, one row each: LegalCopy::disclaimer() in C++,
+// LegalCopy.disclaimer in the views.
+#define TAVRIN_LEGAL_TEXTS(X) \
+    X(disclaimer, "Tavrin is an independent app. It is not made, endorsed or supported by " \
+                  "AlphaTheta Corporation or Pioneer DJ.")
+TAVRIN_LEGAL_TEXTS(TAVRIN_COPY_DECLARE)
 [[nodiscard]] QUrl termsURL();  // https://tavrin.com/terms
 // (title, text) in order: Independent App, Trademarks, Your Library, Terms.
 [[nodiscard]] const QList<std::pair<QString, QString>> &sections();

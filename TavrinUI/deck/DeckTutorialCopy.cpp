@@ -2,19 +2,7 @@
 
 namespace DeckTutorialCopy {
 
-const QString title = QStringLiteral("How the Deck Works");
-const QString skip = QStringLiteral("Skip");
-const QString back = QStringLiteral("Back");
-const QString next = QStringLiteral("Next");
-const QString startTagging = QStringLiteral("Start Tagging");
-const QString sortOutNeedsNewerMac =
-    QStringLiteral("Sorting out needs a newer Tavrin on your computer. Until then, left means Later.");
-const QString backupFirst = QStringLiteral("Backup first");
-const QString keepStamp = QStringLiteral("KEEP");
-const QString sortOutStamp = QStringLiteral("SORT OUT");
-const QString laterStamp = QStringLiteral("LATER");
-const QString placeholderTitle = QStringLiteral("Your First Track");
-const QString placeholderArtist = QStringLiteral("Artist");
+TAVRIN_DECK_TUTORIAL_TEXTS(TAVRIN_COPY_DEFINE)
 
 QString stepTitle(DeckTutorialStep step)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CopyTable.h"
 #include "DeckTutorialPlatform.h"
 #include "DeckTutorialStep.h"
 
@@ -9,18 +10,22 @@
 // platform, the demo card's labels. Pure; numbers are plain digits.
 namespace DeckTutorialCopy {
 
-extern const QString title;
-extern const QString skip;
-extern const QString back;
-extern const QString next;
-extern const QString startTagging;
-extern const QString sortOutNeedsNewerMac;
-extern const QString backupFirst;
-extern const QString keepStamp;
-extern const QString sortOutStamp;
-extern const QString laterStamp;
-extern const QString placeholderTitle;
-extern const QString placeholderArtist;
+// The tutorial's constant texts, one row each: DeckTutorialCopy::skip() in C++,
+// DeckTutorialCopy.skip in the views.
+#define TAVRIN_DECK_TUTORIAL_TEXTS(X) \
+    X(title, "How the Deck Works") \
+    X(skip, "Skip") \
+    X(back, "Back") \
+    X(next, "Next") \
+    X(startTagging, "Start Tagging") \
+    X(sortOutNeedsNewerMac, "Sorting out needs a newer Tavrin on your computer. Until then, left means Later.") \
+    X(backupFirst, "Backup first") \
+    X(keepStamp, "KEEP") \
+    X(sortOutStamp, "SORT OUT") \
+    X(laterStamp, "LATER") \
+    X(placeholderTitle, "Your First Track") \
+    X(placeholderArtist, "Artist")
+TAVRIN_DECK_TUTORIAL_TEXTS(TAVRIN_COPY_DECLARE)
 
 [[nodiscard]] QString stepTitle(DeckTutorialStep step);
 [[nodiscard]] QString stepBody(DeckTutorialStep step, DeckTutorialPlatform platform);

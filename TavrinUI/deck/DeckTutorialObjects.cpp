@@ -72,27 +72,14 @@ QString DeckTutorialObject::demoTitle(const QString &title) const
 {
     // Spaces and line ends at both ends go.
     const QString t = title.trimmed();
-    return t.isEmpty() ? DeckTutorialCopy::placeholderTitle : t;
+    return t.isEmpty() ? DeckTutorialCopy::placeholderTitle() : t;
 }
 
 QString DeckTutorialObject::demoArtist(const QString &artist) const
 {
     const QString a = artist.trimmed();
-    return a.isEmpty() ? DeckTutorialCopy::placeholderArtist : a;
+    return a.isEmpty() ? DeckTutorialCopy::placeholderArtist() : a;
 }
-
-QString DeckTutorialCopyObject::title() const { return DeckTutorialCopy::title; }
-QString DeckTutorialCopyObject::skip() const { return DeckTutorialCopy::skip; }
-QString DeckTutorialCopyObject::back() const { return DeckTutorialCopy::back; }
-QString DeckTutorialCopyObject::next() const { return DeckTutorialCopy::next; }
-QString DeckTutorialCopyObject::startTagging() const { return DeckTutorialCopy::startTagging; }
-QString DeckTutorialCopyObject::sortOutNeedsNewerMac() const { return DeckTutorialCopy::sortOutNeedsNewerMac; }
-QString DeckTutorialCopyObject::backupFirst() const { return DeckTutorialCopy::backupFirst; }
-QString DeckTutorialCopyObject::keepStamp() const { return DeckTutorialCopy::keepStamp; }
-QString DeckTutorialCopyObject::sortOutStamp() const { return DeckTutorialCopy::sortOutStamp; }
-QString DeckTutorialCopyObject::laterStamp() const { return DeckTutorialCopy::laterStamp; }
-QString DeckTutorialCopyObject::placeholderTitle() const { return DeckTutorialCopy::placeholderTitle; }
-QString DeckTutorialCopyObject::placeholderArtist() const { return DeckTutorialCopy::placeholderArtist; }
 
 QString DeckTutorialCopyObject::stepTitle(int step) const
 {
@@ -110,7 +97,7 @@ QString DeckTutorialCopyObject::stepBody(int step, int platform) const
 QString DeckTutorialCopyObject::shownBody(int step, int platform, bool sortOutAvailable) const
 {
     if (step == DeckTutorialSteps::rawValue(DeckTutorialStep::sortOut) && !sortOutAvailable)
-        return DeckTutorialCopy::sortOutNeedsNewerMac;
+        return DeckTutorialCopy::sortOutNeedsNewerMac();
     return stepBody(step, platform);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CopyProperties.h"
+#include "DeckTutorialCopy.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -44,33 +47,9 @@ class DeckTutorialCopyObject : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT(DeckTutorialCopy)
     QML_SINGLETON
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString skip READ skip CONSTANT)
-    Q_PROPERTY(QString back READ back CONSTANT)
-    Q_PROPERTY(QString next READ next CONSTANT)
-    Q_PROPERTY(QString startTagging READ startTagging CONSTANT)
-    Q_PROPERTY(QString sortOutNeedsNewerMac READ sortOutNeedsNewerMac CONSTANT)
-    Q_PROPERTY(QString backupFirst READ backupFirst CONSTANT)
-    Q_PROPERTY(QString keepStamp READ keepStamp CONSTANT)
-    Q_PROPERTY(QString sortOutStamp READ sortOutStamp CONSTANT)
-    Q_PROPERTY(QString laterStamp READ laterStamp CONSTANT)
-    Q_PROPERTY(QString placeholderTitle READ placeholderTitle CONSTANT)
-    Q_PROPERTY(QString placeholderArtist READ placeholderArtist CONSTANT)
+    TAVRIN_DECK_TUTORIAL_TEXTS(TAVRIN_COPY_PROPERTY)
 public:
     using QObject::QObject;
-
-    [[nodiscard]] QString title() const;
-    [[nodiscard]] QString skip() const;
-    [[nodiscard]] QString back() const;
-    [[nodiscard]] QString next() const;
-    [[nodiscard]] QString startTagging() const;
-    [[nodiscard]] QString sortOutNeedsNewerMac() const;
-    [[nodiscard]] QString backupFirst() const;
-    [[nodiscard]] QString keepStamp() const;
-    [[nodiscard]] QString sortOutStamp() const;
-    [[nodiscard]] QString laterStamp() const;
-    [[nodiscard]] QString placeholderTitle() const;
-    [[nodiscard]] QString placeholderArtist() const;
 
     // Unknown steps and platforms give empty texts.
     Q_INVOKABLE QString stepTitle(int step) const;

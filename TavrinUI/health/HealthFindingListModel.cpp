@@ -57,24 +57,12 @@ void HealthFindingListModel::setFindings(const QList<HealthFinding> &findings, c
     for (qsizetype i = 0; i < findings.size(); ++i)
         rows.append(row(findings.at(i), report, ranked ? int(i) + 1 : 0));
     m_findings = findings;
-    if (rows == m_rows)
-        return;
-    const bool countChanges = rows.size() != m_rows.size();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (countChanges)
-        emit countChanged();
-}
-
-int HealthFindingListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
+    replaceRows(m_rows, std::move(rows));
 }
 
 QVariant HealthFindingListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const Row &r = m_rows.at(index.row());
     switch (role) {

@@ -3,18 +3,16 @@
 #include "health/HealthFinding.h"
 #include "health/HealthReport.h"
 
-#include <QAbstractListModel>
-#include <QtQml/qqmlregistration.h>
+#include "RowListModel.h"
 
 // One finding list of the health panel: the top recommendations (ranked,
 // prominent) or a pillar's findings. Every text and symbol comes from
 // LibraryHealthCopy; which parts a row shows is decided here, not in QML.
-class HealthFindingListModel : public QAbstractListModel
+class HealthFindingListModel : public RowListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by LibraryHealthViewModel.")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         FindingIdRole = Qt::UserRole + 1,
@@ -36,14 +34,12 @@ public:
 
     static constexpr int maxVariantLines = 3;
 
-    explicit HealthFindingListModel(QObject *parent = nullptr) : QAbstractListModel(parent) {}
+    explicit HealthFindingListModel(QObject *parent = nullptr) : RowListModel(parent) {}
 
     // Rows of `findings`, ranked from 1 when `ranked`; prominent rows are the ranked ones.
     void setFindings(const QList<HealthFinding> &findings, const HealthReport &report, bool ranked);
     [[nodiscard]] const QList<HealthFinding> &findings() const { return m_findings; }
-    [[nodiscard]] int count() const { return int(m_rows.size()); }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -66,10 +62,9 @@ public:
     [[nodiscard]] static Row row(const HealthFinding &finding, const HealthReport &report, int rank);
     [[nodiscard]] const QList<Row> &rows() const { return m_rows; }
 
-signals:
-    void countChanged();
-
 private:
+    [[nodiscard]] int rowTotal() const override { return int(m_rows.size()); }
+
     QList<HealthFinding> m_findings;
     QList<Row> m_rows;
 };

@@ -24,34 +24,17 @@ void HealthPillarListModel::setReport(const HealthReport &report)
     rows.reserve(report.pillars.size());
     for (const HealthPillarScore &pillar : report.pillars)
         rows.append(row(pillar, report));
-    setRows(std::move(rows));
+    replaceRows(m_rows, std::move(rows));
 }
 
 void HealthPillarListModel::clear()
 {
-    setRows({});
-}
-
-void HealthPillarListModel::setRows(QList<Row> rows)
-{
-    if (rows == m_rows)
-        return;
-    const bool countChanges = rows.size() != m_rows.size();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (countChanges)
-        emit countChanged();
-}
-
-int HealthPillarListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
+    replaceRows(m_rows, {});
 }
 
 QVariant HealthPillarListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const Row &r = m_rows.at(index.row());
     switch (role) {

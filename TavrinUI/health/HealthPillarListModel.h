@@ -3,16 +3,14 @@
 #include "health/HealthPillarScore.h"
 #include "health/HealthReport.h"
 
-#include <QAbstractListModel>
-#include <QtQml/qqmlregistration.h>
+#include "RowListModel.h"
 
 // The pillar cards of the health panel, in the report's order.
-class HealthPillarListModel : public QAbstractListModel
+class HealthPillarListModel : public RowListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by LibraryHealthViewModel.")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         PillarIdRole = Qt::UserRole + 1,
@@ -38,22 +36,18 @@ public:
         bool operator==(const Row &) const = default;
     };
 
-    explicit HealthPillarListModel(QObject *parent = nullptr) : QAbstractListModel(parent) {}
+    explicit HealthPillarListModel(QObject *parent = nullptr) : RowListModel(parent) {}
 
     void setReport(const HealthReport &report);
     void clear();
-    [[nodiscard]] int count() const { return int(m_rows.size()); }
     [[nodiscard]] const QList<Row> &rows() const { return m_rows; }
     [[nodiscard]] static Row row(const HealthPillarScore &pillar, const HealthReport &report);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-signals:
-    void countChanged();
-
 private:
-    void setRows(QList<Row> rows);
+    [[nodiscard]] int rowTotal() const override { return int(m_rows.size()); }
+
     QList<Row> m_rows;
 };

@@ -3,11 +3,6 @@
 #include "HelpLinks.h"
 #include "LegalCopy.h"
 
-QString LegalCopyObject::disclaimer() const
-{
-    return LegalCopy::disclaimer();
-}
-
 QUrl LegalCopyObject::termsURL() const
 {
     return LegalCopy::termsURL();

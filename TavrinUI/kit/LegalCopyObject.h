@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CopyProperties.h"
+#include "LegalCopy.h"
+
 #include <QObject>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -11,13 +14,12 @@ class LegalCopyObject : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT(LegalCopy)
     QML_SINGLETON
-    Q_PROPERTY(QString disclaimer READ disclaimer CONSTANT)
+    TAVRIN_LEGAL_TEXTS(TAVRIN_COPY_PROPERTY)
     Q_PROPERTY(QUrl termsURL READ termsURL CONSTANT)
     Q_PROPERTY(QString noticesText READ noticesText CONSTANT)
     Q_PROPERTY(QString document READ document CONSTANT)
 public:
     using QObject::QObject;
-    QString disclaimer() const;
     QUrl termsURL() const;
     QString noticesText() const;
     QString document() const;

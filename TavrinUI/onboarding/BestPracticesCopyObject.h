@@ -1,5 +1,8 @@
 #pragma once
 
+#include "BestPracticesCopy.h"
+#include "CopyProperties.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -10,10 +13,7 @@ class BestPracticesCopyObject : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT(BestPracticesCopy)
     QML_SINGLETON
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString lead READ lead CONSTANT)
+    TAVRIN_BEST_PRACTICES_TEXTS(TAVRIN_COPY_PROPERTY)
 public:
     using QObject::QObject;
-    [[nodiscard]] QString title() const;
-    [[nodiscard]] QString lead() const;
 };

@@ -3,10 +3,6 @@
 #include "PairingCopy.h"
 #include "RemoteAccessCopy.h"
 
-QString RemoteAccessCopyObject::sectionTitle() { return RemoteAccessCopy::sectionTitle(); }
-QString RemoteAccessCopyObject::explanation() { return RemoteAccessCopy::explanation(); }
-QString RemoteAccessCopyObject::turnOnExplanation() { return RemoteAccessCopy::turnOnExplanation(); }
-QString RemoteAccessCopyObject::changeOnMac() { return RemoteAccessCopy::changeOnMac(); }
 QUrl RemoteAccessCopyObject::privacyURL() { return PairingCopy::privacyURL(); }
 QString RemoteAccessCopyObject::privacyPolicy() { return PairingCopy::privacyPolicy(); }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CopyProperties.h"
+#include "RemoteAccessCopy.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -12,19 +15,11 @@ class RemoteAccessCopyObject : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT(RemoteAccessCopy)
     QML_SINGLETON
-    Q_PROPERTY(QString sectionTitle READ sectionTitle CONSTANT)
-    Q_PROPERTY(QString explanation READ explanation CONSTANT)
-    Q_PROPERTY(QString turnOnExplanation READ turnOnExplanation CONSTANT)
-    Q_PROPERTY(QString changeOnMac READ changeOnMac CONSTANT)
+    TAVRIN_REMOTE_ACCESS_TEXTS(TAVRIN_COPY_PROPERTY)
     Q_PROPERTY(QUrl privacyURL READ privacyURL CONSTANT)
     Q_PROPERTY(QString privacyPolicy READ privacyPolicy CONSTANT)
 public:
     using QObject::QObject;
-
-    static QString sectionTitle();
-    static QString explanation();
-    static QString turnOnExplanation();
-    static QString changeOnMac();
     static QUrl privacyURL();
     static QString privacyPolicy();
     Q_INVOKABLE static QString badge(const QString &state);

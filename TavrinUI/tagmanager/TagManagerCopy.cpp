@@ -4,33 +4,7 @@
 
 namespace TagManagerCopy {
 
-QString title() { return QStringLiteral("Manage My Tags"); }
-
-QString intro()
-{
-    return QStringLiteral("Changes go into the Change List and are only written to rekordbox when you apply. "
-                          "You can use new tags in the deck right away.");
-}
-
-QString emptyTitle() { return QStringLiteral("No My Tag Categories"); }
-
-QString emptyDetail()
-{
-    return QStringLiteral("rekordbox creates the four categories the first time you open the My Tag window. "
-                          "Then reload the library.");
-}
-
-QString disabledTitle() { return QStringLiteral("My Tags Are Off"); }
-
-QString disabledDetail()
-{
-    return QStringLiteral("Cards, filters, suggestions and Library Health don\u2019t show them right now. "
-                          "Your tags in rekordbox are unchanged.");
-}
-
-QString reenableButton() { return QStringLiteral("Use My Tags Again"); }
-QString deleteButton() { return QStringLiteral("Delete Tag"); }
-QString newTagPlaceholder() { return QStringLiteral("New tag"); }
+TAVRIN_TAG_MANAGER_TEXTS(TAVRIN_COPY_DEFINE)
 
 QString usageCount(qint64 n)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CopyTable.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -9,15 +11,22 @@ namespace TagManagerCopy {
 
 inline constexpr int tagLimit = 50;
 
-[[nodiscard]] QString title();
-[[nodiscard]] QString intro();
-[[nodiscard]] QString emptyTitle();
-[[nodiscard]] QString emptyDetail();
-[[nodiscard]] QString disabledTitle();
-[[nodiscard]] QString disabledDetail();
-[[nodiscard]] QString reenableButton();
-[[nodiscard]] QString deleteButton();
-[[nodiscard]] QString newTagPlaceholder();
+// The tag manager's constant texts, one row each: TagManagerCopy::title() in C++,
+// TagManagerCopy.title in the views.
+#define TAVRIN_TAG_MANAGER_TEXTS(X) \
+    X(title, "Manage My Tags") \
+    X(intro, "Changes go into the Change List and are only written to rekordbox when you apply. " \
+             "You can use new tags in the deck right away.") \
+    X(emptyTitle, "No My Tag Categories") \
+    X(emptyDetail, "rekordbox creates the four categories the first time you open the My Tag window. " \
+                   "Then reload the library.") \
+    X(disabledTitle, "My Tags Are Off") \
+    X(disabledDetail, "Cards, filters, suggestions and Library Health don\u2019t show them right now. " \
+                      "Your tags in rekordbox are unchanged.") \
+    X(reenableButton, "Use My Tags Again") \
+    X(deleteButton, "Delete Tag") \
+    X(newTagPlaceholder, "New tag")
+TAVRIN_TAG_MANAGER_TEXTS(TAVRIN_COPY_DECLARE)
 
 // n with en_US grouping ("1,284"), whatever the process locale.
 [[nodiscard]] QString usageCount(qint64 n);

@@ -6,15 +6,6 @@
 
 #include <QVariantMap>
 
-QString TagManagerCopyObject::title() const { return TagManagerCopy::title(); }
-QString TagManagerCopyObject::intro() const { return TagManagerCopy::intro(); }
-QString TagManagerCopyObject::emptyTitle() const { return TagManagerCopy::emptyTitle(); }
-QString TagManagerCopyObject::emptyDetail() const { return TagManagerCopy::emptyDetail(); }
-QString TagManagerCopyObject::disabledTitle() const { return TagManagerCopy::disabledTitle(); }
-QString TagManagerCopyObject::disabledDetail() const { return TagManagerCopy::disabledDetail(); }
-QString TagManagerCopyObject::reenableButton() const { return TagManagerCopy::reenableButton(); }
-QString TagManagerCopyObject::deleteButton() const { return TagManagerCopy::deleteButton(); }
-QString TagManagerCopyObject::newTagPlaceholder() const { return TagManagerCopy::newTagPlaceholder(); }
 QString TagManagerCopyObject::limitReached() const { return TagManagerCopy::limitReached(); }
 int TagManagerCopyObject::tagLimit() const { return TagManagerCopy::tagLimit; }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CopyProperties.h"
+#include "TagManagerCopy.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -13,29 +16,12 @@ class TagManagerCopyObject : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT(TagManagerCopy)
     QML_SINGLETON
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString intro READ intro CONSTANT)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
-    Q_PROPERTY(QString emptyDetail READ emptyDetail CONSTANT)
-    Q_PROPERTY(QString disabledTitle READ disabledTitle CONSTANT)
-    Q_PROPERTY(QString disabledDetail READ disabledDetail CONSTANT)
-    Q_PROPERTY(QString reenableButton READ reenableButton CONSTANT)
-    Q_PROPERTY(QString deleteButton READ deleteButton CONSTANT)
-    Q_PROPERTY(QString newTagPlaceholder READ newTagPlaceholder CONSTANT)
+    TAVRIN_TAG_MANAGER_TEXTS(TAVRIN_COPY_PROPERTY)
     Q_PROPERTY(QString limitReached READ limitReached CONSTANT)
     Q_PROPERTY(int tagLimit READ tagLimit CONSTANT)
 
 public:
     using QObject::QObject;
-    QString title() const;
-    QString intro() const;
-    QString emptyTitle() const;
-    QString emptyDetail() const;
-    QString disabledTitle() const;
-    QString disabledDetail() const;
-    QString reenableButton() const;
-    QString deleteButton() const;
-    QString newTagPlaceholder() const;
     QString limitReached() const;
     int tagLimit() const;
 

@@ -66,16 +66,9 @@ class TestAppState : public QObject
         auto fixture = std::make_unique<Fixture>();
         QDir().mkpath(fixture->data());
         fixture->defaults = std::make_unique<AppDefaults>(fixture->folder.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = fixture->defaults.get();
-        deps.dataFolder = fixture->data();
-        if (!bridge) {
-            bridge = BridgeClient::Options{};
-            bridge->executableDir = binDir;
-        }
-        deps.bridgeOptions = bridge;
-        deps.runningApplications = std::make_shared<NoApplications>();
-        deps.rekordboxApplicationFolders = QStringList{};
+        AppState::Dependencies deps = testhome::dependencies(fixture->defaults.get(), fixture->data(), binDir);
+        if (bridge)
+            deps.bridgeOptions = bridge;
         fixture->state = std::make_unique<AppState>(deps);
         return fixture;
     }

@@ -30,7 +30,6 @@ namespace {
 const QString binDir = QStringLiteral(TAVRIN_BIN_DIR);
 
 using appstatetest::databasePath;
-using appstatetest::NoApplications;
 
 // What the bridge reads from the database itself, by track id.
 QHash<QString, int> ratingsInDatabase(const QString &out)
@@ -137,31 +136,15 @@ private slots:
         QDir(data).removeRecursively();
         QDir().mkpath(data);
         m_defaults = std::make_unique<AppDefaults>(m_folder.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = m_defaults.get();
-        deps.dataFolder = data;
-        BridgeClient::Options bridge;
-        bridge.executableDir = binDir;
-        deps.bridgeOptions = bridge;
-        deps.runningApplications = std::make_shared<NoApplications>();
-        deps.rekordboxApplicationFolders = QStringList{};
+        AppState::Dependencies deps = appstatetest::demoDependencies(m_defaults.get(), data);
         deps.enrichmentSearch = [searches = m_searches](const Track &track) {
             ++*searches;
             EnrichmentResult r;
             r.trackID = track.id;
             return QtFuture::makeReadyFuture(r);
         };
-        m_state = std::make_unique<AppState>(deps);
-        m_state->settings()->setDbPath(databasePath());
-        m_state->settings()->setBridgeDir(binDir);
-        m_state->settings()->setWriteFileTags(false);
-        m_state->bootstrapLibrary();
-        QTRY_VERIFY_WITH_TIMEOUT(m_state->isStarted(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_state->hasRefreshTask(), 60000);
-        std::optional<AppState::RefreshResult> loaded;
-        m_state->reloadLibrary([&loaded](const AppState::RefreshResult &result) { loaded = result; });
-        QTRY_VERIFY_WITH_TIMEOUT(loaded.has_value(), 60000);
-        QVERIFY(loaded->has_value());
+        m_state = appstatetest::makeDemoState(deps);
+        QVERIFY(testhome::startAndLoad(*m_state));
     }
 
     void cleanup() { m_state.reset(); }

@@ -3,8 +3,7 @@
 // filter, and a reload keeps the deck in line with the new working copy.
 #include "EditsTestSupport.h"
 
-#include "AppDefaults.h"
-#include "AppState.h"
+#include "TestHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,48 +19,18 @@ class TestAppStateDeck : public QObject
 {
     Q_OBJECT
 
-    struct Model {
-        QTemporaryDir folder;
-        std::unique_ptr<AppDefaults> defaults;
-        std::unique_ptr<AppState> state;
-
-        QString data() const { return folder.filePath(QStringLiteral("data")); }
-
+    struct Model : testhome::Home {
         QStringList lines() const { return journalLines(data()); }
     };
-
-    static bool writeSnapshot(const QString &folder, const Snapshot &snapshot)
-    {
-        QFile file(folder + QStringLiteral("/snapshot.json"));
-        const QByteArray bytes = QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-    }
-
-    static void loadWorkingCopy(AppState &state)
-    {
-        QSignalSpy loaded(state.snapshotStore(), &SnapshotStore::loadFinished);
-        state.snapshotStore()->load();
-        QVERIFY(loaded.wait(10000));
-        QVERIFY(state.hasWorkingCopy());
-    }
 
     std::unique_ptr<Model> makeModel()
     {
         auto model = std::make_unique<Model>();
-        QDir().mkpath(model->data());
-        [&] { QVERIFY(writeSnapshot(model->data(), library())); }();
-        model->defaults = std::make_unique<AppDefaults>(model->folder.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = model->defaults.get();
-        deps.dataFolder = model->data();
-        BridgeClient::Options bridge;
-        bridge.executableDir = model->folder.filePath(QStringLiteral("no-bridge"));
-        deps.bridgeOptions = bridge;
-        deps.rekordboxApplicationFolders = QStringList{};
-        model->state = std::make_unique<AppState>(deps);
-        model->state->journal()->load();
-        loadWorkingCopy(*model->state);
-        model->state->rebuildQueue();
+        [&] { QVERIFY(testhome::writeSnapshot(model->data(), library())); }();
+        AppState &state = model->make();
+        state.journal()->load();
+        [&] { QVERIFY(testhome::loadWorkingCopy(state)); }();
+        state.rebuildQueue();
         return model;
     }
 
@@ -200,8 +169,8 @@ private slots:
         Snapshot smaller = library();
         smaller.generatedAt = QStringLiteral("2026-03-02T09:00:00Z");
         smaller.tracks.removeIf([](const Track &track) { return track.id == tid(5) || track.id == tid(6); });
-        QVERIFY(writeSnapshot(model->data(), smaller));
-        loadWorkingCopy(state);
+        QVERIFY(testhome::writeSnapshot(model->data(), smaller));
+        QVERIFY(testhome::loadWorkingCopy(state));
         state.reconcileDeckAfterReload();
         QVERIFY(!state.queueIDs().contains(tid(5)));
         QVERIFY(!state.deckIDs().contains(tid(5)));

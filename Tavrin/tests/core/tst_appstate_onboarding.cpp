@@ -23,7 +23,6 @@ namespace {
 const QString binDir = QStringLiteral(TAVRIN_BIN_DIR);
 
 using appstatetest::databasePath;
-using appstatetest::NoApplications;
 using Steps = QList<OnboardingPlanner::Step>;
 
 QByteArray readAll(const QString &path)
@@ -68,15 +67,7 @@ class TestAppStateOnboarding : public QObject
         QDir(data).removeRecursively();
         QDir().mkpath(data);
         defaults = std::make_unique<AppDefaults>(data + QStringLiteral(".conf"));
-        AppState::Dependencies deps;
-        deps.defaults = defaults.get();
-        deps.dataFolder = data;
-        BridgeClient::Options bridge;
-        bridge.executableDir = binDir;
-        deps.bridgeOptions = bridge;
-        deps.runningApplications = std::make_shared<NoApplications>();
-        deps.rekordboxApplicationFolders = QStringList{};
-        return std::make_unique<AppState>(deps);
+        return std::make_unique<AppState>(appstatetest::demoDependencies(defaults.get(), data));
     }
 
 private slots:
@@ -88,13 +79,7 @@ private slots:
         m_state->settings()->setDbPath(databasePath());
         m_state->settings()->setBridgeDir(binDir);
         m_state->settings()->setWriteFileTags(false);
-        m_state->bootstrapLibrary();
-        QTRY_VERIFY_WITH_TIMEOUT(m_state->isStarted(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_state->hasRefreshTask(), 60000);
-        std::optional<AppState::RefreshResult> loaded;
-        m_state->reloadLibrary([&loaded](const AppState::RefreshResult &result) { loaded = result; });
-        QTRY_VERIFY_WITH_TIMEOUT(loaded.has_value(), 60000);
-        QVERIFY(loaded->has_value());
+        QVERIFY(testhome::startAndLoad(*m_state));
         QVERIFY(m_state->hasWorkingCopy());
     }
 

@@ -114,8 +114,8 @@ QStringList companionTexts()
         texts << RemoteAccessCopy::badge(state) << RemoteAccessCopy::detail(state, device);
 
     namespace D = DeckTutorialCopy;
-    texts << D::title << D::skip << D::back << D::next << D::startTagging << D::sortOutNeedsNewerMac << D::backupFirst
-          << D::placeholderTitle << D::placeholderArtist << D::applyButton(2);
+    texts << D::title() << D::skip() << D::back() << D::next() << D::startTagging() << D::sortOutNeedsNewerMac()
+          << D::backupFirst() << D::placeholderTitle() << D::placeholderArtist() << D::applyButton(2);
     for (auto step : {DeckTutorialStep::keep, DeckTutorialStep::sortOut, DeckTutorialStep::later,
                       DeckTutorialStep::edits, DeckTutorialStep::apply}) {
         texts << D::stepTitle(step) << D::stepLabel(step);

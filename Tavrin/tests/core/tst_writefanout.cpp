@@ -7,6 +7,7 @@
 
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "TestHome.h"
 #include "FilterBarController.h"
 #include "ReviewController.h"
 #include "TagManagerSheetModel.h"
@@ -37,12 +38,7 @@ enum class Write {
     newWorkingCopy,
 };
 
-bool writeSnapshot(const QString &folder, const Snapshot &snapshot)
-{
-    QFile file(folder + QStringLiteral("/snapshot.json"));
-    const QByteArray bytes = QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
+using testhome::writeSnapshot;
 
 QStringList sorted(QStringList list)
 {
@@ -95,26 +91,15 @@ class TestWriteFanout : public QObject
         QDir().mkpath(data());
         QVERIFY(writeSnapshot(data(), library()));
         m_defaults = std::make_unique<AppDefaults>(m_folder.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = m_defaults.get();
-        deps.dataFolder = data();
-        BridgeClient::Options bridge;
-        bridge.executableDir = m_folder.filePath(QStringLiteral("no-bridge"));
-        deps.bridgeOptions = bridge;
-        deps.rekordboxApplicationFolders = QStringList{};
-        m_state = std::make_unique<AppState>(deps);
+        m_state = std::make_unique<AppState>(
+            testhome::dependencies(m_defaults.get(), data(), m_folder.filePath(QStringLiteral("no-bridge"))));
         m_state->settings()->setMyTagsEnabled(true);
         m_state->journal()->load();
         loadWorkingCopy();
         m_state->rebuildQueue();
     }
 
-    void loadWorkingCopy()
-    {
-        QSignalSpy loaded(m_state->snapshotStore(), &SnapshotStore::loadFinished);
-        m_state->snapshotStore()->load();
-        QVERIFY(loaded.wait(10000));
-    }
+    void loadWorkingCopy() { QVERIFY(testhome::loadWorkingCopy(*m_state)); }
 
 private slots:
     void cleanup()

@@ -2,6 +2,7 @@
 // refresh and an apply through the real bridge: within the size limit, twelve
 // sections, and none of the user's home, name, titles or file names.
 #include "AppDefaults.h"
+#include "AppDiagnostics.h"
 #include "AppState.h"
 #include "AppStateTestSupport.h"
 #include "FeedbackDiagnostics.h"
@@ -32,25 +33,8 @@ private slots:
         const QString data = m_folder.filePath(QStringLiteral("data"));
         QDir().mkpath(data);
         m_defaults = std::make_unique<AppDefaults>(m_folder.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = m_defaults.get();
-        deps.dataFolder = data;
-        BridgeClient::Options bridge;
-        bridge.executableDir = QStringLiteral(TAVRIN_BIN_DIR);
-        deps.bridgeOptions = bridge;
-        deps.runningApplications = std::make_shared<appstatetest::NoApplications>();
-        deps.rekordboxApplicationFolders = QStringList{};
-        m_state = std::make_unique<AppState>(deps);
-        m_state->settings()->setDbPath(appstatetest::databasePath());
-        m_state->settings()->setBridgeDir(QStringLiteral(TAVRIN_BIN_DIR));
-        m_state->settings()->setWriteFileTags(false);
-        m_state->bootstrapLibrary();
-        QTRY_VERIFY_WITH_TIMEOUT(m_state->isStarted(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_state->hasRefreshTask(), 60000);
-        std::optional<AppState::RefreshResult> loaded;
-        m_state->reloadLibrary([&loaded](const AppState::RefreshResult &result) { loaded = result; });
-        QTRY_VERIFY_WITH_TIMEOUT(loaded.has_value(), 60000);
-        QVERIFY(loaded->has_value());
+        m_state = appstatetest::makeDemoState(m_defaults.get(), data);
+        QVERIFY(testhome::startAndLoad(*m_state));
     }
 
     void cleanupTestCase() { m_state.reset(); }
@@ -79,7 +63,7 @@ private slots:
         entry.prev.clear();
         QVERIFY(m_state->journal()->append(entry));
 
-        FeedbackService service(m_state.get(), false);
+        FeedbackService service(AppDiagnostics::feedbackDependencies(*m_state), false);
         std::optional<std::optional<MacDiagnosticsInfo>> collected;
         service.collectDiagnostics([&collected](const std::optional<MacDiagnosticsInfo> &info) { collected = info; });
         QTRY_VERIFY_WITH_TIMEOUT(collected.has_value(), 150000);

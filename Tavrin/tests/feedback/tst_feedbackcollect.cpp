@@ -3,7 +3,8 @@
 // check times out.
 #include "AppDefaults.h"
 #include "AppState.h"
-#include "AppStateTestSupport.h"
+#include "TestHome.h"
+#include "AppDiagnostics.h"
 #include "FeedbackService.h"
 
 #include <QDir>
@@ -41,17 +42,11 @@ class TestFeedbackCollect : public QObject
         QDir(data).removeRecursively();
         QDir().mkpath(data);
         m_defaults = std::make_unique<AppDefaults>(m_folder.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = m_defaults.get();
-        deps.dataFolder = data;
-        BridgeClient::Options bridge;
-        bridge.executableDir = bridgeFolder.value_or(m_folder.filePath(QStringLiteral("no-bridge")));
-        bridge.second = std::chrono::milliseconds(5);  // the check's 120 s become 0.6 s
-        bridge.killGrace = std::chrono::milliseconds(50);
-        bridge.drainGrace = std::chrono::milliseconds(50);
-        deps.bridgeOptions = bridge;
-        deps.runningApplications = std::make_shared<appstatetest::NoApplications>();
-        deps.rekordboxApplicationFolders = QStringList{};
+        AppState::Dependencies deps = testhome::dependencies(
+            m_defaults.get(), data, bridgeFolder.value_or(m_folder.filePath(QStringLiteral("no-bridge"))));
+        deps.bridgeOptions->second = std::chrono::milliseconds(5);  // the check's 120 s become 0.6 s
+        deps.bridgeOptions->killGrace = std::chrono::milliseconds(50);
+        deps.bridgeOptions->drainGrace = std::chrono::milliseconds(50);
         m_state = std::make_unique<AppState>(deps);
         m_state->settings()->setBridgeDir(bridgeFolder.value_or(m_folder.filePath(QStringLiteral("no-bridge"))));
     }
@@ -89,7 +84,7 @@ private slots:
         check.ok = true;
         check.bridgeVersion = 7;
         check.dbVersion = QStringLiteral("6.1");
-        MacDiagnosticsInfo info = FeedbackService::collectInfo(*m_state, check, QString());
+        MacDiagnosticsInfo info = AppDiagnostics::collect(*m_state, check, QString());
         QCOMPARE(info.app.bridgeVersion, QStringLiteral("7"));
         QCOMPARE(info.app.bundleID, QStringLiteral("com.tavrin.mac"));
         QCOMPARE(info.app.build, QStringLiteral("release"));
@@ -105,12 +100,12 @@ private slots:
         QCOMPARE(info.settings.value(QStringLiteral("Database chosen manually")), QStringLiteral("no"));
 
         const QString missing = m_folder.filePath(QStringLiteral("missing.db"));
-        info = FeedbackService::collectInfo(*m_state, std::nullopt, missing);
+        info = AppDiagnostics::collect(*m_state, std::nullopt, missing);
         QCOMPARE(info.app.bridgeVersion, QStringLiteral("unknown (check failed)"));
         QCOMPARE(info.rekordbox.dbVersion, QStringLiteral("unknown"));
         QVERIFY(!info.rekordbox.libraryLocated);
         check.bridgeVersion.reset();
-        QCOMPARE(FeedbackService::collectInfo(*m_state, check, missing).app.bridgeVersion,
+        QCOMPARE(AppDiagnostics::collect(*m_state, check, missing).app.bridgeVersion,
                  QStringLiteral("unknown (check failed)"));
     }
 
@@ -156,7 +151,7 @@ private slots:
         makeState(bridgeDir.path());
         m_state->settings()->setDbPath(m_folder.filePath(QStringLiteral("master.db")));
 
-        FeedbackService service(m_state.get(), false);
+        FeedbackService service(AppDiagnostics::feedbackDependencies(*m_state), false);
         const QString crashes = m_folder.filePath(QStringLiteral("crashes"));
         QDir().mkpath(crashes);
         QFile report(crashes + QStringLiteral("/tavrin-2024-05-01-101010-7.ips"));
@@ -183,7 +178,7 @@ private slots:
     void goneModelGivesNothing()
     {
         makeState();
-        FeedbackService service(m_state.get(), false);
+        FeedbackService service(AppDiagnostics::feedbackDependencies(*m_state), false);
         m_state.reset();
         std::optional<std::optional<MacDiagnosticsInfo>> result;
         service.collectDiagnostics([&result](const std::optional<MacDiagnosticsInfo> &info) { result = info; });

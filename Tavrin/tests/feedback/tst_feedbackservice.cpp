@@ -1,9 +1,6 @@
 // The feedback service: refusals before anything is sent, a run that may not
 // send, a queued message, the delayed resend after start-up, the real
 // transport against a loopback HTTPS server and a model that is gone.
-#include "AppDefaults.h"
-#include "AppState.h"
-#include "AppStateTestSupport.h"
 #include "FeedbackService.h"
 #include "Log.h"
 #include "UpdateFixtures.h"
@@ -60,16 +57,36 @@ class TestFeedbackService : public QObject
     Q_OBJECT
 
     QTemporaryDir m_folder;
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<QObject> m_owner;
+    int m_countedSent = 0;
     FakeServer m_server;
 
     FeedbackQueue queue() const { return {m_folder.filePath(QStringLiteral("data/feedback-queue.json"))}; }
 
+    // What the application hands the service; no bridge answers its check.
+    FeedbackService::Dependencies dependencies()
+    {
+        FeedbackService::Dependencies deps;
+        deps.owner = m_owner.get();
+        deps.dataFolder = m_folder.filePath(QStringLiteral("data"));
+        deps.installID = [] { return QStringLiteral("iid"); };
+        deps.countSent = [this] { ++m_countedSent; };
+        BridgeClient::Options bridge;
+        bridge.executableDir = m_folder.filePath(QStringLiteral("no-bridge"));
+        deps.bridgeClient = [bridge] {
+            BridgeClient client;
+            client.options = bridge;
+            return client;
+        };
+        deps.databasePath = [] { return QString(); };
+        deps.serviceState = [](const std::optional<CheckReport> &, const QString &) { return MacDiagnosticsInfo{}; };
+        return deps;
+    }
+
     FeedbackService *makeService(bool enabled)
     {
         auto *outbox = new FeedbackOutbox(QUrl(QStringLiteral("https://127.0.0.1:9")), queue(), m_server.transport());
-        return new FeedbackService(m_state.get(), outbox, enabled, m_state.get());
+        return new FeedbackService(dependencies(), outbox, enabled, m_owner.get());
     }
 
 private slots:
@@ -79,19 +96,11 @@ private slots:
         QDir(data).removeRecursively();
         QDir().mkpath(data);
         m_server.pending.clear();
-        m_defaults = std::make_unique<AppDefaults>(m_folder.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = m_defaults.get();
-        deps.dataFolder = data;
-        BridgeClient::Options bridge;
-        bridge.executableDir = m_folder.filePath(QStringLiteral("no-bridge"));
-        deps.bridgeOptions = bridge;
-        deps.runningApplications = std::make_shared<appstatetest::NoApplications>();
-        deps.rekordboxApplicationFolders = QStringList{};
-        m_state = std::make_unique<AppState>(deps);
+        m_countedSent = 0;
+        m_owner = std::make_unique<QObject>();
     }
 
-    void cleanup() { m_state.reset(); }
+    void cleanup() { m_owner.reset(); }
 
     void refusalsComeFirst()
     {
@@ -131,6 +140,7 @@ private slots:
         QVERIFY(body.contains("\"diagnostics\":\"report\""));
         m_server.answer(503);
         QCOMPARE(result, FeedbackSubmitResult::queued());
+        QCOMPARE(m_countedSent, 1);  // a kept message counts as sent
         QCOMPARE(queue().load().size(), 1);
         QCOMPARE(queue().load().first().payload.email, QStringLiteral("dj@example.com"));
     }
@@ -177,7 +187,7 @@ private slots:
         const QUrl base = server.url(QString());
         auto launch = [&] {
             auto *outbox = new FeedbackOutbox(base, queue(), transport);
-            return new FeedbackService(m_state.get(), outbox, true, m_state.get());
+            return new FeedbackService(dependencies(), outbox, true, m_owner.get());
         };
 
         std::optional<FeedbackSubmitResult> result;
@@ -229,8 +239,8 @@ private slots:
 
     void goneModel()
     {
-        FeedbackService service(m_state.get(), nullptr, true);
-        m_state.reset();
+        FeedbackService service(dependencies(), nullptr, true);
+        m_owner.reset();
         std::optional<FeedbackSubmitResult> result;
         service.submit(FeedbackDraft::make(FeedbackKind::bug, QStringLiteral("x")), std::nullopt,
                        [&result](const FeedbackSubmitResult &r) { result = r; });

@@ -1,8 +1,7 @@
 // The main window's models over a real main model in a temporary folder.
 #include "EditsTestSupport.h"
 
-#include "AppDefaults.h"
-#include "AppState.h"
+#include "TestHome.h"
 #include "BridgeSetupRunner.h"
 #include "CompanionServer.h"
 #include "FeedbackService.h"
@@ -24,28 +23,14 @@ class TestMainWindowModels : public QObject
 {
     Q_OBJECT
 
-    struct Model {
-        QTemporaryDir folder;
-        std::unique_ptr<AppDefaults> defaults;
-        std::unique_ptr<AppState> state;
-        QString data() const { return folder.filePath(QStringLiteral("data")); }
+    struct Model : testhome::Home {
         QString bridge() const { return folder.filePath(QStringLiteral("bridge")); }
     };
 
     std::unique_ptr<Model> makeModel()
     {
         auto model = std::make_unique<Model>();
-        QDir().mkpath(model->data());
-        model->defaults = std::make_unique<AppDefaults>(model->folder.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = model->defaults.get();
-        deps.dataFolder = model->data();
-        BridgeClient::Options bridge;
-        bridge.executableDir = model->folder.filePath(QStringLiteral("no-bridge"));
-        deps.bridgeOptions = bridge;
-        deps.rekordboxApplicationFolders = QStringList{};
-        model->state = std::make_unique<AppState>(deps);
-        model->state->settings()->setBridgeDir(model->bridge());
+        model->make().settings()->setBridgeDir(model->bridge());
         return model;
     }
 
@@ -53,15 +38,10 @@ class TestMainWindowModels : public QObject
     std::unique_ptr<Model> makeModelWithReport()
     {
         auto model = makeModel();
-        QFile file(model->data() + QStringLiteral("/snapshot.json"));
-        const QByteArray bytes = QJsonDocument(editstest::library().toJson()).toJson(QJsonDocument::Compact);
-        [&] { QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()); }();
-        file.close();
+        [&] { QVERIFY(testhome::writeSnapshot(model->data(), editstest::library())); }();
         AppState &state = *model->state;
         state.journal()->load();
-        QSignalSpy loaded(state.snapshotStore(), &SnapshotStore::loadFinished);
-        state.snapshotStore()->load();
-        [&] { QVERIFY(loaded.wait(10000)); }();
+        [&] { QVERIFY(testhome::loadWorkingCopy(state)); }();
         state.rebuildQueue();
         state.refreshHealthReport();
         [&] { QTRY_VERIFY_WITH_TIMEOUT(state.healthReport().has_value(), 10000); }();

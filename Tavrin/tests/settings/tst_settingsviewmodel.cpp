@@ -22,15 +22,10 @@ struct Model {
     explicit Model(std::optional<QString> executableDir = std::nullopt)
     {
         defaults = std::make_unique<AppDefaults>(tmp.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = defaults.get();
-        deps.dataFolder = tmp.filePath(QStringLiteral("data"));
-        QDir().mkpath(*deps.dataFolder);
-        BridgeClient::Options bridge;
-        bridge.executableDir = executableDir.value_or(tmp.filePath(QStringLiteral("no-bridge")));
-        deps.bridgeOptions = bridge;
-        deps.rekordboxApplicationFolders = QStringList{};
-        state = std::make_unique<AppState>(deps);
+        const QString data = tmp.filePath(QStringLiteral("data"));
+        QDir().mkpath(data);
+        state = std::make_unique<AppState>(testhome::dependencies(
+            defaults.get(), data, executableDir.value_or(tmp.filePath(QStringLiteral("no-bridge")))));
     }
     void request(const QString &tab) { state->setSettingsTabRequest(AppState::SettingsTabRequest{tab, QUuid::createUuid()}); }
 };

@@ -1,7 +1,6 @@
 #pragma once
 // Shared by the main model's tests that run the real bridge on a demo library.
-#include "AppState.h"
-#include "RunningApplicationSource.h"
+#include "TestHome.h"
 
 #include <QDir>
 #include <QProcess>
@@ -10,13 +9,7 @@
 
 namespace appstatetest {
 
-// No rekordbox is ever running.
-class NoApplications : public RunningApplicationSource
-{
-public:
-    QList<RunningApplication> runningApplications() const override { return {}; }
-    void requestQuit(const RunningApplication &) override {}
-};
+using testhome::NoApplications;
 
 // Where the demo library's database lives under the test's home folder.
 inline QString databasePath()
@@ -51,25 +44,33 @@ inline DemoHome makeDemoHome(int tracks = 20)
     return home;
 }
 
-// A main model on the data folder that loads the demo library through the
-// real bridge (once bootstrapLibrary() is called), writing no file tags. The
-// running applications are the test's own when given, else none.
-inline std::unique_ptr<AppState> makeDemoState(AppDefaults *defaults, const QString &dataFolder,
-                                               std::shared_ptr<RunningApplicationSource> applications = {})
+// What a main model on the data folder needs to load the demo library through
+// the real bridge; callers add what their test fakes.
+inline AppState::Dependencies demoDependencies(AppDefaults *defaults, const QString &dataFolder)
 {
-    AppState::Dependencies deps;
-    deps.defaults = defaults;
-    deps.dataFolder = dataFolder;
-    BridgeClient::Options bridge;
-    bridge.executableDir = QStringLiteral(TAVRIN_BIN_DIR);
-    deps.bridgeOptions = bridge;
-    deps.runningApplications = applications ? std::move(applications) : std::make_shared<NoApplications>();
-    deps.rekordboxApplicationFolders = QStringList{};
+    return testhome::dependencies(defaults, dataFolder, QStringLiteral(TAVRIN_BIN_DIR));
+}
+
+// A main model that loads the demo library through the real bridge (once
+// bootstrapLibrary() is called, or testhome::startAndLoad()), writing no file tags.
+inline std::unique_ptr<AppState> makeDemoState(const AppState::Dependencies &deps)
+{
     auto state = std::make_unique<AppState>(deps);
     state->settings()->setDbPath(databasePath());
     state->settings()->setBridgeDir(QStringLiteral(TAVRIN_BIN_DIR));
     state->settings()->setWriteFileTags(false);
     return state;
+}
+
+// The same on the data folder; the running applications are the test's own
+// when given, else none.
+inline std::unique_ptr<AppState> makeDemoState(AppDefaults *defaults, const QString &dataFolder,
+                                               std::shared_ptr<RunningApplicationSource> applications = {})
+{
+    AppState::Dependencies deps = demoDependencies(defaults, dataFolder);
+    if (applications)
+        deps.runningApplications = std::move(applications);
+    return makeDemoState(deps);
 }
 
 } // namespace appstatetest

@@ -5,6 +5,7 @@
 
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "TestHome.h"
 #include "FakeCompanionPresence.h"
 #include "Announcer.h"
 #include "FakeAudioEngine.h"
@@ -129,18 +130,10 @@ class TestSwipeDeckController : public QObject
     {
         auto f = std::make_unique<Fixture>();
         QDir().mkpath(f->data());
-        QFile file(f->data() + QStringLiteral("/snapshot.json"));
-        [&] { QVERIFY(file.open(QIODevice::WriteOnly)); }();
-        file.write(QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact));
-        file.close();
+        [&] { QVERIFY(testhome::writeSnapshot(f->data(), snapshot)); }();
         f->defaults = std::make_unique<AppDefaults>(f->folder.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = f->defaults.get();
-        deps.dataFolder = f->data();
-        BridgeClient::Options bridge;
-        bridge.executableDir = f->folder.filePath(QStringLiteral("no-bridge"));
-        deps.bridgeOptions = bridge;
-        deps.rekordboxApplicationFolders = QStringList{};
+        AppState::Dependencies deps =
+            testhome::dependencies(f->defaults.get(), f->data(), f->folder.filePath(QStringLiteral("no-bridge")));
         deps.journalFileOps = f->fileOps;
         deps.audioEngineFactory = [engine = &f->engine] {
             auto e = std::make_unique<FakeAudioEngine>();
@@ -149,9 +142,7 @@ class TestSwipeDeckController : public QObject
         };
         f->state = std::make_unique<AppState>(deps);
         f->state->journal()->load();
-        QSignalSpy loaded(f->state->snapshotStore(), &SnapshotStore::loadFinished);
-        f->state->snapshotStore()->load();
-        [&] { QVERIFY(loaded.wait(10000)); }();
+        [&] { QVERIFY(testhome::loadWorkingCopy(*f->state)); }();
         f->state->rebuildQueue();
         f->deck = std::make_unique<SwipeDeckController>();
         f->deck->setAppState(f->state.get());

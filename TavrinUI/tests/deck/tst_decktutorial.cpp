@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(steps.previous(6), 0);
         QCOMPARE(steps.next(4), 5);
         QCOMPARE(copy.stepTitle(6), QString());
-        QCOMPARE(copy.shownBody(2, 0, false), DeckTutorialCopy::sortOutNeedsNewerMac);
+        QCOMPARE(copy.shownBody(2, 0, false), DeckTutorialCopy::sortOutNeedsNewerMac());
         QCOMPARE(copy.shownBody(3, 0, false), DeckTutorialCopy::stepBody(S::later, P::mac));
         QCOMPARE(copy.announcement(2, 0, false),
                  QStringLiteral("Swipe Left to Sort Out. Sorting out needs a newer Tavrin on your computer. Until then, left "

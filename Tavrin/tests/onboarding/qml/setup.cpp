@@ -9,7 +9,6 @@
 #include "TelemetryService.h"
 #include "MainWindowTypes.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -34,11 +33,7 @@ public:
     // Tells why the library is not there when it is not.
     Q_INVOKABLE QString describe() const
     {
-        return QStringLiteral("started=%1 refreshing=%2 error=%3 snapshot=%4")
-            .arg(state->isStarted())
-            .arg(state->isRefreshingLibrary())
-            .arg(state->lastRefreshErrorText())
-            .arg(state->hasWorkingCopy());
+        return testhome::describe(*state);
     }
 
     // The library's My Tag categories as they will be: {id, name, tags: [{id, name}]}.
@@ -115,16 +110,9 @@ public slots:
         helper->dataFolder = home.dataFolder;
         QObject::connect(state->telemetry(), &TelemetryService::recordRequested, helper,
                          [this](TelemetryEvent event, qint64 count) { helper->usage[rawValue(event)] += int(count); });
-        // Start-up, then a load of the library through the bridge, before any test runs.
-        state->bootstrapLibrary();
-        const QDeadlineTimer started(60000);
-        while ((!state->isStarted() || state->hasRefreshTask()) && !started.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        bool loaded = false;
-        state->reloadLibrary([&loaded](const AppState::RefreshResult &) { loaded = true; });
-        const QDeadlineTimer reloaded(60000);
-        while (!loaded && !reloaded.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // Start-up, then a load of the library through the bridge, before any
+        // test runs; the tests say what is missing (describe()).
+        (void)testhome::startAndLoad(*state);
         QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
         engine->rootContext()->setContextProperty(QStringLiteral("appState"), state);
         engine->rootContext()->setContextProperty(QStringLiteral("onboardingTest"), helper);

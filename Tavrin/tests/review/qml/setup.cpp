@@ -100,11 +100,7 @@ public:
     Q_INVOKABLE bool started() const { return state->isStarted() && !state->hasRefreshTask(); }
     Q_INVOKABLE QString describe() const
     {
-        return QStringLiteral("started=%1 refreshing=%2 error=%3 snapshot=%4")
-            .arg(state->isStarted())
-            .arg(state->isRefreshingLibrary())
-            .arg(state->lastRefreshErrorText())
-            .arg(state->hasWorkingCopy());
+        return testhome::describe(*state);
     }
     // The audio file of the track that will be sorted out, so the apply sheet
     // is the one for removals with files (after the next load).

@@ -5,6 +5,7 @@
 #include "AppDefaults.h"
 #include "AppSettings.h"
 #include "AppState.h"
+#include "TestHome.h"
 #include "DeckRequests.h"
 #include "JournalStore.h"
 #include "MainWindowTypes.h"
@@ -77,24 +78,13 @@ public:
         m_folder = std::make_unique<QTemporaryDir>();
         const QString data = m_folder->filePath(QStringLiteral("data"));
         QDir().mkpath(data);
-        QFile file(data + QStringLiteral("/snapshot.json"));
-        if (!file.open(QIODevice::WriteOnly))
+        if (!testhome::writeSnapshot(data, library()))
             return nullptr;
-        file.write(QJsonDocument(library().toJson()).toJson(QJsonDocument::Compact));
-        file.close();
         m_defaults = std::make_unique<AppDefaults>(m_folder->filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = m_defaults.get();
-        deps.dataFolder = data;
-        BridgeClient::Options bridge;
-        bridge.executableDir = m_folder->filePath(QStringLiteral("no-bridge"));
-        deps.bridgeOptions = bridge;
-        deps.rekordboxApplicationFolders = QStringList{};
-        m_state = std::make_unique<AppState>(deps);
+        m_state = std::make_unique<AppState>(
+            testhome::dependencies(m_defaults.get(), data, m_folder->filePath(QStringLiteral("no-bridge"))));
         m_state->journal()->load();
-        QSignalSpy loaded(m_state->snapshotStore(), &SnapshotStore::loadFinished);
-        m_state->snapshotStore()->load();
-        if (!loaded.wait(10000))
+        if (!testhome::loadWorkingCopy(*m_state))
             return nullptr;
         QQmlEngine::setObjectOwnership(m_state.get(), QQmlEngine::CppOwnership);
         return m_state.get();
