@@ -42,6 +42,13 @@ Item {
                 grabImage(view).save(dir + "/" + name + ".png")
         }
 
+        // No card is leaving and no swipe is asked or queued: whatever a key
+        // started has ended, however slow the machine.
+        function settled() {
+            wait(0)  // a swipe queued at the last commit is issued now
+            tryVerify(() => deck.swipeCommandID === "" && deck.exitingTrackID === "", 5000)
+        }
+
         function topCard() { return findChild(view, "card_" + view.mainModel.deckIDs[0]) }
 
         function drag(dx, dy, delay) {
@@ -134,7 +141,7 @@ Item {
         function test_aSwipeIsReportedOnce(data) {
             keyClick(data.text !== "" ? data.text : data.key)
             tryVerify(() => view.mainModel.deckIDs[0] === "T6", 2000)
-            wait(300)
+            settled()
             compare(deckTest.swipeEventIDs(), data.tag === "later" ? [] : ["T7"])
             compare(deckTest.journalLines().length, data.tag === "sort out" ? 1 : 0)
         }
@@ -158,7 +165,7 @@ Item {
             keyClick(Qt.Key_Right)
             keyClick(Qt.Key_Right)
             tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T6", "T7"]), 3000)
-            wait(500)
+            settled()
             compare(deckTest.completed(), ["T6", "T7"])
             compare(view.mainModel.deckIDs[0], "T5")
         }
@@ -167,7 +174,7 @@ Item {
             keyClick("3")
             keyClick(Qt.Key_Right)
             keyClick("u")
-            wait(500)
+            settled()
             compare(deckTest.completed(), [])
             compare(view.mainModel.deckIDs[0], "T7")
             compare(deckTest.rating("T7"), 1)
