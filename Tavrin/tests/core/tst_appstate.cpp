@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,11 +77,7 @@ class TestAppState : public QObject
     void prepareOldWorkingCopy(const QString &dataFolder)
     {
         const QString out = dataFolder + QStringLiteral("/snapshot.json");
-        QProcess bridge;
-        bridge.start(binDir + QStringLiteral("/quarnel"),
-                     {QStringLiteral("snapshot"), QStringLiteral("--db"), databasePath(), QStringLiteral("--out"), out});
-        QVERIFY(bridge.waitForFinished(60000));
-        QCOMPARE(bridge.exitCode(), 0);
+        QVERIFY(appstatetest::exportWorkingCopy(out));
         QJsonObject json = QJsonDocument::fromJson(readFile(out)).object();
         json.insert(QStringLiteral("generatedAt"), QStringLiteral("2020-01-01T00:00:00Z"));
         QVERIFY(writeFile(out, QJsonDocument(json).toJson(QJsonDocument::Compact)));

@@ -15,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,17 +26,10 @@
 
 namespace {
 
-const QString binDir = QStringLiteral(TAVRIN_BIN_DIR);
-
-using appstatetest::databasePath;
-
 // What the bridge reads from the database itself, by track id.
 QHash<QString, int> ratingsInDatabase(const QString &out)
 {
-    QProcess bridge;
-    bridge.start(binDir + QStringLiteral("/quarnel"),
-                 {QStringLiteral("snapshot"), QStringLiteral("--db"), databasePath(), QStringLiteral("--out"), out});
-    if (!bridge.waitForFinished(60000) || bridge.exitCode() != 0)
+    if (!appstatetest::exportWorkingCopy(out))
         return {};
     QFile file(out);
     if (!file.open(QIODevice::ReadOnly))

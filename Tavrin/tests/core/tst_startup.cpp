@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,12 +48,7 @@ private slots:
         QTemporaryDir folder;
         const QString data = folder.filePath(QStringLiteral("data"));
         QVERIFY(QDir().mkpath(data));
-        QProcess bridge;
-        bridge.start(QStringLiteral(TAVRIN_BIN_DIR "/quarnel"),
-                     {QStringLiteral("snapshot"), QStringLiteral("--db"), appstatetest::databasePath(),
-                      QStringLiteral("--out"), data + QStringLiteral("/snapshot.json")});
-        QVERIFY(bridge.waitForFinished(60000));
-        QCOMPARE(bridge.exitCode(), 0);
+        QVERIFY(appstatetest::exportWorkingCopy(data + QStringLiteral("/snapshot.json")));
 
         const qsizetype from = Log::recentEntries().size();
         AppDefaults defaults(folder.filePath(QStringLiteral("defaults.conf")));

@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSettings>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -229,12 +228,7 @@ private slots:
         QVERIFY(appstatetest::makeDemoLibrary(12));
         const QString data = m_home.filePath(QStringLiteral("data"));
         QDir().mkpath(data);
-        QProcess snapshot;
-        snapshot.start(QStringLiteral(TAVRIN_BIN_DIR "/quarnel"),
-                       {QStringLiteral("snapshot"), QStringLiteral("--db"), appstatetest::databasePath(),
-                        QStringLiteral("--out"), data + QStringLiteral("/snapshot.json")});
-        QVERIFY(snapshot.waitForFinished(120000));
-        QCOMPARE(snapshot.exitCode(), 0);
+        QVERIFY(appstatetest::exportWorkingCopy(data + QStringLiteral("/snapshot.json")));
         startApp(data, appstatetest::databasePath());
         QTRY_VERIFY_WITH_TIMEOUT(topCard(), 120000);
         // The preview plays a track's file: empty ones stand in for the audio.

@@ -27,6 +27,15 @@ inline bool makeDemoLibrary(int tracks = 20)
     return demo.waitForFinished(120000) && demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0;
 }
 
+// The demo library's working copy as the bridge exports it, written to out.
+inline bool exportWorkingCopy(const QString &out)
+{
+    QProcess bridge;
+    bridge.start(QStringLiteral(TAVRIN_BIN_DIR "/quarnel"),
+                 {QStringLiteral("snapshot"), QStringLiteral("--db"), databasePath(), QStringLiteral("--out"), out});
+    return bridge.waitForFinished(120000) && bridge.exitStatus() == QProcess::NormalExit && bridge.exitCode() == 0;
+}
+
 // A demo library, a data folder and a settings file under the test's home
 // folder, for a Qt Quick Test's set-up (which cannot fail a test itself).
 struct DemoHome {
