@@ -46,20 +46,11 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-// The tag names the card offers, in every category.
-QStringList cardTagNames(const TrackCardModel &card)
+// The tag names of every category, as the card and the tag manager list them.
+QStringList tagNames(const QVariantList &categories)
 {
     QStringList names;
-    for (const QVariant &category : card.tagCategories())
-        for (const QVariant &tag : category.toMap().value(QStringLiteral("tags")).toList())
-            names << tag.toMap().value(QStringLiteral("name")).toString();
-    return names;
-}
-
-QStringList managerTagNames(const TagManagerSheetModel &manager)
-{
-    QStringList names;
-    for (const QVariant &category : manager.categories())
+    for (const QVariant &category : categories)
         for (const QVariant &tag : category.toMap().value(QStringLiteral("tags")).toList())
             names << tag.toMap().value(QStringLiteral("name")).toString();
     return names;
@@ -229,8 +220,8 @@ private slots:
 
         // Right after the write, without any further event.
         QCOMPARE(sorted(card.activeTagIDs()), cardTags);
-        const QStringList cardNames = cardTagNames(card);
-        const QStringList managerNames = managerTagNames(manager);
+        const QStringList cardNames = tagNames(card.tagCategories());
+        const QStringList managerNames = tagNames(manager.categories());
         for (const QString &name : offered) {
             QVERIFY2(cardNames.contains(name), qPrintable(name));
             QVERIFY2(managerNames.contains(name), qPrintable(name));
