@@ -14,32 +14,23 @@
 #include <algorithm>
 #include <cmath>
 
-TrackCardModel::TrackCardModel(QObject *parent) : QObject(parent), m_enrichmentPanel(new EnrichmentPanelModel(this)) {}
+TrackCardModel::TrackCardModel(QObject *parent)
+    : AppStateClient(parent), m_enrichmentPanel(new EnrichmentPanelModel(this))
+{
+}
 
 TrackCardModel::~TrackCardModel()
 {
     // A card that goes while a field of it holds the keyboard gives it back.
-    if (m_appState)
-        for (const QString &name : std::as_const(m_textInputs))
-            m_appState->deckRequests()->setTextInputActive(name, false);
+    leaveAppState();
 }
 
-AppState *TrackCardModel::appState() const
+void TrackCardModel::leaveAppState()
 {
-    return m_appState;
-}
-
-void TrackCardModel::setAppState(AppState *state)
-{
-    if (m_appState == state)
-        return;
     if (m_appState)
         for (const QString &name : std::as_const(m_textInputs))
             m_appState->deckRequests()->setTextInputActive(name, false);
     m_textInputs.clear();
-    m_appState = state;
-    bind();
-    emit appStateChanged();
 }
 
 void TrackCardModel::setTrackID(const QString &id)

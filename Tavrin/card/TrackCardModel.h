@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnlzWaveform.h"
+#include "AppStateClient.h"
 #include "model/EnrichmentCandidate.h"
 #include "model/MetadataField.h"
 #include "model/RBPlaylist.h"
@@ -8,7 +9,6 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -19,8 +19,6 @@
 #include <memory>
 #include <optional>
 
-class AppState;
-Q_MOC_INCLUDE("AppState.h")
 Q_MOC_INCLUDE("EnrichmentPanelModel.h")
 class EnrichmentPanelModel;
 struct AppendOutcome;
@@ -29,10 +27,9 @@ struct AppendOutcome;
 // pending edits, the card's media (waveform), its part of the player, every
 // edit the card makes and the look-up panel. The view keeps only its editing
 // flags and drafts. Main thread.
-class TrackCardModel : public QObject
+class TrackCardModel : public AppStateClient
 {
     Q_OBJECT
-    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
     Q_PROPERTY(QString trackID READ trackID WRITE setTrackID NOTIFY trackIDChanged)
 
     // The track (NOTIFY trackChanged).
@@ -91,8 +88,6 @@ public:
     explicit TrackCardModel(QObject *parent = nullptr);
     ~TrackCardModel() override;
 
-    [[nodiscard]] AppState *appState() const;
-    void setAppState(AppState *state);
     [[nodiscard]] QString trackID() const { return m_trackID; }
     void setTrackID(const QString &id);
     [[nodiscard]] const std::optional<Track> &track() const { return m_track; }
@@ -176,7 +171,6 @@ public:
                          const std::optional<QByteArray> &artworkData);
 
 signals:
-    void appStateChanged();
     void trackIDChanged();
     void trackChanged();
     void tagsChanged();
@@ -187,6 +181,11 @@ signals:
     void duplicatePlaylistChanged();
     // An edit on the card ended; may come more than once for one edit.
     void editingEnded();
+
+protected:
+    // The fields of this card give the keyboard back to the old model.
+    void leaveAppState() override;
+    void watchAppState(AppState *) override { bind(); }
 
 private:
     void bind();
@@ -199,7 +198,6 @@ private:
     void postSaveFailure();
     [[nodiscard]] QString mediaKey() const;
 
-    QPointer<AppState> m_appState;
     QString m_trackID;
     std::optional<Track> m_track;
     QList<QMetaObject::Connection> m_connections;

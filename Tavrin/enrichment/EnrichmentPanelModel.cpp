@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-EnrichmentPanelModel::EnrichmentPanelModel(QObject *parent) : QObject(parent) {}
+EnrichmentPanelModel::EnrichmentPanelModel(QObject *parent) : AppStateClient(parent) {}
 
 void EnrichmentPanelModel::setSources(Sources sources)
 {
@@ -18,20 +18,10 @@ void EnrichmentPanelModel::setSources(Sources sources)
     m_customSources = true;
 }
 
-AppState *EnrichmentPanelModel::appState() const
+void EnrichmentPanelModel::watchAppState(AppState *)
 {
-    return m_appState;
-}
-
-void EnrichmentPanelModel::setAppState(AppState *state)
-{
-    if (m_appState == state)
-        return;
-    m_appState = state;
     if (!m_customSources)
         m_sources = defaultSources();
-    emit appStateChanged();
-    resolveTrack();
 }
 
 void EnrichmentPanelModel::setTrackID(const QString &id)

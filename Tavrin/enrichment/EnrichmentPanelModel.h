@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppStateClient.h"
 #include "model/EnrichmentResult.h"
 #include "model/MetadataField.h"
 #include "model/Track.h"
@@ -7,7 +8,6 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QVariantList>
@@ -15,18 +15,14 @@
 #include <functional>
 #include <optional>
 
-class AppState;
-Q_MOC_INCLUDE("AppState.h")
-
 // The look-up panel of one track: loads the result, lets the user choose a
 // candidate and tick its fields, and hands them to the card's apply. The
 // panel view binds to it and calls it; nothing here knows the view.
-class EnrichmentPanelModel : public QObject
+class EnrichmentPanelModel : public AppStateClient
 {
     Q_OBJECT
-    // With a main model and a track id the panel asks the application's look-up,
-    // cover cache and artwork loader.
-    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
+    // With a main model (appState) and a track id the panel asks the application's
+    // look-up, cover cache and artwork loader.
     Q_PROPERTY(QString trackID READ trackID WRITE setTrackID NOTIFY trackChanged)
     Q_PROPERTY(QString trackTitle READ trackTitle NOTIFY trackChanged)
     Q_PROPERTY(QString trackArtist READ trackArtist NOTIFY trackChanged)
@@ -57,8 +53,6 @@ public:
     void setSources(Sources sources);
     void setTrack(const Track &track);
 
-    [[nodiscard]] AppState *appState() const;
-    void setAppState(AppState *state);
     [[nodiscard]] QString trackID() const { return m_track ? m_track->id : m_trackID; }
     void setTrackID(const QString &id);
     [[nodiscard]] QString trackTitle() const { return m_track ? m_track->title : QString(); }
@@ -91,19 +85,21 @@ public:
     [[nodiscard]] static QString fieldValue(const EnrichmentCandidate &candidate, MetadataField field);
 
 signals:
-    void appStateChanged();
     void trackChanged();
     void currentArtworkEdgeChanged();
     void resultChanged();
     void chosenChanged();
     void checkedChanged();
 
+protected:
+    void watchAppState(AppState *state) override;
+    void appStateReplaced() override { resolveTrack(); }
+
 private:
     void resolveTrack();
     void startLoad(bool refresh);
     [[nodiscard]] const EnrichmentCandidate *chosenCandidate() const;
 
-    QPointer<AppState> m_appState;
     QString m_trackID;
     std::optional<Track> m_track;
     Sources m_sources;

@@ -5,19 +5,11 @@
 #include "FeedbackService.h"
 #include "deck/DeckRequests.h"
 
-FeedbackSheetModel::FeedbackSheetModel(QObject *parent) : QObject(parent) {}
+FeedbackSheetModel::FeedbackSheetModel(QObject *parent) : AppStateClient(parent) {}
 
 FeedbackSheetModel::~FeedbackSheetModel()
 {
     end();
-}
-
-void FeedbackSheetModel::setAppState(AppState *state)
-{
-    if (state == m_state)
-        return;
-    m_state = state;
-    emit appStateChanged();
 }
 
 QString FeedbackSheetModel::diagnosticsSummary()
@@ -30,9 +22,9 @@ QString FeedbackSheetModel::diagnosticsSummary()
 void FeedbackSheetModel::begin()
 {
     end();
-    if (!m_state)
+    if (!m_appState)
         return;
-    QPointer<AppState> state = m_state;
+    QPointer<AppState> state = m_appState;
     auto load = [state](std::function<void(const QString &)> done) {
         if (!state)
             return done(QString());
@@ -47,14 +39,14 @@ void FeedbackSheetModel::begin()
     m_form = new FeedbackFormModel(FeedbackDraft::make(FeedbackKind::bug, QString(), QString(), true), std::nullopt,
                                    false, std::nullopt, std::move(load), std::move(submit), this);
     m_shown = true;
-    m_state->deckRequests()->setTextInputActive(textInputSource, true);
+    m_appState->deckRequests()->setTextInputActive(textInputSource, true);
     emit formChanged();
 }
 
 void FeedbackSheetModel::end()
 {
-    if (m_shown && m_state)
-        m_state->deckRequests()->setTextInputActive(textInputSource, false);
+    if (m_shown && m_appState)
+        m_appState->deckRequests()->setTextInputActive(textInputSource, false);
     m_shown = false;
     if (!m_form)
         return;

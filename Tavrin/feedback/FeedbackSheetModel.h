@@ -1,20 +1,18 @@
 #pragma once
 
+#include "AppStateClient.h"
 #include "FeedbackFormModel.h"
 
 #include <QPointer>
 #include <QString>
 
-class AppState;
-
 // The glue between the feedback form and the application: a fresh form for
 // each presentation, wired to the feedback service, and the "feedback" text
 // input source while the sheet is up so the deck's keys stay quiet.
 // Main thread.
-class FeedbackSheetModel : public QObject
+class FeedbackSheetModel : public AppStateClient
 {
     Q_OBJECT
-    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
     Q_PROPERTY(FeedbackFormModel *form READ form NOTIFY formChanged)
     Q_PROPERTY(QString diagnosticsSummary READ diagnosticsSummary CONSTANT)
 
@@ -24,8 +22,6 @@ public:
     explicit FeedbackSheetModel(QObject *parent = nullptr);
     ~FeedbackSheetModel() override;
 
-    [[nodiscard]] AppState *appState() const { return m_state; }
-    void setAppState(AppState *state);
     [[nodiscard]] FeedbackFormModel *form() const { return m_form; }
     [[nodiscard]] static QString diagnosticsSummary();
 
@@ -36,11 +32,9 @@ public:
     Q_INVOKABLE void end();
 
 signals:
-    void appStateChanged();
     void formChanged();
 
 private:
-    QPointer<AppState> m_state;
     FeedbackFormModel *m_form = nullptr;
     bool m_shown = false;
 };

@@ -6,29 +6,25 @@
 
 #include <QVariantList>
 
-TelemetryViewsModel::TelemetryViewsModel(QObject *parent) : QObject(parent) {}
+TelemetryViewsModel::TelemetryViewsModel(QObject *parent) : AppStateClient(parent) {}
 
-void TelemetryViewsModel::setAppState(AppState *state)
+void TelemetryViewsModel::watchAppState(AppState *)
 {
-    if (state == m_state)
-        return;
-    for (const auto &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_state = state;
     if (TelemetryService *telemetry = service()) {
-        m_connections << connect(telemetry, &TelemetryService::consentChanged, this, &TelemetryViewsModel::consentChanged)
-                      << connect(telemetry, &TelemetryService::promptDueThisLaunchChanged, this,
-                                 &TelemetryViewsModel::promptDueChanged);
+        watch(telemetry, &TelemetryService::consentChanged, &TelemetryViewsModel::consentChanged);
+        watch(telemetry, &TelemetryService::promptDueThisLaunchChanged, &TelemetryViewsModel::promptDueChanged);
     }
-    emit appStateChanged();
+}
+
+void TelemetryViewsModel::appStateReplaced()
+{
     emit consentChanged();
     emit promptDueChanged();
 }
 
 TelemetryService *TelemetryViewsModel::service() const
 {
-    return m_state ? m_state->telemetry() : nullptr;
+    return m_appState ? m_appState->telemetry() : nullptr;
 }
 
 QVariant TelemetryViewsModel::consent() const

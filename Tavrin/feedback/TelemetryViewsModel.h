@@ -1,19 +1,18 @@
 #pragma once
 
+#include "AppStateClient.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QVariant>
 #include <QVariantMap>
 
-class AppState;
 class TelemetryService;
 
 // What the usage-statistics settings section and the prompt button show and
 // do, read from and written through the one TelemetryService. Main thread.
-class TelemetryViewsModel : public QObject
+class TelemetryViewsModel : public AppStateClient
 {
     Q_OBJECT
-    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
     // true given, false declined, null undecided.
     Q_PROPERTY(QVariant consent READ consent NOTIFY consentChanged)
     Q_PROPERTY(bool consentOn READ consentOn NOTIFY consentChanged)
@@ -23,8 +22,6 @@ class TelemetryViewsModel : public QObject
 public:
     explicit TelemetryViewsModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppState *appState() const { return m_state; }
-    void setAppState(AppState *state);
     [[nodiscard]] QVariant consent() const;
     [[nodiscard]] bool consentOn() const;
     [[nodiscard]] QString statusText() const;
@@ -42,13 +39,13 @@ public:
     Q_INVOKABLE void promptOpened();
 
 signals:
-    void appStateChanged();
     void consentChanged();
     void promptDueChanged();
 
+protected:
+    void watchAppState(AppState *state) override;
+    void appStateReplaced() override;
+
 private:
     [[nodiscard]] TelemetryService *service() const;
-
-    QPointer<AppState> m_state;
-    QList<QMetaObject::Connection> m_connections;
 };

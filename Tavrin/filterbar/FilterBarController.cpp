@@ -63,7 +63,7 @@ QString colorHex(const SrgbColor &color)
 } // namespace
 
 FilterBarController::FilterBarController(QObject *parent)
-    : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); }), m_dateDraft(m_clock())
+    : AppStateClient(parent), m_clock([] { return QDateTime::currentDateTime(); }), m_dateDraft(m_clock())
 {
 }
 
@@ -79,43 +79,31 @@ void FilterBarController::setClock(std::function<QDateTime()> clock)
     emit datePopoverChanged();
 }
 
-AppState *FilterBarController::appState() const
+void FilterBarController::watchAppState(AppState *state)
 {
-    return m_app;
+    if (!state)
+        return;
+    const auto filter = [this] {
+        emit filterChanged();
+        updateMatchLine();
+    };
+    watch(state, &AppState::liveFilterCriteriaChanged, filter);
+    watch(state, &AppState::liveFilterCombinatorChanged, filter);
+    watch(state->deckQueue(), &DeckQueue::querySortChanged, &FilterBarController::sortChanged);
+    watch(state->snapshotStore(), &SnapshotStore::snapshotChanged, &FilterBarController::libraryMaybeChanged);
+    // The count reads the tracks with their pending edits, as the deck does.
+    watch(state->journal(), &JournalStore::revisionChanged, &FilterBarController::updateMatchLine);
+    // Tag names in the rows and menus follow the tag library.
+    watch(state, &AppState::tagLibraryChanged, [this] {
+        refreshSuggestionRows();
+        refreshMenus();
+    });
+    const auto snapshot = state->snapshotStore()->snapshot();
+    m_libraryStamp = snapshot ? snapshot->generatedAt : QString();
 }
 
-void FilterBarController::setAppState(AppState *state)
+void FilterBarController::appStateReplaced()
 {
-    if (state == m_app)
-        return;
-    for (const QMetaObject::Connection &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_app = state;
-    if (m_app) {
-        m_connections << connect(m_app, &AppState::liveFilterCriteriaChanged, this, [this] {
-            emit filterChanged();
-            updateMatchLine();
-        });
-        m_connections << connect(m_app, &AppState::liveFilterCombinatorChanged, this, [this] {
-            emit filterChanged();
-            updateMatchLine();
-        });
-        m_connections << connect(m_app->deckQueue(), &DeckQueue::querySortChanged, this, &FilterBarController::sortChanged);
-        m_connections << connect(m_app->snapshotStore(), &SnapshotStore::snapshotChanged, this,
-                                 &FilterBarController::libraryMaybeChanged);
-        // The count reads the tracks with their pending edits, as the deck does.
-        m_connections << connect(m_app->journal(), &JournalStore::revisionChanged, this,
-                                 &FilterBarController::updateMatchLine);
-        // Tag names in the rows and menus follow the tag library.
-        m_connections << connect(m_app, &AppState::tagLibraryChanged, this, [this] {
-            refreshSuggestionRows();
-            refreshMenus();
-        });
-        const auto snapshot = m_app->snapshotStore()->snapshot();
-        m_libraryStamp = snapshot ? snapshot->generatedAt : QString();
-    }
-    emit appStateChanged();
     emit filterChanged();
     emit sortChanged();
     refreshMenus();
@@ -127,18 +115,18 @@ void FilterBarController::setAppState(AppState *state)
 OmniboxInput FilterBarController::omniboxInput() const
 {
     OmniboxInput input;
-    if (!m_app)
+    if (!m_appState)
         return input;
-    LibraryLookups *lookups = m_app->lookups();
+    LibraryLookups *lookups = m_appState->lookups();
     lookups->refreshDerivedFilterCaches();
     input.topGenres = lookups->topGenres();
     input.keys = lookups->availableKeys();
     input.energies = lookups->availableEnergies();
-    if (const auto snapshot = m_app->snapshotStore()->snapshot())
+    if (const auto snapshot = m_appState->snapshotStore()->snapshot())
         input.playlists = snapshot->playlists;
-    input.myTagsOn = m_app->myTagsOn();
+    input.myTagsOn = m_appState->myTagsOn();
     if (input.myTagsOn)
-        input.categories = m_app->resolvedTagOverlay().categories;
+        input.categories = m_appState->resolvedTagOverlay().categories;
     return input;
 }
 
@@ -155,7 +143,7 @@ void FilterBarController::setQuery(const QString &text)
 
 void FilterBarController::recomputeSuggestions()
 {
-    QList<OmniboxSuggestion> next = m_query.trimmed().isEmpty() || !m_app
+    QList<OmniboxSuggestion> next = m_query.trimmed().isEmpty() || !m_appState
         ? QList<OmniboxSuggestion>{}
         : OmniboxParser::computeSuggestions(omniboxInput(), m_query);
     const bool changed = next != m_suggestions;
@@ -169,7 +157,7 @@ void FilterBarController::recomputeSuggestions()
 
 void FilterBarController::libraryMaybeChanged()
 {
-    const auto snapshot = m_app ? m_app->snapshotStore()->snapshot() : nullptr;
+    const auto snapshot = m_appState ? m_appState->snapshotStore()->snapshot() : nullptr;
     const QString stamp = snapshot ? snapshot->generatedAt : QString();
     if (stamp == m_libraryStamp)
         return;
@@ -261,8 +249,8 @@ QString FilterBarController::matchCountText(int count)
 void FilterBarController::updateMatchLine()
 {
     QString line;
-    if (m_app && showsSuggestionPanel()) {
-        const int count = m_app->previewMatchCount(m_suggestions.at(highlightedIndex()).criterion);
+    if (m_appState && showsSuggestionPanel()) {
+        const int count = m_appState->previewMatchCount(m_suggestions.at(highlightedIndex()).criterion);
         line = QStringLiteral("\u2192 ") + matchCountText(count);
     }
     if (line == m_matchLine)
@@ -312,12 +300,12 @@ bool FilterBarController::moveSelection(int step)
 
 bool FilterBarController::handleOmniboxDelete()
 {
-    if (!m_query.isEmpty() || !m_app)
+    if (!m_query.isEmpty() || !m_appState)
         return false;
     const QList<FilterCriterion> chips = chipCriteria();
     if (chips.isEmpty())
         return false;
-    m_app->removeFilter(chips.last().id());
+    m_appState->removeFilter(chips.last().id());
     return true;
 }
 
@@ -329,11 +317,11 @@ void FilterBarController::commitAt(int index)
 
 void FilterBarController::commit(const OmniboxSuggestion &suggestion)
 {
-    if (m_app) {
+    if (m_appState) {
         if (suggestion.criterion.kind() == FilterCriterion::Kind::playlist)
-            m_app->setPlaylistScope(suggestion.criterion);
+            m_appState->setPlaylistScope(suggestion.criterion);
         else
-            m_app->addFilter(suggestion.criterion);
+            m_appState->addFilter(suggestion.criterion);
     }
     setQuery(QString());
     m_selectedIndex = 0;
@@ -347,9 +335,9 @@ void FilterBarController::commit(const OmniboxSuggestion &suggestion)
 QList<FilterCriterion> FilterBarController::chipCriteria() const
 {
     QList<FilterCriterion> out;
-    if (!m_app)
+    if (!m_appState)
         return out;
-    for (const FilterCriterion &c : m_app->liveFilterCriteria()) {
+    for (const FilterCriterion &c : m_appState->liveFilterCriteria()) {
         if (c.kind() != FilterCriterion::Kind::playlist)
             out.append(c);
     }
@@ -380,28 +368,28 @@ QVariantList FilterBarController::chips() const
 
 QString FilterBarController::scopeTitle() const
 {
-    return FilterCriterion::scopeLabel(m_app ? m_app->liveFilterCriteria() : QList<FilterCriterion>{});
+    return FilterCriterion::scopeLabel(m_appState ? m_appState->liveFilterCriteria() : QList<FilterCriterion>{});
 }
 
 bool FilterBarController::isWholeCollection() const
 {
-    if (!m_app)
+    if (!m_appState)
         return true;
-    const QList<FilterCriterion> &criteria = m_app->liveFilterCriteria();
+    const QList<FilterCriterion> &criteria = m_appState->liveFilterCriteria();
     return std::none_of(criteria.cbegin(), criteria.cend(),
                         [](const FilterCriterion &c) { return c.kind() == FilterCriterion::Kind::playlist; });
 }
 
 int FilterBarController::combinatorIndex() const
 {
-    return m_app ? int(m_app->liveFilterCombinator()) : 0;
+    return m_appState ? int(m_appState->liveFilterCombinator()) : 0;
 }
 
 void FilterBarController::setCombinatorIndex(int index)
 {
-    if (!m_app || index < 0 || index >= int(allFilterCombinators.size()))
+    if (!m_appState || index < 0 || index >= int(allFilterCombinators.size()))
         return;
-    m_app->setLiveFilterCombinator(allFilterCombinators[size_t(index)]);
+    m_appState->setLiveFilterCombinator(allFilterCombinators[size_t(index)]);
 }
 
 QStringList FilterBarController::sortLabels()
@@ -414,65 +402,67 @@ QStringList FilterBarController::sortLabels()
 
 int FilterBarController::sortIndex() const
 {
-    return m_app ? int(m_app->querySort()) : 0;
+    return m_appState ? int(m_appState->querySort()) : 0;
 }
 
 void FilterBarController::setSortIndex(int index)
 {
-    if (!m_app || index < 0 || index >= int(allQueueSorts.size()))
+    if (!m_appState || index < 0 || index >= int(allQueueSorts.size()))
         return;
-    m_app->setQuerySort(allQueueSorts[size_t(index)]);
+    m_appState->setQuerySort(allQueueSorts[size_t(index)]);
 }
 
 QString FilterBarController::sortShortLabel() const
 {
-    return shortLabel(m_app ? m_app->querySort() : QueueSort::dateAddedDesc);
+    return shortLabel(m_appState ? m_appState->querySort() : QueueSort::dateAddedDesc);
 }
 
 QString FilterBarController::sortHelp() const
 {
-    return QStringLiteral("Queue sort order: ") + label(m_app ? m_app->querySort() : QueueSort::dateAddedDesc);
+    return QStringLiteral("Queue sort order: ")
+           + label(m_appState ? m_appState->querySort() : QueueSort::dateAddedDesc);
 }
 
 void FilterBarController::selectAllTracks()
 {
-    if (m_app)
-        m_app->setPlaylistScope(std::nullopt);
+    if (m_appState)
+        m_appState->setPlaylistScope(std::nullopt);
 }
 
 void FilterBarController::selectScope(const QString &id, const QString &name, bool isFolder)
 {
-    if (m_app)
-        m_app->setPlaylistScope(FilterCriterion::playlist(id, isFolder ? QStringLiteral("Folder: ") + name : name));
+    if (m_appState)
+        m_appState->setPlaylistScope(
+            FilterCriterion::playlist(id, isFolder ? QStringLiteral("Folder: ") + name : name));
 }
 
 void FilterBarController::addCriterion(const QVariantMap &criterion)
 {
-    if (!m_app)
+    if (!m_appState)
         return;
     const Decoded<FilterCriterion> decoded = FilterCriterion::fromJson(QJsonObject::fromVariantMap(criterion));
     if (decoded)
-        m_app->addFilter(*decoded);
+        m_appState->addFilter(*decoded);
 }
 
 void FilterBarController::removeChip(const QString &id)
 {
-    if (m_app)
-        m_app->removeFilter(id);
+    if (m_appState)
+        m_appState->removeFilter(id);
 }
 
 void FilterBarController::resetFilters()
 {
-    if (m_app)
-        m_app->clearFiltersKeepingScope();
+    if (m_appState)
+        m_appState->clearFiltersKeepingScope();
 }
 
 void FilterBarController::refreshMenus()
 {
     QVariantList nodes;
     FilterMenuOptions options;
-    if (m_app) {
-        if (const auto snapshot = m_app->snapshotStore()->snapshot())
+    if (m_appState) {
+        if (const auto snapshot = m_appState->snapshotStore()->snapshot())
             nodes = nodeRows(LibraryOrders::playlistNodes(QStringLiteral("root"),
                                                           LibraryOrders::childrenByParent(snapshot->playlists)));
         const OmniboxInput input = omniboxInput();
@@ -487,8 +477,8 @@ void FilterBarController::refreshMenus()
 
 void FilterBarController::setTextInput(const QString &name, bool active)
 {
-    if (m_app)
-        m_app->deckRequests()->setTextInputActive(name, active);
+    if (m_appState)
+        m_appState->deckRequests()->setTextInputActive(name, active);
 }
 
 void FilterBarController::setShowBPMPopover(bool show)
@@ -552,25 +542,25 @@ void FilterBarController::setDateDraftDay(int year, int month, int day)
 
 void FilterBarController::applyBPM()
 {
-    if (m_app)
-        m_app->addFilter(FilterCriterion::bpmRange(std::min(m_bpmMin, m_bpmMax), std::max(m_bpmMin, m_bpmMax)));
+    if (m_appState)
+        m_appState->addFilter(FilterCriterion::bpmRange(std::min(m_bpmMin, m_bpmMax), std::max(m_bpmMin, m_bpmMax)));
     setShowBPMPopover(false);
 }
 
 void FilterBarController::applyDate()
 {
     const QString day = FilterMenuItems::dayString(m_dateDraft);
-    if (m_app)
-        m_app->addFilter(m_dateMode == DateFilterMode::before ? FilterCriterion::addedBefore(day)
+    if (m_appState)
+        m_appState->addFilter(m_dateMode == DateFilterMode::before ? FilterCriterion::addedBefore(day)
                                                               : FilterCriterion::addedAfter(day));
     setShowDatePopover(false);
 }
 
 void FilterBarController::disappeared()
 {
-    if (!m_app)
+    if (!m_appState)
         return;
-    DeckRequests *requests = m_app->deckRequests();
+    DeckRequests *requests = m_appState->deckRequests();
     for (const QString &name : {omniboxSource, bpmPopoverSource, datePopoverSource})
         requests->setTextInputActive(name, false);
 }

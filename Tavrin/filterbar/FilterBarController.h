@@ -1,28 +1,24 @@
 #pragma once
 
+#include "AppStateClient.h"
 #include "OmniboxParser.h"
 #include "OmniboxSuggestion.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
 
-class AppState;
-
 // The filter bar's state and rules: the omnibox (text, suggestions, highlight,
 // dismissal, keys), the scope, filter and sort menus' data, the chips and the
 // two popovers. It keeps no filter of its own: every change goes through the
 // main model, which rebuilds the deck queue. Built anew with the bar. Main thread.
-class FilterBarController : public QObject
+class FilterBarController : public AppStateClient
 {
     Q_OBJECT
-    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
-
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     // Rows of {id, title, hint, symbolName}.
     Q_PROPERTY(QVariantList suggestions READ suggestionRows NOTIFY suggestionsChanged)
@@ -76,8 +72,6 @@ public:
     explicit FilterBarController(QObject *parent = nullptr);
     ~FilterBarController() override;
 
-    [[nodiscard]] AppState *appState() const;
-    void setAppState(AppState *state);
     // Tests fix the clock the date draft starts from (before the bar shows).
     void setClock(std::function<QDateTime()> clock);
 
@@ -161,7 +155,6 @@ public:
     Q_INVOKABLE void disappeared();
 
 signals:
-    void appStateChanged();
     void queryChanged();
     void suggestionsChanged();
     void selectionChanged();
@@ -179,6 +172,10 @@ signals:
     void focusReleaseRequested();
     void focusRequested();
 
+protected:
+    void watchAppState(AppState *state) override;
+    void appStateReplaced() override;
+
 private:
     void recomputeSuggestions();
     void libraryMaybeChanged();
@@ -187,8 +184,6 @@ private:
     void setPanelDismissed(bool dismissed);
     void setTextInput(const QString &name, bool active);
 
-    QPointer<AppState> m_app;
-    QList<QMetaObject::Connection> m_connections;
     std::function<QDateTime()> m_clock;
     QString m_libraryStamp;
 

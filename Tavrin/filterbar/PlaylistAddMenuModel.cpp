@@ -47,20 +47,7 @@ QVariantList treeUnder(const QString &parentID, const QHash<QString, QList<RBPla
 
 } // namespace
 
-PlaylistAddMenuModel::PlaylistAddMenuModel(QObject *parent) : QObject(parent) {}
-
-AppState *PlaylistAddMenuModel::appState() const
-{
-    return m_app;
-}
-
-void PlaylistAddMenuModel::setAppState(AppState *state)
-{
-    if (state == m_app)
-        return;
-    m_app = state;
-    emit appStateChanged();
-}
+PlaylistAddMenuModel::PlaylistAddMenuModel(QObject *parent) : AppStateClient(parent) {}
 
 void PlaylistAddMenuModel::setTrackID(const QString &id)
 {
@@ -75,13 +62,13 @@ void PlaylistAddMenuModel::refresh()
     m_recent.clear();
     m_suggested.clear();
     m_tree.clear();
-    if (m_app) {
-        const QSet<QString> memberships = m_app->playlistMemberships(m_trackID);
-        for (const RBPlaylist &p : m_app->recentPlaylists())
+    if (m_appState) {
+        const QSet<QString> memberships = m_appState->playlistMemberships(m_trackID);
+        for (const RBPlaylist &p : m_appState->recentPlaylists())
             m_recent.append(row(p, memberships));
-        for (const RBPlaylist &p : m_app->suggestedPlaylists(m_trackID, memberships))
+        for (const RBPlaylist &p : m_appState->suggestedPlaylists(m_trackID, memberships))
             m_suggested.append(row(p, memberships));
-        if (const auto snapshot = m_app->snapshotStore()->snapshot()) {
+        if (const auto snapshot = m_appState->snapshotStore()->snapshot()) {
             QSet<QString> path;
             m_tree = treeUnder(QStringLiteral("root"), LibraryOrders::childrenByParent(snapshot->playlists),
                                memberships, path);

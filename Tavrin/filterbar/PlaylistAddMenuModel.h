@@ -1,11 +1,10 @@
 #pragma once
 
+#include "AppStateClient.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
-
-class AppState;
 
 // What the track card's add-to-playlist menu shows for one track: "Recently
 // Used", "Suggestions" and the "All Playlists" tree, each row marked when the
@@ -14,10 +13,9 @@ class AppState;
 // carry isFolder and children (folders are submenus and cannot be chosen;
 // smart playlists are left out). Built anew by refresh(), which the menu calls
 // each time it opens. Main thread.
-class PlaylistAddMenuModel : public QObject
+class PlaylistAddMenuModel : public AppStateClient
 {
     Q_OBJECT
-    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
     Q_PROPERTY(QString trackID READ trackID WRITE setTrackID NOTIFY trackIDChanged)
     Q_PROPERTY(QVariantList recent READ recent NOTIFY contentChanged)
     Q_PROPERTY(QVariantList suggested READ suggested NOTIFY contentChanged)
@@ -26,8 +24,6 @@ class PlaylistAddMenuModel : public QObject
 public:
     explicit PlaylistAddMenuModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppState *appState() const;
-    void setAppState(AppState *state);
     [[nodiscard]] const QString &trackID() const { return m_trackID; }
     void setTrackID(const QString &id);
 
@@ -38,12 +34,10 @@ public:
     Q_INVOKABLE void refresh();
 
 signals:
-    void appStateChanged();
     void trackIDChanged();
     void contentChanged();
 
 private:
-    QPointer<AppState> m_app;
     QString m_trackID;
     QVariantList m_recent;
     QVariantList m_suggested;

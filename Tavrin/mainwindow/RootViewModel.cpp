@@ -9,39 +9,34 @@
 
 #include <QTimer>
 
-void RootViewModel::setAppState(AppState *appState)
+void RootViewModel::watchAppState(AppState *appState)
 {
-    if (appState == m_appState)
+    if (!appState)
         return;
-    for (const auto &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_appState = appState;
-    if (appState) {
-        auto busy = [this] { emit isApplyBusyChanged(); };
-        auto telemetry = [this] { emit showsTelemetryPromptButtonChanged(); };
-        m_connections << connect(appState, &AppState::isApplyingChanged, this, busy)
-                      << connect(appState, &AppState::isUndoingApplyChanged, this, busy)
-                      << connect(appState, &AppState::remoteApplyStateChanged, this, busy)
-                      << connect(appState->journal(), &JournalStore::entriesChanged, this,
-                                 &RootViewModel::reviewTabTitleChanged)
-                      << connect(appState, &AppState::showOnboardingWizardChanged, this, telemetry)
-                      << connect(appState, &AppState::healthReportChanged, this, &RootViewModel::healthReportChanged)
-                      << connect(appState, &AppState::workingCopyChanged, this, telemetry)
-                      << connect(appState->settings(), &AppSettings::onboardingVersionChanged, this, telemetry)
-                      << connect(appState->telemetry(), &TelemetryService::promptDueThisLaunchChanged, this, telemetry)
-                      << connect(appState->snapshotStore(), &SnapshotStore::snapshotChanged, this,
-                                 &RootViewModel::workingCopyMayHaveChanged)
-                      << connect(appState, &AppState::helpMenuRequestChanged, this, [this] {
-                             menuRequested([](AppState &s) { s.deckRequests()->setHelpOverlayRequest(QUuid::createUuid()); });
-                         })
-                      << connect(appState, &AppState::deckTutorialMenuRequestChanged, this, [this] {
-                             menuRequested([](AppState &s) { s.deckRequests()->setDeckTutorialRequest(QUuid::createUuid()); });
-                         });
-        m_onboardingSeen = false;
-        workingCopyMayHaveChanged();
-    }
-    emit appStateChanged();
+    auto busy = [this] { emit isApplyBusyChanged(); };
+    auto telemetry = [this] { emit showsTelemetryPromptButtonChanged(); };
+    watch(appState, &AppState::isApplyingChanged, busy);
+    watch(appState, &AppState::isUndoingApplyChanged, busy);
+    watch(appState, &AppState::remoteApplyStateChanged, busy);
+    watch(appState->journal(), &JournalStore::entriesChanged, &RootViewModel::reviewTabTitleChanged);
+    watch(appState, &AppState::showOnboardingWizardChanged, telemetry);
+    watch(appState, &AppState::healthReportChanged, &RootViewModel::healthReportChanged);
+    watch(appState, &AppState::workingCopyChanged, telemetry);
+    watch(appState->settings(), &AppSettings::onboardingVersionChanged, telemetry);
+    watch(appState->telemetry(), &TelemetryService::promptDueThisLaunchChanged, telemetry);
+    watch(appState->snapshotStore(), &SnapshotStore::snapshotChanged, &RootViewModel::workingCopyMayHaveChanged);
+    watch(appState, &AppState::helpMenuRequestChanged, [this] {
+        menuRequested([](AppState &s) { s.deckRequests()->setHelpOverlayRequest(QUuid::createUuid()); });
+    });
+    watch(appState, &AppState::deckTutorialMenuRequestChanged, [this] {
+        menuRequested([](AppState &s) { s.deckRequests()->setDeckTutorialRequest(QUuid::createUuid()); });
+    });
+    m_onboardingSeen = false;
+    workingCopyMayHaveChanged();
+}
+
+void RootViewModel::appStateReplaced()
+{
     emit isApplyBusyChanged();
     emit reviewTabTitleChanged();
     emit showsTelemetryPromptButtonChanged();

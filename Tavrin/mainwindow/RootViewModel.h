@@ -1,20 +1,18 @@
 #pragma once
 
+#include "AppStateClient.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
-
-class AppState;
 
 // The main window's own state and rules: the tab shown, the review tab's
 // title, when the switcher is locked, the menu's help and tutorial requests
 // turned into the deck's, and the set-up assistant offered on each newly
 // loaded working copy.
-class RootViewModel : public QObject
+class RootViewModel : public AppStateClient
 {
     Q_OBJECT
-    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
     // "swipe" or "review".
     Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(bool isApplyBusy READ isApplyBusy NOTIFY isApplyBusyChanged)
@@ -32,10 +30,8 @@ public:
     static inline const QString swipeTab = QStringLiteral("swipe");
     static inline const QString reviewTab = QStringLiteral("review");
 
-    explicit RootViewModel(QObject *parent = nullptr) : QObject(parent) {}
+    explicit RootViewModel(QObject *parent = nullptr) : AppStateClient(parent) {}
 
-    [[nodiscard]] AppState *appState() const { return m_appState; }
-    void setAppState(AppState *appState);
     [[nodiscard]] const QString &tab() const { return m_tab; }
     // Ignored during an apply or undo, and for names that are no tab.
     void setTab(const QString &tab);
@@ -62,21 +58,22 @@ public:
     Q_INVOKABLE bool performHealthFix(const QString &findingID);
 
 signals:
-    void appStateChanged();
     void tabChanged();
     void isApplyBusyChanged();
     void reviewTabTitleChanged();
     void showsTelemetryPromptButtonChanged();
     void healthReportChanged();
 
+protected:
+    void watchAppState(AppState *appState) override;
+    void appStateReplaced() override;
+
 private:
     void setTabUnchecked(const QString &tab);
     void menuRequested(void (*post)(AppState &));
     void workingCopyMayHaveChanged();
 
-    QPointer<AppState> m_appState;
     QString m_tab = swipeTab;
     QString m_onboardingStamp;
     bool m_onboardingSeen = false;
-    QList<QMetaObject::Connection> m_connections;
 };

@@ -67,15 +67,6 @@ OnboardingWizardActions OnboardingWizardHost::actions(AppState *state)
     return a;
 }
 
-void OnboardingWizardHost::setAppState(AppState *state)
-{
-    if (state == m_appState)
-        return;
-    close();
-    m_appState = state;
-    emit appStateChanged();
-}
-
 void OnboardingWizardHost::open()
 {
     close();

@@ -44,13 +44,13 @@ QImage decodeCover(const std::optional<QByteArray> &bytes)
 
 } // namespace
 
-SwipeDeckController::SwipeDeckController(QObject *parent) : QObject(parent), m_cards(new DeckCardModel(this))
+SwipeDeckController::SwipeDeckController(QObject *parent) : AppStateClient(parent), m_cards(new DeckCardModel(this))
 {
     m_noticeTimer.setSingleShot(true);
     m_noticeTimer.setInterval(noticeTimeout);
     connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
-        if (m_state && m_timedNoticeID)
-            m_state->deckRequests()->dismissDeckNotice(*m_timedNoticeID);
+        if (m_appState && m_timedNoticeID)
+            m_appState->deckRequests()->dismissDeckNotice(*m_timedNoticeID);
     });
     // The covers still wanted are those of the cards on the deck, known
     // before their rows (and delegates, and cover requests) exist; told
@@ -68,32 +68,22 @@ SwipeDeckController::SwipeDeckController(QObject *parent) : QObject(parent), m_c
 SwipeDeckController::~SwipeDeckController()
 {
     // The menus read the mirror; a deck that goes away shows no tutorial.
-    if (m_state && m_showTutorial && m_state->isDeckTutorialShowing())
-        m_state->setIsDeckTutorialShowing(false);
+    if (m_appState && m_showTutorial && m_appState->isDeckTutorialShowing())
+        m_appState->setIsDeckTutorialShowing(false);
     TrackCoverProvider::release(coverOwner(this, "tutorial"));
     TrackCoverProvider::setShown(coverOwner(this, "deck"), {});
     TrackCoverProvider::setShown(coverOwner(this, "companion"), {});
 }
 
-AppState *SwipeDeckController::appState() const
+void SwipeDeckController::watchAppState(AppState *state)
 {
-    return m_state.data();
-}
-
-void SwipeDeckController::setAppState(AppState *state)
-{
-    if (m_state == state)
-        return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
     m_cards->setAppState(state);
     m_topTrackID = state && !state->deckIDs().isEmpty() ? state->deckIDs().first() : QString();
     if (state) {
-        connect(state, &AppState::deckIDsChanged, this, [this] {
+        watch(state, &AppState::deckIDsChanged, [this] {
             emit deckChanged();
             emit tutorialTrackChanged();
-            const QString top = m_state->deckIDs().isEmpty() ? QString() : m_state->deckIDs().first();
+            const QString top = m_appState->deckIDs().isEmpty() ? QString() : m_appState->deckIDs().first();
             if (top != m_topTrackID) {
                 m_topTrackID = top;
                 topCardChanged();
@@ -101,46 +91,43 @@ void SwipeDeckController::setAppState(AppState *state)
             reconsiderTutorialArtwork();
             reconsiderAutoShow();
         });
-        connect(state->journal(), &JournalStore::entriesChanged, this, &SwipeDeckController::tutorialTrackChanged);
+        watch(state->journal(), &JournalStore::entriesChanged, &SwipeDeckController::tutorialTrackChanged);
         // What the automatic opening of the tutorial depends on.
         for (auto changed : {&AppState::workingCopyChanged, &AppState::isShowingModalSheetChanged,
                              &AppState::isApplyingChanged, &AppState::isUndoingApplyChanged,
                              &AppState::remoteApplyStateChanged})
-            connect(state, changed, this, &SwipeDeckController::reconsiderAutoShow);
-        connect(state->snapshotStore(), &SnapshotStore::loadStateChanged, this, &SwipeDeckController::reconsiderAutoShow);
-        connect(state->presenceLock(), &PresenceLock::deckLockedByiPhoneChanged, this,
-                &SwipeDeckController::reconsiderAutoShow);
-        connect(state->settings(), &AppSettings::onboardingVersionChanged, this,
-                &SwipeDeckController::reconsiderAutoShow);
-        connect(state->deckRequests(), &DeckRequests::deckTutorialRequestChanged, this,
-                &SwipeDeckController::openTutorialOnRequest);
-        connect(state, &AppState::queueIDsChanged, this, &SwipeDeckController::queueCountChanged);
-        connect(state, &AppState::workingCopyChanged, this, [this] {
+            watch(state, changed, &SwipeDeckController::reconsiderAutoShow);
+        watch(state->snapshotStore(), &SnapshotStore::loadStateChanged, &SwipeDeckController::reconsiderAutoShow);
+        watch(state->presenceLock(), &PresenceLock::deckLockedByiPhoneChanged,
+              &SwipeDeckController::reconsiderAutoShow);
+        watch(state->settings(), &AppSettings::onboardingVersionChanged, &SwipeDeckController::reconsiderAutoShow);
+        watch(state->deckRequests(), &DeckRequests::deckTutorialRequestChanged,
+              &SwipeDeckController::openTutorialOnRequest);
+        watch(state, &AppState::queueIDsChanged, &SwipeDeckController::queueCountChanged);
+        watch(state, &AppState::workingCopyChanged, [this] {
             emit startPhaseChanged();
             recountHiddenFiles();
         });
-        connect(state->snapshotStore(), &SnapshotStore::loadStateChanged, this, &SwipeDeckController::startPhaseChanged);
-        connect(state->settings(), &AppSettings::showMissingFileTracksChanged, this,
-                &SwipeDeckController::recountHiddenFiles);
-        connect(state, &AppState::liveFilterCriteriaChanged, this, &SwipeDeckController::emptyDeckChanged);
-        connect(state, &AppState::sessionCompletedIDsChanged, this, &SwipeDeckController::emptyDeckChanged);
-        connect(state, &AppState::canUndoChanged, this, &SwipeDeckController::canUndoChanged);
-        connect(state, &AppState::isApplyingChanged, this, &SwipeDeckController::applyLockChanged);
-        connect(state, &AppState::isUndoingApplyChanged, this, &SwipeDeckController::applyLockChanged);
-        connect(state, &AppState::remoteApplyStateChanged, this, &SwipeDeckController::applyLockChanged);
-        connect(state, &AppState::enrichTopCardRequestChanged, this, &SwipeDeckController::forwardEnrichRequest);
-        connect(state, &AppState::previewMyTagsOverrideChanged, this, &SwipeDeckController::helpChanged);
-        connect(state->settings(), &AppSettings::myTagsEnabledChanged, this, &SwipeDeckController::helpChanged);
-        connect(state->settings(), &AppSettings::seekSkipSecondsChanged, this, &SwipeDeckController::helpChanged);
-        connect(state->deckRequests(), &DeckRequests::helpOverlayRequestChanged, this,
-                &SwipeDeckController::toggleHelpOverlay);
-        connect(state->deckRequests(), &DeckRequests::deckNoticeChanged, this, &SwipeDeckController::noticeDidChange);
+        watch(state->snapshotStore(), &SnapshotStore::loadStateChanged, &SwipeDeckController::startPhaseChanged);
+        watch(state->settings(), &AppSettings::showMissingFileTracksChanged, &SwipeDeckController::recountHiddenFiles);
+        watch(state, &AppState::liveFilterCriteriaChanged, &SwipeDeckController::emptyDeckChanged);
+        watch(state, &AppState::sessionCompletedIDsChanged, &SwipeDeckController::emptyDeckChanged);
+        watch(state, &AppState::canUndoChanged, &SwipeDeckController::canUndoChanged);
+        watch(state, &AppState::isApplyingChanged, &SwipeDeckController::applyLockChanged);
+        watch(state, &AppState::isUndoingApplyChanged, &SwipeDeckController::applyLockChanged);
+        watch(state, &AppState::remoteApplyStateChanged, &SwipeDeckController::applyLockChanged);
+        watch(state, &AppState::enrichTopCardRequestChanged, &SwipeDeckController::forwardEnrichRequest);
+        watch(state, &AppState::previewMyTagsOverrideChanged, &SwipeDeckController::helpChanged);
+        watch(state->settings(), &AppSettings::myTagsEnabledChanged, &SwipeDeckController::helpChanged);
+        watch(state->settings(), &AppSettings::seekSkipSecondsChanged, &SwipeDeckController::helpChanged);
+        watch(state->deckRequests(), &DeckRequests::helpOverlayRequestChanged, &SwipeDeckController::toggleHelpOverlay);
+        watch(state->deckRequests(), &DeckRequests::deckNoticeChanged, &SwipeDeckController::noticeDidChange);
         PresenceLock *lock = state->presenceLock();
-        connect(lock, &PresenceLock::deckLockedByiPhoneChanged, this, &SwipeDeckController::refreshCompanion);
-        connect(lock, &PresenceLock::companionDeviceKindChanged, this, &SwipeDeckController::refreshCompanion);
-        connect(lock, &PresenceLock::iPhoneDisplayTrackIDChanged, this, &SwipeDeckController::refreshCompanion);
-        connect(state->journal(), &JournalStore::entriesChanged, this, &SwipeDeckController::refreshCompanion);
-        connect(state, &AppState::artworkVersionChanged, this, &SwipeDeckController::refreshCompanion);
+        watch(lock, &PresenceLock::deckLockedByiPhoneChanged, &SwipeDeckController::refreshCompanion);
+        watch(lock, &PresenceLock::companionDeviceKindChanged, &SwipeDeckController::refreshCompanion);
+        watch(lock, &PresenceLock::iPhoneDisplayTrackIDChanged, &SwipeDeckController::refreshCompanion);
+        watch(state->journal(), &JournalStore::entriesChanged, &SwipeDeckController::refreshCompanion);
+        watch(state, &AppState::artworkVersionChanged, &SwipeDeckController::refreshCompanion);
     }
     recountHiddenFiles();
     refreshCompanion();
@@ -152,7 +139,10 @@ void SwipeDeckController::setAppState(AppState *state)
     autoShowTutorialIfNeeded();
     reconsiderTutorialArtwork();
     emit tutorialTrackChanged();
-    emit appStateChanged();
+}
+
+void SwipeDeckController::appStateReplaced()
+{
     emit startPhaseChanged();
     emit deckChanged();
     emit canUndoChanged();
@@ -162,23 +152,23 @@ void SwipeDeckController::setAppState(AppState *state)
 
 int SwipeDeckController::startPhase() const
 {
-    if (!m_state)
+    if (!m_appState)
         return Loading;
-    if (m_state->hasWorkingCopy())
+    if (m_appState->hasWorkingCopy())
         return Deck;
-    if (m_state->snapshotStore()->loadStateKind() == SnapshotStore::LoadStateKind::failed)
+    if (m_appState->snapshotStore()->loadStateKind() == SnapshotStore::LoadStateKind::failed)
         return Welcome;
-    return QFileInfo::exists(m_state->dataFolder() + QStringLiteral("/snapshot.json")) ? Loading : Welcome;
+    return QFileInfo::exists(m_appState->dataFolder() + QStringLiteral("/snapshot.json")) ? Loading : Welcome;
 }
 
 int SwipeDeckController::queueCount() const
 {
-    return m_state ? int(m_state->queueIDs().size()) : 0;
+    return m_appState ? int(m_appState->queueIDs().size()) : 0;
 }
 
 bool SwipeDeckController::deckEmpty() const
 {
-    return !m_state || m_state->deckIDs().isEmpty();
+    return !m_appState || m_appState->deckIDs().isEmpty();
 }
 
 QString SwipeDeckController::swipeCommandID() const
@@ -228,8 +218,8 @@ void SwipeDeckController::setShowTutorial(bool value)
     if (m_showTutorial == value)
         return;
     m_showTutorial = value;
-    if (m_state && m_state->isDeckTutorialShowing() != value)
-        m_state->setIsDeckTutorialShowing(value);
+    if (m_appState && m_appState->isDeckTutorialShowing() != value)
+        m_appState->setIsDeckTutorialShowing(value);
     emit showTutorialChanged();
 }
 
@@ -254,9 +244,9 @@ bool SwipeDeckController::isTutorialVisible() const
 
 std::optional<Track> SwipeDeckController::frontTrack() const
 {
-    if (!m_state || m_state->deckIDs().isEmpty())
+    if (!m_appState || m_appState->deckIDs().isEmpty())
         return std::nullopt;
-    return m_state->effectiveTrack(m_state->deckIDs().first());
+    return m_appState->effectiveTrack(m_appState->deckIDs().first());
 }
 
 QString SwipeDeckController::tutorialTitle() const
@@ -281,12 +271,12 @@ void SwipeDeckController::setTutorialTimer(std::unique_ptr<DeckTimer> timer)
 
 bool SwipeDeckController::canAutoShowTutorial() const
 {
-    if (!m_state || startPhase() != Deck || m_state->deckIDs().isEmpty())
+    if (!m_appState || startPhase() != Deck || m_appState->deckIDs().isEmpty())
         return false;
-    if (m_state->isShowingModalSheet() || m_state->deckLockedByiPhone() || applyLocked())
+    if (m_appState->isShowingModalSheet() || m_appState->deckLockedByiPhone() || applyLocked())
         return false;
     // The setup assistant comes first.
-    return !shouldOfferOnboarding(m_state->settings()->onboardingVersion(), true, m_environment);
+    return !shouldOfferOnboarding(m_appState->settings()->onboardingVersion(), true, m_environment);
 }
 
 void SwipeDeckController::reconsiderAutoShow()
@@ -309,9 +299,9 @@ void SwipeDeckController::autoShowTutorialIfNeeded()
         // The deck, the sheets and the locks may have changed meanwhile.
         if (!stillWanted())
             return;
-        if (!shouldAutoShowDeckTutorial(m_state->settings()->deckTutorialVersion(), m_environment))
+        if (!shouldAutoShowDeckTutorial(m_appState->settings()->deckTutorialVersion(), m_environment))
             return;
-        if (m_state->windowHasAttachedSheet)
+        if (m_appState->windowHasAttachedSheet)
             return;
         m_tutorialAutoShown = true;
         openTutorial();
@@ -329,9 +319,9 @@ void SwipeDeckController::openTutorial()
 void SwipeDeckController::openTutorialOnRequest()
 {
     // Settings, sheets and an empty deck do not matter here; the locks do.
-    if (!m_state || !m_state->deckRequests()->deckTutorialRequest())
+    if (!m_appState || !m_appState->deckRequests()->deckTutorialRequest())
         return;
-    if (startPhase() != Deck || m_state->deckLockedByiPhone() || applyLocked())
+    if (startPhase() != Deck || m_appState->deckLockedByiPhone() || applyLocked())
         return;
     openTutorial();
 }
@@ -339,8 +329,8 @@ void SwipeDeckController::openTutorialOnRequest()
 void SwipeDeckController::reconsiderTutorialArtwork()
 {
     std::optional<QString> identity;
-    if (m_showTutorial && m_state && !m_state->deckIDs().isEmpty())
-        identity = m_state->deckIDs().first();
+    if (m_showTutorial && m_appState && !m_appState->deckIDs().isEmpty())
+        identity = m_appState->deckIDs().first();
     else if (m_showTutorial)
         identity = QString();
     if (identity == m_artworkIdentity)
@@ -359,7 +349,7 @@ void SwipeDeckController::loadTutorialArtwork()
     const std::optional<Track> track = frontTrack();
     if (!track)
         return;
-    const ArtworkSource source = m_artworkSource ? m_artworkSource : [state = m_state](const Track &t) {
+    const ArtworkSource source = m_artworkSource ? m_artworkSource : [state = m_appState](const Track &t) {
         return state->artworkLoader().artworkData(t);
     };
     // Decoded off the main thread; a big cover must not stall the window.
@@ -396,24 +386,24 @@ void SwipeDeckController::setTutorialArtwork(const QImage &image)
 int SwipeDeckController::helpSeekSeconds() const
 {
     // Halves away from zero, as the help shows it.
-    return m_state ? int(std::lround(m_state->settings()->seekSkipSeconds())) : 15;
+    return m_appState ? int(std::lround(m_appState->settings()->seekSkipSeconds())) : 15;
 }
 
 bool SwipeDeckController::helpIncludesMyTags() const
 {
-    if (!m_state)
+    if (!m_appState)
         return true;
-    return m_state->previewMyTagsOverride().value_or(m_state->settings()->myTagsEnabled());
+    return m_appState->previewMyTagsOverride().value_or(m_appState->settings()->myTagsEnabled());
 }
 
 bool SwipeDeckController::lockedByCompanion() const
 {
-    return m_state && m_state->deckLockedByiPhone();
+    return m_appState && m_appState->deckLockedByiPhone();
 }
 
 QString SwipeDeckController::companionDeviceKind() const
 {
-    return m_state ? withoutControls(m_state->presenceLock()->companionDeviceKind()) : QStringLiteral("iPhone");
+    return m_appState ? withoutControls(m_appState->presenceLock()->companionDeviceKind()) : QStringLiteral("iPhone");
 }
 
 QString SwipeDeckController::companionTrackTitle() const
@@ -430,21 +420,21 @@ QString SwipeDeckController::companionTrackArtist() const
 
 QString SwipeDeckController::companionCoverSource() const
 {
-    return m_companionTrack && m_state ? TrackCoverProvider::source(*m_companionTrack, m_state->artworkVersion())
+    return m_companionTrack && m_appState ? TrackCoverProvider::source(*m_companionTrack, m_appState->artworkVersion())
                                        : QString();
 }
 
 int SwipeDeckController::changeCount() const
 {
-    return m_state ? int(m_state->journal()->entries().size()) : 0;
+    return m_appState ? int(m_appState->journal()->entries().size()) : 0;
 }
 
 void SwipeDeckController::refreshCompanion()
 {
     m_companionTrack.reset();
-    if (m_state && m_state->deckLockedByiPhone()) {
-        if (const auto &id = m_state->presenceLock()->iPhoneDisplayTrackID())
-            m_companionTrack = m_state->effectiveTrack(*id);
+    if (m_appState && m_appState->deckLockedByiPhone()) {
+        if (const auto &id = m_appState->presenceLock()->iPhoneDisplayTrackID())
+            m_companionTrack = m_appState->effectiveTrack(*id);
     }
     TrackCoverProvider::setShown(coverOwner(this, "companion"),
                                  m_companionTrack ? QSet<QString>{m_companionTrack->id} : QSet<QString>{});
@@ -453,12 +443,12 @@ void SwipeDeckController::refreshCompanion()
 
 std::optional<ApplyLock> SwipeDeckController::applyLock() const
 {
-    if (!m_state)
+    if (!m_appState)
         return std::nullopt;
-    const RemoteApplyState &remote = m_state->remoteApplyState();
+    const RemoteApplyState &remote = m_appState->remoteApplyState();
     const std::optional<QString> step =
         remote.kind == RemoteApplyState::Kind::running ? std::optional(remote.step) : std::nullopt;
-    return ApplyLock::from(m_state->isUndoingApply(), m_state->isApplying(), step);
+    return ApplyLock::from(m_appState->isUndoingApply(), m_appState->isApplying(), step);
 }
 
 QString SwipeDeckController::applyLockTitle() const
@@ -475,17 +465,17 @@ QString SwipeDeckController::applyLockStep() const
 
 bool SwipeDeckController::hasNotice() const
 {
-    return m_state && m_state->deckRequests()->deckNotice().has_value();
+    return m_appState && m_appState->deckRequests()->deckNotice().has_value();
 }
 
 QString SwipeDeckController::noticeID() const
 {
-    return hasNotice() ? m_state->deckRequests()->deckNotice()->id.toString(QUuid::WithoutBraces) : QString();
+    return hasNotice() ? m_appState->deckRequests()->deckNotice()->id.toString(QUuid::WithoutBraces) : QString();
 }
 
 QString SwipeDeckController::noticeText() const
 {
-    return hasNotice() ? m_state->deckRequests()->deckNotice()->text : QString();
+    return hasNotice() ? m_appState->deckRequests()->deckNotice()->text : QString();
 }
 
 void SwipeDeckController::setNoticeTimeoutMs(int ms)
@@ -498,7 +488,8 @@ void SwipeDeckController::setNoticeTimeoutMs(int ms)
 
 void SwipeDeckController::noticeDidChange()
 {
-    const auto &notice = m_state ? m_state->deckRequests()->deckNotice() : std::optional<DeckRequests::DeckNotice>();
+    const auto &notice =
+        m_appState ? m_appState->deckRequests()->deckNotice() : std::optional<DeckRequests::DeckNotice>();
     if (!notice) {
         m_timedNoticeID.reset();
         m_noticeTimer.stop();
@@ -513,21 +504,22 @@ void SwipeDeckController::noticeDidChange()
 
 void SwipeDeckController::dismissNotice(const QString &id)
 {
-    if (m_state)
-        m_state->deckRequests()->dismissDeckNotice(QUuid::fromString(id));
+    if (m_appState)
+        m_appState->deckRequests()->dismissDeckNotice(QUuid::fromString(id));
 }
 
 bool SwipeDeckController::canUndo() const
 {
-    return m_state && m_state->canUndo();
+    return m_appState && m_appState->canUndo();
 }
 
 void SwipeDeckController::recountHiddenFiles()
 {
     int count = 0;
-    if (m_state) {
-        if (const auto snapshot = m_state->snapshotStore()->snapshot())
-            count = EmptyDeck::hiddenMissingFileCount(snapshot->tracks, m_state->settings()->showMissingFileTracks());
+    if (m_appState) {
+        if (const auto snapshot = m_appState->snapshotStore()->snapshot())
+            count =
+                EmptyDeck::hiddenMissingFileCount(snapshot->tracks, m_appState->settings()->showMissingFileTracks());
     }
     m_hiddenMissingFileCount = count;
     emit emptyDeckChanged();
@@ -535,10 +527,10 @@ void SwipeDeckController::recountHiddenFiles()
 
 QString SwipeDeckController::emptyDeckMessage() const
 {
-    if (!m_state)
+    if (!m_appState)
         return {};
-    return EmptyDeck::message(m_hiddenMissingFileCount, !m_state->liveFilterCriteria().isEmpty(),
-                              m_state->sessionCompletedCount());
+    return EmptyDeck::message(m_hiddenMissingFileCount, !m_appState->liveFilterCriteria().isEmpty(),
+                              m_appState->sessionCompletedCount());
 }
 
 bool SwipeDeckController::offersShowAnyway() const
@@ -548,20 +540,20 @@ bool SwipeDeckController::offersShowAnyway() const
 
 bool SwipeDeckController::offersResetFilters() const
 {
-    return m_state && !m_state->liveFilterCriteria().isEmpty();
+    return m_appState && !m_appState->liveFilterCriteria().isEmpty();
 }
 
 bool SwipeDeckController::offersResetSession() const
 {
-    return m_state && m_state->sessionCompletedCount() >= 1;
+    return m_appState && m_appState->sessionCompletedCount() >= 1;
 }
 
 DeckKeys::Context SwipeDeckController::keyContext() const
 {
     DeckKeys::Context c;
-    if (m_state) {
-        c.textInputActive = !m_state->deckRequests()->activeTextInputSources().isEmpty();
-        c.lockedByCompanion = m_state->deckLockedByiPhone();
+    if (m_appState) {
+        c.textInputActive = !m_appState->deckRequests()->activeTextInputSources().isEmpty();
+        c.lockedByCompanion = m_appState->deckLockedByiPhone();
     }
     c.applyLocked = applyLocked();
     c.showTutorial = m_showTutorial;
@@ -615,10 +607,10 @@ bool SwipeDeckController::handleKeyPress(const DeckKeys::Press &press)
         undoLastSwipe();
         break;
     case K::seekForward:
-        m_state->player()->skip(m_state->settings()->seekSkipSeconds());
+        m_appState->player()->skip(m_appState->settings()->seekSkipSeconds());
         break;
     case K::seekBack:
-        m_state->player()->skip(-m_state->settings()->seekSkipSeconds());
+        m_appState->player()->skip(-m_appState->settings()->seekSkipSeconds());
         break;
     case K::editGenre:
         m_genreEditRequest = QUuid::createUuid();
@@ -632,7 +624,7 @@ bool SwipeDeckController::handleKeyPress(const DeckKeys::Press &press)
         emit requestsChanged();
         break;
     case K::rating:
-        noteOutcomeFailed(m_state->setRating(action.rating, m_state->deckIDs().first()).isFailed());
+        noteOutcomeFailed(m_appState->setRating(action.rating, m_appState->deckIDs().first()).isFailed());
         break;
     case K::color:
         setColorKey(action.colorID);
@@ -643,29 +635,29 @@ bool SwipeDeckController::handleKeyPress(const DeckKeys::Press &press)
 
 void SwipeDeckController::setColorKey(const QString &colorID)
 {
-    const QString top = m_state->deckIDs().first();
-    const std::optional<Track> track = m_state->effectiveTrack(top);
+    const QString top = m_appState->deckIDs().first();
+    const std::optional<Track> track = m_appState->effectiveTrack(top);
     // The colour the track has already is cleared.
     const std::optional<QString> next = track && track->colorID == colorID ? std::nullopt : std::optional(colorID);
-    noteOutcomeFailed(m_state->setColor(next, top).isFailed());
+    noteOutcomeFailed(m_appState->setColor(next, top).isFailed());
 }
 
 void SwipeDeckController::noteOutcomeFailed(bool failed)
 {
-    if (failed && m_state)
-        m_state->deckRequests()->showDeckNotice(saveFailedNotice);
+    if (failed && m_appState)
+        m_appState->deckRequests()->showDeckNotice(saveFailedNotice);
 }
 
 void SwipeDeckController::togglePlaybackOfTopCard()
 {
     if (deckEmpty())
         return;
-    const std::optional<Track> track = m_state->effectiveTrack(m_state->deckIDs().first());
+    const std::optional<Track> track = m_appState->effectiveTrack(m_appState->deckIDs().first());
     if (!track)
         return;
-    const AppSettings *settings = m_state->settings();
+    const AppSettings *settings = m_appState->settings();
     const double fraction = settings->autoPlay() ? settings->autoPlayStartFraction() : 0;
-    PlayerController *player = m_state->player();
+    PlayerController *player = m_appState->player();
     if (!player->autoPlayArmed())
         player->setAutoPlayArmed(true);
     player->togglePlayback(*track, fraction);
@@ -676,7 +668,7 @@ SwipeDirection SwipeDeckController::sortOutDirectionForTopCard() const
     if (deckEmpty())
         return SwipeDirection::remove(RemovalReason::unwanted);
     return SwipeDirection::remove(
-        m_state->pendingRemovalReason(m_state->deckIDs().first()).value_or(RemovalReason::unwanted));
+        m_appState->pendingRemovalReason(m_appState->deckIDs().first()).value_or(RemovalReason::unwanted));
 }
 
 void SwipeDeckController::issueSortOut(int reason)
@@ -750,20 +742,20 @@ void SwipeDeckController::commitSwipe(const QString &trackID, const SwipeDirecti
         m_pendingSwipe.reset();
         return;
     }
-    if (!m_state)
+    if (!m_appState)
         return;
-    PlayerController *player = m_state->player();
+    PlayerController *player = m_appState->player();
     if (player->ownerTrackID() == trackID)
         player->stop();
     switch (direction.kind) {
     case SwipeDirection::Kind::skip:
-        m_state->swipeLater(trackID);
+        m_appState->swipeLater(trackID);
         break;
     case SwipeDirection::Kind::advance:
-        noteOutcomeFailed(!m_state->keep(trackID));
+        noteOutcomeFailed(!m_appState->keep(trackID));
         break;
     case SwipeDirection::Kind::remove:
-        noteOutcomeFailed(!m_state->sortOut(trackID, direction.reason));
+        noteOutcomeFailed(!m_appState->sortOut(trackID, direction.reason));
         break;
     }
     autoPlayNextCard(trackID);
@@ -783,9 +775,9 @@ void SwipeDeckController::editingEnded()
 
 void SwipeDeckController::undoLastSwipe()
 {
-    if (!m_state)
+    if (!m_appState)
         return;
-    const std::optional<QString> back = m_state->undoLastSwipe();
+    const std::optional<QString> back = m_appState->undoLastSwipe();
     if (!back)
         return;
     clearRequests();
@@ -797,7 +789,7 @@ void SwipeDeckController::undoLastSwipe()
 void SwipeDeckController::topCardChanged()
 {
     if (m_topTrackID.isEmpty()) {
-        m_state->player()->stop();
+        m_appState->player()->stop();
         return;
     }
     syncPlaybackWithTopCard();
@@ -805,37 +797,37 @@ void SwipeDeckController::topCardChanged()
 
 void SwipeDeckController::syncPlaybackWithTopCard()
 {
-    if (!m_state || m_state->deckLockedByiPhone() || m_state->deckIDs().isEmpty())
+    if (!m_appState || m_appState->deckLockedByiPhone() || m_appState->deckIDs().isEmpty())
         return;
-    const QString top = m_state->deckIDs().first();
-    PlayerController *player = m_state->player();
+    const QString top = m_appState->deckIDs().first();
+    PlayerController *player = m_appState->player();
     if (player->ownerTrackID() == top)
         return;
     player->stop();
-    if (m_state->settings()->autoPlay() && player->autoPlayArmed())
+    if (m_appState->settings()->autoPlay() && player->autoPlayArmed())
         startPlayback(top);
 }
 
 void SwipeDeckController::autoPlayNextCard(const QString &afterTrackID)
 {
-    if (m_state->deckLockedByiPhone() || !m_state->settings()->autoPlay() || !m_state->player()->autoPlayArmed()
-        || m_state->deckIDs().isEmpty())
+    if (m_appState->deckLockedByiPhone() || !m_appState->settings()->autoPlay()
+        || !m_appState->player()->autoPlayArmed() || m_appState->deckIDs().isEmpty())
         return;
-    const QString top = m_state->deckIDs().first();
-    if (top == afterTrackID || m_state->player()->ownerTrackID() == top)
+    const QString top = m_appState->deckIDs().first();
+    if (top == afterTrackID || m_appState->player()->ownerTrackID() == top)
         return;
     startPlayback(top);
 }
 
 void SwipeDeckController::startPlayback(const QString &trackID)
 {
-    if (const std::optional<Track> track = m_state->effectiveTrack(trackID))
-        m_state->player()->togglePlayback(*track, m_state->settings()->autoPlayStartFraction());
+    if (const std::optional<Track> track = m_appState->effectiveTrack(trackID))
+        m_appState->player()->togglePlayback(*track, m_appState->settings()->autoPlayStartFraction());
 }
 
 void SwipeDeckController::forwardEnrichRequest()
 {
-    if (deckEmpty() || m_state->deckLockedByiPhone())
+    if (deckEmpty() || m_appState->deckLockedByiPhone())
         return;
     m_enrichRequest = QUuid::createUuid();
     emit requestsChanged();
@@ -866,58 +858,58 @@ void SwipeDeckController::advanceTutorial()
 void SwipeDeckController::finishTutorial()
 {
     setShowTutorial(false);
-    if (m_state)
-        m_state->settings()->setDeckTutorialVersion(1);
+    if (m_appState)
+        m_appState->settings()->setDeckTutorialVersion(1);
     emit focusRequested();
 }
 
 void SwipeDeckController::claimDeck()
 {
-    if (m_state)
-        m_state->claimDeckOnMac();
+    if (m_appState)
+        m_appState->claimDeckOnMac();
     emit focusRequested();
 }
 
 void SwipeDeckController::restoreDeckFocus()
 {
-    if (!m_state || m_state->deckRequests()->activeTextInputSources().isEmpty())
+    if (!m_appState || m_appState->deckRequests()->activeTextInputSources().isEmpty())
         emit focusRequested();
 }
 
 void SwipeDeckController::deckFocusGained()
 {
-    if (m_state)
-        m_state->deckRequests()->clearTextInputSources();
+    if (m_appState)
+        m_appState->deckRequests()->clearTextInputSources();
 }
 
 void SwipeDeckController::showMissingFileTracksAnyway()
 {
-    if (!m_state)
+    if (!m_appState)
         return;
-    m_state->settings()->setShowMissingFileTracks(true);
-    m_state->rebuildQueue();
+    m_appState->settings()->setShowMissingFileTracks(true);
+    m_appState->rebuildQueue();
 }
 
 void SwipeDeckController::resetFilters()
 {
-    if (m_state)
-        m_state->clearFilters();
+    if (m_appState)
+        m_appState->clearFilters();
 }
 
 void SwipeDeckController::resetSession()
 {
-    if (m_state)
-        m_state->resetSession();
+    if (m_appState)
+        m_appState->resetSession();
 }
 
 void SwipeDeckController::setRating(const QString &trackID, int rating)
 {
-    if (m_state)
-        noteOutcomeFailed(m_state->setRating(rating, trackID).isFailed());
+    if (m_appState)
+        noteOutcomeFailed(m_appState->setRating(rating, trackID).isFailed());
 }
 
 void SwipeDeckController::requestHelpOverlay()
 {
-    if (m_state)
-        m_state->deckRequests()->setHelpOverlayRequest(QUuid::createUuid());
+    if (m_appState)
+        m_appState->deckRequests()->setHelpOverlayRequest(QUuid::createUuid());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppStateClient.h"
 #include "ApplyLock.h"
 #include "DeckCardModel.h"
 #include "DeckKeys.h"
@@ -12,7 +13,6 @@
 #include <QImage>
 #include <QFuture>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -21,7 +21,6 @@
 #include <memory>
 #include <optional>
 
-class AppState;
 struct Track;
 
 // The deck view's own state and rules: the pending swipe command, the swipe
@@ -29,10 +28,9 @@ struct Track;
 // overlay and tutorial flags, the one-shot requests to the front card, the
 // notice timer and what the locks and the empty deck show. The view builds
 // one each time the deck shows, so everything starts afresh. Main thread.
-class SwipeDeckController : public QObject
+class SwipeDeckController : public AppStateClient
 {
     Q_OBJECT
-    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
     Q_PROPERTY(DeckCardModel *cards READ cards CONSTANT)
     Q_PROPERTY(int startPhase READ startPhase NOTIFY startPhaseChanged)
     Q_PROPERTY(bool deckEmpty READ deckEmpty NOTIFY deckChanged)
@@ -99,8 +97,6 @@ public:
     explicit SwipeDeckController(QObject *parent = nullptr);
     ~SwipeDeckController() override;
 
-    [[nodiscard]] AppState *appState() const;
-    void setAppState(AppState *state);
     [[nodiscard]] DeckCardModel *cards() const { return m_cards; }
     [[nodiscard]] int startPhase() const;
     [[nodiscard]] bool deckEmpty() const;
@@ -212,7 +208,6 @@ public:
     Q_INVOKABLE void resetSession();
 
 signals:
-    void appStateChanged();
     void startPhaseChanged();
     void deckChanged();
     void queueCountChanged();
@@ -234,6 +229,10 @@ signals:
     void emptyDeckChanged();
     // The deck should take the keyboard.
     void focusRequested();
+
+protected:
+    void watchAppState(AppState *state) override;
+    void appStateReplaced() override;
 
 private:
     void setSwipeCommand(const std::optional<SwipeCommand> &command);
@@ -261,7 +260,6 @@ private:
     void recountHiddenFiles();
     void noticeDidChange();
 
-    QPointer<AppState> m_state;
     DeckCardModel *m_cards = nullptr;
     std::optional<SwipeCommand> m_swipeCommand;
     std::optional<SwipeDirection> m_pendingSwipe;

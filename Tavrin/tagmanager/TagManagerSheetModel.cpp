@@ -37,65 +37,52 @@ QVariantMap categoryValue(const TagCategory &category)
 } // namespace
 
 TagManagerSheetModel::TagManagerSheetModel(QObject *parent)
-    : QObject(parent), m_actions(new TagManagerActions(this))
+    : AppStateClient(parent), m_actions(new TagManagerActions(this))
 {
     m_actions->onCreate = [this](const QString &categoryID, const QString &name) -> TagManagerActions::Reply {
-        return m_state ? m_state->createTag(categoryID, name) : std::nullopt;
+        return m_appState ? m_appState->createTag(categoryID, name) : std::nullopt;
     };
     m_actions->onRename = [this](const QString &id, const QString &name) -> TagManagerActions::Reply {
-        return m_state ? m_state->renameTag(id, name) : std::nullopt;
+        return m_appState ? m_appState->renameTag(id, name) : std::nullopt;
     };
     m_actions->onMove = [this](const QString &id, int position) -> TagManagerActions::Reply {
-        return m_state ? m_state->moveTag(id, position) : std::nullopt;
+        return m_appState ? m_appState->moveTag(id, position) : std::nullopt;
     };
     m_actions->onDelete = [this](const QString &id) { return deleteTag(id); };
 }
 
 TagManagerSheetModel::~TagManagerSheetModel() { releaseTextInput(); }
 
-void TagManagerSheetModel::setAppState(AppState *state)
+void TagManagerSheetModel::watchAppState(AppState *state)
 {
-    if (m_state == state)
-        return;
-    releaseTextInput();
-    for (const auto &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
-    m_state = state;
     m_libraryKey.clear();
     m_usageKey.clear();
     m_countingKey.clear();
-    if (m_state) {
+    if (state) {
         const auto library = [this] {
             refreshLibrary();
             scheduleUsageCount();
         };
-        m_connections = {
-            connect(m_state->journal(), &JournalStore::revisionChanged, this, library),
-            connect(m_state->journal(), &JournalStore::entriesChanged, this, library),
-            connect(m_state, &AppState::workingCopyChanged, this, library),
-            connect(m_state->lookups(), &LibraryLookups::previewLibraryEntriesChanged, this, library),
-            connect(m_state, &AppState::previewMyTagsOverrideChanged, this, &TagManagerSheetModel::myTagsOnChanged),
-            connect(m_state->settings(), &AppSettings::myTagsEnabledChanged, this,
-                    &TagManagerSheetModel::myTagsOnChanged),
-            // The deck empties the set when it gets the keyboard back (a text
-            // field may have left without telling); this window stays open
-            // meanwhile, so its name goes back in.
-            connect(m_state->deckRequests(), &DeckRequests::activeTextInputSourcesChanged, this,
-                    [this] {
-                        if (m_holdsTextInput && !m_state->deckRequests()->activeTextInputSources().contains(textInputSource))
-                            m_state->deckRequests()->setTextInputActive(textInputSource, true);
-                    }),
-        };
+        watch(state->journal(), &JournalStore::revisionChanged, library);
+        watch(state->journal(), &JournalStore::entriesChanged, library);
+        watch(state, &AppState::workingCopyChanged, library);
+        watch(state->lookups(), &LibraryLookups::previewLibraryEntriesChanged, library);
+        watch(state, &AppState::previewMyTagsOverrideChanged, &TagManagerSheetModel::myTagsOnChanged);
+        watch(state->settings(), &AppSettings::myTagsEnabledChanged, &TagManagerSheetModel::myTagsOnChanged);
+        // The deck empties the set when it gets the keyboard back (a text
+        // field may have left without telling); this window stays open
+        // meanwhile, so its name goes back in.
+        watch(state->deckRequests(), &DeckRequests::activeTextInputSourcesChanged, [this] {
+            if (m_holdsTextInput && !m_appState->deckRequests()->activeTextInputSources().contains(textInputSource))
+                m_appState->deckRequests()->setTextInputActive(textInputSource, true);
+        });
         if (m_shown) {
-            m_state->deckRequests()->setTextInputActive(textInputSource, true);
+            state->deckRequests()->setTextInputActive(textInputSource, true);
             m_holdsTextInput = true;
         }
     }
     refreshLibrary();
     scheduleUsageCount();
-    emit appStateChanged();
-    emit myTagsOnChanged();
 }
 
 void TagManagerSheetModel::setShown(bool shown)
@@ -103,8 +90,8 @@ void TagManagerSheetModel::setShown(bool shown)
     if (m_shown == shown)
         return;
     m_shown = shown;
-    if (shown && m_state) {
-        m_state->deckRequests()->setTextInputActive(textInputSource, true);
+    if (shown && m_appState) {
+        m_appState->deckRequests()->setTextInputActive(textInputSource, true);
         m_holdsTextInput = true;
         refreshLibrary();
         scheduleUsageCount();
@@ -118,49 +105,49 @@ void TagManagerSheetModel::releaseTextInput()
 {
     // Cleared first: the removal below must not be put back by this model.
     const bool held = std::exchange(m_holdsTextInput, false);
-    if (held && m_state)
-        m_state->deckRequests()->setTextInputActive(textInputSource, false);
+    if (held && m_appState)
+        m_appState->deckRequests()->setTextInputActive(textInputSource, false);
 }
 
-bool TagManagerSheetModel::myTagsOn() const { return m_state && m_state->myTagsOn(); }
+bool TagManagerSheetModel::myTagsOn() const { return m_appState && m_appState->myTagsOn(); }
 
 void TagManagerSheetModel::reenableMyTags()
 {
-    if (m_state)
-        m_state->setMyTagsEnabled(true);
+    if (m_appState)
+        m_appState->setMyTagsEnabled(true);
 }
 
 TagManagerActions::Reply TagManagerSheetModel::deleteTag(const QString &id)
 {
-    if (!m_state)
+    if (!m_appState)
         return std::nullopt;
-    const auto valid = TagLibraryRules::validateDelete(id, m_state->resolvedTagOverlay().categories);
+    const auto valid = TagLibraryRules::validateDelete(id, m_appState->resolvedTagOverlay().categories);
     if (!valid)
         return valid.error().message();
-    if (auto refusal = m_state->appendTagLibraryEntry(JournalOp::deleteTag, id, QString()))
+    if (auto refusal = m_appState->appendTagLibraryEntry(JournalOp::deleteTag, id, QString()))
         return refusal;
-    m_state->telemetry()->record(TelemetryEvent::tagDelete, 1);
+    m_appState->telemetry()->record(TelemetryEvent::tagDelete, 1);
     emit usageRecorded(rawValue(TelemetryEvent::tagDelete));
     return std::nullopt;
 }
 
 void TagManagerSheetModel::refreshLibrary()
 {
-    const QString key = m_state ? m_state->lookups()->derivedCacheKey() : QString();
+    const QString key = m_appState ? m_appState->lookups()->derivedCacheKey() : QString();
     if (key == m_libraryKey && !m_categories.isEmpty())
         return;
     m_libraryKey = key;
     m_categories.clear();
     m_newTagIDs.clear();
     m_smartPlaylists = QVariant();
-    if (m_state) {
-        for (const TagCategory &category : m_state->resolvedTagOverlay().categories)
+    if (m_appState) {
+        for (const TagCategory &category : m_appState->resolvedTagOverlay().categories)
             m_categories.append(categoryValue(category));
-        for (const JournalEntry &entry : m_state->journal()->entries()) {
+        for (const JournalEntry &entry : m_appState->journal()->entries()) {
             if (entry.op == JournalOp::createTag && entry.tagID && !entry.tagID->isEmpty())
                 m_newTagIDs.append(*entry.tagID);
         }
-        if (const auto snapshot = m_state->snapshotStore()->snapshot()) {
+        if (const auto snapshot = m_appState->snapshotStore()->snapshot()) {
             if (const auto byTag = SmartPlaylistReferences::namesByTag(*snapshot)) {
                 QVariantMap map;
                 for (auto it = byTag->cbegin(); it != byTag->cend(); ++it)
@@ -186,12 +173,12 @@ void TagManagerSheetModel::scheduleUsageCount()
 
 void TagManagerSheetModel::countUsageIfStale()
 {
-    if (!m_state || !m_shown)
+    if (!m_appState || !m_shown)
         return;
-    const QString key = m_state->lookups()->derivedCacheKey();
+    const QString key = m_appState->lookups()->derivedCacheKey();
     if (key == m_usageKey || key == m_countingKey)
         return;
-    const std::shared_ptr<const Snapshot> snapshot = m_state->snapshotStore()->snapshot();
+    const std::shared_ptr<const Snapshot> snapshot = m_appState->snapshotStore()->snapshot();
     if (!snapshot) {
         m_usageKey = key;
         m_countingKey.clear();
@@ -201,8 +188,8 @@ void TagManagerSheetModel::countUsageIfStale()
     // A walk over every track: on a worker, over values copied now. A newer
     // key makes an older answer stale; it is dropped when it arrives.
     m_countingKey = key;
-    const QList<JournalEntry> pending = m_state->journal()->entries();
-    const TagCategoryOverlay::Resolved library = m_state->resolvedTagOverlay();
+    const QList<JournalEntry> pending = m_appState->journal()->entries();
+    const TagCategoryOverlay::Resolved library = m_appState->resolvedTagOverlay();
     QtConcurrent::run([snapshot, pending, library] {
         return MyTagLibraryEdits::countTagUsage(snapshot->tracks, pending, library);
     }).then(this, [this, key](const QHash<QString, int> &counts) {

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "AppStateClient.h"
 #include "TagManagerActions.h"
 #include "model/TagCategory.h"
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
-
-class AppState;
 
 // What the tag manager window shows and does, read from and written through
 // the main model: the library with the pending entries applied, how many
@@ -20,10 +18,9 @@ class AppState;
 // `shown`, the deck's keys stay off ("tagmanager" is a text input source) and
 // the usage counts follow every change of the library's derived data.
 // Main thread.
-class TagManagerSheetModel : public QObject
+class TagManagerSheetModel : public AppStateClient
 {
     Q_OBJECT
-    Q_PROPERTY(AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(TagManagerActions *actions READ actions CONSTANT)
     // [{id, name, seq, tags: [{id, name, seq}]}] in display order.
@@ -41,8 +38,6 @@ public:
     explicit TagManagerSheetModel(QObject *parent = nullptr);
     ~TagManagerSheetModel() override;
 
-    [[nodiscard]] AppState *appState() const { return m_state; }
-    void setAppState(AppState *state);
     [[nodiscard]] bool shown() const { return m_shown; }
     void setShown(bool shown);
     [[nodiscard]] TagManagerActions *actions() const { return m_actions; }
@@ -62,7 +57,6 @@ public:
     void countUsageIfStale();
 
 signals:
-    void appStateChanged();
     void shownChanged();
     void libraryChanged();
     void usageChanged();
@@ -70,13 +64,17 @@ signals:
     // A usage event this window counted itself, by its raw name.
     void usageRecorded(const QString &event);
 
+protected:
+    void leaveAppState() override { releaseTextInput(); }
+    void watchAppState(AppState *state) override;
+    void appStateReplaced() override { emit myTagsOnChanged(); }
+
 private:
     void refreshLibrary();
     void scheduleUsageCount();
     void releaseTextInput();
     void setUsage(const QHash<QString, int> &counts);
 
-    QPointer<AppState> m_state;
     TagManagerActions *m_actions;
     bool m_shown = false;
     bool m_holdsTextInput = false;
@@ -88,5 +86,4 @@ private:
     QStringList m_newTagIDs;
     QVariant m_smartPlaylists;
     QVariantMap m_usage;
-    QList<QMetaObject::Connection> m_connections;
 };
