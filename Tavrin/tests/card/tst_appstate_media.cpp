@@ -5,9 +5,8 @@
 #include "AppState.h"
 #include "ArtworkLoader.h"
 #include "PlayerController.h"
+#include "TestHome.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestAppStateMedia : public QObject
@@ -21,20 +20,9 @@ private slots:
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir folder;
-    AppDefaults defaults{folder.filePath(QStringLiteral("defaults.conf"))};
-    std::unique_ptr<AppState> state;
-
-    Fixture()
-    {
-        QDir().mkpath(folder.filePath(QStringLiteral("data")));
-        AppState::Dependencies deps;
-        deps.defaults = &defaults;
-        deps.dataFolder = folder.filePath(QStringLiteral("data"));
-        deps.rekordboxApplicationFolders = QStringList{};
-        state = std::make_unique<AppState>(deps);
-    }
+// A main model on an empty data folder.
+struct Fixture : testhome::Home {
+    Fixture() { make(); }
 };
 
 } // namespace

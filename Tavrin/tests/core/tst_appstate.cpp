@@ -52,23 +52,13 @@ class TestAppState : public QObject
 {
     Q_OBJECT
 
-    struct Fixture {
-        QTemporaryDir folder;
-        std::unique_ptr<AppDefaults> defaults;
-        std::unique_ptr<AppState> state;
-
-        QString data() const { return folder.filePath(QStringLiteral("data")); }
-    };
-
-    std::unique_ptr<Fixture> makeFixture(std::optional<BridgeClient::Options> bridge = std::nullopt)
+    std::unique_ptr<testhome::Home> makeFixture(std::optional<BridgeClient::Options> bridge = std::nullopt)
     {
-        auto fixture = std::make_unique<Fixture>();
-        QDir().mkpath(fixture->data());
-        fixture->defaults = std::make_unique<AppDefaults>(fixture->folder.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps = testhome::dependencies(fixture->defaults.get(), fixture->data(), binDir);
+        auto fixture = std::make_unique<testhome::Home>();
+        AppState::Dependencies deps = fixture->dependencies(binDir);
         if (bridge)
             deps.bridgeOptions = bridge;
-        fixture->state = std::make_unique<AppState>(deps);
+        fixture->make(deps);
         return fixture;
     }
 

@@ -7,6 +7,7 @@
 #include "CompanionServer.h"
 #include "PlatformTerms.h"
 #include "SingleInstance.h"
+#include "TestHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,10 +22,7 @@ class TestAppStateQuit : public QObject
 {
     Q_OBJECT
 
-    struct Fixture {
-        QTemporaryDir folder;
-        std::unique_ptr<AppDefaults> defaults;
-        std::unique_ptr<AppState> state;
+    struct Fixture : testhome::Home {
         std::unique_ptr<AppDelegate> delegate;
         int deadlines = 0;
         int exits = 0;
@@ -33,13 +31,9 @@ class TestAppStateQuit : public QObject
     std::unique_ptr<Fixture> makeFixture(std::optional<AppUpdater::Dependencies> updater = std::nullopt)
     {
         auto f = std::make_unique<Fixture>();
-        QDir(f->folder.path()).mkpath(QStringLiteral("data"));
-        f->defaults = std::make_unique<AppDefaults>(f->folder.filePath(QStringLiteral("defaults.conf")));
-        AppState::Dependencies deps;
-        deps.defaults = f->defaults.get();
-        deps.dataFolder = f->folder.filePath(QStringLiteral("data"));
+        AppState::Dependencies deps = f->dependencies();
         deps.updater = std::move(updater);
-        f->state = std::make_unique<AppState>(deps);
+        f->make(deps);
         f->delegate = std::make_unique<AppDelegate>();
         Fixture *raw = f.get();
         f->delegate->armExitDeadline = [raw] { ++raw->deadlines; };

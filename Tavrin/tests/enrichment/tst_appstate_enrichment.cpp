@@ -3,6 +3,7 @@
 #include "AppDefaults.h"
 #include "AppState.h"
 #include "EnrichmentService.h"
+#include "TestHome.h"
 #include "server/CompanionMediaSources.h"
 
 #include <QBuffer>
@@ -16,15 +17,9 @@
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir folder;
-    AppDefaults defaults{folder.filePath(QStringLiteral("defaults.conf"))};
-    std::unique_ptr<AppState> state;
-
+struct Fixture : testhome::Home {
     Fixture()
     {
-        const QString data = folder.filePath(QStringLiteral("data"));
-        QDir().mkpath(data);
         Snapshot s;
         s.schemaVersion = Snapshot::currentSchemaVersion;
         s.generatedAt = QStringLiteral("2026-03-01T09:00:00Z");
@@ -36,19 +31,10 @@ struct Fixture {
         t.artist = QStringLiteral("Artist");
         t.location = QStringLiteral("/Music/1.mp3");
         s.tracks.append(t);
-        QFile file(data + QStringLiteral("/snapshot.json"));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QJsonDocument(s.toJson()).toJson(QJsonDocument::Compact));
-        file.close();
-        AppState::Dependencies deps;
-        deps.defaults = &defaults;
-        deps.dataFolder = data;
-        deps.rekordboxApplicationFolders = QStringList{};
-        state = std::make_unique<AppState>(deps);
+        testhome::writeSnapshot(data(), s);
+        make();
         state->journal()->load();
-        QSignalSpy loaded(state->snapshotStore(), &SnapshotStore::loadFinished);
-        state->snapshotStore()->load();
-        loaded.wait(10000);
+        testhome::loadWorkingCopy(*state);
     }
 
     // A small JPEG in the cache, indexed under `key`.
