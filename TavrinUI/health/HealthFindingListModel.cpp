@@ -64,42 +64,12 @@ QVariant HealthFindingListModel::data(const QModelIndex &index, int role) const
 {
     if (!isRow(index))
         return {};
-    const Row &r = m_rows.at(index.row());
-    switch (role) {
-    case FindingIdRole: return r.findingId;
-    case RankRole: return r.rank;
-    case ProminentRole: return r.prominent;
-    case SeverityRole: return r.severity;
-    case TitleRole: return r.title;
-    case SymbolRole: return r.symbol;
-    case DetailRole: return r.detail;
-    case ExplanationRole: return r.explanation;
-    case VariantLinesRole: return r.variantLines;
-    case ShowsButtonRole: return r.showsButton;
-    case ActionTitleRole: return r.actionTitle;
-    case ActionSymbolRole: return r.actionSymbol;
-    case HintTextRole: return r.hintText;
-    case ShowsDividerRole: return index.row() > 0;
-    default: return {};
-    }
+    if (role == ShowsDividerRole)
+        return index.row() > 0;
+    return columnValue(m_rows.at(index.row()), role);
 }
 
 QHash<int, QByteArray> HealthFindingListModel::roleNames() const
 {
-    return {
-        {FindingIdRole, "findingId"},
-        {RankRole, "rank"},
-        {ProminentRole, "prominent"},
-        {SeverityRole, "severity"},
-        {TitleRole, "title"},
-        {SymbolRole, "symbol"},
-        {DetailRole, "detail"},
-        {ExplanationRole, "explanation"},
-        {VariantLinesRole, "variantLines"},
-        {ShowsButtonRole, "showsButton"},
-        {ActionTitleRole, "actionTitle"},
-        {ActionSymbolRole, "actionSymbol"},
-        {HintTextRole, "hintText"},
-        {ShowsDividerRole, "showsDivider"},
-    };
+    return {TAVRIN_ROW_ROLE_NAMES(TAVRIN_HEALTH_FINDING_COLUMNS){ShowsDividerRole, "showsDivider"}};
 }

@@ -5,6 +5,22 @@
 
 #include "RowListModel.h"
 
+// The columns of a finding row: role, type, field (and role name).
+#define TAVRIN_HEALTH_FINDING_COLUMNS(X)                                                          \
+    X(FindingIdRole, QString, findingId)                                                          \
+    X(RankRole, int, rank)                         /* 1, 2, 3 in the top list; 0 in a pillar's */ \
+    X(ProminentRole, bool, prominent)                                                             \
+    X(SeverityRole, QString, severity)             /* "optional", "low", "medium", "high" */      \
+    X(TitleRole, QString, title)                                                                  \
+    X(SymbolRole, QString, symbol)                 /* the badge's, shown when there is no rank */ \
+    X(DetailRole, QString, detail)                 /* detail and weight, joined by " · " */       \
+    X(ExplanationRole, QString, explanation)       /* empty when none or in a prominent row */    \
+    X(VariantLinesRole, QStringList, variantLines) /* at most three lines; pillar rows only */    \
+    X(ShowsButtonRole, bool, showsButton)                                                         \
+    X(ActionTitleRole, QString, actionTitle)                                                      \
+    X(ActionSymbolRole, QString, actionSymbol)                                                    \
+    X(HintTextRole, QString, hintText)             /* a prominent row's hint, in the button's place */
+
 // One finding list of the health panel: the top recommendations (ranked,
 // prominent) or a pillar's findings. Every text and symbol comes from
 // LibraryHealthCopy; which parts a row shows is decided here, not in QML.
@@ -15,19 +31,7 @@ class HealthFindingListModel : public RowListModel
     QML_UNCREATABLE("Made by LibraryHealthViewModel.")
 public:
     enum Role {
-        FindingIdRole = Qt::UserRole + 1,
-        RankRole,            // 1, 2, 3 in the top recommendations; 0 in a pillar list
-        ProminentRole,
-        SeverityRole,        // "optional", "low", "medium", "high"
-        TitleRole,
-        SymbolRole,          // the badge's symbol (shown when there is no rank)
-        DetailRole,          // detail and weight, joined by " · "
-        ExplanationRole,     // empty when none or in a prominent row
-        VariantLinesRole,    // at most three genre spellings lines; pillar rows only
-        ShowsButtonRole,
-        ActionTitleRole,
-        ActionSymbolRole,
-        HintTextRole,        // a hint in a prominent row, in the button's place
+        TAVRIN_ROW_ROLES(TAVRIN_HEALTH_FINDING_COLUMNS)
         ShowsDividerRole,    // every row but the first
     };
     Q_ENUM(Role)
@@ -44,21 +48,10 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     struct Row {
-        QString findingId;
-        int rank = 0;
-        bool prominent = false;
-        QString severity;
-        QString title;
-        QString symbol;
-        QString detail;
-        QString explanation;
-        QStringList variantLines;
-        bool showsButton = false;
-        QString actionTitle;
-        QString actionSymbol;
-        QString hintText;
+        TAVRIN_ROW_FIELDS(TAVRIN_HEALTH_FINDING_COLUMNS)
         bool operator==(const Row &) const = default;
     };
+    TAVRIN_ROW_COLUMN_VALUE(TAVRIN_HEALTH_FINDING_COLUMNS)
     [[nodiscard]] static Row row(const HealthFinding &finding, const HealthReport &report, int rank);
     [[nodiscard]] const QList<Row> &rows() const { return m_rows; }
 

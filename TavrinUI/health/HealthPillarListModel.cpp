@@ -34,32 +34,10 @@ void HealthPillarListModel::clear()
 
 QVariant HealthPillarListModel::data(const QModelIndex &index, int role) const
 {
-    if (!isRow(index))
-        return {};
-    const Row &r = m_rows.at(index.row());
-    switch (role) {
-    case PillarIdRole: return r.pillarId;
-    case TitleRole: return r.title;
-    case SymbolRole: return r.symbol;
-    case PercentTextRole: return r.percentText;
-    case FractionRole: return r.fraction;
-    case SubtitleRole: return r.subtitle;
-    case MyTagsNoteRole: return r.myTagsNote;
-    case FooterRole: return r.footer;
-    default: return {};
-    }
+    return isRow(index) ? columnValue(m_rows.at(index.row()), role) : QVariant();
 }
 
 QHash<int, QByteArray> HealthPillarListModel::roleNames() const
 {
-    return {
-        {PillarIdRole, "pillarId"},
-        {TitleRole, "title"},
-        {SymbolRole, "symbol"},
-        {PercentTextRole, "percentText"},
-        {FractionRole, "fraction"},
-        {SubtitleRole, "subtitle"},
-        {MyTagsNoteRole, "myTagsNote"},
-        {FooterRole, "footer"},
-    };
+    return {TAVRIN_ROW_ROLE_NAMES(TAVRIN_HEALTH_PILLAR_COLUMNS)};
 }

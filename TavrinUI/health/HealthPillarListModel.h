@@ -5,6 +5,17 @@
 
 #include "RowListModel.h"
 
+// The columns of a pillar card: role, type, field (and role name).
+#define TAVRIN_HEALTH_PILLAR_COLUMNS(X)                                                         \
+    X(PillarIdRole, QString, pillarId)                                                          \
+    X(TitleRole, QString, title)                                                                \
+    X(SymbolRole, QString, symbol)                                                              \
+    X(PercentTextRole, QString, percentText) /* "72%" */                                        \
+    X(FractionRole, double, fraction)        /* 0 to 1, the bar's share */                      \
+    X(SubtitleRole, QString, subtitle)                                                          \
+    X(MyTagsNoteRole, QString, myTagsNote)   /* set on the organization card without My Tags */ \
+    X(FooterRole, QString, footer)           /* weight and checks passed, joined by " · " */
+
 // The pillar cards of the health panel, in the report's order.
 class HealthPillarListModel : public RowListModel
 {
@@ -12,29 +23,14 @@ class HealthPillarListModel : public RowListModel
     QML_ELEMENT
     QML_UNCREATABLE("Made by LibraryHealthViewModel.")
 public:
-    enum Role {
-        PillarIdRole = Qt::UserRole + 1,
-        TitleRole,
-        SymbolRole,
-        PercentTextRole,    // "72%"
-        FractionRole,       // 0 to 1, the bar's share
-        SubtitleRole,
-        MyTagsNoteRole,     // empty but on the organization card of a report without My Tags
-        FooterRole,         // weight and checks passed, joined by " · "
-    };
+    enum Role { TAVRIN_ROW_ROLES(TAVRIN_HEALTH_PILLAR_COLUMNS) };
     Q_ENUM(Role)
 
     struct Row {
-        QString pillarId;
-        QString title;
-        QString symbol;
-        QString percentText;
-        double fraction = 0;
-        QString subtitle;
-        QString myTagsNote;
-        QString footer;
+        TAVRIN_ROW_FIELDS(TAVRIN_HEALTH_PILLAR_COLUMNS)
         bool operator==(const Row &) const = default;
     };
+    TAVRIN_ROW_COLUMN_VALUE(TAVRIN_HEALTH_PILLAR_COLUMNS)
 
     explicit HealthPillarListModel(QObject *parent = nullptr) : RowListModel(parent) {}
 
