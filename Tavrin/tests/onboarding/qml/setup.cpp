@@ -1,10 +1,9 @@
 // The setup assistant's Qt Quick Test: its sheet on the real main model over a
 // generated demo library loaded by the real bridge, and a helper that reads
 // what the walk left behind (Change List file, settings, usage counts asked for).
-#include "QmlWarnings.h"
 #include "AppDefaults.h"
 #include "AppState.h"
-#include "AppStateTestSupport.h"
+#include "QmlDemoModel.h"
 #include "JournalStore.h"
 #include "TelemetryService.h"
 #include "MainWindowTypes.h"
@@ -93,33 +92,28 @@ class Setup : public QObject
     Q_OBJECT
 
 public:
-    appstatetest::DemoHome home;
+    appstatetest::QmlDemoModel demo;
     AppState *state = nullptr;
     OnboardingTestHelper *helper = nullptr;
 
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        QmlWarnings::watch(engine);
-        engine->addImportPath(QStringLiteral("qrc:/"));
+        state = demo.make(engine);
         registerMainWindowTypes();
-        home = appstatetest::makeDemoHome();
-        state = appstatetest::makeDemoState(home.defaults.get(), home.dataFolder).release();
         helper = new OnboardingTestHelper;
         helper->state = state;
-        helper->dataFolder = home.dataFolder;
+        helper->dataFolder = demo.home.dataFolder;
         QObject::connect(state->telemetry(), &TelemetryService::recordRequested, helper,
                          [this](TelemetryEvent event, qint64 count) { helper->usage[rawValue(event)] += int(count); });
         // Start-up, then a load of the library through the bridge, before any
         // test runs; the tests say what is missing (describe()).
         (void)testhome::startAndLoad(*state);
-        QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
-        engine->rootContext()->setContextProperty(QStringLiteral("appState"), state);
         engine->rootContext()->setContextProperty(QStringLiteral("onboardingTest"), helper);
     }
     void cleanupTestCase()
     {
-        delete state;
+        demo.state.reset();
         delete helper;
     }
 };

@@ -1,10 +1,9 @@
 // The review tab's Qt Quick Test: the real main model on a generated demo
 // library with the real bridge, a faked rekordbox process, and a helper that
 // makes edits of every kind through the model.
-#include "QmlWarnings.h"
 #include "AppDefaults.h"
 #include "AppState.h"
-#include "AppStateTestSupport.h"
+#include "QmlDemoModel.h"
 #include "PlatformTerms.h"
 #include "RunningApplicationSource.h"
 #include "review/ReviewArtworkFetch.h"
@@ -133,19 +132,16 @@ class Setup : public QObject
     Q_OBJECT
 
 public:
-    appstatetest::DemoHome home;
+    appstatetest::QmlDemoModel demo;
     AppState *state = nullptr;
     ReviewTestHelper *helper = nullptr;
 
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        QmlWarnings::watch(engine);
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        home = appstatetest::makeDemoHome(12);
         helper = new ReviewTestHelper;
         helper->applications = std::make_shared<FakeApplications>();
-        state = appstatetest::makeDemoState(home.defaults.get(), home.dataFolder, helper->applications).release();
+        state = demo.make(engine, 12, helper->applications);
         // Start-up, then a load of the library through the bridge.
         state->bootstrapLibrary();
         QObject::connect(state, &AppState::lastRefreshErrorChanged, state, [this] {
@@ -160,7 +156,6 @@ public slots:
                                      helper->artworkKeys.append(trackID + u'|' + path);
                                      return fetch(trackID, path);
                                  }));
-        engine->rootContext()->setContextProperty(QStringLiteral("appState"), state);
         engine->rootContext()->setContextProperty(QStringLiteral("reviewController"), helper->controller);
         engine->rootContext()->setContextProperty(QStringLiteral("reviewTest"), helper);
         engine->rootContext()->setContextProperty(QStringLiteral("platformTerms"), new PlatformTermsObject(engine));
@@ -169,7 +164,7 @@ public slots:
     }
     void cleanupTestCase()
     {
-        delete state;
+        demo.state.reset();
         delete helper;
     }
 };
