@@ -21,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <pthread.h>
+#include <time.h>
 
 namespace {
 
@@ -52,6 +54,18 @@ bool waitFor(const std::function<bool()> &done)
     return true;
 }
 
+// CPU time the main thread has used, in milliseconds: unlike the wall
+// time, it hardly moves with the load other processes put on the machine.
+double mainThreadCpuMs()
+{
+    static const pthread_t mainThread = pthread_self();
+    clockid_t clock;
+    timespec now{};
+    if (pthread_getcpuclockid(mainThread, &clock) != 0 || clock_gettime(clock, &now) != 0)
+        return 0;
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
 // The application's main window on the data folder, loaded as the
 // application loads it (no bridge), the deck showing its cards.
 struct TabRig {
@@ -61,6 +75,8 @@ struct TabRig {
     QQuickWindow *window = nullptr;
     QQuickItem *tabs = nullptr;
     bool ready = false;
+    // The main thread's CPU time from the last click to its frame.
+    double lastCpuMs = 0;
 
     TabRig()
     {
@@ -124,20 +140,25 @@ struct TabRig {
         // scene is taken while the main thread waits, so reading is safe).
         std::atomic<bool> synced{false};
         std::atomic<qint64> shownAt{-1};
+        std::atomic<double> cpuAtFrame{0};
         QElapsedTimer clock;
         const auto sync = QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] {
             if (shows(tabName))
                 synced = true;
         }, Qt::DirectConnection);
         const auto swap = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-            if (synced && shownAt < 0)
+            if (synced && shownAt < 0) {
+                cpuAtFrame = mainThreadCpuMs();
                 shownAt = clock.elapsed();
+            }
         }, Qt::DirectConnection);
+        const double cpuAtClick = mainThreadCpuMs();
         clock.start();
         QTest::mouseClick(window, Qt::LeftButton, {}, centre);
         waitFor([&] { return shownAt >= 0; });
         QObject::disconnect(sync);
         QObject::disconnect(swap);
+        lastCpuMs = cpuAtFrame - cpuAtClick;
         return double(shownAt);
     }
 };
@@ -160,6 +181,7 @@ void switchBench(benchmark::State &bench, const QString &tab, const QString &tab
         bench.SkipWithError("the deck never showed");
         return;
     }
+    double cpuMs = 0;
     for (auto _ : bench) {
         if (!r.shows(backName) && r.switchTo(backTab, backName) < 0) {
             bench.SkipWithError("no way back");
@@ -173,7 +195,10 @@ void switchBench(benchmark::State &bench, const QString &tab, const QString &tab
             break;
         }
         bench.SetIterationTime(ms / 1000.0);
+        cpuMs += r.lastCpuMs;
     }
+    // Per switch, as the main thread spent it up to the frame.
+    bench.counters["mainCpuMs"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
     bench.counters["entries"] = double(r.app->appState()->journal()->entries().size());
 }
 
@@ -198,6 +223,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    mainThreadCpuMs();  // takes note of the main thread
     QQuickStyle::setStyle(QStringLiteral("TavrinStyle"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

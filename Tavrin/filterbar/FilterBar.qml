@@ -17,8 +17,8 @@ FocusScope {
     // Width of one deck card; the search row is exactly that wide.
     property real cardWidth: Theme.defaultCardWidth
     readonly property alias controller: ctl
-    // The filter menu's rows (every tag, genre and key of the library) are
-    // made when it first opens, not with every deck the tab switch builds.
+    // The filter menu (its rows hold every tag, genre and key of the library)
+    // is made when it first opens, not with every deck the tab switch builds.
     property bool filterMenuUsed: false
 
     // Text or popover editing ended: the deck may take the keys back.
@@ -175,7 +175,7 @@ FocusScope {
                         onClicked: {
                             ctl.refreshMenus()
                             bar.filterMenuUsed = true
-                            filterMenu.popup(filterPill, 0, filterPill.height + 4)
+                            filterMenu.object.popup(filterPill, 0, filterPill.height + 4)
                         }
                         contentItem: RowLayout {
                             spacing: 6
@@ -280,15 +280,18 @@ FocusScope {
         onSelected: (node) => ctl.selectScope(node.id, node.name, node.isFolder)
     }
 
-    FilterMenuItems {
+    Instantiator {
         id: filterMenu
-        objectName: "filterMenu"
-        options: bar.filterMenuUsed ? ctl.filterOptions : ({})
-        offersCustomBPM: true
-        offersDateAdded: true
-        onAdd: (criterion) => ctl.addCriterion(criterion)
-        onCustomBPM: ctl.showBPMPopover = true
-        onDateAdded: ctl.showDatePopover = true
+        active: bar.filterMenuUsed
+        delegate: FilterMenuItems {
+            objectName: "filterMenu"
+            options: ctl.filterOptions
+            offersCustomBPM: true
+            offersDateAdded: true
+            onAdd: (criterion) => ctl.addCriterion(criterion)
+            onCustomBPM: ctl.showBPMPopover = true
+            onDateAdded: ctl.showDatePopover = true
+        }
     }
 
     Menu {

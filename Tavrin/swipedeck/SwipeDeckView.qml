@@ -1,4 +1,5 @@
 import QtQuick
+import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
@@ -22,6 +23,22 @@ FocusScope {
     // The room the cards may use, measured from the deck area (zero until then).
     property size deckAvailable: Qt.size(0, 0)
     readonly property bool compactHeader: deckAvailable.height > 0 && deckAvailable.height + Theme.deckActionButtonSize + Theme.deckStackToBarSpacing < Theme.deckCompactHeaderHeight
+
+    // The first frame shows the front card alone, without its tags; the cards
+    // behind it and the tags are made right after that frame, so the tab
+    // shows at once.
+    property bool filled: false
+    Connections {
+        target: root.Window.window
+        enabled: !root.filled
+        function onFrameSwapped() { fill.start() }
+    }
+    // Once the frame is out, not while the window hands it over.
+    Timer {
+        id: fill
+        interval: 0
+        onTriggered: root.filled = true
+    }
 
     // The menu's requests, as the main window hands them on.
     function requestHelpOverlay() { deck.requestHelpOverlay() }
@@ -131,34 +148,40 @@ FocusScope {
                         z: 1
 
                         Repeater {
-                            model: deck.cards
-                            delegate: SwipeableCardView {
-                                id: cardDelegate
-                                required property int index
-                                required property bool hasTrack
-                                readonly property real inset: Theme.deckStackInset * index
+                            model: DelegateModel {
+                                model: deck.cards
+                                groups: DelegateModelGroup { name: "front" }
+                                filterOnGroup: root.filled ? "items" : "front"
+                                Component.onCompleted: if (items.count > 0) items.addGroups(0, 1, "front")
+                                delegate: SwipeableCardView {
+                                    id: cardDelegate
+                                    required property int index
+                                    required property bool hasTrack
+                                    readonly property real inset: Theme.deckStackInset * index
 
-                                objectName: "card_" + trackID
-                                visible: hasTrack
-                                isTop: index === 0
-                                z: deck.cards.count - index
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                y: (stack.height - height) / 2
-                                cardWidth: metrics.cardWidth - 2 * inset
-                                artworkSize: metrics.artworkSize
-                                compactHeader: root.compactHeader
-                                command: isTop ? deck.swipeCommandValue : ({})
-                                genreEditRequest: isTop ? deck.genreEditRequest : ""
-                                enrichRequest: isTop ? deck.enrichRequest : ""
-                                mainModel: root.mainModel
-                                maxHeight: stack.height
-                                onExitStarted: deck.markExitStarted(trackID)
-                                onSwiped: (kind, reason) => deck.commitSwipe(trackID, kind, reason)
-                                onEditingEnded: deck.editingEnded()
-                                onRatingChosen: (value) => deck.setRating(trackID, value)
+                                    objectName: "card_" + trackID
+                                    visible: hasTrack
+                                    isTop: index === 0
+                                    z: deck.cards.count - index
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    y: (stack.height - height) / 2
+                                    cardWidth: metrics.cardWidth - 2 * inset
+                                    artworkSize: metrics.artworkSize
+                                    compactHeader: root.compactHeader
+                                    command: isTop ? deck.swipeCommandValue : ({})
+                                    genreEditRequest: isTop ? deck.genreEditRequest : ""
+                                    enrichRequest: isTop ? deck.enrichRequest : ""
+                                    mainModel: root.mainModel
+                                    maxHeight: stack.height
+                                    tagsShown: root.filled
+                                    onExitStarted: deck.markExitStarted(trackID)
+                                    onSwiped: (kind, reason) => deck.commitSwipe(trackID, kind, reason)
+                                    onEditingEnded: deck.editingEnded()
+                                    onRatingChosen: (value) => deck.setRating(trackID, value)
 
-                                // Cards behind move up without overshoot.
-                                Behavior on cardWidth { NumberAnimation { duration: Theme.durationStackSpring; easing.type: Easing.OutCubic } }
+                                    // Cards behind move up without overshoot.
+                                    Behavior on cardWidth { NumberAnimation { duration: Theme.durationStackSpring; easing.type: Easing.OutCubic } }
+                                }
                             }
                         }
                     }
@@ -300,16 +323,20 @@ FocusScope {
         }
     }
 
-    ShortcutHelpOverlay {
+    // Made while it shows, not with every deck.
+    Loader {
         objectName: "helpOverlay"
         anchors.fill: parent
+        active: deck.showHelpOverlay || opacity > 0
         visible: opacity > 0
         opacity: deck.showHelpOverlay ? 1 : 0
-        seekSeconds: deck.helpSeekSeconds
-        includesGenreEdit: true
-        includesMyTags: deck.helpIncludesMyTags
-        onCloseRequested: deck.closeHelpOverlay()
         Behavior on opacity { NumberAnimation { duration: Theme.durationHelpOverlay; easing.type: Easing.InOutQuad } }
+        sourceComponent: ShortcutHelpOverlay {
+            seekSeconds: deck.helpSeekSeconds
+            includesGenreEdit: true
+            includesMyTags: deck.helpIncludesMyTags
+            onCloseRequested: deck.closeHelpOverlay()
+        }
     }
 
     DeckNoticeBanner {
@@ -326,5 +353,10 @@ FocusScope {
         Behavior on y { NumberAnimation { duration: Theme.durationDeckOverlay; easing.type: Easing.InOutQuad } }
     }
 
-    Component.onCompleted: keyCatcher.forceActiveFocus()
+    Component.onCompleted: {
+        // A window that draws nothing has no frame to wait for.
+        if (!root.Window.window || !root.Window.window.visible)
+            root.filled = true
+        keyCatcher.forceActiveFocus()
+    }
 }

@@ -32,6 +32,8 @@ Rectangle {
     property string genreEditRequest: ""
     property string enrichRequest: ""
     property QtObject mainModel: null
+    // Off, the My Tags chips are left out for now.
+    property bool tagsShown: true
     // The tallest the card may be: beyond it the My Tags scroll.
     property real maxHeight: Infinity
     signal removeRequested(int reason)
@@ -782,7 +784,7 @@ Rectangle {
                 width: myTagsScroll.width - (myTagsScroll.clip ? 12 : 0)
                 spacing: 12
                 Repeater {
-                    model: cardModel.tagCategories
+                    model: card.tagsShown ? cardModel.tagCategories : []
                     delegate: TagCategorySectionView {
                         required property var modelData
                         Layout.fillWidth: true
