@@ -348,6 +348,23 @@ Item {
             waitForRendering(view)
         }
 
+        // Made anew, as each switch to the tab makes it: the front card first,
+        // the cards behind it and the tags right after, and a key acts at once.
+        function test_deckMadeAnewTakesAKeyAtOnce() {
+            view.destroy()
+            wait(0)
+            view = createTemporaryObject(deckComponent, host, { mainModel: state })
+            verify(findChild(view, "card_T7") !== null)
+            keyClick(Qt.Key_Right)
+            tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
+            tryVerify(() => state.deckIDs[0] === "T6")
+            const ids = state.deckIDs
+            for (let i = 1; i < ids.length; ++i)
+                tryVerify(() => findChild(view, "card_" + ids[i]) !== null, 5000, ids[i])
+            const tags = findChild(findChild(view, "card_T6"), "myTags")
+            tryVerify(() => tags.children.length > 1)
+        }
+
         // A person's click: the application runs between the press and the
         // release, as it does for a real mouse.
         function click(item, x, y) {
