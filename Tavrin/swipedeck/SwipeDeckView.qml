@@ -148,6 +148,7 @@ FocusScope {
                         z: 1
 
                         Repeater {
+                            // Until filled, only the front card's row (group "front") is made.
                             model: DelegateModel {
                                 model: deck.cards
                                 groups: DelegateModelGroup { name: "front" }
