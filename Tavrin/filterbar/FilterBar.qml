@@ -20,6 +20,9 @@ FocusScope {
     // The filter menu (its rows hold every tag, genre and key of the library)
     // is made when it first opens, not with every deck the tab switch builds.
     property bool filterMenuUsed: false
+    // So are the BPM and date popovers, when first asked for.
+    property bool bpmPopoverUsed: false
+    property bool datePopoverUsed: false
 
     // Text or popover editing ended: the deck may take the keys back.
     signal editingEnded()
@@ -33,8 +36,16 @@ FocusScope {
         onEditingEnded: bar.editingEnded()
         onFocusRequested: field.forceActiveFocus()
         onFocusReleaseRequested: field.focus = false
-        onBpmPopoverChanged: ctl.showBPMPopover ? bpmPopover.open() : bpmPopover.close()
-        onDatePopoverChanged: ctl.showDatePopover ? datePopover.open() : datePopover.close()
+        onBpmPopoverChanged: {
+            bar.bpmPopoverUsed = bar.bpmPopoverUsed || ctl.showBPMPopover
+            if (bpmPopover.object)
+                ctl.showBPMPopover ? bpmPopover.object.open() : bpmPopover.object.close()
+        }
+        onDatePopoverChanged: {
+            bar.datePopoverUsed = bar.datePopoverUsed || ctl.showDatePopover
+            if (datePopover.object)
+                ctl.showDatePopover ? datePopover.object.open() : datePopover.object.close()
+        }
     }
 
     // No input name of the bar may keep the deck's keys off once it is gone.
@@ -313,21 +324,27 @@ FocusScope {
         }
     }
 
-    BpmRangePopover {
+    Instantiator {
         id: bpmPopover
-        parent: filterPill
-        controller: ctl
-        x: (filterPill.width - width) / 2
-        y: filterPill.height + 6
-        onClosed: ctl.showBPMPopover = false
+        active: bar.bpmPopoverUsed
+        delegate: BpmRangePopover {
+            parent: filterPill
+            controller: ctl
+            x: (filterPill.width - width) / 2
+            y: filterPill.height + 6
+            onClosed: ctl.showBPMPopover = false
+        }
     }
 
-    DateAddedPopover {
+    Instantiator {
         id: datePopover
-        parent: filterPill
-        controller: ctl
-        x: (filterPill.width - width) / 2
-        y: filterPill.height + 6
-        onClosed: ctl.showDatePopover = false
+        active: bar.datePopoverUsed
+        delegate: DateAddedPopover {
+            parent: filterPill
+            controller: ctl
+            x: (filterPill.width - width) / 2
+            y: filterPill.height + 6
+            onClosed: ctl.showDatePopover = false
+        }
     }
 }
