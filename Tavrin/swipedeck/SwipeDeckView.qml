@@ -27,18 +27,7 @@ FocusScope {
     // The first frame shows the front card alone, without its tags; the cards
     // behind it and the tags are made right after that frame, so the tab
     // shows at once.
-    property bool filled: false
-    Connections {
-        target: root.Window.window
-        enabled: !root.filled
-        function onFrameSwapped() { fill.start() }
-    }
-    // Once the frame is out, not while the window hands it over.
-    Timer {
-        id: fill
-        interval: 0
-        onTriggered: root.filled = true
-    }
+    FirstFrameShown { id: firstFrame }
 
     // The menu's requests, as the main window hands them on.
     function requestHelpOverlay() { deck.requestHelpOverlay() }
@@ -148,11 +137,11 @@ FocusScope {
                         z: 1
 
                         Repeater {
-                            // Until filled, only the front card's row (group "front") is made.
+                            // Until the first frame is out, only the front card's row (group "front") is made.
                             model: DelegateModel {
                                 model: deck.cards
                                 groups: DelegateModelGroup { name: "front" }
-                                filterOnGroup: root.filled ? "items" : "front"
+                                filterOnGroup: firstFrame.shown ? "items" : "front"
                                 Component.onCompleted: if (items.count > 0) items.addGroups(0, 1, "front")
                                 delegate: SwipeableCardView {
                                     id: cardDelegate
@@ -174,7 +163,7 @@ FocusScope {
                                     enrichRequest: isTop ? deck.enrichRequest : ""
                                     mainModel: root.mainModel
                                     maxHeight: stack.height
-                                    tagsShown: root.filled
+                                    tagsShown: firstFrame.shown
                                     onExitStarted: deck.markExitStarted(trackID)
                                     onSwiped: (kind, reason) => deck.commitSwipe(trackID, kind, reason)
                                     onEditingEnded: deck.editingEnded()
@@ -354,10 +343,5 @@ FocusScope {
         Behavior on y { NumberAnimation { duration: Theme.durationDeckOverlay; easing.type: Easing.InOutQuad } }
     }
 
-    Component.onCompleted: {
-        // A window that draws nothing has no frame to wait for.
-        if (!root.Window.window || !root.Window.window.visible)
-            root.filled = true
-        keyCatcher.forceActiveFocus()
-    }
+    Component.onCompleted: keyCatcher.forceActiveFocus()
 }
