@@ -145,8 +145,13 @@ Item {
     Connections {
         target: root.Window.window
         enabled: root.leavingTab !== ""
-        // Once the frame is out, not while the window hands it over.
-        function onFrameSwapped() { Qt.callLater(() => { root.leavingTab = "" }) }
+        function onFrameSwapped() { dropLeavingTab.start() }
+    }
+    // Once the frame is out, not while the window hands it over.
+    Timer {
+        id: dropLeavingTab
+        interval: 0
+        onTriggered: root.leavingTab = ""
     }
     FocusScope {
         id: tabContent
