@@ -1,7 +1,8 @@
 // The deck and the review tab switched from the title bar's capsule in the
 // real main window, at 2,000 pending changes on a library of 100,000 tracks:
 // time from the click to the first frame that shows the new tab (budget
-// 100 ms). Offscreen, on the software renderer, as the tests run.
+// 100 ms; the deck's first frame holds its front card without tags, the rest
+// follows in the next). Offscreen, on the software renderer, as the tests run.
 #include "AppDefaults.h"
 #include "AppState.h"
 #include "JournalStore.h"
@@ -54,8 +55,8 @@ bool waitFor(const std::function<bool()> &done)
     return true;
 }
 
-// CPU time the main thread has used, in milliseconds: unlike the wall
-// time, it hardly moves with the load other processes put on the machine.
+// CPU time the main thread has used, in milliseconds: less swayed than the
+// wall time by the load other processes put on the machine.
 double mainThreadCpuMs()
 {
     static const pthread_t mainThread = pthread_self();
