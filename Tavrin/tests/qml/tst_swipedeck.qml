@@ -65,8 +65,8 @@ Item {
             const ids = view.mainModel.deckIDs
             for (let i = 1; i < ids.length; ++i) {
                 const below = findChild(view, "card_" + ids[i])
-                if (below !== null)
-                    verify(!findChild(below, "cardContextMenu").opened, ids[i])
+                const menu = below !== null ? findChild(below, "cardContextMenu") : null
+                verify(menu === null || !menu.opened, ids[i])
             }
             findChild(card, "cardContextMenu").close()
         }
