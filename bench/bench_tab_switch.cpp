@@ -1,7 +1,8 @@
 // The deck and the review tab switched from the title bar's capsule in the
 // real main window, at 2,000 pending changes on a library of 100,000 tracks:
 // time from the click to the first frame that shows the new tab (budget
-// 100 ms). Offscreen, on the software renderer, as the tests run.
+// 100 ms; the deck's first frame holds its front card without tags, the rest
+// follows in the next). Offscreen, on the software renderer, as the tests run.
 #include "AppDefaults.h"
 #include "AppState.h"
 #include "JournalStore.h"
@@ -21,6 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <pthread.h>
+#include <time.h>
 
 namespace {
 
@@ -52,6 +55,18 @@ bool waitFor(const std::function<bool()> &done)
     return true;
 }
 
+// CPU time the main thread has used, in milliseconds: less swayed than the
+// wall time by the load other processes put on the machine.
+double mainThreadCpuMs()
+{
+    static const pthread_t mainThread = pthread_self();
+    clockid_t clock;
+    timespec now{};
+    if (pthread_getcpuclockid(mainThread, &clock) != 0 || clock_gettime(clock, &now) != 0)
+        return 0;
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
 // The application's main window on the data folder, loaded as the
 // application loads it (no bridge), the deck showing its cards.
 struct TabRig {
@@ -61,6 +76,8 @@ struct TabRig {
     QQuickWindow *window = nullptr;
     QQuickItem *tabs = nullptr;
     bool ready = false;
+    // The main thread's CPU time from the last click to its frame.
+    double lastCpuMs = 0;
 
     TabRig()
     {
@@ -124,20 +141,25 @@ struct TabRig {
         // scene is taken while the main thread waits, so reading is safe).
         std::atomic<bool> synced{false};
         std::atomic<qint64> shownAt{-1};
+        std::atomic<double> cpuAtFrame{0};
         QElapsedTimer clock;
         const auto sync = QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] {
             if (shows(tabName))
                 synced = true;
         }, Qt::DirectConnection);
         const auto swap = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-            if (synced && shownAt < 0)
+            if (synced && shownAt < 0) {
+                cpuAtFrame = mainThreadCpuMs();
                 shownAt = clock.elapsed();
+            }
         }, Qt::DirectConnection);
+        const double cpuAtClick = mainThreadCpuMs();
         clock.start();
         QTest::mouseClick(window, Qt::LeftButton, {}, centre);
         waitFor([&] { return shownAt >= 0; });
         QObject::disconnect(sync);
         QObject::disconnect(swap);
+        lastCpuMs = cpuAtFrame - cpuAtClick;
         return double(shownAt);
     }
 };
@@ -160,6 +182,7 @@ void switchBench(benchmark::State &bench, const QString &tab, const QString &tab
         bench.SkipWithError("the deck never showed");
         return;
     }
+    double cpuMs = 0;
     for (auto _ : bench) {
         if (!r.shows(backName) && r.switchTo(backTab, backName) < 0) {
             bench.SkipWithError("no way back");
@@ -173,7 +196,10 @@ void switchBench(benchmark::State &bench, const QString &tab, const QString &tab
             break;
         }
         bench.SetIterationTime(ms / 1000.0);
+        cpuMs += r.lastCpuMs;
     }
+    // Per switch, as the main thread spent it up to the frame.
+    bench.counters["mainCpuMs"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
     bench.counters["entries"] = double(r.app->appState()->journal()->entries().size());
 }
 
@@ -198,6 +224,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    mainThreadCpuMs();  // takes note of the main thread
     QQuickStyle::setStyle(QStringLiteral("TavrinStyle"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

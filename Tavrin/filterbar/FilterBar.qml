@@ -17,9 +17,12 @@ FocusScope {
     // Width of one deck card; the search row is exactly that wide.
     property real cardWidth: Theme.defaultCardWidth
     readonly property alias controller: ctl
-    // The filter menu's rows (every tag, genre and key of the library) are
-    // made when it first opens, not with every deck the tab switch builds.
+    // The filter menu (its rows hold every tag, genre and key of the library)
+    // is made when it first opens, not with every deck the tab switch builds.
     property bool filterMenuUsed: false
+    // So are the BPM and date popovers, when first asked for.
+    property bool bpmPopoverUsed: false
+    property bool datePopoverUsed: false
 
     // Text or popover editing ended: the deck may take the keys back.
     signal editingEnded()
@@ -33,8 +36,16 @@ FocusScope {
         onEditingEnded: bar.editingEnded()
         onFocusRequested: field.forceActiveFocus()
         onFocusReleaseRequested: field.focus = false
-        onBpmPopoverChanged: ctl.showBPMPopover ? bpmPopover.open() : bpmPopover.close()
-        onDatePopoverChanged: ctl.showDatePopover ? datePopover.open() : datePopover.close()
+        onBpmPopoverChanged: {
+            bar.bpmPopoverUsed = bar.bpmPopoverUsed || ctl.showBPMPopover
+            if (bpmPopover.object)
+                ctl.showBPMPopover ? bpmPopover.object.open() : bpmPopover.object.close()
+        }
+        onDatePopoverChanged: {
+            bar.datePopoverUsed = bar.datePopoverUsed || ctl.showDatePopover
+            if (datePopover.object)
+                ctl.showDatePopover ? datePopover.object.open() : datePopover.object.close()
+        }
     }
 
     // No input name of the bar may keep the deck's keys off once it is gone.
@@ -175,7 +186,7 @@ FocusScope {
                         onClicked: {
                             ctl.refreshMenus()
                             bar.filterMenuUsed = true
-                            filterMenu.popup(filterPill, 0, filterPill.height + 4)
+                            filterMenu.object.popup(filterPill, 0, filterPill.height + 4)
                         }
                         contentItem: RowLayout {
                             spacing: 6
@@ -280,15 +291,18 @@ FocusScope {
         onSelected: (node) => ctl.selectScope(node.id, node.name, node.isFolder)
     }
 
-    FilterMenuItems {
+    Instantiator {
         id: filterMenu
-        objectName: "filterMenu"
-        options: bar.filterMenuUsed ? ctl.filterOptions : ({})
-        offersCustomBPM: true
-        offersDateAdded: true
-        onAdd: (criterion) => ctl.addCriterion(criterion)
-        onCustomBPM: ctl.showBPMPopover = true
-        onDateAdded: ctl.showDatePopover = true
+        active: bar.filterMenuUsed
+        delegate: FilterMenuItems {
+            objectName: "filterMenu"
+            options: ctl.filterOptions
+            offersCustomBPM: true
+            offersDateAdded: true
+            onAdd: (criterion) => ctl.addCriterion(criterion)
+            onCustomBPM: ctl.showBPMPopover = true
+            onDateAdded: ctl.showDatePopover = true
+        }
     }
 
     Menu {
@@ -310,21 +324,27 @@ FocusScope {
         }
     }
 
-    BpmRangePopover {
+    Instantiator {
         id: bpmPopover
-        parent: filterPill
-        controller: ctl
-        x: (filterPill.width - width) / 2
-        y: filterPill.height + 6
-        onClosed: ctl.showBPMPopover = false
+        active: bar.bpmPopoverUsed
+        delegate: BpmRangePopover {
+            parent: filterPill
+            controller: ctl
+            x: (filterPill.width - width) / 2
+            y: filterPill.height + 6
+            onClosed: ctl.showBPMPopover = false
+        }
     }
 
-    DateAddedPopover {
+    Instantiator {
         id: datePopover
-        parent: filterPill
-        controller: ctl
-        x: (filterPill.width - width) / 2
-        y: filterPill.height + 6
-        onClosed: ctl.showDatePopover = false
+        active: bar.datePopoverUsed
+        delegate: DateAddedPopover {
+            parent: filterPill
+            controller: ctl
+            x: (filterPill.width - width) / 2
+            y: filterPill.height + 6
+            onClosed: ctl.showDatePopover = false
+        }
     }
 }

@@ -127,27 +127,33 @@ Item {
         }
     }
 
-    // The tab shown; the other is discarded, its view state with it. The
-    // click shows at once (the switcher's highlight is drawn first); the new
-    // tab is made in one go right after that frame. Made over many frames
-    // instead, it would take about twice as long to appear.
+    // The tab shown; the other is discarded, its view state with it. The new
+    // tab is made at once and shown in the next frame; the old one is hidden
+    // and goes only after that frame, so its teardown does not hold it up.
+    // Both are set in one place, the old tab kept first, so it is never
+    // dropped and made again.
     property string shownTab: "swipe"  // the model's first tab; set, never bound
-    Connections {
-        target: root.Window.window
-        enabled: root.shownTab !== rootModel.tab
-        function onFrameSwapped() { root.shownTab = rootModel.tab }
-    }
-    // A window that draws nothing has no frame to wait for.
+    property string leavingTab: ""
     Connections {
         target: rootModel
         function onTabChanged() {
-            if (!root.Window.window || !root.Window.window.visible)
-                root.shownTab = rootModel.tab
-            else
-                root.Window.window.update()
+            const visibleWindow = root.Window.window && root.Window.window.visible
+            root.leavingTab = visibleWindow && rootModel.tab !== root.shownTab ? root.shownTab : ""
+            root.shownTab = rootModel.tab
         }
     }
-    Loader {
+    Connections {
+        target: root.Window.window
+        enabled: root.leavingTab !== ""
+        function onFrameSwapped() { dropLeavingTab.start() }
+    }
+    // Once the frame is out, not while the window hands it over.
+    Timer {
+        id: dropLeavingTab
+        interval: 0
+        onTriggered: root.leavingTab = ""
+    }
+    FocusScope {
         id: tabContent
         objectName: "tabContent"
         anchors.left: parent.left
@@ -155,7 +161,25 @@ Item {
         anchors.top: titleBar.bottom
         anchors.bottom: parent.bottom
         focus: true
-        sourceComponent: root.shownTab === "review" ? reviewTab : swipeTab
+        // The tab shown.
+        readonly property Item item: root.shownTab === "review" ? reviewSlot.item : swipeSlot.item
+
+        Loader {
+            id: swipeSlot
+            anchors.fill: parent
+            active: root.shownTab === "swipe" || root.leavingTab === "swipe"
+            visible: root.shownTab === "swipe"
+            focus: visible
+            sourceComponent: swipeTab
+        }
+        Loader {
+            id: reviewSlot
+            anchors.fill: parent
+            active: root.shownTab === "review" || root.leavingTab === "review"
+            visible: root.shownTab === "review"
+            focus: visible
+            sourceComponent: reviewTab
+        }
     }
 
     Component {

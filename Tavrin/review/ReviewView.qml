@@ -149,130 +149,138 @@ Item {
         message: root.controller.overlayMessage
     }
 
-    // Sheets, confirmations and alerts.
-    ApplyReportSheet {
-        shown: root.controller.hasPresentedReport
-        presentation: root.controller.presentedReport
-        offersUndo: root.controller.reportOffersUndo
-        onDismissed: root.controller.closeReport()
-        onUndoRequested: root.controller.undoFromReport()
-        onOpenBackupRequested: root.controller.openReportBackup()
-    }
-    ApplyConfirmSheet {
-        shown: root.controller.showApplyFileConfirm
-        notes: root.controller.applyNotes
-        trashFiles: root.controller.trashFilesOnRemove
-        onTrashFilesToggled: (on) => root.controller.trashFilesOnRemove = on
-        onDismissed: root.controller.showApplyFileConfirm = false
-        onConfirmed: root.controller.confirmApplyNow()
-    }
-    UndoConfirmSheet {
-        shown: root.controller.showUndoConfirm && root.controller.hasLastApply
-        appliedLine: root.controller.undoAppliedLine
-        counts: root.controller.undoCounts
-        onDismissed: root.controller.showUndoConfirm = false
-        onConfirmed: root.controller.confirmUndo()
-    }
-    ReviewDialog {
-        id: noApplyToUndo
-        objectName: "noApplyToUndo"
-        shown: root.controller.showUndoConfirm && !root.controller.hasLastApply
-        onDismissed: root.controller.showUndoConfirm = false
-        width: 420
-        height: 260
-        padding: 0
-        contentItem: ColumnLayout {
-            spacing: 12
-            Item { Layout.fillHeight: true }
-            Icon {
-                Layout.alignment: Qt.AlignHCenter
-                name: "arrow.uturn.backward.circle"
-                size: 40
-                color: Theme.secondaryLabel
+    // Sheets, confirmations and alerts: made once the tab's first frame is
+    // out, so the tab shows at once.
+    FirstFrameShown { id: firstFrame }
+    Loader {
+        anchors.fill: parent
+        active: firstFrame.shown
+        sourceComponent: Item {
+            ApplyReportSheet {
+                shown: root.controller.hasPresentedReport
+                presentation: root.controller.presentedReport
+                offersUndo: root.controller.reportOffersUndo
+                onDismissed: root.controller.closeReport()
+                onUndoRequested: root.controller.undoFromReport()
+                onOpenBackupRequested: root.controller.openReportBackup()
             }
-            Label {
-                Layout.alignment: Qt.AlignHCenter
-                text: "No Apply to Undo"
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.title3Size
-                font.weight: Font.DemiBold
-                color: Theme.label
+            ApplyConfirmSheet {
+                shown: root.controller.showApplyFileConfirm
+                notes: root.controller.applyNotes
+                trashFiles: root.controller.trashFilesOnRemove
+                onTrashFilesToggled: (on) => root.controller.trashFilesOnRemove = on
+                onDismissed: root.controller.showApplyFileConfirm = false
+                onConfirmed: root.controller.confirmApplyNow()
             }
-            Label {
-                Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
-                horizontalAlignment: Text.AlignHCenter
-                text: "The last apply was already undone or replaced by a newer one."
-                wrapMode: Text.Wrap
-                font: Theme.callout
-                color: Theme.secondaryLabel
+            UndoConfirmSheet {
+                shown: root.controller.showUndoConfirm && root.controller.hasLastApply
+                appliedLine: root.controller.undoAppliedLine
+                counts: root.controller.undoCounts
+                onDismissed: root.controller.showUndoConfirm = false
+                onConfirmed: root.controller.confirmUndo()
             }
-            Item { Layout.fillHeight: true }
-            GlassButton {
-                objectName: "closeButton"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: 16
-                text: "Close"
-                onClicked: noApplyToUndo.close()
+            ReviewDialog {
+                id: noApplyToUndo
+                objectName: "noApplyToUndo"
+                shown: root.controller.showUndoConfirm && !root.controller.hasLastApply
+                onDismissed: root.controller.showUndoConfirm = false
+                width: 420
+                height: 260
+                padding: 0
+                contentItem: ColumnLayout {
+                    spacing: 12
+                    Item { Layout.fillHeight: true }
+                    Icon {
+                        Layout.alignment: Qt.AlignHCenter
+                        name: "arrow.uturn.backward.circle"
+                        size: 40
+                        color: Theme.secondaryLabel
+                    }
+                    Label {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "No Apply to Undo"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.title3Size
+                        font.weight: Font.DemiBold
+                        color: Theme.label
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 24
+                        Layout.rightMargin: 24
+                        horizontalAlignment: Text.AlignHCenter
+                        text: "The last apply was already undone or replaced by a newer one."
+                        wrapMode: Text.Wrap
+                        font: Theme.callout
+                        color: Theme.secondaryLabel
+                    }
+                    Item { Layout.fillHeight: true }
+                    GlassButton {
+                        objectName: "closeButton"
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.bottomMargin: 16
+                        text: "Close"
+                        onClicked: noApplyToUndo.close()
+                    }
+                }
+            }
+            ReviewAlert {
+                objectName: "applyConfirm"
+                shown: root.controller.showApplyConfirm
+                heading: "Apply Changes to rekordbox?"
+                message: root.controller.applyConfirmationMessage
+                actionTitle: "Apply Now"
+                onDismissed: root.controller.showApplyConfirm = false
+                onAccepted: root.controller.confirmApplyNow()
+            }
+            ReviewAlert {
+                objectName: "discardAllConfirm"
+                shown: root.controller.showDiscardAllConfirm
+                heading: "Discard All Pending Changes?"
+                message: platformTerms.localized("rekordbox stays untouched, only the Change List is cleared. Discarded entries are archived in Tavrin's data folder (~/Library/Application Support/Tavrin).")
+                actionTitle: root.controller.discardAllButtonTitle
+                destructive: true
+                onDismissed: root.controller.showDiscardAllConfirm = false
+                onAccepted: root.controller.discardAll()
+            }
+            ReviewAlert {
+                objectName: "discardGroupConfirm"
+                shown: root.controller.hasDiscardGroupCandidate
+                heading: "Discard Changes for This Track?"
+                message: root.controller.discardGroupMessage
+                actionTitle: root.controller.discardGroupButtonTitle
+                destructive: true
+                onAccepted: root.controller.confirmDiscardGroup()
+                onDismissed: root.controller.cancelDiscardGroup()
+            }
+            ReviewAlert {
+                objectName: "rekordboxRunningAlert"
+                shown: root.controller.showRekordboxRunningAlert
+                heading: "rekordbox Is Still Running"
+                message: platformTerms.localized("Nothing was written. Quit rekordbox (\u2318Q) and apply again.")
+                onDismissed: root.controller.showRekordboxRunningAlert = false
+            }
+            ReviewAlert {
+                objectName: "bridgeBusyAlert"
+                shown: root.controller.showBridgeBusyAlert
+                heading: "Bridge Is Busy"
+                message: "The bridge is busy right now. Nothing was written. Try again in a moment."
+                onDismissed: root.controller.showBridgeBusyAlert = false
+            }
+            ReviewAlert {
+                objectName: "errorAlert"
+                shown: root.controller.showErrorAlert
+                heading: "Error"
+                message: root.controller.errorMessage
+                onDismissed: root.controller.showErrorAlert = false
+            }
+            ReviewAlert {
+                objectName: "undoResultAlert"
+                shown: root.controller.hasUndoResult
+                heading: "Apply Undone"
+                message: root.controller.undoResultText
+                onDismissed: root.controller.closeUndoResult()
             }
         }
-    }
-    ReviewAlert {
-        objectName: "applyConfirm"
-        shown: root.controller.showApplyConfirm
-        heading: "Apply Changes to rekordbox?"
-        message: root.controller.applyConfirmationMessage
-        actionTitle: "Apply Now"
-        onDismissed: root.controller.showApplyConfirm = false
-        onAccepted: root.controller.confirmApplyNow()
-    }
-    ReviewAlert {
-        objectName: "discardAllConfirm"
-        shown: root.controller.showDiscardAllConfirm
-        heading: "Discard All Pending Changes?"
-        message: platformTerms.localized("rekordbox stays untouched, only the Change List is cleared. Discarded entries are archived in Tavrin's data folder (~/Library/Application Support/Tavrin).")
-        actionTitle: root.controller.discardAllButtonTitle
-        destructive: true
-        onDismissed: root.controller.showDiscardAllConfirm = false
-        onAccepted: root.controller.discardAll()
-    }
-    ReviewAlert {
-        objectName: "discardGroupConfirm"
-        shown: root.controller.hasDiscardGroupCandidate
-        heading: "Discard Changes for This Track?"
-        message: root.controller.discardGroupMessage
-        actionTitle: root.controller.discardGroupButtonTitle
-        destructive: true
-        onAccepted: root.controller.confirmDiscardGroup()
-        onDismissed: root.controller.cancelDiscardGroup()
-    }
-    ReviewAlert {
-        objectName: "rekordboxRunningAlert"
-        shown: root.controller.showRekordboxRunningAlert
-        heading: "rekordbox Is Still Running"
-        message: platformTerms.localized("Nothing was written. Quit rekordbox (\u2318Q) and apply again.")
-        onDismissed: root.controller.showRekordboxRunningAlert = false
-    }
-    ReviewAlert {
-        objectName: "bridgeBusyAlert"
-        shown: root.controller.showBridgeBusyAlert
-        heading: "Bridge Is Busy"
-        message: "The bridge is busy right now. Nothing was written. Try again in a moment."
-        onDismissed: root.controller.showBridgeBusyAlert = false
-    }
-    ReviewAlert {
-        objectName: "errorAlert"
-        shown: root.controller.showErrorAlert
-        heading: "Error"
-        message: root.controller.errorMessage
-        onDismissed: root.controller.showErrorAlert = false
-    }
-    ReviewAlert {
-        objectName: "undoResultAlert"
-        shown: root.controller.hasUndoResult
-        heading: "Apply Undone"
-        message: root.controller.undoResultText
-        onDismissed: root.controller.closeUndoResult()
     }
 }

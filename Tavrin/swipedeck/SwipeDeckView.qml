@@ -1,4 +1,5 @@
 import QtQuick
+import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
@@ -22,6 +23,11 @@ FocusScope {
     // The room the cards may use, measured from the deck area (zero until then).
     property size deckAvailable: Qt.size(0, 0)
     readonly property bool compactHeader: deckAvailable.height > 0 && deckAvailable.height + Theme.deckActionButtonSize + Theme.deckStackToBarSpacing < Theme.deckCompactHeaderHeight
+
+    // The first frame shows the front card alone, without its tags; the cards
+    // behind it and the tags are made right after that frame, so the tab
+    // shows at once.
+    FirstFrameShown { id: firstFrame }
 
     // The menu's requests, as the main window hands them on.
     function requestHelpOverlay() { deck.requestHelpOverlay() }
@@ -131,34 +137,41 @@ FocusScope {
                         z: 1
 
                         Repeater {
-                            model: deck.cards
-                            delegate: SwipeableCardView {
-                                id: cardDelegate
-                                required property int index
-                                required property bool hasTrack
-                                readonly property real inset: Theme.deckStackInset * index
+                            // Until the first frame is out, only the front card's row (group "front") is made.
+                            model: DelegateModel {
+                                model: deck.cards
+                                groups: DelegateModelGroup { name: "front" }
+                                filterOnGroup: firstFrame.shown ? "items" : "front"
+                                Component.onCompleted: if (items.count > 0) items.addGroups(0, 1, "front")
+                                delegate: SwipeableCardView {
+                                    id: cardDelegate
+                                    required property int index
+                                    required property bool hasTrack
+                                    readonly property real inset: Theme.deckStackInset * index
 
-                                objectName: "card_" + trackID
-                                visible: hasTrack
-                                isTop: index === 0
-                                z: deck.cards.count - index
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                y: (stack.height - height) / 2
-                                cardWidth: metrics.cardWidth - 2 * inset
-                                artworkSize: metrics.artworkSize
-                                compactHeader: root.compactHeader
-                                command: isTop ? deck.swipeCommandValue : ({})
-                                genreEditRequest: isTop ? deck.genreEditRequest : ""
-                                enrichRequest: isTop ? deck.enrichRequest : ""
-                                mainModel: root.mainModel
-                                maxHeight: stack.height
-                                onExitStarted: deck.markExitStarted(trackID)
-                                onSwiped: (kind, reason) => deck.commitSwipe(trackID, kind, reason)
-                                onEditingEnded: deck.editingEnded()
-                                onRatingChosen: (value) => deck.setRating(trackID, value)
+                                    objectName: "card_" + trackID
+                                    visible: hasTrack
+                                    isTop: index === 0
+                                    z: deck.cards.count - index
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    y: (stack.height - height) / 2
+                                    cardWidth: metrics.cardWidth - 2 * inset
+                                    artworkSize: metrics.artworkSize
+                                    compactHeader: root.compactHeader
+                                    command: isTop ? deck.swipeCommandValue : ({})
+                                    genreEditRequest: isTop ? deck.genreEditRequest : ""
+                                    enrichRequest: isTop ? deck.enrichRequest : ""
+                                    mainModel: root.mainModel
+                                    maxHeight: stack.height
+                                    tagsShown: firstFrame.shown
+                                    onExitStarted: deck.markExitStarted(trackID)
+                                    onSwiped: (kind, reason) => deck.commitSwipe(trackID, kind, reason)
+                                    onEditingEnded: deck.editingEnded()
+                                    onRatingChosen: (value) => deck.setRating(trackID, value)
 
-                                // Cards behind move up without overshoot.
-                                Behavior on cardWidth { NumberAnimation { duration: Theme.durationStackSpring; easing.type: Easing.OutCubic } }
+                                    // Cards behind move up without overshoot.
+                                    Behavior on cardWidth { NumberAnimation { duration: Theme.durationStackSpring; easing.type: Easing.OutCubic } }
+                                }
                             }
                         }
                     }
@@ -300,16 +313,20 @@ FocusScope {
         }
     }
 
-    ShortcutHelpOverlay {
+    // Made while it shows, not with every deck.
+    Loader {
         objectName: "helpOverlay"
         anchors.fill: parent
+        active: deck.showHelpOverlay || opacity > 0
         visible: opacity > 0
         opacity: deck.showHelpOverlay ? 1 : 0
-        seekSeconds: deck.helpSeekSeconds
-        includesGenreEdit: true
-        includesMyTags: deck.helpIncludesMyTags
-        onCloseRequested: deck.closeHelpOverlay()
         Behavior on opacity { NumberAnimation { duration: Theme.durationHelpOverlay; easing.type: Easing.InOutQuad } }
+        sourceComponent: ShortcutHelpOverlay {
+            seekSeconds: deck.helpSeekSeconds
+            includesGenreEdit: true
+            includesMyTags: deck.helpIncludesMyTags
+            onCloseRequested: deck.closeHelpOverlay()
+        }
     }
 
     DeckNoticeBanner {

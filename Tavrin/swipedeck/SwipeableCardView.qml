@@ -19,6 +19,8 @@ Item {
     required property real artworkSize
     property string genreEditRequest: ""
     property string enrichRequest: ""
+    // Off, the card leaves out its My Tags for now.
+    property bool tagsShown: true
     // The main model the card edits through.
     property QtObject mainModel: null
     // The tallest the card may be (the room of the stack).
@@ -136,6 +138,7 @@ Item {
             enrichRequest: card.enrichRequest
             mainModel: card.mainModel
             maxHeight: card.maxHeight
+            tagsShown: card.tagsShown
             onRemoveRequested: (reason) => card.performSwipe(0, reason)
             onEditingEnded: card.editingEnded()
             onRatingChosen: (value) => card.ratingChosen(value)

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
@@ -32,6 +33,8 @@ Rectangle {
     property string genreEditRequest: ""
     property string enrichRequest: ""
     property QtObject mainModel: null
+    // Off, the My Tags chips are left out for now.
+    property bool tagsShown: true
     // The tallest the card may be: beyond it the My Tags scroll.
     property real maxHeight: Infinity
     signal removeRequested(int reason)
@@ -136,7 +139,10 @@ Rectangle {
     TapHandler {
         enabled: card.isTop
         acceptedButtons: Qt.RightButton
-        onTapped: (point) => contextMenu.popup(point.position.x, point.position.y)
+        onTapped: (point) => {
+            card.contextMenuUsed = true
+            contextMenu.object.popup(point.position.x, point.position.y)
+        }
     }
 
     ColumnLayout {
@@ -782,7 +788,7 @@ Rectangle {
                 width: myTagsScroll.width - (myTagsScroll.clip ? 12 : 0)
                 spacing: 12
                 Repeater {
-                    model: cardModel.tagCategories
+                    model: card.tagsShown ? cardModel.tagCategories : []
                     delegate: TagCategorySectionView {
                         required property var modelData
                         Layout.fillWidth: true
@@ -823,52 +829,59 @@ Rectangle {
         }
     }
 
-    Menu {
+    // Made at the first right-click: every card of the stack, and every card
+    // that comes in, would make it otherwise.
+    property bool contextMenuUsed: false
+    Instantiator {
         id: contextMenu
-        objectName: "cardContextMenu"
-        // The entry of the "Add to Playlist" submenu.
-        delegate: CardMenuItem { symbol: "text.badge.plus" }
+        active: card.contextMenuUsed
+        delegate: Menu {
+            parent: card
+            objectName: "cardContextMenu"
+            // The entry of the "Add to Playlist" submenu.
+            delegate: CardMenuItem { symbol: "text.badge.plus" }
 
-        PlaylistAddMenu {
-            objectName: "cardPlaylistMenu"
-            appState: card.mainModel
-            trackID: card.trackID
-            onSelected: (playlistID, name, alreadyMember) => cardModel.selectPlaylist(playlistID, alreadyMember)
-        }
-        MenuSeparator {}
-        MenuSectionHeader { text: qsTr("Sort Out") }
-        CardMenuItem {
-            objectName: "sortOutItem_0"
-            text: card.removalTitles[0]
-            symbol: "trash"
-            onTriggered: card.removeRequested(0)
-        }
-        CardMenuItem {
-            objectName: "sortOutItem_1"
-            text: card.removalTitles[1]
-            symbol: "exclamationmark.triangle"
-            onTriggered: card.removeRequested(1)
-        }
-        CardMenuItem {
-            objectName: "sortOutItem_2"
-            text: card.removalTitles[2]
-            symbol: "doc.on.doc"
-            onTriggered: card.removeRequested(2)
-        }
-        CardMenuItem {
-            objectName: "unmarkItem"
-            text: qsTr("Unmark")
-            symbol: "arrow.uturn.backward"
-            visible: cardModel.removalReason >= 0
-            height: visible ? implicitHeight : 0
-            onTriggered: cardModel.unmarkRemoval()
-        }
-        MenuSeparator {}
-        CardMenuItem {
-            objectName: "lookUpItem"
-            text: qsTr("Look Up Info & Artwork\u2026")
-            symbol: "sparkles"
-            onTriggered: cardModel.openEnrichmentPanel()
+            PlaylistAddMenu {
+                objectName: "cardPlaylistMenu"
+                appState: card.mainModel
+                trackID: card.trackID
+                onSelected: (playlistID, name, alreadyMember) => cardModel.selectPlaylist(playlistID, alreadyMember)
+            }
+            MenuSeparator {}
+            MenuSectionHeader { text: qsTr("Sort Out") }
+            CardMenuItem {
+                objectName: "sortOutItem_0"
+                text: card.removalTitles[0]
+                symbol: "trash"
+                onTriggered: card.removeRequested(0)
+            }
+            CardMenuItem {
+                objectName: "sortOutItem_1"
+                text: card.removalTitles[1]
+                symbol: "exclamationmark.triangle"
+                onTriggered: card.removeRequested(1)
+            }
+            CardMenuItem {
+                objectName: "sortOutItem_2"
+                text: card.removalTitles[2]
+                symbol: "doc.on.doc"
+                onTriggered: card.removeRequested(2)
+            }
+            CardMenuItem {
+                objectName: "unmarkItem"
+                text: qsTr("Unmark")
+                symbol: "arrow.uturn.backward"
+                visible: cardModel.removalReason >= 0
+                height: visible ? implicitHeight : 0
+                onTriggered: cardModel.unmarkRemoval()
+            }
+            MenuSeparator {}
+            CardMenuItem {
+                objectName: "lookUpItem"
+                text: qsTr("Look Up Info & Artwork\u2026")
+                symbol: "sparkles"
+                onTriggered: cardModel.openEnrichmentPanel()
+            }
         }
     }
 

@@ -1,4 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
@@ -88,7 +90,11 @@ Item {
     }
     TapHandler {
         acceptedButtons: Qt.RightButton // qmllint disable
-        onTapped: menu.popup()
+        onTapped: {
+            root.menuUsed = true
+            const rowMenu = menu.object as Menu
+            rowMenu.popup()
+        }
     }
 
     RowLayout {
@@ -164,14 +170,20 @@ Item {
         }
     }
 
-    Menu {
+    // Made at the first right-click: the review tab shows rows by the dozen.
+    property bool menuUsed: false
+    Instantiator {
         id: menu
-        objectName: "rowMenu"
-        MenuItem {
-            objectName: "deleteEntryItem"
-            text: "Delete Entry"
-            palette.windowText: Theme.red
-            onTriggered: root.deleteRequested()
+        active: root.menuUsed
+        delegate: Menu {
+            objectName: "rowMenu"
+            parent: root
+            MenuItem {
+                objectName: "deleteEntryItem"
+                text: "Delete Entry"
+                palette.windowText: Theme.red
+                onTriggered: root.deleteRequested()
+            }
         }
     }
 }

@@ -65,8 +65,8 @@ Item {
             const ids = view.mainModel.deckIDs
             for (let i = 1; i < ids.length; ++i) {
                 const below = findChild(view, "card_" + ids[i])
-                if (below !== null)
-                    verify(!findChild(below, "cardContextMenu").opened, ids[i])
+                const menu = below !== null ? findChild(below, "cardContextMenu") : null
+                verify(menu === null || !menu.opened, ids[i])
             }
             findChild(card, "cardContextMenu").close()
         }
@@ -346,6 +346,23 @@ Item {
             view = createTemporaryObject(deckComponent, host, { mainModel: state })
             tryVerify(() => findChild(view, "card_T7") !== null)
             waitForRendering(view)
+        }
+
+        // Made anew, as each switch to the tab makes it: the front card first,
+        // the cards behind it and the tags right after, and a key acts at once.
+        function test_deckMadeAnewTakesAKeyAtOnce() {
+            view.destroy()
+            wait(0)
+            view = createTemporaryObject(deckComponent, host, { mainModel: state })
+            verify(findChild(view, "card_T7") !== null)
+            keyClick(Qt.Key_Right)
+            tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
+            tryVerify(() => state.deckIDs[0] === "T6")
+            const ids = state.deckIDs
+            for (let i = 1; i < ids.length; ++i)
+                tryVerify(() => findChild(view, "card_" + ids[i]) !== null, 5000, ids[i])
+            const tags = findChild(findChild(view, "card_T6"), "myTags")
+            tryVerify(() => tags.children.length > 1)
         }
 
         // A person's click: the application runs between the press and the

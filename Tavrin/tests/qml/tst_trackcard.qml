@@ -143,8 +143,9 @@ Item {
         }
 
         function openMenu() {
-            const menu = findChild(card, "cardContextMenu")
             mouseClick(card, 40, card.height - 40, Qt.RightButton)
+            // Made at the first right-click.
+            const menu = findChild(card, "cardContextMenu")
             tryVerify(() => menu.opened)
             return menu
         }

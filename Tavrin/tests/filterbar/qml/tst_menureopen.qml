@@ -134,10 +134,13 @@ Item {
 
         function test_filterMenu() {
             const bar = createTemporaryObject(barComponent, host, { appState: state })
-            const menu = findChild(bar, "filterMenu")
             let first = ""
             for (let n = 0; n < times; ++n) {
-                openFrom(findChild(bar, "filterPill"), menu)
+                mouseClick(findChild(bar, "filterPill"))
+                // Made at its first opening.
+                const menu = findChild(bar, "filterMenu")
+                tryVerify(() => menu.opened)
+                waitForRendering(menu.contentItem)
                 const shown = outline(menu)
                 if (n === 0) {
                     first = shown
@@ -176,11 +179,12 @@ Item {
         function test_cardReasonMenu() {
             const card = createTemporaryObject(cardComponent, host, { mainModel: state })
             const removed = createTemporaryObject(spyComponent, t, { target: card, signalName: "removeRequested" })
-            const menu = findChild(card, "cardContextMenu")
             waitForRendering(card)
             let first = ""
             for (let n = 0; n < times; ++n) {
                 mouseClick(card, 40, 40, Qt.RightButton)
+                // Made at the first right-click.
+                const menu = findChild(card, "cardContextMenu")
                 tryVerify(() => menu.opened)
                 waitForRendering(menu.contentItem)
                 const shown = outline(menu)
