@@ -17,12 +17,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -484,15 +486,45 @@ std::expected<std::string, QString> readColors(sqlite3* db)
     return json;
 }
 
-// My Tags per track (numbered in tracks), as JSON arrays: each tag once, in
-// the order of the links.
-std::expected<Pieces, QString> readTags(sqlite3* db, const TextIndex& knownTags, TextIndex& tracks)
+// My Tags of each track: the tag ids in the order of the links, each once.
+// Kept as numbers and written out as each track is written, so no text is
+// built for the whole library up front.
+struct TrackTags
+{
+    TextIndex tracks;                  // ContentIDs as the links name them
+    std::vector<std::uint32_t> begin;  // by number in tracks, one more: where its tags start
+    std::vector<std::uint32_t> tags;   // by number in the known tags
+    std::string quoted;                // each known tag's id as quoted JSON text
+    std::vector<size_t> quotedEnds;
+
+    explicit TrackTags(size_t expected) : tracks(expected) {}
+
+    // The JSON array of the track with the given number.
+    void write(JsonText& out, std::uint32_t track) const
+    {
+        if (track >= tracks.size() || begin[track] == begin[track + 1]) {
+            out.raw("[]");
+            return;
+        }
+        out.ch('[');
+        for (std::uint32_t k = begin[track]; k < begin[track + 1]; ++k) {
+            if (k > begin[track])
+                out.ch(',');
+            const std::uint32_t t = tags[k];
+            const size_t from = t == 0 ? 0 : quotedEnds[t - 1];
+            out.raw(std::string_view(quoted).substr(from, quotedEnds[t] - from));
+        }
+        out.ch(']');
+    }
+};
+
+std::expected<TrackTags, QString> readTags(sqlite3* db, const TextIndex& knownTags, size_t expectedTracks)
 {
     Statement st(db, "SELECT ContentID, MyTagID FROM djmdSongMyTag WHERE coalesce(rb_local_deleted, 0) = 0 "
                      "ORDER BY rowid");
     if (!st.ok())
         return sqlError(db, "djmdSongMyTag");
-    Pieces result;
+    TrackTags result(expectedTracks);
     RecentID recent;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // track, tag
     int rc;
@@ -502,65 +534,104 @@ std::expected<Pieces, QString> readTags(sqlite3* db, const TextIndex& knownTags,
         const std::uint32_t tag = knownTags.find(text(st.get(), 1));
         if (tag == TextIndex::none)
             continue;
-        links.emplace_back(recent.insert(tracks, text(st.get(), 0)), tag);
+        links.emplace_back(recent.insert(result.tracks, text(st.get(), 0)), tag);
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdSongMyTag");
     // Grouped by track, keeping the order within each track.
-    const size_t trackCount = tracks.size();
-    std::vector<std::uint32_t> begin(trackCount + 1, 0);
+    const size_t trackCount = result.tracks.size();
+    std::vector<std::uint32_t> next(trackCount + 1, 0);
     for (const auto& link : links)
-        ++begin[link.first + 1];
+        ++next[link.first + 1];
     for (size_t t = 0; t < trackCount; ++t)
-        begin[t + 1] += begin[t];
+        next[t + 1] += next[t];
     std::vector<std::uint32_t> grouped(links.size());
-    {
-        std::vector<std::uint32_t> next(begin.begin(), begin.end() - 1);
-        for (const auto& link : links)
-            grouped[next[link.first]++] = link.second;
-    }
-    result.slices.reserve(trackCount);
-    JsonText j(result.text);
+    result.begin = next;
+    for (const auto& link : links)
+        grouped[next[link.first]++] = link.second;
+    // Each tag once per track.
+    result.tags.reserve(grouped.size());
     for (size_t t = 0; t < trackCount; ++t) {
-        if (begin[t] == begin[t + 1])
-            continue;
-        const size_t offset = result.text.size();
-        j.ch('[');
-        bool first = true;
-        for (std::uint32_t k = begin[t]; k < begin[t + 1]; ++k) {
-            if (std::find(grouped.begin() + begin[t], grouped.begin() + k, grouped[k]) != grouped.begin() + k)
-                continue;
-            if (!first)
-                j.ch(',');
-            first = false;
-            j.string(knownTags.at(grouped[k]));
+        const auto from = grouped.begin() + result.begin[t];
+        const auto to = grouped.begin() + result.begin[t + 1];
+        result.begin[t] = std::uint32_t(result.tags.size());
+        for (auto k = from; k != to; ++k) {
+            if (std::find(from, k, *k) == k)
+                result.tags.push_back(*k);
         }
-        j.ch(']');
-        result.set(std::uint32_t(t), offset);
+    }
+    result.begin[trackCount] = std::uint32_t(result.tags.size());
+    JsonText out(result.quoted);
+    for (size_t i = 0; i < knownTags.size(); ++i) {
+        out.string(knownTags.at(std::uint32_t(i)));
+        result.quotedEnds.push_back(result.quoted.size());
     }
     return result;
 }
 
-// Cues per track (numbered in tracks) in time order, as JSON arrays. A plain
-// scan and one sort cost far less than walking the ContentID index.
-std::expected<Pieces, QString> readCues(sqlite3* db, TextIndex& tracks)
+// Cues of each track in time order, kept as numbers and written out as each
+// track is written. A plain scan and one sort cost far less than walking
+// the ContentID index.
+struct TrackCues
+{
+    struct Cue
+    {
+        std::uint32_t track;  // in tracks
+        std::uint32_t order;
+        std::int32_t inMsec, kind, outMsec, colorIndex;
+        std::uint32_t commentOffset, commentSize;  // inside comments
+        bool hasColor, activeLoop;
+    };
+
+    TextIndex tracks;                  // ContentIDs as the cues name them
+    std::vector<Cue> cues;             // by track, in time order
+    std::vector<std::uint32_t> begin;  // by number in tracks, one more: where its cues start
+    std::string comments;
+
+    explicit TrackCues(size_t expected) : tracks(expected) {}
+
+    // The JSON array of the track with the given number.
+    void write(JsonText& out, std::uint32_t track) const
+    {
+        if (track >= tracks.size() || begin[track] == begin[track + 1]) {
+            out.raw("[]");
+            return;
+        }
+        out.ch('[');
+        for (std::uint32_t i = begin[track]; i < begin[track + 1]; ++i) {
+            const Cue& cue = cues[i];
+            out.raw(i == begin[track] ? "{\"kind\":" : ",{\"kind\":");
+            out.integer(cue.kind);
+            out.raw(",\"inMsec\":");
+            out.integer(cue.inMsec);
+            out.raw(",\"outMsec\":");
+            out.integer(cue.outMsec);
+            if (cue.hasColor) {
+                out.raw(",\"colorTableIndex\":");
+                out.integer(cue.colorIndex);
+            }
+            if (cue.commentSize > 0) {
+                out.raw(",\"comment\":");
+                out.string(std::string_view(comments).substr(cue.commentOffset, cue.commentSize));
+            }
+            out.raw(",\"activeLoop\":");
+            out.boolean(cue.activeLoop);
+            out.ch('}');
+        }
+        out.ch(']');
+    }
+};
+
+std::expected<TrackCues, QString> readCues(sqlite3* db, size_t expectedTracks)
 {
     Statement st(db, "SELECT ContentID, Kind, InMsec, OutMsec, ColorTableIndex, Comment, ActiveLoop "
                      "FROM djmdCue WHERE coalesce(rb_local_deleted, 0) = 0");
     if (!st.ok())
         return sqlError(db, "djmdCue");
     sqlite3_stmt* c = st.get();
-    struct Cue
-    {
-        std::uint32_t track;  // in tracks
-        std::uint32_t order;
-        std::int64_t inMsec, kind, outMsec, colorIndex;
-        std::uint32_t commentOffset, commentSize;  // inside comments
-        bool hasColor, activeLoop;
-    };
-    Pieces result;
+    TrackCues result(expectedTracks);
+    auto& cues = result.cues;
     RecentID recent;
-    std::vector<Cue> cues;
     {
         // Room for every row up front (the largest rowid bounds their number
         // cheaply), so the list is not moved as it grows.
@@ -568,60 +639,34 @@ std::expected<Pieces, QString> readCues(sqlite3* db, TextIndex& tracks)
         if (top.ok() && top.step() == SQLITE_ROW && !top.isNull(0))
             cues.reserve(size_t(std::clamp<qint64>(top.int64(0), 0, 1 << 20)));
     }
-    std::string comments;
+    const auto int32At = [c](int column) { return std::int32_t(int32(sqlite3_column_int64(c, column))); };
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (isNull(c, 0))
             continue;
-        const std::uint32_t track = recent.insert(tracks, text(c, 0));
-        Cue cue{track, std::uint32_t(cues.size()), int32(sqlite3_column_int64(c, 2)),
-                int32(sqlite3_column_int64(c, 1)), isNull(c, 3) ? -1 : int32(sqlite3_column_int64(c, 3)),
-                isNull(c, 4) ? 0 : int32(sqlite3_column_int64(c, 4)), 0, 0, !isNull(c, 4),
-                !isNull(c, 6) && sqlite3_column_int64(c, 6) != 0};
+        const std::uint32_t track = recent.insert(result.tracks, text(c, 0));
+        TrackCues::Cue cue{track, std::uint32_t(cues.size()), int32At(2), int32At(1),
+                           isNull(c, 3) ? -1 : int32At(3), isNull(c, 4) ? 0 : int32At(4), 0, 0, !isNull(c, 4),
+                           !isNull(c, 6) && sqlite3_column_int64(c, 6) != 0};
         if (!isNull(c, 5)) {
             const std::string_view comment = text(c, 5);
-            cue.commentOffset = std::uint32_t(comments.size());
+            cue.commentOffset = std::uint32_t(result.comments.size());
             cue.commentSize = std::uint32_t(comment.size());
-            comments.append(comment);
+            result.comments.append(comment);
         }
         cues.push_back(cue);
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdCue");
-    std::sort(cues.begin(), cues.end(), [](const Cue& a, const Cue& b) {
+    std::sort(cues.begin(), cues.end(), [](const TrackCues::Cue& a, const TrackCues::Cue& b) {
         return std::tie(a.track, a.inMsec, a.kind, a.order) < std::tie(b.track, b.inMsec, b.kind, b.order);
     });
-    result.slices.reserve(tracks.size());
-    std::string& json = result.text;
-    json.reserve(cues.size() * 80);
-    JsonText j(json);
-    for (size_t i = 0; i < cues.size();) {
-        const size_t offset = json.size();
-        j.ch('[');
-        const std::uint32_t track = cues[i].track;
-        for (bool first = true; i < cues.size() && cues[i].track == track; ++i, first = false) {
-            const Cue& cue = cues[i];
-            j.raw(first ? "{\"kind\":" : ",{\"kind\":");
-            j.integer(cue.kind);
-            j.raw(",\"inMsec\":");
-            j.integer(cue.inMsec);
-            j.raw(",\"outMsec\":");
-            j.integer(cue.outMsec);
-            if (cue.hasColor) {
-                j.raw(",\"colorTableIndex\":");
-                j.integer(cue.colorIndex);
-            }
-            if (cue.commentSize > 0) {
-                j.raw(",\"comment\":");
-                j.string(std::string_view(comments).substr(cue.commentOffset, cue.commentSize));
-            }
-            j.raw(",\"activeLoop\":");
-            j.boolean(cue.activeLoop);
-            j.ch('}');
-        }
-        j.ch(']');
-        result.set(track, offset);
-    }
+    const size_t trackCount = result.tracks.size();
+    result.begin.assign(trackCount + 1, 0);
+    for (const TrackCues::Cue& cue : cues)
+        ++result.begin[cue.track + 1];
+    for (size_t t = 0; t < trackCount; ++t)
+        result.begin[t + 1] += result.begin[t];
     return result;
 }
 
@@ -917,6 +962,56 @@ std::expected<Playlists, QString> readPlaylists(sqlite3* db)
     return ordered;
 }
 
+// The track ids the playlists name, each noted once a track with it is
+// written: a playlist lists only tracks of the working copy. Track readers
+// note theirs side by side.
+class PlaylistMembers
+{
+public:
+    explicit PlaylistMembers(const Playlists& playlists)
+    {
+        for (const Playlist& p : playlists) {
+            for (const std::string& id : p.members)
+                m_ids.insert(id);
+        }
+        m_written = std::make_unique<std::atomic<bool>[]>(m_ids.size());
+    }
+
+    void noteWritten(std::string_view id)
+    {
+        if (const std::uint32_t i = m_ids.find(id); i != TextIndex::none)
+            m_written[i].store(true, std::memory_order_relaxed);
+    }
+    [[nodiscard]] bool written(std::string_view id) const
+    {
+        const std::uint32_t i = m_ids.find(id);
+        return i != TextIndex::none && m_written[i].load(std::memory_order_relaxed);
+    }
+
+private:
+    TextIndex m_ids;
+    std::unique_ptr<std::atomic<bool>[]> m_written;  // by number in m_ids
+};
+
+// What each track gets after its own columns, once all of it is read.
+struct TrackExtras
+{
+    const TrackTags& tags;
+    const TrackCues& cues;
+    PlaylistMembers& members;
+
+    // ,"tagIDs":[…],"cues":[…]} of the track with the id.
+    void finish(JsonText& out, std::string_view id) const
+    {
+        out.raw(",\"tagIDs\":");
+        tags.write(out, tags.tracks.find(id));
+        out.raw(",\"cues\":");
+        cues.write(out, cues.tracks.find(id));
+        out.ch('}');
+        members.noteWritten(id);
+    }
+};
+
 // ,"playlists":[…]} and the closing line break.
 template<typename IsTrack>
 void writePlaylists(std::string& s, const Playlists& playlists, const IsTrack& isTrack)
@@ -1101,9 +1196,13 @@ class TrackChunks
 public:
     struct Chunk
     {
-        std::string text;
-        std::vector<std::pair<size_t, size_t>> spans;  // offset and size of each track, without its closing brace
-        std::vector<std::pair<size_t, size_t>> ids;    // the id's text inside text
+        std::string text;    // the tracks, ",\n" between them
+        qint64 count = 0;    // tracks in text
+        // Read before the tags, cues and playlists were: each track without
+        // its closing part, offset and size, then its id's place in text.
+        std::vector<std::pair<size_t, size_t>> spans;
+        std::vector<std::pair<size_t, size_t>> ids;
+        std::string joined;  // where those tracks are put together
         std::optional<QString> error;
         bool ready = false;
     };
@@ -1151,6 +1250,28 @@ public:
 
     [[nodiscard]] size_t count() const { return m_count; }
 
+    // The tags, cues and playlists are read: tracks can be finished.
+    void setExtrasRead()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_extrasRead = true;
+        }
+        m_changed.notify_all();
+    }
+    [[nodiscard]] bool extrasRead()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_extrasRead;
+    }
+    // false when the writer stopped first.
+    bool waitForExtras()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_stopped || m_extrasRead; });
+        return !m_stopped;
+    }
+
     // Writer: the k-th range once read; release(k) hands its slot back.
     Chunk& take(size_t k)
     {
@@ -1163,8 +1284,7 @@ public:
     {
         Chunk& chunk = m_slots[k % m_window];
         chunk.text.clear();
-        chunk.spans.clear();
-        chunk.ids.clear();
+        chunk.count = 0;
         chunk.error.reset();
         {
             std::lock_guard lock(m_mutex);
@@ -1193,9 +1313,71 @@ private:
     size_t m_next = 0;
     size_t m_consumed = 0;
     bool m_stopped = false;
+    bool m_extrasRead = false;
 };
 
+// Reads a range of track rows into a chunk, finishing each track at once
+// when the tags, cues and playlists are read, or else once they are.
+std::expected<void, QString> readChunk(sqlite3* db, const Names& names, std::string_view share, TrackChunks& chunks,
+                                       TrackChunks::Chunk& chunk, std::pair<qint64, qint64> rows,
+                                       const std::optional<TrackExtras>& extras, LocalFiles& files)
+{
+    if (chunks.extrasRead()) {
+        struct Finished
+        {
+            TrackChunks::Chunk& c;
+            const TrackExtras& extras;
+            JsonText out{c.text};
+            void begin()
+            {
+                if (c.count++ > 0)
+                    c.text.append(",\n");
+            }
+            void end(std::string_view id) { extras.finish(out, id); }
+        } each{chunk, *extras};
+        return readTracks(db, names, share, chunk.text, rows, each, files);
+    }
+    struct Pending
+    {
+        TrackChunks::Chunk& c;
+        size_t offset = 0;
+        void begin() { offset = c.text.size(); }
+        void end(std::string_view id)
+        {
+            c.spans.emplace_back(offset, c.text.size() - offset);
+            c.ids.emplace_back(c.text.size(), id.size());
+            c.text.append(id);
+        }
+    } each{chunk};
+    if (auto read = readTracks(db, names, share, chunk.text, rows, each, files); !read)
+        return read;
+    if (!chunks.waitForExtras())
+        return {};
+    chunk.joined.clear();
+    JsonText out(chunk.joined);
+    for (size_t i = 0; i < chunk.spans.size(); ++i) {
+        if (i > 0)
+            out.raw(",\n");
+        out.raw(std::string_view(chunk.text).substr(chunk.spans[i].first, chunk.spans[i].second));
+        extras->finish(out, std::string_view(chunk.text).substr(chunk.ids[i].first, chunk.ids[i].second));
+    }
+    chunk.count = qint64(chunk.spans.size());
+    chunk.text.swap(chunk.joined);
+    chunk.spans.clear();
+    chunk.ids.clear();
+    chunk.joined.clear();
+    return {};
+}
+
 using Exported = std::expected<SnapshotExporter::Export, QString>;
+
+std::optional<qint64> singleInteger(sqlite3* db, const char* sql)
+{
+    Statement st(db, sql);
+    if (!st.ok() || st.step() != SQLITE_ROW || st.isNull(0))
+        return std::nullopt;
+    return st.int64(0);
+}
 
 // The tables are read at once, each large one on a connection of its own.
 // All connections take their view of the database before any row is read,
@@ -1210,15 +1392,16 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
     constexpr size_t kWindow = 4 * kTrackReaders;
     sqlite3* db = library.handle();
     auto watch = LibraryDatabase::openReadOnly(dbPath);
+    auto tagDb = LibraryDatabase::openReadOnly(dbPath);
     auto cueDb = LibraryDatabase::openReadOnly(dbPath);
     std::vector<LibraryDatabase> trackDbs;
     for (int i = 0; i < kTrackReaders; ++i) {
         if (auto opened = LibraryDatabase::openReadOnly(dbPath))
             trackDbs.push_back(std::move(*opened));
     }
-    if (!watch || !cueDb || trackDbs.size() != kTrackReaders)
+    if (!watch || !tagDb || !cueDb || trackDbs.size() != kTrackReaders)
         return std::nullopt;
-    std::vector<sqlite3*> readers{db, cueDb->handle()};
+    std::vector<sqlite3*> readers{db, tagDb->handle(), cueDb->handle()};
     for (const LibraryDatabase& t : trackDbs)
         readers.push_back(t.handle());
     const auto before = dataVersion(watch->handle());
@@ -1248,20 +1431,16 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
     auto start = readStart(library);
     if (!start)
         return Failure(start.error());
-    qint64 first = 0, last = -1;
-    {
-        Statement range(db, "SELECT min(rowid), max(rowid) FROM djmdContent");
-        if (range.ok() && range.step() == SQLITE_ROW && !range.isNull(0)) {
-            first = range.int64(0);
-            last = range.int64(1);
-        }
-    }
+    // Two look-ups: min() and max() together would scan the table.
+    const qint64 first = singleInteger(db, "SELECT min(rowid) FROM djmdContent").value_or(0);
+    const qint64 last = singleInteger(db, "SELECT max(rowid) FROM djmdContent").value_or(-1);
     TrackChunks chunks(first, last, rowsPerChunk, kWindow);
-    // Every track id ends up here, so that one look-up per track finds its
-    // My Tags and cues and marks it as written; sized by the rowid range.
-    TextIndex trackIDs(size_t(std::clamp<qint64>(last - first + 1, 0, 1 << 22)));
-    std::expected<Pieces, QString> tags = Failure(QString());
-    std::expected<Pieces, QString> cues = Failure(QString());
+    // Track ids are looked up in tables sized by the rowid range.
+    const size_t expectedTracks = size_t(std::clamp<qint64>(last - first + 1, 0, 1 << 22));
+    std::expected<TrackTags, QString> tags = Failure(QString());
+    std::expected<TrackCues, QString> cues = Failure(QString());
+    std::optional<PlaylistMembers> members;
+    std::optional<TrackExtras> extras;  // set before the readers are told
     std::vector<std::thread> threads;
     // Stops the readers and waits for them on every way out.
     struct Join
@@ -1276,79 +1455,55 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
         }
     } join{chunks, threads};
     threads.emplace_back([&] {
-        tags = readTags(cueDb->handle(), start->categories.knownTags, trackIDs);
-        if (tags)
-            cues = readCues(cueDb->handle(), trackIDs);
+        tags = readTags(tagDb->handle(), start->categories.knownTags, expectedTracks);
+    });
+    threads.emplace_back([&] {
+        cues = readCues(cueDb->handle(), expectedTracks);
     });
     for (int i = 0; i < kTrackReaders; ++i) {
         threads.emplace_back([&, handle = trackDbs[size_t(i)].handle()] {
             LocalFiles files;
             chunks.work([&](TrackChunks::Chunk& chunk, std::pair<qint64, qint64> rows) {
-                struct Spans
-                {
-                    TrackChunks::Chunk& c;
-                    size_t offset = 0;
-                    void begin() { offset = c.text.size(); }
-                    void end(std::string_view id)
-                    {
-                        c.spans.emplace_back(offset, c.text.size() - offset);
-                        c.ids.emplace_back(c.text.size(), id.size());
-                        c.text.append(id);
-                    }
-                } spans{chunk};
-                return readTracks(handle, start->names, share, chunk.text, rows, spans, files);
+                return readChunk(handle, start->names, share, chunks, chunk, rows, extras, files);
             });
         });
     }
     auto playlists = readPlaylists(db);
-    threads.front().join();
-    threads.erase(threads.begin());
+    for (int i = 0; i < 2; ++i) {
+        threads.front().join();
+        threads.erase(threads.begin());
+    }
     if (!tags)
         return Failure(tags.error());
     if (!playlists)
         return Failure(playlists.error());
     if (!cues)
         return Failure(cues.error());
-    std::vector<bool> written(trackIDs.size());  // by number in trackIDs
+    members.emplace(*playlists);
+    extras.emplace(TrackExtras{*tags, *cues, *members});
+    chunks.setExtrasRead();
 
     size_t stampOffset = 0;
     std::string s = header(stampText(kPlaceholder), dbPath, start->dbVersion, start->localUsn, &stampOffset);
-    s.reserve(kChunk + 64 * 1024);
     s.append(start->categories.json);
     s.append(start->colors);
     s.append(",\"tracks\":[");
-    // Each track gets its My Tags and cues at the end.
+    sink.append(s);
     SnapshotExporter::Export result;
     for (size_t k = 0; k < chunks.count(); ++k) {
         TrackChunks::Chunk& chunk = chunks.take(k);
         if (chunk.error)
             return Failure(*chunk.error);
-        for (size_t i = 0; i < chunk.spans.size(); ++i) {
-            if (result.trackCount++ > 0)
-                s.append(",\n");
-            s.append(chunk.text, chunk.spans[i].first, chunk.spans[i].second);
-            const std::string_view id = std::string_view(chunk.text).substr(chunk.ids[i].first, chunk.ids[i].second);
-            const std::uint32_t index = trackIDs.insert(id).first;
-            if (written.size() <= index)
-                written.resize(std::max<size_t>(index + 1, trackIDs.size()));
-            written[index] = true;
-            s.append(",\"tagIDs\":");
-            s.append(tags->at(index, "[]"));
-            s.append(",\"cues\":");
-            s.append(cues->at(index, "[]"));
-            s.push_back('}');
-            if (s.size() >= kChunk) {
-                sink.append(s);
-                s.clear();
-            }
+        if (chunk.count > 0) {
+            if (result.trackCount > 0)
+                sink.append(",\n");
+            sink.append(chunk.text);
+            result.trackCount += chunk.count;
         }
         chunks.release(k);
     }
-    s.push_back(']');
-    writePlaylists(s, *playlists, [&](std::string_view id) {
-        const std::uint32_t index = trackIDs.find(id);
-        return index != TextIndex::none && index < written.size() && written[index];
-    });
+    s.assign("]");
+    writePlaylists(s, *playlists, [&](std::string_view id) { return members->written(id); });
     sink.append(s);
     if (auto stamped = putStamp(sink, stampOffset, generatedAt); !stamped)
         return Failure(stamped.error());
@@ -1399,21 +1554,19 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
         auto start = readStart(m_db);
         if (!start)
             return Failure(start.error());
-        // Every track id of the library ends up here, so that one look-up
-        // per track finds its My Tags and cues and marks it as written.
-        std::optional<qint64> trackRows;
-        {
-            Statement count(db, "SELECT count(*) FROM djmdContent");
-            if (count.ok() && count.step() == SQLITE_ROW)
-                trackRows = count.int64(0);
-        }
-        TextIndex tracks(size_t(std::clamp<qint64>(trackRows.value_or(0), 0, 1 << 22)));
-        auto tags = readTags(db, start->categories.knownTags, tracks);
+        const size_t expectedTracks
+            = size_t(std::clamp<qint64>(singleInteger(db, "SELECT count(*) FROM djmdContent").value_or(0), 0, 1 << 22));
+        auto tags = readTags(db, start->categories.knownTags, expectedTracks);
         if (!tags)
             return Failure(tags.error());
-        auto cues = readCues(db, tracks);
+        auto cues = readCues(db, expectedTracks);
         if (!cues)
             return Failure(cues.error());
+        auto playlists = readPlaylists(db);
+        if (!playlists)
+            return Failure(playlists.error());
+        PlaylistMembers members(*playlists);
+        const TrackExtras extras{*tags, *cues, members};
 
         std::string s = header(placeholder, m_dbPath, start->dbVersion, start->localUsn, &stampOffset);
         s.reserve(kChunk + 64 * 1024);
@@ -1424,10 +1577,7 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
         {
             SnapshotSink& sink;
             std::string& s;
-            const Pieces& tags;
-            const Pieces& cues;
-            TextIndex& ids;
-            std::vector<bool> written;  // by number in ids
+            const TrackExtras& extras;
             qint64 count = 0;
             void begin()
             {
@@ -1436,32 +1586,19 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
             }
             void end(std::string_view id)
             {
-                const std::uint32_t index = ids.insert(id).first;
-                if (written.size() <= index)
-                    written.resize(std::max<size_t>(index + 1, ids.size()));
-                written[index] = true;
-                s.append(",\"tagIDs\":");
-                s.append(tags.at(index, "[]"));
-                s.append(",\"cues\":");
-                s.append(cues.at(index, "[]"));
-                s.push_back('}');
+                JsonText out(s);
+                extras.finish(out, id);
                 if (s.size() >= kChunk) {
                     sink.append(s);
                     s.clear();
                 }
             }
-        } joined{sink, s, *tags, *cues, tracks, {}, 0};
+        } joined{sink, s, extras, 0};
         LocalFiles files;
         if (auto tracks = readTracks(db, start->names, share, s, kAllRows, joined, files); !tracks)
             return Failure(tracks.error());
         s.push_back(']');
-        auto playlists = readPlaylists(db);
-        if (!playlists)
-            return Failure(playlists.error());
-        writePlaylists(s, *playlists, [&joined](std::string_view id) {
-            const std::uint32_t index = joined.ids.find(id);
-            return index != TextIndex::none && index < joined.written.size() && joined.written[index];
-        });
+        writePlaylists(s, *playlists, [&members](std::string_view id) { return members.written(id); });
         sink.append(s);
         result.dbVersion = start->dbVersion;
         result.localUsn = start->localUsn;
