@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <latch>
 #include <mutex>
 #include <optional>
 #include <cstdint>
@@ -199,11 +200,12 @@ private:
 class RecentID
 {
 public:
-    std::uint32_t insert(TextIndex& index, std::string_view id)
+    std::uint32_t find(const TextIndex& index, std::string_view id)
     {
-        if (m_number == TextIndex::none || id != m_id) {
+        if (!m_known || id != m_id) {
             m_id.assign(id);
-            m_number = index.insert(id).first;
+            m_number = index.find(id);
+            m_known = true;
         }
         return m_number;
     }
@@ -211,6 +213,7 @@ public:
 private:
     std::string m_id;
     std::uint32_t m_number = TextIndex::none;
+    bool m_known = false;
 };
 
 // Pieces of JSON text by id number (of a TextIndex), all in one buffer.
@@ -486,23 +489,28 @@ std::expected<std::string, QString> readColors(sqlite3* db)
     return json;
 }
 
+std::optional<qint64> singleInteger(sqlite3* db, const char* sql)
+{
+    Statement st(db, sql);
+    if (!st.ok() || st.step() != SQLITE_ROW || st.isNull(0))
+        return std::nullopt;
+    return st.int64(0);
+}
+
 // My Tags of each track: the tag ids in the order of the links, each once.
 // Kept as numbers and written out as each track is written, so no text is
 // built for the whole library up front.
 struct TrackTags
 {
-    TextIndex tracks;                  // ContentIDs as the links name them
-    std::vector<std::uint32_t> begin;  // by number in tracks, one more: where its tags start
+    std::vector<std::uint32_t> begin;  // by track number, one more: where its tags start
     std::vector<std::uint32_t> tags;   // by number in the known tags
     std::string quoted;                // each known tag's id as quoted JSON text
     std::vector<size_t> quotedEnds;
 
-    explicit TrackTags(size_t expected) : tracks(expected) {}
-
     // The JSON array of the track with the given number.
     void write(JsonText& out, std::uint32_t track) const
     {
-        if (track >= tracks.size() || begin[track] == begin[track + 1]) {
+        if (track + 1 >= begin.size() || begin[track] == begin[track + 1]) {
             out.raw("[]");
             return;
         }
@@ -518,15 +526,18 @@ struct TrackTags
     }
 };
 
-std::expected<TrackTags, QString> readTags(sqlite3* db, const TextIndex& knownTags, size_t expectedTracks)
+std::expected<TrackTags, QString> readTags(sqlite3* db, const TextIndex& knownTags, const TextIndex& tracks)
 {
     Statement st(db, "SELECT ContentID, MyTagID FROM djmdSongMyTag WHERE coalesce(rb_local_deleted, 0) = 0 "
                      "ORDER BY rowid");
     if (!st.ok())
         return sqlError(db, "djmdSongMyTag");
-    TrackTags result(expectedTracks);
+    TrackTags result;
     RecentID recent;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // track, tag
+    // Room for every row up front, as for the cues.
+    links.reserve(size_t(std::clamp<qint64>(
+        singleInteger(db, "SELECT max(rowid) FROM djmdSongMyTag").value_or(0), 0, 1 << 20)));
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (isNull(st.get(), 0) || isNull(st.get(), 1))
@@ -534,12 +545,15 @@ std::expected<TrackTags, QString> readTags(sqlite3* db, const TextIndex& knownTa
         const std::uint32_t tag = knownTags.find(text(st.get(), 1));
         if (tag == TextIndex::none)
             continue;
-        links.emplace_back(recent.insert(result.tracks, text(st.get(), 0)), tag);
+        // Links to no track of the library are never written.
+        const std::uint32_t track = recent.find(tracks, text(st.get(), 0));
+        if (track != TextIndex::none)
+            links.emplace_back(track, tag);
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdSongMyTag");
     // Grouped by track, keeping the order within each track.
-    const size_t trackCount = result.tracks.size();
+    const size_t trackCount = tracks.size();
     std::vector<std::uint32_t> next(trackCount + 1, 0);
     for (const auto& link : links)
         ++next[link.first + 1];
@@ -583,17 +597,14 @@ struct TrackCues
         bool hasColor, activeLoop;
     };
 
-    TextIndex tracks;                  // ContentIDs as the cues name them
     std::vector<Cue> cues;             // by track, in time order
-    std::vector<std::uint32_t> begin;  // by number in tracks, one more: where its cues start
+    std::vector<std::uint32_t> begin;  // by track number, one more: where its cues start
     std::string comments;
-
-    explicit TrackCues(size_t expected) : tracks(expected) {}
 
     // The JSON array of the track with the given number.
     void write(JsonText& out, std::uint32_t track) const
     {
-        if (track >= tracks.size() || begin[track] == begin[track + 1]) {
+        if (track + 1 >= begin.size() || begin[track] == begin[track + 1]) {
             out.raw("[]");
             return;
         }
@@ -622,29 +633,27 @@ struct TrackCues
     }
 };
 
-std::expected<TrackCues, QString> readCues(sqlite3* db, size_t expectedTracks)
+std::expected<TrackCues, QString> readCues(sqlite3* db, const TextIndex& tracks)
 {
     Statement st(db, "SELECT ContentID, Kind, InMsec, OutMsec, ColorTableIndex, Comment, ActiveLoop "
                      "FROM djmdCue WHERE coalesce(rb_local_deleted, 0) = 0");
     if (!st.ok())
         return sqlError(db, "djmdCue");
     sqlite3_stmt* c = st.get();
-    TrackCues result(expectedTracks);
+    TrackCues result;
     auto& cues = result.cues;
     RecentID recent;
-    {
-        // Room for every row up front (the largest rowid bounds their number
-        // cheaply), so the list is not moved as it grows.
-        Statement top(db, "SELECT max(rowid) FROM djmdCue");
-        if (top.ok() && top.step() == SQLITE_ROW && !top.isNull(0))
-            cues.reserve(size_t(std::clamp<qint64>(top.int64(0), 0, 1 << 20)));
-    }
+    // Room for every row up front (the largest rowid bounds their number
+    // cheaply), so the list is not moved as it grows.
+    cues.reserve(size_t(std::clamp<qint64>(singleInteger(db, "SELECT max(rowid) FROM djmdCue").value_or(0), 0, 1 << 20)));
     const auto int32At = [c](int column) { return std::int32_t(int32(sqlite3_column_int64(c, column))); };
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (isNull(c, 0))
             continue;
-        const std::uint32_t track = recent.insert(result.tracks, text(c, 0));
+        const std::uint32_t track = recent.find(tracks, text(c, 0));
+        if (track == TextIndex::none)
+            continue;
         TrackCues::Cue cue{track, std::uint32_t(cues.size()), int32At(2), int32At(1),
                            isNull(c, 3) ? -1 : int32At(3), isNull(c, 4) ? 0 : int32At(4), 0, 0, !isNull(c, 4),
                            !isNull(c, 6) && sqlite3_column_int64(c, 6) != 0};
@@ -661,7 +670,7 @@ std::expected<TrackCues, QString> readCues(sqlite3* db, size_t expectedTracks)
     std::sort(cues.begin(), cues.end(), [](const TrackCues::Cue& a, const TrackCues::Cue& b) {
         return std::tie(a.track, a.inMsec, a.kind, a.order) < std::tie(b.track, b.inMsec, b.kind, b.order);
     });
-    const size_t trackCount = result.tracks.size();
+    const size_t trackCount = tracks.size();
     result.begin.assign(trackCount + 1, 0);
     for (const TrackCues::Cue& cue : cues)
         ++result.begin[cue.track + 1];
@@ -962,55 +971,71 @@ std::expected<Playlists, QString> readPlaylists(sqlite3* db)
     return ordered;
 }
 
-// The track ids the playlists name, each noted once a track with it is
-// written: a playlist lists only tracks of the working copy. Track readers
-// note theirs side by side.
-class PlaylistMembers
+// Which tracks are written, by number: a playlist lists only tracks of the
+// working copy. Track readers note theirs side by side.
+class WrittenTracks
 {
 public:
-    explicit PlaylistMembers(const Playlists& playlists)
+    explicit WrittenTracks(size_t count)
+        : m_written(std::make_unique<std::atomic<bool>[]>(count))
+        , m_count(count)
     {
-        for (const Playlist& p : playlists) {
-            for (const std::string& id : p.members)
-                m_ids.insert(id);
-        }
-        m_written = std::make_unique<std::atomic<bool>[]>(m_ids.size());
     }
-
-    void noteWritten(std::string_view id)
+    void note(std::uint32_t track)
     {
-        if (const std::uint32_t i = m_ids.find(id); i != TextIndex::none)
-            m_written[i].store(true, std::memory_order_relaxed);
+        if (track < m_count)
+            m_written[track].store(true, std::memory_order_relaxed);
     }
-    [[nodiscard]] bool written(std::string_view id) const
+    [[nodiscard]] bool contains(std::uint32_t track) const
     {
-        const std::uint32_t i = m_ids.find(id);
-        return i != TextIndex::none && m_written[i].load(std::memory_order_relaxed);
+        return track < m_count && m_written[track].load(std::memory_order_relaxed);
     }
 
 private:
-    TextIndex m_ids;
-    std::unique_ptr<std::atomic<bool>[]> m_written;  // by number in m_ids
+    std::unique_ptr<std::atomic<bool>[]> m_written;
+    size_t m_count;
 };
 
 // What each track gets after its own columns, once all of it is read.
 struct TrackExtras
 {
+    const TextIndex& tracks;
     const TrackTags& tags;
     const TrackCues& cues;
-    PlaylistMembers& members;
+    WrittenTracks& written;
 
     // ,"tagIDs":[…],"cues":[…]} of the track with the id.
     void finish(JsonText& out, std::string_view id) const
     {
+        const std::uint32_t track = tracks.find(id);
         out.raw(",\"tagIDs\":");
-        tags.write(out, tags.tracks.find(id));
+        tags.write(out, track);
         out.raw(",\"cues\":");
-        cues.write(out, cues.tracks.find(id));
+        cues.write(out, track);
         out.ch('}');
-        members.noteWritten(id);
+        written.note(track);
     }
+    [[nodiscard]] bool isWritten(std::string_view id) const { return written.contains(tracks.find(id)); }
 };
+
+// Every track id of the library (deleted rows too), numbered: tags and cues
+// are matched to tracks by number. A scan of the smallest index holding the
+// ids reads far less than the table.
+std::expected<TextIndex, QString> readTrackIDs(sqlite3* db, size_t expected)
+{
+    Statement st(db, "SELECT ID FROM djmdContent");
+    if (!st.ok())
+        return sqlError(db, "djmdContent");
+    TextIndex ids(expected);
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        if (!isNull(st.get(), 0))
+            ids.insert(text(st.get(), 0));
+    }
+    if (rc != SQLITE_DONE)
+        return sqlError(db, "djmdContent");
+    return ids;
+}
 
 // ,"playlists":[…]} and the closing line break.
 template<typename IsTrack>
@@ -1196,13 +1221,13 @@ class TrackChunks
 public:
     struct Chunk
     {
-        std::string text;    // the tracks, ",\n" between them
-        qint64 count = 0;    // tracks in text
-        // Read before the tags, cues and playlists were: each track without
-        // its closing part, offset and size, then its id's place in text.
+        std::string text;  // the tracks, ",\n" between them
+        qint64 count = 0;  // tracks in text
+        // Read before the tags, cues and playlists were, the writer finishes
+        // the tracks: each one without its closing part (offset and size),
+        // and its id's place in text.
         std::vector<std::pair<size_t, size_t>> spans;
         std::vector<std::pair<size_t, size_t>> ids;
-        std::string joined;  // where those tracks are put together
         std::optional<QString> error;
         bool ready = false;
     };
@@ -1249,6 +1274,7 @@ public:
     }
 
     [[nodiscard]] size_t count() const { return m_count; }
+    [[nodiscard]] qint64 rowsPerChunk() const { return m_step; }
 
     // The tags, cues and playlists are read: tracks can be finished.
     void setExtrasRead()
@@ -1264,13 +1290,6 @@ public:
         std::lock_guard lock(m_mutex);
         return m_extrasRead;
     }
-    // false when the writer stopped first.
-    bool waitForExtras()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_stopped || m_extrasRead; });
-        return !m_stopped;
-    }
 
     // Writer: the k-th range once read; release(k) hands its slot back.
     Chunk& take(size_t k)
@@ -1285,6 +1304,8 @@ public:
         Chunk& chunk = m_slots[k % m_window];
         chunk.text.clear();
         chunk.count = 0;
+        chunk.spans.clear();
+        chunk.ids.clear();
         chunk.error.reset();
         {
             std::lock_guard lock(m_mutex);
@@ -1317,11 +1338,14 @@ private:
 };
 
 // Reads a range of track rows into a chunk, finishing each track at once
-// when the tags, cues and playlists are read, or else once they are.
+// when the tags, cues and playlists are read already.
 std::expected<void, QString> readChunk(sqlite3* db, const Names& names, std::string_view share, TrackChunks& chunks,
                                        TrackChunks::Chunk& chunk, std::pair<qint64, qint64> rows,
                                        const std::optional<TrackExtras>& extras, LocalFiles& files)
 {
+    // Room for a usual range at once instead of growing step by step; the
+    // slot keeps it for the next ranges.
+    chunk.text.reserve(size_t(std::min<qint64>(chunks.rowsPerChunk(), 4096)) * 1024);
     if (chunks.extrasRead()) {
         struct Finished
         {
@@ -1349,35 +1373,11 @@ std::expected<void, QString> readChunk(sqlite3* db, const Names& names, std::str
             c.text.append(id);
         }
     } each{chunk};
-    if (auto read = readTracks(db, names, share, chunk.text, rows, each, files); !read)
-        return read;
-    if (!chunks.waitForExtras())
-        return {};
-    chunk.joined.clear();
-    JsonText out(chunk.joined);
-    for (size_t i = 0; i < chunk.spans.size(); ++i) {
-        if (i > 0)
-            out.raw(",\n");
-        out.raw(std::string_view(chunk.text).substr(chunk.spans[i].first, chunk.spans[i].second));
-        extras->finish(out, std::string_view(chunk.text).substr(chunk.ids[i].first, chunk.ids[i].second));
-    }
-    chunk.count = qint64(chunk.spans.size());
-    chunk.text.swap(chunk.joined);
-    chunk.spans.clear();
-    chunk.ids.clear();
-    chunk.joined.clear();
-    return {};
+    return readTracks(db, names, share, chunk.text, rows, each, files);
 }
 
 using Exported = std::expected<SnapshotExporter::Export, QString>;
 
-std::optional<qint64> singleInteger(sqlite3* db, const char* sql)
-{
-    Statement st(db, sql);
-    if (!st.ok() || st.step() != SQLITE_ROW || st.isNull(0))
-        return std::nullopt;
-    return st.int64(0);
-}
 
 // The tables are read at once, each large one on a connection of its own.
 // All connections take their view of the database before any row is read,
@@ -1428,18 +1428,15 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
     if (pinned != readers.size() || dataVersion(watch->handle()) != before)
         return std::nullopt;
 
-    auto start = readStart(library);
-    if (!start)
-        return Failure(start.error());
     // Two look-ups: min() and max() together would scan the table.
     const qint64 first = singleInteger(db, "SELECT min(rowid) FROM djmdContent").value_or(0);
     const qint64 last = singleInteger(db, "SELECT max(rowid) FROM djmdContent").value_or(-1);
     TrackChunks chunks(first, last, rowsPerChunk, kWindow);
-    // Track ids are looked up in tables sized by the rowid range.
-    const size_t expectedTracks = size_t(std::clamp<qint64>(last - first + 1, 0, 1 << 22));
+    std::expected<TextIndex, QString> trackIDs = Failure(QString());
+    std::latch trackIDsRead(1);
     std::expected<TrackTags, QString> tags = Failure(QString());
     std::expected<TrackCues, QString> cues = Failure(QString());
-    std::optional<PlaylistMembers> members;
+    std::optional<WrittenTracks> written;
     std::optional<TrackExtras> extras;  // set before the readers are told
     std::vector<std::thread> threads;
     // Stops the readers and waits for them on every way out.
@@ -1455,10 +1452,18 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
         }
     } join{chunks, threads};
     threads.emplace_back([&] {
-        tags = readTags(tagDb->handle(), start->categories.knownTags, expectedTracks);
+        trackIDs = readTrackIDs(cueDb->handle(), size_t(std::clamp<qint64>(last - first + 1, 0, 1 << 22)));
+        trackIDsRead.count_down();
+        if (trackIDs)
+            cues = readCues(cueDb->handle(), *trackIDs);
     });
+    auto start = readStart(library);
+    if (!start)
+        return Failure(start.error());
     threads.emplace_back([&] {
-        cues = readCues(cueDb->handle(), expectedTracks);
+        trackIDsRead.wait();
+        if (trackIDs)
+            tags = readTags(tagDb->handle(), start->categories.knownTags, *trackIDs);
     });
     for (int i = 0; i < kTrackReaders; ++i) {
         threads.emplace_back([&, handle = trackDbs[size_t(i)].handle()] {
@@ -1473,14 +1478,16 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
         threads.front().join();
         threads.erase(threads.begin());
     }
+    if (!trackIDs)
+        return Failure(trackIDs.error());
     if (!tags)
         return Failure(tags.error());
     if (!playlists)
         return Failure(playlists.error());
     if (!cues)
         return Failure(cues.error());
-    members.emplace(*playlists);
-    extras.emplace(TrackExtras{*tags, *cues, *members});
+    written.emplace(trackIDs->size());
+    extras.emplace(TrackExtras{*trackIDs, *tags, *cues, *written});
     chunks.setExtrasRead();
 
     size_t stampOffset = 0;
@@ -1489,11 +1496,28 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
     s.append(start->colors);
     s.append(",\"tracks\":[");
     sink.append(s);
+    s.clear();
+    s.reserve(kChunk + 64 * 1024);
     SnapshotExporter::Export result;
     for (size_t k = 0; k < chunks.count(); ++k) {
         TrackChunks::Chunk& chunk = chunks.take(k);
         if (chunk.error)
             return Failure(*chunk.error);
+        JsonText out(s);
+        for (size_t i = 0; i < chunk.spans.size(); ++i) {
+            if (result.trackCount++ > 0)
+                out.raw(",\n");
+            out.raw(std::string_view(chunk.text).substr(chunk.spans[i].first, chunk.spans[i].second));
+            extras->finish(out, std::string_view(chunk.text).substr(chunk.ids[i].first, chunk.ids[i].second));
+            if (s.size() >= kChunk) {
+                sink.append(s);
+                s.clear();
+            }
+        }
+        if (!s.empty()) {
+            sink.append(s);
+            s.clear();
+        }
         if (chunk.count > 0) {
             if (result.trackCount > 0)
                 sink.append(",\n");
@@ -1503,7 +1527,7 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
         chunks.release(k);
     }
     s.assign("]");
-    writePlaylists(s, *playlists, [&](std::string_view id) { return members->written(id); });
+    writePlaylists(s, *playlists, [&](std::string_view id) { return extras->isWritten(id); });
     sink.append(s);
     if (auto stamped = putStamp(sink, stampOffset, generatedAt); !stamped)
         return Failure(stamped.error());
@@ -1554,19 +1578,21 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
         auto start = readStart(m_db);
         if (!start)
             return Failure(start.error());
-        const size_t expectedTracks
-            = size_t(std::clamp<qint64>(singleInteger(db, "SELECT count(*) FROM djmdContent").value_or(0), 0, 1 << 22));
-        auto tags = readTags(db, start->categories.knownTags, expectedTracks);
+        const auto trackIDs = readTrackIDs(
+            db, size_t(std::clamp<qint64>(singleInteger(db, "SELECT count(*) FROM djmdContent").value_or(0), 0, 1 << 22)));
+        if (!trackIDs)
+            return Failure(trackIDs.error());
+        auto tags = readTags(db, start->categories.knownTags, *trackIDs);
         if (!tags)
             return Failure(tags.error());
-        auto cues = readCues(db, expectedTracks);
+        auto cues = readCues(db, *trackIDs);
         if (!cues)
             return Failure(cues.error());
         auto playlists = readPlaylists(db);
         if (!playlists)
             return Failure(playlists.error());
-        PlaylistMembers members(*playlists);
-        const TrackExtras extras{*tags, *cues, members};
+        WrittenTracks written(trackIDs->size());
+        const TrackExtras extras{*trackIDs, *tags, *cues, written};
 
         std::string s = header(placeholder, m_dbPath, start->dbVersion, start->localUsn, &stampOffset);
         s.reserve(kChunk + 64 * 1024);
@@ -1598,7 +1624,7 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
         if (auto tracks = readTracks(db, start->names, share, s, kAllRows, joined, files); !tracks)
             return Failure(tracks.error());
         s.push_back(']');
-        writePlaylists(s, *playlists, [&members](std::string_view id) { return members.written(id); });
+        writePlaylists(s, *playlists, [&extras](std::string_view id) { return extras.isWritten(id); });
         sink.append(s);
         result.dbVersion = start->dbVersion;
         result.localUsn = start->localUsn;
