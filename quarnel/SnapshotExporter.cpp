@@ -585,8 +585,8 @@ std::expected<TrackTags, QString> readTags(sqlite3* db, const TextIndex& knownTa
 
 // Cues of each track in time order, kept as numbers and written out as each
 // track is written. A plain scan and one sort cost far less than walking
-// the ContentID index.
-struct TrackCues
+// the ContentID index; large tables are read in parts at once.
+struct CuePart
 {
     struct Cue
     {
@@ -601,17 +601,44 @@ struct TrackCues
     std::vector<std::uint32_t> begin;  // by track number, one more: where its cues start
     std::string comments;
 
+    [[nodiscard]] std::pair<const Cue*, const Cue*> of(std::uint32_t track) const
+    {
+        if (track + 1 >= begin.size())
+            return {nullptr, nullptr};
+        return {cues.data() + begin[track], cues.data() + begin[track + 1]};
+    }
+};
+
+struct TrackCues
+{
+    // Parts of ascending rowids: of two cues at the same time, the one of
+    // the earlier part comes first.
+    std::vector<CuePart> parts;
+
     // The JSON array of the track with the given number.
     void write(JsonText& out, std::uint32_t track) const
     {
-        if (track + 1 >= begin.size() || begin[track] == begin[track + 1]) {
-            out.raw("[]");
-            return;
-        }
+        constexpr size_t kMaxParts = 4;
+        std::pair<const CuePart::Cue*, const CuePart::Cue*> next[kMaxParts];
+        const size_t count = std::min(parts.size(), kMaxParts);
+        for (size_t p = 0; p < count; ++p)
+            next[p] = parts[p].of(track);
         out.ch('[');
-        for (std::uint32_t i = begin[track]; i < begin[track + 1]; ++i) {
-            const Cue& cue = cues[i];
-            out.raw(i == begin[track] ? "{\"kind\":" : ",{\"kind\":");
+        for (bool first = true;; first = false) {
+            // The earliest cue left.
+            size_t from = count;
+            for (size_t p = 0; p < count; ++p) {
+                if (next[p].first == next[p].second)
+                    continue;
+                if (from == count
+                    || std::tie(next[p].first->inMsec, next[p].first->kind)
+                        < std::tie(next[from].first->inMsec, next[from].first->kind))
+                    from = p;
+            }
+            if (from == count)
+                break;
+            const CuePart::Cue& cue = *next[from].first++;
+            out.raw(first ? "{\"kind\":" : ",{\"kind\":");
             out.integer(cue.kind);
             out.raw(",\"inMsec\":");
             out.integer(cue.inMsec);
@@ -623,7 +650,7 @@ struct TrackCues
             }
             if (cue.commentSize > 0) {
                 out.raw(",\"comment\":");
-                out.string(std::string_view(comments).substr(cue.commentOffset, cue.commentSize));
+                out.string(std::string_view(parts[from].comments).substr(cue.commentOffset, cue.commentSize));
             }
             out.raw(",\"activeLoop\":");
             out.boolean(cue.activeLoop);
@@ -633,19 +660,22 @@ struct TrackCues
     }
 };
 
-std::expected<TrackCues, QString> readCues(sqlite3* db, const TextIndex& tracks)
+// The cues with rowid in rows; room is made for `expected` of them up front,
+// so the list is not moved as it grows.
+std::expected<CuePart, QString> readCues(sqlite3* db, const TextIndex& tracks, std::pair<qint64, qint64> rows,
+                                         size_t expected)
 {
     Statement st(db, "SELECT ContentID, Kind, InMsec, OutMsec, ColorTableIndex, Comment, ActiveLoop "
-                     "FROM djmdCue WHERE coalesce(rb_local_deleted, 0) = 0");
+                     "FROM djmdCue WHERE coalesce(rb_local_deleted, 0) = 0 AND rowid BETWEEN ?1 AND ?2");
     if (!st.ok())
         return sqlError(db, "djmdCue");
     sqlite3_stmt* c = st.get();
-    TrackCues result;
+    sqlite3_bind_int64(c, 1, rows.first);
+    sqlite3_bind_int64(c, 2, rows.second);
+    CuePart result;
     auto& cues = result.cues;
+    cues.reserve(std::min<size_t>(expected, 1 << 20));
     RecentID recent;
-    // Room for every row up front (the largest rowid bounds their number
-    // cheaply), so the list is not moved as it grows.
-    cues.reserve(size_t(std::clamp<qint64>(singleInteger(db, "SELECT max(rowid) FROM djmdCue").value_or(0), 0, 1 << 20)));
     const auto int32At = [c](int column) { return std::int32_t(int32(sqlite3_column_int64(c, column))); };
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
@@ -654,9 +684,9 @@ std::expected<TrackCues, QString> readCues(sqlite3* db, const TextIndex& tracks)
         const std::uint32_t track = recent.find(tracks, text(c, 0));
         if (track == TextIndex::none)
             continue;
-        TrackCues::Cue cue{track, std::uint32_t(cues.size()), int32At(2), int32At(1),
-                           isNull(c, 3) ? -1 : int32At(3), isNull(c, 4) ? 0 : int32At(4), 0, 0, !isNull(c, 4),
-                           !isNull(c, 6) && sqlite3_column_int64(c, 6) != 0};
+        CuePart::Cue cue{track, std::uint32_t(cues.size()), int32At(2), int32At(1),
+                         isNull(c, 3) ? -1 : int32At(3), isNull(c, 4) ? 0 : int32At(4), 0, 0, !isNull(c, 4),
+                         !isNull(c, 6) && sqlite3_column_int64(c, 6) != 0};
         if (!isNull(c, 5)) {
             const std::string_view comment = text(c, 5);
             cue.commentOffset = std::uint32_t(result.comments.size());
@@ -667,12 +697,12 @@ std::expected<TrackCues, QString> readCues(sqlite3* db, const TextIndex& tracks)
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdCue");
-    std::sort(cues.begin(), cues.end(), [](const TrackCues::Cue& a, const TrackCues::Cue& b) {
+    std::sort(cues.begin(), cues.end(), [](const CuePart::Cue& a, const CuePart::Cue& b) {
         return std::tie(a.track, a.inMsec, a.kind, a.order) < std::tie(b.track, b.inMsec, b.kind, b.order);
     });
     const size_t trackCount = tracks.size();
     result.begin.assign(trackCount + 1, 0);
-    for (const TrackCues::Cue& cue : cues)
+    for (const CuePart::Cue& cue : cues)
         ++result.begin[cue.track + 1];
     for (size_t t = 0; t < trackCount; ++t)
         result.begin[t + 1] += result.begin[t];
@@ -690,19 +720,19 @@ public:
     {
         const size_t slash = path.rfind('/');
         const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-        std::uint32_t known = folder.empty() ? TextIndex::none : m_folders.find(folder);
-        if (known != TextIndex::none && m_missing[known])
-            return false;
         struct stat info;
-        if (::stat(path.data(), &info) == 0)
-            return S_ISREG(info.st_mode);
-        if (known == TextIndex::none && !folder.empty()) {
-            // Where the folder cannot be reached, no file inside it can.
-            m_name.assign(folder);
-            m_folders.insert(folder);
-            m_missing.push_back(::stat(m_name.c_str(), &info) != 0);
+        if (!folder.empty()) {
+            auto [known, added] = m_folders.insert(folder);
+            if (added) {
+                // Where the folder cannot be reached, no file inside it can:
+                // one look answers for all of them.
+                m_name.assign(folder);
+                m_missing.push_back(::stat(m_name.c_str(), &info) != 0);
+            }
+            if (m_missing[known])
+                return false;
         }
-        return false;
+        return ::stat(path.data(), &info) == 0 && S_ISREG(info.st_mode);
     }
 
 private:
@@ -1394,14 +1424,15 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
     auto watch = LibraryDatabase::openReadOnly(dbPath);
     auto tagDb = LibraryDatabase::openReadOnly(dbPath);
     auto cueDb = LibraryDatabase::openReadOnly(dbPath);
+    auto laterCueDb = LibraryDatabase::openReadOnly(dbPath);
     std::vector<LibraryDatabase> trackDbs;
     for (int i = 0; i < kTrackReaders; ++i) {
         if (auto opened = LibraryDatabase::openReadOnly(dbPath))
             trackDbs.push_back(std::move(*opened));
     }
-    if (!watch || !tagDb || !cueDb || trackDbs.size() != kTrackReaders)
+    if (!watch || !tagDb || !cueDb || !laterCueDb || trackDbs.size() != kTrackReaders)
         return std::nullopt;
-    std::vector<sqlite3*> readers{db, tagDb->handle(), cueDb->handle()};
+    std::vector<sqlite3*> readers{db, tagDb->handle(), cueDb->handle(), laterCueDb->handle()};
     for (const LibraryDatabase& t : trackDbs)
         readers.push_back(t.handle());
     const auto before = dataVersion(watch->handle());
@@ -1435,7 +1466,13 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
     std::expected<TextIndex, QString> trackIDs = Failure(QString());
     std::latch trackIDsRead(1);
     std::expected<TrackTags, QString> tags = Failure(QString());
-    std::expected<TrackCues, QString> cues = Failure(QString());
+    // The cues in two halves by rowid, read at once.
+    const qint64 cueFirst = singleInteger(db, "SELECT min(rowid) FROM djmdCue").value_or(0);
+    const qint64 cueLast = singleInteger(db, "SELECT max(rowid) FROM djmdCue").value_or(-1);
+    const qint64 cueMiddle = cueFirst + (cueLast - cueFirst) / 2;
+    std::expected<CuePart, QString> earlierCues = Failure(QString());
+    std::expected<CuePart, QString> laterCues = Failure(QString());
+    TrackCues cues;
     std::optional<WrittenTracks> written;
     std::optional<TrackExtras> extras;  // set before the readers are told
     std::vector<std::thread> threads;
@@ -1455,7 +1492,14 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
         trackIDs = readTrackIDs(cueDb->handle(), size_t(std::clamp<qint64>(last - first + 1, 0, 1 << 22)));
         trackIDsRead.count_down();
         if (trackIDs)
-            cues = readCues(cueDb->handle(), *trackIDs);
+            earlierCues = readCues(cueDb->handle(), *trackIDs, {std::numeric_limits<qint64>::min(), cueMiddle},
+                                   size_t(std::max<qint64>(cueMiddle - cueFirst + 1, 0)));
+    });
+    threads.emplace_back([&] {
+        trackIDsRead.wait();
+        if (trackIDs)
+            laterCues = readCues(laterCueDb->handle(), *trackIDs, {cueMiddle + 1, std::numeric_limits<qint64>::max()},
+                                 size_t(std::max<qint64>(cueLast - cueMiddle, 0)));
     });
     auto start = readStart(library);
     if (!start)
@@ -1474,7 +1518,7 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
         });
     }
     auto playlists = readPlaylists(db);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         threads.front().join();
         threads.erase(threads.begin());
     }
@@ -1484,10 +1528,14 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
         return Failure(tags.error());
     if (!playlists)
         return Failure(playlists.error());
-    if (!cues)
-        return Failure(cues.error());
+    if (!earlierCues)
+        return Failure(earlierCues.error());
+    if (!laterCues)
+        return Failure(laterCues.error());
+    cues.parts.push_back(std::move(*earlierCues));
+    cues.parts.push_back(std::move(*laterCues));
     written.emplace(trackIDs->size());
-    extras.emplace(TrackExtras{*trackIDs, *tags, *cues, *written});
+    extras.emplace(TrackExtras{*trackIDs, *tags, cues, *written});
     chunks.setExtrasRead();
 
     size_t stampOffset = 0;
@@ -1585,14 +1633,17 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
         auto tags = readTags(db, start->categories.knownTags, *trackIDs);
         if (!tags)
             return Failure(tags.error());
-        auto cues = readCues(db, *trackIDs);
-        if (!cues)
-            return Failure(cues.error());
+        auto cuePart = readCues(db, *trackIDs, kAllRows,
+                                size_t(std::max<qint64>(singleInteger(db, "SELECT max(rowid) FROM djmdCue").value_or(0), 0)));
+        if (!cuePart)
+            return Failure(cuePart.error());
+        TrackCues cues;
+        cues.parts.push_back(std::move(*cuePart));
         auto playlists = readPlaylists(db);
         if (!playlists)
             return Failure(playlists.error());
         WrittenTracks written(trackIDs->size());
-        const TrackExtras extras{*trackIDs, *tags, *cues, written};
+        const TrackExtras extras{*trackIDs, *tags, cues, written};
 
         std::string s = header(placeholder, m_dbPath, start->dbVersion, start->localUsn, &stampOffset);
         s.reserve(kChunk + 64 * 1024);
