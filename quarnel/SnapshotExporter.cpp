@@ -584,33 +584,39 @@ std::expected<TrackTags, QString> readTags(sqlite3* db, const TextIndex& knownTa
 }
 
 // Cues of each track in time order, kept as numbers and written out as each
-// track is written. A plain scan and one sort cost far less than walking
-// the ContentID index; large tables are read in parts at once.
+// track is written. A plain scan, grouping by track and ordering each
+// track's few cues cost far less than walking the ContentID index; large
+// tables are read in parts at once.
 struct CuePart
 {
     struct Cue
     {
         std::uint32_t track;  // in tracks
-        std::uint32_t order;
         std::int32_t inMsec, kind, outMsec, colorIndex;
         std::uint32_t commentOffset, commentSize;  // inside comments
         bool hasColor, activeLoop;
     };
 
-    std::vector<Cue> cues;             // by track, in time order
-    std::vector<std::uint32_t> begin;  // by track number, one more: where its cues start
+    std::vector<Cue> cues;             // as read
+    std::vector<std::uint32_t> order;  // into cues: by track, in time order, else as read
+    std::vector<std::uint32_t> begin;  // by track number, one more: where its cues start in order
     std::string comments;
 
-    [[nodiscard]] std::pair<const Cue*, const Cue*> of(std::uint32_t track) const
+    [[nodiscard]] std::pair<const std::uint32_t*, const std::uint32_t*> of(std::uint32_t track) const
     {
         if (track + 1 >= begin.size())
             return {nullptr, nullptr};
-        return {cues.data() + begin[track], cues.data() + begin[track + 1]};
+        return {order.data() + begin[track], order.data() + begin[track + 1]};
     }
 };
 
 struct TrackCues
 {
+    static bool earlier(const CuePart::Cue& a, const CuePart::Cue& b)
+    {
+        return std::tie(a.inMsec, a.kind) < std::tie(b.inMsec, b.kind);
+    }
+
     // Parts of ascending rowids: of two cues at the same time, the one of
     // the earlier part comes first.
     std::vector<CuePart> parts;
@@ -619,7 +625,7 @@ struct TrackCues
     void write(JsonText& out, std::uint32_t track) const
     {
         constexpr size_t kMaxParts = 4;
-        std::pair<const CuePart::Cue*, const CuePart::Cue*> next[kMaxParts];
+        std::pair<const std::uint32_t*, const std::uint32_t*> next[kMaxParts];
         const size_t count = std::min(parts.size(), kMaxParts);
         for (size_t p = 0; p < count; ++p)
             next[p] = parts[p].of(track);
@@ -630,14 +636,12 @@ struct TrackCues
             for (size_t p = 0; p < count; ++p) {
                 if (next[p].first == next[p].second)
                     continue;
-                if (from == count
-                    || std::tie(next[p].first->inMsec, next[p].first->kind)
-                        < std::tie(next[from].first->inMsec, next[from].first->kind))
+                if (from == count || earlier(parts[p].cues[*next[p].first], parts[from].cues[*next[from].first]))
                     from = p;
             }
             if (from == count)
                 break;
-            const CuePart::Cue& cue = *next[from].first++;
+            const CuePart::Cue& cue = parts[from].cues[*next[from].first++];
             out.raw(first ? "{\"kind\":" : ",{\"kind\":");
             out.integer(cue.kind);
             out.raw(",\"inMsec\":");
@@ -684,7 +688,7 @@ std::expected<CuePart, QString> readCues(sqlite3* db, const TextIndex& tracks, s
         const std::uint32_t track = recent.find(tracks, text(c, 0));
         if (track == TextIndex::none)
             continue;
-        CuePart::Cue cue{track, std::uint32_t(cues.size()), int32At(2), int32At(1),
+        CuePart::Cue cue{track, int32At(2), int32At(1),
                          isNull(c, 3) ? -1 : int32At(3), isNull(c, 4) ? 0 : int32At(4), 0, 0, !isNull(c, 4),
                          !isNull(c, 6) && sqlite3_column_int64(c, 6) != 0};
         if (!isNull(c, 5)) {
@@ -697,15 +701,38 @@ std::expected<CuePart, QString> readCues(sqlite3* db, const TextIndex& tracks, s
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdCue");
-    std::sort(cues.begin(), cues.end(), [](const CuePart::Cue& a, const CuePart::Cue& b) {
-        return std::tie(a.track, a.inMsec, a.kind, a.order) < std::tie(b.track, b.inMsec, b.kind, b.order);
-    });
+    // Grouped by track in the order read, then each track's cues by time.
     const size_t trackCount = tracks.size();
     result.begin.assign(trackCount + 1, 0);
     for (const CuePart::Cue& cue : cues)
         ++result.begin[cue.track + 1];
     for (size_t t = 0; t < trackCount; ++t)
         result.begin[t + 1] += result.begin[t];
+    result.order.resize(cues.size());
+    {
+        std::vector<std::uint32_t> next(result.begin.begin(), result.begin.end() - 1);
+        for (std::uint32_t i = 0; i < cues.size(); ++i)
+            result.order[next[cues[i].track]++] = i;
+    }
+    const auto earlier = [&cues](std::uint32_t a, std::uint32_t b) { return TrackCues::earlier(cues[a], cues[b]); };
+    for (size_t t = 0; t < trackCount; ++t) {
+        const auto from = result.order.begin() + result.begin[t];
+        const auto to = result.order.begin() + result.begin[t + 1];
+        if (to - from < 2)
+            continue;
+        if (to - from > 32) {
+            std::stable_sort(from, to, earlier);
+            continue;
+        }
+        // A track has a handful of cues: sorted in place, equal times keep the order read.
+        for (auto i = from + 1; i != to; ++i) {
+            const std::uint32_t cue = *i;
+            auto j = i;
+            for (; j != from && earlier(cue, *(j - 1)); --j)
+                *j = *(j - 1);
+            *j = cue;
+        }
+    }
     return result;
 }
 
@@ -987,8 +1014,8 @@ std::expected<Playlists, QString> readPlaylists(sqlite3* db)
                 if (placed[i])
                     continue;
                 placed[i] = true;
-                ordered.push_back(all[i]);
                 next.append(all[i].row.id);
+                ordered.push_back(std::move(all[i]));
             }
         }
         level = std::move(next);
@@ -996,7 +1023,7 @@ std::expected<Playlists, QString> readPlaylists(sqlite3* db)
     // Entries whose folder is gone stay listed, after the tree.
     for (qsizetype i = 0; i < qsizetype(all.size()); ++i) {
         if (!placed[i])
-            ordered.push_back(all[i]);
+            ordered.push_back(std::move(all[i]));
     }
     return ordered;
 }
@@ -1239,7 +1266,7 @@ bool beginPinned(sqlite3* db)
 // being mapped, so the process does not grow with the size of the library.
 void setForScan(sqlite3* db)
 {
-    sqlite3_exec(db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
 }
 
 // Track rows read on a few connections, a range of rowids at a time, and
