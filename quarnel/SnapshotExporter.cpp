@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -37,6 +39,41 @@ namespace quarnel {
 namespace {
 
 constexpr const char* kRoot = "root";
+
+// Large tables read at random take huge pages where the system lends them:
+// a fault for 2 MB instead of one per 4 KB, and far fewer TLB misses.
+template<typename T>
+struct LargePages
+{
+    using value_type = T;
+    static constexpr size_t kHuge = size_t(2) << 20;
+    LargePages() = default;
+    template<typename U>
+    LargePages(const LargePages<U>&) {}
+    T* allocate(size_t n)
+    {
+        const size_t bytes = n * sizeof(T);
+        if (bytes < kHuge)
+            return std::allocator<T>().allocate(n);
+        const size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+        void* p = std::aligned_alloc(kHuge, rounded);
+        if (!p)
+            throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        ::madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (n * sizeof(T) < kHuge)
+            std::allocator<T>().deallocate(p, n);
+        else
+            std::free(p);
+    }
+    template<typename U>
+    bool operator==(const LargePages<U>&) const { return true; }
+};
 
 std::uint64_t hashText(std::string_view s)
 {
@@ -190,7 +227,7 @@ private:
         }
     }
 
-    std::vector<Slot> m_slots;
+    std::vector<Slot, LargePages<Slot>> m_slots;
     size_t m_mask = 0;
     std::string m_text;
     std::vector<size_t> m_ends;
@@ -597,7 +634,7 @@ struct CuePart
         bool hasColor, activeLoop;
     };
 
-    std::vector<Cue> cues;             // as read
+    std::vector<Cue, LargePages<Cue>> cues;  // as read
     std::vector<std::uint32_t> order;  // into cues: by track, in time order, else as read
     std::vector<std::uint32_t> begin;  // by track number, one more: where its cues start in order
     std::string comments;
