@@ -702,8 +702,11 @@ struct TrackCues
 };
 
 // The cues with rowid in rows; room is made for `expected` of them up front,
-// so the list is not moved as it grows.
-std::expected<CuePart, QString> readCues(sqlite3* db, const TextIndex& tracks, std::pair<qint64, qint64> rows,
+// so the list is not moved as it grows. The rows are read while the track
+// ids may still be: trackIDs() is asked once they are, and gives the table
+// or nullptr when it could not be read.
+template<typename TrackIDs>
+std::expected<CuePart, QString> readCues(sqlite3* db, const TrackIDs& trackIDs, std::pair<qint64, qint64> rows,
                                          size_t expected)
 {
     Statement st(db, "SELECT ContentID, Kind, InMsec, OutMsec, ColorTableIndex, Comment, ActiveLoop "
@@ -716,16 +719,20 @@ std::expected<CuePart, QString> readCues(sqlite3* db, const TextIndex& tracks, s
     CuePart result;
     auto& cues = result.cues;
     cues.reserve(std::min<size_t>(expected, 1 << 20));
-    RecentID recent;
+    // Each run of cues of one ContentID notes it once; a cue holds its run.
+    std::string runIDs;
+    std::vector<size_t> runEnds;
     const auto int32At = [c](int column) { return std::int32_t(int32(sqlite3_column_int64(c, column))); };
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (isNull(c, 0))
             continue;
-        const std::uint32_t track = recent.find(tracks, text(c, 0));
-        if (track == TextIndex::none)
-            continue;
-        CuePart::Cue cue{track, int32At(2), int32At(1),
+        const std::string_view id = text(c, 0);
+        if (runEnds.empty() || std::string_view(runIDs).substr(runEnds.size() > 1 ? runEnds[runEnds.size() - 2] : 0) != id) {
+            runIDs.append(id);
+            runEnds.push_back(runIDs.size());
+        }
+        CuePart::Cue cue{std::uint32_t(runEnds.size() - 1), int32At(2), int32At(1),
                          isNull(c, 3) ? -1 : int32At(3), isNull(c, 4) ? 0 : int32At(4), 0, 0, !isNull(c, 4),
                          !isNull(c, 6) && sqlite3_column_int64(c, 6) != 0};
         if (!isNull(c, 5)) {
@@ -738,8 +745,24 @@ std::expected<CuePart, QString> readCues(sqlite3* db, const TextIndex& tracks, s
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdCue");
+    const TextIndex* tracks = trackIDs();
+    if (!tracks)
+        return std::unexpected(QString());
+    // Runs to track numbers; cues of no track of the library are never written.
+    std::vector<std::uint32_t> runTracks(runEnds.size());
+    for (size_t r = 0; r < runEnds.size(); ++r) {
+        const size_t from = r == 0 ? 0 : runEnds[r - 1];
+        runTracks[r] = tracks->find(std::string_view(runIDs).substr(from, runEnds[r] - from));
+    }
+    size_t kept = 0;
+    for (CuePart::Cue& cue : cues) {
+        cue.track = runTracks[cue.track];
+        if (cue.track != TextIndex::none)
+            cues[kept++] = cue;
+    }
+    cues.erase(cues.begin() + std::ptrdiff_t(kept), cues.end());
     // Grouped by track in the order read, then each track's cues by time.
-    const size_t trackCount = tracks.size();
+    const size_t trackCount = tracks->size();
     result.begin.assign(trackCount + 1, 0);
     for (const CuePart::Cue& cue : cues)
         ++result.begin[cue.track + 1];
@@ -1552,18 +1575,23 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
                 t.join();
         }
     } join{chunks, threads};
+    // The track ids on the tag connection, before its tags; the cues are
+    // read meanwhile and matched to tracks once the ids are there.
     threads.emplace_back([&] {
-        trackIDs = readTrackIDs(cueDb->handle(), size_t(std::clamp<qint64>(last - first + 1, 0, 1 << 22)));
+        trackIDs = readTrackIDs(tagDb->handle(), size_t(std::clamp<qint64>(last - first + 1, 0, 1 << 22)));
         trackIDsRead.count_down();
-        if (trackIDs)
-            earlierCues = readCues(cueDb->handle(), *trackIDs, {std::numeric_limits<qint64>::min(), cueMiddle},
-                                   size_t(std::max<qint64>(cueMiddle - cueFirst + 1, 0)));
+    });
+    const auto readTrackIDs = [&]() -> const TextIndex* {
+        trackIDsRead.wait();
+        return trackIDs ? &*trackIDs : nullptr;
+    };
+    threads.emplace_back([&] {
+        earlierCues = readCues(cueDb->handle(), readTrackIDs, {std::numeric_limits<qint64>::min(), cueMiddle},
+                               size_t(std::max<qint64>(cueMiddle - cueFirst + 1, 0)));
     });
     threads.emplace_back([&] {
-        trackIDsRead.wait();
-        if (trackIDs)
-            laterCues = readCues(laterCueDb->handle(), *trackIDs, {cueMiddle + 1, std::numeric_limits<qint64>::max()},
-                                 size_t(std::max<qint64>(cueLast - cueMiddle, 0)));
+        laterCues = readCues(laterCueDb->handle(), readTrackIDs, {cueMiddle + 1, std::numeric_limits<qint64>::max()},
+                             size_t(std::max<qint64>(cueLast - cueMiddle, 0)));
     });
     auto start = readStart(library);
     if (!start)
@@ -1582,7 +1610,7 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
         });
     }
     auto playlists = readPlaylists(db);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         threads.front().join();
         threads.erase(threads.begin());
     }
@@ -1697,7 +1725,7 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
         auto tags = readTags(db, start->categories.knownTags, *trackIDs);
         if (!tags)
             return Failure(tags.error());
-        auto cuePart = readCues(db, *trackIDs, kAllRows,
+        auto cuePart = readCues(db, [&trackIDs] { return &*trackIDs; }, kAllRows,
                                 size_t(std::max<qint64>(singleInteger(db, "SELECT max(rowid) FROM djmdCue").value_or(0), 0)));
         if (!cuePart)
             return Failure(cuePart.error());
