@@ -117,10 +117,14 @@ void AtomicFileWriter::writeAll(const char* data, size_t size)
         m_written += size_t(n);
     }
 #ifdef __linux__
-    if (m_error == 0 && m_written - m_synced >= kEarlyWriteback) {
+    // Whole pages only: a later write into a page still on its way to the
+    // disk would wait until it got there.
+    static const size_t page = size_t(std::max(4096L, ::sysconf(_SC_PAGESIZE)));
+    const size_t whole = m_written / page * page;
+    if (m_error == 0 && whole - m_synced >= kEarlyWriteback) {
         // Only starts the writing; fsync in commit() still waits for all of it.
-        ::sync_file_range(m_fd, off_t(m_synced), off_t(m_written - m_synced), SYNC_FILE_RANGE_WRITE);
-        m_synced = m_written;
+        ::sync_file_range(m_fd, off_t(m_synced), off_t(whole - m_synced), SYNC_FILE_RANGE_WRITE);
+        m_synced = whole;
     }
 #endif
 }

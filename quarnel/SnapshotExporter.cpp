@@ -14,15 +14,20 @@
 #include <QXmlStreamReader>
 
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <latch>
 #include <mutex>
 #include <optional>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -34,6 +39,41 @@ namespace quarnel {
 namespace {
 
 constexpr const char* kRoot = "root";
+
+// Large tables read at random take huge pages where the system lends them:
+// a fault for 2 MB instead of one per 4 KB, and far fewer TLB misses.
+template<typename T>
+struct LargePages
+{
+    using value_type = T;
+    static constexpr size_t kHuge = size_t(2) << 20;
+    LargePages() = default;
+    template<typename U>
+    LargePages(const LargePages<U>&) {}
+    T* allocate(size_t n)
+    {
+        const size_t bytes = n * sizeof(T);
+        if (bytes < kHuge)
+            return std::allocator<T>().allocate(n);
+        const size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+        void* p = std::aligned_alloc(kHuge, rounded);
+        if (!p)
+            throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        ::madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (n * sizeof(T) < kHuge)
+            std::allocator<T>().deallocate(p, n);
+        else
+            std::free(p);
+    }
+    template<typename U>
+    bool operator==(const LargePages<U>&) const { return true; }
+};
 
 std::uint64_t hashText(std::string_view s)
 {
@@ -187,7 +227,7 @@ private:
         }
     }
 
-    std::vector<Slot> m_slots;
+    std::vector<Slot, LargePages<Slot>> m_slots;
     size_t m_mask = 0;
     std::string m_text;
     std::vector<size_t> m_ends;
@@ -197,11 +237,12 @@ private:
 class RecentID
 {
 public:
-    std::uint32_t insert(TextIndex& index, std::string_view id)
+    std::uint32_t find(const TextIndex& index, std::string_view id)
     {
-        if (m_number == TextIndex::none || id != m_id) {
+        if (!m_known || id != m_id) {
             m_id.assign(id);
-            m_number = index.insert(id).first;
+            m_number = index.find(id);
+            m_known = true;
         }
         return m_number;
     }
@@ -209,6 +250,7 @@ public:
 private:
     std::string m_id;
     std::uint32_t m_number = TextIndex::none;
+    bool m_known = false;
 };
 
 // Pieces of JSON text by id number (of a TextIndex), all in one buffer.
@@ -484,17 +526,55 @@ std::expected<std::string, QString> readColors(sqlite3* db)
     return json;
 }
 
-// My Tags per track (numbered in tracks), as JSON arrays: each tag once, in
-// the order of the links.
-std::expected<Pieces, QString> readTags(sqlite3* db, const TextIndex& knownTags, TextIndex& tracks)
+std::optional<qint64> singleInteger(sqlite3* db, const char* sql)
+{
+    Statement st(db, sql);
+    if (!st.ok() || st.step() != SQLITE_ROW || st.isNull(0))
+        return std::nullopt;
+    return st.int64(0);
+}
+
+// My Tags of each track: the tag ids in the order of the links, each once.
+// Kept as numbers and written out as each track is written, so no text is
+// built for the whole library up front.
+struct TrackTags
+{
+    std::vector<std::uint32_t> begin;  // by track number, one more: where its tags start
+    std::vector<std::uint32_t> tags;   // by number in the known tags
+    std::string quoted;                // each known tag's id as quoted JSON text
+    std::vector<size_t> quotedEnds;
+
+    // The JSON array of the track with the given number.
+    void write(JsonText& out, std::uint32_t track) const
+    {
+        if (track + 1 >= begin.size() || begin[track] == begin[track + 1]) {
+            out.raw("[]");
+            return;
+        }
+        out.ch('[');
+        for (std::uint32_t k = begin[track]; k < begin[track + 1]; ++k) {
+            if (k > begin[track])
+                out.ch(',');
+            const std::uint32_t t = tags[k];
+            const size_t from = t == 0 ? 0 : quotedEnds[t - 1];
+            out.raw(std::string_view(quoted).substr(from, quotedEnds[t] - from));
+        }
+        out.ch(']');
+    }
+};
+
+std::expected<TrackTags, QString> readTags(sqlite3* db, const TextIndex& knownTags, const TextIndex& tracks)
 {
     Statement st(db, "SELECT ContentID, MyTagID FROM djmdSongMyTag WHERE coalesce(rb_local_deleted, 0) = 0 "
                      "ORDER BY rowid");
     if (!st.ok())
         return sqlError(db, "djmdSongMyTag");
-    Pieces result;
+    TrackTags result;
     RecentID recent;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // track, tag
+    // Room for every row up front, as for the cues.
+    links.reserve(size_t(std::clamp<qint64>(
+        singleInteger(db, "SELECT max(rowid) FROM djmdSongMyTag").value_or(0), 0, 1 << 20)));
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (isNull(st.get(), 0) || isNull(st.get(), 1))
@@ -502,125 +582,216 @@ std::expected<Pieces, QString> readTags(sqlite3* db, const TextIndex& knownTags,
         const std::uint32_t tag = knownTags.find(text(st.get(), 1));
         if (tag == TextIndex::none)
             continue;
-        links.emplace_back(recent.insert(tracks, text(st.get(), 0)), tag);
+        // Links to no track of the library are never written.
+        const std::uint32_t track = recent.find(tracks, text(st.get(), 0));
+        if (track != TextIndex::none)
+            links.emplace_back(track, tag);
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdSongMyTag");
     // Grouped by track, keeping the order within each track.
     const size_t trackCount = tracks.size();
-    std::vector<std::uint32_t> begin(trackCount + 1, 0);
+    std::vector<std::uint32_t> next(trackCount + 1, 0);
     for (const auto& link : links)
-        ++begin[link.first + 1];
+        ++next[link.first + 1];
     for (size_t t = 0; t < trackCount; ++t)
-        begin[t + 1] += begin[t];
+        next[t + 1] += next[t];
     std::vector<std::uint32_t> grouped(links.size());
-    {
-        std::vector<std::uint32_t> next(begin.begin(), begin.end() - 1);
-        for (const auto& link : links)
-            grouped[next[link.first]++] = link.second;
-    }
-    result.slices.reserve(trackCount);
-    JsonText j(result.text);
+    result.begin = next;
+    for (const auto& link : links)
+        grouped[next[link.first]++] = link.second;
+    // Each tag once per track.
+    result.tags.reserve(grouped.size());
     for (size_t t = 0; t < trackCount; ++t) {
-        if (begin[t] == begin[t + 1])
-            continue;
-        const size_t offset = result.text.size();
-        j.ch('[');
-        bool first = true;
-        for (std::uint32_t k = begin[t]; k < begin[t + 1]; ++k) {
-            if (std::find(grouped.begin() + begin[t], grouped.begin() + k, grouped[k]) != grouped.begin() + k)
-                continue;
-            if (!first)
-                j.ch(',');
-            first = false;
-            j.string(knownTags.at(grouped[k]));
+        const auto from = grouped.begin() + result.begin[t];
+        const auto to = grouped.begin() + result.begin[t + 1];
+        result.begin[t] = std::uint32_t(result.tags.size());
+        for (auto k = from; k != to; ++k) {
+            if (std::find(from, k, *k) == k)
+                result.tags.push_back(*k);
         }
-        j.ch(']');
-        result.set(std::uint32_t(t), offset);
+    }
+    result.begin[trackCount] = std::uint32_t(result.tags.size());
+    JsonText out(result.quoted);
+    for (size_t i = 0; i < knownTags.size(); ++i) {
+        out.string(knownTags.at(std::uint32_t(i)));
+        result.quotedEnds.push_back(result.quoted.size());
     }
     return result;
 }
 
-// Cues per track (numbered in tracks) in time order, as JSON arrays. A plain
-// scan and one sort cost far less than walking the ContentID index.
-std::expected<Pieces, QString> readCues(sqlite3* db, TextIndex& tracks)
+// Cues of each track in time order, kept as numbers and written out as each
+// track is written. A plain scan, grouping by track and ordering each
+// track's few cues cost far less than walking the ContentID index; large
+// tables are read in parts at once.
+struct CuePart
 {
-    Statement st(db, "SELECT ContentID, Kind, InMsec, OutMsec, ColorTableIndex, Comment, ActiveLoop "
-                     "FROM djmdCue WHERE coalesce(rb_local_deleted, 0) = 0");
-    if (!st.ok())
-        return sqlError(db, "djmdCue");
-    sqlite3_stmt* c = st.get();
     struct Cue
     {
         std::uint32_t track;  // in tracks
-        std::uint32_t order;
-        std::int64_t inMsec, kind, outMsec, colorIndex;
+        std::int32_t inMsec, kind, outMsec, colorIndex;
         std::uint32_t commentOffset, commentSize;  // inside comments
         bool hasColor, activeLoop;
     };
-    Pieces result;
-    RecentID recent;
-    std::vector<Cue> cues;
-    {
-        // Room for every row up front (the largest rowid bounds their number
-        // cheaply), so the list is not moved as it grows.
-        Statement top(db, "SELECT max(rowid) FROM djmdCue");
-        if (top.ok() && top.step() == SQLITE_ROW && !top.isNull(0))
-            cues.reserve(size_t(std::clamp<qint64>(top.int64(0), 0, 1 << 20)));
-    }
+
+    std::vector<Cue, LargePages<Cue>> cues;  // as read
+    std::vector<std::uint32_t> order;  // into cues: by track, in time order, else as read
+    std::vector<std::uint32_t> begin;  // by track number, one more: where its cues start in order
     std::string comments;
+
+    [[nodiscard]] std::pair<const std::uint32_t*, const std::uint32_t*> of(std::uint32_t track) const
+    {
+        if (track + 1 >= begin.size())
+            return {nullptr, nullptr};
+        return {order.data() + begin[track], order.data() + begin[track + 1]};
+    }
+};
+
+struct TrackCues
+{
+    static bool earlier(const CuePart::Cue& a, const CuePart::Cue& b)
+    {
+        return std::tie(a.inMsec, a.kind) < std::tie(b.inMsec, b.kind);
+    }
+
+    // Parts of ascending rowids: of two cues at the same time, the one of
+    // the earlier part comes first.
+    std::vector<CuePart> parts;
+
+    // The JSON array of the track with the given number.
+    void write(JsonText& out, std::uint32_t track) const
+    {
+        constexpr size_t kMaxParts = 4;
+        std::pair<const std::uint32_t*, const std::uint32_t*> next[kMaxParts];
+        const size_t count = std::min(parts.size(), kMaxParts);
+        for (size_t p = 0; p < count; ++p)
+            next[p] = parts[p].of(track);
+        out.ch('[');
+        for (bool first = true;; first = false) {
+            // The earliest cue left.
+            size_t from = count;
+            for (size_t p = 0; p < count; ++p) {
+                if (next[p].first == next[p].second)
+                    continue;
+                if (from == count || earlier(parts[p].cues[*next[p].first], parts[from].cues[*next[from].first]))
+                    from = p;
+            }
+            if (from == count)
+                break;
+            const CuePart::Cue& cue = parts[from].cues[*next[from].first++];
+            out.raw(first ? "{\"kind\":" : ",{\"kind\":");
+            out.integer(cue.kind);
+            out.raw(",\"inMsec\":");
+            out.integer(cue.inMsec);
+            out.raw(",\"outMsec\":");
+            out.integer(cue.outMsec);
+            if (cue.hasColor) {
+                out.raw(",\"colorTableIndex\":");
+                out.integer(cue.colorIndex);
+            }
+            if (cue.commentSize > 0) {
+                out.raw(",\"comment\":");
+                out.string(std::string_view(parts[from].comments).substr(cue.commentOffset, cue.commentSize));
+            }
+            out.raw(",\"activeLoop\":");
+            out.boolean(cue.activeLoop);
+            out.ch('}');
+        }
+        out.ch(']');
+    }
+};
+
+// The cues with rowid in rows; room is made for `expected` of them up front,
+// so the list is not moved as it grows. The rows are read while the track
+// ids may still be: trackIDs() is asked once they are, and gives the table
+// or nullptr when it could not be read.
+template<typename TrackIDs>
+std::expected<CuePart, QString> readCues(sqlite3* db, const TrackIDs& trackIDs, std::pair<qint64, qint64> rows,
+                                         size_t expected)
+{
+    Statement st(db, "SELECT ContentID, Kind, InMsec, OutMsec, ColorTableIndex, Comment, ActiveLoop "
+                     "FROM djmdCue WHERE coalesce(rb_local_deleted, 0) = 0 AND rowid BETWEEN ?1 AND ?2");
+    if (!st.ok())
+        return sqlError(db, "djmdCue");
+    sqlite3_stmt* c = st.get();
+    sqlite3_bind_int64(c, 1, rows.first);
+    sqlite3_bind_int64(c, 2, rows.second);
+    CuePart result;
+    auto& cues = result.cues;
+    cues.reserve(std::min<size_t>(expected, 1 << 20));
+    // Each run of cues of one ContentID notes it once; a cue holds its run.
+    std::string runIDs;
+    std::vector<size_t> runEnds;
+    const auto int32At = [c](int column) { return std::int32_t(int32(sqlite3_column_int64(c, column))); };
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (isNull(c, 0))
             continue;
-        const std::uint32_t track = recent.insert(tracks, text(c, 0));
-        Cue cue{track, std::uint32_t(cues.size()), int32(sqlite3_column_int64(c, 2)),
-                int32(sqlite3_column_int64(c, 1)), isNull(c, 3) ? -1 : int32(sqlite3_column_int64(c, 3)),
-                isNull(c, 4) ? 0 : int32(sqlite3_column_int64(c, 4)), 0, 0, !isNull(c, 4),
-                !isNull(c, 6) && sqlite3_column_int64(c, 6) != 0};
+        const std::string_view id = text(c, 0);
+        if (runEnds.empty() || std::string_view(runIDs).substr(runEnds.size() > 1 ? runEnds[runEnds.size() - 2] : 0) != id) {
+            runIDs.append(id);
+            runEnds.push_back(runIDs.size());
+        }
+        CuePart::Cue cue{std::uint32_t(runEnds.size() - 1), int32At(2), int32At(1),
+                         isNull(c, 3) ? -1 : int32At(3), isNull(c, 4) ? 0 : int32At(4), 0, 0, !isNull(c, 4),
+                         !isNull(c, 6) && sqlite3_column_int64(c, 6) != 0};
         if (!isNull(c, 5)) {
             const std::string_view comment = text(c, 5);
-            cue.commentOffset = std::uint32_t(comments.size());
+            cue.commentOffset = std::uint32_t(result.comments.size());
             cue.commentSize = std::uint32_t(comment.size());
-            comments.append(comment);
+            result.comments.append(comment);
         }
         cues.push_back(cue);
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdCue");
-    std::sort(cues.begin(), cues.end(), [](const Cue& a, const Cue& b) {
-        return std::tie(a.track, a.inMsec, a.kind, a.order) < std::tie(b.track, b.inMsec, b.kind, b.order);
-    });
-    result.slices.reserve(tracks.size());
-    std::string& json = result.text;
-    json.reserve(cues.size() * 80);
-    JsonText j(json);
-    for (size_t i = 0; i < cues.size();) {
-        const size_t offset = json.size();
-        j.ch('[');
-        const std::uint32_t track = cues[i].track;
-        for (bool first = true; i < cues.size() && cues[i].track == track; ++i, first = false) {
-            const Cue& cue = cues[i];
-            j.raw(first ? "{\"kind\":" : ",{\"kind\":");
-            j.integer(cue.kind);
-            j.raw(",\"inMsec\":");
-            j.integer(cue.inMsec);
-            j.raw(",\"outMsec\":");
-            j.integer(cue.outMsec);
-            if (cue.hasColor) {
-                j.raw(",\"colorTableIndex\":");
-                j.integer(cue.colorIndex);
-            }
-            if (cue.commentSize > 0) {
-                j.raw(",\"comment\":");
-                j.string(std::string_view(comments).substr(cue.commentOffset, cue.commentSize));
-            }
-            j.raw(",\"activeLoop\":");
-            j.boolean(cue.activeLoop);
-            j.ch('}');
+    const TextIndex* tracks = trackIDs();
+    if (!tracks)
+        return std::unexpected(QString());
+    // Runs to track numbers; cues of no track of the library are never written.
+    std::vector<std::uint32_t> runTracks(runEnds.size());
+    for (size_t r = 0; r < runEnds.size(); ++r) {
+        const size_t from = r == 0 ? 0 : runEnds[r - 1];
+        runTracks[r] = tracks->find(std::string_view(runIDs).substr(from, runEnds[r] - from));
+    }
+    size_t kept = 0;
+    for (CuePart::Cue& cue : cues) {
+        cue.track = runTracks[cue.track];
+        if (cue.track != TextIndex::none)
+            cues[kept++] = cue;
+    }
+    cues.erase(cues.begin() + std::ptrdiff_t(kept), cues.end());
+    // Grouped by track in the order read, then each track's cues by time.
+    const size_t trackCount = tracks->size();
+    result.begin.assign(trackCount + 1, 0);
+    for (const CuePart::Cue& cue : cues)
+        ++result.begin[cue.track + 1];
+    for (size_t t = 0; t < trackCount; ++t)
+        result.begin[t + 1] += result.begin[t];
+    result.order.resize(cues.size());
+    {
+        std::vector<std::uint32_t> next(result.begin.begin(), result.begin.end() - 1);
+        for (std::uint32_t i = 0; i < cues.size(); ++i)
+            result.order[next[cues[i].track]++] = i;
+    }
+    const auto earlier = [&cues](std::uint32_t a, std::uint32_t b) { return TrackCues::earlier(cues[a], cues[b]); };
+    for (size_t t = 0; t < trackCount; ++t) {
+        const auto from = result.order.begin() + result.begin[t];
+        const auto to = result.order.begin() + result.begin[t + 1];
+        if (to - from < 2)
+            continue;
+        if (to - from > 32) {
+            std::stable_sort(from, to, earlier);
+            continue;
         }
-        j.ch(']');
-        result.set(track, offset);
+        // A track has a handful of cues: sorted in place, equal times keep the order read.
+        for (auto i = from + 1; i != to; ++i) {
+            const std::uint32_t cue = *i;
+            auto j = i;
+            for (; j != from && earlier(cue, *(j - 1)); --j)
+                *j = *(j - 1);
+            *j = cue;
+        }
     }
     return result;
 }
@@ -636,19 +807,19 @@ public:
     {
         const size_t slash = path.rfind('/');
         const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-        std::uint32_t known = folder.empty() ? TextIndex::none : m_folders.find(folder);
-        if (known != TextIndex::none && m_missing[known])
-            return false;
         struct stat info;
-        if (::stat(path.data(), &info) == 0)
-            return S_ISREG(info.st_mode);
-        if (known == TextIndex::none && !folder.empty()) {
-            // Where the folder cannot be reached, no file inside it can.
-            m_name.assign(folder);
-            m_folders.insert(folder);
-            m_missing.push_back(::stat(m_name.c_str(), &info) != 0);
+        if (!folder.empty()) {
+            auto [known, added] = m_folders.insert(folder);
+            if (added) {
+                // Where the folder cannot be reached, no file inside it can:
+                // one look answers for all of them.
+                m_name.assign(folder);
+                m_missing.push_back(::stat(m_name.c_str(), &info) != 0);
+            }
+            if (m_missing[known])
+                return false;
         }
-        return false;
+        return ::stat(path.data(), &info) == 0 && S_ISREG(info.st_mode);
     }
 
 private:
@@ -903,8 +1074,8 @@ std::expected<Playlists, QString> readPlaylists(sqlite3* db)
                 if (placed[i])
                     continue;
                 placed[i] = true;
-                ordered.push_back(all[i]);
                 next.append(all[i].row.id);
+                ordered.push_back(std::move(all[i]));
             }
         }
         level = std::move(next);
@@ -912,9 +1083,75 @@ std::expected<Playlists, QString> readPlaylists(sqlite3* db)
     // Entries whose folder is gone stay listed, after the tree.
     for (qsizetype i = 0; i < qsizetype(all.size()); ++i) {
         if (!placed[i])
-            ordered.push_back(all[i]);
+            ordered.push_back(std::move(all[i]));
     }
     return ordered;
+}
+
+// Which tracks are written, by number: a playlist lists only tracks of the
+// working copy. Track readers note theirs side by side.
+class WrittenTracks
+{
+public:
+    explicit WrittenTracks(size_t count)
+        : m_written(std::make_unique<std::atomic<bool>[]>(count))
+        , m_count(count)
+    {
+    }
+    void note(std::uint32_t track)
+    {
+        if (track < m_count)
+            m_written[track].store(true, std::memory_order_relaxed);
+    }
+    [[nodiscard]] bool contains(std::uint32_t track) const
+    {
+        return track < m_count && m_written[track].load(std::memory_order_relaxed);
+    }
+
+private:
+    std::unique_ptr<std::atomic<bool>[]> m_written;
+    size_t m_count;
+};
+
+// What each track gets after its own columns, once all of it is read.
+struct TrackExtras
+{
+    const TextIndex& tracks;
+    const TrackTags& tags;
+    const TrackCues& cues;
+    WrittenTracks& written;
+
+    // ,"tagIDs":[…],"cues":[…]} of the track with the id.
+    void finish(JsonText& out, std::string_view id) const
+    {
+        const std::uint32_t track = tracks.find(id);
+        out.raw(",\"tagIDs\":");
+        tags.write(out, track);
+        out.raw(",\"cues\":");
+        cues.write(out, track);
+        out.ch('}');
+        written.note(track);
+    }
+    [[nodiscard]] bool isWritten(std::string_view id) const { return written.contains(tracks.find(id)); }
+};
+
+// Every track id of the library (deleted rows too), numbered: tags and cues
+// are matched to tracks by number. A scan of the smallest index holding the
+// ids reads far less than the table.
+std::expected<TextIndex, QString> readTrackIDs(sqlite3* db, size_t expected)
+{
+    Statement st(db, "SELECT ID FROM djmdContent");
+    if (!st.ok())
+        return sqlError(db, "djmdContent");
+    TextIndex ids(expected);
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        if (!isNull(st.get(), 0))
+            ids.insert(text(st.get(), 0));
+    }
+    if (rc != SQLITE_DONE)
+        return sqlError(db, "djmdContent");
+    return ids;
 }
 
 // ,"playlists":[…]} and the closing line break.
@@ -1089,7 +1326,7 @@ bool beginPinned(sqlite3* db)
 // being mapped, so the process does not grow with the size of the library.
 void setForScan(sqlite3* db)
 {
-    sqlite3_exec(db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
 }
 
 // Track rows read on a few connections, a range of rowids at a time, and
@@ -1101,9 +1338,13 @@ class TrackChunks
 public:
     struct Chunk
     {
-        std::string text;
-        std::vector<std::pair<size_t, size_t>> spans;  // offset and size of each track, without its closing brace
-        std::vector<std::pair<size_t, size_t>> ids;    // the id's text inside text
+        std::string text;  // the tracks, ",\n" between them
+        qint64 count = 0;  // tracks in text
+        // Read before the tags, cues and playlists were, the writer finishes
+        // the tracks: each one without its closing part (offset and size),
+        // and its id's place in text.
+        std::vector<std::pair<size_t, size_t>> spans;
+        std::vector<std::pair<size_t, size_t>> ids;
         std::optional<QString> error;
         bool ready = false;
     };
@@ -1150,6 +1391,22 @@ public:
     }
 
     [[nodiscard]] size_t count() const { return m_count; }
+    [[nodiscard]] qint64 rowsPerChunk() const { return m_step; }
+
+    // The tags, cues and playlists are read: tracks can be finished.
+    void setExtrasRead()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_extrasRead = true;
+        }
+        m_changed.notify_all();
+    }
+    [[nodiscard]] bool extrasRead()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_extrasRead;
+    }
 
     // Writer: the k-th range once read; release(k) hands its slot back.
     Chunk& take(size_t k)
@@ -1163,6 +1420,7 @@ public:
     {
         Chunk& chunk = m_slots[k % m_window];
         chunk.text.clear();
+        chunk.count = 0;
         chunk.spans.clear();
         chunk.ids.clear();
         chunk.error.reset();
@@ -1193,9 +1451,50 @@ private:
     size_t m_next = 0;
     size_t m_consumed = 0;
     bool m_stopped = false;
+    bool m_extrasRead = false;
 };
 
+// Reads a range of track rows into a chunk, finishing each track at once
+// when the tags, cues and playlists are read already.
+std::expected<void, QString> readChunk(sqlite3* db, const Names& names, std::string_view share, TrackChunks& chunks,
+                                       TrackChunks::Chunk& chunk, std::pair<qint64, qint64> rows,
+                                       const std::optional<TrackExtras>& extras, LocalFiles& files)
+{
+    // Room for a usual range at once instead of growing step by step; the
+    // slot keeps it for the next ranges.
+    chunk.text.reserve(size_t(std::min<qint64>(chunks.rowsPerChunk(), 4096)) * 1024);
+    if (chunks.extrasRead()) {
+        struct Finished
+        {
+            TrackChunks::Chunk& c;
+            const TrackExtras& extras;
+            JsonText out{c.text};
+            void begin()
+            {
+                if (c.count++ > 0)
+                    c.text.append(",\n");
+            }
+            void end(std::string_view id) { extras.finish(out, id); }
+        } each{chunk, *extras};
+        return readTracks(db, names, share, chunk.text, rows, each, files);
+    }
+    struct Pending
+    {
+        TrackChunks::Chunk& c;
+        size_t offset = 0;
+        void begin() { offset = c.text.size(); }
+        void end(std::string_view id)
+        {
+            c.spans.emplace_back(offset, c.text.size() - offset);
+            c.ids.emplace_back(c.text.size(), id.size());
+            c.text.append(id);
+        }
+    } each{chunk};
+    return readTracks(db, names, share, chunk.text, rows, each, files);
+}
+
 using Exported = std::expected<SnapshotExporter::Export, QString>;
+
 
 // The tables are read at once, each large one on a connection of its own.
 // All connections take their view of the database before any row is read,
@@ -1210,15 +1509,17 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
     constexpr size_t kWindow = 4 * kTrackReaders;
     sqlite3* db = library.handle();
     auto watch = LibraryDatabase::openReadOnly(dbPath);
+    auto tagDb = LibraryDatabase::openReadOnly(dbPath);
     auto cueDb = LibraryDatabase::openReadOnly(dbPath);
+    auto laterCueDb = LibraryDatabase::openReadOnly(dbPath);
     std::vector<LibraryDatabase> trackDbs;
     for (int i = 0; i < kTrackReaders; ++i) {
         if (auto opened = LibraryDatabase::openReadOnly(dbPath))
             trackDbs.push_back(std::move(*opened));
     }
-    if (!watch || !cueDb || trackDbs.size() != kTrackReaders)
+    if (!watch || !tagDb || !cueDb || !laterCueDb || trackDbs.size() != kTrackReaders)
         return std::nullopt;
-    std::vector<sqlite3*> readers{db, cueDb->handle()};
+    std::vector<sqlite3*> readers{db, tagDb->handle(), cueDb->handle(), laterCueDb->handle()};
     for (const LibraryDatabase& t : trackDbs)
         readers.push_back(t.handle());
     const auto before = dataVersion(watch->handle());
@@ -1245,23 +1546,22 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
     if (pinned != readers.size() || dataVersion(watch->handle()) != before)
         return std::nullopt;
 
-    auto start = readStart(library);
-    if (!start)
-        return Failure(start.error());
-    qint64 first = 0, last = -1;
-    {
-        Statement range(db, "SELECT min(rowid), max(rowid) FROM djmdContent");
-        if (range.ok() && range.step() == SQLITE_ROW && !range.isNull(0)) {
-            first = range.int64(0);
-            last = range.int64(1);
-        }
-    }
+    // Two look-ups: min() and max() together would scan the table.
+    const qint64 first = singleInteger(db, "SELECT min(rowid) FROM djmdContent").value_or(0);
+    const qint64 last = singleInteger(db, "SELECT max(rowid) FROM djmdContent").value_or(-1);
     TrackChunks chunks(first, last, rowsPerChunk, kWindow);
-    // Every track id ends up here, so that one look-up per track finds its
-    // My Tags and cues and marks it as written; sized by the rowid range.
-    TextIndex trackIDs(size_t(std::clamp<qint64>(last - first + 1, 0, 1 << 22)));
-    std::expected<Pieces, QString> tags = Failure(QString());
-    std::expected<Pieces, QString> cues = Failure(QString());
+    std::expected<TextIndex, QString> trackIDs = Failure(QString());
+    std::latch trackIDsRead(1);
+    std::expected<TrackTags, QString> tags = Failure(QString());
+    // The cues in two halves by rowid, read at once.
+    const qint64 cueFirst = singleInteger(db, "SELECT min(rowid) FROM djmdCue").value_or(0);
+    const qint64 cueLast = singleInteger(db, "SELECT max(rowid) FROM djmdCue").value_or(-1);
+    const qint64 cueMiddle = cueFirst + (cueLast - cueFirst) / 2;
+    std::expected<CuePart, QString> earlierCues = Failure(QString());
+    std::expected<CuePart, QString> laterCues = Failure(QString());
+    TrackCues cues;
+    std::optional<WrittenTracks> written;
+    std::optional<TrackExtras> extras;  // set before the readers are told
     std::vector<std::thread> threads;
     // Stops the readers and waits for them on every way out.
     struct Join
@@ -1275,80 +1575,99 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
                 t.join();
         }
     } join{chunks, threads};
+    // The track ids on the tag connection, before its tags; the cues are
+    // read meanwhile and matched to tracks once the ids are there.
     threads.emplace_back([&] {
-        tags = readTags(cueDb->handle(), start->categories.knownTags, trackIDs);
-        if (tags)
-            cues = readCues(cueDb->handle(), trackIDs);
+        trackIDs = readTrackIDs(tagDb->handle(), size_t(std::clamp<qint64>(last - first + 1, 0, 1 << 22)));
+        trackIDsRead.count_down();
+    });
+    const auto readTrackIDs = [&]() -> const TextIndex* {
+        trackIDsRead.wait();
+        return trackIDs ? &*trackIDs : nullptr;
+    };
+    threads.emplace_back([&] {
+        earlierCues = readCues(cueDb->handle(), readTrackIDs, {std::numeric_limits<qint64>::min(), cueMiddle},
+                               size_t(std::max<qint64>(cueMiddle - cueFirst + 1, 0)));
+    });
+    threads.emplace_back([&] {
+        laterCues = readCues(laterCueDb->handle(), readTrackIDs, {cueMiddle + 1, std::numeric_limits<qint64>::max()},
+                             size_t(std::max<qint64>(cueLast - cueMiddle, 0)));
+    });
+    auto start = readStart(library);
+    if (!start)
+        return Failure(start.error());
+    threads.emplace_back([&] {
+        trackIDsRead.wait();
+        if (trackIDs)
+            tags = readTags(tagDb->handle(), start->categories.knownTags, *trackIDs);
     });
     for (int i = 0; i < kTrackReaders; ++i) {
         threads.emplace_back([&, handle = trackDbs[size_t(i)].handle()] {
             LocalFiles files;
             chunks.work([&](TrackChunks::Chunk& chunk, std::pair<qint64, qint64> rows) {
-                struct Spans
-                {
-                    TrackChunks::Chunk& c;
-                    size_t offset = 0;
-                    void begin() { offset = c.text.size(); }
-                    void end(std::string_view id)
-                    {
-                        c.spans.emplace_back(offset, c.text.size() - offset);
-                        c.ids.emplace_back(c.text.size(), id.size());
-                        c.text.append(id);
-                    }
-                } spans{chunk};
-                return readTracks(handle, start->names, share, chunk.text, rows, spans, files);
+                return readChunk(handle, start->names, share, chunks, chunk, rows, extras, files);
             });
         });
     }
     auto playlists = readPlaylists(db);
-    threads.front().join();
-    threads.erase(threads.begin());
+    for (int i = 0; i < 4; ++i) {
+        threads.front().join();
+        threads.erase(threads.begin());
+    }
+    if (!trackIDs)
+        return Failure(trackIDs.error());
     if (!tags)
         return Failure(tags.error());
     if (!playlists)
         return Failure(playlists.error());
-    if (!cues)
-        return Failure(cues.error());
-    std::vector<bool> written(trackIDs.size());  // by number in trackIDs
+    if (!earlierCues)
+        return Failure(earlierCues.error());
+    if (!laterCues)
+        return Failure(laterCues.error());
+    cues.parts.push_back(std::move(*earlierCues));
+    cues.parts.push_back(std::move(*laterCues));
+    written.emplace(trackIDs->size());
+    extras.emplace(TrackExtras{*trackIDs, *tags, cues, *written});
+    chunks.setExtrasRead();
 
     size_t stampOffset = 0;
     std::string s = header(stampText(kPlaceholder), dbPath, start->dbVersion, start->localUsn, &stampOffset);
-    s.reserve(kChunk + 64 * 1024);
     s.append(start->categories.json);
     s.append(start->colors);
     s.append(",\"tracks\":[");
-    // Each track gets its My Tags and cues at the end.
+    sink.append(s);
+    s.clear();
+    s.reserve(kChunk + 64 * 1024);
     SnapshotExporter::Export result;
     for (size_t k = 0; k < chunks.count(); ++k) {
         TrackChunks::Chunk& chunk = chunks.take(k);
         if (chunk.error)
             return Failure(*chunk.error);
+        JsonText out(s);
         for (size_t i = 0; i < chunk.spans.size(); ++i) {
             if (result.trackCount++ > 0)
-                s.append(",\n");
-            s.append(chunk.text, chunk.spans[i].first, chunk.spans[i].second);
-            const std::string_view id = std::string_view(chunk.text).substr(chunk.ids[i].first, chunk.ids[i].second);
-            const std::uint32_t index = trackIDs.insert(id).first;
-            if (written.size() <= index)
-                written.resize(std::max<size_t>(index + 1, trackIDs.size()));
-            written[index] = true;
-            s.append(",\"tagIDs\":");
-            s.append(tags->at(index, "[]"));
-            s.append(",\"cues\":");
-            s.append(cues->at(index, "[]"));
-            s.push_back('}');
+                out.raw(",\n");
+            out.raw(std::string_view(chunk.text).substr(chunk.spans[i].first, chunk.spans[i].second));
+            extras->finish(out, std::string_view(chunk.text).substr(chunk.ids[i].first, chunk.ids[i].second));
             if (s.size() >= kChunk) {
                 sink.append(s);
                 s.clear();
             }
         }
+        if (!s.empty()) {
+            sink.append(s);
+            s.clear();
+        }
+        if (chunk.count > 0) {
+            if (result.trackCount > 0)
+                sink.append(",\n");
+            sink.append(chunk.text);
+            result.trackCount += chunk.count;
+        }
         chunks.release(k);
     }
-    s.push_back(']');
-    writePlaylists(s, *playlists, [&](std::string_view id) {
-        const std::uint32_t index = trackIDs.find(id);
-        return index != TextIndex::none && index < written.size() && written[index];
-    });
+    s.assign("]");
+    writePlaylists(s, *playlists, [&](std::string_view id) { return extras->isWritten(id); });
     sink.append(s);
     if (auto stamped = putStamp(sink, stampOffset, generatedAt); !stamped)
         return Failure(stamped.error());
@@ -1399,21 +1718,24 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
         auto start = readStart(m_db);
         if (!start)
             return Failure(start.error());
-        // Every track id of the library ends up here, so that one look-up
-        // per track finds its My Tags and cues and marks it as written.
-        std::optional<qint64> trackRows;
-        {
-            Statement count(db, "SELECT count(*) FROM djmdContent");
-            if (count.ok() && count.step() == SQLITE_ROW)
-                trackRows = count.int64(0);
-        }
-        TextIndex tracks(size_t(std::clamp<qint64>(trackRows.value_or(0), 0, 1 << 22)));
-        auto tags = readTags(db, start->categories.knownTags, tracks);
+        const auto trackIDs = readTrackIDs(
+            db, size_t(std::clamp<qint64>(singleInteger(db, "SELECT count(*) FROM djmdContent").value_or(0), 0, 1 << 22)));
+        if (!trackIDs)
+            return Failure(trackIDs.error());
+        auto tags = readTags(db, start->categories.knownTags, *trackIDs);
         if (!tags)
             return Failure(tags.error());
-        auto cues = readCues(db, tracks);
-        if (!cues)
-            return Failure(cues.error());
+        auto cuePart = readCues(db, [&trackIDs] { return &*trackIDs; }, kAllRows,
+                                size_t(std::max<qint64>(singleInteger(db, "SELECT max(rowid) FROM djmdCue").value_or(0), 0)));
+        if (!cuePart)
+            return Failure(cuePart.error());
+        TrackCues cues;
+        cues.parts.push_back(std::move(*cuePart));
+        auto playlists = readPlaylists(db);
+        if (!playlists)
+            return Failure(playlists.error());
+        WrittenTracks written(trackIDs->size());
+        const TrackExtras extras{*trackIDs, *tags, cues, written};
 
         std::string s = header(placeholder, m_dbPath, start->dbVersion, start->localUsn, &stampOffset);
         s.reserve(kChunk + 64 * 1024);
@@ -1424,10 +1746,7 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
         {
             SnapshotSink& sink;
             std::string& s;
-            const Pieces& tags;
-            const Pieces& cues;
-            TextIndex& ids;
-            std::vector<bool> written;  // by number in ids
+            const TrackExtras& extras;
             qint64 count = 0;
             void begin()
             {
@@ -1436,32 +1755,19 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
             }
             void end(std::string_view id)
             {
-                const std::uint32_t index = ids.insert(id).first;
-                if (written.size() <= index)
-                    written.resize(std::max<size_t>(index + 1, ids.size()));
-                written[index] = true;
-                s.append(",\"tagIDs\":");
-                s.append(tags.at(index, "[]"));
-                s.append(",\"cues\":");
-                s.append(cues.at(index, "[]"));
-                s.push_back('}');
+                JsonText out(s);
+                extras.finish(out, id);
                 if (s.size() >= kChunk) {
                     sink.append(s);
                     s.clear();
                 }
             }
-        } joined{sink, s, *tags, *cues, tracks, {}, 0};
+        } joined{sink, s, extras, 0};
         LocalFiles files;
         if (auto tracks = readTracks(db, start->names, share, s, kAllRows, joined, files); !tracks)
             return Failure(tracks.error());
         s.push_back(']');
-        auto playlists = readPlaylists(db);
-        if (!playlists)
-            return Failure(playlists.error());
-        writePlaylists(s, *playlists, [&joined](std::string_view id) {
-            const std::uint32_t index = joined.ids.find(id);
-            return index != TextIndex::none && index < joined.written.size() && joined.written[index];
-        });
+        writePlaylists(s, *playlists, [&extras](std::string_view id) { return extras.isWritten(id); });
         sink.append(s);
         result.dbVersion = start->dbVersion;
         result.localUsn = start->localUsn;

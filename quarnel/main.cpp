@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 
 #include <fcntl.h>
@@ -28,6 +30,11 @@ int main(int argc, char** argv)
         ::dup2(null, STDIN_FILENO);
         ::close(null);
     }
+
+    // The snapshot reads on several connections at once: without this every
+    // allocation inside SQLite would wait on one process-wide lock to keep
+    // statistics nobody reads.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

@@ -1,5 +1,6 @@
 // The bridge's pieces on their own: schema, JSON text, value mappings.
 #include "RekordboxSchema.h"
+#include "RekordboxWriter.h"
 #include "FixtureLibrary.h"
 #include "JsonText.h"
 #include "LibraryDatabase.h"
@@ -37,6 +38,14 @@ QStringList columns(sqlite3* db, const QString& table)
     return out;
 }
 
+// Collects the copy in memory.
+struct TextSink final : quarnel::SnapshotSink
+{
+    std::string text;
+    void append(std::string_view bytes) override { text.append(bytes); }
+    void overwrite(size_t offset, std::string_view bytes) override { text.replace(offset, bytes.size(), bytes); }
+};
+
 } // namespace
 
 class TestQuarnelLibrary : public QObject
@@ -54,6 +63,8 @@ private slots:
     void jsonText();
     void parallelAndSequentialExportsAgree_data();
     void parallelAndSequentialExportsAgree();
+    void cuesInTimeOrder_data();
+    void cuesInTimeOrder();
 };
 
 void TestQuarnelLibrary::schemaMatchesRealDatabase()
@@ -186,13 +197,6 @@ void TestQuarnelLibrary::parallelAndSequentialExportsAgree()
 {
     QFETCH(QString, library);
     QFETCH(qint64, chunkRows);
-    // Collects the copy in memory.
-    struct TextSink final : quarnel::SnapshotSink
-    {
-        std::string text;
-        void append(std::string_view bytes) override { text.append(bytes); }
-        void overwrite(size_t offset, std::string_view bytes) override { text.replace(offset, bytes.size(), bytes); }
-    };
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("master.db"));
     if (library == QLatin1String("real")) {
@@ -230,6 +234,64 @@ void TestQuarnelLibrary::parallelAndSequentialExportsAgree()
     QCOMPARE(parallel->trackCount, 4);
     decoded->generatedAt.clear();
     QCOMPARE(*decoded, FixtureLibrary::expected(dir.path()));
+}
+
+void TestQuarnelLibrary::cuesInTimeOrder_data()
+{
+    QTest::addColumn<quarnel::SnapshotExporter::Mode>("mode");
+    // The parallel export reads the cue table in two halves by rowid.
+    QTest::newRow("parallel") << quarnel::SnapshotExporter::Mode::parallel;
+    QTest::newRow("sequential") << quarnel::SnapshotExporter::Mode::sequential;
+}
+
+void TestQuarnelLibrary::cuesInTimeOrder()
+{
+    QFETCH(quarnel::SnapshotExporter::Mode, mode);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("master.db"));
+    {
+        sqlite3* handle = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &handle), SQLITE_OK);
+        QVERIFY(quarnel::RekordboxSchema::create(handle).has_value());
+        quarnel::RekordboxWriter w(handle);
+        QVERIFY(w.begin().has_value());
+        for (const char* id : {"1", "2"}) {
+            quarnel::ContentRow track;
+            track.id = QString::fromLatin1(id);
+            track.title = track.id;
+            QVERIFY(w.insertContent(track).has_value());
+        }
+        // Rows in this order: by time, then kind, then the row read first,
+        // also when equal cues fall into different halves of the table.
+        const struct { const char* track; qint64 in; qint64 kind; const char* comment; } rows[] = {
+            {"1", 3000, 0, "c"}, {"2", 10, 0, "other track"}, {"1", 1000, 1, "b1"}, {"1", 1000, 0, "a"},
+            {"1", 1000, 1, "b2"}, {"1", 1000, 1, "b3"}, {"1", 500, 2, "first"}, {"1", 3000, 0, "d"},
+        };
+        int n = 0;
+        for (const auto& row : rows) {
+            quarnel::CueRow cue;
+            cue.id = QString::number(++n);
+            cue.contentID = QString::fromLatin1(row.track);
+            cue.inMsec = row.in;
+            cue.kind = row.kind;
+            cue.comment = QString::fromLatin1(row.comment);
+            QVERIFY(w.insertCue(cue).has_value());
+        }
+        QVERIFY(w.commit().has_value());
+        sqlite3_close(handle);
+    }
+    auto db = quarnel::LibraryDatabase::openReadOnly(path);
+    QVERIFY(db.has_value());
+    TextSink sink;
+    QVERIFY(quarnel::SnapshotExporter(*db, path).write(sink, [] { return QStringLiteral("2026-01-01T00:00:00Z"); }, mode));
+    const auto decoded = Snapshot::decode(QByteArray::fromStdString(sink.text));
+    QVERIFY(decoded.has_value());
+    QCOMPARE(decoded->tracks.size(), 2);
+    QStringList comments;
+    for (const RBCue& cue : decoded->tracks.first().cues.value_or(QList<RBCue>()))
+        comments << cue.comment.value_or(QString());
+    QCOMPARE(comments, (QStringList{"first", "a", "b1", "b2", "b3", "c", "d"}));
+    QCOMPARE(decoded->tracks.last().cues.value_or(QList<RBCue>()).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestQuarnelLibrary)
