@@ -28,6 +28,10 @@ FocusScope {
     // behind it and the tags are made right after that frame, so the tab
     // shows at once.
     FirstFrameShown { id: firstFrame }
+    // The cards show once the front card's tags are laid out: shown before,
+    // the front card would jump as its tags come.
+    Loader { id: settledFrame; active: firstFrame.shown; sourceComponent: FirstFrameShown {} }
+    readonly property bool cardsSettled: settledFrame.item !== null && settledFrame.item.shown
 
     // The menu's requests, as the main window hands them on.
     function requestHelpOverlay() { deck.requestHelpOverlay() }
@@ -135,6 +139,11 @@ FocusScope {
                         anchors.right: parent.right
                         height: parent.height - Theme.deckActionButtonSize - Theme.deckStackToBarSpacing
                         z: 1
+                        opacity: root.cardsSettled ? 1 : 0
+                        Behavior on opacity {
+                            enabled: !MotionPreference.reduceMotion
+                            NumberAnimation { duration: Theme.durationFast; easing.type: Easing.OutQuad }
+                        }
 
                         Repeater {
                             // Until the first frame is out, only the front card's row (group "front") is made.
