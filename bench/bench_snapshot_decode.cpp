@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <limits>
 #include <malloc.h>
 
 namespace {
@@ -83,13 +84,15 @@ void BM_SnapshotViaQtJson(benchmark::State &state)
 }
 
 // Both parsers in turn on the same bytes within each iteration, so a change
-// of the machine's load falls on both; the ratio is Qt's time over ours.
+// of the machine's load falls on both. The ratio is of each one's best run
+// (Qt's over ours): the run least disturbed by other work on the machine.
 void BM_DecodeAgainstQJsonDocument(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
+    using Ms = std::chrono::duration<double, std::milli>;
     const QByteArray &json = workingCopy(int(state.range(0)));
-    Clock::duration ours{};
-    Clock::duration qt{};
+    double ours = std::numeric_limits<double>::max();
+    double qt = std::numeric_limits<double>::max();
     for (auto _ : state) {
         const auto start = Clock::now();
         auto snapshot = Snapshot::decode(json);
@@ -105,16 +108,13 @@ void BM_DecodeAgainstQJsonDocument(benchmark::State &state)
         const auto parsed = Clock::now();
         benchmark::DoNotOptimize(document.isObject());
         document = QJsonDocument();
-        ours += decoded - start;
-        qt += parsed - parseStart;
+        ours = std::min(ours, Ms(decoded - start).count());
+        qt = std::min(qt, Ms(parsed - parseStart).count());
         state.SetIterationTime(std::chrono::duration<double>((decoded - start) + (parsed - parseStart)).count());
     }
-    const auto ms = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
-    };
-    state.counters["decodeMs"] = ms(ours);
-    state.counters["qjsonMs"] = ms(qt);
-    state.counters["ratio"] = ms(qt) / ms(ours);
+    state.counters["decodeBestMs"] = ours;
+    state.counters["qjsonBestMs"] = qt;
+    state.counters["ratio"] = qt / ours;
 }
 
 } // namespace
@@ -126,6 +126,6 @@ BENCHMARK(BM_QJsonDocumentFromJson)->Arg(50000)->Arg(100000)->Unit(benchmark::kM
     ->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SnapshotViaQtJson)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeAgainstQJsonDocument)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()
-    ->MinTime(4)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->MinTime(8)->Repetitions(3)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
