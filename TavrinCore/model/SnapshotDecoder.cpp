@@ -232,10 +232,30 @@ private:
             PendingText{&out, text.data(), hash, quint32(text.size())});
     }
 
+    // A text without escapes is read where it stands, not unescaped into the
+    // parser's buffer first: most texts have none, and that buffer then stays
+    // mostly untouched, which keeps the decode's memory down.
+    static error_code textOf(od::value &value, std::string_view &text)
+    {
+        const std::string_view token = value.raw_json_token();  // the quotes and any white space after
+        size_t end = token.size();
+        while (end > 2 && (token[end - 1] == ' ' || token[end - 1] == '\n' || token[end - 1] == '\r'
+                           || token[end - 1] == '\t'))
+            --end;
+        if (end >= 2 && token.front() == '"' && token[end - 1] == '"') {
+            const std::string_view inner = token.substr(1, end - 2);
+            if (inner.find('\\') == std::string_view::npos) {
+                text = inner;
+                return simdjson::SUCCESS;
+            }
+        }
+        return value.get_string().get(text);
+    }
+
     bool readText(od::value &value, const char *key, QString &out, Share share)
     {
         std::string_view text;
-        if (const auto code = value.get_string().get(text))
+        if (const auto code = textOf(value, text))
             return code == simdjson::INCORRECT_TYPE ? failAt(key, "expected text") : failParse(key, code);
         if (share == Share::yes)
             setShared(out, text);
@@ -299,7 +319,7 @@ private:
         for (auto element : array) {
             od::value item;
             std::string_view text;
-            if (auto code = element.get(item); code || (code = item.get_string().get(text))) {
+            if (auto code = element.get(item); code || (code = textOf(item, text))) {
                 const QString path = QLatin1String(key) + QStringLiteral("[%1]").arg(index);
                 return fail(path, code == simdjson::INCORRECT_TYPE ? QStringLiteral("expected text")
                                                                      : QString::fromUtf8(simdjson::error_message(code)));
