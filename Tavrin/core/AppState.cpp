@@ -22,6 +22,7 @@
 #include "apply/ApplyCore.h"
 #include "apply/ApplyHost.h"
 #include "health/LibraryHealth.h"
+#include "core/HeapTrim.h"
 #include "deck/PlaylistMemberships.h"
 #include "edits/TagFilterRepair.h"
 #include "model/JournalOverlay.h"
@@ -1363,7 +1364,9 @@ void AppState::retrainTagSuggesterIfNeeded()
         options.iterations = 150;
         options.learningRate = 0.5;
         options.maxExamples = 4000;
-        return TagSuggester::train(*edited, library.categories, snapshot->playlists, options);
+        TagSuggester model = TagSuggester::train(*edited, library.categories, snapshot->playlists, options);
+        HeapTrim::releaseFreed();
+        return model;
     });
     whenFinished(future, [this, task, generatedAt, weight](const QFuture<TagSuggester> &finished) {
         task->finished = true;
@@ -1474,8 +1477,10 @@ void AppState::refreshHealthReport()
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     QFuture<HealthReport> future = QtConcurrent::run([snapshot, byTrack, library, playlistAdds, options] {
-        return LibraryHealth::report(*overlaidTracks(snapshot, byTrack, library), snapshot->categories,
-                                     snapshot->playlists, playlistAdds, options);
+        HealthReport report = LibraryHealth::report(*overlaidTracks(snapshot, byTrack, library), snapshot->categories,
+                                                    snapshot->playlists, playlistAdds, options);
+        HeapTrim::releaseFreed();
+        return report;
     });
     whenFinished(future, [this, task, clock, stamp, generatedAt](const QFuture<HealthReport> &finished) {
         task->finished = true;
