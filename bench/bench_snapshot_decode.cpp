@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <limits>
 #include <malloc.h>
 
 namespace {
@@ -81,10 +83,49 @@ void BM_SnapshotViaQtJson(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * json.size());
 }
 
+// Both parsers in turn on the same bytes within each iteration, so a change
+// of the machine's load falls on both. The ratio is of each one's best run
+// (Qt's over ours): the run least disturbed by other work on the machine.
+void BM_DecodeAgainstQJsonDocument(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    using Ms = std::chrono::duration<double, std::milli>;
+    const QByteArray &json = workingCopy(int(state.range(0)));
+    double ours = std::numeric_limits<double>::max();
+    double qt = std::numeric_limits<double>::max();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto snapshot = Snapshot::decode(json);
+        const auto decoded = Clock::now();
+        if (!snapshot) {
+            state.SkipWithError(qPrintable(snapshot.error().text()));
+            return;
+        }
+        benchmark::DoNotOptimize(snapshot->tracks.size());
+        snapshot = Decoded<Snapshot>();
+        const auto parseStart = Clock::now();
+        QJsonDocument document = QJsonDocument::fromJson(json);
+        const auto parsed = Clock::now();
+        benchmark::DoNotOptimize(document.isObject());
+        document = QJsonDocument();
+        ours = std::min(ours, Ms(decoded - start).count());
+        qt = std::min(qt, Ms(parsed - parseStart).count());
+        state.SetIterationTime(std::chrono::duration<double>((decoded - start) + (parsed - parseStart)).count());
+    }
+    state.counters["decodeBestMs"] = ours;
+    state.counters["qjsonBestMs"] = qt;
+    state.counters["ratio"] = qt / ours;
+}
+
 } // namespace
 
-BENCHMARK(BM_SnapshotDecode)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QJsonDocumentFromJson)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Repeated, each for a few seconds, so one slow run under load does not make the figure.
+BENCHMARK(BM_SnapshotDecode)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QJsonDocumentFromJson)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SnapshotViaQtJson)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAgainstQJsonDocument)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->MinTime(8)->Repetitions(3)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -22,6 +22,7 @@
 #include "apply/ApplyCore.h"
 #include "apply/ApplyHost.h"
 #include "health/LibraryHealth.h"
+#include "core/HeapTrim.h"
 #include "deck/PlaylistMemberships.h"
 #include "edits/TagFilterRepair.h"
 #include "model/JournalOverlay.h"
@@ -100,6 +101,22 @@ private:
 };
 
 namespace {
+
+// The working copy's tracks as the next apply leaves them, made on a worker.
+// Without pending edits or tag mappings these are the copy's own tracks: no
+// second list of every track is made.
+std::shared_ptr<const QList<Track>> overlaidTracks(const std::shared_ptr<const Snapshot> &snapshot,
+                                                   const QHash<QString, QList<JournalEntry>> &byTrack,
+                                                   const TagCategoryOverlay::Resolved &library)
+{
+    if (byTrack.isEmpty() && library.deletedTagIDs.isEmpty() && library.aliases.isEmpty())
+        return std::shared_ptr<const QList<Track>>(snapshot, &snapshot->tracks);
+    auto edited = std::make_shared<QList<Track>>();
+    edited->reserve(snapshot->tracks.size());
+    for (const Track &track : snapshot->tracks)
+        edited->append(JournalOverlay::apply(byTrack.value(track.id), track, library));
+    return edited;
+}
 
 QString cleanAbsolute(const QString &path)
 {
@@ -689,8 +706,22 @@ void AppState::beginPostStart()
     retrainTagSuggesterIfNeeded();
     if (m_watchingHealthStamp) {
         note("health");
-        m_watchedHealthStamp.clear();
-        healthReportStampMayHaveChanged();
+        const auto health = [this] {
+            m_watchedHealthStamp.clear();
+            healthReportStampMayHaveChanged();
+        };
+        // Not beside the training: the two at once hold the most memory of the whole start.
+        if (m_suggesterTask) {
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = connect(this, &AppState::suggesterTaskChanged, this, [this, connection, health] {
+                if (m_suggesterTask)
+                    return;
+                disconnect(*connection);
+                health();
+            });
+        } else {
+            health();
+        }
     }
     m_launchRefreshDue = true;
     refreshAtLaunchWhenReady();
@@ -1323,10 +1354,7 @@ void AppState::retrainTagSuggesterIfNeeded()
     emit suggesterTaskChanged();
 
     QFuture<TagSuggester> future = QtConcurrent::run([snapshot, byTrack, library] {
-        QList<Track> edited;
-        edited.reserve(snapshot->tracks.size());
-        for (const Track &track : snapshot->tracks)
-            edited << JournalOverlay::apply(byTrack.value(track.id), track, library);
+        const auto edited = overlaidTracks(snapshot, byTrack, library);
         TagSuggester::Options options;
         options.threshold = 0.7;
         options.minCategoryExamples = 20;
@@ -1336,7 +1364,9 @@ void AppState::retrainTagSuggesterIfNeeded()
         options.iterations = 150;
         options.learningRate = 0.5;
         options.maxExamples = 4000;
-        return TagSuggester::train(edited, library.categories, snapshot->playlists, options);
+        TagSuggester model = TagSuggester::train(*edited, library.categories, snapshot->playlists, options);
+        HeapTrim::releaseFreed();
+        return model;
     });
     whenFinished(future, [this, task, generatedAt, weight](const QFuture<TagSuggester> &finished) {
         task->finished = true;
@@ -1447,10 +1477,10 @@ void AppState::refreshHealthReport()
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     QFuture<HealthReport> future = QtConcurrent::run([snapshot, byTrack, library, playlistAdds, options] {
-        const auto transform = [&byTrack, &library](const Track &track) {
-            return JournalOverlay::apply(byTrack.value(track.id), track, library);
-        };
-        return LibraryHealth::report(*snapshot, transform, playlistAdds, options);
+        HealthReport report = LibraryHealth::report(*overlaidTracks(snapshot, byTrack, library), snapshot->categories,
+                                                    snapshot->playlists, playlistAdds, options);
+        HeapTrim::releaseFreed();
+        return report;
     });
     whenFinished(future, [this, task, clock, stamp, generatedAt](const QFuture<HealthReport> &finished) {
         task->finished = true;

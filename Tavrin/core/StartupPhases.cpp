@@ -70,15 +70,43 @@ void StartupPhases::markAt(Phase phase, qint64 monotonicNs)
     if (m_reached.contains(phase))
         return;
     m_reached.append(phase);
-    m_log.debug(QStringLiteral("STARTUP %1 at=%2ms")
+    m_log.debug(QStringLiteral("STARTUP %1 at=%2ms%3")
                     .arg(name(phase))
-                    .arg(double(monotonicNs - processStartNs()) / 1e6, 0, 'f', 1));
+                    .arg(double(monotonicNs - processStartNs()) / 1e6, 0, 'f', 1)
+                    .arg(memoryNote()));
     emit phaseReached(phase);
 }
 
 void StartupPhases::notePostStart(const QString &work)
 {
-    m_log.debug(QStringLiteral("STARTUP post-start %1 at=%2ms")
+    m_log.debug(QStringLiteral("STARTUP post-start %1 at=%2ms%3")
                     .arg(work)
-                    .arg(double(nowNs() - processStartNs()) / 1e6, 0, 'f', 1));
+                    .arg(double(nowNs() - processStartNs()) / 1e6, 0, 'f', 1)
+                    .arg(memoryNote()));
+}
+
+void StartupPhases::noteWindowShown(qint64 monotonicNs)
+{
+    m_log.debug(QStringLiteral("WINDOW shown at=%1ms%2")
+                    .arg(double(monotonicNs - processStartNs()) / 1e6, 0, 'f', 1)
+                    .arg(memoryNote()));
+}
+
+QString StartupPhases::memoryNote()
+{
+    // VmRSS and VmHWM of /proc/self/status, in kB.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    qint64 rss = -1;
+    qint64 peak = -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            rss = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        else if (line.startsWith("VmHWM:"))
+            peak = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    if (rss < 0 || peak < 0)
+        return {};
+    return QStringLiteral(" rss=%1MB peak=%2MB").arg(rss / 1024).arg(peak / 1024);
 }

@@ -24,6 +24,9 @@ public:
     void markAt(Phase phase, qint64 monotonicNs);
     // One piece of the work that waits for the first card, as it begins.
     void notePostStart(const QString &work);
+    // The window's first frame, at a monotonic time taken on the render
+    // thread; outside the phase order, as it may come before or after the decode.
+    void noteWindowShown(qint64 monotonicNs);
 
     [[nodiscard]] bool reached(Phase phase) const { return m_reached.contains(phase); }
     [[nodiscard]] static QString name(Phase phase);
@@ -33,6 +36,8 @@ public:
     [[nodiscard]] static qint64 nowNs();
     // When this process started, on the same clock (read once).
     [[nodiscard]] static qint64 processStartNs();
+    // " rss=<MB> peak=<MB>": the memory the process holds now and at most so far.
+    [[nodiscard]] static QString memoryNote();
 
 signals:
     void phaseReached(StartupPhases::Phase phase);

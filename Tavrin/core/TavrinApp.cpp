@@ -94,6 +94,16 @@ bool TavrinApp::load()
             if (state)
                 state->windowHasAttachedSheet = attached;
         }, window);
+        // When the window is first seen, for the start-up log; the time is taken on the render thread.
+        auto shown = std::make_shared<QMetaObject::Connection>();
+        *shown = connect(window, &QQuickWindow::frameSwapped, this, [this, shown] {
+            if (!*shown)
+                return;
+            disconnect(*shown);
+            *shown = {};
+            const qint64 at = StartupPhases::nowNs();
+            QMetaObject::invokeMethod(this, [this, at] { appState()->startupPhases()->noteWindowShown(at); });
+        }, Qt::DirectConnection);
     }
     return mainWindow() != nullptr;
 }

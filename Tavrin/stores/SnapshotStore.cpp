@@ -1,6 +1,7 @@
 #include "SnapshotStore.h"
 
 #include "Graphemes.h"
+#include "core/HeapTrim.h"
 #include "PrivateFiles.h"
 #include "StartupPhases.h"
 
@@ -131,7 +132,11 @@ void SnapshotStore::startLoad()
     }
     // The watcher delivers the result through the event loop, never inside this
     // call, and not at all once the store is gone.
-    m_watcher->setFuture(QtConcurrent::run([path, current = m_snapshot] { return readAndDecode(path, current); }));
+    m_watcher->setFuture(QtConcurrent::run([path, current = m_snapshot] {
+        Outcome outcome = readAndDecode(path, current);
+        HeapTrim::releaseFreed();  // the file's bytes and the parser's buffers
+        return outcome;
+    }));
 }
 
 void SnapshotStore::finishLoad(const Outcome &outcome)

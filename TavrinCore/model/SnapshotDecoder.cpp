@@ -190,9 +190,11 @@ public:
     // must be empty and open at offset `at`.
     void tracksTakenOutAt(size_t at) { m_tracksTakenOutAt = at; }
     const Interner &interner() const { return m_interner; }
-    // Decodes a list of exactly count tracks into tracks[0..count) leaving their
-    // shared texts pending and the records not yet normalized.
-    bool decodeTrackPart(simdjson::padded_string_view json, std::vector<Track> &tracks, PendingTexts &pending);
+    // Opens a list of tracks and counts its elements; decodeTracks() reads them.
+    bool openTrackPart(simdjson::padded_string_view json, size_t &count);
+    // Decodes the opened list, exactly count tracks, into tracks[0..count),
+    // leaving their shared texts pending and the records not yet normalized.
+    bool decodeTracks(Track *tracks, size_t count, PendingTexts &pending);
 
 private:
     // Each reader returns false after setting m_error; callers prefix the path.
@@ -230,10 +232,30 @@ private:
             PendingText{&out, text.data(), hash, quint32(text.size())});
     }
 
+    // A text without escapes is read where it stands, not unescaped into the
+    // parser's buffer first: most texts have none, and that buffer then stays
+    // mostly untouched, which keeps the decode's memory down.
+    static error_code textOf(od::value &value, std::string_view &text)
+    {
+        const std::string_view token = value.raw_json_token();  // the quotes and any white space after
+        size_t end = token.size();
+        while (end > 2 && (token[end - 1] == ' ' || token[end - 1] == '\n' || token[end - 1] == '\r'
+                           || token[end - 1] == '\t'))
+            --end;
+        if (end >= 2 && token.front() == '"' && token[end - 1] == '"') {
+            const std::string_view inner = token.substr(1, end - 2);
+            if (inner.find('\\') == std::string_view::npos) {
+                text = inner;
+                return simdjson::SUCCESS;
+            }
+        }
+        return value.get_string().get(text);
+    }
+
     bool readText(od::value &value, const char *key, QString &out, Share share)
     {
         std::string_view text;
-        if (const auto code = value.get_string().get(text))
+        if (const auto code = textOf(value, text))
             return code == simdjson::INCORRECT_TYPE ? failAt(key, "expected text") : failParse(key, code);
         if (share == Share::yes)
             setShared(out, text);
@@ -297,7 +319,7 @@ private:
         for (auto element : array) {
             od::value item;
             std::string_view text;
-            if (auto code = element.get(item); code || (code = item.get_string().get(text))) {
+            if (auto code = element.get(item); code || (code = textOf(item, text))) {
                 const QString path = QLatin1String(key) + QStringLiteral("[%1]").arg(index);
                 return fail(path, code == simdjson::INCORRECT_TYPE ? QStringLiteral("expected text")
                                                                      : QString::fromUtf8(simdjson::error_message(code)));
@@ -468,6 +490,7 @@ private:
 
     simdjson::padded_string m_copy;  // the bytes, when the caller's leave no room to read ahead
     od::parser m_parser;
+    od::document m_part;  // a list of tracks opened by openTrackPart()
     Interner m_interner;
     DecodeError m_error;
     PendingTexts *m_pending = nullptr;
@@ -719,23 +742,29 @@ Decoded<Snapshot> Decoder::run(const QByteArray &json)
     return snapshot;
 }
 
-bool Decoder::decodeTrackPart(simdjson::padded_string_view json, std::vector<Track> &tracks, PendingTexts &pending)
+bool Decoder::openTrackPart(simdjson::padded_string_view json, size_t &count)
+{
+    od::array array;
+    if (m_parser.iterate(json).get(m_part) || m_part.get_array().get(array) || array.count_elements().get(count))
+        return false;
+    m_part.rewind();
+    return true;
+}
+
+bool Decoder::decodeTracks(Track *tracks, size_t count, PendingTexts &pending)
 {
     m_pending = &pending;
-    od::document document;
     od::array array;
-    size_t count = 0;
-    if (m_parser.iterate(json).get(document) || document.get_array().get(array) || array.count_elements().get(count))
+    if (m_part.get_array().get(array))
         return false;
-    // Exactly as many as there are: pending texts point into the records.
-    tracks.reserve(count);
+    size_t read = 0;
     for (auto element : array) {
         od::value item;
-        if (tracks.size() == count || element.get(item) || !decodeTrack(item, tracks.emplace_back()))
+        if (read == count || element.get(item) || !decodeTrack(item, tracks[read++]))
             return false;
     }
     const char *location = nullptr;
-    return tracks.size() == count && document.current_location().get(location) == simdjson::OUT_OF_BOUNDS;
+    return read == count && m_part.current_location().get(location) == simdjson::OUT_OF_BOUNDS;
 }
 
 // Large copies: the tracks list is cut at commas between two of its objects
@@ -866,47 +895,67 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
     struct Part {
         std::unique_ptr<Decoder> decoder = std::make_unique<Decoder>();
         PendingTexts pending;
-        std::vector<Track> tracks;
+        simdjson::padded_string bytes;  // the part's own copy, when not read in place
+        size_t count = 0;
         bool ok = false;
         explicit Part(size_t shards) : pending(shards) {}
     };
     std::vector<std::unique_ptr<Part>> work;
     for (int p = 0; p < parts; ++p)
         work.push_back(std::make_unique<Part>(size_t(parts)));
-    onThreads(parts + 1, [&](int p) {
-        if (p == parts) {
-            decoded = main->run(rest);
-            return;
-        }
+    // First each part counts its tracks, so that all are then decoded straight
+    // into their place in the one list: no second array of every record.
+    onThreads(parts, [&](int p) {
         Part &part = *work[size_t(p)];
         // The elements of one part, as a list of its own.
         const auto [from, to] = ranges[size_t(p)];
         const size_t size = to - from;
         if (inPlace) {
             const size_t room = size_t(json.capacity()) - (from - 1);
-            part.ok = part.decoder->decodeTrackPart(
-                simdjson::padded_string_view(doc.data() + from - 1, size + 2, room), part.tracks, part.pending);
+            part.ok = part.decoder->openTrackPart(
+                simdjson::padded_string_view(doc.data() + from - 1, size + 2, room), part.count);
             return;
         }
-        simdjson::padded_string bytes(size + 2);
-        if (!bytes.data())
+        part.bytes = simdjson::padded_string(size + 2);
+        if (!part.bytes.data())
             return;
-        bytes.data()[0] = '[';
-        std::memcpy(bytes.data() + 1, doc.data() + from, size);
-        bytes.data()[size + 1] = ']';
-        part.ok = part.decoder->decodeTrackPart(bytes, part.tracks, part.pending);
+        part.bytes.data()[0] = '[';
+        std::memcpy(part.bytes.data() + 1, doc.data() + from, size);
+        part.bytes.data()[size + 1] = ']';
+        part.ok = part.decoder->openTrackPart(part.bytes, part.count);
     });
-    if (!decoded || !*decoded)
-        return std::nullopt;
-    Snapshot snapshot = std::move(**decoded);
     qsizetype total = 0;
     std::vector<qsizetype> offsets;
     for (const auto &part : work) {
         if (!part->ok)
             return std::nullopt;
         offsets.push_back(total);
-        total += qsizetype(part->tracks.size());
+        total += qsizetype(part->count);
     }
+    QArrayDataPointer<Track> tracks(QTypedArrayData<Track>::allocate(total));
+    if (total > 0 && !tracks.data())
+        return std::nullopt;
+    Track *const records = tracks.data();
+    onThreads(parts + 1, [&](int p) {
+        if (p == parts) {
+            decoded = main->run(rest);
+            return;
+        }
+        // Every record is made before any is read, so the list can always be released whole.
+        Part &part = *work[size_t(p)];
+        Track *const first = records + offsets[size_t(p)];
+        for (size_t i = 0; i < part.count; ++i)
+            new (first + i) Track();
+        part.ok = part.decoder->decodeTracks(first, part.count, part.pending);
+    });
+    tracks.size = total;
+    if (!decoded || !*decoded)
+        return std::nullopt;
+    for (const auto &part : work) {
+        if (!part->ok)
+            return std::nullopt;
+    }
+    Snapshot snapshot = std::move(**decoded);
 
     // Each thread looks up the shared texts of one hash range in a table of
     // its own, so no table or reference count is touched by two threads;
@@ -924,13 +973,8 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
         }
     });
 
-    // Then each part fills in its records, gives them their stored form and
-    // moves them to their place in the list, so the list's pages are first
-    // touched in parallel; the parsers' buffers are no longer needed and go meanwhile.
-    QArrayDataPointer<Track> tracks(QTypedArrayData<Track>::allocate(total));
-    if (total > 0 && !tracks.data())
-        return std::nullopt;
-    Track *const records = tracks.data();
+    // Then each part fills in its records and gives them their stored form;
+    // the parsers' buffers are no longer needed and go meanwhile.
     onThreads(parts + 1, [&](int p) {
         if (p == parts) {
             main.reset();
@@ -938,19 +982,16 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
         }
         Part &part = *work[size_t(p)];
         part.decoder.reset();
+        part.bytes = simdjson::padded_string();
         for (size_t shard = 0; shard < tables.size(); ++shard) {
             for (const PendingText &pending : part.pending.byShard[shard])
                 *pending.dest = tables[shard].at(pending.entry);
             std::vector<PendingText>().swap(part.pending.byShard[shard]);
         }
-        Track *out = records + offsets[size_t(p)];
-        for (Track &track : part.tracks) {
-            track.normalize();
-            new (out++) Track(std::move(track));
-        }
-        std::vector<Track>().swap(part.tracks);
+        Track *const first = records + offsets[size_t(p)];
+        for (size_t i = 0; i < part.count; ++i)
+            first[i].normalize();
     });
-    tracks.size = total;
     snapshot.tracks = QList<Track>(std::move(tracks));
     restore.bytes = nullptr;  // released by the caller unread
     return snapshot;

@@ -193,38 +193,51 @@ TagSuggester TagSuggester::train(const QList<Track> &tracks, const QList<TagCate
 
     // Vocabulary: features on at least minFeatureCount and at most 95 % of the
     // training tracks, numbered in text order.
-    std::vector<QList<QString>> distinctFeatures;
+    // Each distinct feature text is kept once; a track holds the numbers of its own.
+    QHash<QString, int> featureNumber;
+    QList<QString> featureTexts;
+    std::vector<qint64> documentCount;
+    std::vector<std::vector<int>> distinctFeatures;
     distinctFeatures.reserve(training.size());
-    QHash<QString, int> documentCount;
     for (const Track *track : training) {
-        QList<QString> list = features(*track, s.playlistIDsByTrack.value(track->id));
-        std::sort(list.begin(), list.end());
-        list.erase(std::unique(list.begin(), list.end()), list.end());
-        for (const QString &feature : std::as_const(list))
-            ++documentCount[feature];
-        distinctFeatures.push_back(std::move(list));
+        std::vector<int> numbers;
+        for (const QString &feature : features(*track, s.playlistIDsByTrack.value(track->id))) {
+            auto found = featureNumber.constFind(feature);
+            if (found == featureNumber.cend()) {
+                found = featureNumber.insert(feature, int(featureTexts.size()));
+                featureTexts.append(feature);
+                documentCount.push_back(0);
+            }
+            numbers.push_back(found.value());
+        }
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        for (const int number : numbers)
+            ++documentCount[size_t(number)];
+        distinctFeatures.push_back(std::move(numbers));
     }
     const auto upper = qint64(double(training.size()) * kFeatureShare);
     const qint64 most = std::max<qint64>(options.minFeatureCount, upper);
-    for (auto it = documentCount.cbegin(); it != documentCount.cend(); ++it) {
-        if (it.value() >= options.minFeatureCount && it.value() <= most)
-            s.featureNames.append(it.key());
+    for (qsizetype i = 0; i < featureTexts.size(); ++i) {
+        if (documentCount[size_t(i)] >= options.minFeatureCount && documentCount[size_t(i)] <= most)
+            s.featureNames.append(featureTexts.at(i));
     }
     std::sort(s.featureNames.begin(), s.featureNames.end(), scalarLess);
     s.vocabulary.reserve(s.featureNames.size());
+    std::vector<int> kept(size_t(featureTexts.size()), -1);
     for (qsizetype i = 0; i < s.featureNames.size(); ++i) {
         s.vocabulary.insert(s.featureNames.at(i), int(i));
+        kept[size_t(featureNumber.value(s.featureNames.at(i)))] = int(i);
         if (isIdentityFeature(s.featureNames.at(i)))
             s.identityFeatures.insert(int(i));
     }
     std::vector<std::vector<int>> examples;
     examples.reserve(training.size());
-    for (const QList<QString> &list : distinctFeatures) {
+    for (const std::vector<int> &list : distinctFeatures) {
         std::vector<int> numbers;
-        for (const QString &feature : list) {
-            const auto found = s.vocabulary.constFind(feature);
-            if (found != s.vocabulary.cend())
-                numbers.push_back(found.value());
+        for (const int number : list) {
+            if (kept[size_t(number)] >= 0)
+                numbers.push_back(kept[size_t(number)]);
         }
         std::sort(numbers.begin(), numbers.end());
         examples.push_back(std::move(numbers));

@@ -1,6 +1,7 @@
 // The application's start on a demo library whose working copy is on disk,
 // with its window: the phases come in order, and nothing that can wait for
-// the first card (services, checks, health, training, orders) starts before it.
+// the first card (services, checks, health, training, orders) starts before it,
+// and health waits for the training.
 #include "AppDefaults.h"
 #include "AppStateTestSupport.h"
 #include "QmlWarnings.h"
@@ -98,6 +99,9 @@ private slots:
             QVERIFY2(at > card, qPrintable(prefix + QStringLiteral(" at ") + QString::number(at)
                                            + QStringLiteral(", first card at ") + QString::number(card)));
         }
+        // Health runs after the training, not beside it.
+        QVERIFY(indexOf(lines, QStringLiteral("health|HEALTH_REPORT"))
+                > indexOf(lines, QStringLiteral("suggest|SUGGEST_TRAINED")));
         for (qsizetype i = 0; i < card; ++i)
             QVERIFY2(!lines.at(i).startsWith(startup + QStringLiteral("post-start")), qPrintable(lines.at(i)));
     }
