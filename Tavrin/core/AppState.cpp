@@ -672,6 +672,22 @@ void AppState::start()
     m_snapshotStore->load();
 }
 
+// Runs then now if nothing is busy, else once busy() turns false after signal.
+void AppState::whenIdle(void (AppState::*signal)(), const std::function<bool()> &busy, const std::function<void()> &then)
+{
+    if (!busy()) {
+        then();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, signal, this, [connection, busy, then] {
+        if (busy())
+            return;
+        disconnect(*connection);
+        then();
+    });
+}
+
 // What can follow the first card: none of it changes what the card shows.
 void AppState::beginPostStart()
 {
@@ -700,29 +716,28 @@ void AppState::beginPostStart()
     note("presence");
     startPresenceMonitor();
     installLibraryObservers();
-    note("orders");
-    m_deckQueue->holdOtherOrders(false);
+    // Training, then health, then the deck's other orders, one after another: each holds
+    // a large transient buffer, and side by side they make the highest memory of the start.
+    QPointer<AppState> self(this);
+    const auto orders = [self, note] {
+        if (!self)
+            return;
+        note("orders");
+        self->m_deckQueue->holdOtherOrders(false);
+    };
+    const auto health = [this, note, orders] {
+        if (!m_watchingHealthStamp) {
+            orders();
+            return;
+        }
+        note("health");
+        m_watchedHealthStamp.clear();
+        healthReportStampMayHaveChanged();
+        whenIdle(&AppState::healthTaskChanged, [this] { return isHealthComputing(); }, orders);
+    };
     note("suggester training");
     retrainTagSuggesterIfNeeded();
-    if (m_watchingHealthStamp) {
-        note("health");
-        const auto health = [this] {
-            m_watchedHealthStamp.clear();
-            healthReportStampMayHaveChanged();
-        };
-        // Not beside the training: the two at once hold the most memory of the whole start.
-        if (m_suggesterTask) {
-            auto connection = std::make_shared<QMetaObject::Connection>();
-            *connection = connect(this, &AppState::suggesterTaskChanged, this, [this, connection, health] {
-                if (m_suggesterTask)
-                    return;
-                disconnect(*connection);
-                health();
-            });
-        } else {
-            health();
-        }
-    }
+    whenIdle(&AppState::suggesterTaskChanged, [this] { return bool(m_suggesterTask); }, health);
     m_launchRefreshDue = true;
     refreshAtLaunchWhenReady();
 }

@@ -637,6 +637,7 @@ private:
 
     void start();
     void beginPostStart();
+    void whenIdle(void (AppState::*signal)(), const std::function<bool()> &busy, const std::function<void()> &then);
     // Whether work that waits for the first card must wait still.
     [[nodiscard]] bool postStartHeld() const { return m_holdPostStart && !m_postStartBegun; }
     // The launch refresh needs both the bridge's answer and the first card.

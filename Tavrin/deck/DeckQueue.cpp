@@ -1,5 +1,7 @@
 #include "DeckQueue.h"
 
+#include "core/HeapTrim.h"
+
 #include "AppSettings.h"
 #include "DoneStore.h"
 #include "LibraryLookups.h"
@@ -158,7 +160,11 @@ void DeckQueue::startOrders(const QList<Track> &tracks, const QList<QueueSort> &
         && m_ordersFor.size() == tracks.size())
         return;
     m_ordersFor = tracks;  // a shallow copy: the worker reads the working copy, which nobody changes
-    m_ordersWatcher->setFuture(QtConcurrent::run([tracks, sorts, texts] { return QueueIndex::prepare(tracks, sorts, texts); }));
+    m_ordersWatcher->setFuture(QtConcurrent::run([tracks, sorts, texts] {
+        QueueIndex::Prepared prepared = QueueIndex::prepare(tracks, sorts, texts);
+        HeapTrim::releaseFreed();  // the sort's scratch keys
+        return prepared;
+    }));
 }
 
 void DeckQueue::ordersMade()
