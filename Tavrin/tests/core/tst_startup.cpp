@@ -1,7 +1,7 @@
 // The application's start on a demo library whose working copy is on disk,
 // with its window: the phases come in order, and nothing that can wait for
 // the first card (services, checks, health, training, orders) starts before it,
-// and health waits for the training.
+// health waits for the training, and the other orders for health.
 #include "AppDefaults.h"
 #include "AppStateTestSupport.h"
 #include "QmlWarnings.h"
@@ -99,9 +99,11 @@ private slots:
             QVERIFY2(at > card, qPrintable(prefix + QStringLiteral(" at ") + QString::number(at)
                                            + QStringLiteral(", first card at ") + QString::number(card)));
         }
-        // Health runs after the training, not beside it.
+        // Health runs after the training, and the other orders after health, not beside them.
         QVERIFY(indexOf(lines, QStringLiteral("health|HEALTH_REPORT"))
                 > indexOf(lines, QStringLiteral("suggest|SUGGEST_TRAINED")));
+        QVERIFY(indexOf(lines, startup + QStringLiteral("post-start orders"))
+                > indexOf(lines, QStringLiteral("health|HEALTH_REPORT")));
         for (qsizetype i = 0; i < card; ++i)
             QVERIFY2(!lines.at(i).startsWith(startup + QStringLiteral("post-start")), qPrintable(lines.at(i)));
     }
