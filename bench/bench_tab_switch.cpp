@@ -7,6 +7,7 @@
 #include "AppState.h"
 #include "JournalStore.h"
 #include "ChangeListFolder.h"
+#include "QuickItems.h"
 #include "SnapshotStore.h"
 #include "TavrinApp.h"
 
@@ -30,17 +31,6 @@ namespace {
 constexpr int trackCount = 100000;
 constexpr int pendingCount = 2000;
 constexpr int groupRows = 19;
-
-QQuickItem *findItem(QQuickItem *under, const QString &name)
-{
-    for (QQuickItem *child : under->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 // Runs the event loop until `done` holds or a minute has passed.
 bool waitFor(const std::function<bool()> &done)
@@ -113,7 +103,7 @@ struct TabRig {
         window->show();
         if (!QTest::qWaitForWindowExposed(window))
             return;
-        tabs = findItem(window->contentItem(), QStringLiteral("tabContent"));
+        tabs = QuickItems::find(window->contentItem(), QStringLiteral("tabContent"));
         ready = tabs && waitFor([this] { return shows(QStringLiteral("swipeTab")) && deckHasCards(); });
     }
 
@@ -125,7 +115,7 @@ struct TabRig {
 
     [[nodiscard]] bool deckHasCards() const
     {
-        QQuickItem *stack = findItem(window->contentItem(), QStringLiteral("cardStack"));
+        QQuickItem *stack = QuickItems::find(window->contentItem(), QStringLiteral("cardStack"));
         return stack && !stack->childItems().isEmpty();
     }
 
@@ -133,7 +123,7 @@ struct TabRig {
     // with the new tab in place, or a negative number when none came.
     double switchTo(const QString &tab, const QString &tabName)
     {
-        QQuickItem *button = findItem(window->contentItem(), QStringLiteral("tab_") + tab);
+        QQuickItem *button = QuickItems::find(window->contentItem(), QStringLiteral("tab_") + tab);
         if (!button)
             return -1;
         const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();

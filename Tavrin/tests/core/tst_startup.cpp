@@ -54,13 +54,7 @@ private slots:
         const qsizetype from = Log::recentEntries().size();
         AppDefaults defaults(folder.filePath(QStringLiteral("defaults.conf")));
         TavrinApp::Options options;
-        options.stateDependencies.defaults = &defaults;
-        options.stateDependencies.dataFolder = data;
-        BridgeClient::Options bridgeOptions;
-        bridgeOptions.executableDir = QStringLiteral(TAVRIN_BIN_DIR);
-        options.stateDependencies.bridgeOptions = bridgeOptions;
-        options.stateDependencies.runningApplications = std::make_shared<appstatetest::NoApplications>();
-        options.stateDependencies.rekordboxApplicationFolders = QStringList{};
+        options.stateDependencies = testhome::dependencies(&defaults, data, QStringLiteral(TAVRIN_BIN_DIR));
         TavrinApp app(options);
         AppState &state = *app.appState();
         state.settings()->setDbPath(appstatetest::databasePath());

@@ -6,6 +6,7 @@
 #include "AudioEngine.h"
 #include "PlayerController.h"
 #include "QmlWarnings.h"
+#include "QuickItems.h"
 #include "SnapshotStore.h"
 #include "model/Snapshot.h"
 #include "TavrinApp.h"
@@ -86,22 +87,9 @@ int idleFrames(const QList<QQuickWindow *> &windows)
     return counter.frames();
 }
 
-// Searched along the visual tree: the tabs' items are the loader's by parent
-// item only, so a search of object children misses them.
-QQuickItem *findItem(QQuickItem *under, const QString &name)
-{
-    for (QQuickItem *child : under->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 QQuickItem *item(QQuickWindow *window, const QString &name)
 {
-    return findItem(window->contentItem(), name);
+    return QuickItems::find(window->contentItem(), name);
 }
 
 QPoint centre(QQuickItem *item)
@@ -144,14 +132,7 @@ class TestIdleFrames : public QObject
         }
         m_defaults = std::make_unique<AppDefaults>(defaultsPath);
         TavrinApp::Options options;
-        options.stateDependencies = {};
-        options.stateDependencies.defaults = m_defaults.get();
-        options.stateDependencies.dataFolder = dataFolder;
-        BridgeClient::Options bridge;
-        bridge.executableDir = QStringLiteral(TAVRIN_BIN_DIR);
-        options.stateDependencies.bridgeOptions = bridge;
-        options.stateDependencies.runningApplications = std::make_shared<appstatetest::NoApplications>();
-        options.stateDependencies.rekordboxApplicationFolders = QStringList{};
+        options.stateDependencies = testhome::dependencies(m_defaults.get(), dataFolder, QStringLiteral(TAVRIN_BIN_DIR));
         options.stateDependencies.audioEngineFactory = [] { return std::make_unique<RunningAudioEngine>(); };
         m_app = std::make_unique<TavrinApp>(std::move(options));
         AppSettings *settings = m_app->appState()->settings();
@@ -290,7 +271,7 @@ private slots:
         QVERIFY(card);
         // Held by its title (no button there), moved aside and brought back:
         // a drag that ends in no swipe.
-        QQuickItem *title = findItem(card, QStringLiteral("cardTitle"));
+        QQuickItem *title = QuickItems::find(card, QStringLiteral("cardTitle"));
         QVERIFY(title);
         const QPoint from = centre(title);
         {
