@@ -718,12 +718,10 @@ void AppState::beginPostStart()
     installLibraryObservers();
     // Training, then health, then the deck's other orders, one after another: each holds
     // a large transient buffer, and side by side they make the highest memory of the start.
-    QPointer<AppState> self(this);
-    const auto orders = [self, note] {
-        if (!self)
-            return;
+    // whenIdle() waits on this object's own signals, so none of these outlive it.
+    const auto orders = [this, note] {
         note("orders");
-        self->m_deckQueue->holdOtherOrders(false);
+        m_deckQueue->holdOtherOrders(false);
     };
     const auto health = [this, note, orders] {
         if (!m_watchingHealthStamp) {
