@@ -8,6 +8,7 @@
 #include <simdjson.h>
 
 #include <QString>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <algorithm>
@@ -147,7 +148,9 @@ private:
     QList<QString> m_values;
 };
 
-enum class Share { no, yes };
+// no: a text of its own; yes: equal texts share one buffer; track: a text of
+// its own, kept in one block with the other such texts of its track.
+enum class Share { no, yes, track };
 
 // A shared text read by a part decoded off the calling thread. Its buffer is
 // picked after all parts are read, by the table owning its hash range, so
@@ -190,11 +193,11 @@ public:
     // must be empty and open at offset `at`.
     void tracksTakenOutAt(size_t at) { m_tracksTakenOutAt = at; }
     const Interner &interner() const { return m_interner; }
-    // Opens a list of tracks and counts its elements; decodeTracks() reads them.
-    bool openTrackPart(simdjson::padded_string_view json, size_t &count);
-    // Decodes the opened list, exactly count tracks, into tracks[0..count),
-    // leaving their shared texts pending and the records not yet normalized.
-    bool decodeTracks(Track *tracks, size_t count, PendingTexts &pending);
+    // Counts the elements of a list of tracks.
+    bool countTracks(simdjson::padded_string_view json, size_t &count);
+    // Decodes a list of exactly count tracks into tracks[0..count), leaving
+    // their shared texts pending and the records not yet normalized.
+    bool decodeTracks(simdjson::padded_string_view json, Track *tracks, size_t count, PendingTexts &pending);
 
 private:
     // Each reader returns false after setting m_error; callers prefix the path.
@@ -259,9 +262,64 @@ private:
             return code == simdjson::INCORRECT_TYPE ? failAt(key, "expected text") : failParse(key, code);
         if (share == Share::yes)
             setShared(out, text);
+        else if (share == Share::track && m_packing && !text.empty())
+            m_trackTexts.push_back({&out, text});
         else
             out = QString::fromUtf8(text.data(), qsizetype(text.size()));
         return true;
+    }
+
+    // A track's own texts share one allocation: one header and one heap
+    // overhead instead of one for each, about 15 MB less at 100,000 tracks.
+    // Each text is an ordinary QString over its part of the block, ended by a
+    // NUL, and detaches before any change while the block is shared. The ID,
+    // kept all over the application, keeps an allocation of its own, so a
+    // kept ID never holds the texts of a track that is gone.
+    void packTrackTexts()
+    {
+        m_packing = false;
+        if (m_trackTexts.size() < 2) {
+            flushTrackTexts();
+            return;
+        }
+        qsizetype total = 0;
+        for (const TrackText &text : m_trackTexts)
+            total += qsizetype(text.text.size()) + 1;  // UTF-16 takes no more units than UTF-8 bytes
+        QString block(total, Qt::Uninitialized);
+        QChar *const base = block.data();
+        QChar *to = base;
+        for (const TrackText &text : m_trackTexts) {
+            QChar *const start = to;
+            to = appendUtf8(to, text.text);
+            QString::DataPointer part = std::as_const(block).data_ptr();  // one more reference to the block
+            part.setBegin(reinterpret_cast<char16_t *>(start));
+            part.size = to - start;
+            *to++ = QChar(u'\0');
+            *text.dest = QString(std::move(part));
+        }
+        m_trackTexts.clear();
+    }
+    // Most texts are ASCII, which widens unit by unit; the rest converts as fromUtf8() does.
+    QChar *appendUtf8(QChar *to, std::string_view text)
+    {
+        unsigned char high = 0;
+        for (const char c : text)
+            high |= static_cast<unsigned char>(c);
+        if (high < 0x80) {
+            char16_t *out = reinterpret_cast<char16_t *>(to);
+            for (const char c : text)
+                *out++ = char16_t(static_cast<unsigned char>(c));
+            return reinterpret_cast<QChar *>(out);
+        }
+        return m_utf8.appendToBuffer(to, QByteArrayView(text.data(), qsizetype(text.size())));
+    }
+    // Gives each recorded text its own allocation now.
+    void flushTrackTexts()
+    {
+        m_packing = false;
+        for (const TrackText &text : m_trackTexts)
+            *text.dest = QString::fromUtf8(text.text.data(), qsizetype(text.text.size()));
+        m_trackTexts.clear();
     }
     bool readInt64(od::value &value, const char *key, qint64 &out)
     {
@@ -483,6 +541,7 @@ private:
     }
 
     bool readTextAt(od::value &v, const char *k, QString &out) { return readText(v, k, out, Share::no); }
+    bool readTrackTextAt(od::value &v, const char *k, QString &out) { return readText(v, k, out, Share::track); }
     bool readSharedAt(od::value &v, const char *k, QString &out) { return readText(v, k, out, Share::yes); }
     bool readIntAt(od::value &v, const char *k, int &out) { return readInt(v, k, out); }
     bool readSharedListAt(od::value &v, const char *k, QList<QString> &out) { return readTextList(v, k, out, Share::yes); }
@@ -490,10 +549,18 @@ private:
 
     simdjson::padded_string m_copy;  // the bytes, when the caller's leave no room to read ahead
     od::parser m_parser;
-    od::document m_part;  // a list of tracks opened by openTrackPart()
     Interner m_interner;
     DecodeError m_error;
     PendingTexts *m_pending = nullptr;
+    // The own texts of the track being read, packed once it is read whole.
+    struct TrackText {
+        QString *dest;
+        std::string_view text;  // in the bytes or the parser's buffer, both valid while the track is read
+    };
+    std::vector<TrackText> m_trackTexts;
+    bool m_packing = false;
+    // Converts as QString::fromUtf8() does, a leading byte order mark dropped, into a given buffer.
+    QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
     static constexpr size_t noOffset = std::numeric_limits<size_t>::max();
     size_t m_tracksTakenOutAt = noOffset;
     const char *m_base = nullptr;  // the bytes being read
@@ -544,14 +611,20 @@ constexpr std::array<std::string_view, 27> trackFields{
 bool Decoder::decodeTrack(od::value &value, Track &t)
 {
     quint32 seen = 0;
+    m_trackTexts.clear();
+    m_packing = true;
     const bool ok = forEachField(value, trackFields, [&](int index, od::value &v) {
         const char *key = trackFields[size_t(index)].data();
-        if (m_pending && (seen & (1u << index)))
-            return failAt(key, "duplicate key");  // the first read may still be pending
+        if (seen & (1u << index)) {
+            if (m_pending)
+                return failAt(key, "duplicate key");  // the first read may still be pending
+            // A later value may empty an optional that a recorded text points into.
+            flushTrackTexts();
+        }
         seen |= 1u << index;
         switch (index) {
         case 0: return readRequired(v, key, t.id, READER(readTextAt));
-        case 1: return readDefaulted(v, key, t.title, READER(readTextAt));
+        case 1: return readDefaulted(v, key, t.title, READER(readTrackTextAt));
         case 2: return readOptional(v, key, t.artist, READER(readSharedAt));
         case 3: return readOptional(v, key, t.artistID, READER(readSharedAt));
         case 4: return readOptional(v, key, t.genre, READER(readSharedAt));
@@ -560,30 +633,34 @@ bool Decoder::decodeTrack(od::value &value, Track &t)
         case 7: return readDefaulted(v, key, t.bpm, READER(readDouble));
         case 8: return readDefaulted(v, key, t.rating, READER(readInt));
         case 9: return readOptional(v, key, t.colorID, READER(readSharedAt));
-        case 10: return readOptional(v, key, t.comment, READER(readTextAt));
+        case 10: return readOptional(v, key, t.comment, READER(readTrackTextAt));
         case 11: return readOptional(v, key, t.key, READER(readSharedAt));
-        case 12: return readDefaulted(v, key, t.location, READER(readTextAt));
-        case 13: return readOptional(v, key, t.artworkPath, READER(readTextAt));
+        case 12: return readDefaulted(v, key, t.location, READER(readTrackTextAt));
+        case 13: return readOptional(v, key, t.artworkPath, READER(readTrackTextAt));
         case 14: return readOptional(v, key, t.dateAdded, READER(readSharedAt));
         case 15: return readDefaulted(v, key, t.playCount, READER(readInt));
         case 16: return readOptional(v, key, t.lengthSeconds, READER(readInt));
         case 17: return readDefaulted(v, key, t.tagIDs, READER(readSharedListAt));
-        case 18: return readOptional(v, key, t.anlzDat, READER(readTextAt));
+        case 18: return readOptional(v, key, t.anlzDat, READER(readTrackTextAt));
         case 19: return readOptional(v, key, t.cues, [this](od::value &cv, const char *k, QList<RBCue> &out) {
             return readRecords(cv, k, out, &Decoder::decodeCue);
         });
-        case 20: return readOptional(v, key, t.uuid, READER(readTextAt));
+        case 20: return readOptional(v, key, t.uuid, READER(readTrackTextAt));
         case 21: return readOptional(v, key, t.fileType, READER(readInt));
         case 22: return readOptional(v, key, t.hasLocalFile, READER(readBool));
         case 23: return readOptional(v, key, t.label, READER(readSharedAt));
         case 24: return readOptional(v, key, t.year, READER(readInt));
         case 25: return readOptional(v, key, t.albumID, READER(readSharedAt));
-        case 26: return readOptional(v, key, t.isrc, READER(readTextAt));
+        case 26: return readOptional(v, key, t.isrc, READER(readTrackTextAt));
         }
         return true;
     });
-    if (!ok || !requireSeen(seen, 0b1, trackFields.data()))
+    if (!ok || !requireSeen(seen, 0b1, trackFields.data())) {
+        m_packing = false;
+        m_trackTexts.clear();
         return false;
+    }
+    packTrackTexts();
     if (!m_pending)  // otherwise once the shared texts are in
         t.normalize();
     return true;
@@ -742,20 +819,20 @@ Decoded<Snapshot> Decoder::run(const QByteArray &json)
     return snapshot;
 }
 
-bool Decoder::openTrackPart(simdjson::padded_string_view json, size_t &count)
+bool Decoder::countTracks(simdjson::padded_string_view json, size_t &count)
 {
+    od::document document;
     od::array array;
-    if (m_parser.iterate(json).get(m_part) || m_part.get_array().get(array) || array.count_elements().get(count))
-        return false;
-    m_part.rewind();
-    return true;
+    return !m_parser.iterate(json).get(document) && !document.get_array().get(array)
+        && !array.count_elements().get(count);
 }
 
-bool Decoder::decodeTracks(Track *tracks, size_t count, PendingTexts &pending)
+bool Decoder::decodeTracks(simdjson::padded_string_view json, Track *tracks, size_t count, PendingTexts &pending)
 {
     m_pending = &pending;
+    od::document document;
     od::array array;
-    if (m_part.get_array().get(array))
+    if (m_parser.iterate(json).get(document) || document.get_array().get(array))
         return false;
     size_t read = 0;
     for (auto element : array) {
@@ -764,20 +841,22 @@ bool Decoder::decodeTracks(Track *tracks, size_t count, PendingTexts &pending)
             return false;
     }
     const char *location = nullptr;
-    return read == count && m_part.current_location().get(location) == simdjson::OUT_OF_BOUNDS;
+    return read == count && document.current_location().get(location) == simdjson::OUT_OF_BOUNDS;
 }
 
 // Large copies: the tracks list is cut at commas between two of its objects
-// into parts decoded on a few threads, while another thread decodes the rest
-// of the document with an empty list in its place. Nothing is read serially
-// but the cut points. A part that decodes as a list of records starts and ends
-// outside any text, so the comma after it separates two elements of the
-// tracks list itself, and the next part starts outside any text too: when
-// every part and the rest decode, the records are those of the whole
-// document. Any failure gives up, and the caller decodes in one pass, which
-// names the first bad element in file order with the usual message.
+// into chunks, read by a few threads a chunk at a time, while another thread
+// decodes the rest of the document with an empty list in its place. A parser's
+// index of a text takes four bytes for each of its tokens, so small chunks keep
+// the decode's memory near that of the bytes and the records. Nothing is read
+// serially but the cut points. A chunk that decodes as a list of records
+// starts and ends outside any text, so the comma after it separates two
+// elements of the tracks list itself, and the next chunk starts outside any
+// text too: when every chunk and the rest decode, the records are those of the
+// whole document. Any failure gives up, and the caller decodes in one pass,
+// which names the first bad element in file order with the usual message.
 constexpr qsizetype partsFromBytes = 2 * 1024 * 1024;
-constexpr size_t minBytesPerPart = 512 * 1024;
+constexpr size_t bytesPerChunk = 512 * 1024;
 constexpr int maxThreads = 8;
 
 // Runs fn(0..count) at once; a thread that cannot be started runs on the caller's.
@@ -823,9 +902,10 @@ size_t commaBetweenObjects(std::string_view doc, size_t from, size_t end)
     return std::string_view::npos;
 }
 
-// With `writable`, the bytes are json's own to change: each part is read in
+// With `writable`, the bytes are json's own to change: each chunk is read in
 // place, between brackets written over the comma and the white space that
-// follow the part before it.
+// follow the chunk before it. Otherwise the chunks are copied, bracketed, into
+// one buffer.
 std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, char *writable)
 {
     const std::string_view doc(json.constData(), size_t(json.size()));
@@ -840,33 +920,41 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
     if (end == std::string_view::npos || end < first)
         return std::nullopt;
 
-    // Equal shares of the list's bytes, each ending before a comma between two objects.
-    const int wanted = int(std::clamp<size_t>((end - first) / minBytesPerPart, 1, size_t(threadCount)));
-    std::vector<std::pair<size_t, size_t>> ranges;  // begin, end of each part's elements
+    // Chunks of about equal size, each ending before a comma between two objects.
+    struct Chunk {
+        Chunk(size_t from, size_t to) : from(from), to(to) {}
+        size_t from, to;  // the elements, in doc
+        simdjson::padded_string_view view;  // the elements as a list of their own
+        size_t count = 0;
+        qsizetype offset = 0;  // of its first record in the list
+    };
+    std::vector<Chunk> chunks;
+    const size_t wantedChunks = std::max<size_t>(1, (end - first) / bytesPerChunk);
     size_t begin = first;
-    for (int p = 1; p < wanted; ++p) {
-        const size_t target = std::max(begin, first + (end - first) * size_t(p) / size_t(wanted));
+    for (size_t c = 1; c < wantedChunks; ++c) {
+        const size_t target = std::max(begin, first + (end - first) * c / wantedChunks);
         const size_t comma = commaBetweenObjects(doc, target, end);
         if (comma == std::string_view::npos)
             break;
-        ranges.emplace_back(begin, comma);
+        chunks.emplace_back(begin, comma);
         begin = comma + 1;
     }
     // Reading in place needs white space after each comma to hold a bracket.
     const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
     const bool inPlace = writable && json.capacity() - json.size() >= qsizetype(simdjson::SIMDJSON_PADDING)
-        && std::all_of(ranges.begin() + 1, ranges.end(), [&](const auto &range) { return isSpace(doc[range.first]); });
-    ranges.emplace_back(begin, end);
-    const int parts = int(ranges.size());
+        && std::all_of(chunks.begin() + (chunks.empty() ? 0 : 1), chunks.end(),
+                       [&](const Chunk &chunk) { return isSpace(doc[chunk.from]); });
+    chunks.emplace_back(begin, end);
+    const int parts = int(std::min(size_t(threadCount), chunks.size()));
 
-    // The rest of the document with an empty tracks list, decoded beside the parts.
+    // The rest of the document with an empty tracks list, decoded beside the chunks.
     QByteArray rest;
     rest.reserve(qsizetype(first + (doc.size() - end) + simdjson::SIMDJSON_PADDING));
     rest.append(json.constData(), qsizetype(first));
     rest.append(json.constData() + end, qsizetype(doc.size() - end));
     auto main = std::make_unique<Decoder>();
     main->tracksTakenOutAt(first - 1);
-    // The bytes go back as they were unless the parts decode: the one-pass
+    // The bytes go back as they were unless the chunks decode: the one-pass
     // way then reads them.
     struct Restore {
         char *bytes = nullptr;
@@ -881,56 +969,68 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
             }
         }
     } restore;
+    simdjson::padded_string copy;
     if (inPlace) {
         restore.bytes = writable;
-        for (size_t p = 1; p < ranges.size(); ++p) {
-            restore.spaces.emplace_back(ranges[p].first, writable[ranges[p].first]);
-            writable[ranges[p].first - 1] = ']';
-            writable[ranges[p].first] = '[';
-            ++ranges[p].first;
+        for (size_t c = 1; c < chunks.size(); ++c) {
+            restore.spaces.emplace_back(chunks[c].from, writable[chunks[c].from]);
+            writable[chunks[c].from - 1] = ']';
+            writable[chunks[c].from] = '[';
+            ++chunks[c].from;
+        }
+        // Each chunk with the brackets around it; what follows is its padding.
+        for (Chunk &chunk : chunks)
+            chunk.view = simdjson::padded_string_view(doc.data() + chunk.from - 1, chunk.to - chunk.from + 2,
+                                                      size_t(json.capacity()) - (chunk.from - 1));
+    } else {
+        size_t total = 0;
+        for (const Chunk &chunk : chunks)
+            total += chunk.to - chunk.from + 2;
+        copy = simdjson::padded_string(total);
+        if (!copy.data())
+            return std::nullopt;
+        char *const bytes = copy.data();
+        size_t at = 0;
+        for (Chunk &chunk : chunks) {
+            const size_t size = chunk.to - chunk.from;
+            bytes[at] = '[';
+            std::memcpy(bytes + at + 1, doc.data() + chunk.from, size);
+            bytes[at + size + 1] = ']';
+            chunk.view = simdjson::padded_string_view(bytes + at, size + 2, total + simdjson::SIMDJSON_PADDING - at);
+            at += size + 2;
         }
     }
     std::optional<Decoded<Snapshot>> decoded;
 
+    // Each part reads a run of neighbouring chunks.
     struct Part {
         std::unique_ptr<Decoder> decoder = std::make_unique<Decoder>();
         PendingTexts pending;
-        simdjson::padded_string bytes;  // the part's own copy, when not read in place
-        size_t count = 0;
-        bool ok = false;
+        size_t firstChunk = 0, endChunk = 0;
+        bool ok = true;
         explicit Part(size_t shards) : pending(shards) {}
     };
     std::vector<std::unique_ptr<Part>> work;
-    for (int p = 0; p < parts; ++p)
+    for (int p = 0; p < parts; ++p) {
         work.push_back(std::make_unique<Part>(size_t(parts)));
-    // First each part counts its tracks, so that all are then decoded straight
-    // into their place in the one list: no second array of every record.
+        work.back()->firstChunk = chunks.size() * size_t(p) / size_t(parts);
+        work.back()->endChunk = chunks.size() * size_t(p + 1) / size_t(parts);
+    }
+    // First the tracks of each chunk are counted, so that all are then decoded
+    // straight into their place in the one list: no second array of every record.
     onThreads(parts, [&](int p) {
         Part &part = *work[size_t(p)];
-        // The elements of one part, as a list of its own.
-        const auto [from, to] = ranges[size_t(p)];
-        const size_t size = to - from;
-        if (inPlace) {
-            const size_t room = size_t(json.capacity()) - (from - 1);
-            part.ok = part.decoder->openTrackPart(
-                simdjson::padded_string_view(doc.data() + from - 1, size + 2, room), part.count);
-            return;
-        }
-        part.bytes = simdjson::padded_string(size + 2);
-        if (!part.bytes.data())
-            return;
-        part.bytes.data()[0] = '[';
-        std::memcpy(part.bytes.data() + 1, doc.data() + from, size);
-        part.bytes.data()[size + 1] = ']';
-        part.ok = part.decoder->openTrackPart(part.bytes, part.count);
+        for (size_t c = part.firstChunk; part.ok && c < part.endChunk; ++c)
+            part.ok = part.decoder->countTracks(chunks[c].view, chunks[c].count);
     });
     qsizetype total = 0;
-    std::vector<qsizetype> offsets;
     for (const auto &part : work) {
         if (!part->ok)
             return std::nullopt;
-        offsets.push_back(total);
-        total += qsizetype(part->count);
+    }
+    for (Chunk &chunk : chunks) {
+        chunk.offset = total;
+        total += qsizetype(chunk.count);
     }
     QArrayDataPointer<Track> tracks(QTypedArrayData<Track>::allocate(total));
     if (total > 0 && !tracks.data())
@@ -941,12 +1041,15 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
             decoded = main->run(rest);
             return;
         }
-        // Every record is made before any is read, so the list can always be released whole.
         Part &part = *work[size_t(p)];
-        Track *const first = records + offsets[size_t(p)];
-        for (size_t i = 0; i < part.count; ++i)
-            new (first + i) Track();
-        part.ok = part.decoder->decodeTracks(first, part.count, part.pending);
+        // Every record is made before any is read, so the list can always be released whole.
+        for (size_t c = part.firstChunk; c < part.endChunk; ++c) {
+            for (size_t i = 0; i < chunks[c].count; ++i)
+                new (records + chunks[c].offset + qsizetype(i)) Track();
+        }
+        for (size_t c = part.firstChunk; part.ok && c < part.endChunk; ++c)
+            part.ok = part.decoder->decodeTracks(chunks[c].view, records + chunks[c].offset, chunks[c].count,
+                                                 part.pending);
     });
     tracks.size = total;
     if (!decoded || !*decoded)
@@ -974,23 +1077,24 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
     });
 
     // Then each part fills in its records and gives them their stored form;
-    // the parsers' buffers are no longer needed and go meanwhile.
+    // the parsers' buffers and the copy are no longer needed and go meanwhile.
     onThreads(parts + 1, [&](int p) {
         if (p == parts) {
             main.reset();
+            copy = simdjson::padded_string();
             return;
         }
         Part &part = *work[size_t(p)];
         part.decoder.reset();
-        part.bytes = simdjson::padded_string();
         for (size_t shard = 0; shard < tables.size(); ++shard) {
             for (const PendingText &pending : part.pending.byShard[shard])
                 *pending.dest = tables[shard].at(pending.entry);
             std::vector<PendingText>().swap(part.pending.byShard[shard]);
         }
-        Track *const first = records + offsets[size_t(p)];
-        for (size_t i = 0; i < part.count; ++i)
-            first[i].normalize();
+        for (size_t c = part.firstChunk; c < part.endChunk; ++c) {
+            for (size_t i = 0; i < chunks[c].count; ++i)
+                records[chunks[c].offset + qsizetype(i)].normalize();
+        }
     });
     snapshot.tracks = QList<Track>(std::move(tracks));
     restore.bytes = nullptr;  // released by the caller unread

@@ -4,6 +4,9 @@
 
 #include <QJsonDocument>
 #include <QTest>
+#include <QThread>
+
+#include <sched.h>
 
 namespace {
 
@@ -64,6 +67,36 @@ QByteArray ownBytes(const QByteArray &json)
     return bytes;
 }
 
+// Keeps this process on two of its cores while it lives, so that the decoder
+// starts two threads and each reads several chunks of the list.
+class TwoCores {
+public:
+    TwoCores()
+    {
+        if (sched_getaffinity(0, sizeof(m_saved), &m_saved) != 0 || CPU_COUNT(&m_saved) < 2)
+            return;
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu = 0, picked = 0; cpu < CPU_SETSIZE && picked < 2; ++cpu) {
+            if (CPU_ISSET(cpu, &m_saved)) {
+                CPU_SET(cpu, &two);
+                ++picked;
+            }
+        }
+        m_pinned = sched_setaffinity(0, sizeof(two), &two) == 0;
+    }
+    ~TwoCores()
+    {
+        if (m_pinned)
+            sched_setaffinity(0, sizeof(m_saved), &m_saved);
+    }
+    bool pinned() const { return m_pinned; }
+
+private:
+    cpu_set_t m_saved;
+    bool m_pinned = false;
+};
+
 } // namespace
 
 class TestSnapshotDecoder : public QObject {
@@ -73,7 +106,7 @@ private slots:
     void sameRecordsAsQtJson()
     {
         const QByteArray json = largeCopy();
-        QVERIFY(json.size() > 2 * 1024 * 1024);  // large enough to be read in parts  // large enough to be read in parts
+        QVERIFY(json.size() > 2 * 1024 * 1024);  // large enough to be read in parts
         const auto fast = Snapshot::decode(json);
         QVERIFY2(fast, qPrintable(fast ? QString() : fast.error().text()));
         const auto viaQt = Snapshot::fromJson(QJsonDocument::fromJson(json).object());
@@ -92,11 +125,14 @@ private slots:
     void duplicateKeys()
     {
         const QByteArray json = largeCopy(
-            {{3000, J("{'id':'x','genre':'Ambient','genre':'House','tagIDs':['11'],'tagIDs':['10'],'year':1,'year':null}")}});
+            {{3000, J("{'id':'x','genre':'Ambient','genre':'House','tagIDs':['11'],'tagIDs':['10'],'year':1,'year':null,"
+                      "'comment':'c','title':'a','comment':null,'location':'/l','title':'b'}")}});
         const auto fast = Snapshot::decode(json);
         QVERIFY(fast);
         QVERIFY(*fast == *Snapshot::fromJson(QJsonDocument::fromJson(json).object()));
         QCOMPARE(fast->tracks.at(3000).genre, QStringLiteral("House"));
+        QCOMPARE(fast->tracks.at(3000).title, QStringLiteral("b"));
+        QVERIFY(!fast->tracks.at(3000).comment);
         QCOMPARE(fast->tracks.at(3000).genre->constData(), fast->tracks.at(0).genre->constData());
     }
 
@@ -112,6 +148,29 @@ private slots:
         QCOMPARE(first.label->constData(), decoded->tracks.at(trackCount - 3).label->constData());
         QCOMPARE(first.cues->at(0).comment->constData(), last.cues->at(0).comment->constData());
         QCOMPARE(last.tagIDs.at(0).constData(), decoded->categories.at(0).tags.at(0).id.constData());
+    }
+
+    // A track's own texts share one block, yet each acts as a string of its
+    // own: ended by a NUL, changed alone, and alive after the copy is gone.
+    void trackTextsActAlone()
+    {
+        auto decoded = std::make_optional(Snapshot::decode(ownBytes(largeCopy())));
+        QVERIFY(decoded->has_value());
+        const Track &track = (**decoded).tracks.at(50);
+        QString title = track.title;
+        QString location = track.location;
+        const QString comment = *track.comment;
+        for (const QString &text : {title, location, comment})
+            QCOMPARE(qsizetype(std::char_traits<char16_t>::length(reinterpret_cast<const char16_t *>(text.utf16()))),
+                     text.size());
+        location.append(u"/more");
+        QCOMPARE(track.location, QStringLiteral("/Music/a b/50.mp3"));
+        QCOMPARE(*track.comment, QStringLiteral("Purchased"));
+        decoded.reset();
+        title.append(u" (Edit)");  // may now change the block in place: nothing else is left in it
+        QCOMPARE(title, QStringLiteral("Träck 50 \"Mix\" 🎵 (Edit)"));
+        QCOMPARE(comment, QStringLiteral("Purchased"));
+        QCOMPARE(location, QStringLiteral("/Music/a b/50.mp3/more"));
     }
 
     // The first bad element in file order is named, wherever the parts begin.
@@ -159,6 +218,29 @@ private slots:
         const auto decoded = Snapshot::decode(ownBytes(json));
         QVERIFY(!decoded);
         QCOMPARE(decoded.error().path, path);
+    }
+
+    // With fewer threads than chunks each thread reads a run of them; records
+    // and the first error are still those of a single pass.
+    void severalChunksPerThread_data() { failures_data(); }
+    void severalChunksPerThread()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, path);
+        const TwoCores twoCores;
+        if (!twoCores.pinned())
+            QSKIP("needs two cores");
+        QCOMPARE(QThread::idealThreadCount(), 2);
+        const QByteArray good = largeCopy();
+        const auto inPlace = Snapshot::decode(ownBytes(good));
+        const auto copied = Snapshot::decode(good);
+        QVERIFY(inPlace && copied);
+        QVERIFY(*inPlace == *Snapshot::fromJson(QJsonDocument::fromJson(good).object()));
+        QVERIFY(*copied == *inPlace);
+        for (const auto &decoded : {Snapshot::decode(json), Snapshot::decode(ownBytes(json))}) {
+            QVERIFY(!decoded);
+            QCOMPARE(decoded.error().path, path);
+        }
     }
 
     void damagedBytes_data()
