@@ -170,7 +170,8 @@ void DeckQueue::startOrders(const QList<Track> &tracks, const QList<QueueSort> &
 void DeckQueue::ordersMade()
 {
     const QList<Track> madeFor = std::exchange(m_ordersFor, {});
-    m_index.adopt(madeFor, m_ordersWatcher->result());
+    // Taken, not copied: the texts alone are several megabytes at 100,000 tracks.
+    m_index.adopt(madeFor, m_ordersWatcher->future().takeResult());
     const Snapshot *snapshot = m_sources.snapshot();
     if (!snapshot)
         return;

@@ -19,7 +19,6 @@ const TagCategoryOverlay::Resolved kNoLibrary;
 struct Moved {
     qsizetype position = 0;
     const Track *track = nullptr;
-    std::optional<QCollatorSortKey> titleKey;
     qsizetype rank = 0;
 };
 
@@ -393,35 +392,32 @@ QStringList QueueIndex::buildQueue(const QueueBuilder::Inputs &inputs, std::opti
     std::vector<Moved> moved;
     for (const auto &[p, track] : passing.edited) {
         if (keyDiffers(*sort, track, m_tracks.at(p))) {
-            moved.push_back({p, &track, std::nullopt, 0});
+            moved.push_back({p, &track, 0});
             passing.bits.set(p, false);
         }
     }
-    const QString *const orderIDs = m_orders.ids(*sort).constData();
     if (moved.empty()) {
-        for (size_t r = 0; r < order.size(); ++r) {
-            if (passing.bits.test(order[r]))
-                ids.append(orderIDs[r]);
+        for (const qint32 p : order) {
+            if (passing.bits.test(p))
+                ids.append(m_orders.idAt(p));
         }
         return ids;
     }
 
-    // Sign of (moved key - stored key at a position) in the order's direction.
+    // Sign of (moved key - other track's key) in the order's direction. The
+    // collator compares as the title order's sort keys did.
     std::optional<QCollator> collator;
-    if (*sort == QueueSort::titleAsc) {
+    if (*sort == QueueSort::titleAsc)
         collator = standardCollator();
-        for (Moved &m : moved)
-            m.titleKey = collator->sortKey(m.track->title);
-    }
     const QueueSort s = *sort;
-    const auto compareKeys = [&](const Moved &m, const Track &other, const QCollatorSortKey *otherTitle) {
+    const auto compareKeys = [&](const Moved &m, const Track &other) {
         switch (s) {
         case QueueSort::dateAddedDesc:
             return -sign(QueueSortKeys::date(*m.track, s).compare(QueueSortKeys::date(other, s)));
         case QueueSort::dateAddedAsc:
             return sign(QueueSortKeys::date(*m.track, s).compare(QueueSortKeys::date(other, s)));
         case QueueSort::titleAsc:
-            return sign(m.titleKey->compare(*otherTitle));
+            return sign(collator->compare(m.track->title, other.title));
         case QueueSort::bpmAsc: {
             const double a = QueueSortKeys::bpm(*m.track);
             const double b = QueueSortKeys::bpm(other);
@@ -434,7 +430,7 @@ QStringList QueueIndex::buildQueue(const QueueBuilder::Inputs &inputs, std::opti
     // with a smaller key, or an equal key and an earlier position.
     for (Moved &m : moved) {
         const auto at = std::partition_point(order.begin(), order.end(), [&](qint32 p) {
-            const int c = compareKeys(m, m_tracks.at(p), s == QueueSort::titleAsc ? &m_orders.titleKey(p) : nullptr);
+            const int c = compareKeys(m, m_tracks.at(p));
             return c > 0 || (c == 0 && p < m.position);
         });
         m.rank = at - order.begin();
@@ -442,7 +438,7 @@ QStringList QueueIndex::buildQueue(const QueueBuilder::Inputs &inputs, std::opti
     std::sort(moved.begin(), moved.end(), [&](const Moved &a, const Moved &b) {
         if (a.rank != b.rank)
             return a.rank < b.rank;
-        const int c = compareKeys(a, *b.track, b.titleKey ? &*b.titleKey : nullptr);
+        const int c = compareKeys(a, *b.track);
         return c < 0 || (c == 0 && a.position < b.position);
     });
 
@@ -451,7 +447,7 @@ QStringList QueueIndex::buildQueue(const QueueBuilder::Inputs &inputs, std::opti
         while (next < moved.size() && moved[next].rank == r)
             ids.append(moved[next++].track->id);
         if (passing.bits.test(order[size_t(r)]))
-            ids.append(orderIDs[r]);
+            ids.append(m_orders.idAt(order[size_t(r)]));
     }
     for (; next < moved.size(); ++next)
         ids.append(moved[next].track->id);

@@ -2,6 +2,8 @@
 
 #include "StandardCollator.h"
 
+#include <QCollatorSortKey>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -26,38 +28,6 @@ std::vector<qint32> positionsByKey(const QList<Track> &tracks, Key key, Less les
     for (const auto &entry : keyed)
         order.push_back(entry.second);
     return order;
-}
-
-// Each track's id, NUL-terminated as every QString's data is, back to back in
-// one block; the ids of each order are slices of it. A slice is an ordinary
-// QString: it detaches before any change while the block is shared.
-std::vector<QStringList> sharedIDs(const QList<Track> &tracks, const std::vector<const std::vector<qint32> *> &orders)
-{
-    qsizetype total = 0;
-    for (const Track &track : tracks)
-        total += track.id.size() + 1;
-    QString block(total, Qt::Uninitialized);
-    char16_t *const base = reinterpret_cast<char16_t *>(block.data());
-    std::vector<qsizetype> starts;
-    starts.reserve(size_t(tracks.size()));
-    char16_t *to = base;
-    for (const Track &track : tracks) {
-        starts.push_back(to - base);
-        to = std::copy_n(reinterpret_cast<const char16_t *>(track.id.constData()), track.id.size(), to);
-        *to++ = u'\0';
-    }
-    std::vector<QStringList> lists;
-    for (const std::vector<qint32> *order : orders) {
-        QStringList &ids = lists.emplace_back();
-        ids.reserve(qsizetype(order->size()));
-        for (const qint32 p : *order) {
-            QString::DataPointer slice = std::as_const(block).data_ptr();  // one more reference to the block
-            slice.setBegin(base + starts[size_t(p)]);
-            slice.size = tracks[p].id.size();
-            ids.append(QString(std::move(slice)));
-        }
-    }
-    return lists;
 }
 
 } // namespace
@@ -92,13 +62,14 @@ QueueOrders QueueOrders::make(const QList<Track> &tracks, const QList<QueueSort>
             break;
         }
         case QueueSort::titleAsc: {
+            // The keys go once sorted: about 120 bytes a track, and a few
+            // moved tracks are placed by comparing their titles instead.
             const QCollator collator = standardCollator();
             orders.m_titleLocale = collator.locale();
-            orders.m_titleKeys.clear();
-            orders.m_titleKeys.reserve(size_t(tracks.size()));
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(size_t(tracks.size()));
             for (const Track &track : tracks)
-                orders.m_titleKeys.push_back(collator.sortKey(track.title));
-            const auto &keys = orders.m_titleKeys;
+                keys.push_back(collator.sortKey(track.title));
             slot = positionsByKey(
                 tracks, [&](qsizetype i) { return &keys[size_t(i)]; },
                 [](const QCollatorSortKey *a, const QCollatorSortKey *b) { return a->compare(*b) < 0; });
@@ -110,18 +81,33 @@ QueueOrders QueueOrders::make(const QList<Track> &tracks, const QList<QueueSort>
             break;
         }
     }
-    std::vector<QueueSort> made;
-    std::vector<const std::vector<qint32> *> madeOrders;
-    for (const QueueSort sort : allQueueSorts) {
-        if (orders.m_orders[size_t(sort)]) {
-            made.push_back(sort);
-            madeOrders.push_back(&*orders.m_orders[size_t(sort)]);
-        }
+    if (sorts.isEmpty())
+        return orders;
+    qsizetype total = 0;
+    for (const Track &track : tracks)
+        total += track.id.size() + 1;
+    orders.m_idBlock = QString(total, Qt::Uninitialized);
+    char16_t *const base = reinterpret_cast<char16_t *>(orders.m_idBlock.data());
+    orders.m_idStarts.reserve(size_t(tracks.size()) + 1);
+    char16_t *to = base;
+    for (const Track &track : tracks) {
+        orders.m_idStarts.push_back(qint32(to - base));
+        to = std::copy_n(reinterpret_cast<const char16_t *>(track.id.constData()), track.id.size(), to);
+        *to++ = u'\0';
     }
-    std::vector<QStringList> ids = sharedIDs(tracks, madeOrders);
-    for (size_t i = 0; i < made.size(); ++i)
-        orders.m_ids[size_t(made[i])] = std::move(ids[i]);
+    orders.m_idStarts.push_back(qint32(to - base));
     return orders;
+}
+
+QString QueueOrders::idAt(qsizetype position) const
+{
+    // An ordinary QString over its part of the block: it detaches before any
+    // change while the block is shared.
+    const qint32 start = m_idStarts[size_t(position)];
+    QString::DataPointer slice = m_idBlock.data_ptr();  // one more reference to the block
+    slice.setBegin(const_cast<char16_t *>(reinterpret_cast<const char16_t *>(m_idBlock.constData())) + start);
+    slice.size = m_idStarts[size_t(position) + 1] - start - 1;
+    return QString(std::move(slice));
 }
 
 bool QueueOrders::has(QueueSort sort) const
@@ -135,15 +121,16 @@ void QueueOrders::adopt(QueueOrders &&other)
 {
     if (other.m_trackCount != m_trackCount)
         return;
+    if (m_idStarts.empty()) {
+        m_idBlock = std::move(other.m_idBlock);
+        m_idStarts = std::move(other.m_idStarts);
+    }
     for (const QueueSort sort : allQueueSorts) {
         const size_t i = size_t(sort);
         if (other.m_orders[i] && !has(sort)) {
             m_orders[i] = std::move(other.m_orders[i]);
-            m_ids[i] = std::move(other.m_ids[i]);
-            if (sort == QueueSort::titleAsc) {
-                m_titleKeys = std::move(other.m_titleKeys);
+            if (sort == QueueSort::titleAsc)
                 m_titleLocale = other.m_titleLocale;
-            }
         }
     }
 }

@@ -3,9 +3,8 @@
 #include "QueueSort.h"
 #include "Track.h"
 
-#include <QCollatorSortKey>
 #include <QList>
-#include <QStringList>
+#include <QString>
 #include <QLocale>
 #include <array>
 #include <optional>
@@ -26,19 +25,21 @@ public:
     [[nodiscard]] bool has(QueueSort sort) const;
     // Positions in queue order; has(sort) must hold.
     [[nodiscard]] const std::vector<qint32> &order(QueueSort sort) const { return *m_orders[size_t(sort)]; }
-    // The ids of order(sort), in that order. They share one block, so a queue
-    // copied from them touches one reference count instead of one per track.
-    [[nodiscard]] const QStringList &ids(QueueSort sort) const { return m_ids[size_t(sort)]; }
-    // The title order's collation key of the track at a position.
-    [[nodiscard]] const QCollatorSortKey &titleKey(qsizetype position) const { return m_titleKeys[size_t(position)]; }
+    // The id of the track at a position, once any order is made. The ids share
+    // one block, so a queue made of them touches one reference count instead
+    // of one per track.
+    [[nodiscard]] QString idAt(qsizetype position) const;
     // Takes the orders `other` has and this lacks; both must cover the same tracks.
     void adopt(QueueOrders &&other);
 
 private:
     qsizetype m_trackCount = 0;
     std::array<std::optional<std::vector<qint32>>, allQueueSorts.size()> m_orders;
-    std::array<QStringList, allQueueSorts.size()> m_ids;
-    std::vector<QCollatorSortKey> m_titleKeys;
+    // Each track's id, NUL-terminated as every QString's data is, back to back
+    // in one block, and where each starts (one more at the end): one block for
+    // all orders instead of a list of ids for each.
+    QString m_idBlock;
+    std::vector<qint32> m_idStarts;
     QLocale m_titleLocale;
 };
 

@@ -215,35 +215,40 @@ HealthReport report(const QList<Track> &tracks, const QList<TagCategory> &catego
             tagIndex.insert(tag.id, i);
     }
 
-    // 3. One pass over the tracks.
+    // 3. One pass over the tracks. The pass notes positions, four bytes a
+    // track where a list of IDs takes 24 and grows by copying: the lists are
+    // made once at their size after the pass.
+    using Positions = std::vector<qint32>;
     qint64 scored = 0;
     qint64 local = 0;
-    std::array<QList<QString>, kFieldCount> fieldLists;
-    QList<QList<QString>> categoryLists(scoring.size());
-    QList<QString> artistInTitle;
-    QList<QString> untagged;
-    QList<QString> noTagsDefined;
+    std::array<Positions, kFieldCount> fieldLists;
+    std::vector<Positions> categoryLists(std::size_t(scoring.size()));
+    Positions artistInTitle;
+    Positions untagged;
+    Positions noTagsDefined;
     GenreTable genres;
     DuplicateCandidates candidates;
     std::vector<char> hasTagOf(std::size_t(scoring.size()));
     const QList<MissingField> &fields = allMissingFields();
 
-    for (const Track &track : tracks) {
+    for (qsizetype position = 0; position < tracks.size(); ++position) {
+        const Track &track = tracks[position];
+        const auto p = qint32(position);
         if (isExcluded(track, options))
             continue;
         ++scored;
         if (!track.isStreaming())
             ++local;
         if (options.includeMyTags && scoring.isEmpty())
-            noTagsDefined.append(track.id);
+            noTagsDefined.push_back(p);
         for (const MissingField field : fields) {
             if (isMissing(field, track, members))
-                fieldLists[std::size_t(field)].append(track.id);
+                fieldLists[std::size_t(field)].push_back(p);
         }
         if (track.hasArtistInTitle())
-            artistInTitle.append(track.id);
+            artistInTitle.push_back(p);
         if (track.tagIDs.isEmpty())
-            untagged.append(track.id);
+            untagged.push_back(p);
         std::fill(hasTagOf.begin(), hasTagOf.end(), 0);
         for (const QString &tagID : track.tagIDs) {
             const auto it = tagIndex.constFind(tagID);
@@ -252,7 +257,7 @@ HealthReport report(const QList<Track> &tracks, const QList<TagCategory> &catego
         }
         for (qsizetype i = 0; i < scoring.size(); ++i) {
             if (!hasTagOf[std::size_t(i)])
-                categoryLists[i].append(track.id);
+                categoryLists[std::size_t(i)].push_back(p);
         }
         if (hasText(track.genre))
             genres[*track.genre].append(track.id);
@@ -266,7 +271,16 @@ HealthReport report(const QList<Track> &tracks, const QList<TagCategory> &catego
     // 5. Groups and coverage.
     HealthReport report;
     report.duplicateGroups = duplicateGroups(options.durationTolerance, candidates);
+    candidates = {};
     GenreVariants variants = genreVariantGroups(genres);
+    genres = {};
+    const auto ids = [&tracks](const Positions &positions) {
+        QList<QString> list;
+        list.reserve(qsizetype(positions.size()));
+        for (const qint32 p : positions)
+            list.append(tracks[p].id);
+        return list;
+    };
     report.genreVariantGroups = variants.groups;
     report.energyCoverage = coverage(scored, fieldLists[std::size_t(MissingField::energy)].size());
     report.energyScored = report.energyCoverage >= options.energyThreshold;
@@ -282,10 +296,10 @@ HealthReport report(const QList<Track> &tracks, const QList<TagCategory> &catego
         else if (field == MissingField::color)
             counted = report.colorScored;
         const FieldCheck &fc = kFieldChecks[std::size_t(field)];
-        checks.append({HealthMetric::missing(field), fc.pillar, fc.weight, fieldLists[std::size_t(field)],
+        checks.append({HealthMetric::missing(field), fc.pillar, fc.weight, ids(fieldLists[std::size_t(field)]),
                        field == MissingField::file ? local : scored, counted, fieldAction(field)});
     }
-    checks.append({HealthMetric::artistInTitle(), HealthPillar::foundation, kArtistInTitleWeight, artistInTitle, scored,
+    checks.append({HealthMetric::artistInTitle(), HealthPillar::foundation, kArtistInTitleWeight, ids(artistInTitle), scored,
                    true, HealthAction::deckFilter(FilterCriterion::artistInTitle())});
     QList<QString> duplicateIDs;
     for (const QList<QString> &group : report.duplicateGroups)
@@ -296,14 +310,14 @@ HealthReport report(const QList<Track> &tracks, const QList<TagCategory> &catego
                    variants.affectedTrackIDs, scored, true, HealthAction::hint(HealthHint::unifyGenres)});
     if (options.includeMyTags) {
         if (scoring.isEmpty()) {
-            checks.append({HealthMetric::noTagsDefined(), HealthPillar::organization, kMyTagsWeight, noTagsDefined,
+            checks.append({HealthMetric::noTagsDefined(), HealthPillar::organization, kMyTagsWeight, ids(noTagsDefined),
                            scored, true, HealthAction::openTagManager()});
         } else {
             const double each = kMyTagsWeight / double(scoring.size());
             for (qsizetype i = 0; i < scoring.size(); ++i) {
                 const TagCategory &category = scoring[i];
                 checks.append({HealthMetric::missingTag(category.id, category.name), HealthPillar::organization, each,
-                               categoryLists[i], scored, true,
+                               ids(categoryLists[std::size_t(i)]), scored, true,
                                HealthAction::deckFilter(FilterCriterion::missingTagIn(category.id, category.name))});
             }
         }
@@ -351,8 +365,8 @@ HealthReport report(const QList<Track> &tracks, const QList<TagCategory> &catego
     report.level = healthLevel(report.score);
 
     // 11. Recommendations; 12. the rest.
-    report.topRecommendations = topRecommendations(report.findings, untagged, scored);
-    report.untaggedCount = untagged.size();
+    report.topRecommendations = topRecommendations(report.findings, ids(untagged), scored);
+    report.untaggedCount = qint64(untagged.size());
     report.myTagsIncluded = options.includeMyTags;
     return report;
 }

@@ -306,7 +306,7 @@ private slots:
         QVERIFY(other.hasOrder(QueueSort::bpmAsc));
     }
 
-    // The ids of an order share one block; each still behaves as a string of
+    // The ids of the orders share one block; each still behaves as a string of
     // its own: right text, terminated, outliving the orders, and a change to
     // one touches no other.
     void orderIDsAreOrdinaryStrings()
@@ -315,9 +315,15 @@ private slots:
         QStringList ids;
         {
             const QueueOrders orders = QueueOrders::make(tracks, {QueueSort::titleAsc, QueueSort::bpmAsc});
-            QCOMPARE(orders.ids(QueueSort::titleAsc), (QStringList{QString::fromUtf8("\u00fcn\u0131"), "id-b", ""}));
-            QCOMPARE(orders.ids(QueueSort::bpmAsc), (QStringList{"id-b", "", QString::fromUtf8("\u00fcn\u0131")}));
-            ids = orders.ids(QueueSort::titleAsc);
+            const auto idsOf = [&](QueueSort sort) {
+                QStringList list;
+                for (const qint32 p : orders.order(sort))
+                    list.append(orders.idAt(p));
+                return list;
+            };
+            QCOMPARE(idsOf(QueueSort::titleAsc), (QStringList{QString::fromUtf8("\u00fcn\u0131"), "id-b", ""}));
+            QCOMPARE(idsOf(QueueSort::bpmAsc), (QStringList{"id-b", "", QString::fromUtf8("\u00fcn\u0131")}));
+            ids = idsOf(QueueSort::titleAsc);
         }
         tracks.clear();
         for (const QString &id : std::as_const(ids))
