@@ -17,8 +17,10 @@
 #include <cmath>
 #include <limits>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -197,7 +199,10 @@ public:
     bool countTracks(simdjson::padded_string_view json, size_t &count);
     // Decodes a list of exactly count tracks into tracks[0..count), leaving
     // their shared texts pending and the records not yet normalized.
-    bool decodeTracks(simdjson::padded_string_view json, Track *tracks, size_t count, PendingTexts &pending);
+    // `stable` holds json's bytes at the same offsets until the pending texts
+    // are looked up (json itself, or the caller's bytes json was copied from).
+    bool decodeTracks(simdjson::padded_string_view json, const char *stable, Track *tracks, size_t count,
+                      PendingTexts &pending);
 
 private:
     // Each reader returns false after setting m_error; callers prefix the path.
@@ -229,6 +234,13 @@ private:
             out = m_interner.get(text);
             return;
         }
+        // A text read where it stands points into the stable bytes; one
+        // unescaped into the parser's buffer is gone once the parser reads its
+        // next chunk, so it is kept until the texts are looked up.
+        if (text.data() >= m_input.data() && text.data() < m_input.data() + m_input.size())
+            text = std::string_view(text.data() + m_inputToStable, text.size());
+        else
+            text = m_unescaped.emplace_back(text);
         const quint64 hash = Interner::hashOf(text);
         out = QString();
         m_pending->byShard[PendingTexts::shardOf(hash, m_pending->byShard.size())].push_back(
@@ -552,6 +564,9 @@ private:
     Interner m_interner;
     DecodeError m_error;
     PendingTexts *m_pending = nullptr;
+    std::string_view m_input;  // the list of tracks being read
+    std::ptrdiff_t m_inputToStable = 0;  // from a byte of m_input to the same byte in bytes that stay
+    std::deque<std::string> m_unescaped;  // pending texts with escapes; a deque never moves its elements
     // The own texts of the track being read, packed once it is read whole.
     struct TrackText {
         QString *dest;
@@ -827,9 +842,12 @@ bool Decoder::countTracks(simdjson::padded_string_view json, size_t &count)
         && !array.count_elements().get(count);
 }
 
-bool Decoder::decodeTracks(simdjson::padded_string_view json, Track *tracks, size_t count, PendingTexts &pending)
+bool Decoder::decodeTracks(simdjson::padded_string_view json, const char *stable, Track *tracks, size_t count,
+                           PendingTexts &pending)
 {
     m_pending = &pending;
+    m_input = std::string_view(json.data(), json.size());
+    m_inputToStable = stable - json.data();
     od::document document;
     od::array array;
     if (m_parser.iterate(json).get(document) || document.get_array().get(array))
@@ -904,8 +922,9 @@ size_t commaBetweenObjects(std::string_view doc, size_t from, size_t end)
 
 // With `writable`, the bytes are json's own to change: each chunk is read in
 // place, between brackets written over the comma and the white space that
-// follow the chunk before it. Otherwise the chunks are copied, bracketed, into
-// one buffer.
+// follow the chunk before it. Otherwise each thread copies the chunk it reads,
+// bracketed, into a buffer of its own; the texts it leaves pending point into
+// json's bytes, which stay.
 std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, char *writable)
 {
     const std::string_view doc(json.constData(), size_t(json.size()));
@@ -924,7 +943,7 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
     struct Chunk {
         Chunk(size_t from, size_t to) : from(from), to(to) {}
         size_t from, to;  // the elements, in doc
-        simdjson::padded_string_view view;  // the elements as a list of their own
+        simdjson::padded_string_view view;  // in place: the elements as a list of their own
         size_t count = 0;
         qsizetype offset = 0;  // of its first record in the list
     };
@@ -969,7 +988,6 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
             }
         }
     } restore;
-    simdjson::padded_string copy;
     if (inPlace) {
         restore.bytes = writable;
         for (size_t c = 1; c < chunks.size(); ++c) {
@@ -982,23 +1000,6 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
         for (Chunk &chunk : chunks)
             chunk.view = simdjson::padded_string_view(doc.data() + chunk.from - 1, chunk.to - chunk.from + 2,
                                                       size_t(json.capacity()) - (chunk.from - 1));
-    } else {
-        size_t total = 0;
-        for (const Chunk &chunk : chunks)
-            total += chunk.to - chunk.from + 2;
-        copy = simdjson::padded_string(total);
-        if (!copy.data())
-            return std::nullopt;
-        char *const bytes = copy.data();
-        size_t at = 0;
-        for (Chunk &chunk : chunks) {
-            const size_t size = chunk.to - chunk.from;
-            bytes[at] = '[';
-            std::memcpy(bytes + at + 1, doc.data() + chunk.from, size);
-            bytes[at + size + 1] = ']';
-            chunk.view = simdjson::padded_string_view(bytes + at, size + 2, total + simdjson::SIMDJSON_PADDING - at);
-            at += size + 2;
-        }
     }
     std::optional<Decoded<Snapshot>> decoded;
 
@@ -1007,8 +1008,25 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
         std::unique_ptr<Decoder> decoder = std::make_unique<Decoder>();
         PendingTexts pending;
         size_t firstChunk = 0, endChunk = 0;
+        simdjson::padded_string buffer;  // a chunk's copy, when not read in place
         bool ok = true;
         explicit Part(size_t shards) : pending(shards) {}
+    };
+    // A chunk as a list of its own: in place, or copied into the part's buffer.
+    const auto viewOf = [&](const Chunk &chunk, Part &part) -> std::optional<simdjson::padded_string_view> {
+        if (inPlace)
+            return chunk.view;
+        const size_t size = chunk.to - chunk.from;
+        if (part.buffer.size() < size + 2) {
+            part.buffer = simdjson::padded_string(size + 2);
+            if (!part.buffer.data())
+                return std::nullopt;
+        }
+        char *const bytes = part.buffer.data();
+        bytes[0] = '[';
+        std::memcpy(bytes + 1, doc.data() + chunk.from, size);
+        bytes[size + 1] = ']';
+        return simdjson::padded_string_view(bytes, size + 2, part.buffer.size() + simdjson::SIMDJSON_PADDING);
     };
     std::vector<std::unique_ptr<Part>> work;
     for (int p = 0; p < parts; ++p) {
@@ -1020,8 +1038,10 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
     // straight into their place in the one list: no second array of every record.
     onThreads(parts, [&](int p) {
         Part &part = *work[size_t(p)];
-        for (size_t c = part.firstChunk; part.ok && c < part.endChunk; ++c)
-            part.ok = part.decoder->countTracks(chunks[c].view, chunks[c].count);
+        for (size_t c = part.firstChunk; part.ok && c < part.endChunk; ++c) {
+            const auto view = viewOf(chunks[c], part);
+            part.ok = view && part.decoder->countTracks(*view, chunks[c].count);
+        }
     });
     qsizetype total = 0;
     for (const auto &part : work) {
@@ -1047,9 +1067,12 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
             for (size_t i = 0; i < chunks[c].count; ++i)
                 new (records + chunks[c].offset + qsizetype(i)) Track();
         }
-        for (size_t c = part.firstChunk; part.ok && c < part.endChunk; ++c)
-            part.ok = part.decoder->decodeTracks(chunks[c].view, records + chunks[c].offset, chunks[c].count,
-                                                 part.pending);
+        for (size_t c = part.firstChunk; part.ok && c < part.endChunk; ++c) {
+            const auto view = viewOf(chunks[c], part);
+            // The bracket before the elements stands for the byte before them in the caller's bytes.
+            part.ok = view && part.decoder->decodeTracks(*view, doc.data() + chunks[c].from - 1,
+                                                         records + chunks[c].offset, chunks[c].count, part.pending);
+        }
     });
     tracks.size = total;
     if (!decoded || !*decoded)
@@ -1077,15 +1100,15 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
     });
 
     // Then each part fills in its records and gives them their stored form;
-    // the parsers' buffers and the copy are no longer needed and go meanwhile.
+    // the parsers' buffers are no longer needed and go meanwhile.
     onThreads(parts + 1, [&](int p) {
         if (p == parts) {
             main.reset();
-            copy = simdjson::padded_string();
             return;
         }
         Part &part = *work[size_t(p)];
         part.decoder.reset();
+        part.buffer = simdjson::padded_string();
         for (size_t shard = 0; shard < tables.size(); ++shard) {
             for (const PendingText &pending : part.pending.byShard[shard])
                 *pending.dest = tables[shard].at(pending.entry);

@@ -21,10 +21,12 @@ QByteArray J(const char *text)
 QByteArray trackJson(int i)
 {
     const QByteArray n = QByteArray::number(i);
-    static const char *const genres[] = {"House", "Tech House", "Drum & Bass", "Café del Mar"};
+    // Shared texts with escapes too, which the parser unescapes into a buffer of its own.
+    static const char *const genres[] = {"House", "Tech House", "Drum \\u0026 Bass", "Café del Mar",
+                                         "Deep \\\"Dub\\\" Techno, the long name of a genre"};
     QByteArray t = J("{'id':'") + QByteArray::number(100000 + i) + J("','title':'Tr\\u00e4ck ") + n
         + J(" \\\"Mix\\\" \\ud83c\\udfb5','artist':'Artist ") + QByteArray::number(i % 37)
-        + J("','artistID':'") + QByteArray::number(i % 37) + J("','genre':'") + genres[i % 4]
+        + J("','artistID':'") + QByteArray::number(i % 37) + J("','genre':'") + genres[i % 5]
         + J("','album':") + (i % 5 == 0 ? QByteArray("null") : J("'Älbum ") + QByteArray::number(i % 11) + J("'"))
         + J(",'bpm':") + QByteArray::number(120 + i % 10) + ".5"
         + J(",'rating':") + (i % 3 == 0 ? QByteArray("4.0") : QByteArray::number(i % 6))
@@ -142,7 +144,7 @@ private slots:
         const auto decoded = Snapshot::decode(largeCopy());
         QVERIFY(decoded);
         const Track &first = decoded->tracks.first();
-        const Track &last = decoded->tracks.at(trackCount - 1 - (trackCount - 1) % 4);
+        const Track &last = decoded->tracks.at(trackCount - 1 - (trackCount - 1) % 5);
         QCOMPARE(*first.genre, *last.genre);
         QCOMPARE(first.genre->constData(), last.genre->constData());
         QCOMPARE(first.label->constData(), decoded->tracks.at(trackCount - 3).label->constData());
