@@ -1,6 +1,7 @@
 #include "QueueOrders.h"
 
 #include "StandardCollator.h"
+#include "StringSlice.h"
 
 #include <QCollatorSortKey>
 
@@ -101,13 +102,8 @@ QueueOrders QueueOrders::make(const QList<Track> &tracks, const QList<QueueSort>
 
 QString QueueOrders::idAt(qsizetype position) const
 {
-    // An ordinary QString over its part of the block: it detaches before any
-    // change while the block is shared.
     const qint32 start = m_idStarts[size_t(position)];
-    QString::DataPointer slice = m_idBlock.data_ptr();  // one more reference to the block
-    slice.setBegin(const_cast<char16_t *>(reinterpret_cast<const char16_t *>(m_idBlock.constData())) + start);
-    slice.size = m_idStarts[size_t(position) + 1] - start - 1;
-    return QString(std::move(slice));
+    return sliceOf(m_idBlock, m_idBlock.constData() + start, m_idStarts[size_t(position) + 1] - start - 1);
 }
 
 bool QueueOrders::has(QueueSort sort) const

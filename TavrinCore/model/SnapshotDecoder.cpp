@@ -4,6 +4,7 @@
 // and Track::normalize()); this file only reads.
 
 #include "Snapshot.h"
+#include "StringSlice.h"
 
 #include <simdjson.h>
 
@@ -283,8 +284,7 @@ private:
 
     // A track's own texts share one allocation: one header and one heap
     // overhead instead of one for each, about 15 MB less at 100,000 tracks.
-    // Each text is an ordinary QString over its part of the block, ended by a
-    // NUL, and detaches before any change while the block is shared. The ID,
+    // Each text is a slice of the block, ended by a NUL. The ID,
     // kept all over the application, keeps an allocation of its own, so a
     // kept ID never holds the texts of a track that is gone.
     void packTrackTexts()
@@ -298,16 +298,13 @@ private:
         for (const TrackText &text : m_trackTexts)
             total += qsizetype(text.text.size()) + 1;  // UTF-16 takes no more units than UTF-8 bytes
         QString block(total, Qt::Uninitialized);
-        QChar *const base = block.data();
-        QChar *to = base;
+        QChar *to = block.data();
         for (const TrackText &text : m_trackTexts) {
             QChar *const start = to;
             to = appendUtf8(to, text.text);
-            QString::DataPointer part = std::as_const(block).data_ptr();  // one more reference to the block
-            part.setBegin(reinterpret_cast<char16_t *>(start));
-            part.size = to - start;
-            *to++ = QChar(u'\0');
-            *text.dest = QString(std::move(part));
+            *to = QChar(u'\0');
+            *text.dest = sliceOf(block, start, to - start);
+            ++to;
         }
         m_trackTexts.clear();
     }
@@ -943,7 +940,6 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
     struct Chunk {
         Chunk(size_t from, size_t to) : from(from), to(to) {}
         size_t from, to;  // the elements, in doc
-        simdjson::padded_string_view view;  // in place: the elements as a list of their own
         size_t count = 0;
         qsizetype offset = 0;  // of its first record in the list
     };
@@ -996,10 +992,6 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
             writable[chunks[c].from] = '[';
             ++chunks[c].from;
         }
-        // Each chunk with the brackets around it; what follows is its padding.
-        for (Chunk &chunk : chunks)
-            chunk.view = simdjson::padded_string_view(doc.data() + chunk.from - 1, chunk.to - chunk.from + 2,
-                                                      size_t(json.capacity()) - (chunk.from - 1));
     }
     std::optional<Decoded<Snapshot>> decoded;
 
@@ -1012,11 +1004,13 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
         bool ok = true;
         explicit Part(size_t shards) : pending(shards) {}
     };
-    // A chunk as a list of its own: in place, or copied into the part's buffer.
+    // A chunk as a list of its own: in place, between its brackets with what
+    // follows as its padding, or copied into the part's buffer.
     const auto viewOf = [&](const Chunk &chunk, Part &part) -> std::optional<simdjson::padded_string_view> {
-        if (inPlace)
-            return chunk.view;
         const size_t size = chunk.to - chunk.from;
+        if (inPlace)
+            return simdjson::padded_string_view(doc.data() + chunk.from - 1, size + 2,
+                                                size_t(json.capacity()) - (chunk.from - 1));
         if (part.buffer.size() < size + 2) {
             part.buffer = simdjson::padded_string(size + 2);
             if (!part.buffer.data())
