@@ -6,6 +6,7 @@
 #include "FileTagWriter.h"
 #include "JournalReader.h"
 #include "LibraryDatabase.h"
+#include "PendingPlan.h"
 #include "RekordboxSchema.h"
 #include "RowImages.h"
 #include "WriteSession.h"
@@ -123,14 +124,25 @@ struct FileWrite
     QString trackID, path, backupPath, kind, sha256After;
 };
 
-void putBack(const QList<FileWrite>& writes, const QStringList& createdFiles)
+void discardCopies(const QList<FileWrite>& copies)
 {
-    for (const FileWrite& w : writes) {
-        (void)FileTagWriter::replaceWithCopy(w.backupPath, w.path);
+    for (const FileWrite& w : copies)
         QFile::remove(w.backupPath);
+}
+
+// A file not yet written has no "sha256After": an undo puts it back from its
+// copy only when it differs from it.
+QJsonArray fileBackupsOf(const QList<FileWrite>& files)
+{
+    QJsonArray items;
+    for (const FileWrite& w : files) {
+        QJsonObject item{{QStringLiteral("trackID"), w.trackID}, {QStringLiteral("path"), w.path},
+                         {QStringLiteral("backupPath"), w.backupPath}, {QStringLiteral("kind"), w.kind}};
+        if (!w.sha256After.isEmpty())
+            item.insert(QStringLiteral("sha256After"), w.sha256After);
+        items.append(item);
     }
-    for (const QString& f : createdFiles)
-        QFile::remove(f);
+    return items;
 }
 
 Bridge::Result dryRun(const Options& o, const JournalReader::Result& journal)
@@ -183,18 +195,26 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
     if (!session)
         return failed(session.error(), warnings);
     sqlite3* db = session->db();
+    for (const QString& note : PendingPlan::resolveLeftovers(db, o.db, dataFolder))
+        warnings.add(QStringLiteral("other"), note);
     const QDateTime now = QDateTime::currentDateTime();
     auto backup = BackupWriter::write(db, o.db, dataFolder, now);
     if (!backup)
         return failed(WriteSession::cancelled() ? QStringLiteral("Stopped before anything was written.")
                                                 : backup.error(),
                       warnings);
+    PendingPlan::faultPoint("backup");
     const qint64 usnBefore = WriteSession::localUsn(db);
     const QString timestamp = RekordboxSchema::timestamp(now.toUTC());
     ChangeApplier applier(db, o.db, dataFolder, false, usnBefore, timestamp);
-    const auto stop = [&](const QString& error, const QList<FileWrite>& writes = {}) {
+    const QString planFolder = o.undoDir.isEmpty() ? *backup : o.undoDir;
+    QList<FileWrite> copies;
+    const auto stop = [&](const QString& error) {
         session->rollback();
-        putBack(writes, applier.createdFiles());
+        discardCopies(copies);
+        for (const QString& f : applier.createdFiles())
+            QFile::remove(f);
+        QFile::remove(planFolder + u'/' + QLatin1String(PendingPlan::fileName));
         QJsonObject report{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error},
                            {QStringLiteral("backupPath"), *backup}};
         if (!warnings.texts.isEmpty())
@@ -207,16 +227,17 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
         if (auto r = applier.apply(e); !r)
             return stop(r.error());
     }
+    PendingPlan::faultPoint("entries");
 
-    // File tags, each file copied first so the undo can put it back.
-    QList<FileWrite> writes;
+    // Copies of the audio files first; the files themselves are only written
+    // once the commit happened and the plan naming the copies is in place.
     if (o.writeFileTags && !applier.fileTags().isEmpty()) {
-        const QString copies = (o.undoDir.isEmpty() ? *backup : o.undoDir) + QStringLiteral("/files");
-        QDir().mkpath(copies);
+        const QString folder = planFolder + QStringLiteral("/files");
+        QDir().mkpath(folder);
         int n = 0;
         for (auto it = applier.fileTags().begin(); it != applier.fileTags().end(); ++it) {
             if (WriteSession::cancelled())
-                return stop(QStringLiteral("Stopped before the changes were committed."), writes);
+                return stop(QStringLiteral("Stopped before the changes were committed."));
             const FileTagChange& change = it.value();
             struct stat info;
             if (::lstat(QFile::encodeName(change.path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -224,20 +245,15 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
                              QStringLiteral("The tags of \"%1\" weren't written: the file is missing.").arg(change.path));
                 continue;
             }
-            const QString copy = copies + QStringLiteral("/%1-%2").arg(++n).arg(QFileInfo(change.path).fileName());
+            const QString copy = folder + QStringLiteral("/%1-%2").arg(++n).arg(QFileInfo(change.path).fileName());
             QFile::remove(copy);  // a leftover of a run in the same second
             if (auto copied = FileTagWriter::copyNew(change.path, copy); !copied) {
                 warnings.add(QStringLiteral("tags_backup_failed"),
                              QStringLiteral("The tags of \"%1\" weren't written: %2").arg(change.path, copied.error()));
                 continue;
             }
-            if (auto written = FileTagWriter::write(change); !written) {
-                (void)FileTagWriter::replaceWithCopy(copy, change.path);
-                QFile::remove(copy);
-                warnings.add(written.error().code, written.error().message);
-                continue;
-            }
-            writes.append({it.key(), change.path, copy, QStringLiteral("tags"), FileTagWriter::sha256(change.path)});
+            copies.append({it.key(), change.path, copy, QStringLiteral("tags"), {}});
+            PendingPlan::faultPoint("copy", n);
         }
     }
 
@@ -246,67 +262,101 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
     for (const auto& [table, id] : applier.touchedRows()) {
         auto image = RowImages::read(db, table, id);
         if (!image)
-            return stop(image.error(), writes);
+            return stop(image.error());
         finalRows.append(QJsonObject{{QStringLiteral("table"), table}, {QStringLiteral("id"), id},
                                      {QStringLiteral("digest"), RowImages::digest(*image)}});
     }
     const qint64 usnAfter = applier.usn() > usnBefore ? applier.usn() : usnBefore;
     if (applier.usn() > usnBefore) {
         if (auto stored = WriteSession::storeLocalUsn(db, usnAfter, timestamp); !stored)
-            return stop(stored.error(), writes);
+            return stop(stored.error());
     }
+    QJsonObject remap;
+    for (auto it = applier.idRemap().begin(); it != applier.idRemap().end(); ++it)
+        remap.insert(it.key(), it.value());
+
+    // The plan is on disk before the commit, under its pending name: a kill
+    // from here on leaves what the next run needs to finish or put back.
+    QJsonObject plan{
+        {QStringLiteral("planVersion"), 1},
+        {QStringLiteral("createdAt"), JournalEntry::timestamp(now)},
+        {QStringLiteral("dbPath"), o.db},
+        {QStringLiteral("backupPath"), *backup},
+        {QStringLiteral("appliedIDs"), QJsonArray::fromStringList(applier.appliedIDs())},
+        {QStringLiteral("localUsnBefore"), usnBefore},
+        {QStringLiteral("localUsnAfter"), usnAfter},
+        {QStringLiteral("tombstoned"), applier.tombstoned()},
+        {QStringLiteral("fileBackups"), fileBackupsOf(copies)},
+        {QStringLiteral("createdFiles"), QJsonArray::fromStringList(applier.createdFiles())},
+        {QStringLiteral("trashPlan"), applier.trashPlan()},
+        {QStringLiteral("idRemap"), remap},
+        {QStringLiteral("changes"), applier.changes()},
+        {QStringLiteral("finalRows"), finalRows},
+    };
+    if (auto pending = PendingPlan::write(planFolder, plan); !pending)
+        return stop(QStringLiteral("The undo plan couldn't be written, so nothing was applied: %1").arg(pending.error()));
+    PendingPlan::faultPoint("pending");
+    if (WriteSession::cancelled())
+        return stop(QStringLiteral("Stopped before the changes were committed."));
     if (auto committed = session->commit(); !committed)
-        return stop(committed.error(), writes);
+        return stop(committed.error());
+    PendingPlan::faultPoint("commit");
+    std::optional<QString> planPath;
+    if (auto finalised = PendingPlan::finalise(planFolder))
+        planPath = *finalised;
+    else
+        warnings.add(QStringLiteral("undo_unavailable"),
+                     QStringLiteral("The undo plan couldn't be written: %1").arg(finalised.error()));
+    PendingPlan::faultPoint("final");
+
+    // File tags, now that the plan names every copy.
+    QList<FileWrite> writes;
+    int n = 0;
+    int notWritten = 0;
+    for (FileWrite& w : copies) {
+        if (WriteSession::cancelled() || !planPath) {
+            ++notWritten;
+            QFile::remove(w.backupPath);
+            continue;
+        }
+        if (auto written = FileTagWriter::write(applier.fileTags().value(w.trackID)); !written) {
+            (void)FileTagWriter::replaceWithCopy(w.backupPath, w.path);
+            QFile::remove(w.backupPath);
+            warnings.add(written.error().code, written.error().message);
+            continue;
+        }
+        w.sha256After = FileTagWriter::sha256(w.path);
+        writes.append(w);
+        PendingPlan::faultPoint("tag", ++n);
+    }
+    if (notWritten > 0)
+        warnings.add(QStringLiteral("tags_write_failed"),
+                     QStringLiteral("The tags of %1 files weren't written: the apply was stopped.").arg(notWritten));
+    QDir().rmdir(planFolder + QStringLiteral("/files"));
+    // The plan now names only the files really written, each as it is now.
+    if (planPath && !copies.isEmpty()) {
+        plan.insert(QStringLiteral("fileBackups"), fileBackupsOf(writes));
+        const QByteArray text = QJsonDocument(plan).toJson(QJsonDocument::Indented);
+        if (auto written = AtomicFileWriter::write(*planPath, {std::string_view(text.constData(), size_t(text.size()))});
+            !written)
+            warnings.add(QStringLiteral("other"),
+                         QStringLiteral("The undo plan couldn't be updated after the tag writes: %1").arg(written.error()));
+        PendingPlan::faultPoint("plan");
+    }
 
     QJsonArray fileWrites;
-    QJsonArray fileBackups;
-    for (const FileWrite& w : writes) {
-        const QJsonObject item{{QStringLiteral("trackID"), w.trackID}, {QStringLiteral("path"), w.path},
-                               {QStringLiteral("backupPath"), w.backupPath}, {QStringLiteral("kind"), w.kind}};
-        fileWrites.append(item);
-        QJsonObject backupItem = item;
-        backupItem.insert(QStringLiteral("sha256After"), w.sha256After);
-        fileBackups.append(backupItem);
-    }
+    for (const FileWrite& w : writes)
+        fileWrites.append(QJsonObject{{QStringLiteral("trackID"), w.trackID}, {QStringLiteral("path"), w.path},
+                                      {QStringLiteral("backupPath"), w.backupPath}, {QStringLiteral("kind"), w.kind}});
     QJsonObject report{{QStringLiteral("ok"), true}};
     fillResults(report, applier, false);
     report.insert(QStringLiteral("backupPath"), *backup);
     report.insert(QStringLiteral("localUsnAfter"), usnAfter);
     report.insert(QStringLiteral("trashPlan"), applier.trashPlan());
     report.insert(QStringLiteral("fileWrites"), fileWrites);
-    QJsonObject remap;
-    for (auto it = applier.idRemap().begin(); it != applier.idRemap().end(); ++it)
-        remap.insert(it.key(), it.value());
     report.insert(QStringLiteral("idRemap"), remap);
-
-    // The plan comes last: it claims the run as applied.
-    if (!o.undoDir.isEmpty()) {
-        const QJsonObject plan{
-            {QStringLiteral("planVersion"), 1},
-            {QStringLiteral("createdAt"), JournalEntry::timestamp(now)},
-            {QStringLiteral("dbPath"), o.db},
-            {QStringLiteral("backupPath"), *backup},
-            {QStringLiteral("appliedIDs"), QJsonArray::fromStringList(applier.appliedIDs())},
-            {QStringLiteral("localUsnBefore"), usnBefore},
-            {QStringLiteral("localUsnAfter"), usnAfter},
-            {QStringLiteral("tombstoned"), applier.tombstoned()},
-            {QStringLiteral("fileBackups"), fileBackups},
-            {QStringLiteral("createdFiles"), QJsonArray::fromStringList(applier.createdFiles())},
-            {QStringLiteral("trashPlan"), applier.trashPlan()},
-            {QStringLiteral("idRemap"), remap},
-            {QStringLiteral("changes"), applier.changes()},
-            {QStringLiteral("finalRows"), finalRows},
-        };
-        QDir().mkpath(o.undoDir);
-        const QString path = o.undoDir + QStringLiteral("/undo-plan.json");
-        const QByteArray text = QJsonDocument(plan).toJson(QJsonDocument::Indented);
-        if (auto written = AtomicFileWriter::write(path, {std::string_view(text.constData(), size_t(text.size()))});
-            written)
-            report.insert(QStringLiteral("undoPlan"), path);
-        else
-            warnings.add(QStringLiteral("undo_unavailable"),
-                         QStringLiteral("The undo plan couldn't be written: %1").arg(written.error()));
-    }
+    if (planPath && !o.undoDir.isEmpty())
+        report.insert(QStringLiteral("undoPlan"), *planPath);
     warnings.putInto(report);
     return finish(report);
 }

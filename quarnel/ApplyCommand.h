@@ -9,10 +9,29 @@ namespace quarnel {
 // quarnel apply --db <db> --journal <file> [--dry-run] [--write-file-tags] [--undo-dir <dir>]
 //
 // A dry run carries the entries out on a copy of the library in memory and
-// reports what a real run would do. A real run refuses when it may not write,
-// backs the library up, carries out every entry in one transaction, writes
-// file tags (keeping copies), commits, bumps the change counter and writes the
-// undo plan last.
+// reports what a real run would do.
+//
+// A real run is ordered so that a kill at any instant leaves either nothing
+// changed (database values and audio files) or an undo plan with which
+// `quarnel undo` brings both back:
+//   1. refuse when it may not write; resolve any pending plan a killed run
+//      left (see PendingPlan); back the library up and verify the backup;
+//   2. carry out every entry inside one open transaction (invisible until
+//      the commit);
+//   3. copy each audio file whose tags will change into <undo-dir>/files
+//      (new files only; the audio files are not touched yet);
+//   4. write the whole plan, synced, as <undo-dir>/undo-plan.pending.json;
+//   5. commit, with the change counter bumped: the one atomic step;
+//   6. rename the pending plan to undo-plan.json (its "appliedIDs" name
+//      exactly the committed entries);
+//   7. write the tags into each audio file; the plan's "fileBackups" lack
+//      "sha256After" until
+//   8. the plan is rewritten with only the files written, each with its hash.
+// A kill before 5 leaves the library as it was and a pending plan the next
+// writer discards (copies removed); a kill between 5 and 6 leaves a pending
+// plan the next writer finalises, as the counter and the rows show the commit
+// happened; from 6 on undo-plan.json exists, and undo puts back every file
+// that differs from its copy.
 //
 // The report's "warnings" are sentences for the user; "warningCodes" (added
 // later, same order and length) gives each its code: "tags_file_missing",

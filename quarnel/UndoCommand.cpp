@@ -1,7 +1,9 @@
 #include "UndoCommand.h"
 
+#include "BackupWriter.h"
 #include "FileTagWriter.h"
 #include "JournalReader.h"
+#include "PendingPlan.h"
 #include "RekordboxSchema.h"
 #include "RowImages.h"
 #include "SnapshotExporter.h"
@@ -17,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+
+#include <optional>
 
 namespace quarnel {
 
@@ -111,6 +115,17 @@ Bridge::Result UndoCommand::run(const QStringList& args)
     if (!session)
         return failed(session.error());
     sqlite3* handle = session->db();
+    for (const QString& note : PendingPlan::resolveLeftovers(handle, db, WriteSession::dataFolder()))
+        warnings << note;
+    // A fresh, verified backup before anything is put back.
+    std::optional<QString> backupPath;
+    if (!dryRun) {
+        auto backup = BackupWriter::write(handle, db, WriteSession::dataFolder(), QDateTime::currentDateTime());
+        if (!backup)
+            return failed(WriteSession::cancelled() ? QStringLiteral("Stopped before anything was written.")
+                                                    : backup.error());
+        backupPath = *backup;
+    }
 
     // Rows changed since the apply are left alone, with the entries that wrote them.
     QSet<QString> conflicting;
@@ -193,7 +208,12 @@ Bridge::Result UndoCommand::run(const QStringList& args)
                 warnings << QStringLiteral("The copy of \"%1\" isn't where the apply left it; the file stays as it is.").arg(path);
                 continue;
             }
-            if (FileTagWriter::sha256(path) != item.value(QStringLiteral("sha256After")).toString()) {
+            // Without a hash the apply stopped around its tag write: whatever the
+            // file holds now, its copy is what it was.
+            const QString after = item.value(QStringLiteral("sha256After")).toString();
+            if (after.isEmpty() && FileTagWriter::sha256(path) == FileTagWriter::sha256(copy))
+                continue;
+            if (!after.isEmpty() && FileTagWriter::sha256(path) != after) {
                 warnings << QStringLiteral("\"%1\" changed after the apply; it stays as it is.").arg(path);
                 continue;
             }
@@ -239,6 +259,8 @@ Bridge::Result UndoCommand::run(const QStringList& args)
                        {QStringLiteral("skipped"), skipped},
                        {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings)},
                        {QStringLiteral("localUsnAfter"), dryRun ? usnBefore : usn}};
+    if (backupPath)
+        report.insert(QStringLiteral("backupPath"), *backupPath);
     return finish(report);
 }
 

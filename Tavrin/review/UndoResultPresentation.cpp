@@ -16,6 +16,8 @@ UndoResultPresentation::UndoResultPresentation(const UndoOutcome &outcome)
     if (report.skipped && !report.skipped->isEmpty())
         lines.append(QStringLiteral("Skipped (conflict or missing): ") + QString::number(report.skipped->size()));
     lines.append(QStringLiteral("Back in the Change List: ") + QString::number(outcome.requeued));
+    if (report.backupPath && !report.backupPath->isEmpty())
+        lines.append(QStringLiteral("Backup before the undo: ") + *report.backupPath);
     if (report.warnings && !report.warnings->isEmpty()) {
         lines.append(QString());
         for (const QString &warning : *report.warnings)

@@ -16,6 +16,7 @@ Decoded<UndoReport> UndoReport::fromJson(const QJsonObject &json)
     reader.optional(QStringLiteral("warnings"), record.warnings);
     reader.optional(QStringLiteral("localUsnAfter"), record.localUsnAfter);
     reader.optional(QStringLiteral("error"), record.error);
+    reader.optional(QStringLiteral("backupPath"), record.backupPath);
     return reader.result(std::move(record));
 }
 
@@ -39,6 +40,7 @@ QJsonObject UndoReport::toJson() const
     JsonFieldWriter::put(json, QStringLiteral("warnings"), warnings);
     JsonFieldWriter::put(json, QStringLiteral("localUsnAfter"), localUsnAfter);
     JsonFieldWriter::put(json, QStringLiteral("error"), error);
+    JsonFieldWriter::put(json, QStringLiteral("backupPath"), backupPath);
     return json;
 }
 
@@ -46,6 +48,7 @@ size_t qHash(const UndoReport &value, size_t seed) noexcept
 {
     RecordHash hash(seed);
     hash << value.ok << value.reverted << value.restoredRows << value.restoredFiles << value.untrashed
-        << value.skipped << value.warnings << value.localUsnAfter << value.error;
+        << value.skipped << value.warnings << value.localUsnAfter << value.error
+         << value.backupPath;
     return hash.value();
 }

@@ -22,6 +22,7 @@ struct UndoReport {
     std::optional<QStringList> warnings;
     std::optional<qint64> localUsnAfter;
     std::optional<QString> error;
+    std::optional<QString> backupPath;  // the library's backup made before the undo
 
     [[nodiscard]] static Decoded<UndoReport> fromJson(const QJsonObject &json);
     // The bridge's standard output: exactly one JSON object.

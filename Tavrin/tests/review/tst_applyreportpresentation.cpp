@@ -146,10 +146,13 @@ private slots:
         full.untrashed = 3;
         full.skipped = QList<SkippedEntry>{{"a", "conflict"}, {"b", "missing"}};
         full.warnings = QStringList{"one", "two"};
+        full.backupPath = "/data/backups/2026-12-19T07-00-00";
         QTest::newRow("full") << full << qint64(4)
                               << QString::fromUtf8("Reverted changes: 5\nFiles restored from backup copies: 2\n"
                                                    "Recovered from Trash: 3\nSkipped (conflict or missing): 2\n"
-                                                   "Back in the Change List: 4\n\n⚠︎ one\n⚠︎ two");
+                                                   "Back in the Change List: 4\n"
+                                                   "Backup before the undo: /data/backups/2026-12-19T07-00-00\n"
+                                                   "\n⚠︎ one\n⚠︎ two");
         UndoReport empties = okOnly;
         empties.reverted = -1;
         empties.untrashed = -2;
