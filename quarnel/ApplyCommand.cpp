@@ -19,6 +19,8 @@
 #include <QJsonDocument>
 #include <QScopeGuard>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace quarnel {
@@ -229,34 +231,6 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
     }
     PendingPlan::faultPoint("entries");
 
-    // Copies of the audio files first; the files themselves are only written
-    // once the commit happened and the plan naming the copies is in place.
-    if (o.writeFileTags && !applier.fileTags().isEmpty()) {
-        const QString folder = planFolder + QStringLiteral("/files");
-        QDir().mkpath(folder);
-        int n = 0;
-        for (auto it = applier.fileTags().begin(); it != applier.fileTags().end(); ++it) {
-            if (WriteSession::cancelled())
-                return stop(QStringLiteral("Stopped before the changes were committed."));
-            const FileTagChange& change = it.value();
-            struct stat info;
-            if (::lstat(QFile::encodeName(change.path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
-                warnings.add(QStringLiteral("tags_file_missing"),
-                             QStringLiteral("The tags of \"%1\" weren't written: the file is missing.").arg(change.path));
-                continue;
-            }
-            const QString copy = folder + QStringLiteral("/%1-%2").arg(++n).arg(QFileInfo(change.path).fileName());
-            QFile::remove(copy);  // a leftover of a run in the same second
-            if (auto copied = FileTagWriter::copyNew(change.path, copy); !copied) {
-                warnings.add(QStringLiteral("tags_backup_failed"),
-                             QStringLiteral("The tags of \"%1\" weren't written: %2").arg(change.path, copied.error()));
-                continue;
-            }
-            copies.append({it.key(), change.path, copy, QStringLiteral("tags"), {}});
-            PendingPlan::faultPoint("copy", n);
-        }
-    }
-
     // What every changed row looks like now: an undo leaves alone rows changed since.
     QJsonArray finalRows;
     for (const auto& [table, id] : applier.touchedRows()) {
@@ -275,8 +249,25 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
     for (auto it = applier.idRemap().begin(); it != applier.idRemap().end(); ++it)
         remap.insert(it.key(), it.value());
 
-    // The plan is on disk before the commit, under its pending name: a kill
-    // from here on leaves what the next run needs to finish or put back.
+    // The audio files whose tags change, each with the copy it gets.
+    if (o.writeFileTags) {
+        int n = 0;
+        for (auto it = applier.fileTags().begin(); it != applier.fileTags().end(); ++it) {
+            const FileTagChange& change = it.value();
+            struct stat info;
+            if (::lstat(QFile::encodeName(change.path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+                warnings.add(QStringLiteral("tags_file_missing"),
+                             QStringLiteral("The tags of \"%1\" weren't written: the file is missing.").arg(change.path));
+                continue;
+            }
+            const QString copy = planFolder + QStringLiteral("/files/%1-%2").arg(++n).arg(QFileInfo(change.path).fileName());
+            copies.append({it.key(), change.path, copy, QStringLiteral("tags"), {}});
+        }
+    }
+
+    // The plan is on disk before anything outside the transaction is made, under
+    // its pending name: a kill from here on leaves what the next run needs to
+    // finish the apply or put everything back.
     QJsonObject plan{
         {QStringLiteral("planVersion"), 1},
         {QStringLiteral("createdAt"), JournalEntry::timestamp(now)},
@@ -293,8 +284,40 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
         {QStringLiteral("changes"), applier.changes()},
         {QStringLiteral("finalRows"), finalRows},
     };
-    if (auto pending = PendingPlan::write(planFolder, plan); !pending)
-        return stop(QStringLiteral("The undo plan couldn't be written, so nothing was applied: %1").arg(pending.error()));
+    const auto writePending = [&]() -> std::optional<QString> {
+        if (auto pending = PendingPlan::write(planFolder, plan); !pending)
+            return QStringLiteral("The undo plan couldn't be written, so nothing was applied: %1").arg(pending.error());
+        return std::nullopt;
+    };
+    if (auto error = writePending())
+        return stop(*error);
+    PendingPlan::faultPoint("planned");
+
+    // Copies of the audio files; the files themselves are only written once
+    // the commit happened.
+    if (!copies.isEmpty()) {
+        QDir().mkpath(planFolder + QStringLiteral("/files"));
+        QList<FileWrite> made;
+        int n = 0;
+        for (const FileWrite& w : copies) {
+            if (WriteSession::cancelled())
+                return stop(QStringLiteral("Stopped before the changes were committed."));
+            QFile::remove(w.backupPath);  // a leftover of a run in the same second
+            if (auto copied = FileTagWriter::copyNew(w.path, w.backupPath); !copied) {
+                warnings.add(QStringLiteral("tags_backup_failed"),
+                             QStringLiteral("The tags of \"%1\" weren't written: %2").arg(w.path, copied.error()));
+                continue;
+            }
+            made.append(w);
+            PendingPlan::faultPoint("copy", ++n);
+        }
+        if (made.size() != copies.size()) {
+            copies = made;
+            plan.insert(QStringLiteral("fileBackups"), fileBackupsOf(copies));
+            if (auto error = writePending())
+                return stop(*error);
+        }
+    }
     PendingPlan::faultPoint("pending");
     if (WriteSession::cancelled())
         return stop(QStringLiteral("Stopped before the changes were committed."));

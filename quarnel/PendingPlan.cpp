@@ -1,7 +1,6 @@
 #include "PendingPlan.h"
 
 #include "AtomicFileWriter.h"
-#include "FileTagWriter.h"
 #include "RowImages.h"
 #include "SnapshotExporter.h"
 #include "WriteSession.h"
@@ -104,15 +103,11 @@ bool PendingPlan::committed(sqlite3* db, const QJsonObject& plan)
 void PendingPlan::discard(const QString& folder, const QJsonObject& plan)
 {
     for (const QJsonValue& v : plan.value(QStringLiteral("fileBackups")).toArray()) {
-        const QString path = v.toObject().value(QStringLiteral("path")).toString();
+        // The audio files are only written after the commit, so they are as
+        // they were; a copy may be torn by the kill and is never put back.
         const QString copy = v.toObject().value(QStringLiteral("backupPath")).toString();
-        if (!inside(copy, folder) || !QFileInfo::exists(copy))
-            continue;
-        // Files are only written after the commit; one that differs all the
-        // same goes back to its copy.
-        if (QFileInfo::exists(path) && FileTagWriter::sha256(path) != FileTagWriter::sha256(copy))
-            (void)FileTagWriter::replaceWithCopy(copy, path);
-        QFile::remove(copy);
+        if (inside(copy, folder))
+            QFile::remove(copy);
     }
     const QString artwork =
         SnapshotExporter::shareFolder(plan.value(QStringLiteral("dbPath")).toString()) + QStringLiteral("/PIONEER/Artwork/tavrin");

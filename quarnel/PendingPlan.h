@@ -14,8 +14,7 @@ namespace quarnel {
 // before the commit, beside where undo-plan.json will be, and renamed to it
 // right after the commit. A pending plan left by a killed run is resolved by
 // the next writer: when its commit happened the plan is finalised, otherwise
-// every copy and created file it names is removed (and any file that no longer
-// matches its copy is put back).
+// every copy and created file it names is removed.
 class PendingPlan
 {
 public:
@@ -28,7 +27,7 @@ public:
     [[nodiscard]] static std::expected<QString, QString> finalise(const QString& folder);
     // Whether the commit the plan was written for happened.
     [[nodiscard]] static bool committed(sqlite3* db, const QJsonObject& plan);
-    // Puts back what a plan whose commit never happened left: copies, created
+    // Removes what a plan whose commit never happened left: copies, created
     // files, the plan itself.
     static void discard(const QString& folder, const QJsonObject& plan);
     // Resolves every pending plan of this library under the data folder's

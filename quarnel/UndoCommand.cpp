@@ -87,6 +87,17 @@ Bridge::Result UndoCommand::run(const QStringList& args)
     if (db.isEmpty() || planPath.isEmpty() || journalPath.isEmpty())
         return {{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("%1 (an option is missing)").arg(kUsage)}}, 2};
 
+    // An apply killed right after its commit left the plan under its pending
+    // name; the writer's lock is needed to tell and finish it.
+    QStringList resolved;
+    if (!QFileInfo::exists(planPath)
+        && QFileInfo::exists(QFileInfo(planPath).absolutePath() + u'/' + QLatin1String(PendingPlan::fileName))) {
+        auto session = WriteSession::open(db);
+        if (!session)
+            return failed(session.error());
+        resolved = PendingPlan::resolveLeftovers(session->db(), db, WriteSession::dataFolder());
+    }
+
     QFile planFile(planPath);
     if (!planFile.open(QIODevice::ReadOnly))
         return failed(QStringLiteral("The undo plan \"%1\" could not be read.").arg(planPath));
@@ -100,7 +111,7 @@ Bridge::Result UndoCommand::run(const QStringList& args)
         return failed(QStringLiteral("The undo plan belongs to another library (%1).")
                           .arg(plan.value(QStringLiteral("dbPath")).toString()));
 
-    QStringList warnings;
+    QStringList warnings = resolved;
     // The applied Change List tells which entries the app expects back.
     QSet<QString> journalIDs;
     if (auto journal = JournalReader::read(journalPath)) {

@@ -175,6 +175,8 @@ private slots:
     void refusals_data();
     void refusals();
     void killedApplyIsAllOrNothing();
+    void killedAtEachStep_data();
+    void killedAtEachStep();
     void realDatabase();
 };
 
@@ -413,6 +415,14 @@ void TestQuarnelApply::mixedRunWithTagsAndTrash()
     QCOMPARE(undone.report.value("reverted").toInt(), 6);
     QCOMPARE(undone.report.value("restoredFiles").toInt(), 1);
     QCOMPARE(undone.report.value("untrashed").toInt(), 1);
+    // The undo's own backup, taken before it changed anything.
+    const QString undoBackup = undone.report.value("backupPath").toString();
+    QVERIFY(undoBackup.startsWith(lib.data() + "/backups/"));
+    QVERIFY(undoBackup != real.report.value("backupPath").toString());
+    const QString backupDb = undoBackup + "/master.db";
+    QCOMPARE(sqlValue(backupDb, "PRAGMA integrity_check"), QString("ok"));
+    QCOMPARE(sqlValue(backupDb, QString("SELECT Title FROM djmdContent WHERE ID = '%1'").arg(first).toUtf8()),
+             QString("Retitled"));
     QCOMPARE(fileHash(firstPath), audioBefore);
     QCOMPARE(fileHash(secondPath), secondBytes);
     QVERIFY(!QFile::exists(lib.home.path() + "/.local/share/Trash/info/" + QFileInfo(secondPath).fileName() + ".trashinfo"));
@@ -511,6 +521,92 @@ void TestQuarnelApply::killedApplyIsAllOrNothing()
             QCOMPARE(changed, all);
         QVERIFY(lib.integrityOk());
     }
+}
+
+void TestQuarnelApply::killedAtEachStep_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("committed");
+    for (const char* step : {"backup", "entries", "planned", "copy:1", "copy:2", "pending"})
+        QTest::newRow(step) << step << false;
+    for (const char* step : {"commit", "final", "tag:1", "tag:2", "plan"})
+        QTest::newRow(step) << step << true;
+}
+
+// Whatever step a kill hits, the library is as before, or a plan in the undo
+// folder brings database values and audio files back.
+void TestQuarnelApply::killedAtEachStep()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, committed);
+    Library lib(8, true);
+    const QJsonObject before = lib.snapshot();
+    QHash<QString, QByteArray> audio;
+    QList<QJsonObject> entries;
+    for (const QJsonValue& v : before.value("tracks").toArray()) {
+        const QJsonObject t = v.toObject();
+        const QString id = t.value("id").toString();
+        if (t.value("hasLocalFile").toBool()) {
+            audio.insert(t.value("location").toString(), fileHash(t.value("location").toString()));
+            if (entries.size() < 3)
+                entries << entry("setTitle", id, "Cut Short " + id);
+        }
+        entries << entry("setRating", id, QString::number((t.value("rating").toInt() + 1) % 6));
+    }
+    QVERIFY(audio.size() >= 3);
+    entries << entry("removeTrack", before.value("tracks").toArray().at(1).toObject().value("id").toString(), "duplicate");
+    const QString journal = lib.journal(entries);
+    const auto audioAsBefore = [&] {
+        for (auto it = audio.begin(); it != audio.end(); ++it)
+            if (fileHash(it.key()) != it.value())
+                return false;
+        return true;
+    };
+
+    QProcessEnvironment env = lib.env;
+    env.insert("TAVRIN_TEST", "1");
+    env.insert("TAVRIN_QUARNEL_KILL_AT", step);
+    const QuarnelRun killed = QuarnelRun::run(
+        {"apply", "--db", lib.db, "--journal", journal, "--undo-dir", lib.undoDir(), "--write-file-tags"}, env);
+    QVERIFY2(killed.crashed, killed.out + killed.err);
+    QVERIFY(lib.integrityOk());
+    const QString plan = lib.undoDir() + "/undo-plan.json";
+    const QString pending = lib.undoDir() + "/undo-plan.pending.json";
+    if (!committed) {
+        QCOMPARE(withoutCounter(lib.snapshot()), withoutCounter(before));
+        QVERIFY(audioAsBefore());
+        QVERIFY(!QFile::exists(plan));
+    } else {
+        QVERIFY(QFile::exists(plan) || QFile::exists(pending));
+    }
+
+    // The next writer finishes or discards what the killed one left; after a
+    // kill right at the commit the undo itself finishes the plan it is given.
+    const bool undoFinishes = step == "commit";
+    if (!undoFinishes) {
+        const QuarnelRun next = QuarnelRun::run(
+            {"apply", "--db", lib.db, "--journal", lib.journal({}, "journal-empty.jsonl"), "--undo-dir",
+             lib.data() + "/undo/2026-12-17T08-05-00Z"},
+            lib.env);
+        QVERIFY2(next.report.value("ok").toBool(), next.out + next.err);
+        QVERIFY(!QFile::exists(pending));
+        QCOMPARE(QFile::exists(plan), committed);
+    }
+    if (!committed) {
+        QVERIFY(!QDir(lib.undoDir() + "/files").exists() || QDir(lib.undoDir() + "/files").isEmpty());
+        QCOMPARE(withoutCounter(lib.snapshot()), withoutCounter(before));
+        QVERIFY(audioAsBefore());
+        return;
+    }
+    QVERIFY(withoutCounter(lib.snapshot()) != withoutCounter(before));
+    if (!undoFinishes)
+        rewriteLikeTheApp(plan, {}, journal);
+    const QuarnelRun undone = lib.undo(journal);
+    QVERIFY2(undone.report.value("ok").toBool(), undone.out + undone.err);
+    QCOMPARE(undone.report.value("reverted").toInt(), int(entries.size()));
+    QCOMPARE(withoutCounter(lib.snapshot()), withoutCounter(before));
+    QVERIFY(audioAsBefore());
+    QVERIFY(lib.integrityOk());
 }
 
 void TestQuarnelApply::realDatabase()
