@@ -13,6 +13,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFuture>
 #include <QPointer>
 #include <QUuid>
@@ -510,23 +513,124 @@ void ApplyCoordinator::reloadAndFinish(const RunPtr &run)
     });
 }
 
+// MARK: - A run found applied after the fact
+
+std::optional<QString> ApplyCoordinator::adoptRecoveredRun(const QString &planPath, const QString &archivePath)
+{
+    // Only a plan in a folder of our own undo folder is taken.
+    const QString given = QDir::cleanPath(QFileInfo(planPath).absoluteFilePath());
+    const QString root = QDir::cleanPath(QFileInfo(undoRoot()).absoluteFilePath());
+    if (!given.startsWith(root + QLatin1Char('/')) || QFileInfo(given).dir().absolutePath() == root
+        || !isRegularFile(given) || QFileInfo(given).fileName() != QLatin1String(JournalStore::undoPlanFileName))
+        return std::nullopt;
+    QFile file(given);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QJsonObject plan = QJsonDocument::fromJson(bytes).object();
+    if (plan.isEmpty())
+        return std::nullopt;
+
+    QSet<QString> applied;
+    for (const QJsonValue &id : plan.value(QStringLiteral("appliedIDs")).toArray())
+        applied.insert(id.toString().toLower());
+    const QList<JournalEntry> submitted = JournalStore::readEntries(archivePath).value_or(QList<JournalEntry>());
+    QList<TrashPlanItem> trashPlan;
+    for (const QJsonValue &item : plan.value(QStringLiteral("trashPlan")).toArray()) {
+        if (auto decoded = TrashPlanItem::fromJson(item.toObject()))
+            trashPlan << *decoded;
+    }
+
+    // The Trash step the run owes: only the own file of a track this run
+    // removed, where the working copy (or, before it is read, the plan) has it.
+    ApplyCore::TrashResult trash;
+    QStringList stayed;
+    const bool alreadyRewritten = plan.contains(QStringLiteral("appliedJournal"));
+    if (!alreadyRewritten && !trashPlan.isEmpty()) {
+        if (m_host.settings().trashFilesOnRemove()) {
+            QHash<QString, QString> removedLocations;
+            for (const JournalEntry &entry : submitted) {
+                if (entry.op != JournalOp::removeTrack || !applied.contains(entry.idText().toLower()))
+                    continue;
+                std::optional<QString> location = m_host.trackLocation(entry.trackID);
+                if (!location) {
+                    for (const TrashPlanItem &item : trashPlan) {
+                        if (item.trackID == entry.trackID)
+                            location = item.path;
+                    }
+                }
+                if (location)
+                    removedLocations.insert(entry.trackID, *location);
+            }
+            trash = ApplyCore::trashRemovedFiles(trashPlan, removedLocations, m_trashMover);
+        } else {
+            for (const TrashPlanItem &item : trashPlan)
+                stayed << item.path;
+        }
+    }
+
+    qint64 tagsWritten = 0;
+    for (const QJsonValue &item : plan.value(QStringLiteral("fileBackups")).toArray()) {
+        if (item.toObject().value(QStringLiteral("kind")).toString().contains(QLatin1StringView("tags")))
+            ++tagsWritten;
+    }
+    const qint64 removed = appliedEntryCount(JournalOp::removeTrack, submitted, applied);
+    const qint64 artwork = appliedEntryCount(JournalOp::setArtwork, submitted, applied);
+    if (!alreadyRewritten) {
+        const auto manifest = ApplyCore::undoManifest(bytes, trash.trashed, archivePath, removed, artwork, tagsWritten, m_now());
+        if (!manifest || !PrivateFiles::writeAtomically(given, *manifest))
+            return std::nullopt;
+    }
+    AppSettings &settings = m_host.settings();
+    const std::optional<QString> old = settings.lastApplyUndoManifest();
+    settings.setLastApplyUndoManifest(given);
+    m_host.clearUndoInfoCache();
+    if (old && *old != given)
+        ApplyCore::removeUndoFolder(undoRoot(), *old, given);
+    recordEntryFates(applied, EntryFate::applied);
+
+    QStringList lines{(applied.size() == 1 ? QStringLiteral("rekordbox has its 1 change.")
+                                           : QStringLiteral("rekordbox has its %1 changes.").arg(applied.size()))
+                      + QStringLiteral(" Undo Last Apply in History takes the apply back.")};
+    if (trash.trashed.size() == 1)
+        lines << QStringLiteral("1 file of a removed track was moved to the Trash.");
+    else if (!trash.trashed.isEmpty())
+        lines << QStringLiteral("%1 files of removed tracks were moved to the Trash.").arg(trash.trashed.size());
+    if (!stayed.isEmpty())
+        lines << QStringLiteral("Files of removed tracks stay in place because Move to Trash is off: %1.")
+                     .arg(stayed.join(QStringLiteral(", ")));
+    lines << trash.warnings;
+    return lines.join(QLatin1Char(' '));
+}
+
 // MARK: - Failure after the freeze
 
 void ApplyCoordinator::failFrozenRun(const RunPtr &run, const std::optional<QString> &text)
 {
     const QString message = bridgeErrorText(text);
     std::optional<JournalStore::RecoveredRun> recovered;
-    if (run->frozenJournal)
+    if (run->frozenJournal) {
+        m_recoveringFailedRun = true;
         recovered = m_host.journal().recoverAfterFailedApply(*run->frozenJournal);
+        m_recoveringFailedRun = false;
+    }
     if (!recovered)
         return finishFailedRun(run, message);
 
-    // The bridge wrote the database; only its report is missing. The older
-    // apply's Undo would now revert on top of this run.
-    withdrawOlderUndo(recovered->planURL);
-    const QString lost = QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost. No Undo "
-                                        "for this run. (")
-                         + message + QLatin1Char(')');
+    // The bridge wrote the database; only its report is missing. Its plan
+    // still gives this run an Undo; without it the older apply's Undo would
+    // now revert on top of this run.
+    QString lost;
+    if (const std::optional<QString> adopted = adoptRecoveredRun(recovered->planURL, recovered->archiveURL)) {
+        lost = QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost. (") + message
+               + QStringLiteral(") ") + *adopted;
+    } else {
+        withdrawOlderUndo(recovered->planURL);
+        lost = QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost. No Undo "
+                              "for this run. (")
+               + message + QLatin1Char(')');
+    }
     setRemoteApplyState(RemoteApplyState::running(reloadingStep));
     QPointer<ApplyCoordinator> self(this);
     m_host.reloadLibraryAfterCurrentRefresh([self, run, lost](const std::optional<QString> &failure) {

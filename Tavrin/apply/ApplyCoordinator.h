@@ -71,6 +71,17 @@ public:
                                                   const QSet<QString> &appliedIDs);
     [[nodiscard]] QString undoRoot() const;
 
+    // A run this process never saw finish (it was killed, or the bridge's
+    // report got lost) that the bridge did apply, shown by `planPath`; its
+    // Change List is archived at `archivePath`. The plan becomes the last
+    // apply's Undo, the Trash step the run owes is done when moving files to
+    // the Trash is on, and the result is the sentence that tells the user.
+    // Nothing when the plan cannot be taken; then no Undo is offered.
+    [[nodiscard]] std::optional<QString> adoptRecoveredRun(const QString &planPath, const QString &archivePath);
+    // True while a failed run of this process is being recovered: it adopts
+    // its own plan and tells the user in its own result.
+    [[nodiscard]] bool isRecoveringFailedRun() const { return m_recoveringFailedRun; }
+
     // Status sentences.
     static const QString checkingStep;
     static const QString dryRunStep;
@@ -118,5 +129,6 @@ private:
 
     bool m_isApplying = false;
     bool m_isUndoingApply = false;
+    bool m_recoveringFailedRun = false;
     RemoteApplyState m_remoteApplyState;
 };

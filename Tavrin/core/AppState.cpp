@@ -785,6 +785,21 @@ void AppState::invalidateArtwork(const QSet<QString> &trackIDs)
 
 void AppState::handleCommittedRunRecovered(const QString &planURL)
 {
+    // A run the bridge finished while nobody waited for its report (the app
+    // was killed, or the report was lost): its plan gives it an Undo, and the
+    // Trash step it owes is done now.
+    if (m_applyCoordinator->isRecoveringFailedRun())
+        return;
+    const std::optional<JournalStore::RecoveredRun> &run = m_journal->lastRecoveredRun();
+    if (run && run->planURL == planURL) {
+        if (const std::optional<QString> notice = m_applyCoordinator->adoptRecoveredRun(run->planURL, run->archiveURL)) {
+            if (m_deckRequests)
+                m_deckRequests->showDeckNotice(QStringLiteral("Tavrin stopped during the last apply, but the "
+                                                              "apply finished: ")
+                                               + *notice);
+            return;
+        }
+    }
     const std::optional<QString> manifest = m_settings->lastApplyUndoManifest();
     if (!manifest)
         return;

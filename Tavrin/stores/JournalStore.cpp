@@ -752,6 +752,7 @@ std::optional<JournalStore::RecoveredRun> JournalStore::archiveIfAlreadyApplied(
     const std::optional<QString> archive = rotate(frozenURL, QStringLiteral("applied-recovered"), false);
     if (!archive)
         return std::nullopt;
+    m_lastRecoveredRun = RecoveredRun{*plan, *archive};
     if (onCommittedRunRecovered)
         onCommittedRunRecovered(*plan);
     return RecoveredRun{*plan, *archive};

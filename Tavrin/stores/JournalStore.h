@@ -81,6 +81,8 @@ public:
 
     std::function<void(const QList<JournalEntry> &)> onEntriesRemoved;
     std::function<void(const QString &planURL)> onCommittedRunRecovered;
+    // The run onCommittedRunRecovered was last called for, with its archive.
+    [[nodiscard]] const std::optional<RecoveredRun> &lastRecoveredRun() const { return m_lastRecoveredRun; }
 
     [[nodiscard]] QString baseDirectory() const;
     [[nodiscard]] QString journalURL() const;
@@ -169,5 +171,6 @@ private:
     qint64 m_appendSequence = 0;
     qint64 m_revision = 0;
     bool m_writesBlocked = false;
+    std::optional<RecoveredRun> m_lastRecoveredRun;
     bool m_folderFlushPending = false;  // the last append created the file but the folder is not flushed
 };

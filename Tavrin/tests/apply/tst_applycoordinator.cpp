@@ -357,8 +357,9 @@ private slots:
         QTest::addColumn<bool>("recovered");
         const QByteArray plan = "echo \"{\\\"appliedIDs\\\":[\\\"$(sed -n 's/.*\\\"id\\\":\\\"\\([^\\\"]*\\)\\\".*/\\1/p' "
                                 "\"$JOURNAL\" | head -1 | tr A-Z a-z)\\\"]}\" > \"$UNDO/undo-plan.json\"\n";
-        const QString lost = QStringLiteral(
-            "The apply was saved to rekordbox, but the bridge report got lost. No Undo for this run. (");
+        const QString lost = QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost. (");
+        const QString undoOffered = QStringLiteral(") rekordbox has its 1 change. Undo Last Apply in History takes the "
+                                                   "apply back.");
         QTest::newRow("refusal code") << QByteArray("echo '{\"ok\":false,\"error\":\"db_busy\"}'; exit 1")
                                       << QStringLiteral("rekordbox is syncing in the background. Try again in a "
                                                         "minute. Nothing was written.")
@@ -373,9 +374,10 @@ private slots:
                                                << false;
         QTest::newRow("crash after the plan")
             << plan + "echo Killed >&2; exit 137"
-            << lost + QStringLiteral("Bridge process failed (exit code 137):\nKilled)") << true;
+            << lost + QStringLiteral("Bridge process failed (exit code 137):\nKilled") + undoOffered << true;
         QTest::newRow("lost report") << plan + "exit 0"
-                                     << lost + QStringLiteral("The bridge returned no output. Try again.)") << true;
+                                     << lost + QStringLiteral("The bridge returned no output. Try again.") + undoOffered
+                                     << true;
     }
 
     void failureRoads()
@@ -415,7 +417,10 @@ private slots:
             QVERIFY(QFile::exists(runFolder + QStringLiteral("/undo-plan.json")));
             QCOMPARE(m_host->reloads, 1);
             QCOMPARE(m_host->cacheClears, 1);
-            QCOMPARE(m_host->settings().lastApplyUndoManifest(), std::nullopt);
+            // The run's own plan is its Undo, the older one is gone.
+            QCOMPARE(m_host->settings().lastApplyUndoManifest(),
+                     std::optional<QString>(runFolder + QStringLiteral("/undo-plan.json")));
+            QVERIFY(readAll(runFolder + QStringLiteral("/undo-plan.json")).contains("applied-recovered-"));
             QVERIFY(!QFileInfo::exists(QFileInfo(older).absolutePath()));
             QVERIFY(steps.contains(ApplyCoordinator::reloadingStep));
         } else {

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -281,6 +282,83 @@ private slots:
 
     // The model's undo-folder removal takes a link inside the undo root as
     // itself, never as the folder it points to.
+    // The app was killed while its bridge applied, and the bridge finished on
+    // its own. The next start takes that run's plan as the last apply's Undo,
+    // moves the removed track's file to the Trash as the apply would have,
+    // and says so; the Undo from History then brings everything back.
+    void startAfterAnApplyItNeverSaw()
+    {
+        const auto snapshot = m_state->snapshotStore()->snapshot();
+        QVERIFY(snapshot && snapshot->tracks.size() >= 2);
+        const Track removed = snapshot->tracks.at(0);
+        const Track rated = snapshot->tracks.at(1);
+        QVERIFY(removed.location.startsWith(u'/'));
+        QVERIFY(QDir().mkpath(QFileInfo(removed.location).absolutePath()));
+        {
+            QFile audio(removed.location);
+            QVERIFY(audio.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            audio.write(silentWav());
+        }
+        const auto entry = [](JournalOp op, const QString &trackID, const QString &value) {
+            JournalEntry e;
+            e.id = QUuid::createUuid();
+            e.ts = JournalEntry::timestamp(QDateTime::currentDateTimeUtc());
+            e.op = op;
+            e.trackID = trackID;
+            e.value = value;
+            return e;
+        };
+        QVERIFY(m_state->journal()->append(entry(JournalOp::removeTrack, removed.id, QStringLiteral("duplicate"))));
+        QVERIFY(m_state->journal()->append(entry(JournalOp::setRating, rated.id, QString::number((rated.rating + 1) % 6))));
+
+        // What the killed app left: the frozen Change List, and the bridge it
+        // started running to the end on its own.
+        const std::optional<QString> frozen = m_state->journal()->freeze();
+        QVERIFY(frozen);
+        const QString data = m_state->dataFolder();
+        const QString folder = data + QStringLiteral("/undo/2026-12-19T07-00-00Z");
+        QVERIFY(QDir().mkpath(folder));
+        QProcess bridge;
+        bridge.start(QStringLiteral(TAVRIN_BIN_DIR "/quarnel"),
+                     {QStringLiteral("apply"), QStringLiteral("--db"), appstatetest::databasePath(),
+                      QStringLiteral("--journal"), *frozen, QStringLiteral("--undo-dir"), folder});
+        QVERIFY(bridge.waitForFinished(120000));
+        QVERIFY2(bridge.readAllStandardOutput().contains("\"ok\":true"), bridge.readAllStandardError().constData());
+        m_state.reset();
+
+        m_state = appstatetest::makeDemoState(appstatetest::demoDependencies(m_defaults.get(), data));
+        QVERIFY(testhome::startAndLoad(*m_state));
+        const QString plan = folder + QStringLiteral("/undo-plan.json");
+        QVERIFY(m_state->journal()->entries().isEmpty());
+        const std::optional<LastApplyUndoInfo> undo = m_state->lastApplyUndoInfo();
+        QVERIFY(undo);
+        QCOMPARE(undo->manifestURL, plan);
+        QCOMPARE(undo->removed, 1);
+        QVERIFY(!QFileInfo::exists(removed.location));
+        QFile manifest(plan);
+        QVERIFY(manifest.open(QIODevice::ReadOnly));
+        const QJsonArray trashed = QJsonDocument::fromJson(manifest.readAll()).object().value(QStringLiteral("trashed")).toArray();
+        QCOMPARE(trashed.size(), 1);
+        QCOMPARE(trashed.at(0)[QStringLiteral("original")].toString(), removed.location);
+        QVERIFY(QFileInfo::exists(trashed.at(0)[QStringLiteral("trash")].toString()));
+        const auto notice = m_state->deckRequests()->deckNotice();
+        QVERIFY(notice);
+        QVERIFY2(notice->text.contains(QStringLiteral("Undo Last Apply in History"))
+                     && notice->text.contains(QStringLiteral("1 file of a removed track was moved to the Trash")),
+                 qPrintable(notice->text));
+
+        std::optional<UndoResult> undone;
+        m_state->undoLastApply([&undone](const UndoResult &r) { undone = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(undone.has_value(), 120000);
+        QVERIFY2(undone->has_value(), undone->has_value() ? "" : qPrintable(undone->error().message));
+        QVERIFY(QFileInfo::exists(removed.location));
+        QCOMPARE(ratingsInDatabase(m_folder.filePath(QStringLiteral("check.json"))).value(rated.id, -1), rated.rating);
+        QVERIFY(ratingsInDatabase(m_folder.filePath(QStringLiteral("check.json"))).contains(removed.id));
+        QCOMPARE(m_state->journal()->entries().size(), 2);
+        QVERIFY(QFileInfo((*undone)->report.backupPath.value_or(QString()) + QStringLiteral("/master.db")).isFile());
+        QFile::remove(removed.location);
+    }
+
     void removeUndoFolderRemovesNoLinkTarget()
     {
         const QString undo = m_state->dataFolder() + QStringLiteral("/undo");
