@@ -435,6 +435,71 @@ private slots:
         QVERIFY(steps.contains(ApplyCoordinator::applyingStep));
     }
 
+    void adoptsARunAppliedWithoutIt_data()
+    {
+        QTest::addColumn<bool>("trashOn");
+        QTest::newRow("Move to Trash on") << true;
+        QTest::newRow("Move to Trash off") << false;
+    }
+
+    // A run the bridge applied while nobody waited for its report: its plan
+    // becomes the last apply's Undo, the Trash step is done when it is on, and
+    // the sentence names the files that stay when it is off.
+    void adoptsARunAppliedWithoutIt()
+    {
+        QFETCH(bool, trashOn);
+        m_host->settings().setTrashFilesOnRemove(trashOn);
+        QStringList moved;
+        m_apply->setTrashMover([&moved](const QString &path, QString *trash, QString *) {
+            moved << path;
+            *trash = QStringLiteral("/trash/") + QFileInfo(path).fileName();
+            return true;
+        });
+        QTemporaryDir music;
+        const QString removedFile = music.filePath(QStringLiteral("gone.mp3"));
+        writeFile(removedFile, "audio");
+        const QString older = makeOlderUndo();
+        const JournalEntry remove = makeEntry(JournalOp::removeTrack, "10", "duplicate");
+        const JournalEntry rating = makeEntry(JournalOp::setRating, "11", "4");
+        const QString archive = m_host->data + QStringLiteral("/applied-recovered-2025-03-01T14-06-00.jsonl");
+        writeFile(archive, QJsonDocument(remove.toJson()).toJson(QJsonDocument::Compact) + '\n'
+                               + QJsonDocument(rating.toJson()).toJson(QJsonDocument::Compact) + '\n');
+        const QString plan = undoRoot() + QStringLiteral("/2025-03-01T14-05-09Z/undo-plan.json");
+        writeFile(plan, "{\"appliedIDs\":[\"" + remove.idText().toUtf8() + "\",\"" + rating.idText().toUtf8()
+                            + "\"],\"trashPlan\":[{\"id\":\"" + remove.idText().toUtf8()
+                            + "\",\"trackID\":\"10\",\"path\":\"" + removedFile.toUtf8()
+                            + "\"}],\"fileBackups\":[{\"kind\":\"tags\"}]}");
+
+        const std::optional<QString> notice = m_apply->adoptRecoveredRun(plan, archive);
+        QVERIFY(notice);
+        QVERIFY2(notice->startsWith(QStringLiteral("rekordbox has its 2 changes. Undo Last Apply in History takes the "
+                                                   "apply back.")),
+                 qPrintable(*notice));
+        QCOMPARE(m_host->settings().lastApplyUndoManifest(), std::optional<QString>(plan));
+        QVERIFY(!QFileInfo::exists(QFileInfo(older).absolutePath()));
+        QCOMPARE(m_apply->entryFate(remove.id), std::optional<EntryFate>(EntryFate::applied));
+        const QJsonObject manifest = QJsonDocument::fromJson(readAll(plan)).object();
+        QCOMPARE(manifest.value("appliedJournal").toString(), archive);
+        QCOMPARE(manifest.value("macSummary").toObject().value("removed").toInt(), 1);
+        QCOMPARE(manifest.value("macSummary").toObject().value("tagsWritten").toInt(), 1);
+        const QJsonArray trashed = manifest.value("trashed").toArray();
+        if (trashOn) {
+            QCOMPARE(moved, QStringList{removedFile});
+            QCOMPARE(trashed.size(), 1);
+            QCOMPARE(trashed.at(0)["original"].toString(), removedFile);
+            QVERIFY(notice->contains(QStringLiteral("1 file of a removed track was moved to the Trash.")));
+        } else {
+            QVERIFY(moved.isEmpty());
+            QVERIFY(trashed.isEmpty());
+            QVERIFY(notice->contains(QStringLiteral("Files of removed tracks stay in place because Move to Trash is "
+                                                    "off: ")
+                                     + removedFile));
+        }
+        // A plan outside the undo folder is never taken.
+        writeFile(m_root->filePath(QStringLiteral("undo-plan.json")), readAll(plan));
+        QVERIFY(!m_apply->adoptRecoveredRun(m_root->filePath(QStringLiteral("undo-plan.json")), archive));
+    }
+
     void undoFolderNotCreated()
     {
         writeBridge("echo '{\"ok\":true}'");
