@@ -354,7 +354,9 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
     }
     if (notWritten > 0)
         warnings.add(QStringLiteral("tags_write_failed"),
-                     QStringLiteral("The tags of %1 files weren't written: the apply was stopped.").arg(notWritten));
+                     (planPath ? QStringLiteral("The tags of %1 files weren't written: the apply was stopped.")
+                               : QStringLiteral("The tags of %1 files weren't written: no undo plan names them."))
+                         .arg(notWritten));
     QDir().rmdir(planFolder + QStringLiteral("/files"));
     // The plan now names only the files really written, each as it is now.
     if (planPath && !copies.isEmpty()) {
