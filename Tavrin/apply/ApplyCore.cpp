@@ -1,5 +1,6 @@
 #include "ApplyCore.h"
 
+#include "FreedesktopTrash.h"
 #include "PlatformTerms.h"
 
 #include <QDir>
@@ -15,14 +16,14 @@ namespace ApplyCore {
 
 bool moveToTrash(const QString &path, QString *trashPath, QString *error)
 {
-    QFile file(path);
-    if (!file.moveToTrash()) {
+    const auto moved = FreedesktopTrash::moveToTrash(path);
+    if (!moved) {
         if (error)
-            *error = file.errorString();
+            *error = moved.error();
         return false;
     }
     if (trashPath)
-        *trashPath = file.fileName() == path ? QString() : file.fileName();
+        *trashPath = *moved;
     return true;
 }
 

@@ -25,6 +25,12 @@ SecondaryWindow {
         appState: window.sharedState
         onMainWindowRequested: tavrinApp.bringMainWindowForward()
     }
+    // Escape and Ctrl+W close the window; a sheet, popover or alert of it
+    // that is up keeps the keys (it closes first).
+    Shortcut {
+        sequences: [StandardKey.Cancel, StandardKey.Close] // qmllint disable
+        onActivated: window.close()
+    }
     // The answer to an update check asked for here, over this window.
     UpdateResultAlert {
         readonly property var updater: window.sharedState.updateChecker

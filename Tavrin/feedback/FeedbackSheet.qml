@@ -14,6 +14,14 @@ MainWindowSheet {
 
     width: 580
     height: 640
+    // Opaque: the form's small print would be hard to read over the
+    // settings' own text.
+    background: Rectangle {
+        radius: Theme.panelRadius
+        color: Qt.rgba(Theme.thickMaterial.r, Theme.thickMaterial.g, Theme.thickMaterial.b, 1)
+        border.width: 1
+        border.color: Theme.separator
+    }
     onAboutToShow: sheetModel.begin()
     onClosed: sheetModel.end()
 

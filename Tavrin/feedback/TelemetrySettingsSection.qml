@@ -61,7 +61,8 @@ SettingsSection {
                 focus: true
                 closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                 onClosed: root.showDetails = false
-                background: PopoverBackground {}
+                // It lies over the section's own rows.
+                background: PopoverBackground { opaque: true }
 
                 // Built anew each time it opens, and when the consent changes.
                 property var values: ({})

@@ -33,6 +33,7 @@ Item {
     FileDialog {
         id: dbImporter
         objectName: "dbImporter"
+        title: "Choose master.db"
         fileMode: FileDialog.OpenFile
         onAccepted: root.status.chooseDatabase(selectedFile)
     }

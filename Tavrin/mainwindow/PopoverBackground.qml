@@ -4,17 +4,28 @@ import TavrinUI
 
 // The panel behind a popover: the kit's material, and an arrow on the edge
 // that faces its control when `arrowEdge` names one (Qt.TopEdge or
-// Qt.BottomEdge), `arrowX` from the panel's left.
+// Qt.BottomEdge), `arrowX` from the panel's left. A popover that opens over
+// text of its own window is `opaque`, so that text does not show through.
 Item {
     id: root
 
     property int arrowEdge: -1
     property real arrowX: width / 2
+    property bool opaque: false
     readonly property real arrowSize: Theme.popoverArrowSize
 
     MaterialSurface {
         anchors.fill: parent
+        visible: !root.opaque
         tint: Theme.regularMaterial
+    }
+    Rectangle {
+        anchors.fill: parent
+        visible: root.opaque
+        radius: Theme.panelRadius
+        color: Theme.popoverBackground
+        border.width: 1
+        border.color: Theme.separator
     }
 
     Shape {

@@ -31,12 +31,14 @@ WelcomeScreen {
     FileDialog {
         id: dbImporter
         objectName: "welcomeDbImporter"
+        title: "Choose master.db"
         fileMode: FileDialog.OpenFile
         onAccepted: welcome.chooseDatabase(selectedFile)
     }
     FolderDialog {
         id: bridgeDirImporter
         objectName: "welcomeBridgeDirImporter"
+        title: "Choose Bridge Folder"
         onAccepted: welcome.chooseBridgeFolder(selectedFolder)
     }
 }

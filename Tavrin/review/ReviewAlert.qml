@@ -5,6 +5,7 @@ import TavrinUI
 
 // An alert or confirmation of the review tab: a title, a message shown as it
 // stands, an optional destructive or default action, and the cancel button.
+// Escape answers with the cancel button, Return with the default one.
 ReviewDialog {
     id: alert
 
@@ -16,6 +17,19 @@ ReviewDialog {
     signal accepted()
 
     width: 420
+
+    // Return answers with the default button: the action when there is one,
+    // else the only button, "OK".
+    function answerDefault() {
+        if (actionTitle !== "")
+            accepted()
+        close()
+    }
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: alert.opened
+        onActivated: alert.answerDefault()
+    }
 
     contentItem: ColumnLayout {
         spacing: Theme.spacingM
@@ -56,10 +70,7 @@ ReviewDialog {
                 text: alert.actionTitle
                 tint: alert.destructive ? Theme.red : Theme.accent
                 // The action runs on what the alert shows, before closing resets it.
-                onClicked: {
-                    alert.accepted()
-                    alert.close()
-                }
+                onClicked: alert.answerDefault()
             }
         }
     }

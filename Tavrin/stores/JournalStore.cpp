@@ -167,14 +167,6 @@ void JournalStore::setLines(QList<Line> lines)
     m_lines = std::move(lines);
 }
 
-void JournalStore::setAppendSequence(qint64 value)
-{
-    if (value == m_appendSequence)
-        return;
-    m_appendSequence = value;
-    emit appendSequenceChanged();
-}
-
 QSet<QUuid> JournalStore::pendingIDs() const
 {
     QSet<QUuid> ids;

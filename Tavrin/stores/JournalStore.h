@@ -153,7 +153,6 @@ private:
     // failure blocks writes.
     void loadLines(const QList<Line> *carryFrom);
     void setLines(QList<Line> lines);
-    void setAppendSequence(qint64 value);
     [[nodiscard]] QSet<QUuid> pendingIDs() const;
     [[nodiscard]] JournalFileError writesBlockedError() const;
     void appendFailed(const JournalFileError &error);

@@ -1,5 +1,6 @@
 #include "OnboardingPlanner.h"
 
+#include "model/TextFolding.h"
 #include "mytag/GenreKey.h"
 
 #include <QHash>
@@ -39,6 +40,18 @@ const QHash<QString, QString> &defaultNameRoles()
         {QStringLiteral("komponenten"), QStringLiteral("CHARACTER")},
     };
     return roles;
+}
+
+// Whether a proposed tag is one the category already has: "WARMUP" is the
+// user's "Warm Up", so case, spaces and punctuation do not count. Names
+// without a letter or number fall back to comparing them whole.
+bool isSameTag(const QString &a, const QString &b)
+{
+    const QString keyA = foldedAlphanumericKey(a);
+    const QString keyB = foldedAlphanumericKey(b);
+    if (keyA.isEmpty() || keyB.isEmpty())
+        return sameNameIgnoringCase(a, b);
+    return keyA == keyB;
 }
 
 bool isDefaultName(const QString &name)
@@ -205,7 +218,7 @@ OnboardingPlan plan(OnboardingTemplate templateChoice, const QList<TagCategory> 
             if (cleaned.isEmpty())
                 continue;
             const bool present = std::any_of(workTags.cbegin(), workTags.cend(), [&cleaned](const TagDef &t) {
-                return sameNameIgnoringCase(t.name, cleaned);
+                return isSameTag(t.name, cleaned);
             });
             if (present) {
                 const bool listed = std::any_of(group.alreadyPresent.cbegin(), group.alreadyPresent.cend(),

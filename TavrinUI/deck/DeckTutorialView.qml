@@ -68,21 +68,36 @@ Item {
     Accessible.role: Accessible.Dialog
     Accessible.name: DeckTutorialCopy.title
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.ultraThinMaterial
+    // The dimming reaches past the view to the top of the window's content,
+    // under the toolbar strip above the deck, whose items stay above it.
+    readonly property Item windowContent: ApplicationWindow.contentItem
+    readonly property point contentOrigin: {
+        void (x + y + width + height)
+        return windowContent ? windowContent.mapToItem(root, 0, 0) : Qt.point(0, 0)
     }
-    Rectangle {
-        anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, Theme.tutorialDimOpacity)
-        Accessible.ignored: true
-        // Keeps clicks, wheels and hovers off the deck; does nothing else.
-        MouseArea {
-            objectName: "tutorialDim"
+    Item {
+        objectName: "tutorialDimArea"
+        x: Math.min(0, root.contentOrigin.x)
+        y: Math.min(0, root.contentOrigin.y)
+        width: root.width - x
+        height: root.height - y
+
+        Rectangle {
             anchors.fill: parent
-            acceptedButtons: Qt.AllButtons // qmllint disable
-            hoverEnabled: true
-            onWheel: (wheel) => wheel.accepted = true
+            color: Theme.ultraThinMaterial
+        }
+        Rectangle {
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, Theme.tutorialDimOpacity)
+            Accessible.ignored: true
+            // Keeps clicks, wheels and hovers off the deck; does nothing else.
+            MouseArea {
+                objectName: "tutorialDim"
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons // qmllint disable
+                hoverEnabled: true
+                onWheel: (wheel) => wheel.accepted = true
+            }
         }
     }
 

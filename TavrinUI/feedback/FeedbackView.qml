@@ -49,6 +49,10 @@ FocusScope {
             if (root.showsResult)
                 focusSink.forceActiveFocus()
         }
+        function onShowsPreviewChanged() {
+            if (root.form.showsPreview)
+                scroller.revealsEnd = true
+        }
     }
 
     ColumnLayout {
@@ -102,6 +106,17 @@ FocusScope {
             contentWidth: availableWidth
             clip: true
             ScrollBar.vertical.policy: ScrollBar.AsNeeded
+
+            // The preview's box is the form's last part, under the footer
+            // when it opens: the form scrolls to its end once the box has
+            // its height, so the box shows whole and not as its first lines.
+            property bool revealsEnd: false
+            onContentHeightChanged: {
+                if (revealsEnd) {
+                    revealsEnd = false
+                    contentItem.contentY = Math.max(0, contentHeight - availableHeight) // qmllint disable
+                }
+            }
 
             ColumnLayout {
                 width: scroller.availableWidth

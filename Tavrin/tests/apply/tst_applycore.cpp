@@ -7,9 +7,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTest>
+#include <QUrl>
+
+#include <cerrno>
 
 namespace {
 
@@ -127,6 +131,49 @@ private slots:
             QVERIFY2(QFileInfo::exists(file.trash), qPrintable(file.trash));
             QVERIFY(!file.trash.contains(QLatin1Char('%')));
         }
+    }
+
+    // The .trashinfo names the original percent-encoded, so "%" and spaces
+    // come back as they were; a second file of the same name gets a number.
+    void trashEntryOfANameWithPercentAndSpace()
+    {
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QTemporaryDir dir(QDir(data).filePath("mXXXXXX"));
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("My %20 Music")));
+        const QString original = dir.filePath(QStringLiteral("My %20 Music/100% Club Mix.mp3"));
+        const QString trashDir = data + QStringLiteral("/Trash");
+
+        QStringList trashed;
+        for (int round = 0; round < 2; ++round) {
+            touch(original);
+            QString trash;
+            QString error;
+            QVERIFY2(ApplyCore::moveToTrash(original, &trash, &error), qPrintable(error));
+            QVERIFY(!QFileInfo::exists(original));
+            QCOMPARE(QFileInfo(trash).absolutePath(), trashDir + QStringLiteral("/files"));
+            QVERIFY(QFileInfo(trash).isFile());
+            trashed << QFileInfo(trash).fileName();
+
+            QFile info(trashDir + QStringLiteral("/info/") + trashed.last() + QStringLiteral(".trashinfo"));
+            QVERIFY(info.open(QIODevice::ReadOnly));
+            const QList<QByteArray> lines = info.readAll().split('\n');
+            QCOMPARE(lines.value(0), QByteArray("[Trash Info]"));
+            const QByteArray expected = QByteArray("Path=") + QFile::encodeName(dir.path()).toPercentEncoding("/")
+                + "/My%20%2520%20Music/100%25%20Club%20Mix.mp3";
+            QCOMPARE(lines.value(1), expected);
+            QCOMPARE(QUrl::fromPercentEncoding(lines.value(1).mid(5)), original);
+            QVERIFY2(QRegularExpression(QStringLiteral("^DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$"))
+                         .match(QString::fromUtf8(lines.value(2)))
+                         .hasMatch(),
+                     lines.value(2).constData());
+        }
+        QCOMPARE(trashed, (QStringList{QStringLiteral("100% Club Mix.mp3"), QStringLiteral("100% Club Mix.2.mp3")}));
+
+        // A file that is not there stays an error with the platform's words.
+        QString error;
+        QVERIFY(!ApplyCore::moveToTrash(original, nullptr, &error));
+        QCOMPARE(error, qt_error_string(ENOENT));
     }
 
     void trashLeavesWhatIsNotARemovedTracksFile()

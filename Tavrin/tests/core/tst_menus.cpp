@@ -289,6 +289,34 @@ private slots:
         }
     }
 
+    void settingsWindowClosesByKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+    }
+
+    void settingsWindowClosesByKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        loadLibrary();
+        QQuickWindow *window = m_app->mainWindow();
+        window->show();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+        QQuickWindow *settings = nullptr;
+        QTRY_VERIFY((settings = visibleWindow(QStringLiteral("settingsWindow"))));
+        settings->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!settings->isVisible());
+        // The main window stays.
+        QVERIFY(window->isVisible());
+    }
+
     void deckTutorialTwiceMakesTwoRequests()
     {
         loadLibrary();

@@ -288,6 +288,49 @@ private slots:
         QVERIFY(noStyles.groups.first().creates.isEmpty());
     }
 
+    // A proposal that equals an existing tag once case, accents, spaces and
+    // punctuation are folded is that tag, not a new one.
+    void foldedDuplicates_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QStringList>("styleNames");
+        QTest::addColumn<QStringList>("created");
+        QTest::addColumn<QStringList>("alreadyPresent");
+        // A category named after its slot with tags of its own.
+        QTest::newRow("spaces and case") << QStringList{"Warm Up", "Peak Time"} << QStringList{}
+                                         << QStringList{"DRIVING", "PEAK", "CLOSING"} << QStringList{"WARMUP"};
+        QTest::newRow("punctuation and accents") << QStringList{"warm-up", "Clósing!"} << QStringList{}
+                                                 << QStringList{"DRIVING", "PEAK"}
+                                                 << QStringList{"WARMUP", "CLOSING"};
+        // Names without a letter or number are told apart whole.
+        QTest::newRow("symbols only") << QStringList{"!!", "Driving"} << QStringList{}
+                                      << QStringList{"WARMUP", "PEAK", "CLOSING"} << QStringList{"DRIVING"};
+        // An empty category: style names that repeat one another are proposed once.
+        QTest::newRow("style repeats") << QStringList{} << QStringList{"Deep House", "DEEP-HOUSE", "deephouse", "??"}
+                                       << QStringList{"Deep House", "??"}
+                                       << QStringList{"DEEP-HOUSE", "deephouse"};
+    }
+
+    void foldedDuplicates()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QStringList, styleNames);
+        QFETCH(QStringList, created);
+        QFETCH(QStringList, alreadyPresent);
+        const bool forStyle = existing.isEmpty();
+        const Categories categories{category("1", forStyle ? "Genre" : "PHASE", 1, existing)};
+        const OnboardingPlan built = OnboardingPlanner::plan(OnboardingTemplate::minimal, categories, styles(styleNames));
+        const auto &group = built.groups.first();
+        QCOMPARE(group.slotName, QString(forStyle ? "STYLE" : "PHASE"));
+        QCOMPARE(createNames(group), created);
+        QCOMPARE(QStringList(group.alreadyPresent), alreadyPresent);
+        // Every proposal, once chosen, goes through without a refusal.
+        Actions chosen = built.actions();
+        for (OnboardingAction &action : chosen)
+            action.isSelected = true;
+        QVERIFY(OnboardingPlanner::resolve(chosen, categories).issues.isEmpty());
+    }
+
     void resolve_data()
     {
         QTest::addColumn<Categories>("categories");

@@ -5,7 +5,7 @@ import Tavrin.MainWindow
 import "../../../mainwindow"
 import "../../../settings"
 
-// Every file and folder picker opens and is cancelled. Offscreen there is no
+// Every file and folder picker has its title, opens and is cancelled. Offscreen there is no
 // desktop dialog, so these are Qt Quick's own, which need modules of their own.
 Item {
     id: top
@@ -39,11 +39,11 @@ Item {
 
         function test_opensAndCancels_data() {
             return [
-                { tag: "welcome: database", host: "root", name: "welcomeDbImporter" },
-                { tag: "welcome: bridge folder", host: "root", name: "welcomeBridgeDirImporter" },
-                { tag: "library popover: database", host: "root", name: "dbImporter" },
-                { tag: "settings: database", host: "settings", name: "dbImporter" },
-                { tag: "settings: bridge folder", host: "settings", name: "bridgeDirImporter" },
+                { tag: "welcome: database", host: "root", name: "welcomeDbImporter", title: "Choose master.db" },
+                { tag: "welcome: bridge folder", host: "root", name: "welcomeBridgeDirImporter", title: "Choose Bridge Folder" },
+                { tag: "library popover: database", host: "root", name: "dbImporter", title: "Choose master.db" },
+                { tag: "settings: database", host: "settings", name: "dbImporter", title: "Choose master.db" },
+                { tag: "settings: bridge folder", host: "settings", name: "bridgeDirImporter", title: "Choose Bridge Folder" },
             ]
         }
 
@@ -62,6 +62,8 @@ Item {
             for (let n = 0; n < 2; ++n) {
                 tryVerify(shown, 20000, data.name)
                 const picker = findChild(view, data.name)
+                // Every picker says what it asks for.
+                compare(picker.title, data.title)
                 picker.reject()
                 tryVerify(() => !picker.visible, 10000)
             }

@@ -208,6 +208,59 @@ Item {
             tryVerify(() => findChild(bar, "applyButton").enabled)
         }
 
+        // Return closes an alert with its only button, "OK".
+        function test_3b_returnClosesAlert_data() {
+            return [
+                { tag: "rekordbox Is Still Running", name: "rekordboxRunningAlert", flag: "showRekordboxRunningAlert" },
+                { tag: "Bridge Is Busy", name: "bridgeBusyAlert", flag: "showBridgeBusyAlert" },
+                { tag: "Error", name: "errorAlert", flag: "showErrorAlert" },
+            ]
+        }
+        function test_3b_returnClosesAlert(data) {
+            reviewController[data.flag] = true
+            const alert = findChild(view, data.name)
+            tryVerify(() => alert.opened)
+            compare(findChild(alert, "alertCancel").text, "OK")
+            verify(!findChild(alert, "alertAction").visible)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !alert.visible)
+            verify(!reviewController[data.flag])
+        }
+
+        // Return answers a confirmation with its action, Escape with
+        // "Cancel"; an alert closed by a click leaves the next click to Apply.
+        function test_3c_returnOnConfirmationAndTheNextClick() {
+            const before = reviewTest.entryCount()
+            const confirm = findChild(view, "applyConfirm")
+            reviewController.showApplyConfirm = true
+            tryVerify(() => confirm.opened)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !confirm.visible)
+            verify(!reviewController.showApplyConfirm)
+
+            // "Apply Now" while rekordbox runs: its alert, nothing written.
+            reviewTest.rekordboxRunning = true
+            reviewController.showApplyConfirm = true
+            tryVerify(() => confirm.opened)
+            keyClick(Qt.Key_Return)
+            const running = findChild(view, "rekordboxRunningAlert")
+            tryVerify(() => running.opened)
+            verify(!confirm.visible)
+            compare(reviewTest.entryCount(), before)
+            reviewTest.rekordboxRunning = false
+
+            const bar = findChild(view, "reviewActionBar")
+            tryVerify(() => findChild(bar, "applyButton").enabled)
+            // No wait between the two clicks: the alert is gone at once.
+            mouseClick(findChild(running, "alertCancel"))
+            mouseClick(findChild(bar, "applyButton"))
+            const sheet = findChild(view, "applyConfirmSheet")
+            tryVerify(() => sheet.opened)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !sheet.visible)
+            compare(reviewTest.entryCount(), before)
+        }
+
         function test_4_applyReportUndo() {
             const bar = findChild(view, "reviewActionBar")
             mouseClick(findChild(bar, "applyButton"))
@@ -238,7 +291,9 @@ Item {
             const done = findChild(view, "undoResultAlert")
             tryVerify(() => done.opened, 60000)
             verify(findChild(done, "alertMessage").text.indexOf("Back in the Change List: ") >= 0)
-            mouseClick(findChild(done, "alertCancel"))
+            // Return closes it as "OK" does.
+            compare(findChild(done, "alertCancel").text, "OK")
+            keyClick(Qt.Key_Return)
             tryVerify(() => !done.visible)
             tryVerify(() => reviewTest.entryCount() > 0, 10000)
             tryVerify(() => !reviewController.isEmpty, 5000)

@@ -1,0 +1,170 @@
+#include "FreedesktopTrash.h"
+
+#include "JournalFileOps.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FreedesktopTrash {
+
+namespace {
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString errorText(int code)
+{
+    return qt_error_string(code);
+}
+
+// A folder of ours: made 0700 when missing, and it must be a real folder.
+bool ensureFolder(const QString &path)
+{
+    if (::mkdir(native(path).constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat status {};
+    if (::lstat(native(path).constData(), &status) != 0)
+        return false;
+    if (!S_ISDIR(status.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+bool ensureTrash(const QString &trash)
+{
+    return ensureFolder(trash) && ensureFolder(trash + QStringLiteral("/files"))
+        && ensureFolder(trash + QStringLiteral("/info"));
+}
+
+// The top of the volume a folder lies on: its highest ancestor on the same device.
+QString volumeTop(const QString &folder, dev_t device)
+{
+    QString top = folder;
+    while (top != QStringLiteral("/")) {
+        const QString parent = QFileInfo(top).absolutePath();
+        struct stat status {};
+        if (::stat(native(parent).constData(), &status) != 0 || status.st_dev != device)
+            break;
+        top = parent;
+    }
+    return top;
+}
+
+// The Trash of a volume: $top/.Trash/$uid when the administrator made a shared
+// .Trash (a real, sticky folder), else $top/.Trash-$uid. Empty when neither
+// can be used; errno tells why.
+QString volumeTrash(const QString &top)
+{
+    const QString base = top == QStringLiteral("/") ? QString() : top;
+    const QString uid = QString::number(::getuid());
+    const QString shared = base + QStringLiteral("/.Trash");
+    struct stat status {};
+    if (::lstat(native(shared).constData(), &status) == 0 && S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX)) {
+        const QString own = shared + u'/' + uid;
+        if (ensureTrash(own))
+            return own;
+    }
+    const QString own = base + QStringLiteral("/.Trash-") + uid;
+    if (!ensureTrash(own))
+        return {};
+    if (::lstat(native(own).constData(), &status) != 0 || status.st_uid != ::getuid()) {
+        errno = EACCES;
+        return {};
+    }
+    return own;
+}
+
+// "name.mp3", then "name.2.mp3", "name.3.mp3", ...
+QString numberedName(const QString &name, int n)
+{
+    if (n < 2)
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return name + u'.' + QString::number(n);
+    return name.left(dot) + u'.' + QString::number(n) + name.mid(dot);
+}
+
+} // namespace
+
+QByteArray encodedPath(const QString &path)
+{
+    return native(path).toPercentEncoding("/");
+}
+
+std::expected<QString, QString> moveToTrash(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString source = QDir::cleanPath(info.absoluteFilePath());
+    struct stat file {};
+    if (::lstat(native(source).constData(), &file) != 0)
+        return std::unexpected(errorText(errno));
+
+    // The home Trash when the file shares the data folder's volume.
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QString trash;
+    QByteArray recorded;
+    struct stat home {};
+    if (QDir().mkpath(dataHome) && ::stat(native(dataHome).constData(), &home) == 0 && home.st_dev == file.st_dev) {
+        trash = dataHome + QStringLiteral("/Trash");
+        if (!ensureTrash(trash))
+            return std::unexpected(errorText(errno));
+        recorded = encodedPath(source);
+    } else {
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        if (folder.isEmpty())
+            return std::unexpected(errorText(errno));
+        const QString top = volumeTop(folder, file.st_dev);
+        trash = volumeTrash(top);
+        if (trash.isEmpty())
+            return std::unexpected(errorText(errno));
+        // Paths in a volume's Trash are read from the volume's top.
+        const QString prefix = top == QStringLiteral("/") ? top : top + u'/';
+        recorded = encodedPath(source.startsWith(prefix) ? source.mid(prefix.size()) : source);
+    }
+
+    const QByteArray entry = QByteArrayLiteral("[Trash Info]\nPath=") + recorded + QByteArrayLiteral("\nDeletionDate=")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() + '\n';
+    const std::shared_ptr<JournalFileOps> ops = JournalFileOps::system();
+    for (int n = 1; n < 10000; ++n) {
+        const QString name = numberedName(info.fileName(), n);
+        // The info file, made exclusively, reserves the name.
+        const QString infoPath = trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo");
+        const int fd = ::open(native(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return std::unexpected(errorText(errno));
+        }
+        const bool written = ops->writeAll(fd, entry);
+        const int writeError = errno;
+        ::close(fd);
+        if (!written) {
+            ::unlink(native(infoPath).constData());
+            return std::unexpected(errorText(writeError));
+        }
+        const QString target = trash + QStringLiteral("/files/") + name;
+        if (ops->renameNoReplace(source, target) == 0)
+            return target;
+        const int moveError = errno;
+        ::unlink(native(infoPath).constData());
+        if (moveError != EEXIST)
+            return std::unexpected(errorText(moveError));
+    }
+    return std::unexpected(errorText(EEXIST));
+}
+
+} // namespace FreedesktopTrash
