@@ -5,7 +5,8 @@ import TavrinUI
 
 // An alert or confirmation of the review tab: a title, a message shown as it
 // stands, an optional destructive or default action, and the cancel button.
-// Escape answers with the cancel button, Return with the default one.
+// Escape answers with the cancel button, Return with the default one; a
+// destructive action has no default, so a stray Return never discards.
 ReviewDialog {
     id: alert
 
@@ -27,7 +28,7 @@ ReviewDialog {
     }
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: alert.opened
+        enabled: alert.opened && !alert.destructive
         onActivated: alert.answerDefault()
     }
 

@@ -341,6 +341,11 @@ Item {
             mouseClick(findChild(bar, "discardAllButton"))
             const dialog = findChild(view, "discardAllConfirm")
             tryVerify(() => dialog.opened, 5000, "flag " + reviewController.showDiscardAllConfirm + " visible " + dialog.visible)
+            // A destructive confirmation has no default: Return discards nothing.
+            const before = reviewTest.entryCount()
+            keyClick(Qt.Key_Return)
+            verify(dialog.opened)
+            compare(reviewTest.entryCount(), before)
             mouseClick(findChild(dialog, "alertAction"))
             tryVerify(() => reviewTest.entryCount() === 0, 5000)
             tryVerify(() => findChild(view, "emptyState").visible, 5000)
