@@ -123,7 +123,7 @@ struct FileWrite
     QString trackID, path, backupPath, kind, sha256After;
 };
 
-void putBack(const QList<FileWrite>& writes, const QStringList& createdFiles)
+void putBack(const QList<FileWrite>& writes, const QStringList& createdFiles, const QStringList& createdFolders)
 {
     for (const FileWrite& w : writes) {
         (void)FileTagWriter::replaceWithCopy(w.backupPath, w.path);
@@ -131,6 +131,8 @@ void putBack(const QList<FileWrite>& writes, const QStringList& createdFiles)
     }
     for (const QString& f : createdFiles)
         QFile::remove(f);
+    for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it)
+        QDir().rmdir(*it);
 }
 
 Bridge::Result dryRun(const Options& o, const JournalReader::Result& journal)
@@ -194,7 +196,7 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
     ChangeApplier applier(db, o.db, dataFolder, false, usnBefore, timestamp);
     const auto stop = [&](const QString& error, const QList<FileWrite>& writes = {}) {
         session->rollback();
-        putBack(writes, applier.createdFiles());
+        putBack(writes, applier.createdFiles(), applier.createdFolders());
         QJsonObject report{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error},
                            {QStringLiteral("backupPath"), *backup}};
         if (!warnings.texts.isEmpty())
@@ -292,6 +294,7 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
             {QStringLiteral("tombstoned"), applier.tombstoned()},
             {QStringLiteral("fileBackups"), fileBackups},
             {QStringLiteral("createdFiles"), QJsonArray::fromStringList(applier.createdFiles())},
+            {QStringLiteral("createdFolders"), QJsonArray::fromStringList(applier.createdFolders())},
             {QStringLiteral("trashPlan"), applier.trashPlan()},
             {QStringLiteral("idRemap"), remap},
             {QStringLiteral("changes"), applier.changes()},

@@ -1,8 +1,20 @@
 #include "FileTagWriter.h"
 
+#include <taglib/aifffile.h>
+#include <taglib/apetag.h>
 #include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v1genres.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2header.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/rifffile.h>
 #include <taglib/tag.h>
 #include <taglib/taglib.h>
+#include <taglib/wavfile.h>
+#include <taglib/xiphcomment.h>
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -12,6 +24,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quarnel {
@@ -21,6 +34,133 @@ namespace {
 TagLib::String tagText(const QString& s)
 {
     return TagLib::String(s.toUtf8().constData(), TagLib::String::UTF8);
+}
+
+void setFields(TagLib::Tag* tag, const FileTagChange& change)
+{
+    if (change.genre)
+        tag->setGenre(tagText(*change.genre));
+    if (change.artist)
+        tag->setArtist(tagText(*change.artist));
+    if (change.title)
+        tag->setTitle(tagText(*change.title));
+    if (change.album)
+        tag->setAlbum(tagText(*change.album));
+}
+
+// An ID3v1 block holds 30 Latin-1 bytes a field and a genre from its fixed list.
+bool fitsID3v1(const FileTagChange& change)
+{
+    const auto fits = [](const std::optional<QString>& value) {
+        if (!value)
+            return true;
+        const TagLib::String s = tagText(*value);
+        return s.isLatin1() && s.size() <= 30;
+    };
+    const bool genreFits = !change.genre || change.genre->isEmpty()
+        || TagLib::ID3v1::genreIndex(tagText(*change.genre)) != 255;
+    return genreFits && fits(change.artist) && fits(change.title) && fits(change.album);
+}
+
+// The version to write an existing ID3v2 tag back in; TagLib writes 2.3 and 2.4 only.
+TagLib::ID3v2::Version versionOf(const TagLib::ID3v2::Tag* tag)
+{
+    return tag && tag->header()->majorVersion() == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3;
+}
+
+bool writeMpeg(TagLib::MPEG::File& file, const FileTagChange& change)
+{
+    using F = TagLib::MPEG::File;
+    // TagLib makes ID3v1 and ID3v2 tags in memory for every file: only the
+    // ones on disk are written, each on its own, none copied into another.
+    int types = F::NoTags;
+    const TagLib::ID3v2::Version version = file.hasID3v2Tag() ? versionOf(file.ID3v2Tag()) : TagLib::ID3v2::v3;
+    if (file.hasID3v2Tag())
+        types |= F::ID3v2;
+    if (file.hasAPETag())
+        types |= F::APE;
+    if (file.hasID3v1Tag())
+        types |= F::ID3v1;
+    if (!(types & (F::ID3v2 | F::APE)) && (!(types & F::ID3v1) || !fitsID3v1(change)))
+        types |= F::ID3v2;
+    if (types & F::ID3v2)
+        setFields(file.ID3v2Tag(true), change);
+    if (types & F::APE)
+        setFields(file.APETag(), change);
+    if (types & F::ID3v1)
+        setFields(file.ID3v1Tag(true), change);
+    return file.save(types, TagLib::File::StripNone, version, TagLib::File::DoNotDuplicate);
+}
+
+bool writeWav(TagLib::RIFF::WAV::File& file, const FileTagChange& change)
+{
+    using F = TagLib::RIFF::WAV::File;
+    const bool id3 = file.hasID3v2Tag();
+    // A WAV without tags gets the RIFF format's own INFO list.
+    const bool info = file.hasInfoTag() || !id3;
+    int types = F::NoTags;
+    if (id3) {
+        types |= F::ID3v2;
+        setFields(file.ID3v2Tag(), change);
+    }
+    if (info) {
+        types |= F::Info;
+        setFields(file.InfoTag(), change);
+    }
+    return file.save(F::TagTypes(types), TagLib::File::StripNone, versionOf(id3 ? file.ID3v2Tag() : nullptr));
+}
+
+// Where the top-level ID3 chunk of a RIFF or AIFF file starts and its name
+// as written ("id3 " or "ID3 "); -1 when there is none.
+QPair<qint64, QByteArray> id3Chunk(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {-1, {}};
+    const QByteArray head = file.read(12);
+    const bool little = head.startsWith("RIFF");
+    if (!little && !head.startsWith("FORM"))
+        return {-1, {}};
+    for (qint64 at = 12; at + 8 <= file.size();) {
+        if (!file.seek(at))
+            break;
+        const QByteArray header = file.read(8);
+        if (header.size() < 8)
+            break;
+        const auto byte = [&](int i) { return quint32(uchar(header[4 + i])); };
+        const quint32 size = little ? byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24
+                                    : byte(3) | byte(2) << 8 | byte(1) << 16 | byte(0) << 24;
+        if (header.left(4).toUpper() == "ID3 ")
+            return {at, header.left(4)};
+        at += 8 + qint64(size) + (size & 1);
+    }
+    return {-1, {}};
+}
+
+// TagLib writes the chunk back as "ID3 ": the file keeps the name it had.
+bool keepChunkName(const QString& path, const QByteArray& name)
+{
+    if (name.isEmpty())
+        return true;
+    const auto [at, now] = id3Chunk(path);
+    if (at < 0 || now == name)
+        return true;
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.seek(at) && file.write(name) == name.size() && file.flush()
+        && ::fsync(file.handle()) == 0;
+}
+
+bool writeAiff(TagLib::RIFF::AIFF::File& file, const FileTagChange& change)
+{
+    const TagLib::ID3v2::Version version = versionOf(file.hasID3v2Tag() ? file.tag() : nullptr);
+    setFields(file.tag(), change);
+    return file.save(version);
+}
+
+bool writeFlac(TagLib::FLAC::File& file, const FileTagChange& change)
+{
+    setFields(file.xiphComment(true), change);
+    return file.save();
 }
 
 } // namespace
@@ -33,20 +173,28 @@ QString FileTagWriter::version()
 std::expected<void, FileTagWriter::Failure> FileTagWriter::write(const FileTagChange& change)
 {
     const QByteArray name = QFile::encodeName(change.path);
-    TagLib::FileRef file(name.constData(), false);
-    if (file.isNull() || !file.tag())
+    TagLib::FileRef ref(name.constData(), false);
+    if (ref.isNull() || !ref.tag() || !ref.file()->isValid())
         return std::unexpected(Failure{QStringLiteral("tags_unsupported_format"),
                                        QStringLiteral("The tags of \"%1\" could not be read.").arg(change.path)});
-    TagLib::Tag* tag = file.tag();
-    if (change.genre)
-        tag->setGenre(tagText(*change.genre));
-    if (change.artist)
-        tag->setArtist(tagText(*change.artist));
-    if (change.title)
-        tag->setTitle(tagText(*change.title));
-    if (change.album)
-        tag->setAlbum(tagText(*change.album));
-    if (!file.save())
+    TagLib::File* file = ref.file();
+    const QByteArray chunkName = id3Chunk(change.path).second;
+    bool saved = false;
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file)) {
+        saved = writeMpeg(*mpeg, change);
+    } else if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file)) {
+        saved = writeWav(*wav, change);
+    } else if (auto* aiff = dynamic_cast<TagLib::RIFF::AIFF::File*>(file)) {
+        saved = writeAiff(*aiff, change);
+    } else if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file)) {
+        saved = writeFlac(*flac, change);
+    } else {
+        setFields(ref.tag(), change);
+        saved = ref.save();
+    }
+    if (saved && (dynamic_cast<TagLib::RIFF::File*>(file)))
+        saved = keepChunkName(change.path, chunkName);
+    if (!saved)
         return std::unexpected(Failure{QStringLiteral("tags_write_failed"),
                                        QStringLiteral("The tags of \"%1\" could not be written.").arg(change.path)});
     return {};
@@ -66,7 +214,8 @@ QString FileTagWriter::sha256(const QString& path)
 std::expected<void, QString> FileTagWriter::copyNew(const QString& source, const QString& target)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    struct stat info;
+    if (!in.open(QIODevice::ReadOnly) || ::fstat(in.handle(), &info) != 0)
         return std::unexpected(QStringLiteral("\"%1\" could not be read.").arg(source));
     const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -77,7 +226,10 @@ std::expected<void, QString> FileTagWriter::copyNew(const QString& source, const
         const QByteArray chunk = in.read(1 << 20);
         ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
     }
-    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
+    ok = ok && out.flush();
+    // The times last: the bytes are all written by now.
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    ok = ok && ::fchmod(fd, info.st_mode & 07777) == 0 && ::futimens(fd, times) == 0 && ::fsync(fd) == 0;
     out.close();
     if (!ok) {
         QFile::remove(target);
@@ -93,10 +245,15 @@ std::expected<void, QString> FileTagWriter::replaceWithCopy(const QString& sourc
         + QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (auto copied = copyNew(source, temp); !copied)
         return copied;
-    QFile::setPermissions(temp, QFile::permissions(target));
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(temp);
         return std::unexpected(QStringLiteral("\"%1\" could not be restored.").arg(target));
+    }
+    // The rename itself must survive a power loss too.
+    const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return {};
 }

@@ -10,6 +10,18 @@ namespace quarnel {
 
 // Writes genre, artist, title and album into audio files with TagLib, and the
 // file copies an undo puts back.
+//
+// A write changes only the fields asked for, in the tags the file already
+// has, and leaves every other frame or field and the audio bytes alone:
+// - MP3: the ID3v2 tag keeps its version (2.3 or 2.4; a 2.2 tag becomes 2.3),
+//   an ID3v1 block or APE tag is written only when the file had one, and no
+//   tag is filled in from another. A file without tags gets an ID3v2.3 tag;
+//   one with only ID3v1 also gets one when the value does not fit ID3v1.
+// - WAV: its RIFF INFO list and/or ID3 chunk, under the chunk name the file
+//   used ("id3 " or "ID3 "); a WAV without tags gets a RIFF INFO list only.
+// - AIFF: its ID3 chunk, same name and version; a new one is ID3v2.3.
+// - FLAC: its Vorbis comment only.
+// - Other formats: TagLib's own tag of the format.
 class FileTagWriter
 {
 public:
@@ -25,9 +37,11 @@ public:
     [[nodiscard]] static std::expected<void, Failure> write(const FileTagChange& change);
     // SHA-256 of a file's bytes, hex; empty when unreadable.
     [[nodiscard]] static QString sha256(const QString& path);
-    // A new file with the bytes of source; never replaces an existing one.
+    // A new file with the bytes, mode and modification time of source; never
+    // replaces an existing one.
     [[nodiscard]] static std::expected<void, QString> copyNew(const QString& source, const QString& target);
-    // Replaces target with a copy of source in one step (temporary file + rename).
+    // Replaces target with a copy of source (bytes, mode and modification time)
+    // in one step: temporary file + rename.
     [[nodiscard]] static std::expected<void, QString> replaceWithCopy(const QString& source, const QString& target);
 };
 
