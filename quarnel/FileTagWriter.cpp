@@ -92,69 +92,65 @@ bool writeMpeg(TagLib::MPEG::File& file, const FileTagChange& change)
     return file.save(types, TagLib::File::StripNone, version, TagLib::File::DoNotDuplicate);
 }
 
-bool writeWav(TagLib::RIFF::WAV::File& file, const FileTagChange& change)
+// TagLib's own save of a WAV or AIFF file takes its tag chunk out and appends
+// a new one after the audio, named "ID3 ", moving the audio to close the gap:
+// here the chunk is written back where it is, under the name it has.
+template <class Base>
+class InPlace : public Base
 {
-    using F = TagLib::RIFF::WAV::File;
-    const bool id3 = file.hasID3v2Tag();
-    // A WAV without tags gets the RIFF format's own INFO list.
-    const bool info = file.hasInfoTag() || !id3;
-    int types = F::NoTags;
-    if (id3) {
-        types |= F::ID3v2;
+public:
+    using Base::Base;
+
+    // The top-level chunk holding an ID3 tag or a RIFF INFO list, or -1.
+    int tagChunk(bool id3)
+    {
+        for (unsigned int i = 0; i < this->chunkCount(); ++i) {
+            const TagLib::ByteVector name = this->chunkName(i);
+            if (id3 ? (name == "ID3 " || name == "id3 ") : (name == "LIST" && this->chunkData(i).startsWith("INFO")))
+                return int(i);
+        }
+        return -1;
+    }
+    void put(int chunk, const TagLib::ByteVector& name, const TagLib::ByteVector& data)
+    {
+        if (chunk >= 0)
+            this->setChunkData(unsigned(chunk), data);
+        else if (name == "LIST")
+            this->setChunkData(name, data, true);  // never into another LIST chunk
+        else
+            this->setChunkData(name, data);
+    }
+};
+
+bool writeWav(const char* path, const FileTagChange& change)
+{
+    InPlace<TagLib::RIFF::WAV::File> file(path, false);
+    if (!file.isValid() || file.readOnly())
+        return false;
+    const int id3 = file.hasID3v2Tag() ? file.tagChunk(true) : -1;
+    const int info = file.hasInfoTag() ? file.tagChunk(false) : -1;
+    if (id3 >= 0) {
         setFields(file.ID3v2Tag(), change);
+        file.put(id3, "ID3 ", file.ID3v2Tag()->render(versionOf(file.ID3v2Tag())));
     }
-    if (info) {
-        types |= F::Info;
+    // A WAV without tags gets the RIFF format's own INFO list.
+    if (info >= 0 || id3 < 0) {
         setFields(file.InfoTag(), change);
+        file.put(info, "LIST", file.InfoTag()->render());
     }
-    return file.save(F::TagTypes(types), TagLib::File::StripNone, versionOf(id3 ? file.ID3v2Tag() : nullptr));
+    return true;
 }
 
-// Where the top-level ID3 chunk of a RIFF or AIFF file starts and its name
-// as written ("id3 " or "ID3 "); -1 when there is none.
-QPair<qint64, QByteArray> id3Chunk(const QString& path)
+bool writeAiff(const char* path, const FileTagChange& change)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {-1, {}};
-    const QByteArray head = file.read(12);
-    const bool little = head.startsWith("RIFF");
-    if (!little && !head.startsWith("FORM"))
-        return {-1, {}};
-    for (qint64 at = 12; at + 8 <= file.size();) {
-        if (!file.seek(at))
-            break;
-        const QByteArray header = file.read(8);
-        if (header.size() < 8)
-            break;
-        const auto byte = [&](int i) { return quint32(uchar(header[4 + i])); };
-        const quint32 size = little ? byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24
-                                    : byte(3) | byte(2) << 8 | byte(1) << 16 | byte(0) << 24;
-        if (header.left(4).toUpper() == "ID3 ")
-            return {at, header.left(4)};
-        at += 8 + qint64(size) + (size & 1);
-    }
-    return {-1, {}};
-}
-
-// TagLib writes the chunk back as "ID3 ": the file keeps the name it had.
-bool keepChunkName(const QString& path, const QByteArray& name)
-{
-    if (name.isEmpty())
-        return true;
-    const auto [at, now] = id3Chunk(path);
-    if (at < 0 || now == name)
-        return true;
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) && file.seek(at) && file.write(name) == name.size() && file.flush()
-        && ::fsync(file.handle()) == 0;
-}
-
-bool writeAiff(TagLib::RIFF::AIFF::File& file, const FileTagChange& change)
-{
-    const TagLib::ID3v2::Version version = versionOf(file.hasID3v2Tag() ? file.tag() : nullptr);
+    InPlace<TagLib::RIFF::AIFF::File> file(path, false);
+    if (!file.isValid() || file.readOnly())
+        return false;
+    const int id3 = file.hasID3v2Tag() ? file.tagChunk(true) : -1;
+    const TagLib::ID3v2::Version version = versionOf(id3 >= 0 ? file.tag() : nullptr);
     setFields(file.tag(), change);
-    return file.save(version);
+    file.put(id3, "ID3 ", file.tag()->render(version));
+    return true;
 }
 
 bool writeFlac(TagLib::FLAC::File& file, const FileTagChange& change)
@@ -173,27 +169,49 @@ QString FileTagWriter::version()
 std::expected<void, FileTagWriter::Failure> FileTagWriter::write(const FileTagChange& change)
 {
     const QByteArray name = QFile::encodeName(change.path);
-    TagLib::FileRef ref(name.constData(), false);
-    if (ref.isNull() || !ref.tag() || !ref.file()->isValid())
-        return std::unexpected(Failure{QStringLiteral("tags_unsupported_format"),
-                                       QStringLiteral("The tags of \"%1\" could not be read.").arg(change.path)});
-    TagLib::File* file = ref.file();
-    const QByteArray chunkName = id3Chunk(change.path).second;
-    bool saved = false;
-    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file)) {
-        saved = writeMpeg(*mpeg, change);
-    } else if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file)) {
-        saved = writeWav(*wav, change);
-    } else if (auto* aiff = dynamic_cast<TagLib::RIFF::AIFF::File*>(file)) {
-        saved = writeAiff(*aiff, change);
-    } else if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file)) {
-        saved = writeFlac(*flac, change);
-    } else {
-        setFields(ref.tag(), change);
-        saved = ref.save();
+    enum class Kind { mpeg, wav, aiff, flac, other } kind = Kind::other;
+    {
+        TagLib::FileRef ref(name.constData(), false);
+        if (ref.isNull() || !ref.tag() || !ref.file()->isValid())
+            return std::unexpected(Failure{QStringLiteral("tags_unsupported_format"),
+                                           QStringLiteral("The tags of \"%1\" could not be read.").arg(change.path)});
+        TagLib::File* file = ref.file();
+        if (dynamic_cast<TagLib::MPEG::File*>(file))
+            kind = Kind::mpeg;
+        else if (dynamic_cast<TagLib::RIFF::WAV::File*>(file))
+            kind = Kind::wav;
+        else if (dynamic_cast<TagLib::RIFF::AIFF::File*>(file))
+            kind = Kind::aiff;
+        else if (dynamic_cast<TagLib::FLAC::File*>(file))
+            kind = Kind::flac;
     }
-    if (saved && (dynamic_cast<TagLib::RIFF::File*>(file)))
-        saved = keepChunkName(change.path, chunkName);
+    bool saved = false;
+    switch (kind) {
+    case Kind::mpeg: {
+        TagLib::MPEG::File file(name.constData(), false);
+        saved = file.isValid() && writeMpeg(file, change);
+        break;
+    }
+    case Kind::wav:
+        saved = writeWav(name.constData(), change);
+        break;
+    case Kind::aiff:
+        saved = writeAiff(name.constData(), change);
+        break;
+    case Kind::flac: {
+        TagLib::FLAC::File file(name.constData(), false);
+        saved = file.isValid() && writeFlac(file, change);
+        break;
+    }
+    case Kind::other: {
+        TagLib::FileRef ref(name.constData(), false);
+        if (!ref.isNull() && ref.tag()) {
+            setFields(ref.tag(), change);
+            saved = ref.save();
+        }
+        break;
+    }
+    }
     if (!saved)
         return std::unexpected(Failure{QStringLiteral("tags_write_failed"),
                                        QStringLiteral("The tags of \"%1\" could not be written.").arg(change.path)});

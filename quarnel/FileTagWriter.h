@@ -17,9 +17,10 @@ namespace quarnel {
 //   an ID3v1 block or APE tag is written only when the file had one, and no
 //   tag is filled in from another. A file without tags gets an ID3v2.3 tag;
 //   one with only ID3v1 also gets one when the value does not fit ID3v1.
-// - WAV: its RIFF INFO list and/or ID3 chunk, under the chunk name the file
-//   used ("id3 " or "ID3 "); a WAV without tags gets a RIFF INFO list only.
-// - AIFF: its ID3 chunk, same name and version; a new one is ID3v2.3.
+// - WAV: its RIFF INFO list and/or ID3 chunk, rewritten where it is, under
+//   the name the file used ("id3 " or "ID3 ") and in its ID3v2 version; a WAV
+//   without tags gets a RIFF INFO list only, after its other chunks.
+// - AIFF: its ID3 chunk, the same way; a new one is ID3v2.3, at the end.
 // - FLAC: its Vorbis comment only.
 // - Other formats: TagLib's own tag of the format.
 class FileTagWriter

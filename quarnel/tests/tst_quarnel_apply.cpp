@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -388,8 +389,12 @@ void TestQuarnelApply::eachOp()
     QCOMPARE(fileHash(lib.undoDir() + "/undo-plan.json"), planBytes);
     QCOMPARE(withoutCounter(lib.snapshot()), withoutCounter(before));
     QVERIFY(lib.integrityOk());
-    if (op == "setArtwork")
+    if (op == "setArtwork") {
         QVERIFY(!QFile::exists(changed.value("artworkPath").toString()));
+        // The folders the apply made for it go too.
+        QVERIFY(QFileInfo::exists(QFileInfo(lib.db).absolutePath() + "/share/PIONEER/Artwork"));
+        QVERIFY(!QFileInfo::exists(QFileInfo(lib.db).absolutePath() + "/share/PIONEER/Artwork/tavrin"));
+    }
 }
 
 void TestQuarnelApply::mixedRunWithTagsAndTrash()

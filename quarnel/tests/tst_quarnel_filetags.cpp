@@ -159,17 +159,20 @@ QMap<QString, QString> describe(const QString& path)
     return out;
 }
 
-// Appends a tag chunk under the given name, as other taggers write it.
-void appendChunk(const QString& path, const QByteArray& name, const QByteArray& data)
+// Adds a tag chunk under the given name, as other taggers write it: at the
+// end, or right after the format chunk.
+void addChunk(const QString& path, const QByteArray& name, const QByteArray& data, bool early)
 {
     QByteArray b = readAll(path);
     const bool little = b.startsWith("RIFF");
     QByteArray size(4, '\0');
     for (int i = 0; i < 4; ++i)
         size[little ? i : 3 - i] = char((data.size() >> (8 * i)) & 0xff);
-    b += name + size + data;
+    QByteArray chunk = name + size + data;
     if (data.size() & 1)
-        b += '\0';
+        chunk += '\0';
+    const qsizetype firstSize = little ? le32(b, 16) : be32(b, 16);
+    b.insert(early ? 20 + firstSize + (firstSize & 1) : b.size(), chunk);
     const quint32 total = quint32(b.size() - 8);
     for (int i = 0; i < 4; ++i)
         b[4 + (little ? i : 3 - i)] = char((total >> (8 * i)) & 0xff);
@@ -205,14 +208,14 @@ void prepare(const QString& path, const QString& how)
         QVERIFY(f.save(TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers,
                        TagLib::ID3v2::v4, TagLib::File::DoNotDuplicate));
     } else if (how.startsWith("chunk ")) {
-        // "chunk <name> <version>": an ID3 chunk named as some taggers name it.
+        // "chunk <name> <version> [early]": an ID3 chunk named as some taggers name it.
         const QStringList parts = how.split(u' ');
         TagLib::ID3v2::Tag tag;
         tag.setTitle("Old Title");
         tag.setArtist("Old Artist");
         addOwnFrames(&tag);
         const TagLib::ByteVector data = tag.render(parts[2] == "3" ? TagLib::ID3v2::v3 : TagLib::ID3v2::v4);
-        appendChunk(path, parts[1].toLatin1() + ' ', QByteArray(data.data(), int(data.size())));
+        addChunk(path, parts[1].toLatin1() + ' ', QByteArray(data.data(), int(data.size())), parts.size() > 3);
     }
 }
 
@@ -290,6 +293,7 @@ void TestQuarnelFileTags::titleEdit_data()
     QTest::newRow("wav without tags") << ".wav" << "" << QStringList{"info:TITLE=%t", "chunks=+LIST"};
     QTest::newRow("wav with id3 chunk v2.3") << ".wav" << "chunk id3 3" << QStringList{"id3v2:TITLE=%t"};
     QTest::newRow("wav with ID3 chunk v2.4") << ".wav" << "chunk ID3 4" << QStringList{"id3v2:TITLE=%t"};
+    QTest::newRow("wav with id3 chunk before its data") << ".wav" << "chunk id3 3 early" << QStringList{"id3v2:TITLE=%t"};
 }
 
 void TestQuarnelFileTags::titleEdit()
