@@ -681,8 +681,8 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::setArtwork(const Jo
         const QString target = m_share + relative;
         // The folders made here go again with the undo, outermost first.
         QStringList missing;
-        for (QString folder = QFileInfo(target).absolutePath(); folder.startsWith(m_share + u'/') && !QFileInfo::exists(folder);
-             folder = QFileInfo(folder).absolutePath())
+        for (QString folder = QFileInfo(target).absolutePath();
+             folder.startsWith(m_share + u'/') && !QFileInfo::exists(folder); folder = QFileInfo(folder).absolutePath())
             missing.prepend(folder);
         const bool made = QDir().mkpath(QFileInfo(target).absolutePath());
         m_createdFolders << missing;
