@@ -216,6 +216,9 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
         discardCopies(copies);
         for (const QString& f : applier.createdFiles())
             QFile::remove(f);
+        const QStringList& folders = applier.createdFolders();
+        for (auto it = folders.crbegin(); it != folders.crend(); ++it)
+            QDir().rmdir(*it);
         QFile::remove(planFolder + u'/' + QLatin1String(PendingPlan::fileName));
         QJsonObject report{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error},
                            {QStringLiteral("backupPath"), *backup}};
@@ -279,6 +282,7 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
         {QStringLiteral("tombstoned"), applier.tombstoned()},
         {QStringLiteral("fileBackups"), fileBackupsOf(copies)},
         {QStringLiteral("createdFiles"), QJsonArray::fromStringList(applier.createdFiles())},
+        {QStringLiteral("createdFolders"), QJsonArray::fromStringList(applier.createdFolders())},
         {QStringLiteral("trashPlan"), applier.trashPlan()},
         {QStringLiteral("idRemap"), remap},
         {QStringLiteral("changes"), applier.changes()},

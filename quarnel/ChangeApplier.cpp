@@ -81,6 +81,38 @@ QString keyOf(const QString& table, const QString& id)
 
 } // namespace
 
+namespace {
+
+// Every table of rekordbox's schema whose rows name a track, with the list a
+// row belongs to and its number in it when it has one.
+struct TrackReference
+{
+    const char* table;
+    const char* column;
+    const char* group;   // the list's column; null: one list for the table, or none
+    const char* number;  // null: rows are not numbered
+};
+
+constexpr TrackReference kTrackReferences[] = {
+    {"djmdSongPlaylist", "ContentID", "PlaylistID", "TrackNo"},
+    {"djmdSongMyTag", "ContentID", nullptr, nullptr},
+    {"djmdCue", "ContentID", nullptr, nullptr},
+    {"contentCue", "ContentID", nullptr, nullptr},
+    {"djmdActiveCensor", "ContentID", nullptr, nullptr},
+    {"contentActiveCensor", "ContentID", nullptr, nullptr},
+    {"contentFile", "ContentID", nullptr, nullptr},
+    {"djmdMixerParam", "ContentID", nullptr, nullptr},
+    {"djmdSongSampler", "ContentID", "SamplerID", "TrackNo"},
+    {"djmdSongHistory", "ContentID", "HistoryID", "TrackNo"},
+    {"djmdSongHotCueBanklist", "ContentID", "HotCueBanklistID", "TrackNo"},
+    {"djmdSongRelatedTracks", "ContentID", "RelatedTracksID", "TrackNo"},
+    {"djmdSongTagList", "ContentID", nullptr, "TrackNo"},
+    {"djmdRecommendLike", "ContentID1", nullptr, nullptr},
+    {"djmdRecommendLike", "ContentID2", nullptr, nullptr},
+};
+
+} // namespace
+
 struct ChangeApplier::Track
 {
     QString id, title, artistID, albumID, genreID, colorID, folderPath, imagePath;
@@ -242,6 +274,49 @@ std::expected<QString, QString> ChangeApplier::newID(const QString& table)
     return std::unexpected(QStringLiteral("No free id was found in %1.").arg(table));
 }
 
+std::expected<void, QString> ChangeApplier::removeRow(const QString& table, const QString& id)
+{
+    TRY(touch(table, id));
+    const QByteArray sql = "DELETE FROM \"" + table.toLatin1() + "\" WHERE ID = ?";
+    TRY(Query(m_db, sql, {id}).run());
+    m_tombstoned[table] << id;
+    return {};
+}
+
+std::expected<void, QString> ChangeApplier::renumber(const QString& table, const char* groupColumn,
+                                                     const QString& group, const char* numberColumn)
+{
+    // Table and column names come from fixed lists; rows that do not count keep their number.
+    if (!RowImages::isWritable(table))
+        return std::unexpected(QStringLiteral("The table \"%1\" is not written by the bridge.").arg(table));
+    const QByteArray number = QByteArray("\"") + numberColumn + '"';
+    QByteArray sql = "SELECT ID, coalesce(" + number + ", -1) FROM \"" + table.toLatin1()
+        + "\" WHERE coalesce(rb_local_deleted, 0) = 0";
+    if (groupColumn)
+        sql += QByteArray(" AND \"") + groupColumn + "\" = ?";
+    sql += " ORDER BY " + number + ", rowid";
+    std::optional<Query> rows;
+    if (groupColumn)
+        rows.emplace(m_db, sql, std::initializer_list<Value>{group});
+    else
+        rows.emplace(m_db, sql);
+    QList<QPair<QString, qint64>> found;
+    int rc;
+    while ((rc = rows->step()) == SQLITE_ROW)
+        found.append({rows->st().text(0), rows->st().int64(1)});
+    if (rc != SQLITE_DONE)
+        return std::unexpected(rows->error());
+    const QByteArray update = "UPDATE \"" + table.toLatin1() + "\" SET " + number + " = ? WHERE ID = ?";
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        if (found[i].second == i + 1)
+            continue;
+        TRY(touch(table, found[i].first));
+        TRY(Query(m_db, update, {qint64(i + 1), found[i].first}).run());
+        TRY(stamp(table, found[i].first));
+    }
+    return {};
+}
+
 void ChangeApplier::noteFileTag(const Track& t, JournalOp op, const QString& value)
 {
     if (t.folderPath.isEmpty() || !t.folderPath.startsWith(u'/'))
@@ -342,10 +417,8 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::removeTag(const Jou
         return std::unexpected(rows.error());
     if (rows->isEmpty())
         return Result::already;
-    for (const QString& id : std::as_const(*rows)) {
-        TRY(touch(QStringLiteral("djmdSongMyTag"), id));
-        TRY(Query(m_db, "DELETE FROM djmdSongMyTag WHERE ID = ?", {id}).run());
-    }
+    for (const QString& id : std::as_const(*rows))
+        TRY(removeRow(QStringLiteral("djmdSongMyTag"), id));
     ++m_usn;  // a deletion is a change too
     return Result::applied;
 }
@@ -524,25 +597,35 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::removeTrack(const J
         return std::unexpected(t.error());
     if (!*t)
         return Result::missing;
-    TRY(touch(QStringLiteral("djmdContent"), e.trackID));
-    TRY(Query(m_db, "UPDATE djmdContent SET rb_local_deleted = 1 WHERE ID = ?", {e.trackID}).run());
-    TRY(stamp(QStringLiteral("djmdContent"), e.trackID));
-    m_tombstoned[QStringLiteral("djmdContent")] << e.trackID;
-    // The track leaves its playlists and loses its My Tags with it.
-    for (const QString& table : {QStringLiteral("djmdSongPlaylist"), QStringLiteral("djmdSongMyTag")}) {
-        const QByteArray sql = "SELECT ID FROM \"" + table.toLatin1()
-            + "\" WHERE ContentID = ? AND coalesce(rb_local_deleted, 0) = 0";
-        auto rows = column(Query(m_db, sql, {e.trackID}));
-        if (!rows)
-            return std::unexpected(rows.error());
-        const QByteArray tombstone = "UPDATE \"" + table.toLatin1() + "\" SET rb_local_deleted = 1 WHERE ID = ?";
-        for (const QString& id : std::as_const(*rows)) {
-            TRY(touch(table, id));
-            TRY(Query(m_db, tombstone, {id}).run());
-            TRY(stamp(table, id));
-            m_tombstoned[table] << id;
+    // Every row that names the track goes with it, and the lists it was in
+    // are numbered 1..n again.
+    for (const TrackReference& ref : kTrackReferences) {
+        const QString table = QString::fromLatin1(ref.table);
+        const QStringList known = RowImages::columns(m_db, table);
+        if (!known.contains(QLatin1String(ref.column)))
+            continue;  // not every library has every table
+        const bool numbered = ref.number && known.contains(QLatin1String(ref.number))
+            && (!ref.group || known.contains(QLatin1String(ref.group)));
+        const QByteArray sql = QByteArray("SELECT ID, ") + (numbered && ref.group ? ref.group : "NULL") + " FROM \""
+            + ref.table + "\" WHERE \"" + ref.column + "\" = ? ORDER BY rowid";
+        Query q(m_db, sql, {e.trackID});
+        QStringList ids;
+        QStringList groups;
+        int rc;
+        while ((rc = q.step()) == SQLITE_ROW) {
+            ids << q.st().text(0);
+            if (numbered && !groups.contains(q.st().text(1)))
+                groups << q.st().text(1);
         }
+        if (rc != SQLITE_DONE)
+            return std::unexpected(q.error());
+        for (const QString& id : std::as_const(ids))
+            TRY(removeRow(table, id));
+        for (const QString& group : std::as_const(groups))
+            TRY(renumber(table, ref.group, group, ref.number));
     }
+    TRY(removeRow(QStringLiteral("djmdContent"), e.trackID));
+    ++m_usn;  // a deletion is a change too
     // Only the track's own regular audio file, never a link or a folder.
     const Track& tr = **t;
     const bool streaming = tr.fileType && (*tr.fileType == 19 || *tr.fileType == 20);
@@ -596,7 +679,14 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::setArtwork(const Jo
                                  .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), suffix);
     if (!m_dryRun) {
         const QString target = m_share + relative;
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(e.value, target))
+        // The folders made here go again with the undo, outermost first.
+        QStringList missing;
+        for (QString folder = QFileInfo(target).absolutePath();
+             folder.startsWith(m_share + u'/') && !QFileInfo::exists(folder); folder = QFileInfo(folder).absolutePath())
+            missing.prepend(folder);
+        const bool made = QDir().mkpath(QFileInfo(target).absolutePath());
+        m_createdFolders << missing;
+        if (!made || !QFile::copy(e.value, target))
             return std::unexpected(QStringLiteral("The artwork could not be copied into the library (%1).").arg(target));
         m_createdFiles << target;
     }
@@ -721,6 +811,11 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::deleteTag(const Jou
         return std::unexpected(names.error());
     if (names->isEmpty())
         return Result::missing;
+    auto parents = column(Query(m_db, "SELECT ParentID FROM djmdMyTag WHERE ID = ?", {id}));
+    if (!parents)
+        return std::unexpected(parents.error());
+    if (parents->isEmpty())
+        return Result::missing;
     auto tracks = column(Query(m_db,
                                "SELECT DISTINCT s.ContentID FROM djmdSongMyTag s JOIN djmdContent c ON c.ID = s.ContentID "
                                "WHERE s.MyTagID = ? AND coalesce(s.rb_local_deleted, 0) = 0 "
@@ -743,13 +838,12 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::deleteTag(const Jou
     auto songRows = column(Query(m_db, "SELECT ID FROM djmdSongMyTag WHERE MyTagID = ?", {id}));
     if (!songRows)
         return std::unexpected(songRows.error());
-    for (const QString& row : std::as_const(*songRows)) {
-        TRY(touch(QStringLiteral("djmdSongMyTag"), row));
-        TRY(Query(m_db, "DELETE FROM djmdSongMyTag WHERE ID = ?", {row}).run());
-    }
-    TRY(touch(QStringLiteral("djmdMyTag"), id));
-    TRY(Query(m_db, "DELETE FROM djmdMyTag WHERE ID = ?", {id}).run());
+    for (const QString& row : std::as_const(*songRows))
+        TRY(removeRow(QStringLiteral("djmdSongMyTag"), row));
+    TRY(removeRow(QStringLiteral("djmdMyTag"), id));
     ++m_usn;  // a deletion is a change too
+    // The category's tags stay numbered 1..n, as a move leaves them.
+    TRY(renumber(QStringLiteral("djmdMyTag"), "ParentID", parents->first(), "Seq"));
     for (const QString& t : std::as_const(*tracks))
         m_affected.insert(t);
     m_tagDeletes.append(QJsonObject{{QStringLiteral("id"), e.idText()},

@@ -27,6 +27,16 @@ struct FileTagChange
 // Carries out Change List entries inside the caller's open transaction, in
 // journal order. Every row it changes is saved first (for the undo) and gets
 // the next change counter value, as rekordbox numbers its changes.
+//
+// Removing is deleting, everywhere: a removed track, a tag taken off a track
+// and a deleted My Tag lose their rows outright, with every row of any table
+// that names them (cues, analysis file rows, mixer and sampler rows, playlist
+// and My Tag rows, histories...), and the lists they were in are numbered
+// 1..n again. rekordbox's own libraries hold no rows flagged rb_local_deleted
+// (that flag is its sync state), and a flagged row stays live to every reader
+// that does not know the flag: a device export, another tool, a later TrackNo.
+// The undo puts each deleted row back whole from its saved image, rowid
+// included, so a deletion undoes as exactly as a flag would.
 class ChangeApplier
 {
 public:
@@ -54,10 +64,12 @@ public:
     [[nodiscard]] const QJsonArray& changes() const { return m_changes; }
     // Every row changed, once: {"table","id"}.
     [[nodiscard]] const QList<QPair<QString, QString>>& touchedRows() const { return m_touched; }
-    // {"djmdContent":[…], …}: rows marked deleted.
+    // {"djmdContent":[…], …}: rows deleted.
     [[nodiscard]] QJsonObject tombstoned() const;
     [[nodiscard]] const QMap<QString, FileTagChange>& fileTags() const { return m_fileTags; }
     [[nodiscard]] const QStringList& createdFiles() const { return m_createdFiles; }
+    // Folders made for those files, each before the folders inside it.
+    [[nodiscard]] const QStringList& createdFolders() const { return m_createdFolders; }
 
 private:
     enum class Result { applied, missing, already, invalid };
@@ -69,6 +81,10 @@ private:
     [[nodiscard]] std::expected<void, QString> stamp(const QString& table, const QString& id);
     [[nodiscard]] std::expected<QString, QString> newID(const QString& table);
     [[nodiscard]] QString resolve(const QString& tagID) const;
+    [[nodiscard]] std::expected<void, QString> removeRow(const QString& table, const QString& id);
+    // Numbers the rows of one list (groupColumn = group; null: the whole table) 1..n in their order.
+    [[nodiscard]] std::expected<void, QString> renumber(const QString& table, const char* groupColumn,
+                                                        const QString& group, const char* numberColumn);
 
     [[nodiscard]] std::expected<Result, QString> addTag(const JournalEntry& e);
     [[nodiscard]] std::expected<Result, QString> removeTag(const JournalEntry& e);
@@ -108,6 +124,7 @@ private:
     QMap<QString, QStringList> m_tombstoned;
     QMap<QString, FileTagChange> m_fileTags;
     QStringList m_createdFiles;
+    QStringList m_createdFolders;
 };
 
 } // namespace quarnel

@@ -116,6 +116,12 @@ void PendingPlan::discard(const QString& folder, const QJsonObject& plan)
         if (inside(file, artwork) && QFile::remove(file))
             QDir().rmdir(QFileInfo(file).absolutePath());
     }
+    const QString share = SnapshotExporter::shareFolder(plan.value(QStringLiteral("dbPath")).toString());
+    const QJsonArray folders = plan.value(QStringLiteral("createdFolders")).toArray();
+    for (qsizetype i = folders.size() - 1; i >= 0; --i) {
+        if (inside(folders[i].toString(), share))
+            QDir().rmdir(folders[i].toString());
+    }
     QDir().rmdir(folder + QStringLiteral("/files"));
     QFile::remove(folder + u'/' + QLatin1String(fileName));
     syncFolder(folder);

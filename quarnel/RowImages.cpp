@@ -15,9 +15,17 @@ namespace {
 const QStringList& writableTables()
 {
     static const QStringList tables{
-        QStringLiteral("djmdContent"), QStringLiteral("djmdSongMyTag"), QStringLiteral("djmdSongPlaylist"),
-        QStringLiteral("djmdMyTag"),   QStringLiteral("djmdGenre"),     QStringLiteral("djmdArtist"),
+        QStringLiteral("djmdContent"),         QStringLiteral("djmdSongMyTag"),
+        QStringLiteral("djmdSongPlaylist"),    QStringLiteral("djmdMyTag"),
+        QStringLiteral("djmdGenre"),           QStringLiteral("djmdArtist"),
         QStringLiteral("djmdAlbum"),
+        // Rows that go with a removed track.
+        QStringLiteral("djmdCue"),             QStringLiteral("contentCue"),
+        QStringLiteral("djmdActiveCensor"),    QStringLiteral("contentActiveCensor"),
+        QStringLiteral("contentFile"),         QStringLiteral("djmdMixerParam"),
+        QStringLiteral("djmdSongSampler"),     QStringLiteral("djmdSongHistory"),
+        QStringLiteral("djmdSongHotCueBanklist"), QStringLiteral("djmdSongRelatedTracks"),
+        QStringLiteral("djmdSongTagList"),     QStringLiteral("djmdRecommendLike"),
     };
     return tables;
 }

@@ -184,12 +184,18 @@ Bridge::Result UndoCommand::run(const QStringList& args)
                 return failed(restored.error());
             ++restoredRows;
             if (before.isObject() && RowImages::columns(handle, table).contains(QStringLiteral("rb_local_usn"))) {
-                // A restored row is a change like any other.
-                const QByteArray sql = "UPDATE \"" + table.toLatin1() + "\" SET rb_local_usn = ? WHERE ID = ?";
+                // A restored row is a change like any other: a new number and time, together.
+                const bool dated = RowImages::columns(handle, table).contains(QStringLiteral("updated_at"));
+                const QByteArray sql = "UPDATE \"" + table.toLatin1() + "\" SET rb_local_usn = ?"
+                    + (dated ? ", updated_at = ?" : "") + " WHERE ID = ?";
                 Statement st(handle, sql.constData());
                 const QByteArray key = id.toUtf8();
-                sqlite3_bind_int64(st.get(), 1, ++usn);
-                sqlite3_bind_text(st.get(), 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+                const QByteArray when = timestamp.toUtf8();
+                int n = 1;
+                sqlite3_bind_int64(st.get(), n++, ++usn);
+                if (dated)
+                    sqlite3_bind_text(st.get(), n++, when.constData(), int(when.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(st.get(), n, key.constData(), int(key.size()), SQLITE_TRANSIENT);
                 if (!st.ok() || st.step() != SQLITE_DONE)
                     return failed(QStringLiteral("%1 could not be restored.").arg(table));
             }
@@ -240,6 +246,13 @@ Bridge::Result UndoCommand::run(const QStringList& args)
             const QString file = v.toString();
             if (inside(file, artwork) && QFile::remove(file))
                 QDir().rmdir(QFileInfo(file).absolutePath());
+        }
+        // And the folders it made for them, innermost first, once empty.
+        const QString share = SnapshotExporter::shareFolder(db);
+        const QJsonArray folders = plan.value(QStringLiteral("createdFolders")).toArray();
+        for (qsizetype i = folders.size() - 1; i >= 0; --i) {
+            if (inside(folders[i].toString(), share))
+                QDir().rmdir(folders[i].toString());
         }
         // Files moved to the Trash: only the removed tracks' own files go back.
         QHash<QString, QString> planned;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <QUuid>
 
 #include <csignal>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -162,6 +164,52 @@ void rewriteLikeTheApp(const QString& plan, const QJsonArray& trashed, const QSt
     f.write(QJsonDocument(o).toJson(QJsonDocument::Indented));
 }
 
+// Every row of every table but the change counters and times, by rowid.
+QString dumpLibrary(const QString& db)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(db).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    QStringList tables;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'agentRegistry' ORDER BY name",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    QString out;
+    for (const QString& table : std::as_const(tables)) {
+        const QByteArray sql = "SELECT rowid, * FROM \"" + table.toUtf8() + "\" ORDER BY rowid";
+        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            out += table;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const QByteArray name = sqlite3_column_name(st, c);
+                if (name == "rb_local_usn" || name == "updated_at")
+                    continue;
+                out += u'|' + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            }
+            out += u'\n';
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return out;
+}
+
+// "table.column" of every column that names a track.
+QStringList trackColumns(const QString& db)
+{
+    QStringList found;
+    const QString tables = sqlValue(db, "SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'table'");
+    for (const QString& table : tables.split(u' ', Qt::SkipEmptyParts)) {
+        const QString columns = sqlValue(db, "SELECT group_concat(name, ' ') FROM pragma_table_info('" + table.toUtf8()
+                                                 + "') WHERE name IN ('ContentID', 'ContentID1', 'ContentID2')");
+        for (const QString& c : columns.split(u' ', Qt::SkipEmptyParts))
+            found << table + u'.' + c;
+    }
+    return found;
+}
+
 } // namespace
 
 class TestQuarnelApply : public QObject
@@ -178,6 +226,10 @@ private slots:
     void killedAtEachStep_data();
     void killedAtEachStep();
     void realDatabase();
+    void deleteTagNumbersOneToN_data();
+    void deleteTagNumbersOneToN();
+    void removedTrackLeavesNoRow_data();
+    void removedTrackLeavesNoRow();
 };
 
 void TestQuarnelApply::eachOp_data()
@@ -339,8 +391,12 @@ void TestQuarnelApply::eachOp()
     QCOMPARE(fileHash(lib.undoDir() + "/undo-plan.json"), planBytes);
     QCOMPARE(withoutCounter(lib.snapshot()), withoutCounter(before));
     QVERIFY(lib.integrityOk());
-    if (op == "setArtwork")
+    if (op == "setArtwork") {
         QVERIFY(!QFile::exists(changed.value("artworkPath").toString()));
+        // The folders the apply made for it go too.
+        QVERIFY(QFileInfo::exists(QFileInfo(lib.db).absolutePath() + "/share/PIONEER/Artwork"));
+        QVERIFY(!QFileInfo::exists(QFileInfo(lib.db).absolutePath() + "/share/PIONEER/Artwork/tavrin"));
+    }
 }
 
 void TestQuarnelApply::mixedRunWithTagsAndTrash()
@@ -642,6 +698,129 @@ void TestQuarnelApply::realDatabase()
     QVERIFY2(undone.report.value("ok").toBool(), undone.out + undone.err);
     QCOMPARE(undone.report.value("reverted").toInt(), 5);
     QCOMPARE(withoutCounter(lib.snapshot()), withoutCounter(before));
+    QVERIFY(lib.integrityOk());
+}
+
+void TestQuarnelApply::deleteTagNumbersOneToN_data()
+{
+    QTest::addColumn<int>("position");  // 0 first, 1 second, -1 last
+    QTest::newRow("first") << 0;
+    QTest::newRow("second") << 1;
+    QTest::newRow("last") << -1;
+}
+
+void TestQuarnelApply::deleteTagNumbersOneToN()
+{
+    QFETCH(int, position);
+    Library lib;
+    QString category;
+    for (const QJsonValue& c : lib.snapshot().value("categories").toArray())
+        if (category.isEmpty() && c.toObject().value("tags").toArray().size() >= 3)
+            category = c.toObject().value("id").toString();
+    QVERIFY(!category.isEmpty());
+    const QByteArray order = "SELECT group_concat(ID || ':' || Seq) FROM (SELECT ID, Seq FROM djmdMyTag WHERE ParentID = '"
+        + category.toUtf8() + "' ORDER BY Seq, rowid)";
+    const QString before = sqlValue(lib.db, order);
+    QStringList ids;
+    for (const QString& item : before.split(u','))
+        ids << item.section(u':', 0, 0);
+    const QString victim = position < 0 ? ids.last() : ids.at(position);
+    const QString journal = lib.journal({entry("deleteTag", "", "", victim)});
+    const QuarnelRun real = lib.apply(journal, false);
+    QVERIFY2(real.report.value("ok").toBool(), real.out + real.err);
+    QCOMPARE(real.report.value("applied").toInt(), 1);
+
+    // The others keep their order, numbered 1..n.
+    ids.removeOne(victim);
+    QStringList expected;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        expected << ids[i] + u':' + QString::number(i + 1);
+    QCOMPARE(sqlValue(lib.db, order), expected.join(u','));
+    QVERIFY(lib.integrityOk());
+
+    rewriteLikeTheApp(lib.undoDir() + "/undo-plan.json", {}, journal);
+    const QuarnelRun undone = lib.undo(journal);
+    QVERIFY2(undone.report.value("ok").toBool(), undone.out + undone.err);
+    QCOMPARE(sqlValue(lib.db, order), before);
+}
+
+void TestQuarnelApply::removedTrackLeavesNoRow_data()
+{
+    QTest::addColumn<bool>("real");
+    QTest::addColumn<QByteArray>("pick");  // the track to remove
+    // Demo: a track in a playlist before its end, the one with most cues.
+    QTest::newRow("demo library")
+        << false
+        << QByteArray("SELECT s.ContentID FROM djmdSongPlaylist s WHERE s.TrackNo < (SELECT max(TrackNo) FROM "
+                      "djmdSongPlaylist t WHERE t.PlaylistID = s.PlaylistID) ORDER BY (SELECT count(*) FROM djmdCue c "
+                      "WHERE c.ContentID = s.ContentID) + (SELECT count(*) FROM djmdSongMyTag m WHERE m.ContentID = "
+                      "s.ContentID) DESC LIMIT 1");
+    // rekordbox's own: analysis file rows, mixer and sampler rows, second of four in the sampler.
+    QTest::newRow("real library") << true << QByteArray("SELECT ContentID FROM djmdSongSampler WHERE TrackNo = 2");
+}
+
+void TestQuarnelApply::removedTrackLeavesNoRow()
+{
+    QFETCH(bool, real);
+    QFETCH(QByteArray, pick);
+    std::unique_ptr<Library> made = real ? std::make_unique<Library>(kRealDb) : std::make_unique<Library>(12);
+    Library& lib = *made;
+    const QString track = sqlValue(lib.db, pick);
+    QVERIFY(!track.isEmpty());
+    const QString quoted = "'" + track + "'";
+    const QStringList columns = trackColumns(lib.db);
+    int referring = 0;
+    for (const QString& tc : columns)
+        referring += sqlValue(lib.db, "SELECT count(*) FROM " + tc.section(u'.', 0, 0).toUtf8() + " WHERE "
+                                          + tc.section(u'.', 1).toUtf8() + " = " + quoted.toUtf8()).toInt() > 0;
+    QVERIFY2(referring >= 3, qPrintable(QString::number(referring)));
+    const QString dumpBefore = dumpLibrary(lib.db);
+    const QString stampBefore = sqlValue(lib.db, "SELECT updated_at FROM djmdContent WHERE ID = " + quoted.toUtf8());
+
+    // The demo also adds another track to a playlist the removed one leaves.
+    QList<QJsonObject> entries{entry("removeTrack", track, "duplicate")};
+    const QString playlist = sqlValue(lib.db, "SELECT PlaylistID FROM djmdSongPlaylist WHERE ContentID = " + quoted.toUtf8());
+    if (!real) {
+        const QString other = sqlValue(lib.db, "SELECT ID FROM djmdContent WHERE ID NOT IN (SELECT ContentID FROM "
+                                               "djmdSongPlaylist WHERE PlaylistID = '" + playlist.toUtf8() + "')");
+        QVERIFY(!other.isEmpty());
+        entries << entry("addToPlaylist", other, playlist);
+    }
+    const QString journal = lib.journal(entries);
+    const QuarnelRun applied = lib.apply(journal, false);
+    QVERIFY2(applied.report.value("ok").toBool(), applied.out + applied.err);
+    QCOMPARE(applied.report.value("applied").toInt(), int(entries.size()));
+
+    // No row anywhere names the track.
+    for (const QString& tc : columns)
+        QVERIFY2(sqlValue(lib.db, "SELECT count(*) FROM " + tc.section(u'.', 0, 0).toUtf8() + " WHERE "
+                                      + tc.section(u'.', 1).toUtf8() + " = " + quoted.toUtf8()) == "0",
+                 qPrintable(tc));
+    QCOMPARE(sqlValue(lib.db, "SELECT count(*) FROM djmdContent WHERE ID = " + quoted.toUtf8()), QString("0"));
+    // Every numbered list runs 1..n among its rows that count.
+    const QList<QPair<QByteArray, QByteArray>> lists{{"djmdSongPlaylist", "PlaylistID"},
+                                                     {"djmdSongSampler", "SamplerID"},
+                                                     {"djmdSongHistory", "HistoryID"}};
+    for (const auto& [table, group] : lists) {
+        if (sqlValue(lib.db, "SELECT count(*) FROM sqlite_master WHERE name = '" + table + "'") == "0")
+            continue;
+        const QString broken = sqlValue(lib.db, "SELECT count(*) FROM (SELECT " + group + " FROM " + table
+                                                    + " WHERE coalesce(rb_local_deleted, 0) = 0 GROUP BY " + group
+                                                    + " HAVING count(*) <> max(TrackNo) OR count(DISTINCT TrackNo) "
+                                                      "<> count(*) OR min(TrackNo) <> 1)");
+        QCOMPARE(broken, QString("0"));
+    }
+    QVERIFY(lib.integrityOk());
+
+    rewriteLikeTheApp(lib.undoDir() + "/undo-plan.json", {}, journal);
+    const QuarnelRun undone = lib.undo(journal);
+    QVERIFY2(undone.report.value("ok").toBool(), undone.out + undone.err);
+    QCOMPARE(undone.report.value("reverted").toInt(), int(entries.size()));
+    QCOMPARE(dumpLibrary(lib.db), dumpBefore);
+    // A restored row is a new change: a new counter value and a new time with it.
+    QVERIFY(sqlValue(lib.db, "SELECT rb_local_usn FROM djmdContent WHERE ID = " + quoted.toUtf8()).toLongLong()
+            > applied.report.value("localUsnAfter").toInteger());
+    QVERIFY(sqlValue(lib.db, "SELECT updated_at FROM djmdContent WHERE ID = " + quoted.toUtf8()) > stampBefore);
     QVERIFY(lib.integrityOk());
 }
 
