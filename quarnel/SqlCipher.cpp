@@ -341,11 +341,12 @@ std::expected<void, QString> encryptDatabase(const QString& plainPath, const QSt
         sqlite3_close(db);
         return std::unexpected(QStringLiteral("The database \"%1\" could not be opened.").arg(plainPath));
     }
+    // The reserve after the page size: setting the page size resets it.
+    int rc = sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA page_size = 4096", nullptr, nullptr, nullptr);
     int reserve = kReserve;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
-    const int rc = sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA page_size = 4096; VACUUM; "
-                                    "PRAGMA journal_mode = WAL",
-                                nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "VACUUM; PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     const QString error = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_close(db);
     if (rc != SQLITE_OK)
