@@ -4,8 +4,13 @@
 // per run (the bridge reads on several threads, so wall time alone flatters
 // it). TAVRIN_BENCH_QUARNEL names another quarnel to run instead (an older
 // build, side by side).
+//
+// The same 100,000-track library encrypted as rekordbox keeps it, against its
+// plain twin (the very same pages in the clear), and the key derivation alone
+// that an encrypted library costs once per command.
 #include "RekordboxSchema.h"
 #include "RekordboxWriter.h"
+#include "SqlCipher.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -137,6 +142,42 @@ struct Library
     }
 };
 
+Library& library(int tracks);
+
+// The library encrypted, and its decrypted twin beside it.
+struct EncryptedPair
+{
+    QString encrypted, plain, error;
+};
+
+EncryptedPair& encryptedPair(int tracks)
+{
+    static std::map<int, std::unique_ptr<EncryptedPair>> pairs;
+    auto& pair = pairs[tracks];
+    if (pair)
+        return *pair;
+    pair = std::make_unique<EncryptedPair>();
+    Library& lib = library(tracks);
+    const QString source = lib.dir.filePath(QStringLiteral("to-encrypt.db"));
+    pair->encrypted = lib.dir.filePath(QStringLiteral("encrypted.db"));
+    pair->plain = lib.dir.filePath(QStringLiteral("twin.db"));
+    QFile::remove(source);
+    if (!QFile::copy(lib.db, source)) {
+        pair->error = QStringLiteral("copy failed");
+        return *pair;
+    }
+    if (auto r = quarnel::SqlCipher::encryptDatabase(source, pair->encrypted); !r) {
+        pair->error = r.error();
+        return *pair;
+    }
+    QFile::remove(source);
+    auto image = quarnel::SqlCipher::decryptFile(pair->encrypted);
+    QFile twin(pair->plain);
+    if (!image || !twin.open(QIODevice::WriteOnly) || twin.write(image->bytes) != image->bytes.size())
+        pair->error = image ? QStringLiteral("twin not written") : image.error();
+    return *pair;
+}
+
 Library& library(int tracks)
 {
     static std::map<int, std::unique_ptr<Library>> libraries;
@@ -210,6 +251,44 @@ void BM_QuarnelSnapshot(benchmark::State& state)
     state.counters["cpuMs"] = cpu / double(state.iterations());
 }
 
+void BM_QuarnelSnapshotPair(benchmark::State& state, bool encrypted)
+{
+    const int tracks = int(state.range(0));
+    EncryptedPair& pair = encryptedPair(tracks);
+    if (!pair.error.isEmpty()) {
+        state.SkipWithError(qPrintable(pair.error));
+        return;
+    }
+    const QString db = encrypted ? pair.encrypted : pair.plain;
+    const QString out = library(tracks).dir.filePath(QStringLiteral("pair-snapshot.json"));
+    double peak = 0, cpu = 0;
+    for (auto _ : state) {
+        const Usage used = runToFile(quarnelProgram(), {QStringLiteral("snapshot"), QStringLiteral("--db"), db,
+                                                        QStringLiteral("--out"), out}, {});
+        if (used.peakMB < 0) {
+            state.SkipWithError("quarnel snapshot failed");
+            return;
+        }
+        peak = std::max(peak, used.peakMB);
+        cpu += used.cpuMs;
+    }
+    state.counters["dbMB"] = double(QFile(db).size()) / 1e6;
+    state.counters["peakMB"] = peak;
+    state.counters["cpuMs"] = cpu / double(state.iterations());
+}
+
+// What an encrypted library adds to every command once, whatever its size.
+void BM_KeyDerivation(benchmark::State& state)
+{
+    quarnel::SqlCipher::Salt salt{};
+    salt[0] = 1;
+    for (auto _ : state) {
+        auto keys = quarnel::SqlCipher::deriveKeys(salt, QByteArrayLiteral("402fd482c38817c35ffa8ffb8c7d9314"));
+        benchmark::DoNotOptimize(keys);
+        ++salt[1];
+    }
+}
+
 void BM_Sqlite3JsonDump(benchmark::State& state, const char* sql)
 {
     Library& lib = library(int(state.range(0)));
@@ -237,6 +316,9 @@ void BM_Sqlite3JsonDump(benchmark::State& state, const char* sql)
 } // namespace
 
 BENCHMARK(BM_QuarnelSnapshot)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK_CAPTURE(BM_QuarnelSnapshotPair, plain_twin, false)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK_CAPTURE(BM_QuarnelSnapshotPair, encrypted, true)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Sqlite3JsonDump, snapshot_columns, kSnapshotColumns)
     ->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK_CAPTURE(BM_Sqlite3JsonDump, all_columns, kAllColumns)

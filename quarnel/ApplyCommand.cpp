@@ -162,6 +162,7 @@ Bridge::Result dryRun(const Options& o, const JournalReader::Result& journal)
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
         return failed((rc & 0xff) == SQLITE_BUSY ? QStringLiteral("db_busy")
+                      : source->encrypted()      ? source->lastError()
                                                  : QStringLiteral("The library could not be read for the dry run."),
                       journalWarnings(journal));
     const QDateTime now = QDateTime::currentDateTimeUtc();

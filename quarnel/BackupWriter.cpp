@@ -1,6 +1,7 @@
 #include "BackupWriter.h"
 
 #include "LibraryDatabase.h"
+#include "SqlCipher.h"
 #include "WriteSession.h"
 
 #include <sqlite3.h>
@@ -9,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStorageInfo>
+
+#include <unistd.h>
 
 namespace quarnel {
 
@@ -23,6 +26,26 @@ qint64 count(sqlite3* db, const char* sql)
 {
     Statement st(db, sql);
     return st.ok() && st.step() == SQLITE_ROW ? st.int64(0) : -1;
+}
+
+// An encrypted library is copied byte for byte, so the backup stays encrypted
+// and opens as the library does; it is checked by opening it.
+std::expected<void, QString> copyEncrypted(const QString& dbPath, const QString& target)
+{
+    QFile in(dbPath);
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return std::unexpected(kFailed);
+    QByteArray chunk;
+    while (!(chunk = in.read(4 << 20)).isEmpty()) {
+        if (WriteSession::cancelled())
+            return std::unexpected(kFailed);
+        if (out.write(chunk) != chunk.size())
+            return std::unexpected(out.error() == QFileDevice::ResourceError ? kNoSpace : kFailed);
+    }
+    if (in.error() != QFileDevice::NoError || !out.flush() || ::fsync(out.handle()) != 0)
+        return std::unexpected(kFailed);
+    return {};
 }
 
 } // namespace
@@ -47,6 +70,26 @@ std::expected<QString, QString> BackupWriter::write(sqlite3* source, const QStri
     if (!QDir().mkpath(folder))
         return std::unexpected(kFailed);
     const QString target = folder + u'/' + QFileInfo(dbPath).fileName();
+
+    if (SqlCipher::probe(dbPath) == SqlCipher::FileKind::encrypted) {
+        const auto drop = [&](const QString& error) {
+            QDir(folder).removeRecursively();
+            return std::unexpected(error);
+        };
+        if (auto copied = copyEncrypted(dbPath, target); !copied)
+            return drop(copied.error());
+        auto opened = LibraryDatabase::openReadOnly(target);
+        if (!opened)
+            return drop(kFailed);
+        Statement check(opened->handle(), "PRAGMA integrity_check(1)");
+        if (!check.ok() || check.step() != SQLITE_ROW || check.text(0) != QLatin1String("ok"))
+            return drop(kFailed);
+        const char* countSql = "SELECT count(*) FROM djmdContent";
+        if (count(opened->handle(), countSql) != count(source, countSql)
+            || WriteSession::localUsn(opened->handle()) != WriteSession::localUsn(source))
+            return drop(kFailed);
+        return folder;
+    }
 
     sqlite3* copy = nullptr;
     const auto discard = [&](const QString& error) {

@@ -2,6 +2,7 @@
 
 #include "ApplyCommand.h"
 #include "AtomicFileWriter.h"
+#include "CipherVfs.h"
 #include "FileTagWriter.h"
 #include "LibraryDatabase.h"
 #include "LibraryLocator.h"
@@ -189,6 +190,10 @@ Bridge::Result Bridge::snapshot(const QString& db, const QString& out)
     // Stamped after the export: the app refreshes when the database is newer.
     auto exported = SnapshotExporter(*library, db).write(
         sink, [&db] { return generatedAt(db, QDateTime::currentDateTimeUtc()); });
+    // A damaged page of an encrypted library fails the export, whichever read
+    // met it, and is named rather than shown as an I/O error.
+    if (const QString damage = CipherVfs::damage(db); library->encrypted() && !damage.isEmpty())
+        return failed(damage);
     if (!exported)
         return failed(exported.error());
     if (auto written = writer->commit(); !written)

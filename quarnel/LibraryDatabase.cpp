@@ -1,5 +1,8 @@
 #include "LibraryDatabase.h"
 
+#include "CipherVfs.h"
+#include "SqlCipher.h"
+
 #include <sqlite3.h>
 
 #include <QFileInfo>
@@ -53,9 +56,19 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
 
     sqlite3* raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
-    rollBackHotJournal(name);
-    const int rc = sqlite3_open_v2(name.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    LibraryDatabase db(raw);
+    // rekordbox's own libraries are encrypted; they are read through our file layer.
+    const bool encrypted = SqlCipher::probe(path) == SqlCipher::FileKind::encrypted;
+    if (encrypted) {
+        if (SqlCipher::hasPendingLog(path))
+            return std::unexpected(failure(OpenError::Kind::pendingLog, SqlCipher::pendingLogText(path)));
+        if (!CipherVfs::unlocks(path))
+            return std::unexpected(failure(OpenError::Kind::encrypted, SqlCipher::unlockText(path)));
+    } else {
+        rollBackHotJournal(name);
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                   encrypted ? CipherVfs::name() : nullptr);
+    LibraryDatabase db(raw, encrypted ? path : QString());
     if (rc != SQLITE_OK)
         return std::unexpected(failure(OpenError::Kind::notReadable,
                                        QStringLiteral("The database \"%1\" could not be opened: %2.")
@@ -74,6 +87,8 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
             step = st.step();
         }
         const int primary = step & 0xff;
+        if (encrypted && !CipherVfs::damage(path).isEmpty())
+            return std::unexpected(failure(OpenError::Kind::damaged, CipherVfs::damage(path)));
         if (primary == SQLITE_NOTADB)
             return std::unexpected(failure(
                 OpenError::Kind::encrypted,
@@ -106,6 +121,7 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
 
 LibraryDatabase::LibraryDatabase(LibraryDatabase&& other) noexcept
     : m_db(std::exchange(other.m_db, nullptr))
+    , m_encryptedPath(std::move(other.m_encryptedPath))
 {
 }
 
@@ -114,6 +130,7 @@ LibraryDatabase& LibraryDatabase::operator=(LibraryDatabase&& other) noexcept
     if (this != &other) {
         sqlite3_close_v2(m_db);
         m_db = std::exchange(other.m_db, nullptr);
+        m_encryptedPath = std::move(other.m_encryptedPath);
     }
     return *this;
 }
@@ -125,6 +142,10 @@ LibraryDatabase::~LibraryDatabase()
 
 QString LibraryDatabase::lastError() const
 {
+    if (!m_encryptedPath.isEmpty()) {
+        if (QString damage = CipherVfs::damage(m_encryptedPath); !damage.isEmpty())
+            return damage;
+    }
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
 }
 

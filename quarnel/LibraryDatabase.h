@@ -14,13 +14,15 @@ namespace quarnel {
 // Why a library could not be opened; `text` is the sentence the user sees.
 struct OpenError
 {
-    enum class Kind { missing, notReadable, encrypted, notRekordbox, busy };
+    enum class Kind { missing, notReadable, encrypted, damaged, pendingLog, notRekordbox, busy };
     Kind kind;
     QString text;
 };
 
 // A rekordbox database opened read-only. Reading never checkpoints or writes,
 // so the database's and its -wal file's modification times stay as they were.
+// An encrypted library (rekordbox's own form) is decrypted page by page as it
+// is read, never onto the disk.
 class LibraryDatabase
 {
 public:
@@ -42,13 +44,16 @@ public:
     // Tracks not marked deleted.
     [[nodiscard]] qint64 trackCount() const;
 
+    [[nodiscard]] bool encrypted() const { return !m_encryptedPath.isEmpty(); }
+    // SQLite's message, or the damaged page an encrypted read ran into.
     [[nodiscard]] QString lastError() const;
 
 private:
-    explicit LibraryDatabase(sqlite3* db) : m_db(db) {}
+    LibraryDatabase(sqlite3* db, QString encryptedPath) : m_db(db), m_encryptedPath(std::move(encryptedPath)) {}
     [[nodiscard]] std::optional<qint64> integer(const char* sql) const;
 
     sqlite3* m_db = nullptr;
+    QString m_encryptedPath;  // empty for a plain library
 };
 
 // A prepared statement that finalizes itself.

@@ -2,6 +2,7 @@
 
 #include "LibraryDatabase.h"
 #include "ProcessScanner.h"
+#include "SqlCipher.h"
 
 #include <sqlite3.h>
 
@@ -13,8 +14,12 @@
 #include <csignal>
 #include <utility>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quarnel {
@@ -43,7 +48,54 @@ bool isBusy(int rc)
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
+struct FileIdentity
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    mode_t mode = 0600;
+    bool operator==(const FileIdentity& o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec
+            && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+std::optional<FileIdentity> identity(const QByteArray& path)
+{
+    struct stat info;
+    if (::stat(path.constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, mode_t(info.st_mode & 07777)};
+}
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, 1 << 24)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
 } // namespace
+
+// The encrypted library the session's database in memory came from.
+struct WriteSession::Cipher
+{
+    QString path;
+    QByteArray name;
+    QByteArray temp;  // the new file beside the library, before its rename
+    SqlCipher::Salt salt{};
+    std::uint8_t writeVersion = 1, readVersion = 1;
+    FileIdentity file;
+};
 
 CancelGuard::CancelGuard()
 {
@@ -103,12 +155,52 @@ std::expected<WriteSession, QString> WriteSession::open(const QString& dbPath)
         return std::unexpected(QStringLiteral("bridge_busy"));
     }
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &raw,
+    const bool encrypted = SqlCipher::probe(dbPath) == SqlCipher::FileKind::encrypted;
+    const int rc = sqlite3_open_v2(encrypted ? ":memory:" : QFile::encodeName(dbPath).constData(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     WriteSession session(raw, lockFd);
     if (rc != SQLITE_OK)
         return std::unexpected(QStringLiteral("The database \"%1\" could not be opened for writing: %2.")
                                    .arg(dbPath, raw ? sqlText(raw) : QStringLiteral("out of memory")));
+    if (encrypted) {
+        auto cipher = std::make_shared<Cipher>();
+        cipher->path = dbPath;
+        cipher->name = QFile::encodeName(dbPath);
+        cipher->temp = cipher->name + ".quarnel-new";
+        // A writer killed before its rename leaves only this; the lock is ours now.
+        ::unlink(cipher->temp.constData());
+        const auto before = identity(cipher->name);
+        auto image = SqlCipher::decryptFile(dbPath);
+        if (!image) {
+            session.m_open = false;
+            return std::unexpected(image.error());
+        }
+        const auto after = identity(cipher->name);
+        if (!before || !after || !(*before == *after) || SqlCipher::hasPendingLog(dbPath)) {
+            session.m_open = false;
+            return std::unexpected(QStringLiteral("db_busy"));
+        }
+        cipher->file = *after;
+        cipher->salt = image->salt;
+        cipher->writeVersion = image->writeVersion;
+        cipher->readVersion = image->readVersion;
+        const qint64 size = image->bytes.size();
+        auto* memory = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(size)));
+        if (!memory) {
+            session.m_open = false;
+            return std::unexpected(QStringLiteral("There is not enough memory to open \"%1\".").arg(dbPath));
+        }
+        std::memcpy(memory, image->bytes.constData(), size_t(size));
+        image->bytes = QByteArray();
+        if (sqlite3_deserialize(raw, "main", memory, size, size,
+                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE)
+            != SQLITE_OK) {
+            session.m_open = false;
+            return std::unexpected(QStringLiteral("The database \"%1\" could not be opened for writing: %2.")
+                                       .arg(dbPath, sqlText(raw)));
+        }
+        session.m_cipher = std::move(cipher);
+    }
     sqlite3_busy_timeout(raw, 2000);
     // Changed pages stay in memory until the commit: the file itself is only
     // ever written by a commit.
@@ -143,6 +235,7 @@ WriteSession::WriteSession(WriteSession&& other) noexcept
     : m_db(std::exchange(other.m_db, nullptr))
     , m_lockFd(std::exchange(other.m_lockFd, -1))
     , m_open(std::exchange(other.m_open, false))
+    , m_cipher(std::move(other.m_cipher))
 {
 }
 
@@ -151,6 +244,8 @@ WriteSession::~WriteSession()
     rollback();
     CancelGuard::watch(nullptr);
     sqlite3_close_v2(m_db);
+    if (m_cipher)
+        ::unlink(m_cipher->temp.constData());
     if (m_lockFd >= 0)
         ::close(m_lockFd);
 }
@@ -165,6 +260,53 @@ std::expected<void, QString> WriteSession::commit()
         return std::unexpected(QStringLiteral("The changes could not be committed: %1.").arg(text));
     }
     m_open = false;
+    if (m_cipher)
+        return replaceEncrypted();
+    return {};
+}
+
+std::expected<void, QString> WriteSession::replaceEncrypted()
+{
+    Cipher& c = *m_cipher;
+    const auto failedWith = [&](const QString& why) {
+        ::unlink(c.temp.constData());
+        return std::unexpected(QStringLiteral("The changes could not be committed: %1.").arg(why));
+    };
+    sqlite3_int64 size = 0;
+    const unsigned char* plain = sqlite3_serialize(m_db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    unsigned char* copied = nullptr;
+    if (!plain)
+        plain = copied = sqlite3_serialize(m_db, "main", &size, 0);
+    if (!plain)
+        return failedWith(QStringLiteral("the library in memory could not be read"));
+    auto encrypted = SqlCipher::encryptImage(plain, size, c.salt, c.writeVersion, c.readVersion);
+    sqlite3_free(copied);
+    if (!encrypted)
+        return failedWith(encrypted.error());
+    const int fd = ::open(c.temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return failedWith(QString::fromLocal8Bit(std::strerror(errno)));
+    // The library keeps its permissions.
+    const bool written = ::fchmod(fd, c.file.mode) == 0 && writeAll(fd, encrypted->constData(), encrypted->size())
+        && ::fsync(fd) == 0;
+    const int writeError = errno;
+    ::close(fd);
+    if (!written)
+        return failedWith(writeError == ENOSPC ? QStringLiteral("the disk is full")
+                                               : QString::fromLocal8Bit(std::strerror(writeError)));
+    // Nobody else may have written the library meanwhile, rekordbox included.
+    const auto now = identity(c.name);
+    if (!now || !(*now == c.file) || SqlCipher::hasPendingLog(c.path))
+        return failedWith(QStringLiteral("the library was changed by another program meanwhile"));
+    if (cancelled())
+        return failedWith(QStringLiteral("stopped before the library was replaced"));
+    if (::rename(c.temp.constData(), c.name.constData()) != 0)
+        return failedWith(QString::fromLocal8Bit(std::strerror(errno)));
+    const QByteArray folder = QFile::encodeName(QFileInfo(c.path).absolutePath());
+    if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return {};
 }
 

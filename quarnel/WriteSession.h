@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <expected>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -12,6 +13,13 @@ namespace quarnel {
 // A writer's hold on a library: the bridge's own lock beside the database, a
 // read-write connection and an open write transaction. Dropping the session
 // without commit() rolls the transaction back.
+//
+// An encrypted library is decrypted (every page checked) into a database in
+// memory, so no plain copy reaches the disk. commit() encrypts it again page by
+// page with fresh IVs under the same salt into a file beside the library,
+// syncs it and renames it over the library: the rename is the one moment the
+// change becomes visible, so a kill leaves the old file or the new one, whole.
+// No -wal file is ever made beside it.
 //
 // While a session lives, SIGTERM/SIGINT/SIGHUP only raise a flag and interrupt
 // SQLite; the writer sees cancelled(), rolls back and tidies up.
@@ -44,12 +52,17 @@ public:
     // rekordbox 6 and 7 both keep "6xxx".
     [[nodiscard]] static bool supportedVersion(const QString& dbVersion);
 
+    [[nodiscard]] bool encrypted() const { return m_cipher != nullptr; }
+
 private:
+    struct Cipher;
     WriteSession(sqlite3* db, int lockFd) : m_db(db), m_lockFd(lockFd) {}
+    [[nodiscard]] std::expected<void, QString> replaceEncrypted();
 
     sqlite3* m_db = nullptr;
     int m_lockFd = -1;
     bool m_open = true;
+    std::shared_ptr<Cipher> m_cipher;  // set for an encrypted library
 };
 
 // Installs the cancelling signal handlers for the life of the object.

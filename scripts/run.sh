@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, makes a demo library in a demo home (once)
+# Installs what is missing, builds, makes an encrypted demo library in a demo home (once)
 # and starts Tavrin on it. Without a display it runs under xvfb-run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,7 +9,8 @@ build=${TAVRIN_BUILD_DIR:-$root/build}
 demo=${TAVRIN_DEMO_HOME:-$root/demo-home}
 mkdir -p "$demo"
 if [ -x "$build/bin/demo-library" ] && [ ! -e "$demo/Library/Pioneer/rekordbox/master.db" ]; then
-  "$build/bin/demo-library" --home "$demo"
+  # Encrypted, as rekordbox 6 and 7 keep every library: the path real users take.
+  "$build/bin/demo-library" --home "$demo" --encrypted
 fi
 export HOME="$demo" XDG_DATA_HOME="$demo/.local/share" XDG_CONFIG_HOME="$demo/.config" \
        XDG_CACHE_HOME="$demo/.cache"

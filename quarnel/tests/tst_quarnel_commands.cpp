@@ -462,9 +462,9 @@ void TestQuarnelCommands::unreadableDatabases_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("sentence");
 
-    QTest::newRow("encrypted") << "encrypted" << "is encrypted or is not an SQLite database";
+    QTest::newRow("encrypted, wrong passphrase") << "encrypted" << "the passphrase is wrong";
     QTest::newRow("other SQLite database") << "other" << "is not a rekordbox library: it has no djmdArtist";
-    QTest::newRow("text file") << "text" << "is encrypted or is not an SQLite database";
+    QTest::newRow("text file") << "text" << "it is not an SQLite database";
     QTest::newRow("missing") << "missing" << "No rekordbox database was found at";
     QTest::newRow("folder") << "folder" << "is not a database file";
 }
@@ -490,7 +490,9 @@ void TestQuarnelCommands::unreadableDatabases()
     const QString out = dir.filePath(QStringLiteral("snapshot.json"));
     for (const QStringList& arguments : {QStringList{"snapshot", "--db", db, "--out", out},
                                          QStringList{"check", "--db", db}}) {
-        const QuarnelRun run = QuarnelRun::run(arguments);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUARNEL_DB_PASSPHRASE", "not the library's");
+        const QuarnelRun run = QuarnelRun::run(arguments, env);
         QVERIFY2(run.reportParsed, run.out.constData());
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.report.value("ok"), QJsonValue(false));

@@ -3,6 +3,7 @@
 #include "ArtworkMaker.h"
 #include "AudioMaker.h"
 #include "DemoDatabase.h"
+#include "SqlCipher.h"
 #include "TrackAnalysis.h"
 
 #include <QDir>
@@ -178,6 +179,18 @@ std::expected<DemoSummary, QString> DemoLibrary::write(const DemoOptions& reques
     if (auto r = DemoDatabase::write(plan, partial); !r) {
         QFile::remove(partial);
         return std::unexpected(r.error());
+    }
+    if (options.encrypted) {
+        const QString plain = partial + QStringLiteral("-plain");
+        QFile::remove(plain);
+        const bool moved = QFile::rename(partial, plain);
+        auto r = moved ? quarnel::SqlCipher::encryptDatabase(plain, partial)
+                       : std::expected<void, QString>(std::unexpected(QStringLiteral("Could not encrypt %1.").arg(partial)));
+        QFile::remove(plain);
+        if (!r) {
+            QFile::remove(partial);
+            return std::unexpected(r.error());
+        }
     }
     if (auto r = writeOptions(summary.optionsPath, summary.dbPath); !r) {
         QFile::remove(partial);

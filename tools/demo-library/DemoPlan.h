@@ -109,6 +109,8 @@ struct DemoOptions
     bool audio = true;
     // Tracks from this index on get database rows only (keeps large libraries quick).
     int mediaLimit = 60;
+    // The database as rekordbox keeps it: SQLCipher 4 under rekordbox's passphrase.
+    bool encrypted = false;
 };
 
 // The whole library, decided up front from the options alone, so the same seed

@@ -25,7 +25,9 @@ int main(int argc, char* argv[])
                                   QStringLiteral("s"), QStringLiteral("1"));
     const QCommandLineOption noAudio(QStringLiteral("no-audio"), QStringLiteral("Write no audio files."));
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Replace an existing database; files of the new library overwrite those in the way."));
-    parser.addOptions({home, tracks, seed, noAudio, force});
+    const QCommandLineOption encrypted(QStringLiteral("encrypted"),
+                                       QStringLiteral("Write the database encrypted, as rekordbox 6 and 7 keep it."));
+    parser.addOptions({home, tracks, seed, noAudio, force, encrypted});
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "demo-library: %s\n", qPrintable(parser.errorText()));
         return 2;
@@ -40,9 +42,10 @@ int main(int argc, char* argv[])
     options.tracks = parser.value(tracks).toInt(&tracksOk);
     options.seed = parser.value(seed).toUInt(&seedOk);
     options.audio = !parser.isSet(noAudio);
+    options.encrypted = parser.isSet(encrypted);
     if (options.home.isEmpty() || !parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "demo-library: usage: demo-library --home <dir> [--tracks N] [--seed S] [--no-audio] "
-                             "[--force]\n");
+                             "[--force] [--encrypted]\n");
         return 2;
     }
     if (!tracksOk || options.tracks < 1 || options.tracks > demo::DemoLibrary::kMaxTracks) {

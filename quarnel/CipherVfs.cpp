@@ -1,0 +1,275 @@
+#include "CipherVfs.h"
+
+#include "SqlCipher.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace quarnel::CipherVfs {
+
+namespace {
+
+using namespace SqlCipher;
+
+sqlite3_vfs* g_real = nullptr;
+sqlite3_vfs g_vfs;
+
+std::mutex g_damageMutex;
+QHash<QString, qint64> g_damage;
+
+void noteDamage(const char* path, qint64 page)
+{
+    std::lock_guard lock(g_damageMutex);
+    const QString key = QFile::decodeName(path);
+    if (!g_damage.contains(key))
+        g_damage.insert(key, page);
+}
+
+struct alignas(16) CipherFile
+{
+    sqlite3_file base;
+    PageCodec* codec;
+    char* path;
+    std::uint8_t* scratch;
+    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+};
+
+CipherFile* cast(sqlite3_file* f)
+{
+    return reinterpret_cast<CipherFile*>(f);
+}
+
+int fileClose(sqlite3_file* f)
+{
+    CipherFile* c = cast(f);
+    const int rc = c->real()->pMethods ? c->real()->pMethods->xClose(c->real()) : SQLITE_OK;
+    delete c->codec;
+    delete[] c->scratch;
+    sqlite3_free(c->path);
+    c->codec = nullptr;
+    c->scratch = nullptr;
+    c->path = nullptr;
+    return rc;
+}
+
+int fileRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
+{
+    CipherFile* c = cast(f);
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    const sqlite3_int64 end = offset + amount;
+    for (sqlite3_int64 pos = offset; pos < end;) {
+        const sqlite3_int64 page = pos / kPageSize;
+        const int within = int(pos - page * kPageSize);
+        const int n = int(std::min<sqlite3_int64>(end - pos, kPageSize - within));
+        // Whole pages, the usual read, are decrypted where SQLite wants them.
+        std::uint8_t* target = (within == 0 && n == kPageSize) ? out + (pos - offset) : c->scratch;
+        const int rc = c->real()->pMethods->xRead(c->real(), target, kPageSize, page * kPageSize);
+        if (rc == SQLITE_IOERR_SHORT_READ) {
+            std::memset(out + (pos - offset), 0, size_t(end - pos));
+            return rc;
+        }
+        if (rc != SQLITE_OK)
+            return rc;
+        if (!c->codec->decrypt(target, std::uint32_t(page + 1), target)) {
+            noteDamage(c->path, page + 1);
+            return SQLITE_IOERR_DATA;
+        }
+        if (page == 0)
+            target[18] = target[19] = 1;
+        if (target == c->scratch)
+            std::memcpy(out + (pos - offset), c->scratch + within, size_t(n));
+        pos += n;
+    }
+    return SQLITE_OK;
+}
+
+int fileWrite(sqlite3_file*, const void*, int, sqlite3_int64)
+{
+    return SQLITE_READONLY;
+}
+
+int fileTruncate(sqlite3_file*, sqlite3_int64)
+{
+    return SQLITE_READONLY;
+}
+
+int fileSync(sqlite3_file*, int)
+{
+    return SQLITE_OK;
+}
+
+int fileSize(sqlite3_file* f, sqlite3_int64* size)
+{
+    return cast(f)->real()->pMethods->xFileSize(cast(f)->real(), size);
+}
+
+// The bridge replaces an encrypted library by renaming a new file over it, so
+// an open reader keeps reading the file it opened: no locks are needed.
+int fileLock(sqlite3_file*, int)
+{
+    return SQLITE_OK;
+}
+
+int fileCheckReserved(sqlite3_file*, int* out)
+{
+    *out = 0;
+    return SQLITE_OK;
+}
+
+int fileControl(sqlite3_file*, int, void*)
+{
+    return SQLITE_NOTFOUND;
+}
+
+int fileSectorSize(sqlite3_file*)
+{
+    return kPageSize;
+}
+
+int fileCharacteristics(sqlite3_file*)
+{
+    return 0;
+}
+
+const sqlite3_io_methods kMethods = {
+    1, fileClose, fileRead, fileWrite, fileTruncate, fileSync, fileSize, fileLock, fileLock, fileCheckReserved,
+    fileControl, fileSectorSize, fileCharacteristics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    // Temporary files SQLite makes for sorting are its own, in the clear as usual.
+    if (!(flags & SQLITE_OPEN_MAIN_DB))
+        return g_real->xOpen(g_real, name, file, flags, outFlags);
+    CipherFile* c = cast(file);
+    std::memset(c, 0, sizeof(CipherFile));
+    const int readOnly = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    int rc = g_real->xOpen(g_real, name, c->real(), readOnly, outFlags);
+    if (rc != SQLITE_OK)
+        return rc;
+    c->base.pMethods = &kMethods;
+    c->path = sqlite3_mprintf("%s", name);
+    Salt salt{};
+    rc = c->real()->pMethods->xRead(c->real(), salt.data(), kSaltSize, 0);
+    if (rc != SQLITE_OK || !c->path)
+        return rc == SQLITE_OK ? SQLITE_NOMEM : rc;
+    c->codec = new PageCodec(keysFor(salt));
+    c->scratch = new std::uint8_t[kPageSize];
+    if (!c->codec->ok())
+        return SQLITE_CANTOPEN;
+    if (outFlags)
+        *outFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB;
+    return SQLITE_OK;
+}
+
+int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out)
+{
+    // Only the library itself is read: no journal or -wal beside it counts.
+    const size_t length = std::strlen(name);
+    const auto endsWith = [&](const char* suffix) {
+        const size_t n = std::strlen(suffix);
+        return length >= n && std::strcmp(name + length - n, suffix) == 0;
+    };
+    if (endsWith("-journal") || endsWith("-wal") || endsWith("-shm")) {
+        *out = 0;
+        return SQLITE_OK;
+    }
+    return g_real->xAccess(g_real, name, flags, out);
+}
+
+int vfsFullPathname(sqlite3_vfs*, const char* name, int size, char* out)
+{
+    return g_real->xFullPathname(g_real, name, size, out);
+}
+
+int vfsRandomness(sqlite3_vfs*, int size, char* out)
+{
+    return g_real->xRandomness(g_real, size, out);
+}
+
+int vfsSleep(sqlite3_vfs*, int micro)
+{
+    return g_real->xSleep(g_real, micro);
+}
+
+int vfsCurrentTime(sqlite3_vfs*, double* out)
+{
+    return g_real->xCurrentTime(g_real, out);
+}
+
+int vfsLastError(sqlite3_vfs*, int size, char* out)
+{
+    return g_real->xGetLastError ? g_real->xGetLastError(g_real, size, out) : 0;
+}
+
+int vfsCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out)
+{
+    return g_real->xCurrentTimeInt64(g_real, out);
+}
+
+int vfsDelete(sqlite3_vfs*, const char* name, int syncDir)
+{
+    return g_real->xDelete(g_real, name, syncDir);
+}
+
+} // namespace
+
+const char* name()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_real = sqlite3_vfs_find(nullptr);
+        std::memset(&g_vfs, 0, sizeof g_vfs);
+        g_vfs.iVersion = 2;
+        g_vfs.szOsFile = int(sizeof(CipherFile)) + g_real->szOsFile;
+        g_vfs.mxPathname = g_real->mxPathname;
+        g_vfs.zName = "quarnel-cipher";
+        g_vfs.xOpen = vfsOpen;
+        g_vfs.xDelete = vfsDelete;
+        g_vfs.xAccess = vfsAccess;
+        g_vfs.xFullPathname = vfsFullPathname;
+        g_vfs.xRandomness = vfsRandomness;
+        g_vfs.xSleep = vfsSleep;
+        g_vfs.xCurrentTime = vfsCurrentTime;
+        g_vfs.xGetLastError = vfsLastError;
+        g_vfs.xCurrentTimeInt64 = vfsCurrentTimeInt64;
+        sqlite3_vfs_register(&g_vfs, 0);
+    });
+    return g_vfs.zName;
+}
+
+bool unlocks(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray page = f.read(kPageSize);
+    if (page.size() != kPageSize)
+        return false;
+    Salt salt{};
+    std::memcpy(salt.data(), page.constData(), kSaltSize);
+    PageCodec codec(keysFor(salt));
+    std::uint8_t plain[kPageSize];
+    return codec.decrypt(reinterpret_cast<const std::uint8_t*>(page.constData()), 1, plain);
+}
+
+QString damage(const QString& path)
+{
+    std::lock_guard lock(g_damageMutex);
+    // SQLite hands the layer the full path name.
+    const QFileInfo info(path);
+    for (const QString& key : {path, info.absoluteFilePath(), info.canonicalFilePath()}) {
+        if (auto it = g_damage.constFind(key); it != g_damage.cend())
+            return damageText(path, it.value());
+    }
+    return {};
+}
+
+} // namespace quarnel::CipherVfs
