@@ -31,8 +31,10 @@ bool isAllowed(QStringView trimmedValue)
     for (qsizetype i = 0; i < trimmedValue.size(); ++i) {
         char32_t c = trimmedValue[i].unicode();
         // Only a high surrogate followed by a low one makes a character.
-        if (QChar::isHighSurrogate(c) && i + 1 < trimmedValue.size() && trimmedValue[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(trimmedValue[i].unicode(), trimmedValue[++i].unicode());
+        if (QChar::isHighSurrogate(c) && i + 1 < trimmedValue.size() && trimmedValue[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(trimmedValue[i].unicode(), trimmedValue[i + 1].unicode());
+            ++i;
+        }
         if (!isAllowedChar(c))
             return false;
     }

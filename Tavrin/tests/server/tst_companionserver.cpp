@@ -665,6 +665,23 @@ private slots:
         QVERIFY(server.rememberNonce(QStringLiteral("late"), t0.addSecs(600)));
         QCOMPARE(server.rememberedNonceCount(), 2);
     }
+
+    // Full, the memory never forgets a nonce whose request could still pass
+    // the clock window: a new one is refused until the oldest is past it, and
+    // then takes the oldest's place.
+    void fullNonceMemoryKeepsReplayableEntries()
+    {
+        NonceMemory memory(3);
+        const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+        for (const char *n : {"a", "b", "c"})
+            QVERIFY(memory.remember(QString::fromLatin1(n), t0));
+        QVERIFY(!memory.remember(QStringLiteral("d"), t0.addSecs(RequestVerification::maxClockSkew)));
+        QVERIFY(!memory.remember(QStringLiteral("a"), t0.addSecs(RequestVerification::maxClockSkew)));
+        QVERIFY(memory.remember(QStringLiteral("d"), t0.addSecs(RequestVerification::maxClockSkew + 2)));
+        QCOMPARE(memory.size(), 3);
+        QVERIFY(!memory.remember(QStringLiteral("b"), t0.addSecs(RequestVerification::maxClockSkew + 2)));
+        QVERIFY(!memory.remember(QStringLiteral("d"), t0.addSecs(RequestVerification::maxClockSkew + 2)));
+    }
 };
 
 QTEST_MAIN(TestCompanionServer)
