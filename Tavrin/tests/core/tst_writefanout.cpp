@@ -7,6 +7,7 @@
 
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "DeckRequests.h"
 #include "TestHome.h"
 #include "FilterBarController.h"
 #include "ReviewController.h"
@@ -352,7 +353,8 @@ private slots:
             card.commitGenre(draft);
         QCOMPARE(state.journal()->entries(), entries);
         QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), before);
-        QCOMPARE(TrackText::refusal(draft), std::optional<QString>(TrackText::refusedText()));
+        QVERIFY(state.deckRequests()->deckNotice());
+        QCOMPARE(state.deckRequests()->deckNotice()->text, TrackText::refusedText());
     }
 
     // A card on screen trains the suggester once, and its suggestions follow.
