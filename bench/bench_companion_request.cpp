@@ -1,6 +1,8 @@
-// The companion server's per-request work off the network: parsing a head and
-// verifying a signed request against 16 paired tokens.
+// The companion server's per-request work off the network: parsing a head,
+// a head trickled in one byte per read, verifying a signed request against 16
+// paired tokens and the replay check against a full nonce memory.
 #include "HTTPRequest.h"
+#include "NonceMemory.h"
 #include "RequestVerification.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +40,43 @@ void verifySigned(benchmark::State &state)
                                                              {}, body, tokens, now, [](const QString &) { return true; }));
 }
 BENCHMARK(verifySigned)->Arg(256)->Arg(1048576);
+
+// A whole head of about state.range(0) bytes arriving one byte per read, as a
+// slow peer sends it; the time should grow with the length, not its square.
+void trickledHead(benchmark::State &state)
+{
+    QByteArray head = "POST /api/edit HTTP/1.1\r\nHost: 192.168.1.20:47365\r\n";
+    for (int i = 0; head.size() < state.range(0); ++i)
+        head += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(40, 'v') + "\r\n";
+    head += "\r\n";
+    for (auto _ : state) {
+        HTTPHeadScan scan;
+        for (qsizetype n = 1; n <= head.size(); ++n)
+            benchmark::DoNotOptimize(HTTPRequest::parse(QByteArrayView(head).first(n), scan));
+    }
+    state.SetBytesProcessed(state.iterations() * head.size());
+}
+BENCHMARK(trickledHead)->Arg(1024)->Arg(16384)->Arg(65000);
+
+// One signed request's replay check with the memory holding state.range(0)
+// nonces: each new one pushes the oldest out, as under a steady flood that
+// keeps it at that size for the ten minutes an entry is kept.
+void rememberNonce(benchmark::State &state)
+{
+    const qsizetype size = state.range(0);
+    const qint64 step = NonceMemory::keepMs / size;
+    NonceMemory memory(std::max<qsizetype>(NonceMemory::defaultCapacity, size + 1));
+    QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    qint64 n = 0;
+    for (; n < size; ++n, now = now.addMSecs(step))
+        memory.remember(QString::number(n, 36), now);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(memory.remember(QString::number(n++, 36), now));
+        now = now.addMSecs(step);
+    }
+    state.counters["entries"] = double(memory.size());
+}
+BENCHMARK(rememberNonce)->Arg(10000)->Arg(100000);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -26,6 +27,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             (void)parseRangeHeader(it.value(), 0);
             (void)RequestSigning::Header::parse(it.value());
         }
+    }
+    // The same bytes arriving in pieces, read with one scan, come to the same
+    // verdict as the whole buffer at once.
+    {
+        const qsizetype step = size > 0 ? 1 + data[0] % 16 : 1;
+        HTTPHeadScan scan;
+        std::optional<decltype(HTTPRequest::parse(bytes))> pieces;
+        for (qsizetype n = std::min<qsizetype>(step, bytes.size()); !pieces; n = std::min(n + step, bytes.size())) {
+            auto r = HTTPRequest::parse(QByteArrayView(bytes).first(n), scan);
+            if (!r || *r || n == bytes.size())
+                pieces = std::move(r);
+        }
+        if (bool(*pieces) != bool(whole))
+            __builtin_trap();
+        // Past the head limit, which refusal comes first depends on where the
+        // last piece ended; either is a refusal.
+        if (!whole && pieces->error() != whole.error() && pieces->error() != HTTPParseError::headTooLarge &&
+            whole.error() != HTTPParseError::headTooLarge)
+            __builtin_trap();
+        if (whole && (bool(**pieces) != bool(*whole) ||
+                      (*whole && ((**pieces)->headLength != (*whole)->headLength ||
+                                  (**pieces)->request.headers != (*whole)->request.headers))))
+            __builtin_trap();
     }
     const QString text = QString::fromUtf8(bytes);
     const ByteRangeResult r = parseRangeHeader(text, qint64(size) * 7);

@@ -1,14 +1,17 @@
 #include "SingleInstance.h"
 
+#include "PrivateFiles.h"
 #include "SnapshotStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 SingleInstance::SingleInstance(const QString &lockPath, const QString &socketPath, QObject *parent)
-    : QObject(parent), m_lock(lockPath), m_socketPath(socketPath)
+    : QObject(parent), m_lockPath(lockPath), m_lock(lockPath), m_socketPath(socketPath)
 {
 }
 
@@ -31,11 +34,29 @@ QString SingleInstance::defaultLockPath()
     return QDir(SnapshotStore::appSupportDirectory()).filePath(QStringLiteral("tavrin.lock"));
 }
 
+QString SingleInstance::defaultCacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Tavrin");
+}
+
+bool SingleInstance::makePrivateCacheFolder(const QString &path)
+{
+    if (!PrivateFiles::makeFolder(path))
+        return false;
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 bool SingleInstance::tryBecomePrimary()
 {
     m_lock.setStaleLockTime(0);
-    if (!m_lock.tryLock(0))
+    // The lock file is made with the process's mask: narrow it for that moment
+    // so the file is never readable by others, not even briefly.
+    const mode_t mask = ::umask(077);
+    const bool locked = m_lock.tryLock(0);
+    ::umask(mask);
+    if (!locked)
         return false;
+    QFile::setPermissions(m_lockPath, QFile::ReadOwner | QFile::WriteOwner);
     // The lock is ours, so a socket file left there belongs to an instance that died.
     QLocalServer::removeServer(m_socketPath);
     m_server = new QLocalServer(this);

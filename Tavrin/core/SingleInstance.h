@@ -24,10 +24,15 @@ public:
     // The lock file in the data folder.
     [[nodiscard]] static QString defaultLockPath();
 
-    // Takes the lock and listens; false when another instance holds the lock.
+    // Takes the lock (a file only the user can read: it names the process and
+    // the host) and listens; false when another instance holds the lock.
     [[nodiscard]] bool tryBecomePrimary();
     // Asks the running instance to come to the front; false when none answered.
     [[nodiscard]] static bool activateRunning(const QString &socketPath, int timeoutMs = 2000);
+    // The application's cache folder, made if missing and closed to other
+    // users (0700) if it was made open, before anything is put in it.
+    static bool makePrivateCacheFolder(const QString &path = defaultCacheFolder());
+    [[nodiscard]] static QString defaultCacheFolder();
 
     [[nodiscard]] QString socketPath() const { return m_socketPath; }
 
@@ -37,6 +42,7 @@ signals:
 private:
     void acceptConnections();
 
+    QString m_lockPath;
     QLockFile m_lock;
     QString m_socketPath;
     QLocalServer *m_server = nullptr;

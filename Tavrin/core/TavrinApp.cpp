@@ -264,6 +264,9 @@ int TavrinApp::run(int argc, char *argv[])
     CrashHandler::install(CrashHandler::defaultFolder(), QStringLiteral("tavrin"), appShortVersion(), appBuildNumber());
     CrashHandler::prune(CrashHandler::defaultFolder(), QDateTime::currentDateTime());
 
+    // Updates, the tunnel's log and Qt's own caches go there.
+    (void)SingleInstance::makePrivateCacheFolder();
+
     SingleInstance instance(SingleInstance::defaultLockPath(), SingleInstance::defaultSocketPath());
     if (!instance.tryBecomePrimary()) {
         if (!SingleInstance::activateRunning(instance.socketPath()))

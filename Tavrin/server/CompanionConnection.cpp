@@ -208,11 +208,12 @@ void CompanionConnection::processBuffer()
     if (m_isResponding)
         return;
     if (!m_pendingHead) {
-        const auto parsed = HTTPRequest::parse(m_buffer);
+        const auto parsed = HTTPRequest::parse(m_buffer, m_headScan);
         if (!parsed) {
-            const int status = parsed.error() == HTTPParseError::malformed      ? 400
-                               : parsed.error() == HTTPParseError::headTooLarge ? 431
-                                                                                : 413;
+            const int status = parsed.error() == HTTPParseError::malformed             ? 400
+                               : parsed.error() == HTTPParseError::headTooLarge        ? 431
+                               : parsed.error() == HTTPParseError::versionNotSupported ? 505
+                                                                                       : 413;
             beginDrain(HTTPResponse::error(QStringLiteral("Invalid request"), status));
             return;
         }

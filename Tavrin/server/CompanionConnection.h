@@ -90,6 +90,7 @@ private:
     std::function<void(bool)> m_writeDone;
 
     QByteArray m_buffer;
+    HTTPHeadScan m_headScan;
     std::optional<HTTPRequest::Head> m_pendingHead;
     bool m_isResponding = false;
     bool m_isFinished = false;

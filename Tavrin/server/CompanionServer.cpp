@@ -89,6 +89,7 @@ CompanionServer::~CompanionServer()
         std::lock_guard lock(m_registryLock);
         m_connections.live.clear();
         m_connections.peerOf.clear();
+        m_connections.relayed.clear();
         m_connections.perPeer.clear();
     });
     m_thread->quit();
@@ -363,6 +364,7 @@ void CompanionServer::stop()
         taken = m_connections.live.values();
         m_connections.live.clear();
         m_connections.peerOf.clear();
+        m_connections.relayed.clear();
         m_connections.perPeer.clear();
     }
     for (const auto &c : taken)
@@ -411,6 +413,7 @@ void CompanionServer::accept(int fd, bool viaRelay)
     auto onFinish = [this](CompanionConnection *c) {
         std::lock_guard lock(m_registryLock);
         m_connections.live.remove(c);
+        m_connections.relayed.remove(c);
         if (const auto it = m_connections.peerOf.constFind(c); it != m_connections.peerOf.cend()) {
             if (--m_connections.perPeer[*it] <= 0)
                 m_connections.perPeer.remove(*it);
@@ -420,14 +423,17 @@ void CompanionServer::accept(int fd, bool viaRelay)
     {
         // Accepts run on the server thread alone: a count seen here only falls before the insert below.
         std::unique_lock lock(m_registryLock);
-        const bool full = m_connections.live.size() >= m_deps.connectionLimit;
+        // Each entry counts against its own budget only.
+        const qsizetype relayed = m_connections.relayed.size();
+        const int budget = viaRelay ? m_deps.relayConnectionLimit : m_deps.connectionLimit;
+        const bool full = (viaRelay ? relayed : m_connections.live.size() - relayed) >= budget;
         const bool peerFull = !viaRelay && m_connections.perPeer.value(peerKey) >= m_deps.connectionLimitPerPeer;
         if (full || peerFull) {
             lock.unlock();
             refuseBusy(fd);
             if (!throttled(m_connections.lastRefusalLogged))
                 m_logger.error(QStringLiteral("Verbindung abgewiesen: Obergrenze von %1 offenen Verbindungen erreicht (viaRelay=%2)")
-                                   .arg(full ? m_deps.connectionLimit : m_deps.connectionLimitPerPeer)
+                                   .arg(full ? budget : m_deps.connectionLimitPerPeer)
                                    .arg(viaRelay ? QStringLiteral("true") : QStringLiteral("false")));
             return;
         }
@@ -438,7 +444,9 @@ void CompanionServer::accept(int fd, bool viaRelay)
     {
         std::lock_guard lock(m_registryLock);
         m_connections.live.insert(connection.get(), connection);
-        if (!viaRelay) {
+        if (viaRelay) {
+            m_connections.relayed.insert(connection.get());
+        } else {
             m_connections.peerOf.insert(connection.get(), peerKey);
             ++m_connections.perPeer[peerKey];
         }

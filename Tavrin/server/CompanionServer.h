@@ -8,6 +8,7 @@
 #include "HTTPRequest.h"
 #include "HTTPResponse.h"
 #include "Log.h"
+#include "NonceMemory.h"
 #include "OpIDCache.h"
 #include "PeerPolicy.h"
 #include "RequestVerification.h"
@@ -19,6 +20,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariantMap>
 #include <atomic>
 #include <chrono>
@@ -67,6 +69,9 @@ public:
     static constexpr quint16 defaultPort = 47365;
     static constexpr quint16 defaultRelayPort = 47366;
     static constexpr int maxConnections = 128;
+    // Of those, the relay entry's own share: whatever arrives through the
+    // tunnel, the local network keeps the rest, and the reverse.
+    static constexpr int maxRelayConnections = 32;
     // One address may hold this many at once, so no single peer fills the server.
     static constexpr int maxConnectionsPerPeer = 16;
     // A refused connection is told to come back after this many seconds.
@@ -89,7 +94,8 @@ public:
         quint16 lanPort = defaultPort;
         quint16 relayPort = defaultRelayPort;
         CompanionConnection::Limits limits;
-        int connectionLimit = maxConnections;
+        int connectionLimit = maxConnections - maxRelayConnections;  // the local network's listener
+        int relayConnectionLimit = maxRelayConnections;               // the relay entry's
         int connectionLimitPerPeer = maxConnectionsPerPeer;  // the local network's listener only
         std::function<std::unique_ptr<ServiceAdvertiser>()> makeAdvertiser;
         std::optional<QString> computerName;
@@ -278,6 +284,7 @@ private:
     struct ConnectionRegistry {
         QHash<CompanionConnection *, std::shared_ptr<CompanionConnection>> live;
         QHash<CompanionConnection *, QString> peerOf;  // the local network's connections
+        QSet<CompanionConnection *> relayed;           // the relay entry's
         QHash<QString, int> perPeer;
         std::optional<BootClock::time_point> lastRefusalLogged;
         std::optional<BootClock::time_point> lastPeerRefusalLogged;
@@ -347,7 +354,7 @@ private:
     QList<QDateTime> m_intentTimestamps;
     quint64 m_intentGeneration = 0;
     quint64 m_successGeneration = 0;
-    QHash<QString, QDateTime> m_seenNonces;
+    NonceMemory m_seenNonces;
     QList<Route> m_routes;
     OpIDCache m_opIDCache;
     qint64 m_diagLeaseEpoch = -1;

@@ -152,18 +152,7 @@ bool CompanionServer::isLocalHost(const QString &value)
 
 bool CompanionServer::rememberNonce(const QString &nonce, const QDateTime &now)
 {
-    if (m_seenNonces.size() > 5000) {
-        for (auto it = m_seenNonces.begin(); it != m_seenNonces.end();) {
-            if (it.value().msecsTo(now) < 600000)
-                ++it;
-            else
-                it = m_seenNonces.erase(it);
-        }
-    }
-    if (m_seenNonces.contains(nonce))
-        return false;
-    m_seenNonces.insert(nonce, now);
-    return true;
+    return m_seenNonces.remember(nonce, now);
 }
 
 HTTPResponse CompanionServer::unauthorized(RequestVerification::Rejection reason, const QString &message)

@@ -1,6 +1,8 @@
 #include "HTTPRequest.h"
 
 #include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -35,6 +37,39 @@ QStringView trimmedSpacesTabs(QStringView s)
     while (b > a && (s[b - 1] == u' ' || s[b - 1] == u'\t'))
         --b;
     return s.sliced(a, b - a);
+}
+
+bool isTokenChar(char16_t c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return c < 0x80 && std::strchr("!#$%&'*+-.^_`|~", char(c)) && c != 0;
+}
+
+// Method, target and version, each separated by spaces; the version must read
+// HTTP/<digit>.<digit>, and only 1.0 and 1.1 are spoken.
+std::optional<HTTPParseError> checkRequestLine(QByteArrayView line)
+{
+    QList<QByteArrayView> parts;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+        const qsizetype from = i;
+        while (i < line.size() && line[i] != ' ')
+            ++i;
+        if (i > from)
+            parts.append(line.sliced(from, i - from));
+    }
+    if (parts.size() != 3)
+        return HTTPParseError::malformed;
+    const QByteArrayView v = parts[2];
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (v.size() != 8 || !v.startsWith("HTTP/") || !digit(v[5]) || v[6] != '.' || !digit(v[7]))
+        return HTTPParseError::malformed;
+    if (v != "HTTP/1.1" && v != "HTTP/1.0")
+        return HTTPParseError::versionNotSupported;
+    return std::nullopt;
 }
 
 } // namespace
@@ -102,7 +137,41 @@ std::optional<qint64> HTTPRequest::decimalInteger(QStringView text)
 
 std::expected<std::optional<HTTPRequest::Head>, HTTPParseError> HTTPRequest::parse(QByteArrayView buffer)
 {
-    const qsizetype end = buffer.indexOf(QByteArrayView("\r\n\r\n"));
+    HTTPHeadScan scan;
+    return parse(buffer, scan);
+}
+
+std::expected<std::optional<HTTPRequest::Head>, HTTPParseError> HTTPRequest::parse(QByteArrayView buffer,
+                                                                                   HTTPHeadScan &scan)
+{
+    // Only the bytes new since the last call are looked at; nothing past the
+    // head limit is, whatever one read brought.
+    const qsizetype limit = std::min(buffer.size(), maxHeadBytes + 4);
+    qsizetype end = -1;
+    qsizetype i = std::min(scan.scanned, limit);
+    for (; i < limit; ++i) {
+        const uchar c = uchar(buffer[i]);
+        ++scan.bytesExamined;
+        if (i > 0 && buffer[i - 1] == '\r' && c != '\n')
+            return std::unexpected(HTTPParseError::malformed);  // a CR on its own
+        if (c == '\n') {
+            if (i == 0 || buffer[i - 1] != '\r')
+                return std::unexpected(HTTPParseError::malformed);  // a bare LF ends no line here
+            if (!scan.requestLineChecked) {
+                if (const auto error = checkRequestLine(buffer.first(i - 1)))
+                    return std::unexpected(*error);
+                scan.requestLineChecked = true;
+            }
+            if (i >= 3 && buffer[i - 2] == '\n') {
+                end = i - 3;
+                break;
+            }
+            continue;
+        }
+        if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f)
+            return std::unexpected(HTTPParseError::malformed);
+    }
+    scan.scanned = end < 0 ? i : end + 4;
     if (end < 0) {
         if (buffer.size() > maxHeadBytes)
             return std::unexpected(HTTPParseError::headTooLarge);
@@ -111,13 +180,14 @@ std::expected<std::optional<HTTPRequest::Head>, HTTPParseError> HTTPRequest::par
     // Also a head that arrived whole in one read.
     if (end + 4 > maxHeadBytes)
         return std::unexpected(HTTPParseError::headTooLarge);
+    scan.bytesExamined += end;
     const auto text = strictUtf8(buffer.first(end));
     if (!text)
         return std::unexpected(HTTPParseError::malformed);
 
     const QList<QStringView> lines = QStringView(*text).split(u"\r\n");
     const QList<QStringView> parts = lines.first().split(u' ', Qt::SkipEmptyParts);
-    if (parts.size() < 2)
+    if (parts.size() != 3)
         return std::unexpected(HTTPParseError::malformed);
 
     Head head;
@@ -137,16 +207,27 @@ std::expected<std::optional<HTTPRequest::Head>, HTTPParseError> HTTPRequest::par
             r.query.insert(*name, *value);
         }
     }
+    const QString contentLengthName = QStringLiteral("content-length");
     for (qsizetype i = 1; i < lines.size(); ++i) {
+        // A name is a token right up to the colon: no space before it, no
+        // folded continuation line, no line without one.
         const qsizetype colon = lines[i].indexOf(u':');
-        if (colon < 0)
-            continue;
-        r.headers.insert(trimmedSpacesTabs(lines[i].first(colon)).toString().toLower(),
-                         trimmedSpacesTabs(lines[i].sliced(colon + 1)).toString());
+        if (colon < 1)
+            return std::unexpected(HTTPParseError::malformed);
+        const QStringView name = lines[i].first(colon);
+        if (!std::all_of(name.cbegin(), name.cend(), [](QChar c) { return isTokenChar(c.unicode()); }))
+            return std::unexpected(HTTPParseError::malformed);
+        QString key = name.toString().toLower();
+        QString value = trimmedSpacesTabs(lines[i].sliced(colon + 1)).toString();
+        // Two different lengths mean two readings of where the body ends.
+        if (key == contentLengthName)
+            if (const auto seen = r.headers.constFind(key); seen != r.headers.cend() && *seen != value)
+                return std::unexpected(HTTPParseError::malformed);
+        r.headers.insert(std::move(key), std::move(value));
     }
 
     qint64 length = 0;
-    if (const auto cl = r.headers.constFind(QStringLiteral("content-length")); cl != r.headers.cend()) {
+    if (const auto cl = r.headers.constFind(contentLengthName); cl != r.headers.cend()) {
         const auto n = decimalInteger(trimmedSpacesTabs(*cl));
         if (!n || *n < 0)
             return std::unexpected(HTTPParseError::malformed);

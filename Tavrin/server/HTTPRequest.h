@@ -8,7 +8,16 @@
 #include <expected>
 #include <optional>
 
-enum class HTTPParseError { malformed, headTooLarge, bodyTooLarge };
+// versionNotSupported: a well-formed version other than HTTP/1.0 or 1.1.
+enum class HTTPParseError { malformed, headTooLarge, bodyTooLarge, versionNotSupported };
+
+// How far a connection's buffer has been looked at, so that a head arriving
+// in many small pieces is scanned once in all rather than once per piece.
+struct HTTPHeadScan {
+    qsizetype scanned = 0;
+    bool requestLineChecked = false;
+    qint64 bytesExamined = 0;  // every byte any call looked at, the head's final parse included
+};
 
 struct HTTPRequestHead;
 
@@ -31,6 +40,11 @@ struct HTTPRequest {
     using Head = struct HTTPRequestHead;
     // The whole receive buffer; nothing while more bytes are needed. Stateless.
     [[nodiscard]] static std::expected<std::optional<Head>, HTTPParseError> parse(QByteArrayView buffer);
+    // The same for a buffer that only grows between calls: looks only at the
+    // bytes added since the last call until the head is whole. A broken
+    // request line, a bare CR or LF or a control byte fail as soon as they arrive.
+    [[nodiscard]] static std::expected<std::optional<Head>, HTTPParseError> parse(QByteArrayView buffer,
+                                                                                  HTTPHeadScan &scan);
 
     // "%XX" escapes to bytes, which must be UTF-8; nothing on a broken escape.
     [[nodiscard]] static std::optional<QString> percentDecoded(QStringView text);

@@ -95,6 +95,7 @@ QString HTTPResponse::reasonPhrase(int status)
     case 431: return QStringLiteral("Request Header Fields Too Large");
     case 500: return QStringLiteral("Internal Server Error");
     case 503: return QStringLiteral("Service Unavailable");
+    case 505: return QStringLiteral("HTTP Version Not Supported");
     default: return QStringLiteral("Status ") + QString::number(status);
     }
 }

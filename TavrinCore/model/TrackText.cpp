@@ -1,12 +1,16 @@
 #include "TrackText.h"
 
-#include <algorithm>
 
 namespace TrackText {
 
 bool isAllowedChar(char32_t c)
 {
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F))  // C0 and C1 controls, DEL
+        return false;
+    // A surrogate alone is no character: written out it becomes "?".
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return false;
+    if (c > 0x10FFFF)
         return false;
     switch (c) {
     case 0x061C:  // Arabic letter mark
@@ -24,8 +28,17 @@ bool isAllowedChar(char32_t c)
 
 bool isAllowed(QStringView trimmedValue)
 {
-    // Every refused character lies in the basic plane: code units suffice.
-    return std::all_of(trimmedValue.cbegin(), trimmedValue.cend(), [](QChar c) { return isAllowedChar(c.unicode()); });
+    for (qsizetype i = 0; i < trimmedValue.size(); ++i) {
+        char32_t c = trimmedValue[i].unicode();
+        // Only a high surrogate followed by a low one makes a character.
+        if (QChar::isHighSurrogate(c) && i + 1 < trimmedValue.size() && trimmedValue[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(trimmedValue[i].unicode(), trimmedValue[i + 1].unicode());
+            ++i;
+        }
+        if (!isAllowedChar(c))
+            return false;
+    }
+    return true;
 }
 
 QString refusedText()

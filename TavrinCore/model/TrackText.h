@@ -8,7 +8,8 @@
 // that every edit road applies after trimming the ends: a value that reaches
 // rekordbox's database and the file tags carries no control character (line
 // breaks and tabs included), no line or paragraph separator and no mark that
-// changes the direction of the text around it.
+// changes the direction of the text around it, and is whole UTF-16: no
+// surrogate without its partner.
 namespace TrackText {
 
 [[nodiscard]] bool isAllowedChar(char32_t c);

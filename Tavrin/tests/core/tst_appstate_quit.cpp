@@ -191,6 +191,9 @@ private slots:
         QVERIFY(first.tryBecomePrimary());
         QCOMPARE(QFile::permissions(socket) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
+        // The lock names the process and the host: the user's alone.
+        QCOMPARE(QFile::permissions(lock) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
         SingleInstance second(lock, socket);
         QVERIFY(!second.tryBecomePrimary());
 
@@ -209,6 +212,22 @@ private slots:
         QVERIFY(other.waitForBytesWritten(2000));
         QTRY_VERIFY(other.state() == QLocalSocket::UnconnectedState || !other.isOpen());
         QCOMPARE(activated.count(), 1);
+    }
+
+    // The cache folder is closed to other users whether it is new or was
+    // left open by an earlier version.
+    void cacheFolderIsPrivate()
+    {
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(QStringLiteral("cache/Tavrin"));
+        QVERIFY(SingleInstance::makePrivateCacheFolder(fresh));
+        const QString open = dir.filePath(QStringLiteral("open"));
+        QVERIFY(QDir().mkdir(open));
+        QVERIFY(QFile::setPermissions(open, QFile::Permissions(0x7755)));
+        QVERIFY(SingleInstance::makePrivateCacheFolder(open));
+        for (const QString &path : {fresh, open})
+            QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void platformTerms_data()

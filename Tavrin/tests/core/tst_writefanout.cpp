@@ -7,11 +7,13 @@
 
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "DeckRequests.h"
 #include "TestHome.h"
 #include "FilterBarController.h"
 #include "ReviewController.h"
 #include "TagManagerSheetModel.h"
 #include "TrackCardModel.h"
+#include "TrackText.h"
 #include "swipedeck/DeckCardModel.h"
 
 #include <QDir>
@@ -317,6 +319,42 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
         QCOMPARE(state.journal()->entries(), entries);
+    }
+
+    // A surrogate without its partner, typed or pasted into the card, is
+    // refused with the text rule's notice: the Change List stays byte for byte.
+    void loneSurrogatesFromTheCardAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("draft");
+        QTest::newRow("title, high alone") << "title" << QString("A") + QChar(0xD800) + "B";
+        QTest::newRow("artist, low alone") << "artist" << QString("A") + QChar(0xDC00) + "B";
+        QTest::newRow("genre, high at the end") << "genre" << QString("House") + QChar(0xDBFF);
+    }
+
+    void loneSurrogatesFromTheCardAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, draft);
+        makeState();
+        AppState &state = *m_state;
+        QFile file(data() + QStringLiteral("/journal.jsonl"));
+        const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        const QList<JournalEntry> entries = state.journal()->entries();
+        TrackCardModel card;
+        card.setAppState(&state);
+        card.setTrackID(QStringLiteral("T1"));
+        if (field == u"title")
+            card.commitTitle(draft);
+        else if (field == u"artist")
+            card.commitArtist(draft);
+        else
+            card.commitGenre(draft);
+        QCOMPARE(state.journal()->entries(), entries);
+        QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), before);
+        QVERIFY(state.deckRequests()->deckNotice());
+        QCOMPARE(state.deckRequests()->deckNotice()->text, TrackText::refusedText());
     }
 
     // A card on screen trains the suggester once, and its suggestions follow.

@@ -217,6 +217,11 @@ private slots:
         QTest::newRow("genre with a right-to-left mark") << "genre" << QString("House") + QChar(0x200F);
         QTest::newRow("album with an isolate") << "album" << QString("X") + QChar(0x2066) + "Y";
         QTest::newRow("album with DEL") << "album" << QString("X") + QChar(0x7F) + "Y";
+        QTest::newRow("title with a lone high surrogate") << "title" << QString("A") + QChar(0xD800) + "B";
+        QTest::newRow("artist ending in a high surrogate") << "artist" << QString("A") + QChar(0xDBFF);
+        QTest::newRow("genre with a lone low surrogate") << "genre" << QString("A") + QChar(0xDC00) + "B";
+        QTest::newRow("album with a pair the wrong way round")
+            << "album" << QString("X") + QChar(0xDC00) + QChar(0xD83D) + "Y";
     }
     void controlCharactersAreRefused()
     {

@@ -175,7 +175,8 @@ class TestCompanionRoutes : public QObject
         if (!socket.waitForConnected(5000))
             return {};
         socket.write(head + body);
-        QTest::qWaitFor([&] { return closed; }, 20000);
+        if (!QTest::qWaitFor([&] { return closed; }, 20000))
+            return {};  // no answer: the caller's status check fails
         return parse(received);
     }
 
@@ -344,6 +345,33 @@ private slots:
         const Answer a = send("POST", "/api/edit", jsonBody({{"trackID", trackIDs().first()}, {"op", op}, {"value", value}}));
         QCOMPARE(a.status, 400);
         QVERIFY2(a.error().contains(QStringLiteral("control characters")), qPrintable(a.error()));
+        QCOMPARE(m_state->journal()->entries().size(), entries);
+        QFile after(journalPath);
+        QCOMPARE(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), bytes);
+    }
+
+    // A value that is not whole UTF-16 once the JSON is read (a surrogate
+    // escape without its partner) would land as "?" in the database and the
+    // tag: it is refused like a control character, the Change List untouched.
+    void loneSurrogatesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("value");  // as it stands in the JSON text
+        QTest::newRow("high alone in a title") << QByteArray(R"("setTitle","value":"A\ud800B")");
+        QTest::newRow("low alone in an artist") << QByteArray(R"("setArtist","value":"A\udc00B")");
+        QTest::newRow("high at the end of a genre") << QByteArray(R"("setGenre","value":"House\udbff")");
+        QTest::newRow("pair the wrong way round in an album") << QByteArray(R"("setAlbum","value":"\udc00\ud83d")");
+    }
+    void loneSurrogatesAreRefused()
+    {
+        QFETCH(QByteArray, value);
+        beActive(tokenA);
+        const QString journalPath = m_folder.filePath(QStringLiteral("data/journal.jsonl"));
+        QFile before(journalPath);
+        const QByteArray bytes = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
+        const qsizetype entries = m_state->journal()->entries().size();
+        const Answer a = send("POST", "/api/edit",
+                              R"({"trackID":")" + trackIDs().first().toUtf8() + R"(","op":)" + value + "}");
+        QCOMPARE(a.status, 400);
         QCOMPARE(m_state->journal()->entries().size(), entries);
         QFile after(journalPath);
         QCOMPARE(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), bytes);

@@ -313,6 +313,69 @@ private slots:
         QCOMPARE(normal.status(), 200);
     }
 
+    // Idle sockets flooding one entry (the relay from loopback, or the local
+    // network from several addresses) fill only that entry's budget: a
+    // request through the other one is answered at once.
+    void oneEntryCannotShutTheOtherOut_data()
+    {
+        QTest::addColumn<bool>("floodRelay");
+        QTest::newRow("relay flood, LAN request") << true;
+        QTest::newRow("LAN flood, relay request") << false;
+    }
+
+    void oneEntryCannotShutTheOtherOut()
+    {
+        QFETCH(bool, floodRelay);
+        Rig rig;
+        rig.deps.limits.firstByteTimeout = std::chrono::minutes(5);
+        rig.make().start();
+        QTRY_VERIFY(rig.server->relayIngressRunning());
+        std::vector<std::unique_ptr<Client>> idle;
+        const int budget = floodRelay ? CompanionServer::maxRelayConnections
+                                      : CompanionServer::maxConnections - CompanionServer::maxRelayConnections;
+        const int flood = budget + 40;
+        for (int i = 0; i < flood; ++i) {
+            const QHostAddress from(QStringLiteral("127.0.0.%1").arg(2 + i / CompanionServer::maxConnectionsPerPeer));
+            idle.push_back(floodRelay ? std::make_unique<Client>(rig.relayPort, QByteArray())
+                                      : std::make_unique<Client>(rig.lanPort, QByteArray(), false, from));
+        }
+        const auto refused = [&idle] {
+            return int(std::count_if(idle.cbegin(), idle.cend(), [](const auto &c) { return c->status() == 503; }));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(refused(), flood - budget, 60000);
+        QCOMPARE(rig.server->liveConnectionCount(), budget);
+
+        Client other(floodRelay ? rig.lanPort : rig.relayPort, "GET /api/ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QVERIFY(other.waitClosed());
+        QCOMPARE(other.status(), 200);
+    }
+
+    // Heads that could otherwise hold the connection until its time-out are
+    // answered as soon as the offending bytes are in, the socket still open.
+    void brokenHeadsAreAnsweredAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("status");
+        QTest::newRow("HTTP/0.9") << QByteArray("GET /api/ping\r\n") << 400;
+        QTest::newRow("bare LF") << QByteArray("GET /api/ping HTTP/1.1\nHost: 127.0.0.1\n") << 400;
+        QTest::newRow("NUL") << QByteArray("GET /api/ping HTTP/1.1\r\nHost: a@").replace('@', '\0') << 400;
+        QTest::newRow("HTTP/9.9") << QByteArray("GET /api/ping HTTP/9.9\r\n") << 505;
+        QTest::newRow("line without colon")
+            << QByteArray("GET /api/ping HTTP/1.1\r\nHost: 127.0.0.1\r\nbroken\r\n\r\n") << 400;
+    }
+
+    void brokenHeadsAreAnsweredAtOnce()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, status);
+        Rig rig(std::chrono::minutes(5));
+        rig.make().start();
+        Client c(rig.lanPort, bytes);
+        QVERIFY(c.waitClosed(60000));
+        QCOMPARE(c.status(), status);
+        QCOMPARE(c.body(), QByteArray(R"({"error":"Invalid request"})"));
+    }
+
     // A socket that sends nothing is closed long before the request time-out.
     void silentConnectionIsClosedEarly()
     {
@@ -601,6 +664,23 @@ private slots:
         QVERIFY(!server.rememberNonce(QStringLiteral("0"), t0.addSecs(599)));
         QVERIFY(server.rememberNonce(QStringLiteral("late"), t0.addSecs(600)));
         QCOMPARE(server.rememberedNonceCount(), 2);
+    }
+
+    // Full, the memory never forgets a nonce whose request could still pass
+    // the clock window: a new one is refused until the oldest is past it, and
+    // then takes the oldest's place.
+    void fullNonceMemoryKeepsReplayableEntries()
+    {
+        NonceMemory memory(3);
+        const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+        for (const char *n : {"a", "b", "c"})
+            QVERIFY(memory.remember(QString::fromLatin1(n), t0));
+        QVERIFY(!memory.remember(QStringLiteral("d"), t0.addSecs(RequestVerification::maxClockSkew)));
+        QVERIFY(!memory.remember(QStringLiteral("a"), t0.addSecs(RequestVerification::maxClockSkew)));
+        QVERIFY(memory.remember(QStringLiteral("d"), t0.addSecs(RequestVerification::maxClockSkew + 2)));
+        QCOMPARE(memory.size(), 3);
+        QVERIFY(!memory.remember(QStringLiteral("b"), t0.addSecs(RequestVerification::maxClockSkew + 2)));
+        QVERIFY(!memory.remember(QStringLiteral("d"), t0.addSecs(RequestVerification::maxClockSkew + 2)));
     }
 };
 

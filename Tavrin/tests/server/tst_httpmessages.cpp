@@ -29,6 +29,7 @@ QString verdict(const QByteArray &bytes)
         case HTTPParseError::malformed: return QStringLiteral("malformed");
         case HTTPParseError::headTooLarge: return QStringLiteral("headTooLarge");
         case HTTPParseError::bodyTooLarge: return QStringLiteral("bodyTooLarge");
+        case HTTPParseError::versionNotSupported: return QStringLiteral("versionNotSupported");
         }
     }
     return *r ? QStringLiteral("ok") : QStringLiteral("wait");
@@ -54,10 +55,8 @@ private slots:
             << QByteArray("GET / HTTP/1.1\r\nX: ") + QByteArray(65536 - 23, 'b') + "\r\n\r\n" << "ok";
         QTest::newRow("65,537-byte head with its blank line")
             << QByteArray("GET / HTTP/1.1\r\nX: ") + QByteArray(65537 - 23, 'b') + "\r\n\r\n" << "headTooLarge";
-        QTest::newRow("no version") << QByteArray("GET /api/ping\r\n\r\n") << "ok";
         QTest::newRow("one word") << QByteArray("GET\r\n\r\n") << "malformed";
         QTest::newRow("not UTF-8") << QByteArray("GET /\xff HTTP/1.1\r\n\r\n") << "malformed";
-        QTest::newRow("bare LF does not end the head") << QByteArray("GET / HTTP/1.1\n\n") << "wait";
         for (const char *v : {"abc", "-1", "1 0", ""})
             QTest::newRow(qPrintable(QStringLiteral("Content-Length '%1'").arg(QLatin1String(v))))
                 << QByteArray("POST / HTTP/1.1\r\nContent-Length: ") + v + "\r\n\r\n" << "malformed";
@@ -71,6 +70,50 @@ private slots:
         QTest::newRow("empty transfer-encoding") << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding:\r\n\r\n") << "ok";
     }
 
+    // Heads that a lenient reader would take one way and another peer another:
+    // each is refused, and the ones that could keep a connection waiting are
+    // refused as soon as the offending byte is in, before any blank line.
+    void malformedHeads_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        const QByteArray get = "GET /api/ping HTTP/1.1\r\n";
+        QTest::newRow("line without colon") << get + "Host: a\r\nno colon here\r\n\r\n" << "malformed";
+        QTest::newRow("NUL in a name") << get + QByteArray("X-A@B: 1\r\n\r\n").replace('@', '\0') << "malformed";
+        QTest::newRow("NUL in a value") << get + QByteArray("X-A: 1@\r\n").replace('@', '\0') << "malformed";
+        QTest::newRow("NUL in the target") << QByteArray("GET /a@b HTTP/1.1\r\n").replace('@', '\0') << "malformed";
+        QTest::newRow("escape byte in a value") << get + "X-A: \x1b[2J\r\n" << "malformed";
+        QTest::newRow("DEL in a value") << get + "X-A: a\x7f\r\n" << "malformed";
+        QTest::newRow("CR on its own") << get + "X-A: a\rb\r\n\r\n" << "malformed";
+        QTest::newRow("conflicting Content-Length")
+            << QByteArray("POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 20\r\n\r\n") << "malformed";
+        QTest::newRow("Content-Length twice, the same")
+            << QByteArray("POST / HTTP/1.1\r\nContent-Length: 2\r\ncontent-length: 2\r\n\r\n") << "ok";
+        QTest::newRow("space before the colon") << get + "Content-Length : 5\r\n\r\n" << "malformed";
+        QTest::newRow("tab before the colon") << get + "Host\t: a\r\n\r\n" << "malformed";
+        QTest::newRow("empty name") << get + ": a\r\n\r\n" << "malformed";
+        QTest::newRow("folded line") << get + "X-A: a\r\n b\r\n\r\n" << "malformed";
+        QTest::newRow("no version") << QByteArray("GET /api/ping\r\n\r\n") << "malformed";
+        QTest::newRow("HTTP/0.9 request line") << QByteArray("GET /api/ping\r\n") << "malformed";
+        QTest::newRow("four pieces") << QByteArray("GET /a b HTTP/1.1\r\n") << "malformed";
+        QTest::newRow("lower-case version") << QByteArray("GET / http/1.1\r\n") << "malformed";
+        QTest::newRow("version with three numbers") << QByteArray("GET / HTTP/1.1.1\r\n") << "malformed";
+        QTest::newRow("version without minor") << QByteArray("GET / HTTP/1\r\n") << "malformed";
+        QTest::newRow("HTTP/9.9") << QByteArray("GET / HTTP/9.9\r\n\r\n") << "versionNotSupported";
+        QTest::newRow("HTTP/2.0 at once") << QByteArray("GET / HTTP/2.0\r\n") << "versionNotSupported";
+        QTest::newRow("HTTP/1.0") << QByteArray("GET / HTTP/1.0\r\n\r\n") << "ok";
+        QTest::newRow("bare LF head") << QByteArray("GET / HTTP/1.1\n") << "malformed";
+        QTest::newRow("bare LF after the request line") << get + "Host: a\n" << "malformed";
+        QTest::newRow("empty first line") << QByteArray("\r\n") << "malformed";
+    }
+
+    void malformedHeads()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QCOMPARE(verdict(bytes), expected);
+    }
+
     void parserVerdicts()
     {
         QFETCH(QByteArray, bytes);
@@ -81,7 +124,7 @@ private slots:
     void requestFields()
     {
         const QByteArray bytes = "get   /audio/a%20b?q=low&q=mid&flag&=x&bad=%zz&p=1+2 HTTP/1.1\r\n"
-                                 "Host :  mac.local  \r\nno colon here\r\nX-Two: 1\r\nx-two: 2\r\n"
+                                 "Host: \t mac.local \t\r\nX-Two: 1\r\nx-two: 2\r\n"
                                  "Content-Length:  +10 \r\n\r\nbody";
         const auto r = parse(bytes);
         QVERIFY(r && *r);
@@ -125,6 +168,31 @@ private slots:
             QCOMPARE((*part)->request.query, (*whole)->request.query);
             QCOMPARE((*part)->request.headers, (*whole)->request.headers);
         }
+    }
+
+    // A head trickled in one byte per read is looked at once in all, not once
+    // per read, and reads exactly as the whole buffer.
+    void trickleIsScannedOnce()
+    {
+        QByteArray bytes = "POST /api/edit HTTP/1.1\r\nHost: 10.0.0.2:47365\r\nContent-Length: 3\r\n";
+        for (int i = 0; i < 200; ++i)
+            bytes += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(30, 'v') + "\r\n";
+        bytes += "\r\nabc";
+        const auto whole = parse(bytes);
+        QVERIFY(whole && *whole);
+        const qsizetype head = (*whole)->headLength;
+        HTTPHeadScan scan;
+        for (qsizetype n = 1; n <= head; ++n) {
+            const auto part = HTTPRequest::parse(QByteArrayView(bytes).first(n), scan);
+            QVERIFY(part);
+            QCOMPARE(bool(*part), n == head);
+            if (*part) {
+                QCOMPARE((*part)->request.headers, (*whole)->request.headers);
+                QCOMPARE((*part)->contentLength, qint64(3));
+            }
+        }
+        // Once while it arrives, once more to read it whole.
+        QVERIFY2(scan.bytesExamined <= 2 * head, qPrintable(QString::number(scan.bytesExamined)));
     }
 
     void responseHead()
