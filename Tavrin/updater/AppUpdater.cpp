@@ -24,8 +24,11 @@
 #include <QUuid>
 #include <QtConcurrent>
 
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +37,8 @@ const QString kAutoDownload = QStringLiteral("tavrin.updateAutoDownload");
 const QString kLastCheck = QStringLiteral("tavrin.updateLastCheck");
 const QString kCached = QStringLiteral("tavrin.updateCached");
 const QString kStaged = QStringLiteral("tavrin.updateStaged");
+const QString kHeld = QStringLiteral("tavrin.updateInstallHeld");
+const QString kOutcomeName = QStringLiteral("install-outcome");
 
 using Kind = UpdateState::Kind;
 
@@ -63,6 +68,14 @@ QString destinationFor(const QString &bundlePath)
     return current;
 }
 
+// A write to `file` just failed: the cause as the system gave it.
+UpdateError writeFailure(const QFile &file)
+{
+    const int code = errno;
+    const bool full = code == ENOSPC || code == EDQUOT || file.error() == QFileDevice::ResourceError;
+    return UpdateError::diskWrite(full, code ? QString::fromLocal8Bit(::strerror(code)) : file.errorString());
+}
+
 } // namespace
 
 struct AppUpdater::Run {
@@ -79,6 +92,8 @@ struct AppUpdater::Run {
     qint64 limit = 0;
     bool tooLarge = false;
     bool redirectRefused = false;
+    std::optional<UpdateError> writeError;
+    bool stalled = false;
 };
 
 AppUpdater::AppUpdater(QObject *parent) : AppUpdater(Dependencies{}, parent) {}
@@ -205,6 +220,81 @@ void AppUpdater::setStagedUpdate(const std::optional<StagedUpdate> &record)
         m_defaults->remove(kStaged);
 }
 
+std::optional<QString> AppUpdater::rejection(const ReleaseInfo &release) const
+{
+    const QString sha = release.normalizedSHA256().value_or(QString());
+    for (const Rejected &r : m_rejected)
+        if (r.version == release.version && r.sha256 == sha)
+            return r.message;
+    return std::nullopt;
+}
+
+std::optional<QString> AppUpdater::heldVersion() const
+{
+    const QString held = m_defaults->object(kHeld).toString();
+    if (held.isEmpty())
+        return std::nullopt;
+    return held;
+}
+
+QString AppUpdater::installOutcomePath() const
+{
+    return m_updatesDirectory + QLatin1Char('/') + kOutcomeName;
+}
+
+void AppUpdater::releaseHold()
+{
+    m_installFailure.reset();
+    if (!m_defaults->contains(kHeld))
+        return;
+    m_defaults->remove(kHeld);
+    m_log->info(QStringLiteral("UPDATE_HOLD released"));
+}
+
+// What the install script left at the last quit. A failure is told once, with
+// its cause, and the staged version waits for the user instead of failing the
+// same way at every quit.
+void AppUpdater::readInstallOutcome()
+{
+    const QString path = installOutcomePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.read(4096);
+    file.close();
+    QFile::remove(path);
+    const auto outcome = InstallScript::parseOutcome(bytes);
+    if (!outcome)
+        return;
+    // Running the version it installed: the swap went through, whatever the file says.
+    if (!isNewer(outcome->version, m_currentVersion))
+        return;
+    QString cause;
+    if (outcome->result == QLatin1String("started"))
+        cause = QStringLiteral("the installer stopped before it finished");
+    else if (outcome->cause == QLatin1String("nospace"))
+        cause = QStringLiteral("there's not enough space on the disk");
+    else if (outcome->cause == QLatin1String("permission"))
+        cause = QStringLiteral("Tavrin isn't allowed to change its folder");
+    else if (outcome->cause == QLatin1String("verify"))
+        cause = QStringLiteral("the installed copy didn't pass the security check");
+    else if (outcome->cause == QLatin1String("running"))
+        cause = QStringLiteral("Tavrin was still running");
+    else
+        cause = QStringLiteral("copying the new version failed");
+    const QString message = QStringLiteral("Tavrin ") + outcome->version + QStringLiteral(" couldn't be installed: ")
+        + cause + QStringLiteral(". Choose Check for Updates… to try again, or download it from ")
+        + UpdateSite::domain() + QLatin1Char('.');
+    m_log->error(QStringLiteral("UPDATE_INSTALL failed at last quit: ") + outcome->version + QStringLiteral(" cause=")
+                 + (outcome->cause.isEmpty() ? outcome->result : outcome->cause));
+    m_defaults->setValue(kHeld, outcome->version);
+    m_installFailure = message;
+    setState(State::failed(message));
+    ReleaseInfo release;
+    release.version = outcome->version;
+    presentManualResult({ManualResult::Kind::updateFailed, message, release, {}});
+}
+
 // ---------------------------------------------------------------------------
 // Views
 
@@ -221,6 +311,8 @@ UpdateFaces::Inputs AppUpdater::faceInputs() const
     in.systemVersion = m_systemVersion;
     in.systemName = m_systemName;
     in.decision = installDecision();
+    in.availableRejected = m_available && rejection(*m_available).has_value();
+    in.checkFailure = m_checkFailure;
     return in;
 }
 
@@ -306,6 +398,7 @@ void AppUpdater::start(std::function<bool()> isBusy)
     if (m_started)
         return;
     m_started = true;
+    readInstallOutcome();
     std::optional<QString> keep;
     if (const auto staged = stagedUpdate())
         keep = QDir::cleanPath(staged->path + QStringLiteral("/../.."));
@@ -354,6 +447,7 @@ void AppUpdater::runCheck(std::function<void(CheckResult)> done)
 
 void AppUpdater::performCheck()
 {
+    const State before = m_state.kind == Kind::checking ? State::idle() : m_state;
     switch (m_state.kind) {
     case Kind::downloading:
     case Kind::verifying:
@@ -364,15 +458,36 @@ void AppUpdater::performCheck()
         setState(State{Kind::checking, {}, 0, {}});
     }
     QPointer<AppUpdater> self(this);
-    fetchRelease([self](FetchResult result) {
+    fetchRelease([self, before](FetchResult result) {
         if (!self)
             return;
-        if (self->m_state.kind == Kind::checking)
-            self->setState(State::idle());
         if (!result) {
+            // What the last successful check found still stands; the failure is told beside it.
+            if (self->m_state.kind == Kind::checking)
+                self->setState(before);
+            self->m_checkFailure = result.error().userMessage();
+            emit self->changed();
             self->m_log->info(QStringLiteral("UPDATE_CHECK still: ") + UpdateError::caseName(result.error().kind));
             self->finishCheck(std::unexpected(result.error()));
             return;
+        }
+        // Newer, but with no https link to fetch it from: the check failed.
+        if (isNewer(result->first.version, self->m_currentVersion) && !result->first.downloadURL()) {
+            const UpdateError error{UpdateError::Kind::noDownloadURL, {}};
+            if (self->m_state.kind == Kind::checking)
+                self->setState(before);
+            self->m_checkFailure = error.userMessage();
+            emit self->changed();
+            self->m_log->error(QStringLiteral("UPDATE_CHECK failed: ") + result->first.version + QStringLiteral(" ")
+                               + error.description());
+            self->finishCheck(std::unexpected(error));
+            return;
+        }
+        if (self->m_state.kind == Kind::checking)
+            self->setState(State::idle());
+        if (self->m_checkFailure) {
+            self->m_checkFailure.reset();
+            emit self->changed();
         }
         const QDateTime at = self->now();
         self->m_defaults->setValue(kLastCheck, double(at.toMSecsSinceEpoch()) / 1000.0);
@@ -398,8 +513,14 @@ void AppUpdater::finishCheck(const CheckResult &result)
 
 void AppUpdater::evaluate(const ReleaseInfo &r, bool fromCache)
 {
-    const bool offers = isNewer(r.version, m_currentVersion) && r.downloadURL().has_value();
-    if (!offers) {
+    const bool newer = isNewer(r.version, m_currentVersion);
+    // A newer record without a usable link offers nothing and proves nothing:
+    // neither an offer nor "up to date" (the check reports the failure).
+    if (newer && !r.downloadURL()) {
+        setAvailable(std::nullopt);
+        return;
+    }
+    if (!newer) {
         setAvailable(std::nullopt);
         if (m_state.kind == Kind::installing)
             return;
@@ -426,6 +547,17 @@ void AppUpdater::evaluate(const ReleaseInfo &r, bool fromCache)
         if (m_run || m_readyBundle || (staged && staged->version != r.version))
             discardUpdate(QStringLiteral("superseded"));
     }
+    // Refused once this session: said again, never fetched again. Another
+    // version or checksum is a new record and goes the usual way.
+    if (const auto why = rejection(r)) {
+        setState(State::failed(*why));
+        return;
+    }
+    // Its install failed at the last quit: it waits for the user to ask.
+    if (heldVersion() == r.version) {
+        setState(m_installFailure ? State::failed(*m_installFailure) : State::with(Kind::available, r));
+        return;
+    }
     setState(State::with(Kind::available, r));
     m_log->info(QStringLiteral("UPDATE_AVAILABLE ") + r.version);
     if (fromCache || !m_feedConfirmed)
@@ -440,7 +572,7 @@ void AppUpdater::evaluate(const ReleaseInfo &r, bool fromCache)
 
 bool AppUpdater::downloadRuleAllows(const ReleaseInfo &r) const
 {
-    return m_automaticallyDownloads && r.normalizedSHA256() && r.supportsSystem(m_systemVersion)
+    return m_automaticallyDownloads && !rejection(r) && heldVersion() != r.version && r.normalizedSHA256() && r.supportsSystem(m_systemVersion)
         && installDecision().kind != UpdateInstallDecision::Kind::manual;
 }
 
@@ -466,12 +598,20 @@ void AppUpdater::checkNow(std::function<void(ManualResult)> done)
             return;
         }
         const ReleaseInfo &r = *result;
+        const Kind kind = self->m_state.kind;
         if (!self->m_available || self->m_available->version != r.version)
             done({M::upToDate, self->m_currentVersion, {}, {}});
         else if (!r.supportsSystem(self->m_systemVersion))
             done({M::unsupportedSystem, {}, r, {}});
-        else if (self->m_state.kind == Kind::readyToInstall)
+        else if (const auto why = self->rejection(r))
+            done({M::rejected, *why, r, {}});
+        else if (kind == Kind::readyToInstall)
             done({M::ready, {}, r, {}});
+        else if ((kind == Kind::downloading || kind == Kind::verifying) && self->m_state.release.version == r.version) {
+            // Already on its way: the user asked, so the toolbar shows how far it is.
+            self->setUserInitiatedDownload(true);
+            done({M::downloading, {}, r, {}});
+        }
         else if (!r.normalizedSHA256())
             done({M::available, {}, r,
                   {UpdateInstallDecision::Kind::manual,
@@ -515,7 +655,7 @@ void AppUpdater::purgeUpdatesFolder(const QString &folder, const std::optional<Q
     const QString kept = keeping ? QDir::cleanPath(*keeping) : QString();
     for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         const QString path = QDir::cleanPath(folder + QLatin1Char('/') + name);
-        if (name == QLatin1String("update.log") || path == kept)
+        if (name == QLatin1String("update.log") || name == kOutcomeName || path == kept)
             continue;
         removeEntry(path);
     }
@@ -573,7 +713,13 @@ std::optional<QString> AppUpdater::ensureUpdatesDirectory() const
 
 void AppUpdater::startDownload(const ReleaseInfo &release, bool userInitiated)
 {
-    if (m_run)
+    if (m_run) {
+        // Asked for while it already runs: from now on it is the user's, progress and all.
+        if (userInitiated && m_state.hasRelease() && m_state.release.version == release.version)
+            setUserInitiatedDownload(true);
+        return;
+    }
+    if (rejection(release))
         return;
     const auto url = release.downloadURL();
     if (!url) {
@@ -626,7 +772,7 @@ void AppUpdater::runDownload(std::shared_ptr<Run> run)
     if (!m_network)
         m_network = new UserAgentNetworkAccess(this);
     QNetworkRequest request(run->url);
-    request.setTransferTimeout(60000);
+    request.setTransferTimeout(m_deps.downloadStallMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     if (!m_deps.extraCaCertificates.isEmpty()) {
@@ -655,8 +801,11 @@ void AppUpdater::runDownload(std::shared_ptr<Run> run)
             reply->abort();
             return;
         }
-        if (run->file->write(chunk) != chunk.size())
+        errno = 0;
+        if (run->file->write(chunk) != chunk.size()) {
+            run->writeError = writeFailure(*run->file);
             reply->abort();
+        }
     });
     QPointer<AppUpdater> self(this);
     connect(reply, &QNetworkReply::downloadProgress, this, [self, run](qint64 received, qint64 total) {
@@ -672,11 +821,19 @@ void AppUpdater::runDownload(std::shared_ptr<Run> run)
     connect(reply, &QNetworkReply::finished, this, [this, run, reply] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        errno = 0;
         const bool written = run->file && run->file->flush();
+        if (run->file && !written && !run->writeError)
+            run->writeError = writeFailure(*run->file);
         if (run->file)
             run->file->close();
         if (run->cancelled) {
             QDir(run->workFolder).removeRecursively();
+            return;
+        }
+        // The cause, not the abort it led to ("Operation canceled").
+        if (run->writeError) {
+            endRunWithFailure(run, *run->writeError);
             return;
         }
         if (run->tooLarge) {
@@ -687,7 +844,14 @@ void AppUpdater::runDownload(std::shared_ptr<Run> run)
             endRunWithFailure(run, UpdateError{UpdateError::Kind::download, QStringLiteral("http")});
             return;
         }
-        if (reply->error() != QNetworkReply::NoError || !written) {
+        if (reply->error() == QNetworkReply::OperationCanceledError) {
+            // Only the transfer time-out cancels a reply we did not abort ourselves.
+            endRunWithFailure(run, UpdateError{UpdateError::Kind::download,
+                                               QStringLiteral("stalled: nothing received for %1 s")
+                                                   .arg(m_deps.downloadStallMs / 1000.0)});
+            return;
+        }
+        if (reply->error() != QNetworkReply::NoError) {
             endRunWithFailure(run, UpdateError{UpdateError::Kind::download, reply->errorString()});
             return;
         }
@@ -761,6 +925,14 @@ std::expected<QString, UpdateError> AppUpdater::unzipUpdate(const QString &archi
         return std::unexpected(UpdateError{UpdateError::Kind::download, QStringLiteral("cannot create ") + target});
     if (const auto unpacked = UpdateArchive::unpack(archive, target); !unpacked) {
         Log(QStringLiteral("update")).error(QStringLiteral("UPDATE_UNPACK refused: ") + unpacked.error());
+        // Our own writes failing is the disk's doing, not the archive's.
+        const QString &why = unpacked.error();
+        if (why.startsWith(QLatin1String("cannot create")) || why.startsWith(QLatin1String("cannot write"))) {
+            struct statvfs fs {};
+            const bool full = ::statvfs(QFile::encodeName(target).constData(), &fs) == 0
+                && qint64(fs.f_bavail) * qint64(fs.f_frsize) < (qint64(1) << 20);
+            return std::unexpected(UpdateError::diskWrite(full, why));
+        }
         return std::unexpected(UpdateError{UpdateError::Kind::unzipFailed, {}});
     }
     const QFileInfoList entries =
@@ -814,9 +986,18 @@ void AppUpdater::markReady(const ReleaseInfo &release, const QString &bundle)
 void AppUpdater::fail(const ReleaseInfo &release, const UpdateError &error)
 {
     m_run.reset();
+    const QString message = error.userMessage();
+    const bool rejected = error.isVerificationFailure();
+    if (rejected && !this->rejection(release))
+        m_rejected.append({release.version, release.normalizedSHA256().value_or(QString()), message});
+    const bool usersOwn = m_userInitiatedDownload;
     setUserInitiatedDownload(false);
-    setState(State::failed(error.userMessage()));
+    setState(State::failed(message));
     m_log->error(QStringLiteral("UPDATE_FAILED ") + release.version + QStringLiteral(": ") + error.description());
+    // The user is waiting on this one: the cause is told at once, not in a tooltip.
+    if (usersOwn)
+        presentManualResult({rejected ? ManualResult::Kind::rejected : ManualResult::Kind::updateFailed, message,
+                             release, {}});
 }
 
 void AppUpdater::discardUpdate(const QString &reason)
@@ -923,16 +1104,25 @@ bool AppUpdater::launchInstallHelper(bool relaunch)
     p.version = version;
     p.relaunch = relaunch;
     p.logPath = m_updatesDirectory + QStringLiteral("/update.log");
+    p.outcomePath = installOutcomePath();
     p.requirement = CodeIntegrity::teamRequirement(team).value_or(QString());
     const QString scriptPath = QDir::cleanPath(*m_readyBundle + QStringLiteral("/../../install.sh"));
     if (const auto written = PrivateFiles::writeAtomically(scriptPath, InstallScript::text(p).toUtf8()); !written)
         return installFailed(written.error());
     if (!QFile::setPermissions(scriptPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return installFailed(QStringLiteral("cannot set permissions"));
+    // Written before the script runs: should the disk be too full for the
+    // script to write its own outcome, this one still says it did not finish.
+    if (const auto written = PrivateFiles::writeAtomically(
+            p.outcomePath, InstallScript::outcomeText({QStringLiteral("started"), version, {}, p.source}));
+        !written)
+        return installFailed(written.error());
     const auto spawned =
         m_deps.spawnHelper ? m_deps.spawnHelper(scriptPath) : InstallScript::spawn(scriptPath, QDir::homePath());
-    if (!spawned)
+    if (!spawned) {
+        QFile::remove(p.outcomePath);
         return installFailed(spawned.error());
+    }
     m_helperLaunched = true;
     m_log->info(QStringLiteral("UPDATE_INSTALL helper started relaunch=") + (relaunch ? QLatin1Char('1') : QLatin1Char('0')));
     return true;
@@ -952,6 +1142,12 @@ void AppUpdater::handleTermination()
 void AppUpdater::checkForUpdatesInteractively(const QString &window)
 {
     m_requestWindow = window;
+    // The user asks: a version held after a failed install may be tried again.
+    if (heldVersion()) {
+        releaseHold();
+        if (m_state.kind == Kind::failed && m_available)
+            setState(State::with(Kind::available, *m_available));
+    }
     QPointer<AppUpdater> self(this);
     checkNow([self](const ManualResult &result) {
         if (self)
@@ -968,6 +1164,18 @@ void AppUpdater::downloadAvailableUpdate()
     if (!r.supportsSystem(m_systemVersion)) {
         presentManualResult({ManualResult::Kind::unsupportedSystem, {}, r, {}});
         return;
+    }
+    if (const auto why = rejection(r)) {
+        presentManualResult({ManualResult::Kind::rejected, *why, r, {}});
+        return;
+    }
+    if (heldVersion() == r.version) {
+        releaseHold();
+        if (const auto record = stagedUpdate(); record && record->version == r.version && !m_run) {
+            setUserInitiatedDownload(true);
+            reverifyStaged(r, record->path);
+            return;
+        }
     }
     if (!r.normalizedSHA256()) {
         openDownloadPage();

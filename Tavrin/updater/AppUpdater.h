@@ -62,6 +62,7 @@ public:
         std::function<void()> quitApplication;
         std::function<std::expected<void, QString>(const QString &scriptPath)> spawnHelper;
         qint64 maximumDownloadBytes = qint64(1) << 30;
+        int downloadStallMs = 60000;  // a download that receives nothing this long ends
     };
 
     static constexpr int hourlyIntervalMs = 3600 * 1000;
@@ -96,6 +97,14 @@ public:
     [[nodiscard]] bool isStarted() const { return m_started; }
     [[nodiscard]] bool helperLaunched() const { return m_helperLaunched; }
     [[nodiscard]] bool isDownloading() const { return bool(m_run); }
+    // The last feed check failed: its user text (cleared by a successful one).
+    [[nodiscard]] const std::optional<QString> &checkFailure() const { return m_checkFailure; }
+    // Why this release was refused earlier in this session, when it was.
+    [[nodiscard]] std::optional<QString> rejection(const ReleaseInfo &release) const;
+    // The staged version whose install failed, held until the user asks again.
+    [[nodiscard]] std::optional<QString> heldVersion() const;
+    // The install script's outcome file in the updates folder.
+    [[nodiscard]] QString installOutcomePath() const;
     [[nodiscard]] bool isBusy() const { return m_isBusy && m_isBusy(); }
     [[nodiscard]] QString currentVersion() const { return m_currentVersion; }
     [[nodiscard]] QString systemVersion() const { return m_systemVersion; }
@@ -173,7 +182,14 @@ signals:
 
 private:
     struct Run;
+    struct Rejected {
+        QString version;
+        QString sha256;
+        QString message;
+    };
     void setState(const State &state);
+    void readInstallOutcome();
+    void releaseHold();
     void setAvailable(const std::optional<ReleaseInfo> &release);
     void setWaitingMessage(const std::optional<QString> &message);
     void setUserInitiatedDownload(bool on);
@@ -219,4 +235,7 @@ private:
     std::optional<ManualResult> m_alert;
     QString m_requestWindow;
     QString m_alertWindow;
+    std::optional<QString> m_checkFailure;
+    QList<Rejected> m_rejected;
+    std::optional<QString> m_installFailure;  // told at this start; the state shows it
 };

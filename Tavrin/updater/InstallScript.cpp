@@ -36,18 +36,36 @@ QString text(const Parameters &p)
     s += QStringLiteral("\nRELAUNCH=") + (p.relaunch ? QLatin1Char('1') : QLatin1Char('0'));
     s += QStringLiteral("\nLOG=") + shellQuoted(p.logPath);
     s += QStringLiteral("\nREQ=") + shellQuoted(p.requirement);
-    s += QStringLiteral(R"(
+    s += QStringLiteral("\nOUTCOME=") + shellQuoted(p.outcomePath);
+    s += QStringLiteral(R"sh(
 SESSION_PATH=$PATH
 PATH=/usr/bin:/bin:/usr/sbin:/sbin
+# Messages in one language: the causes below are read from them.
+LC_ALL=C
+export LC_ALL
 exec >>"$LOG" 2>&1
 trap '' HUP INT TERM
 echo "$(date '+%F %T') update start pid=$PID dst=$DST"
+# The next start tells the user why; on a full disk the file the updater
+# wrote before starting us ("started") still says that it failed.
+outcome() {
+  [ -n "$OUTCOME" ] || return 0
+  printf 'result=failed\nversion=%s\ncause=%s\nsource=%s\n' "$VERSION" "$1" "$SRC" >"$OUTCOME.tmp" 2>/dev/null \
+    && mv -f "$OUTCOME.tmp" "$OUTCOME"
+}
+cause_of() {
+  case "$1" in
+    *"No space left on device"*|*"Disk quota exceeded"*) echo nospace;;
+    *"Permission denied"*|*"Read-only file system"*|*"Operation not permitted"*) echo permission;;
+    *) echo "$2";;
+  esac
+}
 i=0
 while kill -0 "$PID" 2>/dev/null; do
   i=$((i + 1))
-  if [ "$i" -gt )");
+  if [ "$i" -gt )sh");
     s += QString::number(p.waitBound);
-    s += QStringLiteral(R"( ]; then echo "abort: app still running"; exit 1; fi
+    s += QStringLiteral(R"sh( ]; then echo "abort: app still running"; outcome running; exit 1; fi
   sleep 0.1
 done
 PARENT=$(dirname "$DST")
@@ -61,38 +79,76 @@ relaunch_and_exit() {
   if [ "$RELAUNCH" = 1 ] && [ -x "$DST/bin/tavrin" ]; then setsid -f env PATH="$SESSION_PATH" "$DST/bin/tavrin" </dev/null >/dev/null 2>&1; fi
   exit "$1"
 }
-if [ -z "$REQ" ]; then echo "abort: no signing requirement"; relaunch_and_exit 1; fi
-if [ ! -d "$SRC" ] || [ ! -d "$DST" ]; then echo "abort: missing bundle"; relaunch_and_exit 1; fi
-ROOT=$(cd -P "$PARENT" && pwd) || { echo "abort: missing install root"; relaunch_and_exit 1; }
+if [ -z "$REQ" ]; then echo "abort: no signing requirement"; outcome verify; relaunch_and_exit 1; fi
+if [ ! -d "$SRC" ] || [ ! -d "$DST" ]; then echo "abort: missing bundle"; outcome other; relaunch_and_exit 1; fi
+ROOT=$(cd -P "$PARENT" && pwd) || { echo "abort: missing install root"; outcome other; relaunch_and_exit 1; }
 OLDVER=$(readlink "$DST")
 rm -rf "$NEWDIR"
-mkdir -p "$NEWDIR" || { echo "abort: cannot create $NEWDIR"; relaunch_and_exit 1; }
-if ! cp -a "$SRC" "$NEW"; then echo "abort: copy failed"; rm -rf "$NEWDIR"; relaunch_and_exit 1; fi
+if ! ERR=$(mkdir -p "$NEWDIR" 2>&1); then
+  echo "$ERR"; echo "abort: cannot create $NEWDIR"; outcome "$(cause_of "$ERR" other)"; relaunch_and_exit 1
+fi
+if ! ERR=$(cp -a "$SRC" "$NEW" 2>&1); then
+  echo "$ERR"; echo "abort: copy failed"; rm -rf "$NEWDIR"; outcome "$(cause_of "$ERR" copy)"; relaunch_and_exit 1
+fi
 if ! "$DST/bin/tavrin" --verify-bundle "$NEW" "$REQ"; then
-  echo "abort: signature check of the copy failed"; rm -rf "$NEWDIR"; relaunch_and_exit 1
+  echo "abort: signature check of the copy failed"; rm -rf "$NEWDIR"; outcome verify; relaunch_and_exit 1
 fi
 # Started again meanwhile (by the user, at login)? Then swap nothing.
 if ls -l /proc/[0-9]*/exe 2>/dev/null | grep -F -q -- "-> $ROOT/"; then
-  echo "abort: Tavrin is running again"; rm -rf "$NEWDIR"; exit 1
+  echo "abort: Tavrin is running again"; rm -rf "$NEWDIR"; outcome running; exit 1
 fi
 mkdir -p "$PARENT/versions"
-if ! mv -T "$NEW" "$TARGET"; then echo "abort: cannot move new version"; rm -rf "$NEWDIR"; relaunch_and_exit 1; fi
+if ! ERR=$(mv -T "$NEW" "$TARGET" 2>&1); then
+  echo "$ERR"; echo "abort: cannot move new version"; rm -rf "$NEWDIR"; outcome "$(cause_of "$ERR" other)"; relaunch_and_exit 1
+fi
 rm -rf "$NEWDIR"
 rm -f "$LINK"
 if ! ln -s "versions/$VERSION" "$LINK" || ! mv -T "$LINK" "$DST"; then
   echo "abort: cannot switch current"
   rm -f "$LINK"
   rm -rf "$TARGET"
-  if [ ! -d "$DST" ]; then echo "FATAL: current no longer resolves"; exit 2; fi
+  if [ ! -d "$DST" ]; then echo "FATAL: current no longer resolves"; outcome other; exit 2; fi
+  outcome other
   relaunch_and_exit 1
 fi
 case "$OLDVER" in
   versions/*/*|*..*) ;;
   versions/?*) if [ "$OLDVER" != "versions/$VERSION" ] && mv -T "$PARENT/$OLDVER" "$OLD"; then rm -rf "$OLD"; fi;;
 esac
+[ -z "$OUTCOME" ] || rm -f "$OUTCOME"
 echo "$(date '+%F %T') update done"
-relaunch_and_exit 0)");
+relaunch_and_exit 0)sh");
     return s;
+}
+
+QByteArray outcomeText(const Outcome &o)
+{
+    return QStringLiteral("result=%1\nversion=%2\ncause=%3\nsource=%4\n")
+        .arg(o.result, o.version, o.cause, o.source)
+        .toUtf8();
+}
+
+std::optional<Outcome> parseOutcome(const QByteArray &bytes)
+{
+    Outcome o;
+    for (const QByteArray &line : bytes.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QByteArray key = line.left(equals);
+        const QString value = QString::fromUtf8(line.mid(equals + 1));
+        if (key == "result")
+            o.result = value;
+        else if (key == "version")
+            o.version = value;
+        else if (key == "cause")
+            o.cause = value;
+        else if (key == "source")
+            o.source = value;
+    }
+    if (o.result.isEmpty() || o.version.isEmpty())
+        return std::nullopt;
+    return o;
 }
 
 QList<QByteArray> sessionEnvironment(const QList<QByteArray> &environment, const QString &home)

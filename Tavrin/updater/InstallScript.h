@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <expected>
+#include <optional>
 
 // The detached shell script that swaps in a staged version once the
 // application has quit. The install root R holds versions/<version>/ and
@@ -17,6 +18,9 @@ struct Parameters {
     QString version;      // the folder name under R/versions
     bool relaunch = false;
     QString logPath;
+    // Where the script leaves its outcome for the next start: "result=failed"
+    // with a cause, or the file removed once the new version is in place.
+    QString outcomePath;
     QString requirement;  // the signing key's id; empty refuses
     int waitBound = 600;  // passes of 0.1 s while the application still runs
 };
@@ -26,6 +30,17 @@ struct Parameters {
 // A version usable as a folder name: letters, digits, ".", "_", "+", "-", not starting with ".".
 [[nodiscard]] bool isSafeVersionName(const QString &version);
 [[nodiscard]] QString text(const Parameters &parameters);
+
+// What the script left: the text the updater writes before starting it
+// ("result=started"), and its reading.
+struct Outcome {
+    QString result;   // "started", "failed"
+    QString version;
+    QString cause;    // "nospace", "permission", "verify", "running", "copy", "other"
+    QString source;   // the staged bundle it was given
+};
+[[nodiscard]] QByteArray outcomeText(const Outcome &outcome);
+[[nodiscard]] std::optional<Outcome> parseOutcome(const QByteArray &bytes);
 
 // The environment the script and the version it starts get: the session's
 // (display, session bus, runtime folder), HOME set to `home`, a PATH when

@@ -38,6 +38,11 @@ QString UpdateError::userMessage() const
     case Kind::developerBuild:
         return QStringLiteral("This is a developer build. Download updates from ") + UpdateSite::domain()
             + QStringLiteral(".");
+    case Kind::diskWrite:
+        if (isNoSpace())
+            return QStringLiteral("Tavrin couldn't save the update: there's not enough space on the disk. Free some "
+                                  "space and try again.");
+        return QStringLiteral("Tavrin couldn't save the update to the disk. Try again later.");
     }
     return {};
 }
@@ -47,13 +52,36 @@ QString UpdateError::caseName(Kind kind)
     static const char *const names[] = {"download",        "wrongBundleID",   "versionMismatch",  "notNewer",
                                         "signatureInvalid", "installFailed",  "feedUnavailable",  "noDownloadURL",
                                         "sizeMismatch",     "checksumMismatch", "unzipFailed",    "bundleMissing",
-                                        "notNotarized",     "developerBuild"};
+                                        "notNotarized",     "developerBuild",  "diskWrite"};
     return QString::fromLatin1(names[int(kind)]);
 }
 
 QString UpdateError::description() const
 {
-    if (int(kind) <= int(Kind::installFailed))
+    if (int(kind) <= int(Kind::installFailed) || kind == Kind::diskWrite)
         return caseName(kind) + QStringLiteral("(\"") + detail + QStringLiteral("\")");
     return caseName(kind);
+}
+
+UpdateError UpdateError::diskWrite(bool noSpace, const QString &detail)
+{
+    return {Kind::diskWrite, noSpace ? QString(noSpacePrefix) + detail : detail};
+}
+
+bool UpdateError::isVerificationFailure() const
+{
+    switch (kind) {
+    case Kind::wrongBundleID:
+    case Kind::versionMismatch:
+    case Kind::notNewer:
+    case Kind::signatureInvalid:
+    case Kind::notNotarized:
+    case Kind::sizeMismatch:
+    case Kind::checksumMismatch:
+    case Kind::unzipFailed:
+    case Kind::bundleMissing:
+        return true;
+    default:
+        return false;
+    }
 }

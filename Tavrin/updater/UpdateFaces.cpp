@@ -67,6 +67,10 @@ QString statusLine(const Inputs &in)
     const QString v = in.state.release.version;
     switch (in.state.kind) {
     case Kind::idle:
+        // Never checked with success and the last check failed: say so, not "up to date".
+        if (in.checkFailure && !in.available)
+            return *in.checkFailure;
+        [[fallthrough]];
     case Kind::upToDate:
         if (in.available)
             return availabilityLine(*in.available, in.systemVersion, in.systemName);
@@ -97,6 +101,9 @@ QString settingsStatusText(const Inputs &in, const std::optional<QDateTime> &las
     QStringList parts{statusLine(in)};
     if (lastChecked)
         parts << QStringLiteral("Last checked ") + relativeDateString(*lastChecked, now) + QLatin1Char('.');
+    // What was last learnt stands with its time; a later failed check is added, not hidden.
+    if (in.checkFailure && parts.first() != *in.checkFailure)
+        parts << QStringLiteral("The latest check failed: ") + *in.checkFailure;
     parts << QStringLiteral("New versions download in the background and install when you quit Tavrin.");
     return parts.join(QLatin1Char(' '));
 }
@@ -155,10 +162,13 @@ QVariantMap toolbarFace(const Inputs &in)
     if (!in.available)
         return face("none", "", false, {}, {});
     const ReleaseInfo &r = *in.available;
-    QString tip;
+    // A failure is never dressed as an offer: the pill says what went wrong.
     if (in.state.kind == Kind::failed)
-        tip = in.state.message;
-    else if (r.notes)
+        return face("failed", "exclamationmark.triangle", false,
+                    in.availableRejected ? QStringLiteral("Update Not Verified") : QStringLiteral("Update Failed"),
+                    in.state.message);
+    QString tip;
+    if (r.notes)
         tip = tavrin(r.version) + QStringLiteral(" is available: ") + *r.notes;
     else
         tip = tavrin(r.version) + QStringLiteral(" is available. Click to download.");
@@ -208,6 +218,14 @@ Alert alertFor(const UpdateManualResult &result, const QString &systemName)
                 {QStringLiteral("OK")}};
     case UpdateManualResult::Kind::failed:
         return {QStringLiteral("Couldn't Check for Updates"), result.text, {QStringLiteral("OK")}};
+    case UpdateManualResult::Kind::downloading:
+        return {QStringLiteral("Getting ") + tavrin(r.version) + QStringLiteral(" Ready"),
+                QStringLiteral("The toolbar shows its progress. Tavrin tells you when it's ready."),
+                {QStringLiteral("OK")}};
+    case UpdateManualResult::Kind::rejected:
+        return {tavrin(r.version) + QStringLiteral(" Couldn't Be Verified"), result.text, {QStringLiteral("OK")}};
+    case UpdateManualResult::Kind::updateFailed:
+        return {tavrin(r.version) + QStringLiteral(" Wasn't Installed"), result.text, {QStringLiteral("OK")}};
     }
     return {};
 }

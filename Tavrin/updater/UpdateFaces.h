@@ -19,6 +19,8 @@ struct Inputs {
     QString systemVersion;
     QString systemName;
     UpdateInstallDecision decision;  // for the running copy
+    bool availableRejected = false;       // `available` failed verification this session
+    std::optional<QString> checkFailure;  // the last feed check failed: its user text
 };
 
 [[nodiscard]] QString availabilityLine(const ReleaseInfo &release, const QString &systemVersion,
@@ -29,7 +31,7 @@ struct Inputs {
                                          const QDateTime &now);
 [[nodiscard]] bool showsToolbarButton(const Inputs &in);
 
-// The toolbar button: kind ("none", "progress", "preparing", "ready", "offer"),
+// The toolbar button: kind ("none", "progress", "preparing", "ready", "offer", "failed"),
 // symbol, accent, title, tooltip.
 [[nodiscard]] QVariantMap toolbarFace(const Inputs &in);
 // The ready popover: title, versions, notes, notesURL, caption, restartEnabled.

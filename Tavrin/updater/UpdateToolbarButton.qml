@@ -10,7 +10,8 @@ ToolbarPill {
     id: pill
     objectName: "updateToolbarButton"
 
-    // kind ("none", "progress", "preparing", "ready", "offer"), symbol, accent, title, tooltip.
+    // kind ("none", "progress", "preparing", "ready", "offer", "failed"), symbol, accent, title, tooltip.
+    // A click on "failed" asks the updater again: it says why, or retries.
     property var face: ({})
     // title, versions, notes, notesURL, caption, restartEnabled.
     property var popoverFace: ({})
@@ -29,7 +30,7 @@ ToolbarPill {
     onClicked: {
         if (kind === "ready")
             showPopover = !showPopover
-        else if (kind === "offer")
+        else if (kind === "offer" || kind === "failed")
             offerClicked()
     }
     onKindChanged: if (kind !== "ready") showPopover = false

@@ -44,9 +44,12 @@ struct UpdateInstallEnvironment {
 
 // The answer of the user's check.
 struct UpdateManualResult {
-    enum class Kind { upToDate, available, ready, unsupportedSystem, failed };
+    // downloading: the release is already on its way (downloading or being checked);
+    // rejected: it failed verification this session; updateFailed: its download or
+    // install failed (told once, with the cause).
+    enum class Kind { upToDate, available, ready, unsupportedSystem, failed, downloading, rejected, updateFailed };
     Kind kind = Kind::upToDate;
-    QString text;  // upToDate: the running version; failed: the user text
+    QString text;  // upToDate: the running version; failed, rejected, updateFailed: the user text
     ReleaseInfo release;
     UpdateInstallDecision decision;
     bool operator==(const UpdateManualResult &) const = default;

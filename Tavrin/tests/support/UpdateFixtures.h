@@ -15,6 +15,7 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -72,6 +73,7 @@ public:
         QByteArray body;
         QByteArray location;     // a redirect's target
         bool sendLength = true;  // false: no Content-Length, close ends the body
+        bool stallHalfway = false;  // sends half the body, then nothing, and keeps the connection open
     };
 
     FakeReleaseServer()
@@ -133,6 +135,14 @@ private:
                 head += "Location: " + response.location + "\r\n";
             if (response.sendLength)
                 head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+            if (response.stallHalfway) {
+                // In two parts: the reply reports progress at most every 100 ms.
+                const qsizetype quarter = response.body.size() / 4;
+                socket->write(head + "\r\n" + response.body.left(quarter));
+                const QByteArray more = response.body.mid(quarter, quarter);
+                QTimer::singleShot(300, socket, [socket, more] { socket->write(more); });
+                return;
+            }
             socket->write(head + "\r\n" + response.body);
             socket->disconnectFromHost();
         });

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -28,6 +32,7 @@ struct Rig {
     int quits = 0;
     QStringList spawned;
     bool busy = false;
+    int stallMs = 60000;
     std::unique_ptr<AppUpdater> updater;
 
     explicit Rig(bool withKey = true)
@@ -57,6 +62,7 @@ struct Rig {
         d.now = [this] { return clock; };
         d.openURL = [this](const QUrl &u) { opened << u; };
         d.quitApplication = [this] { ++quits; };
+        d.downloadStallMs = stallMs;
         d.spawnHelper = [this](const QString &script) -> std::expected<void, QString> {
             spawned << script;
             return {};
@@ -66,10 +72,20 @@ struct Rig {
     }
 
     // A signed 2.0 (or other) archive served at /v<version>.zip; its release record.
-    ReleaseInfo publish(const QString &version = QStringLiteral("2.0"))
+    // `signingKey`: another maker's key (a tampered release); `padding`: bytes
+    // that do not compress, for an archive large enough to arrive in parts.
+    ReleaseInfo publish(const QString &version = QStringLiteral("2.0"), const QByteArray &signingKey = {},
+                        qsizetype padding = 0)
     {
         const QString src = tmp.filePath(QStringLiteral("src/tavrin-") + version);
-        makeSignedBundle(src, version, privateKey);
+        QDir(src).removeRecursively();
+        if (padding > 0) {
+            QByteArray noise(padding, Qt::Uninitialized);
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(noise.data()), padding / 4);
+            writeFile(src + QStringLiteral("/lib/data.bin"), noise);
+        }
+        makeSignedBundle(src, version, signingKey.isEmpty() ? privateKey : signingKey);
+        QFile::remove(tmp.filePath(QStringLiteral("src/") + version + QStringLiteral(".zip")));
         const Archive a = packBundle(src, tmp.filePath(QStringLiteral("src/") + version + QStringLiteral(".zip")));
         server.route(QStringLiteral("/v") + version + QStringLiteral(".zip"), {200, fileBytes(a.path), {}, true});
         ReleaseInfo r;
@@ -236,7 +252,9 @@ private slots:
         AppUpdater &u = rig.make();
         u.startDownload(r, false);
         u.startDownload(r, true);
-        QCOMPARE(u.userInitiatedDownload(), false);
+        // One download; asked for by the user, it is theirs from then on.
+        QCOMPARE(rig.server.hits(QStringLiteral("/v2.0.zip")), 0);
+        QCOMPARE(u.userInitiatedDownload(), true);
         // Discarding cancels without a failed state and leaves no folder.
         u.discardUpdate(QStringLiteral("test"));
         QCOMPARE(u.state().kind, Kind::downloading);
@@ -298,7 +316,66 @@ private slots:
         QCOMPARE(manual->kind, UpdateManualResult::Kind::failed);
         QCOMPARE(manual->text, QStringLiteral("Couldn't reach the update server. Check your internet connection."));
         QCOMPARE(u.lastChecked(), last);
-        QCOMPARE(u.state().kind, Kind::idle);
+        // The last successful result stands, the failure beside it.
+        QCOMPARE(u.state().kind, Kind::upToDate);
+        QCOMPARE(*u.checkFailure(), manual->text);
+    }
+
+    // The settings' status never claims "up to date" for a check that failed.
+    void settingsStatusAfterChecks()
+    {
+        Rig rig;
+        rig.server.route(QStringLiteral("/feed-b"), {500, "x", {}, true});
+        AppUpdater &u = rig.make();
+        const QString unreachable = QStringLiteral("Couldn't reach the update server. Check your internet connection.");
+        const QString background = QStringLiteral("New versions download in the background and install when you quit Tavrin.");
+        u.start([] { return false; });
+        QTRY_VERIFY(u.checkFailure());
+        QCOMPARE(u.statusLine(), unreachable);
+        QCOMPARE(u.settingsStatusText(), unreachable + u' ' + background);
+
+        ReleaseInfo same;
+        same.version = QStringLiteral("1.0");
+        same.url = QStringLiteral("https://tavrin.com/x.zip");
+        rig.feed(same);
+        std::optional<UpdateManualResult> m;
+        u.checkNow([&](const UpdateManualResult &r) { m = r; });
+        QTRY_VERIFY(m);
+        QVERIFY(!u.checkFailure());
+        QCOMPARE(u.state().kind, Kind::upToDate);
+        const QString fine = u.settingsStatusText();
+        QVERIFY2(fine.startsWith(QStringLiteral("Tavrin 1.0 is up to date. Last checked ")), qPrintable(fine));
+        QVERIFY(fine.endsWith(background));
+
+        // A later failure keeps that result and its time, and says the check failed.
+        rig.server.route(QStringLiteral("/feed-b"), {500, "x", {}, true});
+        rig.clock = rig.clock.addSecs(7200);
+        m.reset();
+        u.checkNow([&](const UpdateManualResult &r) { m = r; });
+        QTRY_VERIFY(m);
+        const QString after = u.settingsStatusText();
+        QVERIFY2(after.startsWith(QStringLiteral("Tavrin 1.0 is up to date. Last checked ")), qPrintable(after));
+        QVERIFY2(after.contains(QStringLiteral("The latest check failed: ") + unreachable), qPrintable(after));
+    }
+
+    // A newer record whose link is not https is a failed check, not "up to date".
+    void plainHttpLinkIsFailedCheck()
+    {
+        Rig rig;
+        ReleaseInfo r = rig.publish();
+        r.url.replace(QLatin1String("https:"), QLatin1String("http:"));
+        rig.feed(r);
+        AppUpdater &u = rig.make();
+        u.checkForUpdatesInteractively();
+        QTRY_VERIFY(!u.alert().isEmpty());
+        const QString noLink = QStringLiteral("The update has no valid download link.");
+        QCOMPARE(u.alert().value(QStringLiteral("title")).toString(), QStringLiteral("Couldn't Check for Updates"));
+        QCOMPARE(u.alert().value(QStringLiteral("message")).toString(), noLink);
+        QVERIFY(u.state().kind != Kind::upToDate);
+        QVERIFY(!u.available());
+        QCOMPARE(u.statusLine(), noLink);
+        QVERIFY(!u.settingsStatusText().contains(QStringLiteral("up to date")));
+        QCOMPARE(rig.server.hits(QStringLiteral("/v2.0.zip")), 0);
     }
 
     void cachedRecord_data()
@@ -320,8 +397,8 @@ private slots:
         AppUpdater &u = rig.make();
         u.start([] { return false; });
         QTRY_VERIFY(rig.feedHits() == 1 && u.state().kind != Kind::checking);
-        // The failed fetch leaves the state idle; the cached record still shows.
-        QCOMPARE(u.state().kind, Kind::idle);
+        // The failed fetch leaves what the cached record said.
+        QCOMPARE(u.state().kind, version == QLatin1String("2.0") ? Kind::available : Kind::upToDate);
         QCOMPARE(u.available().has_value(), version == QLatin1String("2.0"));
         QCOMPARE(u.statusLine(), line);
         QVERIFY(!u.isDownloading());
@@ -396,6 +473,174 @@ private slots:
         QCOMPARE(rig.server.hits(QStringLiteral("/v2.0.zip")), 2);
         QVERIFY(*next.readyBundle() != bundle);
         QVERIFY(!QFileInfo::exists(bundle));
+    }
+
+    // Signed by someone else: refused once, then said again without a second
+    // download, in the toolbar and the alert; a new record goes afresh.
+    void tamperedReleaseRefusedOnce()
+    {
+        Rig rig;
+        const QByteArray otherKey = CodeIntegrity::generateKeyPair().first;
+        const ReleaseInfo bad = rig.publish(QStringLiteral("2.0"), otherKey);
+        rig.feed(bad);
+        AppUpdater &u = rig.make();
+        rig.startAndSettle();
+        QTRY_COMPARE(u.state().kind, Kind::failed);
+        const QString security = QStringLiteral("The update didn't pass the security check and wasn't installed. "
+                                                "Download it from tavrin.com instead.");
+        QCOMPARE(u.state().message, security);
+        QCOMPARE(rig.server.hits(QStringLiteral("/v2.0.zip")), 1);
+        QVERIFY(u.showsToolbarButton());
+        QCOMPARE(u.toolbarFace().value(QStringLiteral("kind")).toString(), QStringLiteral("failed"));
+        QCOMPARE(u.toolbarFace().value(QStringLiteral("title")).toString(), QStringLiteral("Update Not Verified"));
+        QVERIFY(!u.toolbarFace().value(QStringLiteral("accent")).toBool());
+
+        u.checkForUpdatesInteractively();
+        QTRY_VERIFY(!u.alert().isEmpty());
+        QCOMPARE(u.alert().value(QStringLiteral("title")).toString(), QStringLiteral("Tavrin 2.0 Couldn't Be Verified"));
+        QCOMPARE(u.alert().value(QStringLiteral("message")).toString(), security);
+        u.respondToAlert(0);
+        u.downloadAvailableUpdate();  // the toolbar's click
+        QCOMPARE(u.alert().value(QStringLiteral("title")).toString(), QStringLiteral("Tavrin 2.0 Couldn't Be Verified"));
+        u.respondToAlert(0);
+        u.setAutomaticallyDownloads(true);
+        QCOMPARE(u.state().kind, Kind::failed);
+        QCOMPARE(rig.server.hits(QStringLiteral("/v2.0.zip")), 1);
+        QCOMPARE(u.toolbarFace().value(QStringLiteral("kind")).toString(), QStringLiteral("failed"));
+
+        // The maker's own 2.0 (another checksum) is a new record.
+        const ReleaseInfo good = rig.publish(QStringLiteral("2.0"));
+        QVERIFY(good.sha256 != bad.sha256);
+        rig.feed(good);
+        rig.clock = rig.clock.addDays(2);
+        u.checkIfDue();
+        QTRY_COMPARE(u.state().kind, Kind::readyToInstall);
+        QCOMPARE(rig.server.hits(QStringLiteral("/v2.0.zip")), 2);
+    }
+
+    // The install at the last quit failed (a full disk): told once at the next
+    // start, with the cause, and not tried again at quit until the user asks.
+    void failedInstallToldOnce()
+    {
+        Rig rig;
+        rig.feed(rig.publish());
+        rig.make();
+        rig.startAndSettle();
+        QTRY_COMPARE(rig.updater->state().kind, Kind::readyToInstall);
+        const QString bundle = *rig.updater->readyBundle();
+        rig.updater->handleTermination();
+        QCOMPARE(rig.spawned.size(), 1);
+        // What the script leaves when its copy meets a full disk.
+        const QString outcome = rig.updater->installOutcomePath();
+        QVERIFY(fileBytes(outcome).startsWith("result=started\nversion=2.0\n"));
+        writeFile(outcome, "result=failed\nversion=2.0\ncause=nospace\nsource=" + bundle.toUtf8() + "\n");
+
+        AppUpdater &next = rig.make();
+        rig.startAndSettle();
+        QCOMPARE(next.state().kind, Kind::failed);
+        const QString told = QStringLiteral("Tavrin 2.0 couldn't be installed: there's not enough space on the disk. "
+                                            "Choose Check for Updates… to try again, or download it from tavrin.com.");
+        QCOMPARE(next.state().message, told);
+        QCOMPARE(next.alert().value(QStringLiteral("title")).toString(), QStringLiteral("Tavrin 2.0 Wasn't Installed"));
+        QCOMPARE(next.alert().value(QStringLiteral("message")).toString(), told);
+        QTRY_COMPARE(rig.feedHits(), 2);
+        QTRY_VERIFY(!next.isDownloading() && next.available());
+        QCOMPARE(next.state().kind, Kind::failed);
+        QCOMPARE(next.toolbarFace().value(QStringLiteral("kind")).toString(), QStringLiteral("failed"));
+        next.handleTermination();
+        QCOMPARE(rig.spawned.size(), 1);
+        QVERIFY(!QFileInfo::exists(outcome));
+
+        // The start after: nothing told again, still not installed at quit.
+        AppUpdater &third = rig.make();
+        rig.startAndSettle();
+        QTRY_COMPARE(rig.feedHits(), 3);
+        QVERIFY(third.alert().isEmpty());
+        QCOMPARE(third.state().kind, Kind::available);
+        third.handleTermination();
+        QCOMPARE(rig.spawned.size(), 1);
+        QCOMPARE(rig.server.hits(QStringLiteral("/v2.0.zip")), 1);
+
+        // The user asks: the staged copy is checked again and installs at quit.
+        third.checkForUpdatesInteractively();
+        QTRY_COMPARE(third.state().kind, Kind::readyToInstall);
+        QCOMPARE(*third.readyBundle(), bundle);
+        QCOMPARE(rig.server.hits(QStringLiteral("/v2.0.zip")), 1);
+        third.handleTermination();
+        QCOMPARE(rig.spawned.size(), 2);
+    }
+
+    // The user asks while a background download runs: its progress shows at
+    // once; when it stalls, the cause is told without hovering.
+    void askingDuringBackgroundDownload_data()
+    {
+        QTest::addColumn<bool>("viaCheck");
+        QTest::newRow("Download Update") << false;
+        QTest::newRow("Check for Updates") << true;
+    }
+    void askingDuringBackgroundDownload()
+    {
+        QFETCH(bool, viaCheck);
+        Rig rig;
+        rig.stallMs = 3000;
+        const ReleaseInfo r = rig.publish(QStringLiteral("2.0"), {}, 256 * 1024);
+        FakeReleaseServer::Response half{200, fileBytes(rig.tmp.filePath(QStringLiteral("src/2.0.zip"))), {}, true, true};
+        rig.server.route(QStringLiteral("/v2.0.zip"), half);
+        rig.feed(r);
+        AppUpdater &u = rig.make();
+        rig.startAndSettle();
+        QTRY_VERIFY2(u.state().kind == Kind::downloading && u.state().progress >= 0.3,
+                     qPrintable(u.stateKind() + QString::number(u.state().progress) + QStringLiteral(" hits ")
+                                + QString::number(rig.server.hits(QStringLiteral("/v2.0.zip"))) + u' '
+                                + QString::number(half.body.size()) + u' ' + u.state().message));
+        QVERIFY(!u.showsToolbarButton());
+        if (viaCheck) {
+            u.checkForUpdatesInteractively();
+            QTRY_VERIFY(!u.alert().isEmpty());
+            QCOMPARE(u.alert().value(QStringLiteral("title")).toString(), QStringLiteral("Getting Tavrin 2.0 Ready"));
+            u.respondToAlert(0);
+        } else {
+            u.downloadAvailableUpdate();
+        }
+        QVERIFY(u.userInitiatedDownload());
+        QVERIFY(u.showsToolbarButton());
+        QCOMPARE(u.toolbarFace().value(QStringLiteral("kind")).toString(), QStringLiteral("progress"));
+        QCOMPARE(u.toolbarFace().value(QStringLiteral("title")).toString(),
+                 QStringLiteral("Downloading %1%").arg(int(u.state().progress * 100)));
+        QCOMPARE(rig.server.hits(QStringLiteral("/v2.0.zip")), 1);
+
+        QTRY_COMPARE(u.state().kind, Kind::failed);
+        QCOMPARE(u.alert().value(QStringLiteral("title")).toString(), QStringLiteral("Tavrin 2.0 Wasn't Installed"));
+        QCOMPARE(u.alert().value(QStringLiteral("message")).toString(),
+                 QStringLiteral("The download didn't finish. Try again later."));
+        QCOMPARE(u.toolbarFace().value(QStringLiteral("title")).toString(), QStringLiteral("Update Failed"));
+        QTRY_VERIFY(rig.updateEntries().isEmpty());
+    }
+
+    // The disk takes only part of the archive: the message names the disk.
+    void shortWriteNamesTheDisk()
+    {
+        Rig rig;
+        const ReleaseInfo r = rig.publish(QStringLiteral("2.0"), {}, 256 * 1024);
+        AppUpdater &u = rig.make();
+        rlimit before {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 64 * 1024;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        u.startDownload(r, true);
+        const bool failed = QTest::qWaitFor([&] { return u.state().kind == Kind::failed; }, 10000);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(failed);
+        QCOMPARE(u.state().message, QStringLiteral("Tavrin couldn't save the update to the disk. Try again later."));
+        QCOMPARE(u.alert().value(QStringLiteral("message")).toString(), u.state().message);
+        QVERIFY(rig.updateEntries().isEmpty());
+        // Not a verdict on the release: asking again downloads it again.
+        u.respondToAlert(0);
+        u.startDownload(r, true);
+        QTRY_COMPARE(u.state().kind, Kind::readyToInstall);
     }
 
     void discardKeepsForeignFolders()

@@ -24,13 +24,14 @@ qint64 absentPID()
 // current, and a staged 2.0 whose launcher leaves a marker.
 struct Root {
     QTemporaryDir tmp;
-    QString root, staged, log, marker;
+    QString root, staged, log, marker, outcome;
 
     Root()
     {
         root = tmp.filePath(QStringLiteral("in st'all $(touch x)"));
         marker = tmp.filePath(QStringLiteral("relaunched"));
         log = tmp.filePath(QStringLiteral("Updates/update.log"));
+        outcome = tmp.filePath(QStringLiteral("Updates/install-outcome"));
         const auto exe = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
         writeFile(root + QStringLiteral("/versions/1.0/bin/tavrin"),
                   "#!/bin/sh\nif [ \"$1\" = --verify-bundle ]; then\n  [ \"$3\" = " + keyID.toUtf8()
@@ -51,6 +52,7 @@ struct Root {
         p.version = QStringLiteral("2.0");
         p.relaunch = true;
         p.logPath = log;
+        p.outcomePath = outcome;
         p.requirement = keyID;
         p.waitBound = 3;
         return p;
@@ -97,7 +99,10 @@ private slots:
     {
         Root r;
         QVERIFY(QFileInfo::exists(r.root + QStringLiteral("/versions/1.0")));
+        writeFile(r.outcome, "result=started\nversion=2.0\n");
         QCOMPARE(r.run(r.parameters()), 0);
+        // Done: nothing left for the next start to report.
+        QVERIFY(!QFileInfo::exists(r.outcome));
         QVERIFY2(r.logText().contains(QStringLiteral("update done")), qPrintable(r.logText()));
         QVERIFY(r.current().endsWith(QStringLiteral("/versions/2.0")));
         QCOMPARE(QFileInfo(r.root + QStringLiteral("/current")).symLinkTarget(),
@@ -115,19 +120,22 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("line");
-        QTest::newRow("still running") << "running" << 1 << "abort: app still running";
-        QTest::newRow("running again") << "again" << 1 << "abort: Tavrin is running again";
-        QTest::newRow("tampered copy") << "tampered" << 1 << "abort: signature check of the copy failed";
-        QTest::newRow("empty requirement") << "no req" << 1 << "abort: no signing requirement";
-        QTest::newRow("other key id") << "other req" << 1 << "abort: signature check of the copy failed";
-        QTest::newRow("failed switch") << "switch" << 1 << "abort: cannot switch current";
-        QTest::newRow("version already there") << "exists" << 1 << "abort: cannot move new version";
+        QTest::addColumn<QString>("cause");  // what the outcome file tells the next start
+        QTest::newRow("still running") << "running" << 1 << "abort: app still running" << "running";
+        QTest::newRow("running again") << "again" << 1 << "abort: Tavrin is running again" << "running";
+        QTest::newRow("tampered copy") << "tampered" << 1 << "abort: signature check of the copy failed" << "verify";
+        QTest::newRow("empty requirement") << "no req" << 1 << "abort: no signing requirement" << "verify";
+        QTest::newRow("other key id") << "other req" << 1 << "abort: signature check of the copy failed" << "verify";
+        QTest::newRow("failed switch") << "switch" << 1 << "abort: cannot switch current" << "other";
+        QTest::newRow("version already there") << "exists" << 1 << "abort: cannot move new version" << "other";
+        QTest::newRow("copy cut short") << "short" << 1 << "abort: copy failed" << "copy";
     }
     void keepsOldVersion()
     {
         QFETCH(QString, how);
         QFETCH(int, status);
         QFETCH(QString, line);
+        QFETCH(QString, cause);
         Root r;
         auto p = r.parameters();
         QProcess again;
@@ -153,7 +161,19 @@ private slots:
         }
         if (how == QLatin1String("exists"))
             writeFile(r.root + QStringLiteral("/versions/2.0/keep"), "x");
-        const int code = r.run(p);
+        int code = 0;
+        if (how == QLatin1String("short")) {
+            // A file larger than the shell may write: cp stops part-way.
+            writeFile(r.staged + QStringLiteral("/lib/big"), QByteArray(256 * 1024, 'x'));
+            const QString script = r.tmp.filePath(QStringLiteral("install.sh"));
+            writeFile(script, InstallScript::text(p).toUtf8());
+            QProcess sh;
+            sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -f 128; exec /bin/sh \"$0\""), script});
+            sh.waitForFinished(60000);
+            code = sh.exitCode();
+        } else {
+            code = r.run(p);
+        }
         if (again.state() != QProcess::NotRunning) {
             again.kill();
             again.waitForFinished();
@@ -168,6 +188,12 @@ private slots:
         if (how != QLatin1String("exists"))
             QVERIFY(!QFileInfo::exists(r.root + QStringLiteral("/versions/2.0")));
         QVERIFY2(r.leftovers().isEmpty(), qPrintable(r.leftovers().join(u',')));
+        const auto told = InstallScript::parseOutcome(fileBytes(r.outcome));
+        QVERIFY2(told, fileBytes(r.outcome).constData());
+        QCOMPARE(told->result, QStringLiteral("failed"));
+        QCOMPARE(told->version, QStringLiteral("2.0"));
+        QCOMPARE(told->cause, cause);
+        QCOMPARE(told->source, r.staged);
     }
 
     // The detached child: fds 0-2 on /dev/null (1 is the probe's own redirection

@@ -167,6 +167,12 @@ private slots:
         QVERIFY((UpdateError{E::installFailed, {}}.userMessage() != security));
         QCOMPARE((UpdateError{E::download, QStringLiteral("http")}.description()), QStringLiteral("download(\"http\")"));
         QCOMPARE((UpdateError{E::feedUnavailable, {}}.description()), QStringLiteral("feedUnavailable"));
+        // A full disk says so; the system's words stay in the log.
+        const UpdateError full = UpdateError::diskWrite(true, QStringLiteral("No space left on device"));
+        QCOMPARE(full.userMessage(), QStringLiteral("Tavrin couldn't save the update: there's not enough space on the "
+                                                    "disk. Free some space and try again."));
+        QVERIFY(full.description().contains(QStringLiteral("No space left on device")));
+        QVERIFY(!UpdateError::diskWrite(false, QStringLiteral("x")).isNoSpace());
     }
 
     void statusLine_data()
@@ -266,9 +272,12 @@ private slots:
         r.notes = QString();
         QCOMPARE(UpdateFaces::toolbarFace(inputs(UpdateState::idle(), r)).value(QStringLiteral("tooltip")).toString(),
                  QStringLiteral("Tavrin 2.0 is available: "));
-        QCOMPARE(UpdateFaces::toolbarFace(inputs(UpdateState::failed(QStringLiteral("bad")), r))
-                     .value(QStringLiteral("tooltip")).toString(),
-                 QStringLiteral("bad"));
+        // A failure is never shown as an offer.
+        auto failed = UpdateFaces::toolbarFace(inputs(UpdateState::failed(QStringLiteral("bad")), r));
+        QCOMPARE(failed.value(QStringLiteral("tooltip")).toString(), QStringLiteral("bad"));
+        QCOMPARE(failed.value(QStringLiteral("kind")).toString(), QStringLiteral("failed"));
+        QCOMPARE(failed.value(QStringLiteral("title")).toString(), QStringLiteral("Update Failed"));
+        QVERIFY(!failed.value(QStringLiteral("accent")).toBool());
         QCOMPARE(UpdateFaces::toolbarFace(inputs(UpdateState::with(Kind::installing, r))).value(QStringLiteral("title")),
                  QStringLiteral("Preparing Update"));
 

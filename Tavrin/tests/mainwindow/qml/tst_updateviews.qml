@@ -58,6 +58,12 @@ Item {
             mouseClick(b)
             compare(spy.count, 1)
             verify(!b.showPopover)
+            // A failure shows its own title; a click asks the updater again.
+            b.face = { kind: "failed", symbol: "exclamationmark.triangle", accent: false, title: "Update Not Verified", tooltip: "x" }
+            compare(findChild(b, "updatePillTitle").text, "Update Not Verified")
+            mouseClick(b)
+            compare(spy.count, 2)
+            verify(!b.showPopover)
         }
 
         function test_readyPopover() {
