@@ -553,7 +553,7 @@ FocusScope {
                     if (pointer.drag.active) {
                         // Started after the pointer's own event, never inside it.
                         if (root.automaticDrag)
-                            Qt.callLater(row.startSystemDrag)
+                            systemDragStart.start()
                         else
                             ghost.Drag.active = true
                         return
@@ -564,11 +564,15 @@ FocusScope {
                     ghost.y = ghost.restY
                 }
             }
-            function startSystemDrag() {
-                if (!pointer.pressed)
-                    return
-                ghost.Drag.active = false
-                ghost.Drag.active = true
+            Timer {
+                id: systemDragStart
+                interval: 0
+                onTriggered: {
+                    if (!pointer.pressed)
+                        return
+                    ghost.Drag.active = false
+                    ghost.Drag.active = true
+                }
             }
 
             DropArea {

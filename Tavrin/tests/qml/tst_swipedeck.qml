@@ -433,10 +433,11 @@ Item {
                         return false
                     if (candidate.modelData.title === title) {
                         row = candidate
-                        return true
+                        return candidate.visible && candidate.width > 0
                     }
                 }
             })
+            waitForRendering(row)
             mouseClick(row)
         }
         function filterTechHouseBySearch() {
@@ -490,7 +491,7 @@ Item {
             reset()
             verifyFrontDrawnOnTop()
             filter()
-            tryVerify(() => state.deckIDs[0] === "T9", 5000)
+            tryVerify(() => state.deckIDs[0] === "T9", 5000, "front " + state.deckIDs[0] + ", field \"" + findChild(bar(), "omniboxField").text + "\"")
             if (data.tag === "search") {
                 keyClick(Qt.Key_Escape)
                 keyClick(Qt.Key_Escape)
