@@ -83,6 +83,8 @@ function(tavrin_add_qml_tests)
   endif()
   set(main ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_main.cpp)
   if(T_SETUP)
+    # Read at configure time: an edit of the setup configures again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${T_SETUP})
     file(READ ${T_SETUP} body)
   else()
     file(READ ${TAVRIN_QML_TEST_MAIN} body)

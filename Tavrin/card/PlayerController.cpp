@@ -82,6 +82,13 @@ void PlayerController::startPlayback(const Track &track, double startFraction)
     setDuration(0);
     setLastPlaybackError(std::nullopt);
 
+    if (track.isStreaming()) {
+        if (m_engine)
+            m_engine->clearSource();
+        setIsPlaying(false);
+        setLastPlaybackError(streamingError);
+        return; // the card shows it, as it shows a missing file
+    }
     const QUrl url = QUrl::fromLocalFile(track.location);
     if (!QFileInfo::exists(track.location)) {
         if (m_engine)

@@ -30,6 +30,8 @@ public:
     using EngineFactory = std::function<std::unique_ptr<AudioEngine>()>;
 
     static constexpr int timeObserverIntervalMs = 250;
+    // A streaming track has nothing here to play; its location is no file name.
+    static inline const QString streamingError = QStringLiteral("Streaming track: no local file to play");
 
     // The engine is made on the first load and kept for the process. Without a
     // factory: Qt Multimedia.

@@ -74,12 +74,19 @@ void TrackCardModel::bind()
                                  &TrackCardModel::playbackChanged);
         PlayerController *player = s->player();
         for (auto signal : {&PlayerController::ownerTrackIDChanged, &PlayerController::isPlayingChanged,
-                            &PlayerController::currentTimeChanged, &PlayerController::durationChanged,
-                            &PlayerController::lastPlaybackErrorChanged})
+                            &PlayerController::durationChanged, &PlayerController::lastPlaybackErrorChanged})
             m_connections << connect(player, signal, this, &TrackCardModel::playbackChanged);
+        // Only the card of the track playing follows its clock.
+        m_connections << connect(player, &PlayerController::currentTimeChanged, this, [this] {
+            if (isCurrent())
+                emit positionChanged();
+        });
+        for (auto signal : {&PlayerController::ownerTrackIDChanged, &PlayerController::durationChanged})
+            m_connections << connect(player, signal, this, &TrackCardModel::positionChanged);
     }
     refreshTrack();
     emit playbackChanged();
+    emit positionChanged();
     // A card coming on screen asks for suggestions: the suggester trains when
     // its inputs moved on and no training runs yet.
     if (m_appState && !m_trackID.isEmpty())

@@ -65,8 +65,9 @@ class TrackCardModel : public AppStateClient
     Q_PROPERTY(bool isCurrent READ isCurrent NOTIFY playbackChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playbackChanged)
     Q_PROPERTY(double duration READ duration NOTIFY playbackChanged)
-    Q_PROPERTY(double playedFraction READ playedFraction NOTIFY playbackChanged)
-    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY playbackChanged)
+    // The playhead, on every time tick; nothing else follows the clock.
+    Q_PROPERTY(double playedFraction READ playedFraction NOTIFY positionChanged)
+    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY positionChanged)
     Q_PROPERTY(QString durationText READ durationText NOTIFY playbackChanged)
     Q_PROPERTY(QString playbackError READ playbackError NOTIFY playbackChanged)
     Q_PROPERTY(double seekStepSeconds READ seekStepSeconds NOTIFY playbackChanged)
@@ -177,6 +178,7 @@ signals:
     void removalChanged();
     void waveformChanged();
     void playbackChanged();
+    void positionChanged();
     void showEnrichmentPanelChanged();
     void duplicatePlaylistChanged();
     // An edit on the card ended; may come more than once for one edit.

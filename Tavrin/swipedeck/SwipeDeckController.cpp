@@ -705,14 +705,43 @@ void SwipeDeckController::clearRequests()
 
 void SwipeDeckController::issueSwipeCommand(const SwipeDirection &direction)
 {
+    issue({direction, false});
+}
+
+void SwipeDeckController::issue(const AskedSwipe &swipe)
+{
     if (deckEmpty())
         return;
-    if (!m_exitingTrackID) {
-        setSwipeCommand(SwipeCommand::make(direction));
+    // Every press counts, in the order made: one made while a card leaves, or
+    // while earlier ones still wait, goes to the card after theirs.
+    m_queuedSwipes.append(swipe);
+    if (!m_exitingTrackID && !m_queueDrainPosted)
+        issueNextQueued();
+}
+
+void SwipeDeckController::issueNextQueued()
+{
+    m_queueDrainPosted = false;
+    if (deckEmpty() || lockedByCompanion() || applyLocked()) {
+        m_queuedSwipes.clear();
         return;
     }
-    // The last request made while a card leaves is issued after it.
-    m_pendingSwipe = direction;
+    if (m_exitingTrackID || m_queuedSwipes.isEmpty())
+        return;
+    setSwipeCommand(SwipeCommand::make(resolved(m_queuedSwipes.takeFirst())));
+}
+
+SwipeDirection SwipeDeckController::resolved(const AskedSwipe &swipe) const
+{
+    return swipe.reasonOfItsCard ? sortOutDirectionForTopCard() : swipe.direction;
+}
+
+QList<SwipeDirection> SwipeDeckController::queuedSwipes() const
+{
+    QList<SwipeDirection> out;
+    for (const AskedSwipe &swipe : m_queuedSwipes)
+        out.append(swipe.direction);
+    return out;
 }
 
 void SwipeDeckController::markExitStarted(const QString &trackID)
@@ -739,7 +768,7 @@ void SwipeDeckController::commitSwipe(const QString &trackID, const SwipeDirecti
     clearRequests();
     if (m_cancelledExitTrackIDs.remove(trackID)) {
         // An undo brought the track back while it left.
-        m_pendingSwipe.reset();
+        m_queuedSwipes.clear();
         return;
     }
     if (!m_appState)
@@ -759,11 +788,10 @@ void SwipeDeckController::commitSwipe(const QString &trackID, const SwipeDirecti
         break;
     }
     autoPlayNextCard(trackID);
-    if (m_pendingSwipe) {
-        const SwipeDirection next = *m_pendingSwipe;
-        m_pendingSwipe.reset();
+    if (!m_queuedSwipes.isEmpty() && !m_queueDrainPosted) {
         // After this update, so it reaches the card then on top.
-        QMetaObject::invokeMethod(this, [this, next] { issueSwipeCommand(next); }, Qt::QueuedConnection);
+        m_queueDrainPosted = true;
+        QMetaObject::invokeMethod(this, &SwipeDeckController::issueNextQueued, Qt::QueuedConnection);
     }
 }
 

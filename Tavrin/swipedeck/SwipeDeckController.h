@@ -23,7 +23,7 @@
 
 struct Track;
 
-// The deck view's own state and rules: the pending swipe command, the swipe
+// The deck view's own state and rules: the pending swipe command, the swipes
 // queued while a card leaves, the commit and undo, the keyboard, the help
 // overlay and tutorial flags, the one-shot requests to the front card, the
 // notice timer and what the locks and the empty deck show. The view builds
@@ -108,7 +108,8 @@ public:
     [[nodiscard]] int swipeCommandKind() const;
     [[nodiscard]] int swipeCommandReason() const;
     [[nodiscard]] QVariantMap swipeCommandValue() const;
-    [[nodiscard]] const std::optional<SwipeDirection> &pendingSwipe() const { return m_pendingSwipe; }
+    // The presses made while a card leaves, oldest first, each for its own card.
+    [[nodiscard]] QList<SwipeDirection> queuedSwipes() const;
     [[nodiscard]] QString exitingTrackID() const { return m_exitingTrackID.value_or(QString()); }
     [[nodiscard]] const QSet<QString> &cancelledExitTrackIDs() const { return m_cancelledExitTrackIDs; }
     [[nodiscard]] QString genreEditRequest() const;
@@ -177,7 +178,7 @@ public:
     void issueSwipeCommand(const SwipeDirection &direction);
     Q_INVOKABLE void issueKeep() { issueSwipeCommand(SwipeDirection::advance()); }
     Q_INVOKABLE void issueLater() { issueSwipeCommand(SwipeDirection::skip()); }
-    Q_INVOKABLE void issueSortOutTop() { issueSwipeCommand(sortOutDirectionForTopCard()); }
+    Q_INVOKABLE void issueSortOutTop() { issue({SwipeDirection::remove(RemovalReason::unwanted), true}); }
     Q_INVOKABLE void issueSortOut(int reason);
     [[nodiscard]] SwipeDirection sortOutDirectionForTopCard() const;
     Q_INVOKABLE void markExitStarted(const QString &trackID);
@@ -235,6 +236,15 @@ protected:
     void appStateReplaced() override;
 
 private:
+    // A swipe asked for; a Sort Out by the left arrow takes the pending reason
+    // of the card it reaches, which may not be the front card yet.
+    struct AskedSwipe {
+        SwipeDirection direction;
+        bool reasonOfItsCard = false;
+    };
+    void issue(const AskedSwipe &swipe);
+    void issueNextQueued();
+    [[nodiscard]] SwipeDirection resolved(const AskedSwipe &swipe) const;
     void setSwipeCommand(const std::optional<SwipeCommand> &command);
     void setExitingTrackID(const std::optional<QString> &id);
     void clearRequests();
@@ -262,7 +272,9 @@ private:
 
     DeckCardModel *m_cards = nullptr;
     std::optional<SwipeCommand> m_swipeCommand;
-    std::optional<SwipeDirection> m_pendingSwipe;
+    QList<AskedSwipe> m_queuedSwipes;
+    // The next queued swipe is issued after the current update.
+    bool m_queueDrainPosted = false;
     std::optional<QString> m_exitingTrackID;
     QSet<QString> m_cancelledExitTrackIDs;
     bool m_showHelpOverlay = false;

@@ -161,7 +161,10 @@ FocusScope {
                                     objectName: "card_" + trackID
                                     visible: hasTrack
                                     isTop: index === 0
-                                    z: deck.cards.count - index
+                                    // Stacked by the row alone, front row on top. Not from the
+                                    // count: a deck whose five cards all change keeps its count,
+                                    // and cards made part-way through would keep a stale order.
+                                    z: -index
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     y: (stack.height - height) / 2
                                     cardWidth: metrics.cardWidth - 2 * inset

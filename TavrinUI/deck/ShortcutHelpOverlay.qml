@@ -19,7 +19,8 @@ Item {
     Accessible.role: Accessible.Dialog
     Accessible.name: qsTr("Keyboard Shortcuts")
 
-    // The dimmed backdrop: a click outside the card closes.
+    // The dimmed backdrop: a click outside the card closes. It takes the
+    // hover too, so nothing beneath stays hovered and keeps its tooltip above.
     Rectangle {
         objectName: "helpBackdrop"
         anchors.fill: parent
@@ -27,6 +28,7 @@ Item {
         Accessible.ignored: true
         MouseArea {
             anchors.fill: parent
+            hoverEnabled: true
             onClicked: root.closeRequested()
         }
     }
@@ -54,8 +56,8 @@ Item {
         border.color: Theme.quaternaryLabel
         border.width: 1
 
-        // Clicks inside the card stay inside.
-        MouseArea { anchors.fill: parent }
+        // Clicks and the hover inside the card stay inside.
+        MouseArea { anchors.fill: parent; hoverEnabled: true }
 
         ColumnLayout {
             id: column

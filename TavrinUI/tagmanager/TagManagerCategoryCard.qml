@@ -545,18 +545,34 @@ FocusScope {
             }
 
             // Ends the drag here, so an in-scene drop happens before the drag ends.
-            readonly property bool dragging: pointer.drag.active
-            onDraggingChanged: {
-                if (dragging) {
-                    ghost.Drag.active = true
-                    return
+            // No binding carries this: the system drag runs its own event loop,
+            // in which the pointer lets go, and a binding would be re-entered.
+            Connections {
+                target: pointer.drag
+                function onActiveChanged() {
+                    if (pointer.drag.active) {
+                        // Started after the pointer's own event, never inside it.
+                        if (root.automaticDrag)
+                            systemDragStart.start()
+                        else
+                            ghost.Drag.active = true
+                        return
+                    }
+                    if (!root.automaticDrag)
+                        ghost.Drag.drop()
+                    ghost.x = ghost.restX
+                    ghost.y = ghost.restY
                 }
-                if (root.automaticDrag)
+            }
+            Timer {
+                id: systemDragStart
+                interval: 0
+                onTriggered: {
+                    if (!pointer.pressed)
+                        return
                     ghost.Drag.active = false
-                else
-                    ghost.Drag.drop()
-                ghost.x = ghost.restX
-                ghost.y = ghost.restY
+                    ghost.Drag.active = true
+                }
             }
 
             DropArea {

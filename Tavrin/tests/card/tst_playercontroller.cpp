@@ -67,6 +67,8 @@ private slots:
     void togglingAfterTheEndStartsFromZero();
     void missingFileIsNamedAndTriedAgain();
     void unplayableFileIsNamedAndReloadedOnToggle();
+    void streamingTrackSaysItStreams_data();
+    void streamingTrackSaysItStreams();
     void startFraction_data();
     void startFraction();
     void skip_data();
@@ -154,6 +156,32 @@ void TestPlayerController::unplayableFileIsNamedAndReloadedOnToggle()
     QVERIFY(!r.player.lastPlaybackError());
     QVERIFY(r.player.isPlaying());
     QCOMPARE(r.engine->calls.count(QStringLiteral("source noise.mp3")), 2);
+}
+
+void TestPlayerController::streamingTrackSaysItStreams_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<std::optional<int>>("fileType");
+    QTest::newRow("tidal") << QStringLiteral("tidal:tracks:123456") << std::optional<int>();
+    QTest::newRow("soundcloud") << QStringLiteral("soundcloud:tracks:987") << std::optional<int>(20);
+    // Streaming by its type, even with a file at its location.
+    QTest::newRow("type 19 over a file") << QString() << std::optional<int>(19);
+}
+
+void TestPlayerController::streamingTrackSaysItStreams()
+{
+    QFETCH(QString, location);
+    QFETCH(std::optional<int>, fileType);
+    Rig r;
+    Track t = r.track(QStringLiteral("stream"), 300);
+    if (!location.isEmpty())
+        t.location = location;
+    t.fileType = fileType;
+    r.player.togglePlayback(t, 0.25);
+    QCOMPARE(r.player.ownerTrackID(), std::optional<QString>(QStringLiteral("stream")));
+    QVERIFY(!r.player.isPlaying());
+    QCOMPARE(r.player.lastPlaybackErrorText(), PlayerController::streamingError);
+    QCOMPARE(r.enginesMade, 0);
 }
 
 void TestPlayerController::startFraction_data()

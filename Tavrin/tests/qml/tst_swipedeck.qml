@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import "../../swipedeck"
 
@@ -160,14 +161,16 @@ Item {
             compare(deckTest.rating("T7"), 0)
         }
 
-        function test_threeKeepsInOneExitQueueOne() {
+        // Each press made during an exit acts once, on its own card, in order.
+        function test_threeKeysInOneExitActOnThreeCards() {
             keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Up)
             keyClick(Qt.Key_Right)
-            keyClick(Qt.Key_Right)
-            tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T6", "T7"]), 3000)
+            tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T5", "T7"]), 5000)
             settled()
-            compare(deckTest.completed(), ["T6", "T7"])
-            compare(view.mainModel.deckIDs[0], "T5")
+            compare(deckTest.completed(), ["T5", "T7"])
+            compare(view.mainModel.deckIDs[0], "T4")
+            compare(view.mainModel.queueIDs[view.mainModel.queueIDs.length - 1], "T6")
         }
 
         function test_undoBeforeTheExitEndsRecordsNoKeep() {
@@ -192,6 +195,18 @@ Item {
             tryCompare(overlay, "opacity", 1)
             mouseClick(overlay, 10, 10)
             tryCompare(overlay, "visible", false)
+        }
+
+        // Opened under a still pointer, the overlay hides what hovered beneath it.
+        function test_helpOverlayHidesTheTooltipBeneath() {
+            const star = findChild(topCard(), "star3")
+            mouseMove(star)
+            tryVerify(() => star.ToolTip.toolTip.visible && star.ToolTip.toolTip.opacity === 1, 5000)
+            keyClick("?")
+            tryCompare(findChild(view, "helpOverlay"), "opacity", 1)
+            tryVerify(() => !star.ToolTip.toolTip.visible)
+            keyClick(Qt.Key_Escape)
+            tryCompare(findChild(view, "helpOverlay"), "visible", false)
         }
 
         function test_failingWriteShowsTheBanner() {
@@ -328,6 +343,176 @@ Item {
             tryVerify(() => !popover.visible)
             compare(deckTest.textInputSources(), [])
             verify(view.mainModel.deckIDs[0] === "T7")  // Escape closed the panel and swiped nothing
+        }
+    }
+
+    // Twenty tracks, ten "Deep House" in front and ten "Tech House" behind:
+    // filters that replace every card on show, then keys, as a DJ works.
+    TestCase {
+        name: "SwipeDeckWholeDeckReplaced"
+        when: windowShown
+
+        property var view: null
+        property var state: null
+
+        function init() {
+            state = deckTest.makeTwoGenreAppState()
+            verify(state !== null)
+            view = createTemporaryObject(deckComponent, host, { mainModel: state })
+            tryVerify(() => findChild(view, "card_T20") !== null)
+            tryVerify(() => view.cardsSettled)
+            waitForRendering(view)
+        }
+
+        function bar() { return findChild(view, "filterBar") }
+        function keysBack() { tryVerify(() => view.Window.activeFocusItem === findChild(view, "deckKeys")) }
+
+        // The card Qt Quick paints last at a point of the stack: the highest z,
+        // and of equal ones the later child.
+        function drawnAt(stack, x, y) {
+            let best = null
+            for (let i = 0; i < stack.children.length; ++i) {
+                const c = stack.children[i]
+                if (c.trackID === undefined || !c.visible)
+                    continue
+                const p = stack.mapToItem(c, x, y)
+                if (c.contains(p) && (best === null || c.z >= best.z))
+                    best = c
+            }
+            return best
+        }
+
+        // The model's front card is the one drawn on top, at full width, and
+        // the one a half drag on the stack moves.
+        function verifyFrontDrawnOnTop() {
+            const stack = findChild(view, "cardStack")
+            const front = state.deckIDs[0]
+            tryVerify(() => findChild(view, "card_" + front) !== null)
+            waitForRendering(view)
+            const cx = stack.width / 2
+            const cy = stack.height / 2
+            const drawn = drawnAt(stack, cx, cy)
+            verify(drawn !== null)
+            compare(drawn.trackID, front)
+            verify(drawn.isTop)
+            compare(drawn.width, findChild(view, "card_" + front).width)
+            for (let i = 0; i < stack.children.length; ++i) {
+                const c = stack.children[i]
+                if (c.trackID !== undefined && c !== drawn)
+                    verify(c.width < drawn.width, c.trackID + " is as wide as the front card")
+            }
+            mousePress(stack, cx, cy)
+            for (let step = 1; step <= 6; ++step)
+                mouseMove(stack, cx + 10 * step, cy, 20)
+            verify(drawn.offsetX > 30, "the front card did not follow: " + drawn.offsetX)
+            for (let i = 0; i < stack.children.length; ++i) {
+                const c = stack.children[i]
+                if (c.trackID !== undefined && c !== drawn)
+                    compare(c.offsetX, 0, c.trackID + " moved under the front card")
+            }
+            for (let step = 5; step >= 0; --step)
+                mouseMove(stack, cx + 10 * step, cy, 20)
+            wait(100)
+            mouseRelease(stack, cx, cy)
+            tryCompare(drawn, "offsetX", 0, 3000)
+            compare(state.deckIDs[0], front)
+            return front
+        }
+
+        function typeInOmnibox(text) {
+            mouseClick(findChild(bar(), "omniboxField"))
+            for (let i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
+        function chooseSuggestion(title) {
+            let row = null
+            tryVerify(() => {
+                for (let i = 0; ; ++i) {
+                    const candidate = findChild(bar(), "suggestion_" + i)
+                    if (candidate === null)
+                        return false
+                    if (candidate.modelData.title === title) {
+                        row = candidate
+                        return candidate.visible && candidate.width > 0
+                    }
+                }
+            })
+            waitForRendering(row)
+            mouseClick(row)
+        }
+        function filterTechHouseBySearch() {
+            typeInOmnibox("tech")
+            chooseSuggestion("Genre: Tech House")
+        }
+        function filterTechHouseByBPMPopover() {
+            mouseClick(findChild(bar(), "filterPill"))
+            const menu = findChild(bar(), "filterMenu")
+            tryVerify(() => menu.opened)
+            const bpmMenu = findChild(menu, "bpmMenu")
+            let opener = null
+            for (let i = 0; i < menu.count; ++i)
+                if (menu.itemAt(i).subMenu === bpmMenu)
+                    opener = menu.itemAt(i)
+            verify(opener !== null)
+            mouseClick(opener)
+            tryVerify(() => bpmMenu.opened)
+            const custom = findChild(bpmMenu, "customRange")
+            tryVerify(() => custom.visible && custom.width > 0)
+            mouseClick(custom)
+            const popover = findChild(bar(), "bpmPopover")
+            tryVerify(() => popover !== null && popover.opened)
+            // The range it offers (120 to 128) holds the Tech House tracks only.
+            mouseClick(findChild(popover.contentItem, "applyBPM"))
+            tryVerify(() => !popover.visible)
+        }
+        function reset() {
+            const button = findChild(bar(), "resetFilters")
+            tryVerify(() => button.visible)
+            mouseClick(button)
+            tryVerify(() => state.deckIDs[0] === "T20", 5000)
+        }
+
+        function test_frontCardDrawnOnTopAfterEveryCardChanged_data() {
+            return [ { tag: "search" }, { tag: "bpm popover" } ]
+        }
+        function test_frontCardDrawnOnTopAfterEveryCardChanged(data) {
+            const filter = data.tag === "search" ? filterTechHouseBySearch : filterTechHouseByBPMPopover
+            compare(verifyFrontDrawnOnTop(), "T20")
+            filter()
+            tryVerify(() => state.deckIDs[0] === "T10", 5000)
+            verifyFrontDrawnOnTop()
+            if (data.tag === "search") {
+                keyClick(Qt.Key_Escape)
+                keysBack()
+            }
+            keyClick(Qt.Key_Right)
+            tryVerify(() => deckTest.completed().indexOf("T10") >= 0, 5000)
+            tryVerify(() => state.deckIDs[0] === "T9", 5000)
+            reset()
+            verifyFrontDrawnOnTop()
+            filter()
+            tryVerify(() => state.deckIDs[0] === "T9", 5000, "front " + state.deckIDs[0] + ", field \"" + findChild(bar(), "omniboxField").text + "\"")
+            if (data.tag === "search") {
+                keyClick(Qt.Key_Escape)
+                keyClick(Qt.Key_Escape)
+            }
+            keysBack()
+            const front = verifyFrontDrawnOnTop()
+            keyClick("4")
+            compare(deckTest.journalLines(), ["setRating|" + front + "|4|0"])
+        }
+
+        // Ten presses inside the first card's exit: ten sort-outs, one per card, in deck order.
+        function test_tenKeysInOneExit() {
+            const expected = state.queueIDs.slice(0, 10)
+            for (let i = 0; i < 10; ++i)
+                keyClick("x")
+            tryVerify(() => deckTest.journalLines().length === 10, 20000)
+            tryVerify(() => view.controller.swipeCommandID === "" && view.controller.exitingTrackID === "", 5000)
+            compare(deckTest.journalLines().map(line => line.split("|").slice(0, 2).join("|")),
+                    expected.map(id => "removeTrack|" + id))
+            compare(state.deckIDs[0], "T10")
+            verifyFrontDrawnOnTop()
         }
     }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Tavrin.Deck
 import "../../swipedeck"
@@ -237,6 +238,35 @@ Item {
             mouseClick(play)
             verify(state.player.autoPlayArmed)
             compare(state.player.ownerTrackID, "T7")
+        }
+
+        // The tooltip on screen, as the pointer shows it.
+        function shownTip(item) {
+            tryVerify(() => item.ToolTip.toolTip.visible && item.ToolTip.toolTip.opacity === 1, 5000)
+            return item.ToolTip.toolTip.text
+        }
+
+        // A tooltip tells what a click does now, also while it is shown.
+        function test_tooltipsFollowTheState() {
+            mouseMove(findChild(card, "artworkBlock"))
+            const play = findChild(card, "playButton")
+            tryVerify(() => play.opacity === 1)
+            mouseMove(play)
+            compare(shownTip(play), "Play (Space)")
+            mouseClick(play)
+            verify(state.player.isPlaying)
+            compare(shownTip(play), "Pause (Space)")
+            mouseClick(play)
+            verify(!state.player.isPlaying)
+            compare(shownTip(play), "Play (Space)")
+
+            // T7 has one star: its star clears it, then sets it again.
+            const star = findChild(card, "star1")
+            mouseMove(star)
+            compare(shownTip(star), "Clear rating (0)")
+            mouseClick(star)
+            compare(deckTest.rating("T7"), 0)
+            compare(shownTip(star), "1 star \u00B7 Key 1")
         }
 
         function test_seekingOnTheStrip() {

@@ -152,7 +152,8 @@ class TestSwipeDeckController : public QObject
 private slots:
     void init() { Announcer::shared().clearHistory(); }
 
-    void threeKeepsDuringOneExitQueueOne()
+    // Each press made during an exit waits its turn and acts on its own card.
+    void threeKeepsDuringOneExitKeepThreeCards()
     {
         auto f = make();
         QCOMPARE(f->deckIDs().first(), tid(7));
@@ -161,20 +162,46 @@ private slots:
         QVERIFY(f->deck->swipeCommand());
         f->exitStarts();
         QVERIFY(f->key(Qt::Key_Right));
-        QVERIFY(f->key(Qt::Key_Right));
-        QCOMPARE(f->deck->pendingSwipe(), std::optional(SwipeDirection::advance()));
+        QVERIFY(f->key(Qt::Key_Up));
+        QCOMPARE(f->deck->queuedSwipes(), (QList<SwipeDirection>{SwipeDirection::advance(), SwipeDirection::skip()}));
         f->deck->commitSwipe(tid(7), SwipeDirection::advance());
         QVERIFY(!f->deck->swipeCommand());
         QCOMPARE(f->top(), tid(6));
         QVERIFY(f->deck->canUndo());
-        // The queued one reaches the new front card after this turn.
+        // A press made after the commit but before the queue moves on waits behind it.
+        QVERIFY(f->key(Qt::Key_X, QStringLiteral("x")));
+        QVERIFY(!f->deck->swipeCommand());
+        // The first queued one reaches the new front card after this turn.
         QTRY_VERIFY(f->deck->swipeCommand().has_value());
         QCOMPARE(f->deck->swipeCommand()->direction, SwipeDirection::advance());
         f->exitStarts();
         f->deck->commitSwipe(tid(6), SwipeDirection::advance());
-        QCOMPARE(f->state->sessionCompletedIDs(), (QSet<QString>{tid(7), tid(6)}));
+        QTRY_VERIFY(f->deck->swipeCommand().has_value());
+        QCOMPARE(f->deck->swipeCommand()->direction, SwipeDirection::skip());
+        f->exitStarts();
+        f->deck->commitSwipe(tid(5), SwipeDirection::skip());
+        QTRY_VERIFY(f->deck->swipeCommand().has_value());
+        QCOMPARE(f->deck->swipeCommand()->direction, SwipeDirection::remove(RemovalReason::unwanted));
+        QCOMPARE(f->top(), tid(4));
+        f->exitStarts();
+        f->deck->commitSwipe(tid(4), SwipeDirection::remove(RemovalReason::unwanted));
+        QCOMPARE(f->state->sessionCompletedIDs(), (QSet<QString>{tid(7), tid(6), tid(4)}));
         QTest::qWait(0);
         QVERIFY(!f->deck->swipeCommand());
+        QVERIFY(f->deck->queuedSwipes().isEmpty());
+    }
+
+    // The left arrow queued during an exit takes the reason of the card it reaches.
+    void queuedLeftTakesItsOwnCardsReason()
+    {
+        auto f = make();
+        f->state->setRemoval(RemovalReason::duplicate, tid(6));
+        f->key(Qt::Key_Right);
+        f->exitStarts();
+        f->key(Qt::Key_Left);
+        f->deck->commitSwipe(tid(7), SwipeDirection::advance());
+        QTRY_VERIFY(f->deck->swipeCommand().has_value());
+        QCOMPARE(f->deck->swipeCommand()->direction, SwipeDirection::remove(RemovalReason::duplicate));
     }
 
     void leftDuringKeepSortsOutTheNextCard()
@@ -186,6 +213,26 @@ private slots:
         f->deck->commitSwipe(tid(7), SwipeDirection::advance());
         QTRY_VERIFY(f->deck->swipeCommand().has_value());
         QCOMPARE(f->deck->swipeCommand()->direction, SwipeDirection::remove(RemovalReason::unwanted));
+    }
+
+    // An undo that brings the leaving card back drops the presses queued behind it.
+    void undoOfTheLeavingCardDropsTheQueue()
+    {
+        auto f = make();
+        // Rated first, so the undo takes back the rating and returns the leaving track.
+        f->key(Qt::Key_3, QStringLiteral("3"));
+        f->key(Qt::Key_Right);
+        f->exitStarts();
+        f->key(Qt::Key_Right);
+        f->key(Qt::Key_Right);
+        QCOMPARE(f->deck->queuedSwipes().size(), 2);
+        f->key(Qt::Key_U, QStringLiteral("u"));
+        f->deck->commitSwipe(tid(7), SwipeDirection::advance());
+        QTest::qWait(0);
+        QVERIFY(!f->deck->swipeCommand());
+        QVERIFY(f->deck->queuedSwipes().isEmpty());
+        QCOMPARE(f->top(), tid(7));
+        QVERIFY(f->state->sessionCompletedIDs().isEmpty());
     }
 
     void undoBeforeTheExitEndsRecordsNoKeep()
