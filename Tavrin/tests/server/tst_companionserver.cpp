@@ -334,17 +334,20 @@ private slots:
 
     // More than the socket buffers hold, to a reader that stalls: the body
     // waits for the reader instead of failing or losing bytes; stopping the
-    // server meanwhile cuts it short. Either way the file is let go.
+    // server meanwhile, or a socket that can no longer send, cuts it short
+    // (and never ends the process). Either way the file is let go.
     void largeFileToAStallingReader_data()
     {
-        QTest::addColumn<bool>("stop");
-        QTest::newRow("read after the pause") << false;
-        QTest::newRow("server stopped in the pause") << true;
+        QTest::addColumn<QString>("pause");
+        QTest::newRow("read after the pause") << "read";
+        QTest::newRow("server stopped in the pause") << "stop";
+        QTest::newRow("sending side shut in the pause") << "shut";
     }
     void largeFileToAStallingReader()
     {
-        QFETCH(bool, stop);
+        QFETCH(QString, pause);
         Rig rig;
+        rig.deps.limits.firstByteTimeout = std::chrono::minutes(5);  // the request waits for the buffers to be set
         auto &server = rig.make();
         const QString path = rig.dir.filePath(QStringLiteral("large.bin"));
         rig.settings->setCompanionAllowPlainToken(true);
@@ -364,11 +367,14 @@ private slots:
         const QByteArray content = writePattern(path, std::max<qsizetype>(4 * 1024 * 1024, 32 * held));
         QVERIFY(c.send("GET /test/file HTTP/1.1\r\nX-Tavrin-Token: " + kToken.toLatin1() + "\r\n\r\n"));
         QVERIFY(waitStalled(c.fd, serverEnd));  // nothing read meanwhile
-        if (stop)
+        if (pause == QLatin1String("stop"))
             server.stop();
+        else if (pause == QLatin1String("shut"))
+            QVERIFY(::shutdown(serverEnd, SHUT_WR) == 0);
         QVERIFY(c.readToEnd(120000));
-        if (stop) {
+        if (pause != QLatin1String("read")) {
             QVERIFY(c.body().size() < content.size());
+            QTRY_COMPARE(server.liveConnectionCount(), 0);
         } else {
             QCOMPARE(c.status(), 200);
             QVERIFY(c.body() == content);
