@@ -5,7 +5,9 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,12 +28,44 @@ struct Transfer {
     bool failed = false;   // a read or write error, or the file ended early
 };
 
+// sendfile has no MSG_NOSIGNAL: into a socket that can no longer send (shut
+// down by a stop mid-transfer, or the peer gone) it raises SIGPIPE, which
+// ends the application. The sending thread holds the signal back meanwhile
+// and takes away one that was raised.
+class PipeSignalHeld
+{
+public:
+    PipeSignalHeld()
+    {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_previous);
+    }
+    ~PipeSignalHeld()
+    {
+        sigset_t pending;
+        if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{};
+            while (sigtimedwait(&m_pipe, nullptr, &now) == SIGPIPE) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld &) = delete;
+    PipeSignalHeld &operator=(const PipeSignalHeld &) = delete;
+
+private:
+    sigset_t m_pipe;
+    sigset_t m_previous;
+};
+
 // Moves up to `length` bytes of `file` from `offset` into the non-blocking
 // socket, at most one chunk per call, until done or the socket is full. The
 // kernel hands the file's pages to the socket without a copy of ours; where
 // it can't, one chunk at a time is read and sent.
 Transfer transferFile(int socket, int file, qint64 offset, qint64 length)
 {
+    const PipeSignalHeld held;
     Transfer t;
     bool kernelCopy = true;
     std::unique_ptr<char[]> chunk;

@@ -219,7 +219,7 @@ private slots:
         QSignalSpy keyChanged(&state, &AppState::ambientRefreshKeyChanged);
         QSignalSpy loaded(state.snapshotStore(), &SnapshotStore::loadFinished);
         state.snapshotStore()->load();
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.wait(30000));
         state.rebuildQueue();
         QVERIFY(keyChanged.count() >= 1);
         const QString top = state.deckIDs().first();

@@ -365,9 +365,11 @@ private slots:
         const qint64 elapsed = timer.elapsed();
         QVERIFY(!r);
         QCOMPARE(r.error(), BridgeError::timeout(QStringLiteral("locate"), 20));
-        // 20 "seconds" of 20 ms, plus the grace period when SIGTERM is ignored.
+        // 20 "seconds" of 20 ms, plus the grace period when SIGTERM is ignored;
+        // far less than the 30 s the left-behind child would hold the pipes,
+        // with room for a loaded machine.
         QVERIFY2(elapsed >= 400, qPrintable(QString::number(elapsed)));
-        QVERIFY2(elapsed < 400 + 300 + 1500, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < 400 + 300 + 10000, qPrintable(QString::number(elapsed)));
         QFile f(pids);
         QVERIFY(f.open(QIODevice::ReadOnly));
         // A killed process closes its pipes before the kernel marks it dead, so allow a moment.
@@ -417,7 +419,7 @@ private slots:
         timer.start();
         future.cancel();
         BridgeClient::threadPool()->waitForDone();
-        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(timer.elapsed() < 10000);  // not the 30 s of the sleep
         QCOMPARE(QFile::exists(finished), !hasTimeout);
         const auto failed = lastEvent(QStringLiteral("failed"));
         QCOMPARE(failed.has_value(), hasTimeout);

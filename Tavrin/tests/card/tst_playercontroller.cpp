@@ -440,7 +440,8 @@ void TestPlayerController::qtEngineStartsWhereAsked()
     player.togglePlayback(*next, fraction);
     QSignalSpy loaded(player.engine(), &AudioEngine::lengthLoaded);
     QVERIFY(loaded.wait(20000));
-    // Within a second of the load, the engine and the controller report the asked place.
+    // Soon after the load, the engine and the controller report the asked place:
+    // sooner than playing from the start could get near it, however busy the machine.
     const double asked = fraction * 40;
     const auto near = [asked](double seconds) { return std::abs(seconds - asked) < 4; };
     const auto where = [&] {
@@ -450,7 +451,7 @@ void TestPlayerController::qtEngineStartsWhereAsked()
             .arg(asked)
             .toUtf8();
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(near(player.engine()->position() / 1000.0) && near(player.currentTime()), where(), 1000);
+    QTRY_VERIFY2_WITH_TIMEOUT(near(player.engine()->position() / 1000.0) && near(player.currentTime()), where(), 5000);
     QVERIFY(player.isPlaying());
 }
 

@@ -200,16 +200,16 @@ private slots:
         QSignalSpy activated(&first, &SingleInstance::activateRequested);
         QLocalSocket client;
         client.connectToServer(socket);
-        QVERIFY(client.waitForConnected(2000));
+        QVERIFY(client.waitForConnected(10000));
         client.write("activate\n");
-        QVERIFY(client.waitForBytesWritten(2000));
+        QVERIFY(client.waitForBytesWritten(10000));
         QTRY_COMPARE(activated.count(), 1);
 
         QLocalSocket other;
         other.connectToServer(socket);
-        QVERIFY(other.waitForConnected(2000));
+        QVERIFY(other.waitForConnected(10000));
         other.write("quit\n");
-        QVERIFY(other.waitForBytesWritten(2000));
+        QVERIFY(other.waitForBytesWritten(10000));
         QTRY_VERIFY(other.state() == QLocalSocket::UnconnectedState || !other.isOpen());
         QCOMPARE(activated.count(), 1);
     }

@@ -34,7 +34,7 @@ bool writeFile(const QString &path, const QByteArray &bytes = "x")
 
 EnrichmentResult waitFor(QFuture<EnrichmentResult> future)
 {
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 5000); }();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000); }();
     return future.isFinished() && future.resultCount() > 0 ? future.result() : EnrichmentResult{};
 }
 

@@ -8,6 +8,7 @@
 #include "QmlWarnings.h"
 #include "QuickItems.h"
 #include "SnapshotStore.h"
+#include "TagManagerSheetModel.h"
 #include "model/Snapshot.h"
 #include "TavrinApp.h"
 
@@ -78,13 +79,36 @@ QList<QQuickWindow *> shownWindows()
     return windows;
 }
 
-// Settles for two seconds, then counts the frames of three.
-int idleFrames(const QList<QQuickWindow *> &windows)
+// The frames of three seconds.
+int framesOfThreeSeconds(const QList<QQuickWindow *> &windows)
 {
-    QTest::qWait(2000);
     FrameCounter counter(windows);
     QTest::qWait(3000);
     return counter.frames();
+}
+
+// Settles for at least two seconds and until a second has gone by without a
+// frame (on a loaded machine the last steps of a transition come late), then
+// counts the frames of three. Motion that never ends still fails: either it
+// never settles or it draws in the count.
+int idleFrames(const QList<QQuickWindow *> &windows)
+{
+    {
+        FrameCounter settling(windows);
+        QElapsedTimer settled;
+        settled.start();
+        QElapsedTimer quiet;
+        quiet.start();
+        int seen = 0;
+        while ((settled.elapsed() < 2000 || quiet.elapsed() < 1000) && settled.elapsed() < 60000) {
+            QTest::qWait(50);
+            if (settling.frames() != seen) {
+                seen = settling.frames();
+                quiet.restart();
+            }
+        }
+    }
+    return framesOfThreeSeconds(windows);
 }
 
 QQuickItem *item(QQuickWindow *window, const QString &name)
@@ -163,6 +187,14 @@ class TestIdleFrames : public QObject
         return nullptr;
     }
 
+    TagManagerSheetModel *tagManagerModel() const
+    {
+        for (QQuickWindow *window : shownWindows())
+            if (auto *model = qvariant_cast<TagManagerSheetModel *>(window->property("model")))
+                return model;
+        return nullptr;
+    }
+
     void clickTab(const QString &tab)
     {
         QQuickItem *button = item(m_window, QStringLiteral("tab_") + tab);
@@ -190,7 +222,8 @@ private slots:
         startApp(data, m_home.filePath(QStringLiteral("nowhere/master.db")));
         QTRY_VERIFY_WITH_TIMEOUT(item(m_window, QStringLiteral("welcomeView")), 60000);
         QTRY_VERIFY(m_window->isActive());
-        const int active = idleFrames({m_window});
+        QTest::qWait(2000);
+        const int active = framesOfThreeSeconds({m_window});  // the clock never settles
         QVERIFY2(active <= 5000 / clockIntervalMs, qPrintable(QString::number(active)));
 
         QWindow other;
@@ -247,6 +280,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shownWindows().size() == (shown == "tagManager" || shown == "settings" ? 2 : 1),
                                  20000);
 
+        // A window of its own is drawn and takes the focus late on a busy
+        // machine; the main window answers that with a transition of its own.
+        for (QQuickWindow *window : shownWindows())
+            if (window != m_window)
+                QVERIFY(QTest::qWaitForWindowActive(window, 60000));
+        if (shown == QLatin1String("tagManager")) {
+            // Its usage counts come from a worker, late on a busy machine:
+            // the window is complete once they are in.
+            QTRY_VERIFY_WITH_TIMEOUT(tagManagerModel() && !tagManagerModel()->usage().isEmpty(), 60000);
+        }
         QCOMPARE(idleFrames(shownWindows()), 0);
 
         if (shown == QLatin1String("review"))

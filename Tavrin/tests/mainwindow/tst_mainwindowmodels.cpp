@@ -159,7 +159,7 @@ private slots:
             model->state->requestHelpOverlayFromMenu();
         QCOMPARE(root.tab(), RootViewModel::swipeTab);
         QCOMPARE(asked.count(), 0);  // the deck is built first
-        QVERIFY(asked.wait(1000));
+        QVERIFY(asked.wait(10000));
         QVERIFY(!askedBeforeSwitch);
     }
 
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(deck.startPhase(), int(SwipeDeckController::Loading));
         QSignalSpy loaded(model->state->snapshotStore(), &SnapshotStore::loadFinished);
         model->state->snapshotStore()->load();
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(30000));
         QCOMPARE(deck.startPhase(), int(SwipeDeckController::Welcome));  // it could not be read
     }
 

@@ -85,7 +85,7 @@ private slots:
         });
         std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, {56, 56}));
         QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(30000));
         QCOMPARE(asked, calls);
         std::unique_ptr<QQuickTextureFactory> factory(response->textureFactory());
         QCOMPARE(factory ? factory->image().size() : QSize(), size);

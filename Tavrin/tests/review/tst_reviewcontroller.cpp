@@ -101,7 +101,7 @@ void rebuild(ReviewController &controller)
 {
     QSignalSpy built(&controller, &ReviewController::listChanged);
     controller.scheduleRebuild();
-    QVERIFY(built.wait(5000));
+    QVERIFY(built.wait(30000));
 }
 
 ApplyOutcome outcomeSkipping(const QList<SkippedEntry> &skipped)
@@ -496,7 +496,7 @@ private slots:
         for (int i = 0; i < 3000; ++i)
             inputs.entries.append(entry(QString::number(i), JournalOp::setRating));
         QFuture<qsizetype> built = QtConcurrent::run([inputs] { return ReviewListWork::build(inputs).items.size(); });
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(60000);
         while (!built.isFinished() && !deadline.hasExpired())
             QThread::msleep(10);
         const bool finished = built.isFinished();

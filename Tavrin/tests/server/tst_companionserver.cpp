@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <thread>
 
 using namespace serverrig;
@@ -42,6 +46,122 @@ bool isOpen(const QString &path)
     for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
         if (fd.symLinkTarget() == target)
             return true;
+    return false;
+}
+
+int intOption(int fd, int name)
+{
+    int value = 0;
+    socklen_t length = sizeof value;
+    return ::getsockopt(fd, SOL_SOCKET, name, &value, &length) == 0 ? value : 0;
+}
+
+quint16 portOf(const sockaddr_storage &address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+    return 0;
+}
+
+// The server's end of the connection from `clientPort`: the socket of this
+// process whose peer that is; -1 until the server has accepted it.
+int serverEndOf(quint16 serverPort, quint16 clientPort)
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &name : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const int fd = name.toInt();
+        sockaddr_storage local{}, peer{};
+        socklen_t localLength = sizeof local, peerLength = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLength) != 0 ||
+            ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0)
+            continue;
+        if (portOf(local) == serverPort && portOf(peer) == clientPort)
+            return fd;
+    }
+    return -1;
+}
+
+// A client on a plain socket with a bounded receive buffer, read only when
+// the test reads it: the event loop keeps running for the server meanwhile.
+struct PlainClient {
+    int fd = -1;
+    QByteArray received;
+
+    PlainClient(quint16 port, int receiveBuffer)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // Before the connection, so that the window it offers stays small.
+        if (fd >= 0 && (::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer) != 0 ||
+                        ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~PlainClient()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    [[nodiscard]] quint16 localPort() const
+    {
+        sockaddr_storage local{};
+        socklen_t length = sizeof local;
+        return ::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) == 0 ? portOf(local) : 0;
+    }
+    [[nodiscard]] bool send(const QByteArray &bytes) const
+    {
+        return ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
+    // Reads until the server closes, running events between reads.
+    [[nodiscard]] bool readToEnd(int ms)
+    {
+        const QDeadlineTimer deadline(ms);
+        char chunk[65536];
+        while (!deadline.hasExpired()) {
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0)
+                received.append(chunk, n);
+            else if (n == 0 || errno == ECONNRESET)
+                return true;
+            else if (errno == EAGAIN || errno == EWOULDBLOCK)
+                QTest::qWait(5);
+            else if (errno != EINTR)
+                return false;
+        }
+        return false;
+    }
+    [[nodiscard]] int status() const
+    {
+        const QList<QByteArray> line = received.left(received.indexOf("\r\n")).split(' ');
+        return line.size() > 1 ? line[1].toInt() : 0;
+    }
+    [[nodiscard]] QByteArray body() const { return received.mid(received.indexOf("\r\n\r\n") + 4); }
+};
+
+// Waits until the body stops moving while the client reads nothing: bytes
+// held at both ends, their sum steady for a while, as when the window is shut.
+bool waitStalled(int clientEnd, int serverEnd)
+{
+    int last = -1;
+    int steady = 0;
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        QTest::qWait(20);
+        int unread = 0;
+        int unsent = 0;
+        if (::ioctl(clientEnd, FIONREAD, &unread) != 0 || ::ioctl(serverEnd, SIOCOUTQ, &unsent) != 0)
+            return false;
+        steady = unread > 0 && unsent > 0 && unread + unsent == last ? steady + 1 : 0;
+        last = unread + unsent;
+        if (steady >= 10)
+            return true;
+    }
     return false;
 }
 
@@ -214,32 +334,47 @@ private slots:
 
     // More than the socket buffers hold, to a reader that stalls: the body
     // waits for the reader instead of failing or losing bytes; stopping the
-    // server meanwhile cuts it short. Either way the file is let go.
+    // server meanwhile, or a socket that can no longer send, cuts it short
+    // (and never ends the process). Either way the file is let go.
     void largeFileToAStallingReader_data()
     {
-        QTest::addColumn<bool>("stop");
-        QTest::newRow("read after the pause") << false;
-        QTest::newRow("server stopped in the pause") << true;
+        QTest::addColumn<QString>("pause");
+        QTest::newRow("read after the pause") << "read";
+        QTest::newRow("server stopped in the pause") << "stop";
+        QTest::newRow("sending side shut in the pause") << "shut";
     }
     void largeFileToAStallingReader()
     {
-        QFETCH(bool, stop);
+        QFETCH(QString, pause);
         Rig rig;
+        rig.deps.limits.firstByteTimeout = std::chrono::minutes(5);  // the request waits for the buffers to be set
         auto &server = rig.make();
         const QString path = rig.dir.filePath(QStringLiteral("large.bin"));
-        const QByteArray content = writePattern(path, 24 * 1024 * 1024);
         rig.settings->setCompanionAllowPlainToken(true);
         rig.settings->setCompanionTokens({kToken});
         serveFile(server, path);
         server.start();
-        Client c(rig.lanPort, "GET /test/file HTTP/1.1\r\nX-Tavrin-Token: " + kToken.toLatin1() + "\r\n\r\n");
-        QTRY_VERIFY(!c.received.isEmpty());
-        std::this_thread::sleep_for(300ms);  // no events: nothing is read
-        if (stop)
+        // Both ends' buffers bounded, and the body many times what they hold
+        // as the kernel reads them back: it can never all be in flight.
+        const int bound = 64 * 1024;
+        PlainClient c(rig.lanPort, bound);
+        QVERIFY(c.fd >= 0);
+        int serverEnd = -1;
+        QTRY_VERIFY((serverEnd = serverEndOf(rig.lanPort, c.localPort())) >= 0);
+        QVERIFY(::setsockopt(serverEnd, SOL_SOCKET, SO_SNDBUF, &bound, sizeof bound) == 0);
+        const qsizetype held = intOption(c.fd, SO_RCVBUF) + intOption(serverEnd, SO_SNDBUF);
+        QVERIFY(held > 0);
+        const QByteArray content = writePattern(path, std::max<qsizetype>(4 * 1024 * 1024, 32 * held));
+        QVERIFY(c.send("GET /test/file HTTP/1.1\r\nX-Tavrin-Token: " + kToken.toLatin1() + "\r\n\r\n"));
+        QVERIFY(waitStalled(c.fd, serverEnd));  // nothing read meanwhile
+        if (pause == QLatin1String("stop"))
             server.stop();
-        QVERIFY(c.waitClosed(20000));
-        if (stop) {
+        else if (pause == QLatin1String("shut"))
+            QVERIFY(::shutdown(serverEnd, SHUT_WR) == 0);
+        QVERIFY(c.readToEnd(120000));
+        if (pause != QLatin1String("read")) {
             QVERIFY(c.body().size() < content.size());
+            QTRY_COMPARE(server.liveConnectionCount(), 0);
         } else {
             QCOMPARE(c.status(), 200);
             QVERIFY(c.body() == content);

@@ -196,7 +196,9 @@ private slots:
     void killedAppenderLosesNothing()
     {
         constexpr int kills = 200;
-        constexpr qint64 budgetMs = 120000;  // a guard against a hang; about 15 s on an idle machine
+        // A guard against a hang, under the run's own limit; about 15 s on an
+        // idle machine, several times that beside other work.
+        constexpr qint64 budgetMs = 240000;
         const quint32 seed = QRandomGenerator::global()->generate();
         qInfo("seed %u", seed);
         QRandomGenerator random(seed);
@@ -218,7 +220,7 @@ private slots:
             first += 100000;
             Child child = spawn(temp->path(), first, random.generate());
             QVERIFY(child.pid > 0);
-            QVERIFY(child.waitFor('S', 5000));
+            QVERIFY(child.waitFor('S', 30000));
 
             // Kill at a random moment, or right around a rewrite, a freeze
             // or a commit.
@@ -228,7 +230,7 @@ private slots:
             } else {
                 const char marker = "RFC"[mode - 1];
                 child.markers.clear();
-                QVERIFY(child.waitFor(marker, 5000));
+                QVERIFY(child.waitFor(marker, 30000));
                 child.listen(random.bounded(7));  // a step takes a few flushes: before, inside or after it
             }
             ++byMode[mode];

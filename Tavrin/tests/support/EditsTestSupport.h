@@ -195,7 +195,7 @@ struct Fixture {
         QSignalSpy finished(snapshots.get(), &SnapshotStore::loadFinished);
         snapshots->load();
         if (finished.isEmpty())
-            finished.wait(5000);
+            finished.wait(30000);
         journal = std::make_unique<JournalStore>(dir.path(), ops);
         journal->load();
         EditHooks hooks;

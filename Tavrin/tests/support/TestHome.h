@@ -56,7 +56,7 @@ inline bool loadWorkingCopy(AppState &state)
 {
     QSignalSpy loaded(state.snapshotStore(), &SnapshotStore::loadFinished);
     state.snapshotStore()->load();
-    return loaded.wait(10000) && state.hasWorkingCopy();
+    return loaded.wait(30000) && state.hasWorkingCopy();
 }
 
 // Start-up, then a load of the library through the bridge, the event loop

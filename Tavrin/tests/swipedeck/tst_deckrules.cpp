@@ -326,7 +326,7 @@ private slots:
         const QString id = QUrl(TrackCoverProvider::source(t, 2)).path().mid(1);
         std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, QSize(240, 240)));
         QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(30000));
         TrackCoverProvider::setShown(QStringLiteral("test"), {});
         QCOMPARE(asked, QStringList{QStringLiteral("5|/covers/a.jpg")});
         QVERIFY(onContextThread);

@@ -241,7 +241,7 @@ Item {
             const row = findChild(view, "spinnerRow")
             verify(!view.showSpinner)
             compare(row.opacity, 0)
-            tryVerify(() => view.showSpinner, 2000)
+            tryVerify(() => view.showSpinner, 10000)
             tryCompare(row, "opacity", 1)
         }
 

@@ -123,7 +123,7 @@ Item {
             const cardHeader = findChild(header, "cardHeader")
             mouseClick(cardHeader, cardHeader.width / 2, cardHeader.height / 2)
             tryCompare(row, "height", 0)
-            compare(findChild(cardHeader, "chevron").rotation, -90)
+            tryCompare(findChild(cardHeader, "chevron"), "rotation", -90)  // its turn runs beside the fold, not with it
             const removals = delegateWith(d => d.kind === "removalsHeader")
             mouseClick(findChild(removals, "cardHeader"))
             const library = delegateWith(d => d.kind === "libraryHeader")
