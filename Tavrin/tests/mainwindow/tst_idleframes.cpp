@@ -8,11 +8,18 @@
 #include "QmlWarnings.h"
 #include "QuickItems.h"
 #include "SnapshotStore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include "TagManagerSheetModel.h"
 #include "model/Snapshot.h"
 #include "TavrinApp.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -242,15 +249,25 @@ private slots:
         QVERIFY(appstatetest::makeDemoLibrary(12));
         const QString data = m_home.filePath(QStringLiteral("data"));
         QDir().mkpath(data);
-        QVERIFY(appstatetest::exportWorkingCopy(data + QStringLiteral("/snapshot.json")));
-        startApp(data, appstatetest::databasePath());
-        QTRY_VERIFY_WITH_TIMEOUT(topCard(), 120000);
-        // The preview plays a track's file: empty ones stand in for the audio.
-        for (const Track &track : m_app->appState()->snapshotStore()->snapshot()->tracks) {
-            QDir().mkpath(QFileInfo(track.location).path());
-            QFile file(track.location);
+        const QString copy = data + QStringLiteral("/snapshot.json");
+        QVERIFY(appstatetest::exportWorkingCopy(copy));
+        // The preview plays a track's file: empty ones stand in for the audio,
+        // made before the working copy that the deck's cards come from.
+        QFile exported(copy);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        const QJsonArray tracks = QJsonDocument::fromJson(exported.readAll()).object().value(u"tracks").toArray();
+        QVERIFY(!tracks.isEmpty());
+        for (const QJsonValue &track : tracks) {
+            const QString location = track.toObject().value(u"location").toString();
+            if (!location.startsWith(u'/'))
+                continue;  // a stream has no file to stand in for
+            QDir().mkpath(QFileInfo(location).path());
+            QFile file(location);
             QVERIFY(file.exists() || file.open(QIODevice::WriteOnly));
         }
+        QVERIFY(appstatetest::exportWorkingCopy(copy));
+        startApp(data, appstatetest::databasePath());
+        QTRY_VERIFY_WITH_TIMEOUT(topCard(), 120000);
     }
 
     void idleWindows_data()
@@ -336,6 +353,20 @@ private slots:
         QCOMPARE(idleFrames({m_window}), 0);  // the card has settled again
 
         PlayerController *player = m_app->appState()->player();
+        // A stream has nothing to play: put streams Later until a card with a file leads.
+        AppState *state = m_app->appState();
+        const auto frontStreams = [state] {
+            const Track *front = state->deckIDs().isEmpty()
+                ? nullptr : state->snapshotStore()->track(state->deckIDs().first());
+            return front && front->isStreaming();
+        };
+        for (int n = 0; n < 12 && frontStreams(); ++n) {
+            const QString front = state->deckIDs().first();
+            state->swipeLater(front);  // setup only: what is measured comes after
+            QTRY_VERIFY_WITH_TIMEOUT(state->deckIDs().value(0) != front, 10000);
+        }
+        QVERIFY(!frontStreams());
+        QTRY_VERIFY_WITH_TIMEOUT(topCard() && !topCard()->property("isExiting").toBool(), 10000);
         m_window->requestActivate();
         QTest::keyClick(m_window, Qt::Key_Space);
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 10000);
