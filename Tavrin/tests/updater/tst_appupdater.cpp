@@ -274,7 +274,7 @@ private slots:
         AppUpdater &u = rig.make();
         rig.startAndSettle();
         QTRY_COMPARE(rig.feedHits(), 1);
-        QCOMPARE(u.state().kind, Kind::upToDate);
+        QTRY_COMPARE(u.state().kind, Kind::upToDate);
         QCOMPARE(*u.lastChecked(), rig.clock);
         for (int hours : {1, 23}) {
             rig.clock = QDateTime::fromSecsSinceEpoch(1800000000 + hours * 3600);
@@ -544,7 +544,8 @@ private slots:
         QCOMPARE(next.alert().value(QStringLiteral("title")).toString(), QStringLiteral("Tavrin 2.0 Wasn't Installed"));
         QCOMPARE(next.alert().value(QStringLiteral("message")).toString(), told);
         QTRY_COMPARE(rig.feedHits(), 2);
-        QTRY_VERIFY(!next.isDownloading() && next.available());
+        // The server counts the request before the updater has its answer.
+        QTRY_VERIFY(next.state().kind != Kind::checking && !next.isDownloading() && next.available());
         QCOMPARE(next.state().kind, Kind::failed);
         QCOMPARE(next.toolbarFace().value(QStringLiteral("kind")).toString(), QStringLiteral("failed"));
         next.handleTermination();
@@ -555,8 +556,8 @@ private slots:
         AppUpdater &third = rig.make();
         rig.startAndSettle();
         QTRY_COMPARE(rig.feedHits(), 3);
+        QTRY_COMPARE(third.state().kind, Kind::available);
         QVERIFY(third.alert().isEmpty());
-        QCOMPARE(third.state().kind, Kind::available);
         third.handleTermination();
         QCOMPARE(rig.spawned.size(), 1);
         QCOMPARE(rig.server.hits(QStringLiteral("/v2.0.zip")), 1);
