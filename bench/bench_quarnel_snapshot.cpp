@@ -227,6 +227,26 @@ QString quarnelProgram()
     return other.isEmpty() ? QStringLiteral(TAVRIN_BENCH_BIN_DIR "/quarnel") : other;
 }
 
+// Times `quarnel snapshot` of db into out once per iteration, with its peak
+// memory and CPU as counters; false (and the run skipped) when it fails.
+bool runSnapshots(benchmark::State& state, const QString& db, const QString& out)
+{
+    double peak = 0, cpu = 0;
+    for (auto _ : state) {
+        const Usage used = runToFile(quarnelProgram(), {QStringLiteral("snapshot"), QStringLiteral("--db"), db,
+                                                        QStringLiteral("--out"), out}, {});
+        if (used.peakMB < 0) {
+            state.SkipWithError("quarnel snapshot failed");
+            return false;
+        }
+        peak = std::max(peak, used.peakMB);
+        cpu += used.cpuMs;
+    }
+    state.counters["peakMB"] = peak;
+    state.counters["cpuMs"] = cpu / double(state.iterations());
+    return true;
+}
+
 void BM_QuarnelSnapshot(benchmark::State& state)
 {
     Library& lib = library(int(state.range(0)));
@@ -235,20 +255,8 @@ void BM_QuarnelSnapshot(benchmark::State& state)
         return;
     }
     const QString out = lib.dir.filePath(QStringLiteral("snapshot.json"));
-    double peak = 0, cpu = 0;
-    for (auto _ : state) {
-        const Usage used = runToFile(quarnelProgram(), {QStringLiteral("snapshot"), QStringLiteral("--db"), lib.db,
-                                                        QStringLiteral("--out"), out}, {});
-        if (used.peakMB < 0) {
-            state.SkipWithError("quarnel snapshot failed");
-            return;
-        }
-        peak = std::max(peak, used.peakMB);
-        cpu += used.cpuMs;
-    }
-    state.counters["MB"] = double(QFile(out).size()) / 1e6;
-    state.counters["peakMB"] = peak;
-    state.counters["cpuMs"] = cpu / double(state.iterations());
+    if (runSnapshots(state, lib.db, out))
+        state.counters["MB"] = double(QFile(out).size()) / 1e6;
 }
 
 void BM_QuarnelSnapshotPair(benchmark::State& state, bool encrypted)
@@ -261,20 +269,8 @@ void BM_QuarnelSnapshotPair(benchmark::State& state, bool encrypted)
     }
     const QString db = encrypted ? pair.encrypted : pair.plain;
     const QString out = library(tracks).dir.filePath(QStringLiteral("pair-snapshot.json"));
-    double peak = 0, cpu = 0;
-    for (auto _ : state) {
-        const Usage used = runToFile(quarnelProgram(), {QStringLiteral("snapshot"), QStringLiteral("--db"), db,
-                                                        QStringLiteral("--out"), out}, {});
-        if (used.peakMB < 0) {
-            state.SkipWithError("quarnel snapshot failed");
-            return;
-        }
-        peak = std::max(peak, used.peakMB);
-        cpu += used.cpuMs;
-    }
-    state.counters["dbMB"] = double(QFile(db).size()) / 1e6;
-    state.counters["peakMB"] = peak;
-    state.counters["cpuMs"] = cpu / double(state.iterations());
+    if (runSnapshots(state, db, out))
+        state.counters["dbMB"] = double(QFile(db).size()) / 1e6;
 }
 
 // What an encrypted library adds to every command once, whatever its size.
