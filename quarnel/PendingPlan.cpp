@@ -100,6 +100,22 @@ bool PendingPlan::committed(sqlite3* db, const QJsonObject& plan)
     return false;
 }
 
+void PendingPlan::removeCreatedArtwork(const QJsonObject& plan, const QString& dbPath)
+{
+    const QString share = SnapshotExporter::shareFolder(dbPath);
+    const QString artwork = share + QStringLiteral("/PIONEER/Artwork/tavrin");
+    for (const QJsonValue& v : plan.value(QStringLiteral("createdFiles")).toArray()) {
+        const QString file = v.toString();
+        if (inside(file, artwork) && QFile::remove(file))
+            QDir().rmdir(QFileInfo(file).absolutePath());
+    }
+    const QJsonArray folders = plan.value(QStringLiteral("createdFolders")).toArray();
+    for (qsizetype i = folders.size() - 1; i >= 0; --i) {
+        if (inside(folders[i].toString(), share))
+            QDir().rmdir(folders[i].toString());
+    }
+}
+
 void PendingPlan::discard(const QString& folder, const QJsonObject& plan)
 {
     for (const QJsonValue& v : plan.value(QStringLiteral("fileBackups")).toArray()) {
@@ -109,19 +125,7 @@ void PendingPlan::discard(const QString& folder, const QJsonObject& plan)
         if (inside(copy, folder))
             QFile::remove(copy);
     }
-    const QString artwork =
-        SnapshotExporter::shareFolder(plan.value(QStringLiteral("dbPath")).toString()) + QStringLiteral("/PIONEER/Artwork/tavrin");
-    for (const QJsonValue& v : plan.value(QStringLiteral("createdFiles")).toArray()) {
-        const QString file = v.toString();
-        if (inside(file, artwork) && QFile::remove(file))
-            QDir().rmdir(QFileInfo(file).absolutePath());
-    }
-    const QString share = SnapshotExporter::shareFolder(plan.value(QStringLiteral("dbPath")).toString());
-    const QJsonArray folders = plan.value(QStringLiteral("createdFolders")).toArray();
-    for (qsizetype i = folders.size() - 1; i >= 0; --i) {
-        if (inside(folders[i].toString(), share))
-            QDir().rmdir(folders[i].toString());
-    }
+    removeCreatedArtwork(plan, plan.value(QStringLiteral("dbPath")).toString());
     QDir().rmdir(folder + QStringLiteral("/files"));
     QFile::remove(folder + u'/' + QLatin1String(fileName));
     syncFolder(folder);

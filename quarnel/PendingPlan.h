@@ -30,6 +30,9 @@ public:
     // Removes what a plan whose commit never happened left: copies, created
     // files, the plan itself.
     static void discard(const QString& folder, const QJsonObject& plan);
+    // Removes the artwork files a plan's run made for the library at dbPath,
+    // then the folders it made for them, innermost first, once empty.
+    static void removeCreatedArtwork(const QJsonObject& plan, const QString& dbPath);
     // Resolves every pending plan of this library under the data folder's
     // "undo" and "backups" folders; returns a sentence per plan resolved.
     [[nodiscard]] static QStringList resolveLeftovers(sqlite3* db, const QString& dbPath, const QString& dataFolder);

@@ -3,10 +3,10 @@
 #include "BackupWriter.h"
 #include "FileTagWriter.h"
 #include "JournalReader.h"
+#include "LibraryDatabase.h"
 #include "PendingPlan.h"
 #include "RekordboxSchema.h"
 #include "RowImages.h"
-#include "SnapshotExporter.h"
 #include "TrashRestore.h"
 #include "WriteSession.h"
 
@@ -240,20 +240,8 @@ Bridge::Result UndoCommand::run(const QStringList& args)
             }
             ++restoredFiles;
         }
-        // Artwork copies the apply made for the library.
-        const QString artwork = SnapshotExporter::shareFolder(db) + QStringLiteral("/PIONEER/Artwork/tavrin");
-        for (const QJsonValue& v : plan.value(QStringLiteral("createdFiles")).toArray()) {
-            const QString file = v.toString();
-            if (inside(file, artwork) && QFile::remove(file))
-                QDir().rmdir(QFileInfo(file).absolutePath());
-        }
-        // And the folders it made for them, innermost first, once empty.
-        const QString share = SnapshotExporter::shareFolder(db);
-        const QJsonArray folders = plan.value(QStringLiteral("createdFolders")).toArray();
-        for (qsizetype i = folders.size() - 1; i >= 0; --i) {
-            if (inside(folders[i].toString(), share))
-                QDir().rmdir(folders[i].toString());
-        }
+        // Artwork copies the apply made for the library, and their folders.
+        PendingPlan::removeCreatedArtwork(plan, db);
         // Files moved to the Trash: only the removed tracks' own files go back.
         QHash<QString, QString> planned;
         for (const QJsonValue& v : plan.value(QStringLiteral("trashPlan")).toArray())
