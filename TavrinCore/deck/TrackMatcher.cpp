@@ -1,7 +1,6 @@
 #include "TrackMatcher.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
