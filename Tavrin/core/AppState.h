@@ -196,7 +196,7 @@ public:
     };
 
     static constexpr int minimumRekordboxMajorVersion = 7;
-    static constexpr int launchRefreshSchemaVersion = 5;
+    static constexpr int launchRefreshSchemaVersion = Snapshot::currentSchemaVersion;
     static constexpr std::chrono::milliseconds rekordboxQuitCheckDelay{2000};
     static constexpr std::chrono::milliseconds healthActionDelay{450};
     static constexpr int deckSize = 5;

@@ -15,8 +15,7 @@ bool hasID(const QList<FilterCriterion> &criteria, const QString &id)
 
 bool LiveFilterRules::isMyTagCriterion(const FilterCriterion &criterion)
 {
-    const Kind kind = criterion.kind();
-    return kind == Kind::myTag || kind == Kind::missingTagIn || kind == Kind::untagged;
+    return FilterCriterion::isMyTagKind(criterion.kind());
 }
 
 std::optional<QList<FilterCriterion>> LiveFilterRules::adding(const QList<FilterCriterion> &criteria,

@@ -1,7 +1,6 @@
 #include "TrackMatcher.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -15,39 +14,6 @@ QString composed(const QString &text)
             return text.normalized(QString::NormalizationForm_C);
     }
     return text;
-}
-
-// Rough cost of one test, for trying the cheap ones first.
-int cost(Kind kind)
-{
-    switch (kind) {
-    case Kind::bpmRange:
-    case Kind::bpmExact:
-    case Kind::rating:
-    case Kind::untagged:
-        return 0;
-    case Kind::color:
-    case Kind::key:
-    case Kind::addedBefore:
-    case Kind::addedAfter:
-    case Kind::myTag:
-        return 1;
-    case Kind::energy:
-    case Kind::missing:
-    case Kind::duplicates:
-    case Kind::missingTagIn:
-    case Kind::playlist:
-        return 2;
-    case Kind::genreContains:
-        return 3;
-    case Kind::artistContains:
-    case Kind::titleContains:
-    case Kind::artistInTitle:
-        return 4;
-    case Kind::searchText:
-        return 5;
-    }
-    return 5;
 }
 
 bool containsIn(const std::optional<QString> &field, const QString &needle)
@@ -91,7 +57,7 @@ TrackMatcher::TrackMatcher(const QList<FilterCriterion> &criteria, FilterCombina
     for (qsizetype i = 0; i < m_criteria.size(); ++i)
         (m_criteria[i].kind() == Kind::playlist ? m_scope : m_others).append(i);
     std::stable_sort(m_others.begin(), m_others.end(),
-                     [this](qsizetype a, qsizetype b) { return cost(m_criteria[a].kind()) < cost(m_criteria[b].kind()); });
+                     [this](qsizetype a, qsizetype b) { return FilterCriterion::cost(m_criteria[a].kind()) < FilterCriterion::cost(m_criteria[b].kind()); });
 }
 
 bool TrackMatcher::passes(const Track &track) const
@@ -153,7 +119,7 @@ const QSet<QString> *TrackMatcher::lookupSet(qsizetype index) const
 
 bool TrackMatcher::readsTagsOnly(FilterCriterion::Kind kind)
 {
-    return kind == Kind::myTag || kind == Kind::missingTagIn || kind == Kind::untagged;
+    return FilterCriterion::isMyTagKind(kind);
 }
 
 bool TrackMatcher::genreContains(const QString &genre, const Prepared &prepared) const
@@ -175,8 +141,6 @@ bool TrackMatcher::matches(const Track &track, qsizetype index) const
     case Kind::playlist:
     case Kind::duplicates:
         return idsFor(index).contains(track.id);
-    case Kind::myTag:
-        return track.tagIDs.contains(criterion.as<FilterCriterion::MyTag>()->id);
     case Kind::missingTagIn: {
         const QSet<QString> &tags = idsFor(index);
         for (const QString &tag : track.tagIDs) {
@@ -187,18 +151,6 @@ bool TrackMatcher::matches(const Track &track, qsizetype index) const
     }
     case Kind::genreContains:
         return track.genre && genreContains(*track.genre, prepared);
-    case Kind::bpmRange: {
-        const auto *range = criterion.as<FilterCriterion::BpmRange>();
-        return double(range->min) <= track.bpm && track.bpm <= double(range->max);
-    }
-    case Kind::bpmExact:
-        return std::abs(track.bpm - double(criterion.as<FilterCriterion::BpmExact>()->bpm)) < 1.0;
-    case Kind::key:
-        return track.key && *track.key == criterion.as<FilterCriterion::Key>()->key;
-    case Kind::energy: {
-        const std::optional<int> energy = track.energy();
-        return energy && *energy == criterion.as<FilterCriterion::Energy>()->level;
-    }
     case Kind::searchText:
         return prepared.matchesAll || containsText(track.title, prepared.text)
                || containsIn(track.artist, prepared.text) || containsIn(track.album, prepared.text);
@@ -206,30 +158,17 @@ bool TrackMatcher::matches(const Track &track, qsizetype index) const
         return containsIn(track.artist, prepared.text);
     case Kind::titleContains:
         return containsText(track.title, prepared.text);
-    case Kind::rating:
-        return track.rating == criterion.as<FilterCriterion::Rating>()->stars;
-    case Kind::color: {
-        const std::optional<QString> &id = criterion.as<FilterCriterion::Color>()->id;
-        if (!id)
-            return !track.colorID.has_value();
-        return track.colorID && *track.colorID == *id;
-    }
-    case Kind::addedBefore:
-        return track.dateAdded && *track.dateAdded < criterion.as<FilterCriterion::AddedBefore>()->date;
-    case Kind::addedAfter:
-        return track.dateAdded && *track.dateAdded > criterion.as<FilterCriterion::AddedAfter>()->date;
     case Kind::missing: {
         const MissingField field = criterion.as<FilterCriterion::Missing>()->field;
         if (field == MissingField::playlist)
             return !idsFor(index).contains(track.id);
-        return isMissing(field, track, QSet<QString>{});
+        break;
     }
-    case Kind::artistInTitle:
-        return track.hasArtistInTitle();
-    case Kind::untagged:
-        return track.tagIDs.isEmpty();
+    default:
+        break;
     }
-    return false;
+    // The kinds that read the track alone answer for themselves.
+    return criterion.matchesTrack(track).value_or(false);
 }
 
 bool TrackMatcher::matches(const Track &track, const FilterCriterion &criterion, FilterLookups &lookups)

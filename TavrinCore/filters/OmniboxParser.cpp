@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace {
@@ -184,60 +185,111 @@ QList<OmniboxSuggestion> OmniboxParser::computeSuggestions(const OmniboxInput &i
     return unique;
 }
 
-std::optional<QList<OmniboxSuggestion>> OmniboxParser::parseQuery(const OmniboxInput &input, const QString &key,
-                                                                  const QString &value)
+namespace {
+
+Suggestions artistQuery(const OmniboxInput &, const QString &value)
 {
-    if (key == u"artist")
-        return value.isEmpty() ? Suggestions{} : Suggestions{artistSuggestion(value)};
-    if (key == u"title" || key == u"titel")
-        return value.isEmpty() ? Suggestions{} : Suggestions{titleSuggestion(value)};
-    if (key == u"genre") {
-        Suggestions out;
-        if (value.isEmpty()) {
-            for (const QString &genre : input.topGenres.mid(0, maxSuggestions))
-                out.append(genreSuggestion(genre));
-            return out;
-        }
-        out.append(genreSuggestion(value));
-        for (const QString &genre : genreMatches(input, value, 6))
+    return value.isEmpty() ? Suggestions{} : Suggestions{artistSuggestion(value)};
+}
+
+Suggestions titleQuery(const OmniboxInput &, const QString &value)
+{
+    return value.isEmpty() ? Suggestions{} : Suggestions{titleSuggestion(value)};
+}
+
+Suggestions genreQuery(const OmniboxInput &input, const QString &value)
+{
+    Suggestions out;
+    if (value.isEmpty()) {
+        for (const QString &genre : input.topGenres.mid(0, OmniboxParser::maxSuggestions))
             out.append(genreSuggestion(genre));
         return out;
     }
-    if (key == u"bpm")
-        return bpmSuggestions(value);
-    if (key == u"key") {
-        Suggestions out;
-        for (const QString &k : input.keys) {
-            if (out.size() == maxSuggestions)
-                break;
-            if (value.isEmpty() || k.startsWith(value, Qt::CaseInsensitive))
-                out.append({QStringLiteral("Key ") + k, QStringLiteral("Key"), FilterCriterion::key(k)});
+    out.append(genreSuggestion(value));
+    for (const QString &genre : OmniboxParser::genreMatches(input, value, 6))
+        out.append(genreSuggestion(genre));
+    return out;
+}
+
+Suggestions bpmQuery(const OmniboxInput &, const QString &value)
+{
+    return bpmSuggestions(value);
+}
+
+Suggestions keyQuery(const OmniboxInput &input, const QString &value)
+{
+    Suggestions out;
+    for (const QString &k : input.keys) {
+        if (out.size() == OmniboxParser::maxSuggestions)
+            break;
+        if (value.isEmpty() || k.startsWith(value, Qt::CaseInsensitive))
+            out.append({QStringLiteral("Key ") + k, QStringLiteral("Key"), FilterCriterion::key(k)});
+    }
+    return out;
+}
+
+Suggestions energyQuery(const OmniboxInput &input, const QString &value)
+{
+    if (const std::optional<qint64> n = OmniboxParser::number(value); n && *n >= 1 && *n <= 10)
+        return Suggestions{energySuggestion(*n)};
+    Suggestions out;
+    for (const int e : input.energies.mid(0, OmniboxParser::maxSuggestions))
+        out.append(energySuggestion(e));
+    return out;
+}
+
+Suggestions ratingQuery(const OmniboxInput &, const QString &value)
+{
+    if (const std::optional<qint64> n = OmniboxParser::number(value); n && *n >= 0 && *n <= 5)
+        return Suggestions{OmniboxParser::ratingSuggestion(int(*n))};
+    Suggestions out;
+    for (int n = 0; n <= 5; ++n)
+        out.append(OmniboxParser::ratingSuggestion(n));
+    return out;
+}
+
+Suggestions playlistQuery(const OmniboxInput &input, const QString &value)
+{
+    return OmniboxParser::playlistSuggestions(input, value, 6);
+}
+
+Suggestions duplicatesQuery(const OmniboxInput &, const QString &)
+{
+    return Suggestions{{QStringLiteral("Possible Duplicates"), QStringLiteral("Library Health"),
+                        FilterCriterion::duplicates()}};
+}
+
+// The "key: value" queries: the lower-cased keys (English and German) and
+// what each suggests. A new query is one row here.
+struct Query {
+    std::array<QStringView, 3> keys;  // unused places stay empty
+    Suggestions (*suggest)(const OmniboxInput &, const QString &);
+};
+
+const Query kQueries[] = {
+    {{u"artist"}, artistQuery},
+    {{u"title", u"titel"}, titleQuery},
+    {{u"genre"}, genreQuery},
+    {{u"bpm"}, bpmQuery},
+    {{u"key"}, keyQuery},
+    {{u"energy", u"e"}, energyQuery},
+    {{u"rating", u"sterne"}, ratingQuery},
+    {{u"playlist"}, playlistQuery},
+    {{u"missing", u"fehlt", u"ohne"}, missingSuggestions},
+    {{u"duplicates", u"duplikate", u"dubletten"}, duplicatesQuery},
+};
+
+} // namespace
+
+std::optional<QList<OmniboxSuggestion>> OmniboxParser::parseQuery(const OmniboxInput &input, const QString &key,
+                                                                  const QString &value)
+{
+    for (const Query &query : kQueries) {
+        for (const QStringView known : query.keys) {
+            if (!known.isEmpty() && known == key)
+                return query.suggest(input, value);
         }
-        return out;
     }
-    if (key == u"energy" || key == u"e") {
-        if (const std::optional<qint64> n = number(value); n && *n >= 1 && *n <= 10)
-            return Suggestions{energySuggestion(*n)};
-        Suggestions out;
-        for (const int e : input.energies.mid(0, maxSuggestions))
-            out.append(energySuggestion(e));
-        return out;
-    }
-    if (key == u"rating" || key == u"sterne") {
-        if (const std::optional<qint64> n = number(value); n && *n >= 0 && *n <= 5)
-            return Suggestions{ratingSuggestion(int(*n))};
-        Suggestions out;
-        for (int n = 0; n <= 5; ++n)
-            out.append(ratingSuggestion(n));
-        return out;
-    }
-    if (key == u"playlist")
-        return playlistSuggestions(input, value, 6);
-    if (key == u"missing" || key == u"fehlt" || key == u"ohne")
-        return missingSuggestions(input, value);
-    if (key == u"duplicates" || key == u"duplikate" || key == u"dubletten")
-        return Suggestions{{QStringLiteral("Possible Duplicates"), QStringLiteral("Library Health"),
-                            FilterCriterion::duplicates()}};
     return std::nullopt;
 }
 

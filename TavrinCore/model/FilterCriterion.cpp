@@ -1,47 +1,24 @@
 #include "FilterCriterion.h"
 
 #include "EnumJson.h"
+#include "Track.h"
 
 #include <QHashFunctions>
 #include <array>
+#include <cmath>
+#include <tuple>
 
 namespace {
 
-constexpr std::array<QStringView, 19> kKindNames = {
-    u"playlist",     u"myTag",       u"missingTagIn",  u"genreContains", u"bpmRange",
-    u"bpmExact",     u"key",         u"energy",        u"searchText",    u"artistContains",
-    u"titleContains", u"rating",     u"color",         u"addedBefore",   u"addedAfter",
-    u"missing",      u"duplicates",  u"artistInTitle", u"untagged",
-};
-static_assert(kKindNames.size() == std::variant_size_v<FilterCriterion::Payload>);
+using FC = FilterCriterion;
 
 constexpr std::array<QStringView, 12> kMonths = {
     u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec",
 };
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 QString number(qint64 value)
 {
     return QString::number(value);
-}
-
-QJsonObject labelled(std::initializer_list<std::pair<QStringView, QJsonValue>> fields)
-{
-    QJsonObject object;
-    for (const auto &[key, value] : fields)
-        object.insert(key, value);
-    return object;
-}
-
-QJsonObject unlabelled(const QJsonValue &value)
-{
-    return labelled({{EnumJson::unlabelledKey, value}});
 }
 
 // A text that reads as a whole number: an optional "+", then ASCII digits only.
@@ -62,99 +39,393 @@ std::optional<qint64> wholeNumber(QStringView text)
     return value;
 }
 
-// Decodes the payload of the kind at `index`; errors are relative to the payload object.
-Decoded<FilterCriterion> decodePayload(std::size_t index, const QJsonObject &payload)
+// The rules of one kind. Each block gives:
+// - fields(p): its payload's fields in order, and keys: their JSON keys
+//   (none: one field under "_0"); the JSON and the hash follow from them;
+// - id(p), label(p), symbol(p);
+// - matches(p, track) when it reads the track alone (a bool, or none where it
+//   cannot answer alone);
+// - cost (default 0) and myTags (reads only a track's My Tags, default false).
+template <typename P>
+struct Rules;
+
+struct Defaults {
+    static constexpr std::array<QStringView, 0> keys{};
+    static constexpr int cost = 0;
+    static constexpr bool myTags = false;
+};
+
+template <>
+struct Rules<FC::Playlist> : Defaults {
+    static auto fields(auto &p) { return std::tie(p.id, p.name); }
+    static constexpr std::array<QStringView, 2> keys{u"id", u"name"};
+    static constexpr int cost = 2;
+    static QString id(const FC::Playlist &p) { return QStringLiteral("playlist:") + p.id; }
+    static QString label(const FC::Playlist &p) { return p.name; }
+    static QString symbol(const FC::Playlist &) { return QStringLiteral("music.note.list"); }
+};
+
+template <>
+struct Rules<FC::MyTag> : Defaults {
+    static auto fields(auto &t) { return std::tie(t.id, t.name); }
+    static constexpr std::array<QStringView, 2> keys{u"id", u"name"};
+    static constexpr int cost = 1;
+    static constexpr bool myTags = true;
+    static QString id(const FC::MyTag &t) { return QStringLiteral("tag:") + t.id; }
+    static QString label(const FC::MyTag &t) { return QStringLiteral("#") + t.name; }
+    static QString symbol(const FC::MyTag &) { return QStringLiteral("tag"); }
+    static bool matches(const FC::MyTag &t, const Track &track) { return track.tagIDs.contains(t.id); }
+};
+
+template <>
+struct Rules<FC::MissingTagIn> : Defaults {
+    static auto fields(auto &m) { return std::tie(m.categoryID, m.name); }
+    static constexpr std::array<QStringView, 2> keys{u"categoryID", u"name"};
+    static constexpr int cost = 2;
+    static constexpr bool myTags = true;
+    static QString id(const FC::MissingTagIn &m) { return QStringLiteral("missingTag:") + m.categoryID; }
+    static QString label(const FC::MissingTagIn &m) { return QStringLiteral("No ") + m.name + QStringLiteral(" Tag"); }
+    static QString symbol(const FC::MissingTagIn &) { return QStringLiteral("tag.slash"); }
+};
+
+// QString::toLower follows Unicode case mapping, not the user's locale.
+template <>
+struct Rules<FC::GenreContains> : Defaults {
+    static auto fields(auto &g) { return std::tie(g.text); }
+    static constexpr int cost = 3;
+    static QString id(const FC::GenreContains &g) { return QStringLiteral("genre:") + g.text.toLower(); }
+    static QString label(const FC::GenreContains &g) { return QStringLiteral("Genre: ") + g.text; }
+    static QString symbol(const FC::GenreContains &) { return QStringLiteral("guitars"); }
+};
+
+template <>
+struct Rules<FC::BpmRange> : Defaults {
+    static auto fields(auto &r) { return std::tie(r.min, r.max); }
+    static constexpr std::array<QStringView, 2> keys{u"min", u"max"};
+    static QString id(const FC::BpmRange &r) { return QStringLiteral("bpm:") + number(r.min) + QLatin1Char('-') + number(r.max); }
+    static QString label(const FC::BpmRange &r)
+    {
+        return number(r.min) + QStringLiteral(" to ") + number(r.max) + QStringLiteral(" BPM");
+    }
+    static QString symbol(const FC::BpmRange &) { return QStringLiteral("metronome"); }
+    static bool matches(const FC::BpmRange &r, const Track &track)
+    {
+        return double(r.min) <= track.bpm && track.bpm <= double(r.max);
+    }
+};
+
+template <>
+struct Rules<FC::BpmExact> : Defaults {
+    static auto fields(auto &b) { return std::tie(b.bpm); }
+    static QString id(const FC::BpmExact &b) { return QStringLiteral("bpmExact:") + number(b.bpm); }
+    static QString label(const FC::BpmExact &b) { return number(b.bpm) + QStringLiteral(" BPM"); }
+    static QString symbol(const FC::BpmExact &) { return QStringLiteral("metronome"); }
+    static bool matches(const FC::BpmExact &b, const Track &track) { return std::abs(track.bpm - double(b.bpm)) < 1.0; }
+};
+
+template <>
+struct Rules<FC::Key> : Defaults {
+    static auto fields(auto &k) { return std::tie(k.key); }
+    static constexpr int cost = 1;
+    static QString id(const FC::Key &k) { return QStringLiteral("key:") + k.key; }
+    static QString label(const FC::Key &k) { return QStringLiteral("Key ") + k.key; }
+    static QString symbol(const FC::Key &) { return QStringLiteral("key"); }
+    static bool matches(const FC::Key &k, const Track &track) { return track.key && *track.key == k.key; }
+};
+
+template <>
+struct Rules<FC::Energy> : Defaults {
+    static auto fields(auto &e) { return std::tie(e.level); }
+    static constexpr int cost = 2;
+    static QString id(const FC::Energy &e) { return QStringLiteral("energy:") + number(e.level); }
+    static QString label(const FC::Energy &e) { return QStringLiteral("E") + number(e.level); }
+    static QString symbol(const FC::Energy &) { return QStringLiteral("bolt"); }
+    static bool matches(const FC::Energy &e, const Track &track)
+    {
+        const std::optional<int> energy = track.energy();
+        return energy && *energy == e.level;
+    }
+};
+
+template <>
+struct Rules<FC::SearchText> : Defaults {
+    static auto fields(auto &s) { return std::tie(s.text); }
+    static constexpr int cost = 5;
+    static QString id(const FC::SearchText &s) { return QStringLiteral("search:") + s.text.toLower(); }
+    static QString label(const FC::SearchText &s) { return QStringLiteral("Search: ") + s.text; }
+    static QString symbol(const FC::SearchText &) { return QStringLiteral("magnifyingglass"); }
+};
+
+template <>
+struct Rules<FC::ArtistContains> : Defaults {
+    static auto fields(auto &a) { return std::tie(a.text); }
+    static constexpr int cost = 4;
+    static QString id(const FC::ArtistContains &a) { return QStringLiteral("artist:") + a.text.toLower(); }
+    static QString label(const FC::ArtistContains &a) { return QStringLiteral("Artist: ") + a.text; }
+    static QString symbol(const FC::ArtistContains &) { return QStringLiteral("person"); }
+};
+
+template <>
+struct Rules<FC::TitleContains> : Defaults {
+    static auto fields(auto &t) { return std::tie(t.text); }
+    static constexpr int cost = 4;
+    static QString id(const FC::TitleContains &t) { return QStringLiteral("title:") + t.text.toLower(); }
+    static QString label(const FC::TitleContains &t) { return QStringLiteral("Title: ") + t.text; }
+    static QString symbol(const FC::TitleContains &) { return QStringLiteral("textformat"); }
+};
+
+template <>
+struct Rules<FC::Rating> : Defaults {
+    static auto fields(auto &r) { return std::tie(r.stars); }
+    static QString id(const FC::Rating &r) { return QStringLiteral("rating:") + number(r.stars); }
+    static QString label(const FC::Rating &r)
+    {
+        if (r.stars == 0)
+            return QStringLiteral("No Stars");
+        return QString(QChar(0x2605)) + QLatin1Char(' ') + number(r.stars);
+    }
+    static QString symbol(const FC::Rating &) { return QStringLiteral("star"); }
+    static bool matches(const FC::Rating &r, const Track &track) { return track.rating == r.stars; }
+};
+
+template <>
+struct Rules<FC::Color> : Defaults {
+    static auto fields(auto &c) { return std::tie(c.id); }
+    static constexpr std::array<QStringView, 1> keys{u"id"};
+    static constexpr int cost = 1;
+    static QString id(const FC::Color &c) { return QStringLiteral("color:") + c.id.value_or(QStringLiteral("none")); }
+    static QString label(const FC::Color &c)
+    {
+        if (!c.id)
+            return QStringLiteral("No Color");
+        const auto &names = FC::colorNames();
+        const auto it = names.constFind(*c.id);
+        return it != names.constEnd() ? *it : QStringLiteral("Color ") + *c.id;
+    }
+    static QString symbol(const FC::Color &) { return QStringLiteral("paintpalette"); }
+    static bool matches(const FC::Color &c, const Track &track)
+    {
+        if (!c.id)
+            return !track.colorID.has_value();
+        return track.colorID && *track.colorID == *c.id;
+    }
+};
+
+template <>
+struct Rules<FC::AddedBefore> : Defaults {
+    static auto fields(auto &a) { return std::tie(a.date); }
+    static constexpr int cost = 1;
+    static QString id(const FC::AddedBefore &a) { return QStringLiteral("addedBefore:") + a.date; }
+    static QString label(const FC::AddedBefore &a) { return QStringLiteral("Before ") + FC::displayDate(a.date); }
+    static QString symbol(const FC::AddedBefore &) { return QStringLiteral("calendar"); }
+    static bool matches(const FC::AddedBefore &a, const Track &track) { return track.dateAdded && *track.dateAdded < a.date; }
+};
+
+template <>
+struct Rules<FC::AddedAfter> : Defaults {
+    static auto fields(auto &a) { return std::tie(a.date); }
+    static constexpr int cost = 1;
+    static QString id(const FC::AddedAfter &a) { return QStringLiteral("addedAfter:") + a.date; }
+    static QString label(const FC::AddedAfter &a) { return QStringLiteral("After ") + FC::displayDate(a.date); }
+    static QString symbol(const FC::AddedAfter &) { return QStringLiteral("calendar"); }
+    static bool matches(const FC::AddedAfter &a, const Track &track) { return track.dateAdded && *track.dateAdded > a.date; }
+};
+
+template <>
+struct Rules<FC::Missing> : Defaults {
+    static auto fields(auto &m) { return std::tie(m.field); }
+    static constexpr int cost = 2;
+    static QString id(const FC::Missing &m) { return QStringLiteral("missing:") + rawValue(m.field); }
+    static QString label(const FC::Missing &m) { return missingLabel(m.field); }
+    static QString symbol(const FC::Missing &m) { return ::symbolName(m.field); }
+    // Missing from every playlist needs the library's playlists.
+    static std::optional<bool> matches(const FC::Missing &m, const Track &track)
+    {
+        if (m.field == MissingField::playlist)
+            return std::nullopt;
+        return isMissing(m.field, track, QSet<QString>{});
+    }
+};
+
+template <>
+struct Rules<FC::Duplicates> : Defaults {
+    static auto fields(auto &) { return std::tie(); }
+    static constexpr int cost = 2;
+    static QString id(const FC::Duplicates &) { return QStringLiteral("duplicates"); }
+    static QString label(const FC::Duplicates &) { return QStringLiteral("Possible Duplicates"); }
+    static QString symbol(const FC::Duplicates &) { return QStringLiteral("square.on.square"); }
+};
+
+template <>
+struct Rules<FC::ArtistInTitle> : Defaults {
+    static auto fields(auto &) { return std::tie(); }
+    static constexpr int cost = 4;
+    static QString id(const FC::ArtistInTitle &) { return QStringLiteral("artistInTitle"); }
+    static QString label(const FC::ArtistInTitle &) { return QStringLiteral("Artist in Title"); }
+    static QString symbol(const FC::ArtistInTitle &) { return QStringLiteral("textformat.abc.dottedunderline"); }
+    static bool matches(const FC::ArtistInTitle &, const Track &track) { return track.hasArtistInTitle(); }
+};
+
+template <>
+struct Rules<FC::Untagged> : Defaults {
+    static auto fields(auto &) { return std::tie(); }
+    static constexpr bool myTags = true;
+    static QString id(const FC::Untagged &) { return QStringLiteral("untagged"); }
+    static QString label(const FC::Untagged &) { return QStringLiteral("No My Tags"); }
+    static QString symbol(const FC::Untagged &) { return QStringLiteral("tag.slash"); }
+    static bool matches(const FC::Untagged &, const Track &track) { return track.tagIDs.isEmpty(); }
+};
+
+// What follows reads the blocks above; nothing below names a kind.
+
+constexpr std::array<QStringView, FC::kindCount> kKindNames = {
+#define TAVRIN_FILTER_KIND_NAME(Type, name) QStringView(u"" #name),
+    TAVRIN_FILTER_KINDS(TAVRIN_FILTER_KIND_NAME)
+#undef TAVRIN_FILTER_KIND_NAME
+};
+
+template <typename Fn>
+constexpr auto forEachKind(Fn fn)
 {
-    using FC = FilterCriterion;
-    using namespace EnumJson;
-
-    const auto pair = [&](QStringView first, QStringView second,
-                          auto make) -> Decoded<FilterCriterion> {
-        const auto a = readString(payload, first);
-        if (!a)
-            return std::unexpected(a.error());
-        const auto b = readString(payload, second);
-        if (!b)
-            return std::unexpected(b.error());
-        return FilterCriterion(make(*a, *b));
-    };
-    const auto text = [&](auto make) -> Decoded<FilterCriterion> {
-        const auto value = readString(payload, unlabelledKey);
-        if (!value)
-            return std::unexpected(value.error());
-        return FilterCriterion(make(*value));
-    };
-    const auto integer = [&](auto make) -> Decoded<FilterCriterion> {
-        const auto value = readInteger(payload, unlabelledKey);
-        if (!value)
-            return std::unexpected(value.error());
-        return FilterCriterion(make(*value));
-    };
-
-    switch (static_cast<FC::Kind>(index)) {
-    case FC::Kind::playlist:
-        return pair(u"id", u"name", [](QString a, QString b) { return FC::Playlist{a, b}; });
-    case FC::Kind::myTag:
-        return pair(u"id", u"name", [](QString a, QString b) { return FC::MyTag{a, b}; });
-    case FC::Kind::missingTagIn:
-        return pair(u"categoryID", u"name", [](QString a, QString b) { return FC::MissingTagIn{a, b}; });
-    case FC::Kind::genreContains:
-        return text([](QString t) { return FC::GenreContains{t}; });
-    case FC::Kind::bpmRange: {
-        const auto min = readInteger(payload, u"min");
-        if (!min)
-            return std::unexpected(min.error());
-        const auto max = readInteger(payload, u"max");
-        if (!max)
-            return std::unexpected(max.error());
-        return FilterCriterion(FC::BpmRange{*min, *max});
-    }
-    case FC::Kind::bpmExact:
-        return integer([](qint64 n) { return FC::BpmExact{n}; });
-    case FC::Kind::key:
-        return text([](QString t) { return FC::Key{t}; });
-    case FC::Kind::energy:
-        return integer([](qint64 n) { return FC::Energy{n}; });
-    case FC::Kind::searchText:
-        return text([](QString t) { return FC::SearchText{t}; });
-    case FC::Kind::artistContains:
-        return text([](QString t) { return FC::ArtistContains{t}; });
-    case FC::Kind::titleContains:
-        return text([](QString t) { return FC::TitleContains{t}; });
-    case FC::Kind::rating:
-        return integer([](qint64 n) { return FC::Rating{n}; });
-    case FC::Kind::color: {
-        const auto id = readOptionalString(payload, u"id");
-        if (!id)
-            return std::unexpected(id.error());
-        return FilterCriterion(FC::Color{*id});
-    }
-    case FC::Kind::addedBefore:
-        return text([](QString t) { return FC::AddedBefore{t}; });
-    case FC::Kind::addedAfter:
-        return text([](QString t) { return FC::AddedAfter{t}; });
-    case FC::Kind::missing: {
-        const auto it = payload.constFind(unlabelledKey);
-        if (it == payload.constEnd())
-            return std::unexpected(keyNotFound(unlabelledKey));
-        const QJsonValue value = it.value();
-        if (!value.isString())
-            return std::unexpected(typeMismatch(u"String", value).within(unlabelledKey.toString()));
-        const auto field = missingFieldFromRawValue(value.toString());
-        if (!field)
-            return std::unexpected(invalidValue(u"MissingField", value.toString())
-                                       .within(unlabelledKey.toString()));
-        return FilterCriterion(FC::Missing{*field});
-    }
-    case FC::Kind::duplicates:
-        return FilterCriterion(FC::Duplicates{});
-    case FC::Kind::artistInTitle:
-        return FilterCriterion(FC::ArtistInTitle{});
-    case FC::Kind::untagged:
-        return FilterCriterion(FC::Untagged{});
-    }
-    return std::unexpected(DecodeError{{}, invalidKeyCountMessage()});
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array{fn(std::integral_constant<std::size_t, I>{})...};
+    }(std::make_index_sequence<FC::kindCount>{});
 }
+
+template <std::size_t I>
+using PayloadAt = std::variant_alternative_t<I, FC::Payload>;
+
+constexpr auto kCosts = forEachKind([](auto i) { return Rules<PayloadAt<decltype(i)::value>>::cost; });
+constexpr auto kMyTags = forEachKind([](auto i) { return Rules<PayloadAt<decltype(i)::value>>::myTags; });
+
+// The JSON key of field `i` of P.
+template <typename P>
+QStringView keyOf(std::size_t i)
+{
+    constexpr auto keys = Rules<P>::keys;
+    if constexpr (keys.size() == 0)
+        return EnumJson::unlabelledKey;
+    else
+        return keys[i];
+}
+
+QJsonValue jsonOf(const QString &text) { return text; }
+QJsonValue jsonOf(qint64 n) { return n; }
+QJsonValue jsonOf(MissingField field) { return rawValue(field); }
+
+template <typename T>
+void putField(QJsonObject &object, QStringView key, const T &value)
+{
+    object.insert(key, jsonOf(value));
+}
+template <typename T>
+void putField(QJsonObject &object, QStringView key, const std::optional<T> &value)
+{
+    if (value)
+        object.insert(key, jsonOf(*value));
+}
+
+bool readField(const QJsonObject &payload, QStringView key, QString &out, std::optional<DecodeError> &error)
+{
+    auto value = EnumJson::readString(payload, key);
+    if (!value)
+        return error = value.error(), false;
+    out = *value;
+    return true;
+}
+bool readField(const QJsonObject &payload, QStringView key, qint64 &out, std::optional<DecodeError> &error)
+{
+    auto value = EnumJson::readInteger(payload, key);
+    if (!value)
+        return error = value.error(), false;
+    out = *value;
+    return true;
+}
+bool readField(const QJsonObject &payload, QStringView key, std::optional<QString> &out,
+               std::optional<DecodeError> &error)
+{
+    auto value = EnumJson::readOptionalString(payload, key);
+    if (!value)
+        return error = value.error(), false;
+    out = *value;
+    return true;
+}
+bool readField(const QJsonObject &payload, QStringView key, MissingField &out, std::optional<DecodeError> &error)
+{
+    QString text;
+    if (!readField(payload, key, text, error))
+        return false;
+    const auto field = missingFieldFromRawValue(text);
+    if (!field)
+        return error = EnumJson::invalidValue(u"MissingField", text).within(key.toString()), false;
+    out = *field;
+    return true;
+}
+
+size_t hashOf(const QString &text, size_t seed) { return qHash(text, seed); }
+size_t hashOf(qint64 n, size_t seed) { return qHash(n, seed); }
+size_t hashOf(MissingField field, size_t seed) { return qHash(rawValue(field), seed); }
+// An absent value must not hash like any present one.
+size_t hashOf(const std::optional<QString> &text, size_t seed)
+{
+    return text ? qHashMulti(seed, true, *text) : qHashMulti(seed, false);
+}
+
+template <typename P>
+QJsonObject encodePayload(const P &payload)
+{
+    QJsonObject object;
+    std::apply(
+        [&](const auto &...field) {
+            std::size_t i = 0;
+            (putField(object, keyOf<P>(i++), field), ...);
+        },
+        Rules<P>::fields(payload));
+    return object;
+}
+
+template <typename P>
+Decoded<FilterCriterion> decodePayload(const QJsonObject &object)
+{
+    P payload;
+    std::optional<DecodeError> error;
+    std::apply(
+        [&](auto &...field) {
+            std::size_t i = 0;
+            static_cast<void>((readField(object, keyOf<P>(i++), field, error) && ...));
+        },
+        Rules<P>::fields(payload));
+    if (error)
+        return std::unexpected(*error);
+    return FilterCriterion(std::move(payload));
+}
+
+template <typename P>
+size_t hashPayload(const P &payload, size_t seed)
+{
+    return std::apply(
+        [&](const auto &...field) -> size_t {
+            if constexpr (sizeof...(field) == 0)
+                return seed;
+            else if constexpr (sizeof...(field) == 1)
+                return (hashOf(field, seed), ...);
+            else
+                return qHashMulti(seed, field...);
+        },
+        Rules<P>::fields(payload));
+}
+
+template <typename P>
+std::optional<bool> matchPayload(const P &payload, const Track &track)
+{
+    if constexpr (requires { Rules<P>::matches(payload, track); })
+        return Rules<P>::matches(payload, track);
+    else
+        return std::nullopt;
+}
+
+using Decode = Decoded<FilterCriterion> (*)(const QJsonObject &);
+constexpr auto kDecoders = forEachKind([](auto i) -> Decode { return &decodePayload<PayloadAt<decltype(i)::value>>; });
 
 } // namespace
 
@@ -165,97 +436,32 @@ QString FilterCriterion::kindName(Kind kind)
 
 QString FilterCriterion::id() const
 {
-    return std::visit(
-        Overloaded{
-            [](const Playlist &p) { return QStringLiteral("playlist:") + p.id; },
-            [](const MyTag &t) { return QStringLiteral("tag:") + t.id; },
-            [](const MissingTagIn &m) { return QStringLiteral("missingTag:") + m.categoryID; },
-            // QString::toLower follows Unicode case mapping, not the user's locale.
-            [](const GenreContains &g) { return QStringLiteral("genre:") + g.text.toLower(); },
-            [](const BpmRange &r) {
-                return QStringLiteral("bpm:") + number(r.min) + QLatin1Char('-') + number(r.max);
-            },
-            [](const BpmExact &b) { return QStringLiteral("bpmExact:") + number(b.bpm); },
-            [](const Key &k) { return QStringLiteral("key:") + k.key; },
-            [](const Energy &e) { return QStringLiteral("energy:") + number(e.level); },
-            [](const SearchText &s) { return QStringLiteral("search:") + s.text.toLower(); },
-            [](const ArtistContains &a) { return QStringLiteral("artist:") + a.text.toLower(); },
-            [](const TitleContains &t) { return QStringLiteral("title:") + t.text.toLower(); },
-            [](const Rating &r) { return QStringLiteral("rating:") + number(r.stars); },
-            [](const Color &c) { return QStringLiteral("color:") + c.id.value_or(QStringLiteral("none")); },
-            [](const AddedBefore &a) { return QStringLiteral("addedBefore:") + a.date; },
-            [](const AddedAfter &a) { return QStringLiteral("addedAfter:") + a.date; },
-            [](const Missing &m) { return QStringLiteral("missing:") + rawValue(m.field); },
-            [](const Duplicates &) { return QStringLiteral("duplicates"); },
-            [](const ArtistInTitle &) { return QStringLiteral("artistInTitle"); },
-            [](const Untagged &) { return QStringLiteral("untagged"); },
-        },
-        payload);
+    return std::visit([](const auto &p) { return Rules<std::decay_t<decltype(p)>>::id(p); }, payload);
 }
 
 QString FilterCriterion::label() const
 {
-    return std::visit(
-        Overloaded{
-            [](const Playlist &p) { return p.name; },
-            [](const MyTag &t) { return QStringLiteral("#") + t.name; },
-            [](const MissingTagIn &m) { return QStringLiteral("No ") + m.name + QStringLiteral(" Tag"); },
-            [](const GenreContains &g) { return QStringLiteral("Genre: ") + g.text; },
-            [](const BpmRange &r) {
-                return number(r.min) + QStringLiteral(" to ") + number(r.max) + QStringLiteral(" BPM");
-            },
-            [](const BpmExact &b) { return number(b.bpm) + QStringLiteral(" BPM"); },
-            [](const Key &k) { return QStringLiteral("Key ") + k.key; },
-            [](const Energy &e) { return QStringLiteral("E") + number(e.level); },
-            [](const SearchText &s) { return QStringLiteral("Search: ") + s.text; },
-            [](const ArtistContains &a) { return QStringLiteral("Artist: ") + a.text; },
-            [](const TitleContains &t) { return QStringLiteral("Title: ") + t.text; },
-            [](const Rating &r) {
-                if (r.stars == 0)
-                    return QStringLiteral("No Stars");
-                return QString(QChar(0x2605)) + QLatin1Char(' ') + number(r.stars);
-            },
-            [](const Color &c) {
-                if (!c.id)
-                    return QStringLiteral("No Color");
-                const auto &names = colorNames();
-                const auto it = names.constFind(*c.id);
-                return it != names.constEnd() ? *it : QStringLiteral("Color ") + *c.id;
-            },
-            [](const AddedBefore &a) { return QStringLiteral("Before ") + displayDate(a.date); },
-            [](const AddedAfter &a) { return QStringLiteral("After ") + displayDate(a.date); },
-            [](const Missing &m) { return missingLabel(m.field); },
-            [](const Duplicates &) { return QStringLiteral("Possible Duplicates"); },
-            [](const ArtistInTitle &) { return QStringLiteral("Artist in Title"); },
-            [](const Untagged &) { return QStringLiteral("No My Tags"); },
-        },
-        payload);
+    return std::visit([](const auto &p) { return Rules<std::decay_t<decltype(p)>>::label(p); }, payload);
 }
 
 QString FilterCriterion::symbolName() const
 {
-    switch (kind()) {
-    case Kind::playlist: return QStringLiteral("music.note.list");
-    case Kind::myTag: return QStringLiteral("tag");
-    case Kind::missingTagIn: return QStringLiteral("tag.slash");
-    case Kind::genreContains: return QStringLiteral("guitars");
-    case Kind::bpmRange:
-    case Kind::bpmExact: return QStringLiteral("metronome");
-    case Kind::key: return QStringLiteral("key");
-    case Kind::energy: return QStringLiteral("bolt");
-    case Kind::searchText: return QStringLiteral("magnifyingglass");
-    case Kind::artistContains: return QStringLiteral("person");
-    case Kind::titleContains: return QStringLiteral("textformat");
-    case Kind::rating: return QStringLiteral("star");
-    case Kind::color: return QStringLiteral("paintpalette");
-    case Kind::addedBefore:
-    case Kind::addedAfter: return QStringLiteral("calendar");
-    case Kind::missing: return ::symbolName(std::get<Missing>(payload).field);
-    case Kind::duplicates: return QStringLiteral("square.on.square");
-    case Kind::artistInTitle: return QStringLiteral("textformat.abc.dottedunderline");
-    case Kind::untagged: return QStringLiteral("tag.slash");
-    }
-    return {};
+    return std::visit([](const auto &p) { return Rules<std::decay_t<decltype(p)>>::symbol(p); }, payload);
+}
+
+std::optional<bool> FilterCriterion::matchesTrack(const Track &track) const
+{
+    return std::visit([&](const auto &p) { return matchPayload(p, track); }, payload);
+}
+
+int FilterCriterion::cost(Kind kind)
+{
+    return kCosts[static_cast<std::size_t>(kind)];
+}
+
+bool FilterCriterion::isMyTagKind(Kind kind)
+{
+    return kMyTags[static_cast<std::size_t>(kind)];
 }
 
 QString FilterCriterion::scopeLabel(const QList<FilterCriterion> &criteria)
@@ -280,14 +486,8 @@ QList<FilterCriterion> FilterCriterion::removingMyTagCriteria(const QList<Filter
     QList<FilterCriterion> kept;
     kept.reserve(criteria.size());
     for (const FilterCriterion &criterion : criteria) {
-        switch (criterion.kind()) {
-        case Kind::myTag:
-        case Kind::missingTagIn:
-        case Kind::untagged:
-            break;
-        default:
+        if (!isMyTagKind(criterion.kind()))
             kept.append(criterion);
-        }
     }
     return kept;
 }
@@ -319,29 +519,7 @@ const QHash<QString, QString> &FilterCriterion::colorNames()
 
 QJsonObject FilterCriterion::toJson() const
 {
-    const QJsonObject body = std::visit(
-        Overloaded{
-            [](const Playlist &p) { return labelled({{u"id", p.id}, {u"name", p.name}}); },
-            [](const MyTag &t) { return labelled({{u"id", t.id}, {u"name", t.name}}); },
-            [](const MissingTagIn &m) { return labelled({{u"categoryID", m.categoryID}, {u"name", m.name}}); },
-            [](const GenreContains &g) { return unlabelled(g.text); },
-            [](const BpmRange &r) { return labelled({{u"min", r.min}, {u"max", r.max}}); },
-            [](const BpmExact &b) { return unlabelled(b.bpm); },
-            [](const Key &k) { return unlabelled(k.key); },
-            [](const Energy &e) { return unlabelled(e.level); },
-            [](const SearchText &s) { return unlabelled(s.text); },
-            [](const ArtistContains &a) { return unlabelled(a.text); },
-            [](const TitleContains &t) { return unlabelled(t.text); },
-            [](const Rating &r) { return unlabelled(r.stars); },
-            [](const Color &c) { return c.id ? labelled({{u"id", *c.id}}) : QJsonObject(); },
-            [](const AddedBefore &a) { return unlabelled(a.date); },
-            [](const AddedAfter &a) { return unlabelled(a.date); },
-            [](const Missing &m) { return unlabelled(rawValue(m.field)); },
-            [](const Duplicates &) { return QJsonObject(); },
-            [](const ArtistInTitle &) { return QJsonObject(); },
-            [](const Untagged &) { return QJsonObject(); },
-        },
-        payload);
+    const QJsonObject body = std::visit([](const auto &p) { return encodePayload(p); }, payload);
     return EnumJson::encodeCase(kKindNames[payload.index()], body);
 }
 
@@ -350,7 +528,7 @@ Decoded<FilterCriterion> FilterCriterion::fromJson(const QJsonValue &json)
     const auto member = EnumJson::decodeCase(json, kKindNames);
     if (!member)
         return std::unexpected(member.error());
-    auto criterion = decodePayload(member->index, member->payload);
+    auto criterion = kDecoders[member->index](member->payload);
     if (!criterion)
         return std::unexpected(criterion.error().within(kKindNames[member->index].toString()));
     return criterion;
@@ -358,30 +536,6 @@ Decoded<FilterCriterion> FilterCriterion::fromJson(const QJsonValue &json)
 
 size_t qHash(const FilterCriterion &criterion, size_t seed) noexcept
 {
-    using FC = FilterCriterion;
     seed = qHashMulti(seed, criterion.payload.index());
-    return std::visit(
-        Overloaded{
-            [&](const FC::Playlist &p) { return qHashMulti(seed, p.id, p.name); },
-            [&](const FC::MyTag &t) { return qHashMulti(seed, t.id, t.name); },
-            [&](const FC::MissingTagIn &m) { return qHashMulti(seed, m.categoryID, m.name); },
-            [&](const FC::GenreContains &g) { return qHash(g.text, seed); },
-            [&](const FC::BpmRange &r) { return qHashMulti(seed, r.min, r.max); },
-            [&](const FC::BpmExact &b) { return qHash(b.bpm, seed); },
-            [&](const FC::Key &k) { return qHash(k.key, seed); },
-            [&](const FC::Energy &e) { return qHash(e.level, seed); },
-            [&](const FC::SearchText &s) { return qHash(s.text, seed); },
-            [&](const FC::ArtistContains &a) { return qHash(a.text, seed); },
-            [&](const FC::TitleContains &t) { return qHash(t.text, seed); },
-            [&](const FC::Rating &r) { return qHash(r.stars, seed); },
-            // An absent id must not hash like any present one.
-            [&](const FC::Color &c) { return c.id ? qHashMulti(seed, true, *c.id) : qHashMulti(seed, false); },
-            [&](const FC::AddedBefore &a) { return qHash(a.date, seed); },
-            [&](const FC::AddedAfter &a) { return qHash(a.date, seed); },
-            [&](const FC::Missing &m) { return qHash(rawValue(m.field), seed); },
-            [&](const FC::Duplicates &) { return seed; },
-            [&](const FC::ArtistInTitle &) { return seed; },
-            [&](const FC::Untagged &) { return seed; },
-        },
-        criterion.payload);
+    return std::visit([&](const auto &p) { return hashPayload(p, seed); }, criterion.payload);
 }

@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <variant>
 
+struct Track;
+
 // One condition of the deck's filter on a track. The kinds keep their declared
 // order: a kind's position in Payload is its number (hashing uses it).
 struct FilterCriterion {
@@ -100,31 +102,54 @@ struct FilterCriterion {
         bool operator==(const Untagged &) const = default;
     };
 
-    using Payload = std::variant<Playlist, MyTag, MissingTagIn, GenreContains, BpmRange, BpmExact, Key,
-                                 Energy, SearchText, ArtistContains, TitleContains, Rating, Color,
-                                 AddedBefore, AddedAfter, Missing, Duplicates, ArtistInTitle, Untagged>;
+    // Every kind: its payload struct and its name, which is also its JSON
+    // member, its Kind and its maker. Its rules (identity, texts, symbol, JSON,
+    // evaluation) are one block in FilterCriterion.cpp: a new kind is a struct
+    // above, one line here and its block there.
+#define TAVRIN_FILTER_KINDS(X)                                                                   \
+    X(Playlist, playlist)                                                                        \
+    X(MyTag, myTag)                                                                              \
+    X(MissingTagIn, missingTagIn)                                                                \
+    X(GenreContains, genreContains)                                                              \
+    X(BpmRange, bpmRange)                                                                        \
+    X(BpmExact, bpmExact)                                                                        \
+    X(Key, key)                                                                                  \
+    X(Energy, energy)                                                                            \
+    X(SearchText, searchText)                                                                    \
+    X(ArtistContains, artistContains)                                                            \
+    X(TitleContains, titleContains)                                                              \
+    X(Rating, rating)                                                                            \
+    X(Color, color)                                                                              \
+    X(AddedBefore, addedBefore)                                                                  \
+    X(AddedAfter, addedAfter)                                                                    \
+    X(Missing, missing)                                                                          \
+    X(Duplicates, duplicates)                                                                    \
+    X(ArtistInTitle, artistInTitle)                                                              \
+    X(Untagged, untagged)
+
+private:
+    // std::variant of every type but the last (the list's entries each end in a comma).
+    template <typename Done, typename... Rest>
+    struct VariantOfAllButLast;
+    template <typename... Done, typename Last>
+    struct VariantOfAllButLast<std::variant<Done...>, Last> {
+        using type = std::variant<Done...>;
+    };
+    template <typename... Done, typename Next, typename... Rest>
+    struct VariantOfAllButLast<std::variant<Done...>, Next, Rest...>
+        : VariantOfAllButLast<std::variant<Done..., Next>, Rest...> {};
+
+public:
+#define TAVRIN_FILTER_KIND_TYPE(Type, name) Type,
+    using Payload = VariantOfAllButLast<std::variant<>, TAVRIN_FILTER_KINDS(TAVRIN_FILTER_KIND_TYPE) void>::type;
+#undef TAVRIN_FILTER_KIND_TYPE
 
     enum class Kind {
-        playlist,
-        myTag,
-        missingTagIn,
-        genreContains,
-        bpmRange,
-        bpmExact,
-        key,
-        energy,
-        searchText,
-        artistContains,
-        titleContains,
-        rating,
-        color,
-        addedBefore,
-        addedAfter,
-        missing,
-        duplicates,
-        artistInTitle,
-        untagged,
+#define TAVRIN_FILTER_KIND_ENUM(Type, name) name,
+        TAVRIN_FILTER_KINDS(TAVRIN_FILTER_KIND_ENUM)
+#undef TAVRIN_FILTER_KIND_ENUM
     };
+    static constexpr std::size_t kindCount = std::variant_size_v<Payload>;
 
     Payload payload = Untagged{};
 
@@ -137,29 +162,15 @@ struct FilterCriterion {
     {
     }
 
-    // One maker per kind, named after it.
-    [[nodiscard]] static FilterCriterion playlist(const QString &id, const QString &name) { return Playlist{id, name}; }
-    [[nodiscard]] static FilterCriterion myTag(const QString &id, const QString &name) { return MyTag{id, name}; }
-    [[nodiscard]] static FilterCriterion missingTagIn(const QString &categoryID, const QString &name)
-    {
-        return MissingTagIn{categoryID, name};
+    // One maker per kind, named after it, taking its struct's fields in order.
+#define TAVRIN_FILTER_KIND_MAKER(Type, name)                                                     \
+    template <typename... Fields>                                                                \
+    [[nodiscard]] static FilterCriterion name(Fields &&...fields)                                \
+    {                                                                                            \
+        return Type{std::forward<Fields>(fields)...};                                            \
     }
-    [[nodiscard]] static FilterCriterion genreContains(const QString &text) { return GenreContains{text}; }
-    [[nodiscard]] static FilterCriterion bpmRange(qint64 min, qint64 max) { return BpmRange{min, max}; }
-    [[nodiscard]] static FilterCriterion bpmExact(qint64 bpm) { return BpmExact{bpm}; }
-    [[nodiscard]] static FilterCriterion key(const QString &key) { return Key{key}; }
-    [[nodiscard]] static FilterCriterion energy(qint64 level) { return Energy{level}; }
-    [[nodiscard]] static FilterCriterion searchText(const QString &text) { return SearchText{text}; }
-    [[nodiscard]] static FilterCriterion artistContains(const QString &text) { return ArtistContains{text}; }
-    [[nodiscard]] static FilterCriterion titleContains(const QString &text) { return TitleContains{text}; }
-    [[nodiscard]] static FilterCriterion rating(qint64 stars) { return Rating{stars}; }
-    [[nodiscard]] static FilterCriterion color(const std::optional<QString> &id) { return Color{id}; }
-    [[nodiscard]] static FilterCriterion addedBefore(const QString &date) { return AddedBefore{date}; }
-    [[nodiscard]] static FilterCriterion addedAfter(const QString &date) { return AddedAfter{date}; }
-    [[nodiscard]] static FilterCriterion missing(MissingField field) { return Missing{field}; }
-    [[nodiscard]] static FilterCriterion duplicates() { return Duplicates{}; }
-    [[nodiscard]] static FilterCriterion artistInTitle() { return ArtistInTitle{}; }
-    [[nodiscard]] static FilterCriterion untagged() { return Untagged{}; }
+    TAVRIN_FILTER_KINDS(TAVRIN_FILTER_KIND_MAKER)
+#undef TAVRIN_FILTER_KIND_MAKER
 
     [[nodiscard]] Kind kind() const { return static_cast<Kind>(payload.index()); }
     // The payload when the criterion is of that kind.
@@ -179,6 +190,14 @@ struct FilterCriterion {
     [[nodiscard]] QString label() const;
     // Name of the criterion's symbol.
     [[nodiscard]] QString symbolName() const;
+    // Whether the track passes, for kinds that read the track alone; none for
+    // kinds that test against the library's sets or a prepared text (the
+    // deck's matcher answers those).
+    [[nodiscard]] std::optional<bool> matchesTrack(const Track &track) const;
+    // Rough cost of one test, for trying the cheap ones first.
+    [[nodiscard]] static int cost(Kind kind);
+    // Kinds that read nothing of a track but its My Tags; they go while My Tags are off.
+    [[nodiscard]] static bool isMyTagKind(Kind kind);
 
     // Whether a track passes a list of criteria. `matching` tests one criterion
     // against the track. The playlist criteria form the scope, which holds when

@@ -530,6 +530,39 @@ private:
         return true;
     }
 
+    // A track field by its declared type, presence and text keeping.
+    static constexpr Share shareOf(TrackFields::Text text)
+    {
+        switch (text) {
+        case TrackFields::Text::track: return Share::track;
+        case TrackFields::Text::shared: return Share::yes;
+        default: return Share::no;
+        }
+    }
+    template <TrackFields::Text text>
+    bool readValue(od::value &v, const char *k, QString &out) { return readText(v, k, out, shareOf(text)); }
+    template <TrackFields::Text text>
+    bool readValue(od::value &v, const char *k, int &out) { return readInt(v, k, out); }
+    template <TrackFields::Text text>
+    bool readValue(od::value &v, const char *k, double &out) { return readDouble(v, k, out); }
+    template <TrackFields::Text text>
+    bool readValue(od::value &v, const char *k, bool &out) { return readBool(v, k, out); }
+    template <TrackFields::Text text>
+    bool readValue(od::value &v, const char *k, QList<QString> &out) { return readTextList(v, k, out, shareOf(text)); }
+    template <TrackFields::Text text>
+    bool readValue(od::value &v, const char *k, QList<RBCue> &out) { return readRecords(v, k, out, &Decoder::decodeCue); }
+    template <TrackFields::Presence presence, TrackFields::Text text, typename T>
+    bool readField(od::value &v, const char *key, T &out)
+    {
+        const auto reader = [this](od::value &value, const char *k, auto &into) { return readValue<text>(value, k, into); };
+        if constexpr (presence == TrackFields::Presence::required)
+            return readRequired(v, key, out, reader);
+        else if constexpr (presence == TrackFields::Presence::defaulted)
+            return readDefaulted(v, key, out, reader);
+        else
+            return readOptional(v, key, out, reader);
+    }
+
     bool decodeCue(od::value &value, RBCue &cue);
     bool decodeTrack(od::value &value, Track &track);
     bool decodeTag(od::value &value, TagDef &tag);
@@ -614,11 +647,22 @@ bool Decoder::decodeCue(od::value &value, RBCue &cue)
     return ok && requireSeen(seen, 0b1, cueFields.data());
 }
 
-constexpr std::array<std::string_view, 27> trackFields{
-    "id",       "title",        "artist",    "artistID",      "genre",   "genreID",  "album",
-    "bpm",      "rating",       "colorID",   "comment",       "key",     "location", "artworkPath",
-    "dateAdded", "playCount",   "lengthSeconds", "tagIDs",    "anlzDat", "cues",     "uuid",
-    "fileType", "hasLocalFile", "label",     "year",          "albumID", "isrc"};
+constexpr auto trackFields = [] {
+    std::array<std::string_view, TrackFields::count> names{};
+    for (size_t i = 0; i < TrackFields::count; ++i)
+        names[i] = TrackFields::all[i].key;
+    return names;
+}();
+static_assert(TrackFields::count <= 32, "the seen fields are bits of a quint32");
+
+constexpr quint32 requiredTrackFields = [] {
+    quint32 mask = 0;
+    for (size_t i = 0; i < TrackFields::count; ++i) {
+        if (TrackFields::all[i].presence == TrackFields::Presence::required)
+            mask |= 1u << i;
+    }
+    return mask;
+}();
 
 bool Decoder::decodeTrack(od::value &value, Track &t)
 {
@@ -634,40 +678,16 @@ bool Decoder::decodeTrack(od::value &value, Track &t)
             flushTrackTexts();
         }
         seen |= 1u << index;
-        switch (index) {
-        case 0: return readRequired(v, key, t.id, READER(readTextAt));
-        case 1: return readDefaulted(v, key, t.title, READER(readTrackTextAt));
-        case 2: return readOptional(v, key, t.artist, READER(readSharedAt));
-        case 3: return readOptional(v, key, t.artistID, READER(readSharedAt));
-        case 4: return readOptional(v, key, t.genre, READER(readSharedAt));
-        case 5: return readOptional(v, key, t.genreID, READER(readSharedAt));
-        case 6: return readOptional(v, key, t.album, READER(readSharedAt));
-        case 7: return readDefaulted(v, key, t.bpm, READER(readDouble));
-        case 8: return readDefaulted(v, key, t.rating, READER(readInt));
-        case 9: return readOptional(v, key, t.colorID, READER(readSharedAt));
-        case 10: return readOptional(v, key, t.comment, READER(readTrackTextAt));
-        case 11: return readOptional(v, key, t.key, READER(readSharedAt));
-        case 12: return readDefaulted(v, key, t.location, READER(readTrackTextAt));
-        case 13: return readOptional(v, key, t.artworkPath, READER(readTrackTextAt));
-        case 14: return readOptional(v, key, t.dateAdded, READER(readSharedAt));
-        case 15: return readDefaulted(v, key, t.playCount, READER(readInt));
-        case 16: return readOptional(v, key, t.lengthSeconds, READER(readInt));
-        case 17: return readDefaulted(v, key, t.tagIDs, READER(readSharedListAt));
-        case 18: return readOptional(v, key, t.anlzDat, READER(readTrackTextAt));
-        case 19: return readOptional(v, key, t.cues, [this](od::value &cv, const char *k, QList<RBCue> &out) {
-            return readRecords(cv, k, out, &Decoder::decodeCue);
-        });
-        case 20: return readOptional(v, key, t.uuid, READER(readTrackTextAt));
-        case 21: return readOptional(v, key, t.fileType, READER(readInt));
-        case 22: return readOptional(v, key, t.hasLocalFile, READER(readBool));
-        case 23: return readOptional(v, key, t.label, READER(readSharedAt));
-        case 24: return readOptional(v, key, t.year, READER(readInt));
-        case 25: return readOptional(v, key, t.albumID, READER(readSharedAt));
-        case 26: return readOptional(v, key, t.isrc, READER(readTrackTextAt));
+        switch (TrackFields::Field(index)) {
+#define TAVRIN_TRACK_FIELD_CASE(name, type, presence, text)                                      \
+        case TrackFields::Field::name:                                                             \
+            return readField<TrackFields::Presence::presence, TrackFields::Text::text>(v, key, t.name);
+        TAVRIN_TRACK_FIELDS(TAVRIN_TRACK_FIELD_CASE)
+#undef TAVRIN_TRACK_FIELD_CASE
         }
         return true;
     });
-    if (!ok || !requireSeen(seen, 0b1, trackFields.data())) {
+    if (!ok || !requireSeen(seen, requiredTrackFields, trackFields.data())) {
         m_packing = false;
         m_trackTexts.clear();
         return false;

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QStringMatcher>
+#include <type_traits>
 
 namespace {
 
@@ -130,6 +131,74 @@ void Track::normalize()
         year.reset();
 }
 
+namespace {
+
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <typename T>
+struct IsRecordList : std::false_type {};
+template <typename T>
+struct IsRecordList<QList<T>> : std::bool_constant<!std::is_same_v<T, QString>> {};
+
+using TrackFields::Presence;
+
+#define TAVRIN_TRACK_FIELD_CHECK(name, type, presence, text)                                     \
+    static_assert(IsOptional<type>::value == (Presence::presence == Presence::optional),         \
+                  "optional fields, and only they, are std::optional: " #name);
+TAVRIN_TRACK_FIELDS(TAVRIN_TRACK_FIELD_CHECK)
+#undef TAVRIN_TRACK_FIELD_CHECK
+
+template <Presence presence, typename T>
+void readField(SnapshotFields &f, QLatin1StringView key, T &out)
+{
+    if constexpr (presence == Presence::required) {
+        f.required(key, out);
+    } else if constexpr (presence == Presence::defaulted) {
+        f.orDefault(key, out);
+    } else if constexpr (IsRecordList<typename T::value_type>::value) {
+        f.optionalList(key, out);
+    } else {
+        f.optional(key, out);
+    }
+}
+
+template <typename T>
+QJsonValue jsonOf(const T &value)
+{
+    return QJsonValue(value);
+}
+
+QJsonValue jsonOf(const QList<QString> &list)
+{
+    return QJsonArray::fromStringList(list);
+}
+
+template <typename T>
+    requires IsRecordList<QList<T>>::value
+QJsonValue jsonOf(const QList<T> &list)
+{
+    QJsonArray array;
+    for (const T &element : list)
+        array.append(element.toJson());
+    return array;
+}
+
+template <typename T>
+void putField(QJsonObject &json, QLatin1StringView key, const T &value)
+{
+    if constexpr (IsOptional<T>::value) {
+        if (value)
+            json.insert(key, jsonOf(*value));
+    } else {
+        json.insert(key, jsonOf(value));
+    }
+}
+
+} // namespace
+
 Decoded<Track> Track::fromJson(const QJsonValue &json)
 {
     const auto object = SnapshotFields::objectOf(json);
@@ -137,33 +206,10 @@ Decoded<Track> Track::fromJson(const QJsonValue &json)
         return std::unexpected(object.error());
     SnapshotFields f(*object);
     Track t;
-    f.required(QLatin1StringView("id"), t.id);
-    f.orDefault(QLatin1StringView("title"), t.title);
-    f.optional(QLatin1StringView("artist"), t.artist);
-    f.optional(QLatin1StringView("artistID"), t.artistID);
-    f.optional(QLatin1StringView("genre"), t.genre);
-    f.optional(QLatin1StringView("genreID"), t.genreID);
-    f.optional(QLatin1StringView("album"), t.album);
-    f.orDefault(QLatin1StringView("bpm"), t.bpm);
-    f.orDefault(QLatin1StringView("rating"), t.rating);
-    f.optional(QLatin1StringView("colorID"), t.colorID);
-    f.optional(QLatin1StringView("comment"), t.comment);
-    f.optional(QLatin1StringView("key"), t.key);
-    f.orDefault(QLatin1StringView("location"), t.location);
-    f.optional(QLatin1StringView("artworkPath"), t.artworkPath);
-    f.optional(QLatin1StringView("dateAdded"), t.dateAdded);
-    f.orDefault(QLatin1StringView("playCount"), t.playCount);
-    f.optional(QLatin1StringView("lengthSeconds"), t.lengthSeconds);
-    f.orDefault(QLatin1StringView("tagIDs"), t.tagIDs);
-    f.optional(QLatin1StringView("anlzDat"), t.anlzDat);
-    f.optionalList(QLatin1StringView("cues"), t.cues);
-    f.optional(QLatin1StringView("uuid"), t.uuid);
-    f.optional(QLatin1StringView("fileType"), t.fileType);
-    f.optional(QLatin1StringView("hasLocalFile"), t.hasLocalFile);
-    f.optional(QLatin1StringView("label"), t.label);
-    f.optional(QLatin1StringView("year"), t.year);
-    f.optional(QLatin1StringView("albumID"), t.albumID);
-    f.optional(QLatin1StringView("isrc"), t.isrc);
+#define TAVRIN_TRACK_FIELD_READ(name, type, presence, text)                                     \
+    readField<Presence::presence>(f, QLatin1StringView(#name), t.name);
+    TAVRIN_TRACK_FIELDS(TAVRIN_TRACK_FIELD_READ)
+#undef TAVRIN_TRACK_FIELD_READ
     if (f.error())
         return std::unexpected(*f.error());
     t.normalize();
@@ -173,52 +219,17 @@ Decoded<Track> Track::fromJson(const QJsonValue &json)
 QJsonObject Track::toJson() const
 {
     QJsonObject json;
-    const auto put = [&json](const char *key, const auto &value) { json.insert(QLatin1StringView(key), value); };
-    const auto putOptional = [&json](const char *key, const auto &value) {
-        if (value)
-            json.insert(QLatin1StringView(key), *value);
-    };
-    put("id", id);
-    put("title", title);
-    putOptional("artist", artist);
-    putOptional("artistID", artistID);
-    putOptional("genre", genre);
-    putOptional("genreID", genreID);
-    putOptional("album", album);
-    put("bpm", bpm);
-    put("rating", rating);
-    putOptional("colorID", colorID);
-    putOptional("comment", comment);
-    putOptional("key", key);
-    put("location", location);
-    putOptional("artworkPath", artworkPath);
-    putOptional("dateAdded", dateAdded);
-    put("playCount", playCount);
-    putOptional("lengthSeconds", lengthSeconds);
-    put("tagIDs", QJsonArray::fromStringList(tagIDs));
-    putOptional("anlzDat", anlzDat);
-    if (cues) {
-        QJsonArray cueArray;
-        for (const RBCue &cue : *cues)
-            cueArray.append(cue.toJson());
-        put("cues", cueArray);
-    }
-    putOptional("uuid", uuid);
-    putOptional("fileType", fileType);
-    putOptional("hasLocalFile", hasLocalFile);
-    putOptional("label", label);
-    putOptional("year", year);
-    putOptional("albumID", albumID);
-    putOptional("isrc", isrc);
+#define TAVRIN_TRACK_FIELD_PUT(name, type, presence, text) putField(json, QLatin1StringView(#name), name);
+    TAVRIN_TRACK_FIELDS(TAVRIN_TRACK_FIELD_PUT)
+#undef TAVRIN_TRACK_FIELD_PUT
     return json;
 }
 
 size_t qHash(const Track &t, size_t seed) noexcept
 {
     RecordHash h(seed);
-    h << t.id << t.title << t.artist << t.artistID << t.genre << t.genreID << t.album << t.bpm << t.rating
-      << t.colorID << t.comment << t.key << t.location << t.artworkPath << t.dateAdded << t.playCount
-      << t.lengthSeconds << t.tagIDs << t.anlzDat << t.cues << t.uuid << t.fileType << t.hasLocalFile << t.label
-      << t.year << t.albumID << t.isrc;
+#define TAVRIN_TRACK_FIELD_HASH(name, type, presence, text) h << t.name;
+    TAVRIN_TRACK_FIELDS(TAVRIN_TRACK_FIELD_HASH)
+#undef TAVRIN_TRACK_FIELD_HASH
     return h.value();
 }

@@ -120,7 +120,7 @@ QByteArray SyntheticLibrary::workingCopyJson(int trackCount, unsigned seed)
 
     JsonWriter json(qsizetype(trackCount) * 1400 + 4096);
     json.open('{');
-    json.key("schemaVersion"); json.number(5);
+    json.key("schemaVersion"); json.number(Snapshot::currentSchemaVersion);
     json.key("generatedAt"); json.text("2026-12-17T07:00:00Z");
     json.key("dbPath"); json.text("/Users/dj/Library/Pioneer/rekordbox/master.db");
     json.key("dbVersion"); json.text("7.0.4");
