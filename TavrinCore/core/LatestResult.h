@@ -31,7 +31,7 @@ public:
     {
         // Always answered later, even when the work beats this call.
         watch(ThreadPools::start(ThreadPools::shared(m_pool), std::forward<Work>(work)), std::forward<Done>(done),
-              false);
+              Source::ownWork);
     }
 
     // The same for work started elsewhere (a loader's future). A future that
@@ -40,7 +40,7 @@ public:
     template <typename Done>
     void follow(const QFuture<T> &future, Done &&done)
     {
-        watch(future, std::forward<Done>(done), true);
+        watch(future, std::forward<Done>(done), Source::sharedFuture);
     }
 
     // Drops the answer of the job under way.
@@ -50,35 +50,39 @@ public:
     [[nodiscard]] bool isRunning() const { return m_watcher != nullptr; }
 
 private:
+    // The work run() started answers later and hands its result over without
+    // a copy; a future from elsewhere may have other readers.
+    enum class Source { ownWork, sharedFuture };
+
     template <typename Done>
-    void watch(const QFuture<T> &future, Done &&done, bool answerEndedAtOnce)
+    void watch(const QFuture<T> &future, Done &&done, Source source)
     {
         drop();
-        if (answerEndedAtOnce && future.isFinished()) {
-            answer(future, done);
+        if (source == Source::sharedFuture && future.isFinished()) {
+            answer(future, done, source);
             return;
         }
         auto *watcher = new QFutureWatcher<T>;
         m_watcher = watcher;
         QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
-                         [this, watcher, done = std::forward<Done>(done)]() mutable {
+                         [this, watcher, source, done = std::forward<Done>(done)]() mutable {
                              // Let go first: `done` may start the next job.
                              m_watcher = nullptr;
                              watcher->deleteLater();
-                             answer(watcher->future(), done);
+                             answer(watcher->future(), done, source);
                          });
         watcher->setFuture(future);
     }
 
     template <typename Done>
-    static void answer(const QFuture<T> &finished, Done &done)
+    static void answer(QFuture<T> finished, Done &done, Source source)
     {
         if (finished.isCanceled())
             return;
         if constexpr (std::is_void_v<T>) {
             done();
         } else if (finished.resultCount() > 0) {
-            done(finished.result());
+            done(source == Source::ownWork ? finished.takeResult() : finished.result());
         }
     }
 

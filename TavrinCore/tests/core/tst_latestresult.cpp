@@ -111,6 +111,15 @@ private slots:
         QTRY_COMPARE(answers, (QList<int>{1, 2, 3}));
     }
 
+    void followedFutureThatEndedAnswersAtOnce()
+    {
+        LatestResult<int> latest;
+        int answer = 0;
+        latest.follow(QtFuture::makeReadyFuture(7), [&answer](int value) { answer = value; });
+        QCOMPARE(answer, 7);
+        QVERIFY(!latest.isRunning());
+    }
+
     void followedFutureCancelledAnswersNothing()
     {
         LatestResult<int> latest;
