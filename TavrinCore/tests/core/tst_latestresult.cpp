@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -19,6 +20,16 @@ void settle()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }
+
+// Holds jobs on the worker until the test lets them go, or ends.
+struct Gate {
+    std::shared_ptr<QSemaphore> open = std::make_shared<QSemaphore>();
+    ~Gate() { open->release(16); }
+    [[nodiscard]] auto waiter() const
+    {
+        return [open = open] { open->acquire(); };
+    }
+};
 
 QByteArray currentThreadName()
 {
@@ -33,17 +44,24 @@ class TestLatestResult : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // A held job and the one that supersedes it run side by side, even on one core.
+        QThreadPool &pool = ThreadPools::shared(ThreadPools::Kind::work);
+        pool.setMaxThreadCount(std::max(2, pool.maxThreadCount()));
+    }
+
     void latestWinsAndSupersededIsDropped()
     {
         LatestResult<int> latest;
-        QSemaphore release;
+        Gate gate;
         QList<int> answers;
         // The first job is still working when the second supersedes it.
-        latest.run([&release] { release.acquire(); return 1; }, [&answers](int value) { answers << value; });
+        latest.run([wait = gate.waiter()] { wait(); return 1; }, [&answers](int value) { answers << value; });
         latest.run([] { return 2; }, [&answers](int value) { answers << value; });
         QTRY_COMPARE(answers, QList<int>{2});
         QVERIFY(!latest.isRunning());
-        release.release();
+        gate.open->release();
         settle();
         QCOMPARE(answers, QList<int>{2});
     }
@@ -51,13 +69,13 @@ private slots:
     void cancelDropsTheAnswer()
     {
         LatestResult<int> latest;
-        QSemaphore release;
+        Gate gate;
         bool answered = false;
-        latest.run([&release] { release.acquire(); return 1; }, [&answered](int) { answered = true; });
+        latest.run([wait = gate.waiter()] { wait(); return 1; }, [&answered](int) { answered = true; });
         QVERIFY(latest.isRunning());
         latest.cancel();
         QVERIFY(!latest.isRunning());
-        release.release();
+        gate.open->release();
         settle();
         QVERIFY(!answered);
     }
@@ -65,19 +83,19 @@ private slots:
     void holderGoneMidRunGetsNothing()
     {
         auto latest = std::make_unique<LatestResult<QString>>();
-        QSemaphore started;
-        QSemaphore release;
+        auto started = std::make_shared<QSemaphore>();
+        Gate gate;
         bool answered = false;
         latest->run(
-            [&started, &release] {
-                started.release();
-                release.acquire();
+            [started, wait = gate.waiter()] {
+                started->release();
+                wait();
                 return QStringLiteral("late");
             },
             [&answered](const QString &) { answered = true; });
-        started.acquire();
+        started->acquire();
         latest.reset();
-        release.release();
+        gate.open->release();
         settle();
         QVERIFY(!answered);
     }
