@@ -2,7 +2,6 @@
 
 #include "AmbientPaletteCache.h"
 
-#include <QPointer>
 
 TopCardAmbient::TopCardAmbient(Hooks hooks, AmbientPaletteCache &cache, QObject *parent)
     : QObject(parent), m_hooks(std::move(hooks)), m_cache(cache)
@@ -30,10 +29,10 @@ QString TopCardAmbient::refreshKey() const
 
 void TopCardAmbient::refresh()
 {
-    const quint64 token = ++m_runToken;
     const QStringList deck = m_hooks.deckIDs();
     const std::optional<Track> top = deck.isEmpty() ? std::nullopt : m_hooks.effectiveTrack(deck.first());
     if (!top) {
+        m_run.cancel();
         setColor(std::nullopt);
         return;
     }
@@ -42,9 +41,7 @@ void TopCardAmbient::refresh()
         return compute(track);
     });
     // The answer is taken on the main thread; a newer run makes this one moot.
-    answer.then(this, [this, token](const Result &color) {
-        if (token != m_runToken)
-            return;
+    m_run.follow(answer, [this](const Result &color) {
         setColor(color);
         prefetch();
     });

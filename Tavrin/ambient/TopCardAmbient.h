@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmbientColor.h"
+#include "LatestResult.h"
 #include "Track.h"
 
 #include <QFuture>
@@ -14,8 +15,8 @@ class AmbientPaletteCache;
 
 // The window's tint: the dominant artwork colour of the card on top of the
 // deck, through the shared palette cache, with the next three cards' colours
-// computed ahead. Each refresh run has a token; a run superseded by a newer
-// one sets nothing and prefetches nothing.
+// computed ahead. A refresh run superseded by a newer one sets nothing and
+// prefetches nothing.
 class TopCardAmbient : public QObject
 {
     Q_OBJECT
@@ -50,5 +51,5 @@ private:
     Hooks m_hooks;
     AmbientPaletteCache &m_cache;
     Result m_color;
-    quint64 m_runToken = 0;
+    LatestResult<Result> m_run;
 };

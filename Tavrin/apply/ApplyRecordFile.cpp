@@ -1,6 +1,7 @@
 #include "ApplyRecordFile.h"
 
 #include "PrivateFiles.h"
+#include "ThreadPools.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,14 +43,7 @@ QByteArray ApplyRecordFile::encode() const
 
 QThreadPool &ApplyRecordFile::queue()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setObjectName(QStringLiteral("com.tavrin.mac.last-apply"));
-        p->setMaxThreadCount(1);
-        p->setThreadPriority(QThread::LowPriority);
-        return p;
-    }();
-    return *pool;
+    return ThreadPools::shared(ThreadPools::Kind::lastApply);
 }
 
 void ApplyRecordFile::save(const ApplyRecord &record, const QString &path)

@@ -31,7 +31,7 @@ struct ApplyRecordFile {
     static void update(const QString &path, const ApplyRecord &record);
     // Returns once every update queued before is on disk.
     static void waitForPendingWrites();
-    // The serial queue "com.tavrin.mac.last-apply".
+    // The serial queue of record writes (ThreadPools::Kind::lastApply).
     [[nodiscard]] static QThreadPool &queue();
 
     bool operator==(const ApplyRecordFile &) const = default;

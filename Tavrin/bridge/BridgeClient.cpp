@@ -1,6 +1,7 @@
 #include "BridgeClient.h"
 
 #include "BridgeProcessRunner.h"
+#include "ThreadPools.h"
 
 #include "core/AppSettings.h"
 #include "diagnostics/AppEvents.h"
@@ -333,13 +334,7 @@ BridgeClient::Result<UndoReport> BridgeClient::undo(const QString &planPath,
 
 QThreadPool *BridgeClient::threadPool()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(8);
-        p->setExpiryTimeout(30'000);
-        return p;
-    }();
-    return pool;
+    return &ThreadPools::shared(ThreadPools::Kind::bridge);
 }
 
 QFuture<BridgeClient::Result<ProcessOutput>>

@@ -2,6 +2,7 @@
 
 #include "AnlzParser.h"
 #include "LibraryFile.h"
+#include "ThreadPools.h"
 
 #include <QPromise>
 
@@ -83,7 +84,7 @@ AnlzLoader::AnlzLoader(WaveformCache::FileReader reader) : m_state(std::move(rea
 {
     // A thread of its own rather than a pool: a caller waiting on a pool's
     // future may run the task itself, on its own thread and out of turn.
-    m_thread.setObjectName(QStringLiteral("AnlzLoader"));
+    m_thread.setObjectName(QString::fromLatin1(ThreadPools::Names::anlz));
     m_context = new QObject;
     m_context->moveToThread(&m_thread);
     m_thread.start();

@@ -3,6 +3,7 @@
 #include "EmbeddedArtwork.h"
 #include "ImagePixelEdge.h"
 #include "LibraryFile.h"
+#include "ThreadPools.h"
 
 #include <QMutexLocker>
 #include <QtConcurrent/QtConcurrentRun>
@@ -16,7 +17,7 @@ ArtworkLoader::ArtworkLoader(Readers readers) : m_readers(std::move(readers))
         m_readers.artworkFile = [](const QString &path) { return LibraryFile::read(path); };
     if (!m_readers.embedded)
         m_readers.embedded = [](const QString &path) { return EmbeddedArtwork::read(path); };
-    m_pool.setMaxThreadCount(2);
+    ThreadPools::configure(m_pool, ThreadPools::Kind::artwork);
 }
 
 ArtworkLoader::~ArtworkLoader()

@@ -121,7 +121,7 @@ QString TrackCardModel::mediaKey() const
 void TrackCardModel::restartMediaTask()
 {
     m_mediaKey = mediaKey();
-    const quint64 token = ++m_mediaToken;
+    m_waveformLoad.cancel();
     if (m_waveform) {
         m_waveform.reset();
         emit waveformChanged();
@@ -129,8 +129,8 @@ void TrackCardModel::restartMediaTask()
     if (!m_track || !m_appState)
         return;
     // A newer key makes this answer land nowhere.
-    m_appState->anlzLoader().waveform(*m_track).then(this, [this, token](const std::optional<AnlzWaveform> &waveform) {
-        if (token != m_mediaToken || !waveform)
+    m_waveformLoad.follow(m_appState->anlzLoader().waveform(*m_track), [this](const std::optional<AnlzWaveform> &waveform) {
+        if (!waveform)
             return;
         setWaveform(std::make_shared<const AnlzWaveform>(*waveform));
     });

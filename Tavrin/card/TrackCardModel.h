@@ -2,6 +2,7 @@
 
 #include "AnlzWaveform.h"
 #include "AppStateClient.h"
+#include "LatestResult.h"
 #include "model/EnrichmentCandidate.h"
 #include "model/MetadataField.h"
 #include "model/RBPlaylist.h"
@@ -206,7 +207,7 @@ private:
 
     std::shared_ptr<const AnlzWaveform> m_waveform;
     QString m_mediaKey;
-    quint64 m_mediaToken = 0;
+    LatestResult<std::optional<AnlzWaveform>> m_waveformLoad;
 
     QSet<QString> m_textInputs;
     bool m_showEnrichmentPanel = false;

@@ -4,6 +4,7 @@
 #include "CompanionServer.h"
 #include "DoneStore.h"
 #include "QuitSignalWatcher.h"
+#include "ThreadPools.h"
 
 #include "apply/ApplyRecordFile.h"
 
@@ -27,6 +28,7 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
         // A thread of its own, so that a stalled event loop or a slow shutdown
         // of worker threads cannot hold the process past the deadline.
         std::thread([] {
+            ThreadPools::nameCurrentThread(ThreadPools::Names::exitDeadline);
             std::this_thread::sleep_for(exitDeadline);
             std::_Exit(0);
         }).detach();

@@ -10,11 +10,13 @@
 #include "DiagnosticsLog.h"
 #include "FeedbackService.h"
 #include "FirstRunChecks.h"
+#include "HealthReportJob.h"
 #include "MountWatcher.h"
 #include "AnlzLoader.h"
 #include "ArtworkLoader.h"
 #include "EnrichmentService.h"
 #include "RelayManager.h"
+#include "TagSuggesterJob.h"
 #include "TelemetryService.h"
 #include "AppUpdater.h"
 #include "UserAgentNetworkAccess.h"
@@ -43,12 +45,6 @@
 struct AppState::RefreshTask {
     int generation = 0;
     QList<RefreshCompletion> waiters;
-};
-
-// A background computation started by the model.
-struct AppState::BackgroundTask {
-    bool cancelled = false;
-    bool finished = false;
 };
 
 // What an apply run needs of the model.
@@ -101,22 +97,6 @@ private:
 };
 
 namespace {
-
-// The working copy's tracks as the next apply leaves them, made on a worker.
-// Without pending edits or tag mappings these are the copy's own tracks: no
-// second list of every track is made.
-std::shared_ptr<const QList<Track>> overlaidTracks(const std::shared_ptr<const Snapshot> &snapshot,
-                                                   const QHash<QString, QList<JournalEntry>> &byTrack,
-                                                   const TagCategoryOverlay::Resolved &library)
-{
-    if (byTrack.isEmpty() && library.deletedTagIDs.isEmpty() && library.aliases.isEmpty())
-        return std::shared_ptr<const QList<Track>>(snapshot, &snapshot->tracks);
-    auto edited = std::make_shared<QList<Track>>();
-    edited->reserve(snapshot->tracks.size());
-    for (const Track &track : snapshot->tracks)
-        edited->append(JournalOverlay::apply(byTrack.value(track.id), track, library));
-    return edited;
-}
 
 QString cleanAbsolute(const QString &path)
 {
@@ -188,6 +168,7 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     makeDeck();
     makeEdits();
     makeAmbient();
+    makeBackgroundJobs();
     m_applyHost = std::make_unique<ApplyHostAdapter>(*this);
     m_applyCoordinator = std::make_unique<ApplyCoordinator>(*m_applyHost);
     m_undoLastApply = std::make_unique<UndoLastApply>(*m_applyHost, *m_applyCoordinator);
@@ -724,18 +705,17 @@ void AppState::beginPostStart()
         m_deckQueue->holdOtherOrders(false);
     };
     const auto health = [this, note, orders] {
-        if (!m_watchingHealthStamp) {
+        if (!m_healthJob->isWatchingStamp()) {
             orders();
             return;
         }
         note("health");
-        m_watchedHealthStamp.clear();
-        healthReportStampMayHaveChanged();
+        m_healthJob->recheckStamp();
         whenIdle(&AppState::healthTaskChanged, [this] { return isHealthComputing(); }, orders);
     };
     note("suggester training");
     retrainTagSuggesterIfNeeded();
-    whenIdle(&AppState::suggesterTaskChanged, [this] { return bool(m_suggesterTask); }, health);
+    whenIdle(&AppState::suggesterTaskChanged, [this] { return isSuggesterTraining(); }, health);
     m_launchRefreshDue = true;
     refreshAtLaunchWhenReady();
 }
@@ -1327,211 +1307,99 @@ void AppState::relabelTagFilters()
 
 QList<TagSuggestion> AppState::tagSuggestions(const QString &trackID) const
 {
-    if (!myTagsOn() || !m_settings->tagSuggestions() || !m_tagSuggester)
+    if (!myTagsOn() || !m_settings->tagSuggestions() || !m_suggesterJob->suggester())
         return {};
     const std::optional<Track> track = effectiveTrack(trackID);
     if (!track)
         return {};
-    return m_tagSuggester->suggestions(*track);
+    return m_suggesterJob->suggester()->suggestions(*track);
+}
+
+void AppState::makeBackgroundJobs()
+{
+    const auto held = [this] { return postStartHeld(); };
+    const auto myTags = [this] { return myTagsOn(); };
+    const auto overlay = [this] { return resolvedTagOverlay(); };
+    m_suggesterJob = new TagSuggesterJob({m_snapshotStore, m_journal, m_settings, myTags, overlay, held}, this);
+    connect(m_suggesterJob, &TagSuggesterJob::suggesterChanged, this, &AppState::tagSuggesterChanged);
+    connect(m_suggesterJob, &TagSuggesterJob::taskChanged, this, &AppState::suggesterTaskChanged);
+    connect(m_suggesterJob, &TagSuggesterJob::trainedOnChanged, this, &AppState::suggesterTrainedOnChanged);
+
+    HealthReportJob::Inputs health{m_snapshotStore, m_journal, m_settings, myTags, overlay, held, {}};
+    health.duplicatesFound = [this](const QSet<QString> &ids) { m_lookups->setDuplicateIDsCache(ids); };
+    m_healthJob = new HealthReportJob(std::move(health), this);
+    connect(m_healthJob, &HealthReportJob::reportChanged, this, &AppState::healthReportChanged);
+    connect(m_healthJob, &HealthReportJob::taskChanged, this, &AppState::healthTaskChanged);
+    connect(m_healthJob, &HealthReportJob::computedForChanged, this, &AppState::healthComputedForChanged);
+    connect(m_healthJob, &HealthReportJob::generatedAtChanged, this, &AppState::healthReportGeneratedAtChanged);
 }
 
 int AppState::tagEditWeight() const
 {
-    int weight = 0;
-    for (const JournalEntry &entry : m_journal->entries()) {
-        switch (entry.op) {
-        case JournalOp::addTag:
-        case JournalOp::removeTag:
-            weight += 1;
-            break;
-        case JournalOp::createTag:
-        case JournalOp::renameTag:
-        case JournalOp::moveTag:
-        case JournalOp::deleteTag:
-            weight += 8;
-            break;
-        default:
-            break;
-        }
-    }
-    return weight;
+    return TagSuggesterJob::tagEditWeight(m_journal->entries());
 }
 
 void AppState::retrainTagSuggesterIfNeeded()
 {
-    if (postStartHeld())
-        return;
-    const auto snapshot = m_snapshotStore->snapshot();
-    if (!myTagsOn() || !m_settings->tagSuggestions() || !snapshot) {
-        setObserved(m_tagSuggester, std::optional<TagSuggester>{}, &AppState::tagSuggesterChanged);
-        setObserved(m_suggesterTrainedOn, std::optional<SuggesterStamp>{}, &AppState::suggesterTrainedOnChanged);
-        return;
-    }
-    const int weight = tagEditWeight();
-    if (m_suggesterTrainedOn && m_suggesterTrainedOn->generatedAt == snapshot->generatedAt
-        && std::abs(weight - m_suggesterTrainedOn->tagEdits) <= 7)
-        return;
-    if (m_suggesterTask)
-        return;
+    m_suggesterJob->retrainIfNeeded();
+}
 
-    const auto byTrack = JournalOverlay::entriesByTrack(m_journal->entries());
-    const TagCategoryOverlay::Resolved library = resolvedTagOverlay();
-    const QString generatedAt = snapshot->generatedAt;
-    auto task = std::make_shared<BackgroundTask>();
-    m_suggesterTask = task;
-    emit suggesterTaskChanged();
+const std::optional<TagSuggester> &AppState::tagSuggester() const
+{
+    return m_suggesterJob->suggester();
+}
 
-    QFuture<TagSuggester> future = QtConcurrent::run([snapshot, byTrack, library] {
-        const auto edited = overlaidTracks(snapshot, byTrack, library);
-        TagSuggester::Options options;
-        options.threshold = 0.7;
-        options.minCategoryExamples = 20;
-        options.minTagExamples = 3;
-        options.minFeatureCount = 2;
-        options.l2 = 1.0;
-        options.iterations = 150;
-        options.learningRate = 0.5;
-        options.maxExamples = 4000;
-        TagSuggester model = TagSuggester::train(*edited, library.categories, snapshot->playlists, options);
-        HeapTrim::releaseFreed();
-        return model;
-    });
-    whenFinished(future, [this, task, generatedAt, weight](const QFuture<TagSuggester> &finished) {
-        task->finished = true;
-        const TagSuggester model = finished.result();
-        int examples = 0;
-        for (int value : model.trainedExamples)
-            examples = std::max(examples, value);
-        m_suggestLog.info(QStringLiteral("SUGGEST_TRAINED trained=%1 examples=%2 exclusive=%3")
-                              .arg(model.isTrained() ? QStringLiteral("true") : QStringLiteral("false"))
-                              .arg(examples)
-                              .arg(model.exclusiveCategoryIDs.size()));
-        setObserved(m_tagSuggester, model.isTrained() ? std::optional<TagSuggester>(model) : std::nullopt,
-                    &AppState::tagSuggesterChanged);
-        setObserved(m_suggesterTrainedOn, std::optional<SuggesterStamp>(SuggesterStamp{generatedAt, weight}),
-                    &AppState::suggesterTrainedOnChanged);
-        m_suggesterTask.reset();
-        emit suggesterTaskChanged();
-    });
+bool AppState::isSuggesterTraining() const
+{
+    return m_suggesterJob->isTraining();
+}
+
+const std::optional<AppState::SuggesterStamp> &AppState::suggesterTrainedOn() const
+{
+    return m_suggesterJob->trainedOn();
 }
 
 QString AppState::healthReportStamp() const
 {
-    const auto snapshot = m_snapshotStore->snapshot();
-    return QStringList{snapshot ? snapshot->generatedAt : QStringLiteral("-"), QString::number(m_journal->revision()),
-                       myTagsOn() ? QStringLiteral("tags") : QStringLiteral("notags")}
-        .join(QLatin1Char('|'));
+    return m_healthJob->stamp();
 }
 
 bool AppState::isHealthReportStale() const
 {
-    if (!m_healthReport)
-        return true;
-    const auto snapshot = m_snapshotStore->snapshot();
-    const std::optional<QString> current = snapshot ? std::optional<QString>(snapshot->generatedAt) : std::nullopt;
-    return m_healthReportGeneratedAt != current;
+    return m_healthJob->isStale();
 }
 
 void AppState::watchHealthReportStamp()
 {
-    if (m_watchingHealthStamp)
+    if (m_healthJob->isWatchingStamp())
         return;
-    m_watchingHealthStamp = true;
-    m_healthQuietTimer = new QTimer(this);
-    m_healthQuietTimer->setSingleShot(true);
-    m_healthQuietTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_healthQuietTimer, &QTimer::timeout, this, &AppState::refreshHealthReport);
-    connect(m_snapshotStore, &SnapshotStore::snapshotChanged, this, &AppState::healthReportStampMayHaveChanged);
-    connect(m_journal, &JournalStore::revisionChanged, this, &AppState::healthReportStampMayHaveChanged);
-    connect(m_settings, &AppSettings::myTagsEnabledChanged, this, &AppState::healthReportStampMayHaveChanged);
-    connect(this, &AppState::previewMyTagsOverrideChanged, this, &AppState::healthReportStampMayHaveChanged);
-    m_watchedHealthStamp.clear();
-    healthReportStampMayHaveChanged();
-}
-
-void AppState::healthReportStampMayHaveChanged()
-{
-    const QString stamp = healthReportStamp();
-    if (stamp == m_watchedHealthStamp)
-        return;
-    m_watchedHealthStamp = stamp;
-    m_healthQuietTimer->stop();
-    if (isHealthReportStale())
-        refreshHealthReport();
-    else
-        m_healthQuietTimer->start(healthReportQuietDelay);
+    connect(this, &AppState::previewMyTagsOverrideChanged, m_healthJob, &HealthReportJob::stampMayHaveChanged);
+    m_healthJob->watchStamp();
 }
 
 bool AppState::isHealthComputing() const
 {
-    return m_healthTask && !m_healthTask->finished && !m_healthTask->cancelled;
+    return m_healthJob->isComputing();
 }
 
 void AppState::refreshHealthReport()
 {
-    if (postStartHeld())
-        return;
-    const auto snapshot = m_snapshotStore->snapshot();
-    if (!snapshot) {
-        setObserved(m_healthReport, std::optional<HealthReport>{}, &AppState::healthReportChanged);
-        setObserved(m_healthComputedFor, std::optional<QString>{}, &AppState::healthComputedForChanged);
-        return;
-    }
-    const QString stamp = healthReportStamp();
-    if (m_healthComputedFor == stamp)
-        return;
-    if (m_healthTask)
-        m_healthTask->cancelled = true;
+    m_healthJob->refresh();
+}
 
-    const QList<JournalEntry> entries = m_journal->entries();
-    const auto byTrack = JournalOverlay::entriesByTrack(entries);
-    QSet<QString> playlistAdds;
-    QSet<QString> removals;
-    for (const JournalEntry &entry : entries) {
-        if (entry.op == JournalOp::addToPlaylist)
-            playlistAdds.insert(entry.trackID);
-        else if (entry.op == JournalOp::removeTrack && !entry.value.isEmpty())
-            removals.insert(entry.trackID);
-    }
-    LibraryHealth::Options options;
-    options.excludedTrackIDs = removals;
-    options.includeMyTags = myTagsOn();
-    const TagCategoryOverlay::Resolved library = resolvedTagOverlay();
-    const QString generatedAt = snapshot->generatedAt;
+const std::optional<HealthReport> &AppState::healthReport() const
+{
+    return m_healthJob->report();
+}
 
-    auto task = std::make_shared<BackgroundTask>();
-    m_healthTask = task;
-    emit healthTaskChanged();
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QFuture<HealthReport> future = QtConcurrent::run([snapshot, byTrack, library, playlistAdds, options] {
-        HealthReport report = LibraryHealth::report(*overlaidTracks(snapshot, byTrack, library), snapshot->categories,
-                                                    snapshot->playlists, playlistAdds, options);
-        HeapTrim::releaseFreed();
-        return report;
-    });
-    whenFinished(future, [this, task, clock, stamp, generatedAt](const QFuture<HealthReport> &finished) {
-        task->finished = true;
-        if (task->cancelled)
-            return;
-        const HealthReport report = finished.result();
-        m_healthLog.info(QStringLiteral("HEALTH_REPORT score=%1 tracks=%2 findings=%3 in=%4 ms")
-                             .arg(report.score)
-                             .arg(report.trackCount)
-                             .arg(report.findings.size())
-                             .arg(clock->elapsed()));
-        setObserved(m_healthReport, std::optional<HealthReport>(report), &AppState::healthReportChanged);
-        setObserved(m_healthReportGeneratedAt, std::optional<QString>(generatedAt),
-                    &AppState::healthReportGeneratedAtChanged);
-        setObserved(m_healthComputedFor, std::optional<QString>(stamp), &AppState::healthComputedForChanged);
-        QSet<QString> duplicates;
-        for (const QList<QString> &group : report.duplicateGroups) {
-            for (const QString &id : group)
-                duplicates.insert(id);
-        }
-        m_lookups->setDuplicateIDsCache(duplicates);
-        emit healthTaskChanged();
-    });
+const std::optional<QString> &AppState::healthComputedFor() const
+{
+    return m_healthJob->computedFor();
+}
+
+const std::optional<QString> &AppState::healthReportGeneratedAt() const
+{
+    return m_healthJob->generatedAt();
 }
 
 // ---------------------------------------------------------------------------

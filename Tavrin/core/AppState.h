@@ -42,7 +42,7 @@
 #include "model/FilterCriterion.h"
 #include "model/QueueSort.h"
 #include "mytag/TagCategoryOverlay.h"
-#include "mytag/TagSuggester.h"
+#include "TagSuggesterJob.h"
 #include "onboarding/OnboardingPlanner.h"
 #include "onboarding/OnboardingStep.h"
 #include "onboarding/StyleTagProposal.h"
@@ -70,6 +70,7 @@ class AppDefaults;
 class QTimer;
 class CompanionServer;
 class FeedbackService;
+class HealthReportJob;
 struct CompanionMediaSources;
 class EnrichmentService;
 class AnlzLoader;
@@ -156,11 +157,7 @@ public:
         bool operator==(const BridgeReadiness &) const = default;
     };
 
-    struct SuggesterStamp {
-        QString generatedAt;
-        int tagEdits = 0;
-        bool operator==(const SuggesterStamp &) const = default;
-    };
+    using SuggesterStamp = TagSuggesterStamp;
 
     // What a refresh ended with: nothing, or the error's user text and its kind code.
     struct RefreshFailure {
@@ -388,16 +385,15 @@ public:
     // The main window's watch on the report's inputs: a stale report is redone
     // at once, a newer Change List or My Tags switch after a quiet moment.
     void watchHealthReportStamp();
-    static constexpr std::chrono::milliseconds healthReportQuietDelay{1500};
     [[nodiscard]] QString healthReportStamp() const;
     [[nodiscard]] bool isHealthReportStale() const;
-    [[nodiscard]] const std::optional<TagSuggester> &tagSuggester() const { return m_tagSuggester; }
-    [[nodiscard]] bool isSuggesterTraining() const { return m_suggesterTask != nullptr; }
-    [[nodiscard]] const std::optional<SuggesterStamp> &suggesterTrainedOn() const { return m_suggesterTrainedOn; }
-    [[nodiscard]] const std::optional<HealthReport> &healthReport() const { return m_healthReport; }
+    [[nodiscard]] const std::optional<TagSuggester> &tagSuggester() const;
+    [[nodiscard]] bool isSuggesterTraining() const;
+    [[nodiscard]] const std::optional<SuggesterStamp> &suggesterTrainedOn() const;
+    [[nodiscard]] const std::optional<HealthReport> &healthReport() const;
     [[nodiscard]] bool isHealthComputing() const;
-    [[nodiscard]] const std::optional<QString> &healthComputedFor() const { return m_healthComputedFor; }
-    [[nodiscard]] const std::optional<QString> &healthReportGeneratedAt() const { return m_healthReportGeneratedAt; }
+    [[nodiscard]] const std::optional<QString> &healthComputedFor() const;
+    [[nodiscard]] const std::optional<QString> &healthReportGeneratedAt() const;
 
     // Panels.
     [[nodiscard]] bool showLibraryHealth() const { return m_showLibraryHealth; }
@@ -625,7 +621,6 @@ signals:
 
 private:
     struct RefreshTask;
-    struct BackgroundTask;
     class ApplyHostAdapter;
 
     template <typename T>
@@ -659,7 +654,7 @@ private:
     void setLiveFilterCriteria(const QList<FilterCriterion> &criteria) { m_liveFilter->setLiveFilterCriteria(criteria); }
     void makeDeck();
     void makeEdits();
-    void healthReportStampMayHaveChanged();
+    void makeBackgroundJobs();
     // Every Change List write ends here first, before any view hears of it.
     void journalDidChange();
     [[nodiscard]] QList<QUuid> pendingTagLibraryEntryIDs() const;
@@ -670,8 +665,6 @@ private:
     TopCardAmbient *m_topCardAmbient = nullptr;
     QString m_ambientRefreshKey;
     Log m_libraryLog{QStringLiteral("library")};
-    Log m_suggestLog{QStringLiteral("suggest")};
-    Log m_healthLog{QStringLiteral("health")};
 
     AppUpdater *m_updateChecker = nullptr;
     CompanionServer *m_companionServer = nullptr;
@@ -714,18 +707,10 @@ private:
 
     // The pending tag-library entries the live filter was last repaired for.
     QList<QUuid> m_tagLibraryEntryIDs;
-    std::optional<TagSuggester> m_tagSuggester;
-    std::shared_ptr<BackgroundTask> m_suggesterTask;
-    std::optional<SuggesterStamp> m_suggesterTrainedOn;
-    std::optional<HealthReport> m_healthReport;
+    TagSuggesterJob *m_suggesterJob = nullptr;
+    HealthReportJob *m_healthJob = nullptr;
     // The style proposal under the generatedAt of the working copy it was made from.
     mutable std::optional<std::pair<QString, StyleTagProposal>> m_styleProposalCache;
-    std::shared_ptr<BackgroundTask> m_healthTask;
-    std::optional<QString> m_healthComputedFor;
-    std::optional<QString> m_healthReportGeneratedAt;
-    bool m_watchingHealthStamp = false;
-    QString m_watchedHealthStamp;
-    QTimer *m_healthQuietTimer = nullptr;
 
     bool m_showLibraryHealth = false;
     bool m_showTagManager = false;

@@ -10,16 +10,14 @@
 #include "QueueBuilder.h"
 
 #include <QDateTime>
-#include <QtConcurrent/QtConcurrentRun>
 #include <optional>
 #include <utility>
 
 DeckQueue::DeckQueue(const DeckSources &sources, LibraryLookups &lookups, const LiveFilter &filter,
                      const AppSettings &settings, DoneStore *doneStore, QObject *parent)
     : QObject(parent), m_sources(sources), m_lookups(lookups), m_filter(filter), m_settings(settings),
-      m_doneStore(doneStore), m_ordersWatcher(new QFutureWatcher<QueueIndex::Prepared>(this))
+      m_doneStore(doneStore)
 {
-    connect(m_ordersWatcher, &QFutureWatcher<QueueIndex::Prepared>::finished, this, &DeckQueue::ordersMade);
     // The duplicates of a large working copy come from a worker; a deck
     // filtered by them shows them once they are there.
     connect(&m_lookups, &LibraryLookups::duplicateIDsReady, this, [this] {
@@ -160,18 +158,20 @@ void DeckQueue::startOrders(const QList<Track> &tracks, const QList<QueueSort> &
         && m_ordersFor.size() == tracks.size())
         return;
     m_ordersFor = tracks;  // a shallow copy: the worker reads the working copy, which nobody changes
-    m_ordersWatcher->setFuture(QtConcurrent::run([tracks, sorts, texts] {
-        QueueIndex::Prepared prepared = QueueIndex::prepare(tracks, sorts, texts);
-        HeapTrim::releaseFreed();  // the sort's scratch keys
-        return prepared;
-    }));
+    m_orders.run(
+        [tracks, sorts, texts] {
+            QueueIndex::Prepared prepared = QueueIndex::prepare(tracks, sorts, texts);
+            HeapTrim::releaseFreed();  // the sort's scratch keys
+            return prepared;
+        },
+        [this](QueueIndex::Prepared prepared) { ordersMade(std::move(prepared)); });
 }
 
-void DeckQueue::ordersMade()
+void DeckQueue::ordersMade(QueueIndex::Prepared prepared)
 {
     const QList<Track> madeFor = std::exchange(m_ordersFor, {});
     // Taken, not copied: the texts alone are several megabytes at 100,000 tracks.
-    m_index.adopt(madeFor, m_ordersWatcher->future().takeResult());
+    m_index.adopt(madeFor, std::move(prepared));
     const Snapshot *snapshot = m_sources.snapshot();
     if (!snapshot)
         return;

@@ -2,13 +2,13 @@
 
 #include "DeckSources.h"
 #include "FilterCriterion.h"
+#include "LatestResult.h"
 #include "QueueBuilder.h"
 #include "QueueIndex.h"
 #include "QueueOrders.h"
 #include "QueueSort.h"
 #include "TrackMatcher.h"
 
-#include <QFutureWatcher>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -96,7 +96,7 @@ private:
     // The index, made to serve the current working copy.
     QueueIndex &index(const Snapshot &snapshot) const;
     void startOrders(const QList<Track> &tracks, const QList<QueueSort> &sorts, bool texts);
-    void ordersMade();
+    void ordersMade(QueueIndex::Prepared prepared);
 
     const DeckSources &m_sources;
     LibraryLookups &m_lookups;
@@ -113,7 +113,7 @@ private:
 
     // Per working copy; previews fill it too.
     mutable QueueIndex m_index;
-    QFutureWatcher<QueueIndex::Prepared> *m_ordersWatcher = nullptr;
+    LatestResult<QueueIndex::Prepared> m_orders;
     QList<Track> m_ordersFor;  // the tracks the running job orders
     bool m_showsLibraryOrder = false;
     bool m_otherOrdersHeld = false;

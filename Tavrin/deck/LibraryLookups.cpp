@@ -4,13 +4,11 @@
 #include "LibraryOrders.h"
 #include "QueueBuilder.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 LibraryLookups::LibraryLookups(const DeckSources &sources, QObject *parent)
-    : QObject(parent), m_sources(sources), m_duplicatesWatcher(new QFutureWatcher<QSet<QString>>(this))
+    : QObject(parent), m_sources(sources)
 {
-    connect(m_duplicatesWatcher, &QFutureWatcher<QSet<QString>>::finished, this, &LibraryLookups::duplicatesFound);
 }
 
 QString LibraryLookups::derivedCacheKey() const
@@ -98,8 +96,8 @@ QSet<QString> LibraryLookups::duplicateIDs()
             const QList<Track> &tracks = snapshot->tracks;
             if (m_duplicatesFor.constData() != tracks.constData() || m_duplicatesFor.size() != tracks.size()) {
                 m_duplicatesFor = tracks;
-                m_duplicatesWatcher->setFuture(QtConcurrent::run(
-                    [tracks] { return LibraryHealth::duplicateTrackIDs(tracks, LibraryHealth::Options()); }));
+                m_duplicates.run([tracks] { return LibraryHealth::duplicateTrackIDs(tracks, LibraryHealth::Options()); },
+                                 [this](const QSet<QString> &ids) { duplicatesFound(ids); });
             }
             return {};
         }
@@ -109,14 +107,14 @@ QSet<QString> LibraryLookups::duplicateIDs()
     return *m_duplicateIDsCache;
 }
 
-void LibraryLookups::duplicatesFound()
+void LibraryLookups::duplicatesFound(const QSet<QString> &ids)
 {
     const QList<Track> madeFor = std::exchange(m_duplicatesFor, {});
     const Snapshot *snapshot = m_sources.snapshot();
     // A newer working copy, or the health report answered first.
     if (!snapshot || snapshot->tracks.constData() != madeFor.constData() || m_duplicateIDsCache)
         return;
-    m_duplicateIDsCache = m_duplicatesWatcher->result();
+    m_duplicateIDsCache = ids;
     emit duplicateIDsReady();
 }
 

@@ -3,11 +3,11 @@
 #include "DeckSources.h"
 #include "FilterLookups.h"
 #include "JournalEntry.h"
+#include "LatestResult.h"
 #include "PlaylistNode.h"
 #include "RBPlaylist.h"
 #include "mytag/TagCategoryOverlay.h"
 
-#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -76,7 +76,7 @@ signals:
     void previewLibraryEntriesChanged();
 
 private:
-    void duplicatesFound();
+    void duplicatesFound(const QSet<QString> &ids);
 
     const DeckSources &m_sources;
     mutable std::optional<std::pair<QString, TagCategoryOverlay::Resolved>> m_tagOverlayCache;
@@ -86,7 +86,7 @@ private:
     std::optional<QSet<QString>> m_anyPlaylistCache;
     std::optional<std::pair<qint64, QSet<QString>>> m_anyPlaylistWithPendingCache;
     std::optional<QSet<QString>> m_duplicateIDsCache;
-    QFutureWatcher<QSet<QString>> *m_duplicatesWatcher = nullptr;
+    LatestResult<QSet<QString>> m_duplicates;
     QList<Track> m_duplicatesFor;  // the tracks the worker reads
     qsizetype m_inlineDuplicatesLimit = defaultInlineDuplicatesLimit;
     std::optional<QString> m_derivedCacheStamp;

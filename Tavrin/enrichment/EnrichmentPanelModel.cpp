@@ -87,7 +87,6 @@ void EnrichmentPanelModel::startLoad(bool refresh)
 {
     if (!m_track || !m_sources.loadCandidates)
         return;
-    const quint64 token = ++m_loadToken;
     m_loading = true;
     m_result.reset();
     m_chosen = -1;
@@ -96,18 +95,14 @@ void EnrichmentPanelModel::startLoad(bool refresh)
     emit resultChanged();
     emit chosenChanged();
     emit checkedChanged();
-    // A newer load or another track makes an older answer land nowhere.
-    m_sources.loadCandidates(*m_track, refresh).then(this, [this, token](const EnrichmentResult &result) {
-        if (token != m_loadToken)
-            return;
+    m_edgeLoad.cancel();
+    m_candidatesLoad.follow(m_sources.loadCandidates(*m_track, refresh), [this](const EnrichmentResult &result) {
         m_loading = false;
         m_result = result;
         emit resultChanged();
     });
     if (!refresh && m_sources.currentArtworkEdgeLoader) {
-        m_sources.currentArtworkEdgeLoader(*m_track).then(this, [this, token](const std::optional<int> &edge) {
-            if (token != m_loadToken)
-                return;
+        m_edgeLoad.follow(m_sources.currentArtworkEdgeLoader(*m_track), [this](const std::optional<int> &edge) {
             m_currentEdge = edge;
             emit currentArtworkEdgeChanged();
         });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppStateClient.h"
+#include "LatestResult.h"
 #include "model/EnrichmentResult.h"
 #include "model/MetadataField.h"
 #include "model/Track.h"
@@ -106,7 +107,9 @@ private:
     bool m_customSources = false;
 
     bool m_loading = false;
-    quint64 m_loadToken = 0;
+    // A newer load or another track makes an older answer land nowhere.
+    LatestResult<EnrichmentResult> m_candidatesLoad;
+    LatestResult<std::optional<int>> m_edgeLoad;
     std::optional<EnrichmentResult> m_result;
     std::optional<int> m_currentEdge;
     int m_chosen = -1;

@@ -1,5 +1,7 @@
 #include "EnrichmentService.h"
 
+#include "ThreadPools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +41,7 @@ EnrichmentService::EnrichmentService(Dependencies dependencies)
     if (!m_deps.cacheFolder.isEmpty() && QDir().mkpath(m_deps.cacheFolder))
         QFile::setPermissions(m_deps.cacheFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("EnrichmentService"));
+    m_thread->setObjectName(QString::fromLatin1(ThreadPools::Names::enrichment));
     m_state->context.moveToThread(m_thread);
     m_thread->start();
 }

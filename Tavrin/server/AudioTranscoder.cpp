@@ -2,6 +2,7 @@
 
 #include "PrivateFiles.h"
 #include "ToolPath.h"
+#include "ThreadPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,8 +92,8 @@ AudioEncoder::Result AudioEncoder::run(const QString &source, const QString &tar
 AudioTranscoder::AudioTranscoder(QString cacheFolder, AudioEncoder encoder)
     : m_folder(QDir::cleanPath(std::move(cacheFolder))), m_encoder(std::move(encoder))
 {
-    m_pool.setMaxThreadCount(maxConversions);
-    m_pool.setObjectName(QStringLiteral("com.tavrin.mac.companion.transcode"));
+    ThreadPools::configure(m_pool, ThreadPools::Kind::transcode);
+    Q_ASSERT(m_pool.maxThreadCount() == maxConversions);
 }
 
 AudioTranscoder::~AudioTranscoder()

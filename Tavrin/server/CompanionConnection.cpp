@@ -1,5 +1,7 @@
 #include "CompanionConnection.h"
 
+#include "ThreadPools.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 #include <QThreadPool>
@@ -123,13 +125,7 @@ CompanionConnection::~CompanionConnection()
 
 QThreadPool &CompanionConnection::fileQueue()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(4);
-        p->setObjectName(QStringLiteral("com.tavrin.mac.companion.fileio"));
-        return p;
-    }();
-    return *pool;
+    return ThreadPools::shared(ThreadPools::Kind::companionFiles);
 }
 
 bool CompanionConnection::isUUIDText(const QString &text)

@@ -8,6 +8,7 @@
 #include "ComputerName.h"
 #include "DefaultsDate.h"
 #include "DiagnosticsLog.h"
+#include "ThreadPools.h"
 
 #include <QRandomGenerator>
 #include <QThread>
@@ -178,7 +179,7 @@ void CompanionServer::runOnServerThread(const std::function<void()> &work)
 {
     if (!m_thread) {
         m_thread = new QThread;
-        m_thread->setObjectName(QStringLiteral("com.tavrin.mac.companion"));
+        m_thread->setObjectName(QString::fromLatin1(ThreadPools::Names::companion));
         m_threadContext = new QObject;
         m_threadContext->moveToThread(m_thread);
         m_thread->start();

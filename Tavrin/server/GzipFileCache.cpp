@@ -1,5 +1,7 @@
 #include "GzipFileCache.h"
 
+#include "ThreadPools.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 #include <QMutexLocker>
 #include <fcntl.h>
@@ -37,8 +39,7 @@ std::optional<QByteArray> gzipCompressed(QByteArrayView data, int level)
 
 GzipFileCache::GzipFileCache()
 {
-    m_worker.setMaxThreadCount(1);
-    m_worker.setObjectName(QStringLiteral("com.tavrin.mac.companion.gzip"));
+    ThreadPools::configure(m_worker, ThreadPools::Kind::gzip);
 }
 
 GzipFileCache::~GzipFileCache()

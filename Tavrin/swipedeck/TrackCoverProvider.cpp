@@ -1,5 +1,7 @@
 #include "TrackCoverProvider.h"
 
+#include "ThreadPools.h"
+
 #include <QBuffer>
 #include <QFutureWatcher>
 #include <QHash>
@@ -34,13 +36,7 @@ QHash<QString, QSet<QString>> &shownByOwner()
 // Decodes off the main thread, a few covers at a time.
 QThreadPool &decodePool()
 {
-    static QThreadPool pool;
-    static const bool once = [] {
-        pool.setMaxThreadCount(2);
-        return true;
-    }();
-    Q_UNUSED(once);
-    return pool;
+    return ThreadPools::shared(ThreadPools::Kind::covers);
 }
 
 class CoverResponse : public QQuickImageResponse

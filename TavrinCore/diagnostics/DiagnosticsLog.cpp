@@ -3,6 +3,7 @@
 #include "FeedbackDiagnostics.h"
 #include "Graphemes.h"
 #include "PrivateFiles.h"
+#include "ThreadPools.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +27,10 @@ struct DiagnosticsLog::Worker {
 
     Worker()
     {
-        thread = std::thread([this] { run(); });
+        thread = std::thread([this] {
+            ThreadPools::nameCurrentThread(ThreadPools::Names::diagnosticsLog);
+            run();
+        });
     }
 
     ~Worker()

@@ -5,6 +5,7 @@
 
 #include "Snapshot.h"
 #include "StringSlice.h"
+#include "ThreadPools.h"
 
 #include <simdjson.h>
 
@@ -903,7 +904,10 @@ void onThreads(int count, Fn fn)
     std::vector<int> notStarted;
     for (int i = 1; i < count; ++i) {
         try {
-            threads.emplace_back(fn, i);
+            threads.emplace_back([fn, i] {
+                ThreadPools::nameCurrentThread(ThreadPools::Names::decode);
+                fn(i);
+            });
         } catch (const std::system_error &) {
             notStarted.push_back(i);
         }

@@ -3,11 +3,9 @@
 #include "ReviewCopy.h"
 
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QMutex>
 #include <QPointer>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -49,7 +47,7 @@ void RemovalFileSize::setPath(const QString &path)
         return;
     m_path = path;
     // The old path's size and any read still under way belong to another file.
-    ++m_generation;
+    m_read.cancel();
     setSizeText(QString());
     emit pathChanged();
     start();
@@ -83,16 +81,11 @@ void RemovalFileSize::start()
         m_startPending = false;
         if (!m_active || m_path.isEmpty() || !m_sizeText.isEmpty())
             return;
-        const quint64 generation = m_generation;
         ++m_readCount;
         emit readCountChanged();
-        auto *watcher = new QFutureWatcher<std::optional<qint64>>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-            watcher->deleteLater();
-            const std::optional<qint64> size = watcher->result();
-            if (generation == m_generation && size)
+        m_read.run([path = m_path] { return fileSize(path); }, [this](const std::optional<qint64> &size) {
+            if (size)
                 setSizeText(ReviewCopy::fileSizeText(*size));
         });
-        watcher->setFuture(QtConcurrent::run([path = m_path] { return fileSize(path); }));
     });
 }

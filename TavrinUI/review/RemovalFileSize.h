@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LatestResult.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -52,6 +54,6 @@ private:
     bool m_active = false;
     QString m_sizeText;
     int m_readCount = 0;
-    quint64 m_generation = 0;
+    LatestResult<std::optional<qint64>> m_read;
     bool m_startPending = false;
 };
