@@ -7,7 +7,8 @@
 # after the window's first frame, CPU seconds, and the peak memory above the
 # small library's against the size of the working copy file.
 # Usage, after a build: scripts/measure-startup.sh [TRACKS (100000)] [RUNS (3)]
-# TRACKS=0 measures only the start against the bare window.
+# TRACKS=0 measures only the start against the bare window. STARTUP_COLD=qml
+# empties only QML's disk cache for a cold start (shader caches stay warm).
 # Draws under Xvfb when it is installed, as a desktop does; offscreen otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -73,12 +74,14 @@ measure() {
 }
 
 # Milliseconds from process start to the first frame of the bare window, on
-# the cache folder $1.
+# the caches of $1 and $2.
 window_start() {
+    local caches=("XDG_CACHE_HOME=$1")
+    [[ -z ${2:-} ]] || caches+=("QML_DISK_CACHE_PATH=$2")
     rm -rf "$work/xdg-run" "$work/bare"
     mkdir -m 700 "$work/xdg-run"
     mkdir -p "$work/bare"
-    env HOME="$work/bare" XDG_CONFIG_HOME="$work/bare/.config" XDG_CACHE_HOME="$1" \
+    env HOME="$work/bare" XDG_CONFIG_HOME="$work/bare/.config" "${caches[@]}" \
         XDG_RUNTIME_DIR="$work/xdg-run" "${display[@]}" \
         timeout 60 "$bin/minimal-window" --quit >"$work/window.log" 2>&1 || true
     grep -o 'FIRST FRAME at=[0-9.]*' "$work/window.log" | sed 's/.*=//' | grep . \
@@ -86,14 +89,15 @@ window_start() {
 }
 
 # Milliseconds from process start to the first card on a fresh copy of the
-# 60-track home, on the cache folder $1; the app is stopped once it is drawn.
+# 60-track home, on the caches of $1 and $2; the app is stopped once it is drawn.
 card_start() {
-    local home=$work/run
+    local home=$work/run caches=("XDG_CACHE_HOME=$1")
+    [[ -z ${2:-} ]] || caches+=("QML_DISK_CACHE_PATH=$2")
     rm -rf "$home" "$work/xdg-run"
     cp -a "$work/home-60" "$home"
     mkdir -m 700 "$work/xdg-run"
     env HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
-        XDG_CACHE_HOME="$1" XDG_RUNTIME_DIR="$work/xdg-run" "${display[@]}" \
+        "${caches[@]}" XDG_RUNTIME_DIR="$work/xdg-run" "${display[@]}" \
         TAVRIN_TEST=1 TAVRIN_REDUCE_MOTION=1 QT_LOGGING_RULES="com.tavrin.mac.startup.debug=true" \
         "$bin/tavrin" >"$work/app.log" 2>&1 &
     local pid=$! i
@@ -103,6 +107,11 @@ card_start() {
         sleep 0.05
     done
     kill "$pid" 2>/dev/null || true
+    for i in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     grep -o 'STARTUP first card drawn at=[0-9.]*' "$work/app.log" | sed 's/.*=//' | grep . \
         || { echo "tavrin drew no first card: $(tail -2 "$work/app.log" | tr '\n' ' ')" >&2; exit 1; }
@@ -112,20 +121,30 @@ median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.0f", NR % 2 ? v[(NR + 1
 
 make_home 60
 # One start of each, not counted, so the programs' own files are read from
-# memory in every counted run as well.
-window_start "$work/cache-unused" >/dev/null
-card_start "$work/cache-unused" >/dev/null
-rm -rf "$work/cache-unused"
+# memory in every counted run as well (and the shader caches are filled when
+# only QML's cache starts empty).
+cold=${STARTUP_COLD:-all}
+window_start "$work/cache-window" >/dev/null
+card_start "$work/cache-app" >/dev/null
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 : >"$work/window-cold"; : >"$work/window-warm"; : >"$work/card-cold"; : >"$work/card-warm"
 for run in $(seq 1 "$runs"); do
     load=$(cut -d' ' -f1 /proc/loadavg)
-    rm -rf "$work/cache-window" "$work/cache-app"
-    mkdir "$work/cache-window" "$work/cache-app"
-    wc=$(window_start "$work/cache-window")
-    ww=$(window_start "$work/cache-window")
-    cc=$(card_start "$work/cache-app")
-    cw=$(card_start "$work/cache-app")
+    if [[ $cold == qml ]]; then
+        rm -rf "$work/qml-window" "$work/qml-app"
+        mkdir "$work/qml-window" "$work/qml-app"
+        window=("$work/cache-window" "$work/qml-window")
+        app=("$work/cache-app" "$work/qml-app")
+    else
+        rm -rf "$work/cache-window" "$work/cache-app"
+        mkdir "$work/cache-window" "$work/cache-app"
+        window=("$work/cache-window")
+        app=("$work/cache-app")
+    fi
+    wc=$(window_start "${window[@]}")
+    ww=$(window_start "${window[@]}")
+    cc=$(card_start "${app[@]}")
+    cw=$(card_start "${app[@]}")
     echo "$wc" >>"$work/window-cold"; echo "$ww" >>"$work/window-warm"
     echo "$cc" >>"$work/card-cold"; echo "$cw" >>"$work/card-warm"
     printf 'run %d: load=%s window first frame cold=%.0fms warm=%.0fms, first card (60 tracks) cold=%.0fms warm=%.0fms\n' \
@@ -133,8 +152,8 @@ for run in $(seq 1 "$runs"); do
 done
 wc=$(median <"$work/window-cold"); ww=$(median <"$work/window-warm")
 cc=$(median <"$work/card-cold"); cw=$(median <"$work/card-warm")
-printf 'median of %d: window first frame cold=%sms warm=%sms, first card cold=%sms (%.2fx the window) warm=%sms (%.2fx)\n' \
-    "$runs" "$wc" "$ww" "$cc" "$(awk -v a="$cc" -v b="$wc" 'BEGIN { print a / b }')" \
+printf 'median of %d (cold: %s caches empty): window first frame cold=%sms warm=%sms, first card cold=%sms (%.2fx the window) warm=%sms (%.2fx)\n' \
+    "$runs" "$cold" "$wc" "$ww" "$cc" "$(awk -v a="$cc" -v b="$wc" 'BEGIN { print a / b }')" \
     "$cw" "$(awk -v a="$cw" -v b="$ww" 'BEGIN { print a / b }')"
 printf 'load average (1, 5, 15 min) before=%s after=%s, %s processors\n' \
     "$load_before" "$(cut -d' ' -f1-3 /proc/loadavg)" "$(nproc)"
