@@ -131,10 +131,10 @@ Item {
             const root = makeRoot()
             const sheet = findChild(root, "tagManagerSheet")
             verify(!sheet.visible)
-            root.app.showTagManager = true
+            root.app.viewState.showTagManager = true
             tryVerify(() => sheet.visible)
             sheet.close()
-            tryVerify(() => !root.app.showTagManager)
+            tryVerify(() => !root.app.viewState.showTagManager)
             verify(!sheet.visible)
         }
 
