@@ -1,6 +1,18 @@
 #include "SwipeDeckController.h"
 
 #include "AppState.h"
+#include "deck/DeckQueue.h"
+#include "deck/LiveFilter.h"
+#include "deck/PresenceLock.h"
+#include "deck/DeckRequests.h"
+#include "edits/TrackEdits.h"
+#include "edits/SwipeController.h"
+#include "apply/ApplyCoordinator.h"
+#include "AppViewState.h"
+#include "AppSettings.h"
+#include "JournalStore.h"
+#include "SnapshotStore.h"
+#include "edits/EditTypes.h"
 #include "Announcer.h"
 #include "ArtworkLoader.h"
 #include "EmptyDeck.h"
@@ -68,8 +80,8 @@ SwipeDeckController::SwipeDeckController(QObject *parent) : AppStateClient(paren
 SwipeDeckController::~SwipeDeckController()
 {
     // The menus read the mirror; a deck that goes away shows no tutorial.
-    if (m_appState && m_showTutorial && m_appState->isDeckTutorialShowing())
-        m_appState->setIsDeckTutorialShowing(false);
+    if (m_appState && m_showTutorial && m_appState->deckRequests()->isDeckTutorialShowing())
+        m_appState->deckRequests()->setIsDeckTutorialShowing(false);
     TrackCoverProvider::release(coverOwner(this, "tutorial"));
     TrackCoverProvider::setShown(coverOwner(this, "deck"), {});
     TrackCoverProvider::setShown(coverOwner(this, "companion"), {});
@@ -78,12 +90,12 @@ SwipeDeckController::~SwipeDeckController()
 void SwipeDeckController::watchAppState(AppState *state)
 {
     m_cards->setAppState(state);
-    m_topTrackID = state && !state->deckIDs().isEmpty() ? state->deckIDs().first() : QString();
+    m_topTrackID = state && !state->deckQueue()->deckIDs().isEmpty() ? state->deckQueue()->deckIDs().first() : QString();
     if (state) {
-        watch(state, &AppState::deckIDsChanged, [this] {
+        watch(state->deckQueue(), &DeckQueue::deckIDsChanged, [this] {
             emit deckChanged();
             emit tutorialTrackChanged();
-            const QString top = m_appState->deckIDs().isEmpty() ? QString() : m_appState->deckIDs().first();
+            const QString top = m_appState->deckQueue()->deckIDs().isEmpty() ? QString() : m_appState->deckQueue()->deckIDs().first();
             if (top != m_topTrackID) {
                 m_topTrackID = top;
                 topCardChanged();
@@ -93,31 +105,32 @@ void SwipeDeckController::watchAppState(AppState *state)
         });
         watch(state->journal(), &JournalStore::entriesChanged, &SwipeDeckController::tutorialTrackChanged);
         // What the automatic opening of the tutorial depends on.
-        for (auto changed : {&AppState::workingCopyChanged, &AppState::isShowingModalSheetChanged,
-                             &AppState::isApplyingChanged, &AppState::isUndoingApplyChanged,
-                             &AppState::remoteApplyStateChanged})
-            watch(state, changed, &SwipeDeckController::reconsiderAutoShow);
+        watch(state, &AppState::workingCopyChanged, &SwipeDeckController::reconsiderAutoShow);
+        watch(state->viewState(), &AppViewState::isShowingModalSheetChanged, &SwipeDeckController::reconsiderAutoShow);
+        for (auto changed : {&ApplyCoordinator::isApplyingChanged, &ApplyCoordinator::isUndoingApplyChanged,
+                             &ApplyCoordinator::remoteApplyStateChanged})
+            watch(state->applyCoordinator(), changed, &SwipeDeckController::reconsiderAutoShow);
         watch(state->snapshotStore(), &SnapshotStore::loadStateChanged, &SwipeDeckController::reconsiderAutoShow);
         watch(state->presenceLock(), &PresenceLock::deckLockedByiPhoneChanged,
               &SwipeDeckController::reconsiderAutoShow);
         watch(state->settings(), &AppSettings::onboardingVersionChanged, &SwipeDeckController::reconsiderAutoShow);
         watch(state->deckRequests(), &DeckRequests::deckTutorialRequestChanged,
               &SwipeDeckController::openTutorialOnRequest);
-        watch(state, &AppState::queueIDsChanged, &SwipeDeckController::queueCountChanged);
+        watch(state->deckQueue(), &DeckQueue::queueIDsChanged, &SwipeDeckController::queueCountChanged);
         watch(state, &AppState::workingCopyChanged, [this] {
             emit startPhaseChanged();
             recountHiddenFiles();
         });
         watch(state->snapshotStore(), &SnapshotStore::loadStateChanged, &SwipeDeckController::startPhaseChanged);
         watch(state->settings(), &AppSettings::showMissingFileTracksChanged, &SwipeDeckController::recountHiddenFiles);
-        watch(state, &AppState::liveFilterCriteriaChanged, &SwipeDeckController::emptyDeckChanged);
-        watch(state, &AppState::sessionCompletedIDsChanged, &SwipeDeckController::emptyDeckChanged);
+        watch(state->liveFilter(), &LiveFilter::liveFilterCriteriaChanged, &SwipeDeckController::emptyDeckChanged);
+        watch(state->deckQueue(), &DeckQueue::sessionCompletedIDsChanged, &SwipeDeckController::emptyDeckChanged);
         watch(state, &AppState::canUndoChanged, &SwipeDeckController::canUndoChanged);
-        watch(state, &AppState::isApplyingChanged, &SwipeDeckController::applyLockChanged);
-        watch(state, &AppState::isUndoingApplyChanged, &SwipeDeckController::applyLockChanged);
-        watch(state, &AppState::remoteApplyStateChanged, &SwipeDeckController::applyLockChanged);
-        watch(state, &AppState::enrichTopCardRequestChanged, &SwipeDeckController::forwardEnrichRequest);
-        watch(state, &AppState::previewMyTagsOverrideChanged, &SwipeDeckController::helpChanged);
+        watch(state->applyCoordinator(), &ApplyCoordinator::isApplyingChanged, &SwipeDeckController::applyLockChanged);
+        watch(state->applyCoordinator(), &ApplyCoordinator::isUndoingApplyChanged, &SwipeDeckController::applyLockChanged);
+        watch(state->applyCoordinator(), &ApplyCoordinator::remoteApplyStateChanged, &SwipeDeckController::applyLockChanged);
+        watch(state->viewState(), &AppViewState::enrichTopCardRequestChanged, &SwipeDeckController::forwardEnrichRequest);
+        watch(state->liveFilter(), &LiveFilter::previewMyTagsOverrideChanged, &SwipeDeckController::helpChanged);
         watch(state->settings(), &AppSettings::myTagsEnabledChanged, &SwipeDeckController::helpChanged);
         watch(state->settings(), &AppSettings::seekSkipSecondsChanged, &SwipeDeckController::helpChanged);
         watch(state->deckRequests(), &DeckRequests::helpOverlayRequestChanged, &SwipeDeckController::toggleHelpOverlay);
@@ -133,8 +146,8 @@ void SwipeDeckController::watchAppState(AppState *state)
     refreshCompanion();
     noticeDidChange();
     // The view is shown: the mirror follows, the automatic opening runs once.
-    if (state && state->isDeckTutorialShowing() != m_showTutorial)
-        state->setIsDeckTutorialShowing(m_showTutorial);
+    if (state && state->deckRequests()->isDeckTutorialShowing() != m_showTutorial)
+        state->deckRequests()->setIsDeckTutorialShowing(m_showTutorial);
     m_lastCanAutoShow = canAutoShowTutorial();
     autoShowTutorialIfNeeded();
     reconsiderTutorialArtwork();
@@ -163,12 +176,12 @@ int SwipeDeckController::startPhase() const
 
 int SwipeDeckController::queueCount() const
 {
-    return m_appState ? int(m_appState->queueIDs().size()) : 0;
+    return m_appState ? int(m_appState->deckQueue()->queueIDs().size()) : 0;
 }
 
 bool SwipeDeckController::deckEmpty() const
 {
-    return !m_appState || m_appState->deckIDs().isEmpty();
+    return !m_appState || m_appState->deckQueue()->deckIDs().isEmpty();
 }
 
 QString SwipeDeckController::swipeCommandID() const
@@ -218,8 +231,8 @@ void SwipeDeckController::setShowTutorial(bool value)
     if (m_showTutorial == value)
         return;
     m_showTutorial = value;
-    if (m_appState && m_appState->isDeckTutorialShowing() != value)
-        m_appState->setIsDeckTutorialShowing(value);
+    if (m_appState && m_appState->deckRequests()->isDeckTutorialShowing() != value)
+        m_appState->deckRequests()->setIsDeckTutorialShowing(value);
     emit showTutorialChanged();
 }
 
@@ -244,9 +257,9 @@ bool SwipeDeckController::isTutorialVisible() const
 
 std::optional<Track> SwipeDeckController::frontTrack() const
 {
-    if (!m_appState || m_appState->deckIDs().isEmpty())
+    if (!m_appState || m_appState->deckQueue()->deckIDs().isEmpty())
         return std::nullopt;
-    return m_appState->effectiveTrack(m_appState->deckIDs().first());
+    return m_appState->trackEdits()->effectiveTrack(m_appState->deckQueue()->deckIDs().first());
 }
 
 QString SwipeDeckController::tutorialTitle() const
@@ -271,9 +284,9 @@ void SwipeDeckController::setTutorialTimer(std::unique_ptr<DeckTimer> timer)
 
 bool SwipeDeckController::canAutoShowTutorial() const
 {
-    if (!m_appState || startPhase() != Deck || m_appState->deckIDs().isEmpty())
+    if (!m_appState || startPhase() != Deck || m_appState->deckQueue()->deckIDs().isEmpty())
         return false;
-    if (m_appState->isShowingModalSheet() || m_appState->deckLockedByiPhone() || applyLocked())
+    if (m_appState->viewState()->isShowingModalSheet() || m_appState->presenceLock()->deckLockedByiPhone() || applyLocked())
         return false;
     // The setup assistant comes first.
     return !shouldOfferOnboarding(m_appState->settings()->onboardingVersion(), true, m_environment);
@@ -301,7 +314,7 @@ void SwipeDeckController::autoShowTutorialIfNeeded()
             return;
         if (!shouldAutoShowDeckTutorial(m_appState->settings()->deckTutorialVersion(), m_environment))
             return;
-        if (m_appState->windowHasAttachedSheet)
+        if (m_appState->viewState()->windowHasAttachedSheet())
             return;
         m_tutorialAutoShown = true;
         openTutorial();
@@ -321,7 +334,7 @@ void SwipeDeckController::openTutorialOnRequest()
     // Settings, sheets and an empty deck do not matter here; the locks do.
     if (!m_appState || !m_appState->deckRequests()->deckTutorialRequest())
         return;
-    if (startPhase() != Deck || m_appState->deckLockedByiPhone() || applyLocked())
+    if (startPhase() != Deck || m_appState->presenceLock()->deckLockedByiPhone() || applyLocked())
         return;
     openTutorial();
 }
@@ -329,8 +342,8 @@ void SwipeDeckController::openTutorialOnRequest()
 void SwipeDeckController::reconsiderTutorialArtwork()
 {
     std::optional<QString> identity;
-    if (m_showTutorial && m_appState && !m_appState->deckIDs().isEmpty())
-        identity = m_appState->deckIDs().first();
+    if (m_showTutorial && m_appState && !m_appState->deckQueue()->deckIDs().isEmpty())
+        identity = m_appState->deckQueue()->deckIDs().first();
     else if (m_showTutorial)
         identity = QString();
     if (identity == m_artworkIdentity)
@@ -393,12 +406,12 @@ bool SwipeDeckController::helpIncludesMyTags() const
 {
     if (!m_appState)
         return true;
-    return m_appState->previewMyTagsOverride().value_or(m_appState->settings()->myTagsEnabled());
+    return m_appState->liveFilter()->previewMyTagsOverride().value_or(m_appState->settings()->myTagsEnabled());
 }
 
 bool SwipeDeckController::lockedByCompanion() const
 {
-    return m_appState && m_appState->deckLockedByiPhone();
+    return m_appState && m_appState->presenceLock()->deckLockedByiPhone();
 }
 
 QString SwipeDeckController::companionDeviceKind() const
@@ -432,9 +445,9 @@ int SwipeDeckController::changeCount() const
 void SwipeDeckController::refreshCompanion()
 {
     m_companionTrack.reset();
-    if (m_appState && m_appState->deckLockedByiPhone()) {
+    if (m_appState && m_appState->presenceLock()->deckLockedByiPhone()) {
         if (const auto &id = m_appState->presenceLock()->iPhoneDisplayTrackID())
-            m_companionTrack = m_appState->effectiveTrack(*id);
+            m_companionTrack = m_appState->trackEdits()->effectiveTrack(*id);
     }
     TrackCoverProvider::setShown(coverOwner(this, "companion"),
                                  m_companionTrack ? QSet<QString>{m_companionTrack->id} : QSet<QString>{});
@@ -445,10 +458,10 @@ std::optional<ApplyLock> SwipeDeckController::applyLock() const
 {
     if (!m_appState)
         return std::nullopt;
-    const RemoteApplyState &remote = m_appState->remoteApplyState();
+    const RemoteApplyState &remote = m_appState->applyCoordinator()->remoteApplyState();
     const std::optional<QString> step =
         remote.kind == RemoteApplyState::Kind::running ? std::optional(remote.step) : std::nullopt;
-    return ApplyLock::from(m_appState->isUndoingApply(), m_appState->isApplying(), step);
+    return ApplyLock::from(m_appState->applyCoordinator()->isUndoingApply(), m_appState->applyCoordinator()->isApplying(), step);
 }
 
 QString SwipeDeckController::applyLockTitle() const
@@ -529,8 +542,8 @@ QString SwipeDeckController::emptyDeckMessage() const
 {
     if (!m_appState)
         return {};
-    return EmptyDeck::message(m_hiddenMissingFileCount, !m_appState->liveFilterCriteria().isEmpty(),
-                              m_appState->sessionCompletedCount());
+    return EmptyDeck::message(m_hiddenMissingFileCount, !m_appState->liveFilter()->liveFilterCriteria().isEmpty(),
+                              int(m_appState->deckQueue()->sessionCompletedIDs().size()));
 }
 
 bool SwipeDeckController::offersShowAnyway() const
@@ -540,12 +553,12 @@ bool SwipeDeckController::offersShowAnyway() const
 
 bool SwipeDeckController::offersResetFilters() const
 {
-    return m_appState && !m_appState->liveFilterCriteria().isEmpty();
+    return m_appState && !m_appState->liveFilter()->liveFilterCriteria().isEmpty();
 }
 
 bool SwipeDeckController::offersResetSession() const
 {
-    return m_appState && m_appState->sessionCompletedCount() >= 1;
+    return m_appState && int(m_appState->deckQueue()->sessionCompletedIDs().size()) >= 1;
 }
 
 DeckKeys::Context SwipeDeckController::keyContext() const
@@ -553,7 +566,7 @@ DeckKeys::Context SwipeDeckController::keyContext() const
     DeckKeys::Context c;
     if (m_appState) {
         c.textInputActive = !m_appState->deckRequests()->activeTextInputSources().isEmpty();
-        c.lockedByCompanion = m_appState->deckLockedByiPhone();
+        c.lockedByCompanion = m_appState->presenceLock()->deckLockedByiPhone();
     }
     c.applyLocked = applyLocked();
     c.showTutorial = m_showTutorial;
@@ -624,7 +637,7 @@ bool SwipeDeckController::handleKeyPress(const DeckKeys::Press &press)
         emit requestsChanged();
         break;
     case K::rating:
-        noteOutcomeFailed(m_appState->setRating(action.rating, m_appState->deckIDs().first()).isFailed());
+        noteOutcomeFailed(m_appState->trackEdits()->setRating(action.rating, m_appState->deckQueue()->deckIDs().first()).isFailed());
         break;
     case K::color:
         setColorKey(action.colorID);
@@ -635,11 +648,11 @@ bool SwipeDeckController::handleKeyPress(const DeckKeys::Press &press)
 
 void SwipeDeckController::setColorKey(const QString &colorID)
 {
-    const QString top = m_appState->deckIDs().first();
-    const std::optional<Track> track = m_appState->effectiveTrack(top);
+    const QString top = m_appState->deckQueue()->deckIDs().first();
+    const std::optional<Track> track = m_appState->trackEdits()->effectiveTrack(top);
     // The colour the track has already is cleared.
     const std::optional<QString> next = track && track->colorID == colorID ? std::nullopt : std::optional(colorID);
-    noteOutcomeFailed(m_appState->setColor(next, top).isFailed());
+    noteOutcomeFailed(m_appState->trackEdits()->setColor(next, top).isFailed());
 }
 
 void SwipeDeckController::noteOutcomeFailed(bool failed)
@@ -652,7 +665,7 @@ void SwipeDeckController::togglePlaybackOfTopCard()
 {
     if (deckEmpty())
         return;
-    const std::optional<Track> track = m_appState->effectiveTrack(m_appState->deckIDs().first());
+    const std::optional<Track> track = m_appState->trackEdits()->effectiveTrack(m_appState->deckQueue()->deckIDs().first());
     if (!track)
         return;
     const AppSettings *settings = m_appState->settings();
@@ -668,7 +681,7 @@ SwipeDirection SwipeDeckController::sortOutDirectionForTopCard() const
     if (deckEmpty())
         return SwipeDirection::remove(RemovalReason::unwanted);
     return SwipeDirection::remove(
-        m_appState->pendingRemovalReason(m_appState->deckIDs().first()).value_or(RemovalReason::unwanted));
+        m_appState->trackEdits()->pendingRemovalReason(m_appState->deckQueue()->deckIDs().first()).value_or(RemovalReason::unwanted));
 }
 
 void SwipeDeckController::issueSortOut(int reason)
@@ -778,13 +791,13 @@ void SwipeDeckController::commitSwipe(const QString &trackID, const SwipeDirecti
         player->stop();
     switch (direction.kind) {
     case SwipeDirection::Kind::skip:
-        m_appState->swipeLater(trackID);
+        m_appState->swipes()->swipeLater(trackID);
         break;
     case SwipeDirection::Kind::advance:
-        noteOutcomeFailed(!m_appState->keep(trackID));
+        noteOutcomeFailed(!m_appState->swipes()->keep(trackID));
         break;
     case SwipeDirection::Kind::remove:
-        noteOutcomeFailed(!m_appState->sortOut(trackID, direction.reason));
+        noteOutcomeFailed(!m_appState->swipes()->sortOut(trackID, direction.reason));
         break;
     }
     autoPlayNextCard(trackID);
@@ -805,7 +818,7 @@ void SwipeDeckController::undoLastSwipe()
 {
     if (!m_appState)
         return;
-    const std::optional<QString> back = m_appState->undoLastSwipe();
+    const std::optional<QString> back = m_appState->swipes()->undoLastSwipe();
     if (!back)
         return;
     clearRequests();
@@ -825,9 +838,9 @@ void SwipeDeckController::topCardChanged()
 
 void SwipeDeckController::syncPlaybackWithTopCard()
 {
-    if (!m_appState || m_appState->deckLockedByiPhone() || m_appState->deckIDs().isEmpty())
+    if (!m_appState || m_appState->presenceLock()->deckLockedByiPhone() || m_appState->deckQueue()->deckIDs().isEmpty())
         return;
-    const QString top = m_appState->deckIDs().first();
+    const QString top = m_appState->deckQueue()->deckIDs().first();
     PlayerController *player = m_appState->player();
     if (player->ownerTrackID() == top)
         return;
@@ -838,10 +851,10 @@ void SwipeDeckController::syncPlaybackWithTopCard()
 
 void SwipeDeckController::autoPlayNextCard(const QString &afterTrackID)
 {
-    if (m_appState->deckLockedByiPhone() || !m_appState->settings()->autoPlay()
-        || !m_appState->player()->autoPlayArmed() || m_appState->deckIDs().isEmpty())
+    if (m_appState->presenceLock()->deckLockedByiPhone() || !m_appState->settings()->autoPlay()
+        || !m_appState->player()->autoPlayArmed() || m_appState->deckQueue()->deckIDs().isEmpty())
         return;
-    const QString top = m_appState->deckIDs().first();
+    const QString top = m_appState->deckQueue()->deckIDs().first();
     if (top == afterTrackID || m_appState->player()->ownerTrackID() == top)
         return;
     startPlayback(top);
@@ -849,13 +862,13 @@ void SwipeDeckController::autoPlayNextCard(const QString &afterTrackID)
 
 void SwipeDeckController::startPlayback(const QString &trackID)
 {
-    if (const std::optional<Track> track = m_appState->effectiveTrack(trackID))
+    if (const std::optional<Track> track = m_appState->trackEdits()->effectiveTrack(trackID))
         m_appState->player()->togglePlayback(*track, m_appState->settings()->autoPlayStartFraction());
 }
 
 void SwipeDeckController::forwardEnrichRequest()
 {
-    if (deckEmpty() || m_appState->deckLockedByiPhone())
+    if (deckEmpty() || m_appState->presenceLock()->deckLockedByiPhone())
         return;
     m_enrichRequest = QUuid::createUuid();
     emit requestsChanged();
@@ -894,7 +907,7 @@ void SwipeDeckController::finishTutorial()
 void SwipeDeckController::claimDeck()
 {
     if (m_appState)
-        m_appState->claimDeckOnMac();
+        m_appState->presenceLock()->claimDeckOnMac();
     emit focusRequested();
 }
 
@@ -915,25 +928,25 @@ void SwipeDeckController::showMissingFileTracksAnyway()
     if (!m_appState)
         return;
     m_appState->settings()->setShowMissingFileTracks(true);
-    m_appState->rebuildQueue();
+    m_appState->deckQueue()->rebuildQueue();
 }
 
 void SwipeDeckController::resetFilters()
 {
     if (m_appState)
-        m_appState->clearFilters();
+        m_appState->liveFilter()->clearFilters();
 }
 
 void SwipeDeckController::resetSession()
 {
     if (m_appState)
-        m_appState->resetSession();
+        m_appState->deckQueue()->resetSession();
 }
 
 void SwipeDeckController::setRating(const QString &trackID, int rating)
 {
     if (m_appState)
-        noteOutcomeFailed(m_appState->setRating(rating, trackID).isFailed());
+        noteOutcomeFailed(m_appState->trackEdits()->setRating(rating, trackID).isFailed());
 }
 
 void SwipeDeckController::requestHelpOverlay()
