@@ -290,7 +290,6 @@ public:
     [[nodiscard]] const std::optional<QString> &healthComputedFor() const { return m_healthComputedFor; }
     [[nodiscard]] const std::optional<QString> &healthReportGeneratedAt() const { return m_healthReportGeneratedAt; }
 
-    // Panels.
     // The panels, sheets and requests the windows show.
     [[nodiscard]] AppViewState *viewState() const { return m_viewState; }
     void performHealthAction(const HealthAction &action);
@@ -325,7 +324,6 @@ public:
     // The current tag and category names on the live filter's My Tag criteria.
     void relabelTagFilters();
     [[nodiscard]] QList<TagSuggestion> tagSuggestions(const QString &trackID) const;
-
 
 
     // Apply and undo: the coordinator owns the run state.

@@ -32,7 +32,7 @@ SecondaryWindow {
     }
 
     Connections {
-        target: sheet.app
+        target: sheet.app.viewState
         function onShowTagManagerChanged() { sheet.sync() }
     }
     Component.onCompleted: sync()
