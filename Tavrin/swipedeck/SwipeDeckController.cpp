@@ -1,18 +1,6 @@
 #include "SwipeDeckController.h"
 
 #include "AppState.h"
-#include "deck/DeckQueue.h"
-#include "deck/LiveFilter.h"
-#include "deck/PresenceLock.h"
-#include "deck/DeckRequests.h"
-#include "edits/TrackEdits.h"
-#include "edits/SwipeController.h"
-#include "apply/ApplyCoordinator.h"
-#include "AppViewState.h"
-#include "AppSettings.h"
-#include "JournalStore.h"
-#include "SnapshotStore.h"
-#include "edits/EditTypes.h"
 #include "Announcer.h"
 #include "ArtworkLoader.h"
 #include "EmptyDeck.h"
@@ -80,8 +68,8 @@ SwipeDeckController::SwipeDeckController(QObject *parent) : AppStateClient(paren
 SwipeDeckController::~SwipeDeckController()
 {
     // The menus read the mirror; a deck that goes away shows no tutorial.
-    if (m_appState && m_showTutorial && m_appState->deckRequests()->isDeckTutorialShowing())
-        m_appState->deckRequests()->setIsDeckTutorialShowing(false);
+    if (m_appState && m_showTutorial && m_appState->isDeckTutorialShowing())
+        m_appState->setIsDeckTutorialShowing(false);
     TrackCoverProvider::release(coverOwner(this, "tutorial"));
     TrackCoverProvider::setShown(coverOwner(this, "deck"), {});
     TrackCoverProvider::setShown(coverOwner(this, "companion"), {});
@@ -90,12 +78,12 @@ SwipeDeckController::~SwipeDeckController()
 void SwipeDeckController::watchAppState(AppState *state)
 {
     m_cards->setAppState(state);
-    m_topTrackID = state && !state->deckQueue()->deckIDs().isEmpty() ? state->deckQueue()->deckIDs().first() : QString();
+    m_topTrackID = state && !state->deckIDs().isEmpty() ? state->deckIDs().first() : QString();
     if (state) {
-        watch(state->deckQueue(), &DeckQueue::deckIDsChanged, [this] {
+        watch(state, &AppState::deckIDsChanged, [this] {
             emit deckChanged();
             emit tutorialTrackChanged();
-            const QString top = m_appState->deckQueue()->deckIDs().isEmpty() ? QString() : m_appState->deckQueue()->deckIDs().first();
+            const QString top = m_appState->deckIDs().isEmpty() ? QString() : m_appState->deckIDs().first();
             if (top != m_topTrackID) {
                 m_topTrackID = top;
                 topCardChanged();
@@ -105,32 +93,31 @@ void SwipeDeckController::watchAppState(AppState *state)
         });
         watch(state->journal(), &JournalStore::entriesChanged, &SwipeDeckController::tutorialTrackChanged);
         // What the automatic opening of the tutorial depends on.
-        watch(state, &AppState::workingCopyChanged, &SwipeDeckController::reconsiderAutoShow);
-        watch(state->viewState(), &AppViewState::isShowingModalSheetChanged, &SwipeDeckController::reconsiderAutoShow);
-        for (auto changed : {&ApplyCoordinator::isApplyingChanged, &ApplyCoordinator::isUndoingApplyChanged,
-                             &ApplyCoordinator::remoteApplyStateChanged})
-            watch(state->applyCoordinator(), changed, &SwipeDeckController::reconsiderAutoShow);
+        for (auto changed : {&AppState::workingCopyChanged, &AppState::isShowingModalSheetChanged,
+                             &AppState::isApplyingChanged, &AppState::isUndoingApplyChanged,
+                             &AppState::remoteApplyStateChanged})
+            watch(state, changed, &SwipeDeckController::reconsiderAutoShow);
         watch(state->snapshotStore(), &SnapshotStore::loadStateChanged, &SwipeDeckController::reconsiderAutoShow);
         watch(state->presenceLock(), &PresenceLock::deckLockedByiPhoneChanged,
               &SwipeDeckController::reconsiderAutoShow);
         watch(state->settings(), &AppSettings::onboardingVersionChanged, &SwipeDeckController::reconsiderAutoShow);
         watch(state->deckRequests(), &DeckRequests::deckTutorialRequestChanged,
               &SwipeDeckController::openTutorialOnRequest);
-        watch(state->deckQueue(), &DeckQueue::queueIDsChanged, &SwipeDeckController::queueCountChanged);
+        watch(state, &AppState::queueIDsChanged, &SwipeDeckController::queueCountChanged);
         watch(state, &AppState::workingCopyChanged, [this] {
             emit startPhaseChanged();
             recountHiddenFiles();
         });
         watch(state->snapshotStore(), &SnapshotStore::loadStateChanged, &SwipeDeckController::startPhaseChanged);
         watch(state->settings(), &AppSettings::showMissingFileTracksChanged, &SwipeDeckController::recountHiddenFiles);
-        watch(state->liveFilter(), &LiveFilter::liveFilterCriteriaChanged, &SwipeDeckController::emptyDeckChanged);
-        watch(state->deckQueue(), &DeckQueue::sessionCompletedIDsChanged, &SwipeDeckController::emptyDeckChanged);
+        watch(state, &AppState::liveFilterCriteriaChanged, &SwipeDeckController::emptyDeckChanged);
+        watch(state, &AppState::sessionCompletedIDsChanged, &SwipeDeckController::emptyDeckChanged);
         watch(state, &AppState::canUndoChanged, &SwipeDeckController::canUndoChanged);
-        watch(state->applyCoordinator(), &ApplyCoordinator::isApplyingChanged, &SwipeDeckController::applyLockChanged);
-        watch(state->applyCoordinator(), &ApplyCoordinator::isUndoingApplyChanged, &SwipeDeckController::applyLockChanged);
-        watch(state->applyCoordinator(), &ApplyCoordinator::remoteApplyStateChanged, &SwipeDeckController::applyLockChanged);
-        watch(state->viewState(), &AppViewState::enrichTopCardRequestChanged, &SwipeDeckController::forwardEnrichRequest);
-        watch(state->liveFilter(), &LiveFilter::previewMyTagsOverrideChanged, &SwipeDeckController::helpChanged);
+        watch(state, &AppState::isApplyingChanged, &SwipeDeckController::applyLockChanged);
+        watch(state, &AppState::isUndoingApplyChanged, &SwipeDeckController::applyLockChanged);
+        watch(state, &AppState::remoteApplyStateChanged, &SwipeDeckController::applyLockChanged);
+        watch(state, &AppState::enrichTopCardRequestChanged, &SwipeDeckController::forwardEnrichRequest);
+        watch(state, &AppState::previewMyTagsOverrideChanged, &SwipeDeckController::helpChanged);
         watch(state->settings(), &AppSettings::myTagsEnabledChanged, &SwipeDeckController::helpChanged);
         watch(state->settings(), &AppSettings::seekSkipSecondsChanged, &SwipeDeckController::helpChanged);
         watch(state->deckRequests(), &DeckRequests::helpOverlayRequestChanged, &SwipeDeckController::toggleHelpOverlay);
@@ -146,8 +133,8 @@ void SwipeDeckController::watchAppState(AppState *state)
     refreshCompanion();
     noticeDidChange();
     // The view is shown: the mirror follows, the automatic opening runs once.
-    if (state && state->deckRequests()->isDeckTutorialShowing() != m_showTutorial)
-        state->deckRequests()->setIsDeckTutorialShowing(m_showTutorial);
+    if (state && state->isDeckTutorialShowing() != m_showTutorial)
+        state->setIsDeckTutorialShowing(m_showTutorial);
     m_lastCanAutoShow = canAutoShowTutorial();
     autoShowTutorialIfNeeded();
     reconsiderTutorialArtwork();
@@ -176,12 +163,12 @@ int SwipeDeckController::startPhase() const
 
 int SwipeDeckController::queueCount() const
 {
-    return m_appState ? int(m_appState->deckQueue()->queueIDs().size()) : 0;
+    return m_appState ? int(m_appState->queueIDs().size()) : 0;
 }
 
 bool SwipeDeckController::deckEmpty() const
 {
-    return !m_appState || m_appState->deckQueue()->deckIDs().isEmpty();
+    return !m_appState || m_appState->deckIDs().isEmpty();
 }
 
 QString SwipeDeckController::swipeCommandID() const
@@ -231,8 +218,8 @@ void SwipeDeckController::setShowTutorial(bool value)
     if (m_showTutorial == value)
         return;
     m_showTutorial = value;
-    if (m_appState && m_appState->deckRequests()->isDeckTutorialShowing() != value)
-        m_appState->deckRequests()->setIsDeckTutorialShowing(value);
+    if (m_appState && m_appState->isDeckTutorialShowing() != value)
+        m_appState->setIsDeckTutorialShowing(value);
     emit showTutorialChanged();
 }
 
@@ -257,9 +244,9 @@ bool SwipeDeckController::isTutorialVisible() const
 
 std::optional<Track> SwipeDeckController::frontTrack() const
 {
-    if (!m_appState || m_appState->deckQueue()->deckIDs().isEmpty())
+    if (!m_appState || m_appState->deckIDs().isEmpty())
         return std::nullopt;
-    return m_appState->trackEdits()->effectiveTrack(m_appState->deckQueue()->deckIDs().first());
+    return m_appState->effectiveTrack(m_appState->deckIDs().first());
 }
 
 QString SwipeDeckController::tutorialTitle() const
@@ -284,9 +271,9 @@ void SwipeDeckController::setTutorialTimer(std::unique_ptr<DeckTimer> timer)
 
 bool SwipeDeckController::canAutoShowTutorial() const
 {
-    if (!m_appState || startPhase() != Deck || m_appState->deckQueue()->deckIDs().isEmpty())
+    if (!m_appState || startPhase() != Deck || m_appState->deckIDs().isEmpty())
         return false;
-    if (m_appState->viewState()->isShowingModalSheet() || m_appState->presenceLock()->deckLockedByiPhone() || applyLocked())
+    if (m_appState->isShowingModalSheet() || m_appState->deckLockedByiPhone() || applyLocked())
         return false;
     // The setup assistant comes first.
     return !shouldOfferOnboarding(m_appState->settings()->onboardingVersion(), true, m_environment);
@@ -314,7 +301,7 @@ void SwipeDeckController::autoShowTutorialIfNeeded()
             return;
         if (!shouldAutoShowDeckTutorial(m_appState->settings()->deckTutorialVersion(), m_environment))
             return;
-        if (m_appState->viewState()->windowHasAttachedSheet())
+        if (m_appState->windowHasAttachedSheet)
             return;
         m_tutorialAutoShown = true;
         openTutorial();
@@ -334,7 +321,7 @@ void SwipeDeckController::openTutorialOnRequest()
     // Settings, sheets and an empty deck do not matter here; the locks do.
     if (!m_appState || !m_appState->deckRequests()->deckTutorialRequest())
         return;
-    if (startPhase() != Deck || m_appState->presenceLock()->deckLockedByiPhone() || applyLocked())
+    if (startPhase() != Deck || m_appState->deckLockedByiPhone() || applyLocked())
         return;
     openTutorial();
 }
@@ -342,8 +329,8 @@ void SwipeDeckController::openTutorialOnRequest()
 void SwipeDeckController::reconsiderTutorialArtwork()
 {
     std::optional<QString> identity;
-    if (m_showTutorial && m_appState && !m_appState->deckQueue()->deckIDs().isEmpty())
-        identity = m_appState->deckQueue()->deckIDs().first();
+    if (m_showTutorial && m_appState && !m_appState->deckIDs().isEmpty())
+        identity = m_appState->deckIDs().first();
     else if (m_showTutorial)
         identity = QString();
     if (identity == m_artworkIdentity)
@@ -406,12 +393,12 @@ bool SwipeDeckController::helpIncludesMyTags() const
 {
     if (!m_appState)
         return true;
-    return m_appState->liveFilter()->previewMyTagsOverride().value_or(m_appState->settings()->myTagsEnabled());
+    return m_appState->previewMyTagsOverride().value_or(m_appState->settings()->myTagsEnabled());
 }
 
 bool SwipeDeckController::lockedByCompanion() const
 {
-    return m_appState && m_appState->presenceLock()->deckLockedByiPhone();
+    return m_appState && m_appState->deckLockedByiPhone();
 }
 
 QString SwipeDeckController::companionDeviceKind() const
@@ -445,9 +432,9 @@ int SwipeDeckController::changeCount() const
 void SwipeDeckController::refreshCompanion()
 {
     m_companionTrack.reset();
-    if (m_appState && m_appState->presenceLock()->deckLockedByiPhone()) {
+    if (m_appState && m_appState->deckLockedByiPhone()) {
         if (const auto &id = m_appState->presenceLock()->iPhoneDisplayTrackID())
-            m_companionTrack = m_appState->trackEdits()->effectiveTrack(*id);
+            m_companionTrack = m_appState->effectiveTrack(*id);
     }
     TrackCoverProvider::setShown(coverOwner(this, "companion"),
                                  m_companionTrack ? QSet<QString>{m_companionTrack->id} : QSet<QString>{});
@@ -458,10 +445,10 @@ std::optional<ApplyLock> SwipeDeckController::applyLock() const
 {
     if (!m_appState)
         return std::nullopt;
-    const RemoteApplyState &remote = m_appState->applyCoordinator()->remoteApplyState();
+    const RemoteApplyState &remote = m_appState->remoteApplyState();
     const std::optional<QString> step =
         remote.kind == RemoteApplyState::Kind::running ? std::optional(remote.step) : std::nullopt;
-    return ApplyLock::from(m_appState->applyCoordinator()->isUndoingApply(), m_appState->applyCoordinator()->isApplying(), step);
+    return ApplyLock::from(m_appState->isUndoingApply(), m_appState->isApplying(), step);
 }
 
 QString SwipeDeckController::applyLockTitle() const
@@ -542,8 +529,8 @@ QString SwipeDeckController::emptyDeckMessage() const
 {
     if (!m_appState)
         return {};
-    return EmptyDeck::message(m_hiddenMissingFileCount, !m_appState->liveFilter()->liveFilterCriteria().isEmpty(),
-                              int(m_appState->deckQueue()->sessionCompletedIDs().size()));
+    return EmptyDeck::message(m_hiddenMissingFileCount, !m_appState->liveFilterCriteria().isEmpty(),
+                              m_appState->sessionCompletedCount());
 }
 
 bool SwipeDeckController::offersShowAnyway() const
@@ -553,12 +540,12 @@ bool SwipeDeckController::offersShowAnyway() const
 
 bool SwipeDeckController::offersResetFilters() const
 {
-    return m_appState && !m_appState->liveFilter()->liveFilterCriteria().isEmpty();
+    return m_appState && !m_appState->liveFilterCriteria().isEmpty();
 }
 
 bool SwipeDeckController::offersResetSession() const
 {
-    return m_appState && int(m_appState->deckQueue()->sessionCompletedIDs().size()) >= 1;
+    return m_appState && m_appState->sessionCompletedCount() >= 1;
 }
 
 DeckKeys::Context SwipeDeckController::keyContext() const
@@ -566,7 +553,7 @@ DeckKeys::Context SwipeDeckController::keyContext() const
     DeckKeys::Context c;
     if (m_appState) {
         c.textInputActive = !m_appState->deckRequests()->activeTextInputSources().isEmpty();
-        c.lockedByCompanion = m_appState->presenceLock()->deckLockedByiPhone();
+        c.lockedByCompanion = m_appState->deckLockedByiPhone();
     }
     c.applyLocked = applyLocked();
     c.showTutorial = m_showTutorial;
@@ -637,7 +624,7 @@ bool SwipeDeckController::handleKeyPress(const DeckKeys::Press &press)
         emit requestsChanged();
         break;
     case K::rating:
-        noteOutcomeFailed(m_appState->trackEdits()->setRating(action.rating, m_appState->deckQueue()->deckIDs().first()).isFailed());
+        noteOutcomeFailed(m_appState->setRating(action.rating, m_appState->deckIDs().first()).isFailed());
         break;
     case K::color:
         setColorKey(action.colorID);
@@ -648,11 +635,11 @@ bool SwipeDeckController::handleKeyPress(const DeckKeys::Press &press)
 
 void SwipeDeckController::setColorKey(const QString &colorID)
 {
-    const QString top = m_appState->deckQueue()->deckIDs().first();
-    const std::optional<Track> track = m_appState->trackEdits()->effectiveTrack(top);
+    const QString top = m_appState->deckIDs().first();
+    const std::optional<Track> track = m_appState->effectiveTrack(top);
     // The colour the track has already is cleared.
     const std::optional<QString> next = track && track->colorID == colorID ? std::nullopt : std::optional(colorID);
-    noteOutcomeFailed(m_appState->trackEdits()->setColor(next, top).isFailed());
+    noteOutcomeFailed(m_appState->setColor(next, top).isFailed());
 }
 
 void SwipeDeckController::noteOutcomeFailed(bool failed)
@@ -665,7 +652,7 @@ void SwipeDeckController::togglePlaybackOfTopCard()
 {
     if (deckEmpty())
         return;
-    const std::optional<Track> track = m_appState->trackEdits()->effectiveTrack(m_appState->deckQueue()->deckIDs().first());
+    const std::optional<Track> track = m_appState->effectiveTrack(m_appState->deckIDs().first());
     if (!track)
         return;
     const AppSettings *settings = m_appState->settings();
@@ -681,7 +668,7 @@ SwipeDirection SwipeDeckController::sortOutDirectionForTopCard() const
     if (deckEmpty())
         return SwipeDirection::remove(RemovalReason::unwanted);
     return SwipeDirection::remove(
-        m_appState->trackEdits()->pendingRemovalReason(m_appState->deckQueue()->deckIDs().first()).value_or(RemovalReason::unwanted));
+        m_appState->pendingRemovalReason(m_appState->deckIDs().first()).value_or(RemovalReason::unwanted));
 }
 
 void SwipeDeckController::issueSortOut(int reason)
@@ -791,13 +778,13 @@ void SwipeDeckController::commitSwipe(const QString &trackID, const SwipeDirecti
         player->stop();
     switch (direction.kind) {
     case SwipeDirection::Kind::skip:
-        m_appState->swipes()->swipeLater(trackID);
+        m_appState->swipeLater(trackID);
         break;
     case SwipeDirection::Kind::advance:
-        noteOutcomeFailed(!m_appState->swipes()->keep(trackID));
+        noteOutcomeFailed(!m_appState->keep(trackID));
         break;
     case SwipeDirection::Kind::remove:
-        noteOutcomeFailed(!m_appState->swipes()->sortOut(trackID, direction.reason));
+        noteOutcomeFailed(!m_appState->sortOut(trackID, direction.reason));
         break;
     }
     autoPlayNextCard(trackID);
@@ -818,7 +805,7 @@ void SwipeDeckController::undoLastSwipe()
 {
     if (!m_appState)
         return;
-    const std::optional<QString> back = m_appState->swipes()->undoLastSwipe();
+    const std::optional<QString> back = m_appState->undoLastSwipe();
     if (!back)
         return;
     clearRequests();
@@ -838,9 +825,9 @@ void SwipeDeckController::topCardChanged()
 
 void SwipeDeckController::syncPlaybackWithTopCard()
 {
-    if (!m_appState || m_appState->presenceLock()->deckLockedByiPhone() || m_appState->deckQueue()->deckIDs().isEmpty())
+    if (!m_appState || m_appState->deckLockedByiPhone() || m_appState->deckIDs().isEmpty())
         return;
-    const QString top = m_appState->deckQueue()->deckIDs().first();
+    const QString top = m_appState->deckIDs().first();
     PlayerController *player = m_appState->player();
     if (player->ownerTrackID() == top)
         return;
@@ -851,10 +838,10 @@ void SwipeDeckController::syncPlaybackWithTopCard()
 
 void SwipeDeckController::autoPlayNextCard(const QString &afterTrackID)
 {
-    if (m_appState->presenceLock()->deckLockedByiPhone() || !m_appState->settings()->autoPlay()
-        || !m_appState->player()->autoPlayArmed() || m_appState->deckQueue()->deckIDs().isEmpty())
+    if (m_appState->deckLockedByiPhone() || !m_appState->settings()->autoPlay()
+        || !m_appState->player()->autoPlayArmed() || m_appState->deckIDs().isEmpty())
         return;
-    const QString top = m_appState->deckQueue()->deckIDs().first();
+    const QString top = m_appState->deckIDs().first();
     if (top == afterTrackID || m_appState->player()->ownerTrackID() == top)
         return;
     startPlayback(top);
@@ -862,13 +849,13 @@ void SwipeDeckController::autoPlayNextCard(const QString &afterTrackID)
 
 void SwipeDeckController::startPlayback(const QString &trackID)
 {
-    if (const std::optional<Track> track = m_appState->trackEdits()->effectiveTrack(trackID))
+    if (const std::optional<Track> track = m_appState->effectiveTrack(trackID))
         m_appState->player()->togglePlayback(*track, m_appState->settings()->autoPlayStartFraction());
 }
 
 void SwipeDeckController::forwardEnrichRequest()
 {
-    if (deckEmpty() || m_appState->presenceLock()->deckLockedByiPhone())
+    if (deckEmpty() || m_appState->deckLockedByiPhone())
         return;
     m_enrichRequest = QUuid::createUuid();
     emit requestsChanged();
@@ -907,7 +894,7 @@ void SwipeDeckController::finishTutorial()
 void SwipeDeckController::claimDeck()
 {
     if (m_appState)
-        m_appState->presenceLock()->claimDeckOnMac();
+        m_appState->claimDeckOnMac();
     emit focusRequested();
 }
 
@@ -928,25 +915,25 @@ void SwipeDeckController::showMissingFileTracksAnyway()
     if (!m_appState)
         return;
     m_appState->settings()->setShowMissingFileTracks(true);
-    m_appState->deckQueue()->rebuildQueue();
+    m_appState->rebuildQueue();
 }
 
 void SwipeDeckController::resetFilters()
 {
     if (m_appState)
-        m_appState->liveFilter()->clearFilters();
+        m_appState->clearFilters();
 }
 
 void SwipeDeckController::resetSession()
 {
     if (m_appState)
-        m_appState->deckQueue()->resetSession();
+        m_appState->resetSession();
 }
 
 void SwipeDeckController::setRating(const QString &trackID, int rating)
 {
     if (m_appState)
-        noteOutcomeFailed(m_appState->trackEdits()->setRating(rating, trackID).isFailed());
+        noteOutcomeFailed(m_appState->setRating(rating, trackID).isFailed());
 }
 
 void SwipeDeckController::requestHelpOverlay()
