@@ -413,7 +413,7 @@ private slots:
         if (testRun)
             environment.insert(QStringLiteral("TAVRIN_TEST"), QStringLiteral("1"));
         auto f = makeFirstDeck(onboardingVersion, tutorialVersion, environment);
-        f->state->windowHasAttachedSheet = attachedSheet;
+        f->state->viewState()->setWindowHasAttachedSheet(attachedSheet);
         f->timer->advance(10000);
         QVERIFY(!f->deck->showTutorial());
         QVERIFY(!f->deck->tutorialAutoShown());
