@@ -509,7 +509,7 @@ void TrackCardModel::appendPlaylistAddition(const RBPlaylist &playlist, const QS
     const AppendOutcome outcome =
         m_appState->trackEdits()->appendEdit(JournalOp::addToPlaylist, m_trackID, playlist.id, prev, *effective);
     if (outcome.isAppended())
-        m_appState->noteRecentPlaylist(playlist.id);
+        m_appState->settings()->noteRecentPlaylist(playlist.id);
     if (outcome.isFailed()) {
         postSaveFailure();
         return;

@@ -339,7 +339,7 @@ void AppState::makeEdits()
     CompanionEdits::Hooks companionHooks;
     // A device's artwork key names a cover the look-up downloaded, or nothing.
     companionHooks.cachedArtworkPath = [this](const QString &key) { return enrichmentService()->cachedArtworkURL(key); };
-    companionHooks.noteRecentPlaylist = [this](const QString &playlistID) { noteRecentPlaylist(playlistID); };
+    companionHooks.noteRecentPlaylist = [this](const QString &playlistID) { m_settings->noteRecentPlaylist(playlistID); };
     m_companionEdits = std::make_unique<CompanionEdits>(*m_trackEdits, m_deckAdapter.get(), std::move(companionHooks));
     m_onlineMatch = std::make_unique<OnlineMatchApplier>(*m_trackEdits);
 }
@@ -1045,11 +1045,6 @@ QList<RBPlaylist> AppState::suggestedPlaylists(const QString &trackID, const QSe
 {
     return PlaylistMemberships::suggestedPlaylists(m_snapshotStore->snapshot().get(), m_snapshotStore->tracksByID(),
                                                    trackID, excluding);
-}
-
-void AppState::noteRecentPlaylist(const QString &playlistID)
-{
-    m_settings->noteRecentPlaylist(playlistID);
 }
 
 QList<QUuid> AppState::pendingTagLibraryEntryIDs() const

@@ -272,7 +272,6 @@ public:
     // The recently used playlists that still exist, most recent first.
     [[nodiscard]] QList<RBPlaylist> recentPlaylists() const;
     [[nodiscard]] QList<RBPlaylist> suggestedPlaylists(const QString &trackID, const QSet<QString> &excluding) const;
-    void noteRecentPlaylist(const QString &playlistID);
     void retrainTagSuggesterIfNeeded();
     [[nodiscard]] int tagEditWeight() const;
     void refreshHealthReport();
