@@ -64,7 +64,7 @@ struct Fixture {
         CompanionServer::Dependencies d;
         d.settings = state->settings();
         d.defaults = defaults.get();
-        d.appState = state.get();
+        d.library = state->companionLibrary();
         d.diagnostics = diagnostics.get();
         d.lanAddress = QHostAddress::LocalHost;
         d.lanPort = port;

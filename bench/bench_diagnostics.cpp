@@ -4,6 +4,9 @@
 // (16 ms) on one core. The report writer and the text follow for scale.
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "AppSettings.h"
+#include "JournalStore.h"
+#include "SnapshotStore.h"
 #include "BenchAppState.h"
 #include "FeedbackLimits.h"
 #include "AppDiagnostics.h"
@@ -72,7 +75,7 @@ void BM_CollectInfo(benchmark::State &bench)
     AppState &state = *rig().state;
     const QString path = state.settings()->dbPath();
     for (auto _ : bench) {
-        MacDiagnosticsInfo info = AppDiagnostics::collect(state, std::nullopt, path);
+        MacDiagnosticsInfo info = AppDiagnostics::collect(state.diagnosticsSources(), std::nullopt, path);
         benchmark::DoNotOptimize(info);
     }
     bench.counters["pending"] = double(state.journal()->entries().size());
@@ -88,7 +91,7 @@ void BM_ChangesSummary(benchmark::State &bench)
 
 void BM_ReportText(benchmark::State &bench)
 {
-    MacDiagnosticsInfo info = AppDiagnostics::collect(*rig().state, std::nullopt, QString());
+    MacDiagnosticsInfo info = AppDiagnostics::collect(rig().state->diagnosticsSources(), std::nullopt, QString());
     for (int i = 0; i < 150; ++i)
         info.events << QStringLiteral("12-12 18:00:%1 deck.swipe dir=keep n=%2").arg(i % 60).arg(i);
     for (int i = 0; i < 200; ++i)

@@ -4,6 +4,8 @@
 // with 100,000 tracks and 5,000 pending entries.
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "deck/DeckQueue.h"
+#include "JournalStore.h"
 #include "BenchAppState.h"
 #include "EmptyDeck.h"
 #include "Snapshot.h"
@@ -57,7 +59,7 @@ struct DeckRig {
         }
         journal.close();
         state = loadBenchAppState(dir.path(), data, defaults);
-        state->rebuildQueue();
+        state->deckQueue()->rebuildQueue();
         deck = std::make_unique<SwipeDeckController>();
         deck->setAppState(state.get());
     }
@@ -67,7 +69,7 @@ void BM_KeepThroughAppState(benchmark::State &bench)
 {
     DeckRig rig;
     for (auto _ : bench) {
-        const QString top = rig.state->deckIDs().first();
+        const QString top = rig.state->deckQueue()->deckIDs().first();
         rig.deck->issueKeep();
         rig.deck->markExitStarted(top);
         rig.deck->commitSwipe(top, SwipeDirection::advance());

@@ -5,6 +5,7 @@
 // follows in the next). Offscreen, on the software renderer, as the tests run.
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "deck/DeckQueue.h"
 #include "JournalStore.h"
 #include "ChangeListFolder.h"
 #include "QuickItems.h"
@@ -96,7 +97,7 @@ struct TabRig {
         state->snapshotStore()->load();
         if (!waitFor([state] { return state->hasWorkingCopy(); }))
             return;
-        state->rebuildQueue();
+        state->deckQueue()->rebuildQueue();
         if (!app->load())
             return;
         window = app->mainWindow();

@@ -5,6 +5,8 @@
 // key, the copies) must fit well inside one frame (16 ms).
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "edits/MyTagLibraryEdits.h"
+#include "mytag/TagCategoryOverlay.h"
 #include "BenchAppState.h"
 #include "JournalEntry.h"
 #include "JournalStore.h"
@@ -107,7 +109,7 @@ void BM_TagUsageCounts(benchmark::State &state)
     AppState &app = *library().state;
     qsizetype tags = 0;
     for (auto _ : state) {
-        const QHash<QString, int> counts = app.tagUsageCounts();
+        const QHash<QString, int> counts = app.tagLibraryEdits()->tagUsageCounts();
         tags = counts.size();
         benchmark::DoNotOptimize(tags);
     }
@@ -123,7 +125,7 @@ void BM_TagUsageHandOff(benchmark::State &state)
         const QString key = app.lookups()->derivedCacheKey();
         const auto snapshot = app.snapshotStore()->snapshot();
         const QList<JournalEntry> pending = app.journal()->entries();
-        const TagCategoryOverlay::Resolved resolved = app.resolvedTagOverlay();
+        const TagCategoryOverlay::Resolved resolved = app.lookups()->resolvedTagOverlay();
         benchmark::DoNotOptimize(key.size() + pending.size() + resolved.categories.size());
         benchmark::DoNotOptimize(snapshot.get());
     }

@@ -1,19 +1,18 @@
 #include "TrackArtworkFetch.h"
 
-#include "AppState.h"
 #include "ArtworkLoader.h"
 #include "SnapshotStore.h"
 
 #include <QPointer>
 
-TrackArtworkFetch trackArtworkFetch(AppState *state)
+TrackArtworkFetch trackArtworkFetch(QObject *owner, SnapshotStore *snapshots, ArtworkLoader *artwork)
 {
-    return [state = QPointer<AppState>(state)](const QString &trackID, const QString &artworkPath) {
-        const Track *found = state ? state->snapshotStore()->track(trackID) : nullptr;
+    return [owner = QPointer<QObject>(owner), snapshots, artwork](const QString &trackID, const QString &artworkPath) {
+        const Track *found = owner ? snapshots->track(trackID) : nullptr;
         if (!found)
             return QtFuture::makeReadyFuture(std::optional<QByteArray>());
         Track track = *found;
         track.artworkPath = artworkPath.isEmpty() ? std::nullopt : std::optional<QString>(artworkPath);
-        return state->artworkLoader().artworkData(track);
+        return artwork->artworkData(track);
     };
 }

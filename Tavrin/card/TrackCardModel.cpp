@@ -2,6 +2,15 @@
 
 #include "AnlzLoader.h"
 #include "AppState.h"
+#include "deck/LiveFilter.h"
+#include "deck/LibraryLookups.h"
+#include "deck/DeckRequests.h"
+#include "edits/TrackEdits.h"
+#include "edits/OnlineMatchApplier.h"
+#include "AppSettings.h"
+#include "JournalStore.h"
+#include "edits/EditTypes.h"
+#include "model/EnrichmentResult.h"
 #include "EnrichmentPanelModel.h"
 #include "PlatformTerms.h"
 #include "SnapshotStore.h"
@@ -66,7 +75,7 @@ void TrackCardModel::bind()
         m_connections << connect(s->journal(), &JournalStore::entriesChanged, this, track)
                       << connect(s, &AppState::workingCopyChanged, this, track)
                       << connect(s, &AppState::artworkVersionChanged, this, &TrackCardModel::restartMediaTask)
-                      << connect(s, &AppState::previewMyTagsOverrideChanged, this, &TrackCardModel::tagsChanged)
+                      << connect(s->liveFilter(), &LiveFilter::previewMyTagsOverrideChanged, this, &TrackCardModel::tagsChanged)
                       << connect(s->settings(), &AppSettings::myTagsEnabledChanged, this, &TrackCardModel::tagsChanged)
                       << connect(s->settings(), &AppSettings::tagSuggestionsChanged, this, &TrackCardModel::tagsChanged)
                       << connect(s, &AppState::tagSuggesterChanged, this, &TrackCardModel::tagsChanged)
@@ -96,7 +105,7 @@ void TrackCardModel::bind()
 void TrackCardModel::refreshTrack()
 {
     std::optional<Track> track =
-        m_appState && !m_trackID.isEmpty() ? m_appState->effectiveTrack(m_trackID) : std::optional<Track>();
+        m_appState && !m_trackID.isEmpty() ? m_appState->trackEdits()->effectiveTrack(m_trackID) : std::optional<Track>();
     // A pending removal and pending tags follow the Change List, whatever the track shows.
     emit removalChanged();
     if (track == m_track) {
@@ -175,7 +184,7 @@ int TrackCardModel::removalReason() const
 {
     if (!m_appState || m_trackID.isEmpty())
         return -1;
-    const std::optional<RemovalReason> reason = m_appState->pendingRemovalReason(m_trackID);
+    const std::optional<RemovalReason> reason = m_appState->trackEdits()->pendingRemovalReason(m_trackID);
     return reason ? int(*reason) : -1;
 }
 
@@ -203,7 +212,7 @@ bool TrackCardModel::myTagsEnabled() const
 {
     if (!m_appState)
         return false;
-    const std::optional<bool> &preview = m_appState->previewMyTagsOverride();
+    const std::optional<bool> &preview = m_appState->liveFilter()->previewMyTagsOverride();
     return preview ? *preview : m_appState->settings()->myTagsEnabled();
 }
 
@@ -212,7 +221,7 @@ QVariantList TrackCardModel::tagCategories() const
     QVariantList categories;
     if (!m_appState || !myTagsEnabled())
         return categories;
-    for (const TagCategory &category : m_appState->resolvedTagOverlay().categories) {
+    for (const TagCategory &category : m_appState->lookups()->resolvedTagOverlay().categories) {
         QVariantList tags;
         for (const TagDef &tag : category.tags)
             tags << QVariantMap{{QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name},
@@ -368,7 +377,7 @@ void TrackCardModel::commitTitle(const QString &draft)
         return;
     }
     if (m_appState && m_track && !text.isEmpty() && text != m_track->title)
-        noteOutcome(m_appState->setTitle(text, m_trackID));
+        noteOutcome(m_appState->trackEdits()->setTitle(text, m_trackID));
     emit editingEnded();
 }
 
@@ -380,7 +389,7 @@ void TrackCardModel::commitArtist(const QString &draft)
         return;
     }
     if (m_appState && m_track && !text.isEmpty() && text != m_track->artist.value_or(QString()))
-        noteOutcome(m_appState->setArtist(text, m_trackID));
+        noteOutcome(m_appState->trackEdits()->setArtist(text, m_trackID));
     emit editingEnded();
 }
 
@@ -390,19 +399,19 @@ void TrackCardModel::commitGenre(const QString &draft)
     if (refuseText(text))
         return;
     if (m_appState && m_track && !text.isEmpty() && text != m_track->genre.value_or(QString()))
-        noteOutcome(m_appState->setGenre(text, m_trackID));
+        noteOutcome(m_appState->trackEdits()->setGenre(text, m_trackID));
 }
 
 void TrackCardModel::commitRating(int rating)
 {
     if (m_appState)
-        noteOutcome(m_appState->setRating(rating, m_trackID));
+        noteOutcome(m_appState->trackEdits()->setRating(rating, m_trackID));
 }
 
 void TrackCardModel::commitColor(const QString &colorID)
 {
     if (m_appState)
-        noteOutcome(m_appState->setColor(colorID.isEmpty() ? std::nullopt : std::optional<QString>(colorID), m_trackID));
+        noteOutcome(m_appState->trackEdits()->setColor(colorID.isEmpty() ? std::nullopt : std::optional<QString>(colorID), m_trackID));
 }
 
 void TrackCardModel::toggleTag(const QString &tagID)
@@ -411,7 +420,7 @@ void TrackCardModel::toggleTag(const QString &tagID)
         return;
     const bool acceptingSuggestion = suggestedTags().contains(tagID) && !m_track->tagIDs.contains(tagID);
     // A track that has vanished writes nothing and counts nothing.
-    const std::optional<Track> effective = m_appState->effectiveTrack(m_trackID);
+    const std::optional<Track> effective = m_appState->trackEdits()->effectiveTrack(m_trackID);
     if (!effective)
         return;
     const JournalOp op = effective->tagIDs.contains(tagID) ? JournalOp::removeTag : JournalOp::addTag;
@@ -420,7 +429,7 @@ void TrackCardModel::toggleTag(const QString &tagID)
         postSaveFailure();
         return;
     }
-    if (m_appState->editOrigin() == EditOrigin::mac)
+    if (m_appState->trackEdits()->editOrigin() == EditOrigin::mac)
         m_appState->telemetry()->record(TelemetryEvent::tagSet, 1);
     if (acceptingSuggestion)
         m_appState->telemetry()->record(TelemetryEvent::suggestionAccept, 1);
@@ -429,7 +438,7 @@ void TrackCardModel::toggleTag(const QString &tagID)
 void TrackCardModel::unmarkRemoval()
 {
     if (m_appState)
-        noteOutcome(m_appState->setRemoval(std::nullopt, m_trackID));
+        noteOutcome(m_appState->trackEdits()->setRemoval(std::nullopt, m_trackID));
 }
 
 void TrackCardModel::setTextInputActive(const QString &name, bool active)
@@ -492,7 +501,7 @@ void TrackCardModel::appendPlaylistAddition(const RBPlaylist &playlist, const QS
 {
     if (!m_appState)
         return;
-    const std::optional<Track> effective = m_appState->effectiveTrack(m_trackID);
+    const std::optional<Track> effective = m_appState->trackEdits()->effectiveTrack(m_trackID);
     if (!effective) {
         postSaveFailure();
         return;
@@ -500,12 +509,12 @@ void TrackCardModel::appendPlaylistAddition(const RBPlaylist &playlist, const QS
     const AppendOutcome outcome =
         m_appState->trackEdits()->appendEdit(JournalOp::addToPlaylist, m_trackID, playlist.id, prev, *effective);
     if (outcome.isAppended())
-        m_appState->noteRecentPlaylist(playlist.id);
+        m_appState->settings()->noteRecentPlaylist(playlist.id);
     if (outcome.isFailed()) {
         postSaveFailure();
         return;
     }
-    if (m_appState->editOrigin() == EditOrigin::mac)
+    if (m_appState->trackEdits()->editOrigin() == EditOrigin::mac)
         m_appState->telemetry()->record(TelemetryEvent::playlistAdd, 1);
 }
 
@@ -537,7 +546,7 @@ void TrackCardModel::applyEnrichment(const EnrichmentCandidate &candidate, const
 {
     if (!m_appState)
         return;
-    const OnlineMatchApplier::Counts counts = m_appState->applyEnrichment(candidate, fields, artworkData, m_trackID);
+    const OnlineMatchApplier::Counts counts = m_appState->onlineMatch()->applyEnrichment(candidate, fields, artworkData, m_trackID);
     if (const std::optional<QString> text = TrackCardRules::enrichmentApplyNotice(counts.applied, counts.failed))
         m_appState->deckRequests()->showDeckNotice(*text);
 }

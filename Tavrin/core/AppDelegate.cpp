@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "AppState.h"
+#include "apply/ApplyCoordinator.h"
 #include "CompanionServer.h"
 #include "DoneStore.h"
 #include "QuitSignalWatcher.h"
@@ -53,7 +54,7 @@ void AppDelegate::quitNow()
 
 bool AppDelegate::mustPostpone(Postponed kind)
 {
-    if (!appState || !appState->isApplyOrUndoRunning())
+    if (!appState || !appState->applyCoordinator()->isBusy())
         return false;
     // An apply or undo must settle first (its archive, Trash moves and undo
     // manifest), or the next launch could apply the same run again.
@@ -61,9 +62,9 @@ bool AppDelegate::mustPostpone(Postponed kind)
     if (m_postponed != Postponed::quitNow)
         m_postponed = kind;
     if (!wasPostponed) {
-        for (auto signal : {&AppState::isApplyingChanged, &AppState::isUndoingApplyChanged,
-                            &AppState::remoteApplyStateChanged}) {
-            connect(appState.data(), signal, this, &AppDelegate::runSettledQuit, Qt::UniqueConnection);
+        for (auto signal : {&ApplyCoordinator::isApplyingChanged, &ApplyCoordinator::isUndoingApplyChanged,
+                            &ApplyCoordinator::remoteApplyStateChanged}) {
+            connect(appState->applyCoordinator(), signal, this, &AppDelegate::runSettledQuit, Qt::UniqueConnection);
         }
         connect(appState->applyCoordinator(), &ApplyCoordinator::runSettled, this, &AppDelegate::runSettledQuit,
                 Qt::UniqueConnection);
@@ -74,7 +75,7 @@ bool AppDelegate::mustPostpone(Postponed kind)
 
 void AppDelegate::runSettledQuit()
 {
-    if (!isQuitPostponed() || (appState && appState->isApplyOrUndoRunning()))
+    if (!isQuitPostponed() || (appState && appState->applyCoordinator()->isBusy()))
         return;
     const Postponed kind = m_postponed;
     m_postponed = Postponed::none;

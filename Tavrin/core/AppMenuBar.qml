@@ -10,12 +10,12 @@ MenuBar {
     signal tagManagerRequested()
 
     readonly property bool hasLibrary: appState.hasWorkingCopy
-    readonly property bool sheet: appState.isShowingModalSheet
+    readonly property bool sheet: appState.viewState.isShowingModalSheet
     // Both Library items: a working copy and no panel up.
     readonly property bool libraryRule: hasLibrary && !sheet
-    readonly property bool keyboardShortcutsRule: hasLibrary && !sheet && !appState.isApplying
-                                                  && !appState.isUndoingApply && !appState.isRemoteApplyRunning
-                                                  && !appState.isDeckTutorialShowing
+    readonly property bool keyboardShortcutsRule: hasLibrary && !sheet && !appState.applyCoordinator.isApplying
+                                                  && !appState.applyCoordinator.isUndoingApply && !appState.applyCoordinator.isRunning
+                                                  && !appState.deckRequests.isDeckTutorialShowing
 
     Menu {
         objectName: "applicationMenu"
@@ -51,15 +51,15 @@ MenuBar {
             text: "Library Health…"
             shortcut: platformTerms.shortcut("⇧⌘L")
             enabled: bar.libraryRule
-            onTriggered: appState.showLibraryHealth = true
+            onTriggered: appState.viewState.showLibraryHealth = true
         }
         Action {
             text: "Manage My Tags…"
             shortcut: platformTerms.shortcut("⇧⌘T")
             // Also while its own window is open: choosing it again brings that window back.
-            enabled: bar.hasLibrary && (!bar.sheet || appState.showTagManager) && !appState.isUndoingApply
+            enabled: bar.hasLibrary && (!bar.sheet || appState.viewState.showTagManager) && !appState.applyCoordinator.isUndoingApply
             onTriggered: {
-                appState.showTagManager = true
+                appState.viewState.showTagManager = true
                 bar.tagManagerRequested()
             }
         }
@@ -109,7 +109,7 @@ MenuBar {
         MenuSeparator {}
         Action {
             text: "Setup Assistant…"
-            enabled: !appState.isUndoingApply && !bar.sheet
+            enabled: !appState.applyCoordinator.isUndoingApply && !bar.sheet
             onTriggered: appState.openOnboardingWizard(1)
         }
         Action {
@@ -121,7 +121,7 @@ MenuBar {
         Action {
             text: "Send Feedback…"
             enabled: !bar.sheet
-            onTriggered: appState.feedbackPresented = true
+            onTriggered: appState.viewState.feedbackPresented = true
         }
     }
 }

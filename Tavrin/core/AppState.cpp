@@ -1,4 +1,11 @@
 #include "AppState.h"
+#include "apply/EntryFates.h"
+#include "mytag/TagCategoryOverlay.h"
+#include "model/FilterCriterion.h"
+#include "model/FilterCombinator.h"
+#include "AppViewState.h"
+#include "LibraryRefresh.h"
+#include "server/CompanionLibrary.h"
 #include "server/CompanionServerFactory.h"
 
 #include "AppDefaults.h"
@@ -20,6 +27,32 @@
 #include "TelemetryService.h"
 #include "AppUpdater.h"
 #include "UserAgentNetworkAccess.h"
+#include "AppSettings.h"
+#include "DoneStore.h"
+#include "JournalStore.h"
+#include "RekordboxMonitor.h"
+#include "SnapshotStore.h"
+#include "StartupPhases.h"
+#include "ambient/TopCardAmbient.h"
+#include "apply/ApplyCoordinator.h"
+#include "apply/CompanionApply.h"
+#include "apply/PendingChanges.h"
+#include "apply/UndoLastApply.h"
+#include "deck/DeckQueue.h"
+#include "deck/DeckRequests.h"
+#include "deck/DeckSources.h"
+#include "deck/LibraryLookups.h"
+#include "deck/LiveFilter.h"
+#include "deck/PresenceLock.h"
+#include "edits/CompanionEdits.h"
+#include "edits/EditDeck.h"
+#include "edits/MyTagLibraryEdits.h"
+#include "edits/OnlineMatchApplier.h"
+#include "edits/SwipeController.h"
+#include "edits/TrackEdits.h"
+#include "health/HealthAction.h"
+#include "mainwindow/SessionProgressModel.h"
+#include "model/EnrichmentResult.h"
 
 #include "apply/ApplyCore.h"
 #include "apply/ApplyHost.h"
@@ -41,12 +74,6 @@
 
 #include <algorithm>
 
-// A refresh run in flight and everyone waiting for its result.
-struct AppState::RefreshTask {
-    int generation = 0;
-    QList<RefreshCompletion> waiters;
-};
-
 // What an apply run needs of the model.
 class AppState::ApplyHostAdapter final : public ApplyHost
 {
@@ -57,7 +84,7 @@ public:
     AppSettings &settings() override { return *m_state.m_settings; }
     BridgeClient makeBridgeClient() const override { return m_state.makeBridgeClient(); }
     QString dataFolder() const override { return m_state.dataFolder(); }
-    bool isRefreshingLibrary() const override { return m_state.isRefreshingLibrary(); }
+    bool isRefreshingLibrary() const override { return m_state.m_libraryRefresh->isRefreshingLibrary(); }
     bool checkRekordboxTooOld() override
     {
         m_state.checkRekordboxVersion();
@@ -72,14 +99,14 @@ public:
             return std::nullopt;
         return (*it)->location;
     }
-    QList<FilterCriterion> liveFilterCriteria() const override { return m_state.liveFilterCriteria(); }
+    QList<FilterCriterion> liveFilterCriteria() const override { return m_state.m_liveFilter->liveFilterCriteria(); }
     void setLiveFilterCriteria(const QList<FilterCriterion> &criteria) override
     {
-        m_state.setLiveFilterCriteria(criteria);
+        m_state.m_liveFilter->setLiveFilterCriteria(criteria);
     }
     void reloadLibraryAfterCurrentRefresh(std::function<void(const std::optional<QString> &)> done) override
     {
-        m_state.reloadLibraryAfterCurrentRefresh([done = std::move(done)](const RefreshResult &result) {
+        m_state.m_libraryRefresh->reloadLibraryAfterCurrentRefresh([done = std::move(done)](const LibraryRefresh::Result &result) {
             if (done)
                 done(result ? std::nullopt : std::optional<QString>(result.error().text));
         });
@@ -106,24 +133,6 @@ QString cleanAbsolute(const QString &path)
 QString withTrailingSlash(const QString &path)
 {
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-}
-
-// Symbolic links resolved where the path exists; the cleaned path otherwise.
-QString resolvedPath(const QString &path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? cleanAbsolute(path) : canonical;
-}
-
-std::optional<QDateTime> modificationDate(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return std::nullopt;
-    const QDateTime date = info.fileTime(QFileDevice::FileModificationTime);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
 }
 
 } // namespace
@@ -165,14 +174,16 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     });
     m_rekordboxMonitor = new RekordboxMonitor(m_deps.runningApplications, this);
     m_doneStore = new DoneStore(m_deps.dataFolder, nullptr, this);
+    makeViewState();
     makeDeck();
+    makeLibraryRefresh();
     makeEdits();
     makeAmbient();
     makeBackgroundJobs();
     m_applyHost = std::make_unique<ApplyHostAdapter>(*this);
     m_applyCoordinator = std::make_unique<ApplyCoordinator>(*m_applyHost);
     m_undoLastApply = std::make_unique<UndoLastApply>(*m_applyHost, *m_applyCoordinator);
-    m_undoLastApply->setRebuildQueue([this] { rebuildQueue(); });
+    m_undoLastApply->setRebuildQueue([this] { m_deckQueue->rebuildQueue(); });
     PendingChanges::Hooks pendingHooks;
     pendingHooks.track = [this](const QString &trackID) -> const Track * {
         return m_snapshotStore->tracksByID().value(trackID, nullptr);
@@ -188,12 +199,9 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     pendingHooks.tagLibraryDidChange = [this] { tagLibraryDidChange(); };
     m_pendingChanges = std::make_unique<PendingChanges>(*m_applyHost, *m_applyCoordinator, std::move(pendingHooks));
     m_companionApply = std::make_unique<CompanionApply>(*m_applyCoordinator, *m_settings, *m_pendingChanges);
-    for (auto [from, to] : {std::pair{&ApplyCoordinator::isApplyingChanged, &AppState::isApplyingChanged},
-                            std::pair{&ApplyCoordinator::isUndoingApplyChanged, &AppState::isUndoingApplyChanged},
-                            std::pair{&ApplyCoordinator::remoteApplyStateChanged, &AppState::remoteApplyStateChanged}}) {
-        connect(m_applyCoordinator.get(), from, this, to);
-        connect(m_applyCoordinator.get(), from, this, &AppState::canShowDeckTutorialChanged);
-    }
+    for (auto signal : {&ApplyCoordinator::isApplyingChanged, &ApplyCoordinator::isUndoingApplyChanged,
+                        &ApplyCoordinator::remoteApplyStateChanged})
+        connect(m_applyCoordinator.get(), signal, this, &AppState::canShowDeckTutorialChanged);
 
     // Connected before any view: the filter and the queue are repaired before
     // a view reads them after the write.
@@ -252,23 +260,37 @@ void AppState::makeDeck()
     presenceHooks.restoreToFront = [this](const QString &trackID) { m_trackEdits->restoreToFront(trackID); };
     m_presenceLock->setHooks(std::move(presenceHooks));
 
-    // The views bind to the model's own names for the deck's state.
-    connect(m_deckQueue, &DeckQueue::queueIDsChanged, this, &AppState::queueIDsChanged);
-    connect(m_deckQueue, &DeckQueue::deckIDsChanged, this, &AppState::deckIDsChanged);
-    connect(m_deckQueue, &DeckQueue::sessionCompletedIDsChanged, this, &AppState::sessionCompletedIDsChanged);
-    connect(m_deckQueue, &DeckQueue::doneRevisionChanged, this, &AppState::doneRevisionChanged);
-    connect(m_deckQueue, &DeckQueue::swipeEventsChanged, this, &AppState::swipeEventsChanged);
     connect(m_deckQueue, &DeckQueue::swipeEventsChanged, this, &AppState::canUndoChanged);
-    connect(m_liveFilter, &LiveFilter::liveFilterCriteriaChanged, this, &AppState::liveFilterCriteriaChanged);
-    connect(m_liveFilter, &LiveFilter::liveFilterCombinatorChanged, this, &AppState::liveFilterCombinatorChanged);
-    connect(m_liveFilter, &LiveFilter::filterRevisionChanged, this, &AppState::filterRevisionChanged);
-    connect(m_liveFilter, &LiveFilter::previewMyTagsOverrideChanged, this, &AppState::previewMyTagsOverrideChanged);
     // A large working copy's queue orders are made on a worker right after the load.
     connect(m_snapshotStore, &SnapshotStore::snapshotChanged, m_deckQueue, &DeckQueue::prepareOrders);
-    connect(m_deckRequests, &DeckRequests::isDeckTutorialShowingChanged, this, &AppState::isDeckTutorialShowingChanged);
-    connect(m_deckRequests, &DeckRequests::helpMenuRequestChanged, this, &AppState::helpMenuRequestChanged);
-    connect(m_deckRequests, &DeckRequests::deckTutorialMenuRequestChanged, this,
-            &AppState::deckTutorialMenuRequestChanged);
+}
+
+void AppState::makeViewState()
+{
+    AppViewState::Hooks hooks;
+    hooks.recordUsage = [this](TelemetryEvent event) { telemetry()->record(event, 1); };
+    hooks.feedbackPresented = [this] { return m_feedback && m_feedback->isPresented(); };
+    hooks.setFeedbackPresented = [this](bool value) {
+        if (!value && !m_feedback)
+            return;
+        feedback()->setIsPresented(value);
+    };
+    m_viewState = new AppViewState(std::move(hooks), this);
+    connect(m_viewState, &AppViewState::isShowingModalSheetChanged, this, &AppState::canShowDeckTutorialChanged);
+}
+
+void AppState::makeLibraryRefresh()
+{
+    LibraryRefresh::Hooks hooks;
+    hooks.makeBridgeClient = [this] { return makeBridgeClient(); };
+    hooks.isApplyOrUndoRunning = [this] { return m_applyCoordinator && m_applyCoordinator->isBusy(); };
+    hooks.snapshotGeneratedAt = [this] { return snapshotGeneratedAt(); };
+    hooks.libraryReloaded = [this] {
+        emit libraryCachesShouldClear();
+        bumpArtworkVersion();
+    };
+    m_libraryRefresh = new LibraryRefresh(*m_snapshotStore, *m_settings, *m_rekordboxMonitor, *m_deckQueue, *m_lookups,
+                                          std::move(hooks), this);
 }
 
 void AppState::makeEdits()
@@ -276,13 +298,13 @@ void AppState::makeEdits()
     m_deckAdapter = std::make_unique<EditDeckAdapter<DeckQueue>>(*m_deckQueue);
 
     EditHooks hooks;
-    hooks.isUndoingApply = [this] { return isUndoingApply(); };
+    hooks.isUndoingApply = [this] { return m_applyCoordinator->isUndoingApply(); };
     hooks.recordUsage = [this](TelemetryEvent event, qint64 count) { telemetry()->record(event, count); };
     hooks.recordCoalesced = [this](const QList<QUuid> &ids) {
         QStringList texts;
         for (const QUuid &id : ids)
             texts << JournalEntry::uuidText(id);
-        recordEntryFates(texts, EntryFate::coalesced);
+        m_applyCoordinator->recordEntryFates(texts, EntryFate::coalesced);
     };
     hooks.resolvedTagOverlay = [this] { return m_lookups->resolvedTagOverlay(); };
     hooks.artworkChanged = [this](const QString &trackID) {
@@ -298,7 +320,7 @@ void AppState::makeEdits()
     CompanionEdits::Hooks companionHooks;
     // A device's artwork key names a cover the look-up downloaded, or nothing.
     companionHooks.cachedArtworkPath = [this](const QString &key) { return enrichmentService()->cachedArtworkURL(key); };
-    companionHooks.noteRecentPlaylist = [this](const QString &playlistID) { noteRecentPlaylist(playlistID); };
+    companionHooks.noteRecentPlaylist = [this](const QString &playlistID) { m_settings->noteRecentPlaylist(playlistID); };
     m_companionEdits = std::make_unique<CompanionEdits>(*m_trackEdits, m_deckAdapter.get(), std::move(companionHooks));
     m_onlineMatch = std::make_unique<OnlineMatchApplier>(*m_trackEdits);
 }
@@ -321,12 +343,12 @@ int AppState::removedTrackCount(const std::optional<QJsonValue> &tombstoned)
 CompanionServer *AppState::companionServer()
 {
     if (!m_companionServer && companionServerFactory()) {
-        m_companionServer = companionServerFactory()(this);
+        m_companionServer = companionServerFactory()(companionLibrary(), m_settings, this);
     } else if (!m_companionServer) {
         CompanionServer::Dependencies deps;
         deps.settings = m_settings;
         deps.defaults = m_deps.defaults;
-        deps.appState = this;
+        deps.library = companionLibrary();
         deps.autoActivateRelay = [this](const QString &reason) { relayManager()->autoActivateIfNeeded(reason); };
         // The look-up and its covers, and the card's analysis loader.
         CompanionMediaSources media = companionMediaSources();
@@ -386,29 +408,73 @@ TelemetryService *AppState::telemetry()
 FeedbackService *AppState::feedback()
 {
     if (!m_feedback) {
-        m_feedback = new FeedbackService(AppDiagnostics::feedbackDependencies(*this),
+        m_feedback = new FeedbackService(AppDiagnostics::feedbackDependencies(diagnosticsSources()),
                                          TelemetryService::isEnabledInThisRun(), this);
-        connect(m_feedback, &FeedbackService::isPresentedChanged, this, [this] {
-            emit feedbackPresentedChanged();
-            updateModalSheet();
-        });
+        connect(m_feedback, &FeedbackService::isPresentedChanged, m_viewState, &AppViewState::feedbackPresentedDidChange);
     }
     return m_feedback;
+}
+
+CompanionLibrary AppState::companionLibrary()
+{
+    CompanionLibrary library;
+    library.instanceID = m_instanceID;
+    library.journal = m_journal;
+    library.snapshotStore = m_snapshotStore;
+    library.deckQueue = m_deckQueue;
+    library.liveFilter = m_liveFilter;
+    library.presenceLock = m_presenceLock;
+    library.applyCoordinator = m_applyCoordinator.get();
+    library.pendingChanges = m_pendingChanges.get();
+    library.companionApply = m_companionApply.get();
+    library.companionEdits = m_companionEdits.get();
+    library.trackEdits = m_trackEdits.get();
+    library.artworkVersion = [this] { return m_artworkVersion; };
+    library.dataFolder = [this] { return dataFolder(); };
+    library.relayWireState = [this] { return relayManager()->wireState(); };
+    library.recordUsage = [this](TelemetryEvent event) { telemetry()->record(event, 1); };
+    return library;
+}
+
+DiagnosticsSources AppState::diagnosticsSources()
+{
+    DiagnosticsSources sources;
+    sources.owner = this;
+    sources.dataFolder = [this] { return dataFolder(); };
+    sources.makeBridgeClient = [this] { return makeBridgeClient(); };
+    sources.settings = [this] { return m_settings; };
+    sources.rekordboxMonitor = [this] { return m_rekordboxMonitor; };
+    sources.snapshotStore = [this] { return m_snapshotStore; };
+    sources.journal = [this] { return m_journal; };
+    sources.missingFileCount = [this] { return missingFileCount(); };
+    sources.snapshotGeneratedAt = [this] { return snapshotGeneratedAt(); };
+    sources.lastRefreshError = [this] { return m_libraryRefresh->lastRefreshError(); };
+    sources.companionServer = [this] { return companionServer(); };
+    sources.relayManager = [this] { return relayManager(); };
+    sources.applyCoordinator = [this] { return m_applyCoordinator.get(); };
+    sources.undoLastApplyRunner = [this] { return m_undoLastApply.get(); };
+    sources.telemetry = [this] { return telemetry(); };
+    return sources;
+}
+
+bool AppState::hasWorkingCopy() const
+{
+    return m_snapshotStore->snapshot() != nullptr;
 }
 
 SessionProgressModel *AppState::sessionProgress()
 {
     if (!m_sessionProgress) {
         SessionProgressModel::Dependencies deps;
-        deps.done = [this] { return sessionCompletedCount(); };
-        deps.left = [this] { return int(queueIDs().size()); };
+        deps.done = [this] { return int(m_deckQueue->sessionCompletedIDs().size()); };
+        deps.left = [this] { return int(m_deckQueue->queueIDs().size()); };
         deps.pending = [this] { return int(journal()->entries().size()); };
         deps.healthReport = [this]() -> const std::optional<HealthReport> & { return healthReport(); };
-        deps.resetSession = [this] { resetSession(); };
-        deps.openLibraryHealth = [this] { setShowLibraryHealth(true); };
+        deps.resetSession = [this] { m_deckQueue->resetSession(); };
+        deps.openLibraryHealth = [this] { m_viewState->setShowLibraryHealth(true); };
         auto *model = new SessionProgressModel(std::move(deps), this);
-        connect(this, &AppState::sessionCompletedIDsChanged, model, &SessionProgressModel::changed);
-        connect(this, &AppState::queueIDsChanged, model, &SessionProgressModel::changed);
+        connect(m_deckQueue, &DeckQueue::sessionCompletedIDsChanged, model, &SessionProgressModel::changed);
+        connect(m_deckQueue, &DeckQueue::queueIDsChanged, model, &SessionProgressModel::changed);
         connect(this, &AppState::healthReportChanged, model, &SessionProgressModel::changed);
         connect(journal(), &JournalStore::entriesChanged, model, &SessionProgressModel::changed);
         m_sessionProgress = model;
@@ -534,7 +600,7 @@ void AppState::refreshAtLaunchWhenReady()
         return;
     m_launchRefreshDue = false;
     m_startup->notePostStart(QStringLiteral("launch refresh check"));
-    refreshIfNeededAtLaunch();
+    m_libraryRefresh->refreshIfNeededAtLaunch();
     // Onboarding and the views that wait for this know where the library is.
     m_started = true;
     emit started();
@@ -626,7 +692,7 @@ void AppState::start()
     QSet<QString> finished;
     for (auto it = m_doneStore->state().done.cbegin(); it != m_doneStore->state().done.cend(); ++it)
         finished.insert(it.key());
-    setSessionCompletedIDs(finished);
+    m_deckQueue->setSessionCompletedIDs(finished);
 
     const auto firstQueue = [this] {
         const SnapshotStore::LoadTimes &times = m_snapshotStore->lastLoadTimes();
@@ -634,7 +700,7 @@ void AppState::start()
             m_startup->markAt(StartupPhases::Phase::workingCopyRead, times.readNs);
         if (times.decodedNs)
             m_startup->markAt(StartupPhases::Phase::decode, times.decodedNs);
-        rebuildQueue();
+        m_deckQueue->rebuildQueue();
         setObserved(m_shouldShowOnboarding, !(m_settings->hasSeenOnboarding() && hasWorkingCopy()),
                     &AppState::shouldShowOnboardingChanged);
         m_startup->mark(StartupPhases::Phase::firstQueue);
@@ -695,8 +761,8 @@ void AppState::beginPostStart()
     else if (!m_settings->companionTokens().isEmpty())
         relayManager()->autoActivateIfNeeded(QStringLiteral("launch"));
     note("presence");
-    startPresenceMonitor();
-    installLibraryObservers();
+    m_presenceLock->startPresenceMonitor();
+    m_libraryRefresh->installLibraryObservers();
     // Training, then health, then the deck's other orders, one after another: each holds
     // a large transient buffer, and side by side they make the highest memory of the start.
     // whenIdle() waits on this object's own signals, so none of these outlive it.
@@ -827,11 +893,6 @@ bool AppState::canUndo() const
     return m_swipes->canUndo();
 }
 
-void AppState::setSettingsTabRequest(const std::optional<SettingsTabRequest> &request)
-{
-    setObserved(m_settingsTabRequest, request, &AppState::settingsTabRequestChanged);
-}
-
 void AppState::sweepEnrichStaging()
 {
     const QDir staging(stagingFolder());
@@ -871,288 +932,6 @@ void AppState::clearCachesAfterLibraryChange()
 
 // ---------------------------------------------------------------------------
 // Refresh and external change
-
-void AppState::setIsRefreshingLibrary(bool value)
-{
-    setObserved(m_isRefreshingLibrary, value, &AppState::isRefreshingLibraryChanged);
-}
-
-void AppState::setLastRefreshError(const std::optional<QString> &text)
-{
-    setObserved(m_lastRefreshError, text, &AppState::lastRefreshErrorChanged);
-}
-
-void AppState::reloadLibrary(RefreshCompletion done)
-{
-    if (m_refreshTask) {
-        m_refreshTask->waiters << std::move(done);
-        return;
-    }
-    runLibraryRefresh(std::move(done));
-}
-
-void AppState::reloadLibraryAfterCurrentRefresh(RefreshCompletion done)
-{
-    if (m_refreshTask) {
-        QPointer<AppState> self(this);
-        m_refreshTask->waiters << [self, done](const RefreshResult &) {
-            if (self)
-                self->runLibraryRefresh(done);
-        };
-        return;
-    }
-    runLibraryRefresh(std::move(done));
-}
-
-void AppState::runLibraryRefresh(RefreshCompletion done)
-{
-    ++m_refreshTaskGeneration;
-    emit refreshTaskGenerationChanged();
-    auto task = std::make_shared<RefreshTask>();
-    task->generation = m_refreshTaskGeneration;
-    task->waiters << std::move(done);
-    m_refreshTask = task;
-    emit refreshTaskChanged();
-
-    QPointer<AppState> self(this);
-    QTimer::singleShot(0, this, [self, task] {
-        if (!self)
-            return;
-        self->refreshLibraryBody(task, [self, task](const RefreshResult &result) {
-            if (!self)
-                return;
-            if (self->m_refreshTaskGeneration == task->generation && self->m_refreshTask == task) {
-                self->m_refreshTask.reset();
-                emit self->refreshTaskChanged();
-            }
-            const QList<RefreshCompletion> waiters = std::exchange(task->waiters, {});
-            for (const RefreshCompletion &waiter : waiters) {
-                if (waiter)
-                    waiter(result);
-            }
-        });
-    });
-}
-
-void AppState::refreshLibraryBody(const std::shared_ptr<RefreshTask> &task,
-                                  std::function<void(const RefreshResult &)> done)
-{
-    Q_UNUSED(task);
-    refreshThenCheckAgain(std::move(done));
-}
-
-void AppState::consumePendingCheck(std::function<void(const RefreshResult &)> done)
-{
-    if (!m_pendingExternalRefreshCheck)
-        return done({});
-    m_pendingExternalRefreshCheck = false;
-    if (isApplyOrUndoRunning() || m_rekordboxMonitor->refresh()
-        || !isDatabaseNewerThanWorkingCopy())
-        return done({});
-    refreshThenCheckAgain(std::move(done));
-}
-
-void AppState::refreshThenCheckAgain(std::function<void(const RefreshResult &)> done)
-{
-    QPointer<AppState> self(this);
-    refreshWorkingCopy([self, done](const RefreshResult &result) {
-        if (!self)
-            return;
-        if (!result)
-            return done(result);
-        self->consumePendingCheck(done);
-    });
-}
-
-void AppState::refreshWorkingCopy(std::function<void(const RefreshResult &)> done)
-{
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    setIsRefreshingLibrary(true);
-    setLastRefreshError(std::nullopt);
-    const bool hadWorkingCopy = hasWorkingCopy();
-    const BridgeClient client = makeBridgeClient();
-    const QString out = m_snapshotStore->fileURL();
-
-    whenFinished(client.snapshotAsync(out), [this, clock, hadWorkingCopy, done](const QFuture<BridgeClient::Result<void>> &future) {
-        if (future.isCanceled() || future.resultCount() == 0) {
-            const BridgeError error = BridgeError::timeout(QStringLiteral("snapshot"), BridgeClient::snapshotTimeoutSeconds);
-            return finishRefreshRun(std::unexpected(RefreshFailure{error.errorDescription(), error.diagnosticsKind()}),
-                                    clock->elapsed(), done);
-        }
-        const auto result = future.result();
-        if (!result) {
-            return finishRefreshRun(
-                std::unexpected(RefreshFailure{result.error().errorDescription(), result.error().diagnosticsKind()}),
-                clock->elapsed(), done);
-        }
-        whenSnapshotLoaded([this, clock, hadWorkingCopy, done] {
-            const SnapshotStore::LoadState &state = m_snapshotStore->loadState();
-            std::optional<QString> failure;
-            switch (state.kind) {
-            case SnapshotStore::LoadStateKind::failed:
-                if (state.failure && state.failure->kind == SnapshotStore::Failure::Kind::unreadable)
-                    failure = QStringLiteral("Couldn't load the library's working copy: ") + state.failure->text;
-                else
-                    failure = QStringLiteral("The working copy is damaged or outdated. Click Reload Library.");
-                break;
-            case SnapshotStore::LoadStateKind::notLoadedYet:
-            case SnapshotStore::LoadStateKind::idle:
-                // The bridge said it wrote the file, yet none is there: the copy in
-                // memory is the old one, so this run did not refresh anything.
-                failure = QStringLiteral("The bridge finished, but no working copy was written.");
-                break;
-            case SnapshotStore::LoadStateKind::loaded:
-                break;
-            }
-            if (failure) {
-                const RefreshError error = RefreshError::snapshotLoadFailed(*failure);
-                return finishRefreshRun(
-                    std::unexpected(RefreshFailure{error.errorDescription(), failureKind(error.errorDescription())}),
-                    clock->elapsed(), done);
-            }
-            emit libraryCachesShouldClear();
-            bumpArtworkVersion();
-            if (hadWorkingCopy)
-                reconcileDeckAfterReload();
-            else
-                rebuildQueue();
-            finishRefreshRun({}, clock->elapsed(), done);
-        });
-        m_snapshotStore->load();
-    });
-}
-
-void AppState::finishRefreshRun(const RefreshResult &result, qint64 elapsedMs,
-                                std::function<void(const RefreshResult &)> done)
-{
-    if (result) {
-        setIsRefreshingLibrary(false);
-        const auto snapshot = m_snapshotStore->snapshot();
-        QVariantMap data;
-        data.insert(QStringLiteral("ms"), elapsedMs);
-        data.insert(QStringLiteral("tracks"), snapshot ? qint64(snapshot->tracks.size()) : 0);
-        data.insert(QStringLiteral("playlists"), snapshot ? qint64(snapshot->playlists.size()) : 0);
-        data.insert(QStringLiteral("db"), snapshot ? snapshot->dbVersion : QString());
-        DiagnosticsLog::shared().record(DiagnosticsCategory::snapshot, QStringLiteral("loaded"), data);
-    } else {
-        setLastRefreshError(result.error().text);
-        setIsRefreshingLibrary(false);
-        QVariantMap data;
-        data.insert(QStringLiteral("ms"), elapsedMs);
-        data.insert(QStringLiteral("kind"), result.error().kind);
-        DiagnosticsLog::shared().record(DiagnosticsCategory::snapshot, QStringLiteral("failed"), data);
-    }
-    done(result);
-}
-
-void AppState::refreshIfNeededAtLaunch()
-{
-    const auto snapshot = m_snapshotStore->snapshot();
-    const bool outdated = snapshot && snapshot->schemaVersion < launchRefreshSchemaVersion;
-    if (!isDatabaseNewerThanWorkingCopy() && !outdated && !isWorkingCopyFromAnotherDatabase())
-        return;
-    QPointer<AppState> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->reloadLibrary();
-    });
-}
-
-void AppState::installLibraryObservers()
-{
-    QPointer<AppState> self(this);
-    m_rekordboxMonitor->onRekordboxQuit = [self] {
-        if (!self)
-            return;
-        QTimer::singleShot(rekordboxQuitCheckDelay, self, [self] {
-            if (self)
-                self->checkForExternalChange();
-        });
-    };
-    if (m_activationObserverInstalled)
-        return;
-    m_activationObserverInstalled = true;
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                applicationDidBecomeActive();
-        });
-    }
-}
-
-void AppState::applicationDidBecomeActive()
-{
-    checkForExternalChange();
-}
-
-void AppState::checkForExternalChange()
-{
-    if (m_rekordboxMonitor->refresh())
-        return;
-    if (isApplyOrUndoRunning() || m_isRefreshingLibrary) {
-        m_pendingExternalRefreshCheck = true;
-        return;
-    }
-    if (!isDatabaseNewerThanWorkingCopy())
-        return;
-    QPointer<AppState> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        if (self->isApplyOrUndoRunning() || self->m_isRefreshingLibrary) {
-            self->m_pendingExternalRefreshCheck = true;
-            return;
-        }
-        self->reloadLibrary();
-    });
-}
-
-bool AppState::isDatabaseNewerThanWorkingCopy() const
-{
-    if (!hasWorkingCopy())
-        return false;
-    const std::optional<QDateTime> generated = snapshotGeneratedAt();
-    if (!generated)
-        return false;
-    const QString db = AppSettings::expandTilde(m_settings->dbPath());
-    std::optional<QDateTime> latest;
-    for (const QString &path : {db, db + QStringLiteral("-wal")}) {
-        const std::optional<QDateTime> date = modificationDate(path);
-        if (date && (!latest || *date > *latest))
-            latest = date;
-    }
-    return latest && *latest > *generated;
-}
-
-bool AppState::isWorkingCopyFromAnotherDatabase() const
-{
-    const auto snapshot = m_snapshotStore->snapshot();
-    if (!snapshot)
-        return false;
-    const QString settingsPath = AppSettings::expandTilde(m_settings->dbPath());
-    if (resolvedPath(settingsPath) == resolvedPath(snapshot->dbPath))
-        return false;
-    return QFileInfo::exists(settingsPath);
-}
-
-void AppState::reconcileDeckAfterReload()
-{
-    m_lookups->clearAfterReload();
-
-    const SnapshotStore::TrackIndex &tracks = m_snapshotStore->tracksByID();
-    const auto exists = [&tracks](const QString &id) { return tracks.contains(id); };
-    const auto kept = [&exists](auto items, auto id) {
-        items.removeIf([&](const auto &item) { return !exists(id(item)); });
-        return items;
-    };
-    const auto self = [](const QString &id) { return id; };
-    setQueueIDs(kept(queueIDs(), self));
-    setDeckIDs(kept(deckIDs(), self));
-    setSessionCompletedIDs(kept(sessionCompletedIDs(), self));
-    setSwipeEvents(kept(swipeEvents(), [](const SwipeEvent &event) { return event.trackID; }));
-    refillDeck();
-}
 
 int AppState::missingFileCount() const
 {
@@ -1198,7 +977,7 @@ QHash<QString, Track> AppState::tracksByIDRecheckingPendingFiles() const
 
 bool AppState::isLibraryBusy() const
 {
-    return isApplyOrUndoRunning();
+    return m_applyCoordinator->isBusy();
 }
 
 // ---------------------------------------------------------------------------
@@ -1248,11 +1027,6 @@ QList<RBPlaylist> AppState::suggestedPlaylists(const QString &trackID, const QSe
                                                    trackID, excluding);
 }
 
-void AppState::noteRecentPlaylist(const QString &playlistID)
-{
-    m_settings->noteRecentPlaylist(playlistID);
-}
-
 QList<QUuid> AppState::pendingTagLibraryEntryIDs() const
 {
     QList<QUuid> ids;
@@ -1277,21 +1051,21 @@ void AppState::tagLibraryDidChange()
     const TagCategoryOverlay::Resolved library = m_lookups->resolvedTagOverlay();
     // Positions go stale as criteria are removed: take the ids first.
     QStringList staleIDs;
-    for (qsizetype position : TagFilterRepair::staleTagCriteria(liveFilterCriteria(), library))
-        staleIDs << liveFilterCriteria().at(position).id();
-    const int revisionBefore = filterRevision();
+    for (qsizetype position : TagFilterRepair::staleTagCriteria(m_liveFilter->liveFilterCriteria(), library))
+        staleIDs << m_liveFilter->liveFilterCriteria().at(position).id();
+    const int revisionBefore = m_liveFilter->filterRevision();
     for (const QString &id : staleIDs)
-        removeFilter(id);
+        m_liveFilter->removeFilter(id);
     relabelTagFilters();
     // Criteria that read tracks' tags still match other tracks now: the queue
     // follows, once, unless a repair above already rebuilt it.
-    const bool readsTags = std::ranges::any_of(liveFilterCriteria(), [](const FilterCriterion &criterion) {
+    const bool readsTags = std::ranges::any_of(m_liveFilter->liveFilterCriteria(), [](const FilterCriterion &criterion) {
         const FilterCriterion::Kind kind = criterion.kind();
         return kind == FilterCriterion::Kind::myTag || kind == FilterCriterion::Kind::missingTagIn
             || kind == FilterCriterion::Kind::untagged;
     });
-    if (readsTags && libraryMoved && filterRevision() == revisionBefore)
-        rebuildQueue();
+    if (readsTags && libraryMoved && m_liveFilter->filterRevision() == revisionBefore)
+        m_deckQueue->rebuildQueue();
     if (libraryMoved)
         emit tagLibraryChanged();
     retrainTagSuggesterIfNeeded();
@@ -1300,16 +1074,16 @@ void AppState::tagLibraryDidChange()
 void AppState::relabelTagFilters()
 {
     const std::optional<QList<FilterCriterion>> relabeled =
-        TagFilterRepair::relabeled(liveFilterCriteria(), m_lookups->resolvedTagOverlay());
+        TagFilterRepair::relabeled(m_liveFilter->liveFilterCriteria(), m_lookups->resolvedTagOverlay());
     if (relabeled)
         m_liveFilter->changeCriteria(*relabeled);
 }
 
 QList<TagSuggestion> AppState::tagSuggestions(const QString &trackID) const
 {
-    if (!myTagsOn() || !m_settings->tagSuggestions() || !m_suggesterJob->suggester())
+    if (!m_liveFilter->myTagsOn() || !m_settings->tagSuggestions() || !m_suggesterJob->suggester())
         return {};
-    const std::optional<Track> track = effectiveTrack(trackID);
+    const std::optional<Track> track = m_trackEdits->effectiveTrack(trackID);
     if (!track)
         return {};
     return m_suggesterJob->suggester()->suggestions(*track);
@@ -1318,8 +1092,8 @@ QList<TagSuggestion> AppState::tagSuggestions(const QString &trackID) const
 void AppState::makeBackgroundJobs()
 {
     const auto held = [this] { return postStartHeld(); };
-    const auto myTags = [this] { return myTagsOn(); };
-    const auto overlay = [this] { return resolvedTagOverlay(); };
+    const auto myTags = [this] { return m_liveFilter->myTagsOn(); };
+    const auto overlay = [this] { return m_lookups->resolvedTagOverlay(); };
     m_suggesterJob = new TagSuggesterJob({m_snapshotStore, m_journal, m_settings, myTags, overlay, held}, this);
     connect(m_suggesterJob, &TagSuggesterJob::suggesterChanged, this, &AppState::tagSuggesterChanged);
     connect(m_suggesterJob, &TagSuggesterJob::taskChanged, this, &AppState::suggesterTaskChanged);
@@ -1373,7 +1147,7 @@ void AppState::watchHealthReportStamp()
 {
     if (m_healthJob->isWatchingStamp())
         return;
-    connect(this, &AppState::previewMyTagsOverrideChanged, m_healthJob, &HealthReportJob::stampMayHaveChanged);
+    connect(m_liveFilter, &LiveFilter::previewMyTagsOverrideChanged, m_healthJob, &HealthReportJob::stampMayHaveChanged);
     m_healthJob->watchStamp();
 }
 
@@ -1405,48 +1179,6 @@ const std::optional<QString> &AppState::healthReportGeneratedAt() const
 // ---------------------------------------------------------------------------
 // Panels
 
-void AppState::setPanelFlag(bool &field, bool value, void (AppState::*signal)(), std::optional<int> event)
-{
-    const bool wasOn = field;
-    if (!setObserved(field, value, signal))
-        return;
-    if (!wasOn && value && event)
-        telemetry()->record(static_cast<TelemetryEvent>(*event), 1);
-    updateModalSheet();
-}
-
-void AppState::setShowLibraryHealth(bool value)
-{
-    setPanelFlag(m_showLibraryHealth, value, &AppState::showLibraryHealthChanged, int(TelemetryEvent::healthOpen));
-}
-
-void AppState::setShowTagManager(bool value)
-{
-    setPanelFlag(m_showTagManager, value, &AppState::showTagManagerChanged, int(TelemetryEvent::tagmanagerOpen));
-}
-
-void AppState::setShowOnboardingWizard(bool value)
-{
-    setPanelFlag(m_showOnboardingWizard, value, &AppState::showOnboardingWizardChanged, int(TelemetryEvent::wizardStart));
-}
-
-void AppState::setShowBestPractices(bool value)
-{
-    setPanelFlag(m_showBestPractices, value, &AppState::showBestPracticesChanged, std::nullopt);
-}
-
-bool AppState::isShowingModalSheet() const
-{
-    return m_showLibraryHealth || m_showTagManager || m_showOnboardingWizard || m_showBestPractices
-           || (m_feedback && m_feedback->isPresented());
-}
-
-void AppState::updateModalSheet()
-{
-    if (setObserved(m_isShowingModalSheet, isShowingModalSheet(), &AppState::isShowingModalSheetChanged))
-        emit canShowDeckTutorialChanged();
-}
-
 void AppState::performHealthAction(const HealthAction &action)
 {
     if (action.kind() == HealthAction::Kind::hint)
@@ -1459,25 +1191,24 @@ void AppState::performHealthAction(const HealthAction &action)
         const FilterCriterion criterion = action.kind() == HealthAction::Kind::deckFilter
                                               ? action.as<HealthAction::DeckFilter>()->criterion
                                               : action.as<HealthAction::Enrich>()->criterion;
-        setLiveFilterCombinator(FilterCombinator::and_);
-        clearFilters();
-        addFilter(criterion);
-        if (action.kind() == HealthAction::Kind::enrich && !deckIDs().isEmpty()) {
+        m_liveFilter->setLiveFilterCombinator(FilterCombinator::and_);
+        m_liveFilter->clearFilters();
+        m_liveFilter->addFilter(criterion);
+        if (action.kind() == HealthAction::Kind::enrich && !m_deckQueue->deckIDs().isEmpty()) {
             QTimer::singleShot(healthActionDelay, this, [self] {
                 if (!self)
                     return;
-                self->m_enrichTopCardRequest = QUuid::createUuid();
-                emit self->enrichTopCardRequestChanged();
+                self->m_viewState->requestEnrichTopCard();
             });
         }
-        setShowLibraryHealth(false);
+        m_viewState->setShowLibraryHealth(false);
         break;
     }
     case HealthAction::Kind::openTagManager:
-        setShowLibraryHealth(false);
+        m_viewState->setShowLibraryHealth(false);
         QTimer::singleShot(healthActionDelay, this, [self] {
             if (self)
-                self->setShowTagManager(true);
+                self->m_viewState->setShowTagManager(true);
         });
         break;
     case HealthAction::Kind::hint:
@@ -1489,13 +1220,13 @@ void AppState::presentOnboardingIfNeeded()
 {
     if (!shouldOfferOnboarding(m_settings->onboardingVersion(), hasWorkingCopy(), processEnvironment()))
         return;
-    if (isShowingModalSheet())
+    if (m_viewState->isShowingModalSheet())
         return;
-    if (isApplying() || isUndoingApply())
+    if (m_applyCoordinator->isApplying() || m_applyCoordinator->isUndoingApply())
         return;
     if (companionServer()->isShowingPairingSheet())
         return;
-    if (windowHasAttachedSheet)
+    if (m_viewState->windowHasAttachedSheet())
         return;
     openOnboardingWizard(OnboardingStep::welcome);
 }
@@ -1508,11 +1239,11 @@ void AppState::openOnboardingWizard(int step)
 
 void AppState::openOnboardingWizard(OnboardingStep step)
 {
-    if (isShowingModalSheet() && !m_showOnboardingWizard)
+    if (m_viewState->isShowingModalSheet() && !m_viewState->showOnboardingWizard())
         return;
-    setObserved(m_onboardingInitialStep, step, &AppState::onboardingInitialStepChanged);
+    m_viewState->setOnboardingInitialStep(step);
     refreshHealthReport();
-    setShowOnboardingWizard(true);
+    m_viewState->setShowOnboardingWizard(true);
 }
 
 bool AppState::shouldOfferOnboarding(int onboardingVersion, bool hasLibrary, const QHash<QString, QString> &environment)
@@ -1532,10 +1263,10 @@ bool AppState::canShowDeckTutorial() const
 {
     DeckRequests::TutorialGuard guard;
     guard.hasWorkingCopy = hasWorkingCopy();
-    guard.isShowingModalSheet = isShowingModalSheet();
-    guard.isApplying = isApplying();
-    guard.isUndoingApply = isUndoingApply();
-    guard.remoteApplyRunning = isRemoteApplyRunning();
+    guard.isShowingModalSheet = m_viewState->isShowingModalSheet();
+    guard.isApplying = m_applyCoordinator->isApplying();
+    guard.isUndoingApply = m_applyCoordinator->isUndoingApply();
+    guard.remoteApplyRunning = m_applyCoordinator->isRunning();
     return DeckRequests::canShowDeckTutorial(guard);
 }
 
@@ -1554,17 +1285,5 @@ void AppState::requestDeckTutorialFromMenu()
 void AppState::showBestPracticesFromMenu()
 {
     refreshHealthReport();
-    setShowBestPractices(true);
-}
-
-bool AppState::feedbackPresented() const
-{
-    return m_feedback && m_feedback->isPresented();
-}
-
-void AppState::setFeedbackPresented(bool value)
-{
-    if (!value && !m_feedback)
-        return;
-    feedback()->setIsPresented(value);
+    m_viewState->setShowBestPractices(true);
 }

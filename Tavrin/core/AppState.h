@@ -1,56 +1,20 @@
 #pragma once
 
-#include "AppSettings.h"
 #include "BridgeClient.h"
-#include "DoneStore.h"
-#include "JournalStore.h"
+#include "BridgeReadiness.h"
 #include "Log.h"
-#include "RekordboxMonitor.h"
-#include "updater/AppUpdater.h"
-#include "SnapshotStore.h"
-#include "StartupPhases.h"
-
 #include "card/PlayerController.h"
-
-#include "apply/ApplyCoordinator.h"
-#include "apply/ApplyResult.h"
-#include "apply/EntryFates.h"
-#include "apply/CompanionApply.h"
-#include "apply/PendingChanges.h"
-#include "apply/UndoLastApply.h"
-#include "ambient/TopCardAmbient.h"
-
-#include "deck/DeckQueue.h"
-#include "deck/DeckRequests.h"
-#include "deck/DeckSources.h"
-#include "deck/LibraryLookups.h"
-#include "deck/LiveFilter.h"
-#include "deck/PresenceLock.h"
-#include "edits/CompanionEdits.h"
-#include "edits/EditDeck.h"
-#include "edits/EditTypes.h"
-#include "edits/MyTagLibraryEdits.h"
-#include "edits/OnlineMatchApplier.h"
-#include "edits/SwipeController.h"
-#include "edits/TrackEdits.h"
-
-#include "health/HealthAction.h"
 #include "health/HealthReport.h"
-#include "mainwindow/SessionProgressModel.h"
-#include "model/EnrichmentResult.h"
-#include "model/FilterCombinator.h"
-#include "model/FilterCriterion.h"
-#include "model/QueueSort.h"
-#include "mytag/TagCategoryOverlay.h"
 #include "TagSuggesterJob.h"
-#include "onboarding/OnboardingPlanner.h"
 #include "onboarding/OnboardingStep.h"
 #include "onboarding/StyleTagProposal.h"
+#include "updater/AppUpdater.h"
 
 #include <QDateTime>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QHash>
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -66,30 +30,55 @@
 #include <optional>
 
 class AmbientPaletteCache;
-class AppDefaults;
-class QTimer;
-class CompanionServer;
-class FeedbackService;
 class HealthReportJob;
-struct CompanionMediaSources;
-class EnrichmentService;
 class AnlzLoader;
+class AppDefaults;
+class AppSettings;
+class AppViewState;
+class ApplyCoordinator;
 class ArtworkLoader;
+class CompanionApply;
+class CompanionEdits;
+class CompanionServer;
+class DeckQueue;
+class DeckRequests;
+class DoneStore;
+class EnrichmentService;
+class FeedbackService;
+class JournalFileOps;
+class JournalStore;
+class LibraryRefresh;
+class LibraryLookups;
+class LiveFilter;
+class MyTagLibraryEdits;
+class OnlineMatchApplier;
+class PendingChanges;
+class PresenceLock;
+class QTimer;
+class RekordboxMonitor;
 class RelayManager;
 class RunningApplicationSource;
+class SessionProgressModel;
+class SnapshotStore;
+class StartupPhases;
+class StoreDeckSources;
+class SwipeController;
 class TelemetryService;
+class TopCardAmbient;
+class TrackEdits;
+class UndoLastApply;
+struct AmbientColor;
+struct CompanionLibrary;
+struct CompanionMediaSources;
+struct DiagnosticsSources;
+struct EnrichmentResult;
+struct HealthAction;
+struct JournalEntry;
+struct RBPlaylist;
+struct Track;
+template <typename Deck>
+class EditDeckAdapter;
 
-
-// The refresh of the working copy failed after the bridge ran; the text is the user's sentence.
-struct RefreshError {
-    enum class Kind { snapshotLoadFailed };
-    Kind kind = Kind::snapshotLoadFailed;
-    QString text;
-
-    [[nodiscard]] static RefreshError snapshotLoadFailed(const QString &text) { return {Kind::snapshotLoadFailed, text}; }
-    [[nodiscard]] QString errorDescription() const { return text; }
-    bool operator==(const RefreshError &) const = default;
-};
 
 // The one main model: owns every store and service for the life of the
 // process, holds the state the views render and offers the user's actions.
@@ -98,6 +87,16 @@ struct RefreshError {
 class AppState : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("AppSettings.h")
+    Q_MOC_INCLUDE("AppViewState.h")
+    Q_MOC_INCLUDE("JournalStore.h")
+    Q_MOC_INCLUDE("SnapshotStore.h")
+    Q_MOC_INCLUDE("apply/ApplyCoordinator.h")
+    Q_MOC_INCLUDE("deck/DeckQueue.h")
+    Q_MOC_INCLUDE("deck/DeckRequests.h")
+    Q_MOC_INCLUDE("deck/LiveFilter.h")
+    Q_MOC_INCLUDE("LibraryRefresh.h")
+    Q_MOC_INCLUDE("mainwindow/SessionProgressModel.h")
     Q_PROPERTY(QString instanceID READ instanceID CONSTANT)
     Q_PROPERTY(AppSettings *settings READ settings CONSTANT)
     Q_PROPERTY(AppUpdater *updateChecker READ updateChecker CONSTANT)
@@ -106,30 +105,15 @@ class AppState : public QObject
     Q_PROPERTY(PlayerController *player READ player CONSTANT)
     Q_PROPERTY(bool hasWorkingCopy READ hasWorkingCopy NOTIFY workingCopyChanged)
     Q_PROPERTY(int artworkVersion READ artworkVersion NOTIFY artworkVersionChanged)
-    Q_PROPERTY(QStringList queueIDs READ queueIDs NOTIFY queueIDsChanged)
-    Q_PROPERTY(QStringList deckIDs READ deckIDs NOTIFY deckIDsChanged)
-    Q_PROPERTY(int doneRevision READ doneRevision NOTIFY doneRevisionChanged)
-    Q_PROPERTY(int sessionCompletedCount READ sessionCompletedCount NOTIFY sessionCompletedIDsChanged)
-    Q_PROPERTY(int filterRevision READ filterRevision NOTIFY filterRevisionChanged)
+    Q_PROPERTY(DeckQueue *deckQueue READ deckQueue CONSTANT)
+    Q_PROPERTY(LiveFilter *liveFilter READ liveFilter CONSTANT)
+    Q_PROPERTY(DeckRequests *deckRequests READ deckRequests CONSTANT)
+    Q_PROPERTY(ApplyCoordinator *applyCoordinator READ applyCoordinator CONSTANT)
     Q_PROPERTY(bool shouldShowOnboarding READ shouldShowOnboarding NOTIFY shouldShowOnboardingChanged)
-    Q_PROPERTY(bool isRefreshingLibrary READ isRefreshingLibrary NOTIFY isRefreshingLibraryChanged)
-    Q_PROPERTY(QString lastRefreshError READ lastRefreshErrorText NOTIFY lastRefreshErrorChanged)
-    Q_PROPERTY(int refreshTaskGeneration READ refreshTaskGeneration NOTIFY refreshTaskGenerationChanged)
+    Q_PROPERTY(LibraryRefresh *libraryRefresh READ libraryRefresh CONSTANT)
     Q_PROPERTY(bool rekordboxTooOld READ rekordboxTooOld NOTIFY rekordboxTooOldChanged)
-    Q_PROPERTY(bool showLibraryHealth READ showLibraryHealth WRITE setShowLibraryHealth NOTIFY showLibraryHealthChanged)
-    Q_PROPERTY(bool showTagManager READ showTagManager WRITE setShowTagManager NOTIFY showTagManagerChanged)
-    Q_PROPERTY(bool showOnboardingWizard READ showOnboardingWizard WRITE setShowOnboardingWizard NOTIFY showOnboardingWizardChanged)
-    Q_PROPERTY(bool showBestPractices READ showBestPractices WRITE setShowBestPractices NOTIFY showBestPracticesChanged)
-    Q_PROPERTY(bool isShowingModalSheet READ isShowingModalSheet NOTIFY isShowingModalSheetChanged)
-    Q_PROPERTY(bool isApplying READ isApplying NOTIFY isApplyingChanged)
-    Q_PROPERTY(bool isUndoingApply READ isUndoingApply WRITE setIsUndoingApply NOTIFY isUndoingApplyChanged)
-    Q_PROPERTY(bool isRemoteApplyRunning READ isRemoteApplyRunning NOTIFY remoteApplyStateChanged)
-    Q_PROPERTY(bool isDeckTutorialShowing READ isDeckTutorialShowing WRITE setIsDeckTutorialShowing NOTIFY isDeckTutorialShowingChanged)
+    Q_PROPERTY(AppViewState *viewState READ viewState CONSTANT)
     Q_PROPERTY(bool canShowDeckTutorial READ canShowDeckTutorial NOTIFY canShowDeckTutorialChanged)
-    Q_PROPERTY(bool feedbackPresented READ feedbackPresented WRITE setFeedbackPresented NOTIFY feedbackPresentedChanged)
-    Q_PROPERTY(QString helpMenuRequest READ helpMenuRequestText NOTIFY helpMenuRequestChanged)
-    Q_PROPERTY(QString deckTutorialMenuRequest READ deckTutorialMenuRequestText NOTIFY deckTutorialMenuRequestChanged)
-    Q_PROPERTY(QString enrichTopCardRequest READ enrichTopCardRequestText NOTIFY enrichTopCardRequestChanged)
     Q_PROPERTY(int bridgeReadinessKind READ bridgeReadinessKind NOTIFY bridgeReadinessChanged)
     Q_PROPERTY(QString bridgeReadinessPath READ bridgeReadinessPath NOTIFY bridgeReadinessChanged)
     Q_PROPERTY(int missingFileCount READ missingFileCount NOTIFY workingCopyChanged)
@@ -140,33 +124,9 @@ class AppState : public QObject
     Q_PROPERTY(SessionProgressModel *sessionProgress READ sessionProgress CONSTANT)
 
 public:
-    struct SettingsTabRequest {
-        QString tab;
-        QUuid id;
-        bool operator==(const SettingsTabRequest &) const = default;
-    };
-
-    using SwipeEvent = DeckQueue::SwipeEvent;
-
-    using RemoteApplyState = ::RemoteApplyState;
-
-    struct BridgeReadiness {
-        enum class Kind { binaryMissing, scriptMissing, dbMissing, ready };
-        Kind kind = Kind::ready;
-        QString path;
-        bool operator==(const BridgeReadiness &) const = default;
-    };
+    using BridgeReadiness = ::BridgeReadiness;
 
     using SuggesterStamp = TagSuggesterStamp;
-
-    // What a refresh ended with: nothing, or the error's user text and its kind code.
-    struct RefreshFailure {
-        QString text;
-        QString kind;
-        bool operator==(const RefreshFailure &) const = default;
-    };
-    using RefreshResult = std::expected<void, RefreshFailure>;
-    using RefreshCompletion = std::function<void(const RefreshResult &)>;
 
     // What the model works with; anything left empty gets the application's own.
     struct Dependencies {
@@ -193,8 +153,6 @@ public:
     };
 
     static constexpr int minimumRekordboxMajorVersion = 7;
-    static constexpr int launchRefreshSchemaVersion = Snapshot::currentSchemaVersion;
-    static constexpr std::chrono::milliseconds rekordboxQuitCheckDelay{2000};
     static constexpr std::chrono::milliseconds healthActionDelay{450};
     static constexpr int deckSize = 5;
 
@@ -236,10 +194,6 @@ public:
 
     // Identity and stamps.
     [[nodiscard]] QString instanceID() const { return m_instanceID; }
-    [[nodiscard]] EditOrigin editOrigin() const { return m_trackEdits->editOrigin(); }
-    void setEditOrigin(EditOrigin origin) { m_trackEdits->setEditOrigin(origin); }
-    [[nodiscard]] const JournalStamp &journalStamp() const { return m_trackEdits->journalStamp(); }
-    void setJournalStamp(const JournalStamp &stamp) { m_trackEdits->setJournalStamp(stamp); }
     [[nodiscard]] int artworkVersion() const { return m_artworkVersion; }
     void bumpArtworkVersion();
 
@@ -247,17 +201,17 @@ public:
     void bootstrapLibrary(std::function<void()> done = {});
     void locateLibrary(bool force, std::function<void(const std::optional<BridgeClient::LocateReport> &)> done = {});
     void startServices();
-    // The views' actions: "Detect Automatically" and "Reload Library".
+    // The views' action "Detect Automatically".
     Q_INVOKABLE void detectLibraryAutomatically() { locateLibrary(true); }
-    Q_INVOKABLE void reloadLibraryFromView() { reloadLibrary(); }
 
     // Ambient colour of the top card (AppStateAmbient.cpp).
-    [[nodiscard]] const std::optional<AmbientColor> &ambientColor() const { return m_topCardAmbient->color(); }
+    [[nodiscard]] TopCardAmbient *topCardAmbient() const { return m_topCardAmbient; }
+    [[nodiscard]] const std::optional<AmbientColor> &ambientColor() const;
     [[nodiscard]] QVariant ambientColorValue() const;
-    [[nodiscard]] QString ambientRefreshKey() const { return m_topCardAmbient->refreshKey(); }
+    [[nodiscard]] QString ambientRefreshKey() const;
     // Runs when the root view shows and on each change of the key; a newer run
     // makes an older one set nothing.
-    Q_INVOKABLE void refreshAmbientColor() { m_topCardAmbient->refresh(); }
+    Q_INVOKABLE void refreshAmbientColor();
     [[nodiscard]] StartupPhases *startupPhases() const { return m_startup; }
     // The window holds the work that can follow the first card (services,
     // checks, health, training, the other orders) until firstCardDrawn();
@@ -281,8 +235,6 @@ public:
     [[nodiscard]] std::optional<QDateTime> snapshotGeneratedAt() const;
     [[nodiscard]] std::optional<QDateTime> latestBackupDate() const;
     [[nodiscard]] bool canUndo() const;
-    [[nodiscard]] const std::optional<SettingsTabRequest> &settingsTabRequest() const { return m_settingsTabRequest; }
-    void setSettingsTabRequest(const std::optional<SettingsTabRequest> &request);
     void sweepEnrichStaging();
     // After an apply or undo changed the library: loaders, colours, the
     // look-up's caches, then the artwork version.
@@ -291,27 +243,11 @@ public:
     [[nodiscard]] QSet<QString> artworkFilesInUse() const;
 
     // Refresh and external change.
-    void reloadLibrary(RefreshCompletion done = {});
-    void reloadLibraryAfterCurrentRefresh(RefreshCompletion done = {});
-    void runLibraryRefresh(RefreshCompletion done = {});
-    void refreshIfNeededAtLaunch();
-    void installLibraryObservers();
-    void checkForExternalChange();
-    // The application became active.
-    void applicationDidBecomeActive();
-    [[nodiscard]] bool isDatabaseNewerThanWorkingCopy() const;
-    [[nodiscard]] bool isWorkingCopyFromAnotherDatabase() const;
-    void reconcileDeckAfterReload();
+    [[nodiscard]] LibraryRefresh *libraryRefresh() const { return m_libraryRefresh; }
     [[nodiscard]] int missingFileCount() const;
     [[nodiscard]] QHash<QString, Track> tracksByIDRecheckingPendingFiles() const;
     // The self-updater's busy test.
     [[nodiscard]] bool isLibraryBusy() const;
-    [[nodiscard]] bool isRefreshingLibrary() const { return m_isRefreshingLibrary; }
-    [[nodiscard]] bool hasRefreshTask() const { return m_refreshTask != nullptr; }
-    [[nodiscard]] const std::optional<QString> &lastRefreshError() const { return m_lastRefreshError; }
-    [[nodiscard]] QString lastRefreshErrorText() const { return m_lastRefreshError.value_or(QString()); }
-    [[nodiscard]] int refreshTaskGeneration() const { return m_refreshTaskGeneration; }
-    [[nodiscard]] bool pendingExternalRefreshCheck() const { return m_pendingExternalRefreshCheck; }
 
     // Readiness.
     [[nodiscard]] BridgeReadiness bridgeReadiness() const;
@@ -327,58 +263,12 @@ public:
     [[nodiscard]] PresenceLock *presenceLock() const { return m_presenceLock; }
     [[nodiscard]] DeckRequests *deckRequests() const { return m_deckRequests; }
 
-    [[nodiscard]] const QStringList &queueIDs() const { return m_deckQueue->queueIDs(); }
-    [[nodiscard]] const QStringList &deckIDs() const { return m_deckQueue->deckIDs(); }
-    void setQueueIDs(const QStringList &ids) { m_deckQueue->setQueueIDs(ids); }
-    void setDeckIDs(const QStringList &ids) { m_deckQueue->setDeckIDs(ids); }
-    [[nodiscard]] QueueSort querySort() const { return m_deckQueue->querySort(); }
-    void setQuerySort(QueueSort sort) { m_deckQueue->setQuerySort(sort); }
-    [[nodiscard]] const QSet<QString> &sessionCompletedIDs() const { return m_deckQueue->sessionCompletedIDs(); }
-    [[nodiscard]] int sessionCompletedCount() const { return int(sessionCompletedIDs().size()); }
-    void setSessionCompletedIDs(const QSet<QString> &ids) { m_deckQueue->setSessionCompletedIDs(ids); }
-    [[nodiscard]] int doneRevision() const { return m_deckQueue->doneRevision(); }
-    [[nodiscard]] const QList<SwipeEvent> &swipeEvents() const { return m_deckQueue->swipeEvents(); }
-    void setSwipeEvents(const QList<SwipeEvent> &events) { m_deckQueue->setSwipeEvents(events); }
-    void rebuildQueue() { m_deckQueue->rebuildQueue(); }
-    void refillDeck() { m_deckQueue->refillDeck(); }
-    void resetSession() { m_deckQueue->resetSession(); }
-    [[nodiscard]] int previewMatchCount(const FilterCriterion &criterion) const
-    {
-        return m_deckQueue->previewMatchCount(criterion);
-    }
-
-    // Live filter.
-    [[nodiscard]] const QList<FilterCriterion> &liveFilterCriteria() const { return m_liveFilter->liveFilterCriteria(); }
-    [[nodiscard]] FilterCombinator liveFilterCombinator() const { return m_liveFilter->liveFilterCombinator(); }
-    void setLiveFilterCombinator(FilterCombinator combinator) { m_liveFilter->setLiveFilterCombinator(combinator); }
-    [[nodiscard]] int filterRevision() const { return m_liveFilter->filterRevision(); }
-    [[nodiscard]] const std::optional<bool> &previewMyTagsOverride() const { return m_liveFilter->previewMyTagsOverride(); }
-    void setPreviewMyTagsOverride(const std::optional<bool> &value) { m_liveFilter->setPreviewMyTagsOverride(value); }
-    [[nodiscard]] bool myTagsOn() const { return m_liveFilter->myTagsOn(); }
-    void setMyTagsEnabled(bool on) { m_liveFilter->setMyTagsEnabled(on); }
-    void clearFilters() { m_liveFilter->clearFilters(); }
-    void clearFiltersKeepingScope() { m_liveFilter->clearFiltersKeepingScope(); }
-    // False when the criterion is refused (a My Tag criterion while My Tags are off, or already set).
-    bool addFilter(const FilterCriterion &criterion) { return m_liveFilter->addFilter(criterion); }
-    void removeFilter(const QString &id) { m_liveFilter->removeFilter(id); }
-    void setPlaylistScope(const std::optional<FilterCriterion> &scope) { m_liveFilter->setPlaylistScope(scope); }
-    [[nodiscard]] FilterSyncState filterSyncState() const { return m_liveFilter->filterSyncState(); }
-    int applyRemoteFilters(const QList<FilterCriterion> &criteria, FilterCombinator combinator)
-    {
-        return m_liveFilter->applyRemoteFilters(criteria, combinator);
-    }
-    [[nodiscard]] const std::optional<QSet<QString>> &duplicateIDsCache() const { return m_lookups->duplicateIDsCache(); }
-
     // Library-derived data.
-    [[nodiscard]] TagCategoryOverlay::Resolved resolvedTagOverlay() const { return m_lookups->resolvedTagOverlay(); }
-    [[nodiscard]] QSet<QString> playlistMembers(const QString &id) { return m_lookups->playlistMembers(id); }
-    [[nodiscard]] QSet<QString> tracksInAnyPlaylist() { return m_lookups->tracksInAnyPlaylist(); }
     // Plain playlists holding the track, counting pending additions.
     [[nodiscard]] QSet<QString> playlistMemberships(const QString &trackID) const;
     // The recently used playlists that still exist, most recent first.
     [[nodiscard]] QList<RBPlaylist> recentPlaylists() const;
     [[nodiscard]] QList<RBPlaylist> suggestedPlaylists(const QString &trackID, const QSet<QString> &excluding) const;
-    void noteRecentPlaylist(const QString &playlistID);
     void retrainTagSuggesterIfNeeded();
     [[nodiscard]] int tagEditWeight() const;
     void refreshHealthReport();
@@ -395,17 +285,8 @@ public:
     [[nodiscard]] const std::optional<QString> &healthComputedFor() const;
     [[nodiscard]] const std::optional<QString> &healthReportGeneratedAt() const;
 
-    // Panels.
-    [[nodiscard]] bool showLibraryHealth() const { return m_showLibraryHealth; }
-    [[nodiscard]] bool showTagManager() const { return m_showTagManager; }
-    [[nodiscard]] bool showOnboardingWizard() const { return m_showOnboardingWizard; }
-    [[nodiscard]] bool showBestPractices() const { return m_showBestPractices; }
-    void setShowLibraryHealth(bool value);
-    void setShowTagManager(bool value);
-    void setShowOnboardingWizard(bool value);
-    void setShowBestPractices(bool value);
-    [[nodiscard]] bool isShowingModalSheet() const;
-    [[nodiscard]] OnboardingStep onboardingInitialStep() const { return m_onboardingInitialStep; }
+    // The panels, sheets and requests the windows show.
+    [[nodiscard]] AppViewState *viewState() const { return m_viewState; }
     void performHealthAction(const HealthAction &action);
     void presentOnboardingIfNeeded();
     // A step's raw value, 1 to 5, as the menus pass it; any other does nothing.
@@ -414,34 +295,15 @@ public:
     // STYLE tags proposed from the working copy's genres, made once per
     // working copy; pending genre edits do not change it.
     [[nodiscard]] StyleTagProposal styleTagProposal() const;
-    // The setup assistant's tag steps, queued as one batch; a text is the refusal.
-    [[nodiscard]] std::optional<QString> applyOnboardingSteps(const QList<OnboardingPlanner::Step> &steps);
-    [[nodiscard]] const std::optional<QUuid> &enrichTopCardRequest() const { return m_enrichTopCardRequest; }
-    [[nodiscard]] QString enrichTopCardRequestText() const { return uuidText(m_enrichTopCardRequest); }
-    // Whether a window of the application has a sheet attached (the views tell).
-    bool windowHasAttachedSheet = false;
     static bool shouldOfferOnboarding(int onboardingVersion, bool hasLibrary,
                                       const QHash<QString, QString> &environment);
     static bool shouldAutoShowDeckTutorial(int seenVersion, const QHash<QString, QString> &environment);
 
     // Deck requests.
-    [[nodiscard]] bool isDeckTutorialShowing() const { return m_deckRequests->isDeckTutorialShowing(); }
-    void setIsDeckTutorialShowing(bool value) { m_deckRequests->setIsDeckTutorialShowing(value); }
     [[nodiscard]] bool canShowDeckTutorial() const;
-    [[nodiscard]] const std::optional<QUuid> &helpMenuRequest() const { return m_deckRequests->helpMenuRequest(); }
-    [[nodiscard]] const std::optional<QUuid> &deckTutorialMenuRequest() const
-    {
-        return m_deckRequests->deckTutorialMenuRequest();
-    }
-    [[nodiscard]] QString helpMenuRequestText() const { return uuidText(helpMenuRequest()); }
-    [[nodiscard]] QString deckTutorialMenuRequestText() const { return uuidText(deckTutorialMenuRequest()); }
     Q_INVOKABLE void requestHelpOverlayFromMenu();
     Q_INVOKABLE void requestDeckTutorialFromMenu();
     Q_INVOKABLE void showBestPracticesFromMenu();
-    // The presence lock: the deck is held by a companion device.
-    [[nodiscard]] bool deckLockedByiPhone() const { return m_presenceLock->deckLockedByiPhone(); }
-    void startPresenceMonitor() { m_presenceLock->startPresenceMonitor(); }
-    void claimDeckOnMac() { m_presenceLock->claimDeckOnMac(); }
 
     // Edits: every change a user makes to a track or the My Tag library goes
     // to the Change List through these.
@@ -451,52 +313,6 @@ public:
     [[nodiscard]] CompanionEdits *companionEdits() const { return m_companionEdits.get(); }
     [[nodiscard]] OnlineMatchApplier *onlineMatch() const { return m_onlineMatch.get(); }
 
-    [[nodiscard]] std::optional<Track> effectiveTrack(const QString &trackID) const
-    {
-        return m_trackEdits->effectiveTrack(trackID);
-    }
-    [[nodiscard]] std::optional<RemovalReason> pendingRemovalReason(const QString &trackID) const
-    {
-        return m_trackEdits->pendingRemovalReason(trackID);
-    }
-    AppendOutcome setRemoval(std::optional<RemovalReason> reason, const QString &trackID)
-    {
-        return m_trackEdits->setRemoval(reason, trackID);
-    }
-    void restoreToFront(const QString &trackID) { m_trackEdits->restoreToFront(trackID); }
-    AppendOutcome setRating(int rating, const QString &trackID) { return m_trackEdits->setRating(rating, trackID); }
-    AppendOutcome setColor(const std::optional<QString> &colorID, const QString &trackID)
-    {
-        return m_trackEdits->setColor(colorID, trackID);
-    }
-    AppendOutcome setTitle(const QString &text, const QString &trackID) { return m_trackEdits->setTitle(text, trackID); }
-    AppendOutcome setArtist(const QString &text, const QString &trackID) { return m_trackEdits->setArtist(text, trackID); }
-    AppendOutcome setGenre(const QString &text, const QString &trackID) { return m_trackEdits->setGenre(text, trackID); }
-    AppendOutcome setAlbum(const QString &text, const QString &trackID) { return m_trackEdits->setAlbum(text, trackID); }
-    AppendOutcome setArtwork(const QByteArray &data, const QString &trackID) { return m_trackEdits->setArtwork(data, trackID); }
-
-    bool keep(const QString &trackID) { return m_swipes->keep(trackID); }
-    bool sortOut(const QString &trackID, RemovalReason reason) { return m_swipes->sortOut(trackID, reason); }
-    void swipeLater(const QString &trackID) { m_swipes->swipeLater(trackID); }
-    std::optional<QString> undoLastSwipe() { return m_swipes->undoLastSwipe(); }
-
-    [[nodiscard]] std::optional<QString> createTag(const QString &categoryID, const QString &name)
-    {
-        return m_tagLibraryEdits->createTag(categoryID, name);
-    }
-    [[nodiscard]] std::optional<QString> renameTag(const QString &id, const QString &name)
-    {
-        return m_tagLibraryEdits->renameTag(id, name);
-    }
-    [[nodiscard]] std::optional<QString> moveTag(const QString &id, int position)
-    {
-        return m_tagLibraryEdits->moveTag(id, position);
-    }
-    [[nodiscard]] std::optional<QString> appendTagLibraryEntry(JournalOp op, const QString &tagID, const QString &value)
-    {
-        return m_tagLibraryEdits->appendTagLibraryEntry(op, tagID, value);
-    }
-    [[nodiscard]] QHash<QString, int> tagUsageCounts() const { return m_tagLibraryEdits->tagUsageCounts(); }
     // After a change of the pending tag-library entries: filters on tags that
     // are gone go, the others are relabelled, the suggester retrains.
     void tagLibraryDidChange();
@@ -504,85 +320,25 @@ public:
     void relabelTagFilters();
     [[nodiscard]] QList<TagSuggestion> tagSuggestions(const QString &trackID) const;
 
-    RemoteEditOutcome applyRemoteEdit(const QString &trackID, const QString &op, const QString &value,
-                                      bool allowDuplicate = false)
-    {
-        return m_companionEdits->applyRemoteEdit(trackID, op, value, allowDuplicate);
-    }
-    bool applyRemoteDone(const QString &trackID, bool done) { return m_companionEdits->applyRemoteDone(trackID, done); }
-    OnlineMatchApplier::Counts applyEnrichment(const EnrichmentCandidate &candidate, const QSet<MetadataField> &fields,
-                                               const std::optional<QByteArray> &artworkData, const QString &trackID)
-    {
-        return m_onlineMatch->applyEnrichment(candidate, fields, artworkData, trackID);
-    }
 
-    [[nodiscard]] bool feedbackPresented() const;
-    void setFeedbackPresented(bool value);
-
-    // Apply and undo: the coordinator owns the run state; these forward to it.
+    // Apply and undo: the coordinator owns the run state.
     [[nodiscard]] ApplyCoordinator *applyCoordinator() const { return m_applyCoordinator.get(); }
-    [[nodiscard]] bool isApplying() const { return m_applyCoordinator->isApplying(); }
-    [[nodiscard]] bool isUndoingApply() const { return m_applyCoordinator->isUndoingApply(); }
-    void setIsUndoingApply(bool value) { m_applyCoordinator->setIsUndoingApply(value); }
-    [[nodiscard]] const RemoteApplyState &remoteApplyState() const { return m_applyCoordinator->remoteApplyState(); }
-    [[nodiscard]] bool isRemoteApplyRunning() const { return m_applyCoordinator->isRunning(); }
-    // An apply, an undo or a companion's apply runs: quitting waits for it.
-    [[nodiscard]] bool isApplyOrUndoRunning() const { return m_applyCoordinator->isBusy(); }
-    [[nodiscard]] std::optional<QString> applyBlockReason(bool dryRun) { return m_applyCoordinator->applyBlockReason(dryRun); }
-    void startApply(bool dryRun, bool trashFiles, ApplyCoordinator::Completion done)
-    {
-        m_applyCoordinator->startApply(dryRun, trashFiles, std::move(done));
-    }
-    void performApply(bool dryRun, bool trashFiles, bool fromCompanion, ApplyCoordinator::Completion done)
-    {
-        m_applyCoordinator->performApply(dryRun, trashFiles, fromCompanion, std::move(done));
-    }
-    [[nodiscard]] ApplyFailure rejectApply(const QString &text, bool dryRun) { return m_applyCoordinator->rejectApply(text, dryRun); }
-    void recordEntryFates(const QStringList &ids, EntryFate fate) { m_applyCoordinator->recordEntryFates(ids, fate); }
-    void recordEntryFates(const QSet<QString> &ids, EntryFate fate) { m_applyCoordinator->recordEntryFates(ids, fate); }
-    [[nodiscard]] std::optional<EntryFate> entryFate(const QUuid &id) const { return m_applyCoordinator->entryFate(id); }
-    // The undo of the last apply.
     [[nodiscard]] UndoLastApply *undoLastApplyRunner() const { return m_undoLastApply.get(); }
-    void undoLastApply(UndoLastApply::Completion done) { m_undoLastApply->undoLastApply(std::move(done)); }
-    [[nodiscard]] std::optional<LastApplyUndoInfo> lastApplyUndoInfo() const { return m_undoLastApply->lastApplyUndoInfo(); }
     // The Change List's pending entries and their discards; a device's apply.
-    [[nodiscard]] PendingSummary pendingSummary() const { return m_pendingChanges->pendingSummary(); }
-    PendingChanges::DiscardAllOutcome discardAllPendingChanges() { return m_pendingChanges->discardAllPendingChanges(); }
-    bool discardEntry(const QUuid &id) { return m_pendingChanges->discardEntry(id); }
-    bool discardEntry(const JournalEntry &entry) { return m_pendingChanges->discardEntry(entry); }
-    qint64 discardEntries(const QString &trackID) { return m_pendingChanges->discardEntries(trackID); }
-    bool discardGroup(const QList<JournalEntry> &entries) { return m_pendingChanges->discardGroup(entries); }
-    [[nodiscard]] std::optional<QString> applyFromCompanion(bool dryRun, std::optional<bool> trashFiles)
-    {
-        return m_companionApply->applyFromCompanion(dryRun, trashFiles);
-    }
-    [[nodiscard]] static qint64 appliedEntryCount(JournalOp op, const QList<JournalEntry> &entries,
-                                                  const QSet<QString> &appliedIDs)
-    {
-        return ApplyCoordinator::appliedEntryCount(op, entries, appliedIDs);
-    }
+    [[nodiscard]] PendingChanges *pendingChanges() const { return m_pendingChanges.get(); }
+    [[nodiscard]] CompanionApply *companionApply() const { return m_companionApply.get(); }
 
-    [[nodiscard]] bool hasWorkingCopy() const { return m_snapshotStore->snapshot() != nullptr; }
+    // What the companion server's routes and the diagnostics work on.
+    [[nodiscard]] CompanionLibrary companionLibrary();
+    [[nodiscard]] DiagnosticsSources diagnosticsSources();
+
+    [[nodiscard]] bool hasWorkingCopy() const;
 
 signals:
     void workingCopyChanged();
     void artworkVersionChanged();
-    void queueIDsChanged();
-    void deckIDsChanged();
-    void sessionCompletedIDsChanged();
-    void doneRevisionChanged();
-    void swipeEventsChanged();
-    void liveFilterCriteriaChanged();
-    void liveFilterCombinatorChanged();
-    void filterRevisionChanged();
-    void previewMyTagsOverrideChanged();
     void locatedLibraryChanged();
     void shouldShowOnboardingChanged();
-    void settingsTabRequestChanged();
-    void isRefreshingLibraryChanged();
-    void refreshTaskChanged();
-    void lastRefreshErrorChanged();
-    void refreshTaskGenerationChanged();
     void rekordboxTooOldChanged();
     void tagSuggesterChanged();
     void suggesterTaskChanged();
@@ -591,21 +347,7 @@ signals:
     void healthTaskChanged();
     void healthComputedForChanged();
     void healthReportGeneratedAtChanged();
-    void showLibraryHealthChanged();
-    void showTagManagerChanged();
-    void showOnboardingWizardChanged();
-    void showBestPracticesChanged();
-    void isShowingModalSheetChanged();
-    void onboardingInitialStepChanged();
-    void enrichTopCardRequestChanged();
-    void isApplyingChanged();
-    void isUndoingApplyChanged();
-    void remoteApplyStateChanged();
-    void isDeckTutorialShowingChanged();
     void canShowDeckTutorialChanged();
-    void helpMenuRequestChanged();
-    void deckTutorialMenuRequestChanged();
-    void feedbackPresentedChanged();
     void bridgeReadinessChanged();
     void canUndoChanged();
     // The start-up work has begun and the bridge has located the library.
@@ -620,7 +362,6 @@ signals:
     void tagLibraryChanged();
 
 private:
-    struct RefreshTask;
     class ApplyHostAdapter;
 
     template <typename T>
@@ -628,7 +369,6 @@ private:
     template <typename T, typename F>
     void whenFinished(const QFuture<T> &future, F &&handler);
     void whenSnapshotLoaded(std::function<void()> handler);
-    static QString uuidText(const std::optional<QUuid> &id) { return id ? id->toString(QUuid::WithoutBraces) : QString(); }
 
     void start();
     void beginPostStart();
@@ -640,19 +380,10 @@ private:
     void handleEntriesRemoved(const QList<JournalEntry> &removed);
     void handleCommittedRunRecovered(const QString &planURL);
     void invalidateArtwork(const QSet<QString> &trackIDs);
-    void refreshLibraryBody(const std::shared_ptr<RefreshTask> &task, std::function<void(const RefreshResult &)> done);
-    void consumePendingCheck(std::function<void(const RefreshResult &)> done);
-    // One refresh, then a change noticed while it ran gets its own.
-    void refreshThenCheckAgain(std::function<void(const RefreshResult &)> done);
-    void refreshWorkingCopy(std::function<void(const RefreshResult &)> done);
-    void finishRefreshRun(const RefreshResult &result, qint64 elapsedMs, std::function<void(const RefreshResult &)> done);
-    void setIsRefreshingLibrary(bool value);
-    void setLastRefreshError(const std::optional<QString> &text);
-    void setPanelFlag(bool &field, bool value, void (AppState::*signal)(), std::optional<int> event);
-    void updateModalSheet();
     [[nodiscard]] QString stagingFolder() const;
-    void setLiveFilterCriteria(const QList<FilterCriterion> &criteria) { m_liveFilter->setLiveFilterCriteria(criteria); }
+    void makeViewState();
     void makeDeck();
+    void makeLibraryRefresh();
     void makeEdits();
     void makeBackgroundJobs();
     // Every Change List write ends here first, before any view hears of it.
@@ -695,14 +426,8 @@ private:
     std::optional<BridgeClient::LocateReport> m_locatedLibrary;
     bool m_mountObserverInstalled = false;
     bool m_shouldShowOnboarding = false;
-    std::optional<SettingsTabRequest> m_settingsTabRequest;
 
-    bool m_isRefreshingLibrary = false;
-    std::shared_ptr<RefreshTask> m_refreshTask;
-    std::optional<QString> m_lastRefreshError;
-    int m_refreshTaskGeneration = 0;
-    bool m_pendingExternalRefreshCheck = false;
-    bool m_activationObserverInstalled = false;
+    LibraryRefresh *m_libraryRefresh = nullptr;
     bool m_rekordboxTooOld = false;
 
     // The pending tag-library entries the live filter was last repaired for.
@@ -712,13 +437,7 @@ private:
     // The style proposal under the generatedAt of the working copy it was made from.
     mutable std::optional<std::pair<QString, StyleTagProposal>> m_styleProposalCache;
 
-    bool m_showLibraryHealth = false;
-    bool m_showTagManager = false;
-    bool m_showOnboardingWizard = false;
-    bool m_showBestPractices = false;
-    bool m_isShowingModalSheet = false;
-    OnboardingStep m_onboardingInitialStep = OnboardingStep::welcome;
-    std::optional<QUuid> m_enrichTopCardRequest;
+    AppViewState *m_viewState = nullptr;
 
     std::unique_ptr<ApplyHostAdapter> m_applyHost;
     std::unique_ptr<ApplyCoordinator> m_applyCoordinator;

@@ -1,6 +1,6 @@
-// The main model's part of the setup assistant: the style proposal it shows
-// and the tag steps it queues.
+// The main model's part of the setup assistant: the style proposal it shows.
 #include "AppState.h"
+#include "SnapshotStore.h"
 
 #include "onboarding/HeuristicStyleTagProposer.h"
 
@@ -15,9 +15,4 @@ StyleTagProposal AppState::styleTagProposal() const
     StyleTagProposal proposal = proposer.propose(HeuristicStyleTagProposer::histogram(snapshot->tracks));
     m_styleProposalCache.emplace(snapshot->generatedAt, proposal);
     return proposal;
-}
-
-std::optional<QString> AppState::applyOnboardingSteps(const QList<OnboardingPlanner::Step> &steps)
-{
-    return m_tagLibraryEdits->applyOnboardingSteps(steps);
 }

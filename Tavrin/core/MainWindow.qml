@@ -70,11 +70,11 @@ ApplicationWindow {
         function onEndSheetsRequested() {
             for (let i = 0; i < appMenuBar.count; ++i)
                 appMenuBar.menuAt(i).dismiss()
-            appState.showLibraryHealth = false
-            appState.showTagManager = false
-            appState.showOnboardingWizard = false
-            appState.showBestPractices = false
-            appState.feedbackPresented = false
+            appState.viewState.showLibraryHealth = false
+            appState.viewState.showTagManager = false
+            appState.viewState.showOnboardingWizard = false
+            appState.viewState.showBestPractices = false
+            appState.viewState.feedbackPresented = false
         }
     }
 

@@ -1,4 +1,8 @@
 #include "TavrinApp.h"
+#include "deck/DeckQueue.h"
+#include "AppViewState.h"
+#include "SnapshotStore.h"
+#include "StartupPhases.h"
 
 #include "CrashHandler.h"
 
@@ -69,7 +73,7 @@ bool TavrinApp::load()
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     // The deck's covers come through the artwork loader.
     m_engine->addImageProvider(QString(TrackCoverProvider::providerID),
-                               new TrackCoverProvider(this, trackArtworkFetch(appState())));
+                               new TrackCoverProvider(this, trackArtworkFetch(appState(), appState()->snapshotStore(), &appState()->artworkLoader())));
     registerSwipeDeckTypes(m_engine.get());
     QQmlContext *context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("tavrinApp"), this);
@@ -82,7 +86,7 @@ bool TavrinApp::load()
     context->setContextProperty(QStringLiteral("reviewController"), m_reviewController);
     context->setContextProperty(QStringLiteral("bridgeSetupRunner"), BridgeSetupRunner::shared());
     m_engine->addImageProvider(QString::fromLatin1(ReviewArtworkProvider::name),
-                               new ReviewArtworkProvider(this, reviewArtworkFetch(appState())));
+                               new ReviewArtworkProvider(this, reviewArtworkFetch(appState(), appState()->snapshotStore(), &appState()->artworkLoader())));
     m_engine->addImageProvider(QString::fromLatin1(QRCodeProvider::name), new QRCodeProvider);
     // The working copy is read and decoded while the window is made.
     if (m_options.runStartTask)
@@ -92,7 +96,7 @@ bool TavrinApp::load()
         // The tutorial and the assistant wait while a sheet is open.
         new AttachedSheetWatcher(window, [state = QPointer<AppState>(appState())](bool attached) {
             if (state)
-                state->windowHasAttachedSheet = attached;
+                state->viewState()->setWindowHasAttachedSheet(attached);
         }, window);
         // When the window is first seen, for the start-up log; the time is taken on the render thread.
         auto shown = std::make_shared<QMetaObject::Connection>();
@@ -146,7 +150,7 @@ void TavrinApp::awaitFirstFrame()
     *connection = connect(window, &QQuickWindow::frameSwapped, this, [state, connection] {
         disconnect(*connection);
         if (state)
-            state->firstCardDrawn(!state->deckIDs().isEmpty());
+            state->firstCardDrawn(!state->deckQueue()->deckIDs().isEmpty());
     }, Qt::QueuedConnection);
     window->update();
     // A window that draws nothing (hidden, minimised) does not hold the rest back for long.

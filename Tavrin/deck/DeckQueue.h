@@ -28,6 +28,8 @@ class LiveFilter;
 class DeckQueue : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QStringList queueIDs READ queueIDs NOTIFY queueIDsChanged)
+    Q_PROPERTY(QStringList deckIDs READ deckIDs NOTIFY deckIDsChanged)
 
 public:
     struct SwipeEvent {

@@ -12,6 +12,8 @@
 class DeckRequests : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool isDeckTutorialShowing READ isDeckTutorialShowing WRITE setIsDeckTutorialShowing NOTIFY
+                   isDeckTutorialShowingChanged)
 
 public:
     struct DeckNotice {

@@ -1,6 +1,8 @@
 #include "EnrichmentPanelModel.h"
 
 #include "AppState.h"
+#include "edits/TrackEdits.h"
+#include "model/EnrichmentResult.h"
 #include "ArtworkLoader.h"
 #include "EnrichmentService.h"
 #include "ImagePixelEdge.h"
@@ -42,7 +44,7 @@ void EnrichmentPanelModel::setTrack(const Track &track)
 void EnrichmentPanelModel::resolveTrack()
 {
     if (m_appState && !m_trackID.isEmpty())
-        m_track = m_appState->effectiveTrack(m_trackID);
+        m_track = m_appState->trackEdits()->effectiveTrack(m_trackID);
     else
         m_track.reset();
     emit trackChanged();

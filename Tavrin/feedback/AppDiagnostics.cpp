@@ -1,6 +1,11 @@
 #include "AppDiagnostics.h"
 
-#include "AppState.h"
+#include "AppSettings.h"
+#include "JournalStore.h"
+#include "RekordboxMonitor.h"
+#include "SnapshotStore.h"
+#include "apply/ApplyCoordinator.h"
+#include "apply/UndoLastApply.h"
 #include "AppVersion.h"
 #include "CompanionServer.h"
 #include "FeedbackDiagnostics.h"
@@ -22,22 +27,22 @@ QString onOff(bool value)
 
 } // namespace
 
-FeedbackService::Dependencies AppDiagnostics::feedbackDependencies(AppState &app)
+FeedbackService::Dependencies AppDiagnostics::feedbackDependencies(const DiagnosticsSources &app)
 {
     FeedbackService::Dependencies deps;
-    deps.owner = &app;
+    deps.owner = app.owner;
     deps.dataFolder = app.dataFolder();
-    deps.installID = [&app] { return app.telemetry()->installID(); };
-    deps.countSent = [&app] { app.telemetry()->record(TelemetryEvent::feedbackSent, 1); };
-    deps.bridgeClient = [&app] { return app.makeBridgeClient(); };
-    deps.databasePath = [&app] { return app.settings()->dbPath(); };
-    deps.serviceState = [&app](const std::optional<CheckReport> &check, const QString &databasePath) {
+    deps.installID = [app] { return app.telemetry()->installID(); };
+    deps.countSent = [app] { app.telemetry()->record(TelemetryEvent::feedbackSent, 1); };
+    deps.bridgeClient = [app] { return app.makeBridgeClient(); };
+    deps.databasePath = [app] { return app.settings()->dbPath(); };
+    deps.serviceState = [app](const std::optional<CheckReport> &check, const QString &databasePath) {
         return collect(app, check, databasePath);
     };
     return deps;
 }
 
-MacDiagnosticsInfo AppDiagnostics::collect(AppState &app, const std::optional<CheckReport> &check,
+MacDiagnosticsInfo AppDiagnostics::collect(const DiagnosticsSources &app, const std::optional<CheckReport> &check,
                                            const QString &databasePath)
 {
     MacDiagnosticsInfo info;
@@ -118,10 +123,10 @@ MacDiagnosticsInfo AppDiagnostics::collect(AppState &app, const std::optional<Ch
     companion.lease = liveHolder
         ? QStringLiteral("held by ") + lease.holder()->deviceKind.value_or(QStringLiteral("a device")) + epoch
         : QStringLiteral("free") + epoch;
-    companion.macApplying = app.isApplying() || app.isRemoteApplyRunning();
+    companion.macApplying = app.applyCoordinator()->isApplying() || app.applyCoordinator()->isRunning();
 
     info.fileTagsOn = settings.writeFileTags();
-    if (const auto undo = app.lastApplyUndoInfo())
+    if (const auto undo = app.undoLastApplyRunner()->lastApplyUndoInfo())
         info.lastApply.undoManifestDate = undo->date;
     info.changes = FeedbackService::changesSummary(app.journal()->entries());
 

@@ -1,6 +1,11 @@
 #include "FilterBarController.h"
 
 #include "AppState.h"
+#include "deck/DeckQueue.h"
+#include "deck/LiveFilter.h"
+#include "JournalStore.h"
+#include "model/FilterCriterion.h"
+#include "model/QueueSort.h"
 #include "DeckRequests.h"
 #include "FilterMenuItems.h"
 #include "FilterMenuOptions.h"
@@ -87,8 +92,8 @@ void FilterBarController::watchAppState(AppState *state)
         emit filterChanged();
         updateMatchLine();
     };
-    watch(state, &AppState::liveFilterCriteriaChanged, filter);
-    watch(state, &AppState::liveFilterCombinatorChanged, filter);
+    watch(state->liveFilter(), &LiveFilter::liveFilterCriteriaChanged, filter);
+    watch(state->liveFilter(), &LiveFilter::liveFilterCombinatorChanged, filter);
     watch(state->deckQueue(), &DeckQueue::querySortChanged, &FilterBarController::sortChanged);
     watch(state->snapshotStore(), &SnapshotStore::snapshotChanged, &FilterBarController::libraryMaybeChanged);
     // The count reads the tracks with their pending edits, as the deck does.
@@ -124,9 +129,9 @@ OmniboxInput FilterBarController::omniboxInput() const
     input.energies = lookups->availableEnergies();
     if (const auto snapshot = m_appState->snapshotStore()->snapshot())
         input.playlists = snapshot->playlists;
-    input.myTagsOn = m_appState->myTagsOn();
+    input.myTagsOn = m_appState->liveFilter()->myTagsOn();
     if (input.myTagsOn)
-        input.categories = m_appState->resolvedTagOverlay().categories;
+        input.categories = m_appState->lookups()->resolvedTagOverlay().categories;
     return input;
 }
 
@@ -250,7 +255,7 @@ void FilterBarController::updateMatchLine()
 {
     QString line;
     if (m_appState && showsSuggestionPanel()) {
-        const int count = m_appState->previewMatchCount(m_suggestions.at(highlightedIndex()).criterion);
+        const int count = m_appState->deckQueue()->previewMatchCount(m_suggestions.at(highlightedIndex()).criterion);
         line = QStringLiteral("\u2192 ") + matchCountText(count);
     }
     if (line == m_matchLine)
@@ -305,7 +310,7 @@ bool FilterBarController::handleOmniboxDelete()
     const QList<FilterCriterion> chips = chipCriteria();
     if (chips.isEmpty())
         return false;
-    m_appState->removeFilter(chips.last().id());
+    m_appState->liveFilter()->removeFilter(chips.last().id());
     return true;
 }
 
@@ -319,9 +324,9 @@ void FilterBarController::commit(const OmniboxSuggestion &suggestion)
 {
     if (m_appState) {
         if (suggestion.criterion.kind() == FilterCriterion::Kind::playlist)
-            m_appState->setPlaylistScope(suggestion.criterion);
+            m_appState->liveFilter()->setPlaylistScope(suggestion.criterion);
         else
-            m_appState->addFilter(suggestion.criterion);
+            m_appState->liveFilter()->addFilter(suggestion.criterion);
     }
     setQuery(QString());
     m_selectedIndex = 0;
@@ -337,7 +342,7 @@ QList<FilterCriterion> FilterBarController::chipCriteria() const
     QList<FilterCriterion> out;
     if (!m_appState)
         return out;
-    for (const FilterCriterion &c : m_appState->liveFilterCriteria()) {
+    for (const FilterCriterion &c : m_appState->liveFilter()->liveFilterCriteria()) {
         if (c.kind() != FilterCriterion::Kind::playlist)
             out.append(c);
     }
@@ -368,28 +373,28 @@ QVariantList FilterBarController::chips() const
 
 QString FilterBarController::scopeTitle() const
 {
-    return FilterCriterion::scopeLabel(m_appState ? m_appState->liveFilterCriteria() : QList<FilterCriterion>{});
+    return FilterCriterion::scopeLabel(m_appState ? m_appState->liveFilter()->liveFilterCriteria() : QList<FilterCriterion>{});
 }
 
 bool FilterBarController::isWholeCollection() const
 {
     if (!m_appState)
         return true;
-    const QList<FilterCriterion> &criteria = m_appState->liveFilterCriteria();
+    const QList<FilterCriterion> &criteria = m_appState->liveFilter()->liveFilterCriteria();
     return std::none_of(criteria.cbegin(), criteria.cend(),
                         [](const FilterCriterion &c) { return c.kind() == FilterCriterion::Kind::playlist; });
 }
 
 int FilterBarController::combinatorIndex() const
 {
-    return m_appState ? int(m_appState->liveFilterCombinator()) : 0;
+    return m_appState ? int(m_appState->liveFilter()->liveFilterCombinator()) : 0;
 }
 
 void FilterBarController::setCombinatorIndex(int index)
 {
     if (!m_appState || index < 0 || index >= int(allFilterCombinators.size()))
         return;
-    m_appState->setLiveFilterCombinator(allFilterCombinators[size_t(index)]);
+    m_appState->liveFilter()->setLiveFilterCombinator(allFilterCombinators[size_t(index)]);
 }
 
 QStringList FilterBarController::sortLabels()
@@ -402,37 +407,37 @@ QStringList FilterBarController::sortLabels()
 
 int FilterBarController::sortIndex() const
 {
-    return m_appState ? int(m_appState->querySort()) : 0;
+    return m_appState ? int(m_appState->deckQueue()->querySort()) : 0;
 }
 
 void FilterBarController::setSortIndex(int index)
 {
     if (!m_appState || index < 0 || index >= int(allQueueSorts.size()))
         return;
-    m_appState->setQuerySort(allQueueSorts[size_t(index)]);
+    m_appState->deckQueue()->setQuerySort(allQueueSorts[size_t(index)]);
 }
 
 QString FilterBarController::sortShortLabel() const
 {
-    return shortLabel(m_appState ? m_appState->querySort() : QueueSort::dateAddedDesc);
+    return shortLabel(m_appState ? m_appState->deckQueue()->querySort() : QueueSort::dateAddedDesc);
 }
 
 QString FilterBarController::sortHelp() const
 {
     return QStringLiteral("Queue sort order: ")
-           + label(m_appState ? m_appState->querySort() : QueueSort::dateAddedDesc);
+           + label(m_appState ? m_appState->deckQueue()->querySort() : QueueSort::dateAddedDesc);
 }
 
 void FilterBarController::selectAllTracks()
 {
     if (m_appState)
-        m_appState->setPlaylistScope(std::nullopt);
+        m_appState->liveFilter()->setPlaylistScope(std::nullopt);
 }
 
 void FilterBarController::selectScope(const QString &id, const QString &name, bool isFolder)
 {
     if (m_appState)
-        m_appState->setPlaylistScope(
+        m_appState->liveFilter()->setPlaylistScope(
             FilterCriterion::playlist(id, isFolder ? QStringLiteral("Folder: ") + name : name));
 }
 
@@ -442,19 +447,19 @@ void FilterBarController::addCriterion(const QVariantMap &criterion)
         return;
     const Decoded<FilterCriterion> decoded = FilterCriterion::fromJson(QJsonObject::fromVariantMap(criterion));
     if (decoded)
-        m_appState->addFilter(*decoded);
+        m_appState->liveFilter()->addFilter(*decoded);
 }
 
 void FilterBarController::removeChip(const QString &id)
 {
     if (m_appState)
-        m_appState->removeFilter(id);
+        m_appState->liveFilter()->removeFilter(id);
 }
 
 void FilterBarController::resetFilters()
 {
     if (m_appState)
-        m_appState->clearFiltersKeepingScope();
+        m_appState->liveFilter()->clearFiltersKeepingScope();
 }
 
 void FilterBarController::refreshMenus()
@@ -543,7 +548,7 @@ void FilterBarController::setDateDraftDay(int year, int month, int day)
 void FilterBarController::applyBPM()
 {
     if (m_appState)
-        m_appState->addFilter(FilterCriterion::bpmRange(std::min(m_bpmMin, m_bpmMax), std::max(m_bpmMin, m_bpmMax)));
+        m_appState->liveFilter()->addFilter(FilterCriterion::bpmRange(std::min(m_bpmMin, m_bpmMax), std::max(m_bpmMin, m_bpmMax)));
     setShowBPMPopover(false);
 }
 
@@ -551,7 +556,7 @@ void FilterBarController::applyDate()
 {
     const QString day = FilterMenuItems::dayString(m_dateDraft);
     if (m_appState)
-        m_appState->addFilter(m_dateMode == DateFilterMode::before ? FilterCriterion::addedBefore(day)
+        m_appState->liveFilter()->addFilter(m_dateMode == DateFilterMode::before ? FilterCriterion::addedBefore(day)
                                                               : FilterCriterion::addedAfter(day));
     setShowDatePopover(false);
 }

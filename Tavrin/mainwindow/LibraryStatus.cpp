@@ -5,26 +5,7 @@
 #include <QLocale>
 
 using Kind = LibraryStatus::Kind;
-using Readiness = AppState::BridgeReadiness::Kind;
-
-LibraryStatusInputs LibraryStatusInputs::fromAppState(const AppState &appState, bool setupRunning)
-{
-    LibraryStatusInputs in;
-    in.isRefreshing = appState.isRefreshingLibrary();
-    in.setupRunning = setupRunning;
-    in.readiness = appState.bridgeReadiness();
-    in.lastRefreshError = appState.lastRefreshError();
-    const auto snapshot = appState.snapshotStore()->snapshot();
-    in.hasWorkingCopy = snapshot != nullptr;
-    in.loadStateFailed = appState.snapshotStore()->loadState().kind == SnapshotStore::LoadStateKind::failed;
-    if (snapshot) {
-        in.dbVersion = snapshot->dbVersion;
-        in.supportedDbVersion = snapshot->supportedDbVersion;
-    }
-    in.rekordboxTooOld = appState.rekordboxTooOld();
-    in.rekordboxRunning = appState.rekordboxMonitor()->isRekordboxRunning();
-    return in;
-}
+using Readiness = BridgeReadiness::Kind;
 
 QString statusToneName(StatusTone tone)
 {
@@ -59,11 +40,6 @@ LibraryStatus libraryStatus(const LibraryStatusInputs &in)
     if (in.rekordboxRunning)
         return {Kind::rekordboxRunning, {}};
     return {Kind::ready, {}};
-}
-
-LibraryStatus libraryStatus(const AppState &appState, bool setupRunning)
-{
-    return libraryStatus(LibraryStatusInputs::fromAppState(appState, setupRunning));
 }
 
 static bool bridgeMissing(const LibraryStatus &s)

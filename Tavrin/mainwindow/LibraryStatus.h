@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppState.h"
+#include "BridgeReadiness.h"
 #include "AvailableRelease.h"
 
 #include <QDateTime>
@@ -23,16 +23,16 @@ struct LibraryStatus {
         ready,
     };
     Kind kind = Kind::ready;
-    AppState::BridgeReadiness readiness;  // only with bridgeNotReady
+    BridgeReadiness readiness;  // only with bridgeNotReady
 
     bool operator==(const LibraryStatus &) const = default;
 };
 
-// What the status is derived from; `fromAppState` gathers it.
+// What the status is derived from; the status model gathers it from the main model.
 struct LibraryStatusInputs {
     bool isRefreshing = false;
     bool setupRunning = false;
-    AppState::BridgeReadiness readiness;
+    BridgeReadiness readiness;
     std::optional<QString> lastRefreshError;
     bool hasWorkingCopy = false;
     bool loadStateFailed = false;
@@ -40,8 +40,6 @@ struct LibraryStatusInputs {
     std::optional<QString> supportedDbVersion;
     bool rekordboxTooOld = false;
     bool rekordboxRunning = false;
-
-    [[nodiscard]] static LibraryStatusInputs fromAppState(const AppState &appState, bool setupRunning);
 };
 
 // The colour a status dot wears; the views map it to the theme.
@@ -52,7 +50,6 @@ enum class StatusTone { green, blue, red, orange, secondary };
 namespace LibraryStatusRules {
 
 [[nodiscard]] LibraryStatus libraryStatus(const LibraryStatusInputs &inputs);
-[[nodiscard]] LibraryStatus libraryStatus(const AppState &appState, bool setupRunning);
 
 // The pill.
 [[nodiscard]] QString statusTitle(const LibraryStatus &status, bool hasWorkingCopy);

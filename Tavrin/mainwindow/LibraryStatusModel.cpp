@@ -1,6 +1,12 @@
 #include "LibraryStatusModel.h"
 
 #include "AppState.h"
+#include "apply/ApplyCoordinator.h"
+#include "LibraryRefresh.h"
+#include "AppSettings.h"
+#include "JournalStore.h"
+#include "SnapshotStore.h"
+#include "RekordboxMonitor.h"
 #include "BridgeSetupRunner.h"
 #include "PrivateFiles.h"
 #include "AppUpdater.h"
@@ -10,17 +16,41 @@
 
 using namespace LibraryStatusRules;
 
+namespace {
+
+// What the status is derived from, as the main model has it now.
+LibraryStatusInputs libraryStatusInputs(const AppState &appState, bool setupRunning)
+{
+    LibraryStatusInputs in;
+    in.isRefreshing = appState.libraryRefresh()->isRefreshingLibrary();
+    in.setupRunning = setupRunning;
+    in.readiness = appState.bridgeReadiness();
+    in.lastRefreshError = appState.libraryRefresh()->lastRefreshError();
+    const auto snapshot = appState.snapshotStore()->snapshot();
+    in.hasWorkingCopy = snapshot != nullptr;
+    in.loadStateFailed = appState.snapshotStore()->loadState().kind == SnapshotStore::LoadStateKind::failed;
+    if (snapshot) {
+        in.dbVersion = snapshot->dbVersion;
+        in.supportedDbVersion = snapshot->supportedDbVersion;
+    }
+    in.rekordboxTooOld = appState.rekordboxTooOld();
+    in.rekordboxRunning = appState.rekordboxMonitor()->isRekordboxRunning();
+    return in;
+}
+
+} // namespace
+
 void LibraryStatusModel::watchInputs(AppState *s, BridgeSetupRunner *r)
 {
     const auto refreshes = &LibraryStatusModel::refresh;
     if (s) {
-        watch(s, &AppState::isRefreshingLibraryChanged, this, refreshes);
+        watch(s->libraryRefresh(), &LibraryRefresh::isRefreshingLibraryChanged, this, refreshes);
         watch(s, &AppState::bridgeReadinessChanged, this, refreshes);
-        watch(s, &AppState::lastRefreshErrorChanged, this, refreshes);
+        watch(s->libraryRefresh(), &LibraryRefresh::lastRefreshErrorChanged, this, refreshes);
         watch(s, &AppState::workingCopyChanged, this, refreshes);
         watch(s, &AppState::rekordboxTooOldChanged, this, refreshes);
-        watch(s, &AppState::isApplyingChanged, this, refreshes);
-        watch(s, &AppState::isUndoingApplyChanged, this, refreshes);
+        watch(s->applyCoordinator(), &ApplyCoordinator::isApplyingChanged, this, refreshes);
+        watch(s->applyCoordinator(), &ApplyCoordinator::isUndoingApplyChanged, this, refreshes);
         watch(s->snapshotStore(), &SnapshotStore::snapshotChanged, this, refreshes);
         watch(s->snapshotStore(), &SnapshotStore::loadStateChanged, this, refreshes);
         watch(s->rekordboxMonitor(), &RekordboxMonitor::isRekordboxRunningChanged, this, refreshes);
@@ -39,7 +69,7 @@ void LibraryStatusModel::watchInputs(AppState *s, BridgeSetupRunner *r)
 void LibraryStatusModel::refresh()
 {
     if (m_appState)
-        m_status = libraryStatus(*m_appState, setupRunning());
+        m_status = libraryStatus(libraryStatusInputs(*m_appState, setupRunning()));
     emit changed();
 }
 
@@ -126,7 +156,7 @@ bool LibraryStatusModel::hasSetupScript() const
 
 bool LibraryStatusModel::isRefreshing() const
 {
-    return m_appState && m_appState->isRefreshingLibrary();
+    return m_appState && m_appState->libraryRefresh()->isRefreshingLibrary();
 }
 
 QString LibraryStatusModel::reloadLabel() const
@@ -137,7 +167,7 @@ QString LibraryStatusModel::reloadLabel() const
 bool LibraryStatusModel::reloadEnabled() const
 {
     // An undo reloads the library itself, as an apply does.
-    return m_appState && !m_appState->isRefreshingLibrary() && !m_appState->isApplying() && !m_appState->isUndoingApply();
+    return m_appState && !m_appState->libraryRefresh()->isRefreshingLibrary() && !m_appState->applyCoordinator()->isApplying() && !m_appState->applyCoordinator()->isUndoingApply();
 }
 
 bool LibraryStatusModel::backupsEnabled() const
@@ -157,12 +187,12 @@ QString LibraryStatusModel::setupLog() const
 
 bool LibraryStatusModel::showsRefreshError() const
 {
-    return m_appState && LibraryStatusRules::showsRefreshError(m_status, m_appState->lastRefreshError());
+    return m_appState && LibraryStatusRules::showsRefreshError(m_status, m_appState->libraryRefresh()->lastRefreshError());
 }
 
 QString LibraryStatusModel::refreshError() const
 {
-    return m_appState ? m_appState->lastRefreshErrorText() : QString();
+    return m_appState ? m_appState->libraryRefresh()->lastRefreshErrorText() : QString();
 }
 
 void LibraryStatusModel::setUpBridge()
@@ -176,7 +206,7 @@ void LibraryStatusModel::reload()
     if (!reloadEnabled())
         return;
     // A failed refresh shows through lastRefreshError and the status.
-    m_appState->reloadLibrary();
+    m_appState->libraryRefresh()->reloadLibrary();
 }
 
 void LibraryStatusModel::chooseDatabase(const QUrl &url)

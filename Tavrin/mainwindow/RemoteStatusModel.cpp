@@ -1,6 +1,8 @@
 #include "RemoteStatusModel.h"
 
 #include "AppState.h"
+#include "AppViewState.h"
+#include "AppSettings.h"
 #include "CompanionServer.h"
 #include "RelayManager.h"
 
@@ -49,5 +51,5 @@ QString RemoteStatusModel::tooltip() const
 void RemoteStatusModel::requestSettingsTab()
 {
     if (m_appState)
-        m_appState->setSettingsTabRequest(AppState::SettingsTabRequest{QStringLiteral("iPhone & iPad"), QUuid::createUuid()});
+        m_appState->viewState()->setSettingsTabRequest(AppViewState::SettingsTabRequest{QStringLiteral("iPhone & iPad"), QUuid::createUuid()});
 }

@@ -221,15 +221,15 @@ Item {
     MainWindowSheet {
         id: healthSheet
         objectName: "libraryHealthSheet"
-        presented: root.app.showLibraryHealth
+        presented: root.app.viewState.showLibraryHealth
         minimumWidth: 720; idealWidth: 820; minimumHeight: 620; idealHeight: 760
-        onDismissed: root.app.showLibraryHealth = false
+        onDismissed: root.app.viewState.showLibraryHealth = false
         contentItem: LibraryHealthView {
             objectName: "libraryHealthView"
             focus: true
             report: rootModel.healthReport
             closable: true
-            onClose: root.app.showLibraryHealth = false
+            onClose: root.app.viewState.showLibraryHealth = false
             onAction: findingId => rootModel.performHealthFix(findingId)
         }
     }
@@ -242,22 +242,22 @@ Item {
     OnboardingWizardSheet {
         objectName: "onboardingSheet"
         app: root.app
-        presented: root.app.showOnboardingWizard
+        presented: root.app.viewState.showOnboardingWizard
         minimumWidth: 760; idealWidth: 900; minimumHeight: 620; idealHeight: 720
         onDismissed: rootModel.onboardingSheetDismissed()
     }
     BestPracticesSheet {
         objectName: "bestPracticesSheet"
         report: rootModel.healthReport
-        presented: root.app.showBestPractices
+        presented: root.app.viewState.showBestPractices
         minimumWidth: 680; idealWidth: 860; minimumHeight: 560; idealHeight: 700
-        onDismissed: root.app.showBestPractices = false
-        onCloseRequested: root.app.showBestPractices = false
+        onDismissed: root.app.viewState.showBestPractices = false
+        onCloseRequested: root.app.viewState.showBestPractices = false
     }
     FeedbackSheet {
         objectName: "feedbackSheet"
         app: root.app
-        presented: root.app.feedbackPresented
-        onDismissed: root.app.feedbackPresented = false
+        presented: root.app.viewState.feedbackPresented
+        onDismissed: root.app.viewState.feedbackPresented = false
     }
 }

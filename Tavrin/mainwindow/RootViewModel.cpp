@@ -1,6 +1,12 @@
 #include "RootViewModel.h"
 
 #include "AppState.h"
+#include "deck/DeckRequests.h"
+#include "apply/ApplyCoordinator.h"
+#include "AppViewState.h"
+#include "AppSettings.h"
+#include "JournalStore.h"
+#include "SnapshotStore.h"
 #include "CompanionServer.h"
 #include "AppUpdater.h"
 #include "FeedbackService.h"
@@ -15,20 +21,20 @@ void RootViewModel::watchAppState(AppState *appState)
         return;
     auto busy = [this] { emit isApplyBusyChanged(); };
     auto telemetry = [this] { emit showsTelemetryPromptButtonChanged(); };
-    watch(appState, &AppState::isApplyingChanged, busy);
-    watch(appState, &AppState::isUndoingApplyChanged, busy);
-    watch(appState, &AppState::remoteApplyStateChanged, busy);
+    watch(appState->applyCoordinator(), &ApplyCoordinator::isApplyingChanged, busy);
+    watch(appState->applyCoordinator(), &ApplyCoordinator::isUndoingApplyChanged, busy);
+    watch(appState->applyCoordinator(), &ApplyCoordinator::remoteApplyStateChanged, busy);
     watch(appState->journal(), &JournalStore::entriesChanged, &RootViewModel::reviewTabTitleChanged);
-    watch(appState, &AppState::showOnboardingWizardChanged, telemetry);
+    watch(appState->viewState(), &AppViewState::showOnboardingWizardChanged, telemetry);
     watch(appState, &AppState::healthReportChanged, &RootViewModel::healthReportChanged);
     watch(appState, &AppState::workingCopyChanged, telemetry);
     watch(appState->settings(), &AppSettings::onboardingVersionChanged, telemetry);
     watch(appState->telemetry(), &TelemetryService::promptDueThisLaunchChanged, telemetry);
     watch(appState->snapshotStore(), &SnapshotStore::snapshotChanged, &RootViewModel::workingCopyMayHaveChanged);
-    watch(appState, &AppState::helpMenuRequestChanged, [this] {
+    watch(appState->deckRequests(), &DeckRequests::helpMenuRequestChanged, [this] {
         menuRequested([](AppState &s) { s.deckRequests()->setHelpOverlayRequest(QUuid::createUuid()); });
     });
-    watch(appState, &AppState::deckTutorialMenuRequestChanged, [this] {
+    watch(appState->deckRequests(), &DeckRequests::deckTutorialMenuRequestChanged, [this] {
         menuRequested([](AppState &s) { s.deckRequests()->setDeckTutorialRequest(QUuid::createUuid()); });
     });
     m_onboardingSeen = false;
@@ -80,7 +86,7 @@ void RootViewModel::setTabUnchecked(const QString &tab)
 bool RootViewModel::isApplyBusy() const
 {
     return m_appState
-           && (m_appState->isApplying() || m_appState->isUndoingApply() || m_appState->isRemoteApplyRunning());
+           && (m_appState->applyCoordinator()->isApplying() || m_appState->applyCoordinator()->isUndoingApply() || m_appState->applyCoordinator()->isRunning());
 }
 
 QString RootViewModel::reviewTabTitle(qint64 entries)
@@ -98,7 +104,7 @@ bool RootViewModel::showsTelemetryPromptButton() const
     if (!m_appState)
         return false;
     return m_appState->telemetry()->promptDueThisLaunch() && m_appState->settings()->onboardingVersion() > 0
-           && m_appState->hasWorkingCopy() && !m_appState->showOnboardingWizard();
+           && m_appState->hasWorkingCopy() && !m_appState->viewState()->showOnboardingWizard();
 }
 
 void RootViewModel::menuRequested(void (*post)(AppState &))
@@ -136,7 +142,7 @@ void RootViewModel::onboardingSheetDismissed()
 {
     if (!m_appState)
         return;
-    m_appState->setShowOnboardingWizard(false);
+    m_appState->viewState()->setShowOnboardingWizard(false);
     m_appState->settings()->setOnboardingVersion(1);
 }
 

@@ -1,4 +1,5 @@
 #include "WelcomeModel.h"
+#include "SnapshotStore.h"
 
 #include "LibraryStatus.h"
 

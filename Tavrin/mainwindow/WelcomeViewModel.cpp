@@ -1,6 +1,11 @@
 #include "WelcomeViewModel.h"
 
 #include "AppState.h"
+#include "apply/ApplyCoordinator.h"
+#include "LibraryRefresh.h"
+#include "AppSettings.h"
+#include "SnapshotStore.h"
+#include "RekordboxMonitor.h"
 #include "BridgeSetupRunner.h"
 #include "FeedbackService.h"
 
@@ -15,10 +20,10 @@ void WelcomeViewModel::watchInputs(AppState *s, BridgeSetupRunner *r)
 {
     if (s) {
         watch(s, &AppState::bridgeReadinessChanged);
-        watch(s, &AppState::isRefreshingLibraryChanged);
-        watch(s, &AppState::isApplyingChanged);
-        watch(s, &AppState::isUndoingApplyChanged);
-        watch(s, &AppState::lastRefreshErrorChanged);
+        watch(s->libraryRefresh(), &LibraryRefresh::isRefreshingLibraryChanged);
+        watch(s->applyCoordinator(), &ApplyCoordinator::isApplyingChanged);
+        watch(s->applyCoordinator(), &ApplyCoordinator::isUndoingApplyChanged);
+        watch(s->libraryRefresh(), &LibraryRefresh::lastRefreshErrorChanged);
         watch(s->snapshotStore(), &SnapshotStore::loadStateChanged);
         watch(s->rekordboxMonitor(), &RekordboxMonitor::isRekordboxRunningChanged);
         watch(s->settings(), &AppSettings::dbPathChanged);
@@ -52,10 +57,10 @@ WelcomeModel::Inputs WelcomeViewModel::inputs() const
         in.dbPath = AppSettings::expandTilde(s->settings()->dbPath());
         in.canRunBridgeSetup = s->settings()->hasBridgeSetupScript();
         in.rekordboxRunning = s->rekordboxMonitor()->isRekordboxRunning();
-        in.isLoading = s->isRefreshingLibrary();
+        in.isLoading = s->libraryRefresh()->isRefreshingLibrary();
         // An undo reloads the library itself: a load waits for it as for an apply.
-        in.isApplying = s->isApplying() || s->isUndoingApply();
-        in.refreshError = s->lastRefreshError();
+        in.isApplying = s->applyCoordinator()->isApplying() || s->applyCoordinator()->isUndoingApply();
+        in.refreshError = s->libraryRefresh()->lastRefreshError();
         const auto &loadState = s->snapshotStore()->loadState();
         if (loadState.kind == SnapshotStore::LoadStateKind::failed)
             in.workingCopyFailure = loadState.failure;
@@ -85,7 +90,7 @@ void WelcomeViewModel::load()
     const WelcomeModel current = model();
     if (current.blocker || current.isLoading || current.isApplying)
         return;
-    m_appState->reloadLibrary();
+    m_appState->libraryRefresh()->reloadLibrary();
 }
 
 void WelcomeViewModel::setUpBridge()

@@ -1,6 +1,14 @@
 #include "OnboardingWizardHost.h"
 
 #include "AppState.h"
+#include "onboarding/OnboardingPlanner.h"
+#include "edits/MyTagLibraryEdits.h"
+#include "deck/LiveFilter.h"
+#include "deck/LibraryLookups.h"
+#include "deck/DeckRequests.h"
+#include "AppViewState.h"
+#include "AppSettings.h"
+#include "JournalStore.h"
 #include "TelemetryService.h"
 #include "core/TelemetryEvent.h"
 
@@ -12,7 +20,7 @@ const QString textInputSource = QStringLiteral("onboarding");
 
 void closeAssistant(AppState &state)
 {
-    state.setShowOnboardingWizard(false);
+    state.viewState()->setShowOnboardingWizard(false);
     state.settings()->setOnboardingVersion(1);
 }
 
@@ -25,7 +33,7 @@ OnboardingWizardActions OnboardingWizardHost::actions(AppState *state)
     a.confirmTags = [app](const QList<OnboardingPlanner::Step> &steps) -> std::optional<QString> {
         if (!app)
             return std::nullopt;
-        return app->applyOnboardingSteps(steps);
+        return app->tagLibraryEdits()->applyOnboardingSteps(steps);
     };
     a.openTagManager = [app] {
         if (!app)
@@ -33,7 +41,7 @@ OnboardingWizardActions OnboardingWizardHost::actions(AppState *state)
         closeAssistant(*app);
         QTimer::singleShot(tagManagerDelay, app.data(), [app] {
             if (app)
-                app->setShowTagManager(true);
+                app->viewState()->setShowTagManager(true);
         });
     };
     a.onTextInput = [](bool) {};
@@ -43,7 +51,7 @@ OnboardingWizardActions OnboardingWizardHost::actions(AppState *state)
     };
     a.setMyTagsEnabled = [app](bool on) {
         if (app)
-            app->setMyTagsEnabled(on);
+            app->liveFilter()->setMyTagsEnabled(on);
     };
     a.setTelemetryConsent = [app](bool share) {
         if (app)
@@ -76,10 +84,10 @@ void OnboardingWizardHost::open()
     OnboardingWizardModel::Inputs inputs;
     inputs.report = state.healthReport();
     inputs.hasLibrary = state.hasWorkingCopy();
-    inputs.categories = state.resolvedTagOverlay().categories;
+    inputs.categories = state.lookups()->resolvedTagOverlay().categories;
     inputs.styleProposal = state.styleTagProposal();
-    const bool myTags = state.previewMyTagsOverride().value_or(state.settings()->myTagsEnabled());
-    m_wizard = new OnboardingWizardModel(std::move(inputs), state.onboardingInitialStep(), true, myTags, std::nullopt,
+    const bool myTags = state.liveFilter()->previewMyTagsOverride().value_or(state.settings()->myTagsEnabled());
+    m_wizard = new OnboardingWizardModel(std::move(inputs), state.viewState()->onboardingInitialStep(), true, myTags, std::nullopt,
                                          {}, state.telemetry()->consent(), actions(&state), this);
     state.deckRequests()->setTextInputActive(textInputSource, true);
     m_connections << connect(&state, &AppState::healthReportChanged, this, &OnboardingWizardHost::refreshInputs)
@@ -110,6 +118,6 @@ void OnboardingWizardHost::refreshInputs()
         return;
     m_wizard->setReport(m_appState->healthReport());
     m_wizard->setHasLibrary(m_appState->hasWorkingCopy());
-    m_wizard->setCategories(m_appState->resolvedTagOverlay().categories);
+    m_wizard->setCategories(m_appState->lookups()->resolvedTagOverlay().categories);
     m_wizard->setStyleProposal(m_appState->styleTagProposal());
 }

@@ -2,7 +2,7 @@
 
 #include "TrackArtworkFetch.h"
 
-ReviewArtworkProvider::Fetch reviewArtworkFetch(AppState *state)
+ReviewArtworkProvider::Fetch reviewArtworkFetch(QObject *owner, SnapshotStore *snapshots, ArtworkLoader *artwork)
 {
-    return trackArtworkFetch(state);
+    return trackArtworkFetch(owner, snapshots, artwork);
 }

@@ -1,6 +1,17 @@
 #include "ReviewController.h"
 
 #include "AppState.h"
+#include "deck/LibraryLookups.h"
+#include "edits/TrackEdits.h"
+#include "apply/ApplyCoordinator.h"
+#include "apply/UndoLastApply.h"
+#include "apply/PendingChanges.h"
+#include "LibraryRefresh.h"
+#include "AppSettings.h"
+#include "JournalStore.h"
+#include "SnapshotStore.h"
+#include "RekordboxMonitor.h"
+#include "apply/ApplyResult.h"
 
 #include <QDesktopServices>
 #include <QFutureWatcher>
@@ -32,18 +43,18 @@ void ReviewController::connectTo(AppState *state)
         inputs.entries = state->journal()->entries();
         inputs.snapshot = state->snapshotStore()->snapshot();
         inputs.tracksByID = state->snapshotStore()->tracksByID();
-        inputs.resolvedCategories = state->resolvedTagOverlay().categories;
+        inputs.resolvedCategories = state->lookups()->resolvedTagOverlay().categories;
         inputs.writeFileTags = state->settings()->writeFileTags();
         inputs.trashFilesOnRemove = state->settings()->trashFilesOnRemove();
         return inputs;
     };
     h.entryCount = [state] { return qint64(state->journal()->entries().size()); };
     h.unreadableLineCount = [state] { return state->journal()->unreadableLineCount(); };
-    h.isApplying = [state] { return state->isApplying(); };
-    h.isUndoingApply = [state] { return state->isUndoingApply(); };
-    h.isRefreshingLibrary = [state] { return state->isRefreshingLibrary(); };
+    h.isApplying = [state] { return state->applyCoordinator()->isApplying(); };
+    h.isUndoingApply = [state] { return state->applyCoordinator()->isUndoingApply(); };
+    h.isRefreshingLibrary = [state] { return state->libraryRefresh()->isRefreshingLibrary(); };
     h.remoteRunningStep = [state]() -> std::optional<QString> {
-        const RemoteApplyState &remote = state->remoteApplyState();
+        const RemoteApplyState &remote = state->applyCoordinator()->remoteApplyState();
         return remote.isRunning() ? std::optional(remote.step) : std::nullopt;
     };
     h.isRekordboxRunning = [state] { return state->rekordboxMonitor()->isRekordboxRunning(); };
@@ -56,18 +67,18 @@ void ReviewController::connectTo(AppState *state)
         return located && located->cloudSyncEnabled.value_or(false);
     };
     h.startApply = [state](bool dryRun, bool trash, std::function<void(const ApplyResult &)> done) {
-        state->startApply(dryRun, trash, std::move(done));
+        state->applyCoordinator()->startApply(dryRun, trash, std::move(done));
     };
-    h.undoLastApply = [state](std::function<void(const UndoResult &)> done) { state->undoLastApply(std::move(done)); };
-    h.lastApplyUndoInfo = [state] { return state->lastApplyUndoInfo(); };
+    h.undoLastApply = [state](std::function<void(const UndoResult &)> done) { state->undoLastApplyRunner()->undoLastApply(std::move(done)); };
+    h.lastApplyUndoInfo = [state] { return state->undoLastApplyRunner()->lastApplyUndoInfo(); };
     h.latestBackupDate = [state] { return state->latestBackupDate(); };
-    h.discardEntry = [state](const JournalEntry &entry) { return state->discardEntry(entry); };
-    h.discardGroup = [state](const QList<JournalEntry> &entries) { return state->discardGroup(entries); };
+    h.discardEntry = [state](const JournalEntry &entry) { return state->pendingChanges()->discardEntry(entry); };
+    h.discardGroup = [state](const QList<JournalEntry> &entries) { return state->pendingChanges()->discardGroup(entries); };
     h.discardAllPendingChanges = [state] {
-        const PendingChanges::DiscardAllOutcome outcome = state->discardAllPendingChanges();
+        const PendingChanges::DiscardAllOutcome outcome = state->pendingChanges()->discardAllPendingChanges();
         return outcome.isFailure() ? qint64(0) : outcome.count;
     };
-    h.unmark = [state](const QString &trackID) { (void)state->setRemoval(std::nullopt, trackID); };
+    h.unmark = [state](const QString &trackID) { (void)state->trackEdits()->setRemoval(std::nullopt, trackID); };
     h.dataFolder = [state] { return state->dataFolder(); };
     h.workingCopyTitle = [state](const QString &trackID) -> std::optional<QString> {
         if (const Track *track = state->snapshotStore()->track(trackID))
@@ -86,10 +97,10 @@ void ReviewController::connectTo(AppState *state)
     connect(state->settings(), &AppSettings::writeFileTagsChanged, this, rebuild);
     connect(state->settings(), &AppSettings::trashFilesOnRemoveChanged, this, rebuild);
     connect(state->settings(), &AppSettings::trashFilesOnRemoveChanged, this, app);
-    connect(state, &AppState::isApplyingChanged, this, app);
-    connect(state, &AppState::isUndoingApplyChanged, this, app);
-    connect(state, &AppState::remoteApplyStateChanged, this, app);
-    connect(state, &AppState::isRefreshingLibraryChanged, this, app);
+    connect(state->applyCoordinator(), &ApplyCoordinator::isApplyingChanged, this, app);
+    connect(state->applyCoordinator(), &ApplyCoordinator::isUndoingApplyChanged, this, app);
+    connect(state->applyCoordinator(), &ApplyCoordinator::remoteApplyStateChanged, this, app);
+    connect(state->libraryRefresh(), &LibraryRefresh::isRefreshingLibraryChanged, this, app);
     connect(state, &AppState::locatedLibraryChanged, this, app);
     connect(state, &AppState::canUndoChanged, this, app);
     connect(state->rekordboxMonitor(), &RekordboxMonitor::isRekordboxRunningChanged, this, app);

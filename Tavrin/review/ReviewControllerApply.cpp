@@ -1,5 +1,6 @@
 // The action bar, the apply and the undo, and the reports they end with.
 #include "ReviewController.h"
+#include "apply/ApplyResult.h"
 
 #include "BridgeErrorText.h"
 #include "PrivateFiles.h"

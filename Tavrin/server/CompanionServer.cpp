@@ -47,9 +47,9 @@ const Log &CompanionServer::latencyLogger()
     return log;
 }
 
-std::function<CompanionServer *(AppState *)> &companionServerFactory()
+CompanionServerFactory &companionServerFactory()
 {
-    static std::function<CompanionServer *(AppState *)> factory;
+    static CompanionServerFactory factory;
     return factory;
 }
 

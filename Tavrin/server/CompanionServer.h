@@ -3,6 +3,7 @@
 #include "BootClock.h"
 #include "AudioTranscoder.h"
 #include "CompanionConnection.h"
+#include "CompanionLibrary.h"
 #include "CompanionMediaSources.h"
 #include "CompanionPresence.h"
 #include "HTTPRequest.h"
@@ -31,7 +32,6 @@
 
 class AppDefaults;
 class AppSettings;
-class AppState;
 class CompanionListener;
 class DiagnosticsLog;
 class GzipFileCache;
@@ -84,7 +84,7 @@ public:
     struct Dependencies {
         AppSettings *settings = nullptr;  // required
         AppDefaults *defaults = nullptr;  // the application's store when empty
-        AppState *appState = nullptr;     // the routes' reach into the library
+        std::optional<CompanionLibrary> library;  // the routes' reach into the library
         std::function<void(const QString &reason)> autoActivateRelay;
         DiagnosticsLog *diagnostics = nullptr;  // the shared log when empty
         std::function<QDateTime()> wallNow;

@@ -1,7 +1,6 @@
 // The routes that work on the library: presence and the lease guard, the
 // Change List and session, the apply, the working copy, audio and media.
 #include "AppSettings.h"
-#include "AppState.h"
 #include "AppVersion.h"
 #include "CompanionServer.h"
 #include "DiagnosticsLog.h"
@@ -10,7 +9,14 @@
 #include "RelayManager.h"
 #include "SnapshotStore.h"
 #include "TelemetryService.h"
+#include "apply/ApplyCoordinator.h"
+#include "apply/CompanionApply.h"
+#include "apply/PendingChanges.h"
+#include "deck/DeckQueue.h"
+#include "deck/LiveFilter.h"
 #include "deck/PresenceLock.h"
+#include "edits/CompanionEdits.h"
+#include "edits/TrackEdits.h"
 #include "model/FilterSyncState.h"
 #include "model/JournalEntry.h"
 #include "model/JournalOrigin.h"
@@ -118,7 +124,7 @@ HTTPResponse dataResponse(const QByteArray &bytes)
 void CompanionServer::registerWorkRoutes()
 {
     // Without the application's state there is no library to work on.
-    if (!m_deps.appState)
+    if (!m_deps.library)
         return;
     const QString get = QStringLiteral("GET");
     const QString post = QStringLiteral("POST");
@@ -189,8 +195,8 @@ void CompanionServer::recordUsage(TelemetryEvent event)
 {
     if (m_deps.recordUsage)
         m_deps.recordUsage(event);
-    else if (m_deps.appState)
-        m_deps.appState->telemetry()->record(event, 1);
+    else if (m_deps.library)
+        m_deps.library->recordUsage(event);
 }
 
 HTTPResponse CompanionServer::handlePresence(const HTTPRequest &request, const QString &token)
@@ -270,8 +276,8 @@ HTTPResponse CompanionServer::handlePresence(const HTTPRequest &request, const Q
     m_logger.info(QStringLiteral("Presence: active=%1 trackID=%2").arg(active ? 1 : 0).arg(trackID.value_or(QStringLiteral("-"))));
 
     bool macClaimed = false;
-    if (m_deps.appState) {
-        PresenceLock *lock = m_deps.appState->presenceLock();
+    if (m_deps.library) {
+        PresenceLock *lock = m_deps.library->presenceLock;
         if (claim == true && lock->macClaimed()) {
             lock->setMacClaimed(false);
             lock->setLastMacActivity(PresenceLock::distantPast());
@@ -365,13 +371,13 @@ void CompanionServer::storeReply(const QString &route, const QString &device, co
 
 QString CompanionServer::revisionString(qint64 counter) const
 {
-    const QString instance = m_deps.appState ? m_deps.appState->instanceID() : QString();
+    const QString instance = m_deps.library ? m_deps.library->instanceID : QString();
     return instance + QLatin1Char(':') + QString::number(counter);
 }
 
 bool CompanionServer::applyOrUndoRunning() const
 {
-    return m_deps.appState && (m_deps.appState->isApplying() || m_deps.appState->isUndoingApply());
+    return m_deps.library && (m_deps.library->applyCoordinator->isApplying() || m_deps.library->applyCoordinator->isUndoingApply());
 }
 
 // ---------------------------------------------------------------------------
@@ -379,8 +385,8 @@ bool CompanionServer::applyOrUndoRunning() const
 
 HTTPResponse CompanionServer::handlePending(const QString &token)
 {
-    AppState &app = *m_deps.appState;
-    const PendingSummary s = app.pendingSummary();
+    const CompanionLibrary &app = *m_deps.library;
+    const PendingSummary s = app.pendingChanges->pendingSummary();
     QJsonObject o{{QStringLiteral("count"), s.count},
                   {QStringLiteral("removals"), s.removals},
                   {QStringLiteral("removalsWithFile"), s.removalsWithFile},
@@ -388,32 +394,32 @@ HTTPResponse CompanionServer::handlePending(const QString &token)
                   {QStringLiteral("artworkWrites"), s.artworkWrites},
                   {QStringLiteral("trashFilesOnRemove"), m_deps.settings->trashFilesOnRemove()},
                   {QStringLiteral("artworkVersion"), app.artworkVersion()},
-                  {QStringLiteral("myTagsEnabled"), app.previewMyTagsOverride().value_or(m_deps.settings->myTagsEnabled())},
-                  {QStringLiteral("doneRev"), revisionString(app.doneRevision())},
+                  {QStringLiteral("myTagsEnabled"), app.liveFilter->previewMyTagsOverride().value_or(m_deps.settings->myTagsEnabled())},
+                  {QStringLiteral("doneRev"), revisionString(app.deckQueue->doneRevision())},
                   {RemoteWireInfo::key.toString(),
-                   RemoteWireInfo::payload(app.relayManager()->wireState(),
+                   RemoteWireInfo::payload(app.relayWireState(),
                                            m_deps.settings->relayID())},
-                  {QStringLiteral("journalRev"), revisionString(app.journal()->revision())},
+                  {QStringLiteral("journalRev"), revisionString(app.journal->revision())},
                   {QStringLiteral("applying"), applyOrUndoRunning()},
                   {QStringLiteral("lease"), m_lease.view(token, bootNow()).jsonObject()},
-                  {QStringLiteral("filterRev"), revisionString(app.filterRevision())},
+                  {QStringLiteral("filterRev"), revisionString(app.liveFilter->filterRevision())},
                   {QStringLiteral("macVersion"), appVersionString()}};
-    if (const auto snapshot = app.snapshotStore()->snapshot())
+    if (const auto snapshot = app.snapshotStore->snapshot())
         o.insert(QStringLiteral("snapshotID"), snapshot->generatedAt);
     return HTTPResponse::json(o);
 }
 
 HTTPResponse CompanionServer::handleJournal(bool includeLibrary)
 {
-    AppState &app = *m_deps.appState;
+    const CompanionLibrary &app = *m_deps.library;
     QJsonArray entries;
-    for (const JournalEntry &e : app.journal()->entries())
+    for (const JournalEntry &e : app.journal->entries())
         if (includeLibrary || !isTagLibraryOp(e.op))
             entries.append(e.toJson());
     QJsonObject o{{QStringLiteral("entries"), entries},
                   {QStringLiteral("writeFileTags"), m_deps.settings->writeFileTags()},
                   {QStringLiteral("trashFilesOnRemove"), m_deps.settings->trashFilesOnRemove()}};
-    if (const auto snapshot = app.snapshotStore()->snapshot())
+    if (const auto snapshot = app.snapshotStore->snapshot())
         o.insert(QStringLiteral("snapshotID"), snapshot->generatedAt);
     return HTTPResponse::json(o);
 }
@@ -437,23 +443,23 @@ HTTPResponse CompanionServer::handleDiscard(const HTTPRequest &request, const QS
         return *replay;
     if (auto refused = writeGuard(token))
         return *refused;
-    AppState &app = *m_deps.appState;
+    const CompanionLibrary &app = *m_deps.library;
     qint64 n = 0;
     if (all == true) {
-        const auto outcome = app.discardAllPendingChanges();
+        const auto outcome = app.pendingChanges->discardAllPendingChanges();
         // A Change List that could not be archived is a failure, not "0 discarded".
         if (outcome.kind == PendingChanges::DiscardAllOutcome::Kind::failed)
             return HTTPResponse::error(PendingChanges::discardAllFailedText, 500);
         n = outcome.count;
     } else if (trackID && !trackID->isEmpty()) {
-        n = app.discardEntries(*trackID);
+        n = app.pendingChanges->discardEntries(*trackID);
     } else {
         return bad;
     }
     const HTTPResponse r = HTTPResponse::json({{QStringLiteral("ok"), true},
                                                {QStringLiteral("discarded"), n},
-                                               {QStringLiteral("pending"), app.journal()->entries().size()},
-                                               {QStringLiteral("journalRev"), revisionString(app.journal()->revision())}});
+                                               {QStringLiteral("pending"), app.journal->entries().size()},
+                                               {QStringLiteral("journalRev"), revisionString(app.journal->revision())}});
     storeReply(QStringLiteral("discard"), device, opID, r);
     return r;
 }
@@ -482,16 +488,16 @@ HTTPResponse CompanionServer::handleEdit(const HTTPRequest &request, const QStri
     const auto opID = normalizedOpID(opIDText);
     if (auto replay = replayIfKnown(QStringLiteral("edit"), device, opID))
         return *replay;
-    AppState &app = *m_deps.appState;
+    const CompanionLibrary &app = *m_deps.library;
     if (opID) {
         // The Change List remembers a device's operation after the cache forgot it.
-        const QList<JournalEntry> &entries = app.journal()->entries();
+        const QList<JournalEntry> &entries = app.journal->entries();
         for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
             if (it->clientOpID == *opID && it->origin == device) {
                 HTTPResponse r = HTTPResponse::json({{QStringLiteral("ok"), true},
                                                      {QStringLiteral("pending"), entries.size()},
                                                      {QStringLiteral("entryID"), JournalEntry::uuidText(it->id)},
-                                                     {QStringLiteral("journalRev"), revisionString(app.journal()->revision())}});
+                                                     {QStringLiteral("journalRev"), revisionString(app.journal->revision())}});
                 r.extraHeaders = {{QStringLiteral("X-Tavrin-Replay"), QStringLiteral("1")}};
                 return r;
             }
@@ -499,17 +505,17 @@ HTTPResponse CompanionServer::handleEdit(const HTTPRequest &request, const QStri
     }
     if (auto refused = writeGuard(token, CompanionEdits::applyingText))
         return *refused;
-    const QString before = revisionString(app.journal()->revision());
+    const QString before = revisionString(app.journal->revision());
     const RemoteEditOutcome outcome =
-        app.companionEdits()->applyFromDevice(device, opID, trackID, op, value, allowDuplicate.value_or(false));
+        app.companionEdits->applyFromDevice(device, opID, trackID, op, value, allowDuplicate.value_or(false));
     HTTPResponse r;
     switch (outcome.kind) {
     case RemoteEditOutcome::Kind::accepted: {
         if (const auto event = remoteEditUsageEvent(op))
             recordUsage(*event);
         QJsonObject o{{QStringLiteral("ok"), true},
-                      {QStringLiteral("pending"), app.journal()->entries().size()},
-                      {QStringLiteral("journalRev"), revisionString(app.journal()->revision())},
+                      {QStringLiteral("pending"), app.journal->entries().size()},
+                      {QStringLiteral("journalRev"), revisionString(app.journal->revision())},
                       {QStringLiteral("journalRevBefore"), before}};
         if (outcome.entryID)
             o.insert(QStringLiteral("entryID"), JournalEntry::uuidText(*outcome.entryID));
@@ -542,25 +548,25 @@ HTTPResponse CompanionServer::handleUndo(const HTTPRequest &request, const QStri
         return *replay;
     if (auto refused = writeGuard(token))
         return *refused;
-    AppState &app = *m_deps.appState;
+    const CompanionLibrary &app = *m_deps.library;
     auto pending = [&app, &id] {
-        const QList<JournalEntry> &entries = app.journal()->entries();
+        const QList<JournalEntry> &entries = app.journal->entries();
         return std::any_of(entries.cbegin(), entries.cend(), [&id](const JournalEntry &e) { return e.id == id; });
     };
     const bool wasPending = pending();
     bool removed = false;
     if (wasPending) {
-        app.discardEntry(id);
+        app.pendingChanges->discardEntry(id);
         removed = !pending();
     }
     QJsonObject o{{QStringLiteral("ok"), true},
                   {QStringLiteral("removed"), removed},
-                  {QStringLiteral("pending"), app.journal()->entries().size()},
-                  {QStringLiteral("journalRev"), revisionString(app.journal()->revision())}};
+                  {QStringLiteral("pending"), app.journal->entries().size()},
+                  {QStringLiteral("journalRev"), revisionString(app.journal->revision())}};
     if (!removed) {
         QString reason = QStringLiteral("unknown");
         if (!wasPending) {
-            if (const auto fate = app.entryFate(id))
+            if (const auto fate = app.applyCoordinator->entryFate(id))
                 reason = *fate == EntryFate::coalesced ? QStringLiteral("coalesced") : QStringLiteral("applied");
         }
         o.insert(QStringLiteral("reason"), reason);
@@ -572,9 +578,9 @@ HTTPResponse CompanionServer::handleUndo(const HTTPRequest &request, const QStri
 
 HTTPResponse CompanionServer::handleGetFilters()
 {
-    AppState &app = *m_deps.appState;
-    FilterSyncState f = app.filterSyncState();
-    f.rev = revisionString(app.filterRevision());
+    const CompanionLibrary &app = *m_deps.library;
+    FilterSyncState f = app.liveFilter->filterSyncState();
+    f.rev = revisionString(app.liveFilter->filterRevision());
     return HTTPResponse::json(f.toJson());
 }
 
@@ -607,20 +613,20 @@ HTTPResponse CompanionServer::handlePostFilters(const HTTPRequest &request, cons
         return HTTPResponse::error(QStringLiteral("Too many filter criteria (max. 32)"), 400);
     if (auto refused = leaseGuard(token))
         return *refused;
-    AppState &app = *m_deps.appState;
-    const int revision = app.applyRemoteFilters(criteria, combinator);
+    const CompanionLibrary &app = *m_deps.library;
+    const int revision = app.liveFilter->applyRemoteFilters(criteria, combinator);
     return HTTPResponse::json({{QStringLiteral("ok"), true},
                                {QStringLiteral("revision"), revision},
-                               {QStringLiteral("filterRev"), revisionString(app.filterRevision())}});
+                               {QStringLiteral("filterRev"), revisionString(app.liveFilter->filterRevision())}});
 }
 
 HTTPResponse CompanionServer::handleGetDone()
 {
-    AppState &app = *m_deps.appState;
-    QStringList ids(app.sessionCompletedIDs().cbegin(), app.sessionCompletedIDs().cend());
+    const CompanionLibrary &app = *m_deps.library;
+    QStringList ids(app.deckQueue->sessionCompletedIDs().cbegin(), app.deckQueue->sessionCompletedIDs().cend());
     std::sort(ids.begin(), ids.end());
     return HTTPResponse::json(
-        {{QStringLiteral("ids"), QJsonArray::fromStringList(ids)}, {QStringLiteral("doneRev"), revisionString(app.doneRevision())}});
+        {{QStringLiteral("ids"), QJsonArray::fromStringList(ids)}, {QStringLiteral("doneRev"), revisionString(app.deckQueue->doneRevision())}});
 }
 
 HTTPResponse CompanionServer::handlePostDone(const HTTPRequest &request, const QString &token)
@@ -643,18 +649,18 @@ HTTPResponse CompanionServer::handlePostDone(const HTTPRequest &request, const Q
         return *replay;
     if (auto refused = writeGuard(token))
         return *refused;
-    AppState &app = *m_deps.appState;
-    const QString before = revisionString(app.doneRevision());
+    const CompanionLibrary &app = *m_deps.library;
+    const QString before = revisionString(app.deckQueue->doneRevision());
     if (reset == true) {
-        app.resetSession();
+        app.deckQueue->resetSession();
     } else if (trackID && !trackID->isEmpty() && done) {
-        if (!app.applyRemoteDone(*trackID, *done))
+        if (!app.companionEdits->applyRemoteDone(*trackID, *done))
             return HTTPResponse::error(QStringLiteral("Unknown track"), 400);
     } else {
         return bad;
     }
     const HTTPResponse r = HTTPResponse::json({{QStringLiteral("ok"), true},
-                                               {QStringLiteral("doneRev"), revisionString(app.doneRevision())},
+                                               {QStringLiteral("doneRev"), revisionString(app.deckQueue->doneRevision())},
                                                {QStringLiteral("doneRevBefore"), before}});
     storeReply(QStringLiteral("done"), device, opID, r);
     return r;
@@ -682,23 +688,23 @@ HTTPResponse CompanionServer::handleApply(const HTTPRequest &request, const QStr
     }
     if (auto refused = leaseGuard(token))
         return *refused;
-    if (const auto refusal = m_deps.appState->applyFromCompanion(dryRun, trashFiles))
+    if (const auto refusal = m_deps.library->companionApply->applyFromCompanion(dryRun, trashFiles))
         return HTTPResponse::error(*refusal, 409);
     return HTTPResponse::json({{QStringLiteral("ok"), true}});
 }
 
 HTTPResponse CompanionServer::handleApplyStatus()
 {
-    AppState &app = *m_deps.appState;
-    QJsonObject o{{QStringLiteral("pending"), app.journal()->entries().size()}};
-    const RemoteApplyState &state = app.remoteApplyState();
+    const CompanionLibrary &app = *m_deps.library;
+    QJsonObject o{{QStringLiteral("pending"), app.journal->entries().size()}};
+    const RemoteApplyState &state = app.applyCoordinator->remoteApplyState();
     auto running = [&o](const QString &step) {
         o.insert(QStringLiteral("state"), QStringLiteral("running"));
         o.insert(QStringLiteral("step"), step);
     };
-    if (app.isUndoingApply()) {
+    if (app.applyCoordinator->isUndoingApply()) {
         running(QStringLiteral("Undoing the last apply on the computer") + kEllipsis);
-    } else if (app.isApplying() && !state.isRunning()) {
+    } else if (app.applyCoordinator->isApplying() && !state.isRunning()) {
         running(QStringLiteral("Applying on the computer") + kEllipsis);
     } else {
         switch (state.kind) {
@@ -732,7 +738,7 @@ HTTPResponse CompanionServer::handleApplyStatus()
 
 void CompanionServer::handleSnapshot(bool acceptsGzip, Reply reply)
 {
-    const QString path = m_deps.appState->snapshotStore()->fileURL();
+    const QString path = m_deps.library->snapshotStore->fileURL();
     GzipFileCache *cache = m_deps.gzipCache ? m_deps.gzipCache : &GzipFileCache::shared();
     // Opened before its size is read: a file replaced meanwhile still gives one whole version.
     QtConcurrent::run(&CompanionConnection::fileQueue(), [path] { return HTTPResponse::openFile(path); })
@@ -768,7 +774,7 @@ AudioTranscoder &CompanionServer::audioTranscoder()
     if (!m_transcoder) {
         QString folder = m_deps.audioCacheFolder.value_or(QString());
         if (folder.isEmpty())
-            folder = (m_deps.appState ? m_deps.appState->dataFolder() : QString()) + QStringLiteral("/audio-cache");
+            folder = (m_deps.library ? m_deps.library->dataFolder() : QString()) + QStringLiteral("/audio-cache");
         m_transcoder = std::make_unique<AudioTranscoder>(folder, m_deps.encoder);
     }
     return *m_transcoder;
@@ -795,7 +801,7 @@ QString CompanionServer::audioContentType(const QString &path)
 void CompanionServer::handleAudio(const QString &trackID, const std::optional<QString> &quality,
                                   const std::optional<QString> &range, Reply reply)
 {
-    const Track *track = m_deps.appState->snapshotStore()->track(trackID);
+    const Track *track = m_deps.library->snapshotStore->track(trackID);
     if (!track) {
         reply(HTTPResponse::error(QStringLiteral("Unknown track"), 404));
         return;
@@ -854,7 +860,7 @@ HTTPResponse CompanionServer::handleAudioPrefetch(const HTTPRequest &request)
         return HTTPResponse::error(QStringLiteral("Too many track IDs (max. 24)"), 400);
     QList<AudioTranscoder::PrefetchItem> items;
     for (const QString &id : std::as_const(ids))
-        if (const Track *t = m_deps.appState->snapshotStore()->track(id))
+        if (const Track *t = m_deps.library->snapshotStore->track(id))
             items.append({id, t->location, *kbps});
     audioTranscoder().enqueuePrefetch(items);
     return HTTPResponse::json({{QStringLiteral("ok"), true}, {QStringLiteral("queued"), items.size()}});
@@ -893,7 +899,7 @@ void CompanionServer::imageFileResponse(const QString &path, const QString &notF
 
 void CompanionServer::handleArtwork(const QString &trackID, Reply reply)
 {
-    const std::optional<Track> track = m_deps.appState->effectiveTrack(trackID);
+    const std::optional<Track> track = m_deps.library->trackEdits->effectiveTrack(trackID);
     if (!track) {
         reply(HTTPResponse::error(QStringLiteral("Unknown track"), 404));
         return;
@@ -907,7 +913,7 @@ void CompanionServer::handleArtwork(const QString &trackID, Reply reply)
 
 void CompanionServer::handleWaveform(const QString &trackID, Reply reply)
 {
-    const Track *track = m_deps.appState->snapshotStore()->track(trackID);
+    const Track *track = m_deps.library->snapshotStore->track(trackID);
     if (!track) {
         reply(HTTPResponse::error(QStringLiteral("Unknown track"), 404));
         return;
@@ -932,7 +938,7 @@ void CompanionServer::handleWaveform(const QString &trackID, Reply reply)
 
 void CompanionServer::handleEnrich(const QString &trackID, bool refresh, Reply reply)
 {
-    const std::optional<Track> track = m_deps.appState->effectiveTrack(trackID);
+    const std::optional<Track> track = m_deps.library->trackEdits->effectiveTrack(trackID);
     if (!track) {
         reply(HTTPResponse::error(QStringLiteral("Unknown track"), 404));
         return;

@@ -145,7 +145,7 @@ ScrollView {
                 RowButton {
                     objectName: "openSetupAssistant"
                     text: "Open…"
-                    enabled: !root.appState.isUndoingApply && !root.appState.isShowingModalSheet
+                    enabled: !root.appState.applyCoordinator.isUndoingApply && !root.appState.viewState.isShowingModalSheet
                     onClicked: root.model.openSetupAssistant()
                 }
             }
@@ -165,7 +165,7 @@ ScrollView {
                 RowButton {
                     objectName: "showBestPractices"
                     text: "Show…"
-                    enabled: !root.appState.isShowingModalSheet
+                    enabled: !root.appState.viewState.isShowingModalSheet
                     onClicked: root.model.showBestPractices()
                 }
             }

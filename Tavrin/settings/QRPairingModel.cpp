@@ -1,6 +1,7 @@
 #include "QRPairingModel.h"
 
 #include "AppState.h"
+#include "AppSettings.h"
 #include "CompanionServer.h"
 #include "ComputerName.h"
 #include "QRCodeImage.h"

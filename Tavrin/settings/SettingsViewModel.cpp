@@ -1,6 +1,12 @@
 #include "SettingsViewModel.h"
 
 #include "AppState.h"
+#include "deck/DeckQueue.h"
+#include "deck/LiveFilter.h"
+#include "apply/ApplyCoordinator.h"
+#include "LibraryRefresh.h"
+#include "AppViewState.h"
+#include "AppSettings.h"
 #include "BridgeSetupRunner.h"
 #include "CompanionServer.h"
 #include "RelayManager.h"
@@ -34,18 +40,18 @@ void SettingsViewModel::setAppStateObject(QObject *object)
     m_appState = state;
     if (state) {
         // Only a change after the window was made moves the selection here.
-        connect(state, &AppState::settingsTabRequestChanged, this, [this] {
-            if (m_appState && m_appState->settingsTabRequest())
-                setSelectedTab(m_appState->settingsTabRequest()->tab);
+        connect(state->viewState(), &AppViewState::settingsTabRequestChanged, this, [this] {
+            if (m_appState && m_appState->viewState()->settingsTabRequest())
+                setSelectedTab(m_appState->viewState()->settingsTabRequest()->tab);
         });
         connect(state->settings(), &AppSettings::writeFileTagsChanged, this, &SettingsViewModel::tagWriterWarningChanged);
         connect(state->settings(), &AppSettings::myTagsEnabledChanged, this, &SettingsViewModel::myTagsChanged);
-        connect(state, &AppState::previewMyTagsOverrideChanged, this, &SettingsViewModel::myTagsChanged);
+        connect(state->liveFilter(), &LiveFilter::previewMyTagsOverrideChanged, this, &SettingsViewModel::myTagsChanged);
         connect(state, &AppState::workingCopyChanged, this, &SettingsViewModel::appStateChanged);
         connect(state->settings(), &AppSettings::companionPINChanged, this, &SettingsViewModel::companionChanged);
         connect(state->settings(), &AppSettings::companionTokensChanged, this, &SettingsViewModel::companionChanged);
-        connect(state, &AppState::isRefreshingLibraryChanged, this, &SettingsViewModel::busyChanged);
-        connect(state, &AppState::isApplyingChanged, this, &SettingsViewModel::busyChanged);
+        connect(state->libraryRefresh(), &LibraryRefresh::isRefreshingLibraryChanged, this, &SettingsViewModel::busyChanged);
+        connect(state->applyCoordinator(), &ApplyCoordinator::isApplyingChanged, this, &SettingsViewModel::busyChanged);
         connect(state, &AppState::locatedLibraryChanged, this, &SettingsViewModel::locationChanged);
         connect(state->settings(), &AppSettings::dbPathChanged, this, &SettingsViewModel::locationChanged);
         connect(state->settings(), &AppSettings::dbPathIsManualChanged, this, &SettingsViewModel::locationChanged);
@@ -82,8 +88,8 @@ int SettingsViewModel::formHeight(const QString &tab)
 
 void SettingsViewModel::contentShown()
 {
-    if (m_appState && m_appState->settingsTabRequest())
-        setSelectedTab(m_appState->settingsTabRequest()->tab);
+    if (m_appState && m_appState->viewState()->settingsTabRequest())
+        setSelectedTab(m_appState->viewState()->settingsTabRequest()->tab);
 }
 
 void SettingsViewModel::testConnection()
@@ -152,13 +158,13 @@ bool SettingsViewModel::effectiveMyTags() const
 {
     if (!m_appState)
         return true;
-    return m_appState->previewMyTagsOverride().value_or(m_appState->settings()->myTagsEnabled());
+    return m_appState->liveFilter()->previewMyTagsOverride().value_or(m_appState->settings()->myTagsEnabled());
 }
 
 void SettingsViewModel::setEffectiveMyTags(bool on)
 {
     if (m_appState)
-        m_appState->setMyTagsEnabled(on);
+        m_appState->liveFilter()->setMyTagsEnabled(on);
     emit myTagsChanged();
 }
 
@@ -167,7 +173,7 @@ void SettingsViewModel::setShowMissingFileTracks(bool on)
     if (!m_appState)
         return;
     m_appState->settings()->setShowMissingFileTracks(on);
-    m_appState->rebuildQueue();
+    m_appState->deckQueue()->rebuildQueue();
 }
 
 void SettingsViewModel::setTagSuggestions(bool on)
@@ -339,7 +345,7 @@ bool SettingsViewModel::isBusy() const
 {
     const auto *runner = qobject_cast<BridgeSetupRunner *>(m_setupRunner.data());
     return m_isChecking || m_isRebuildingSnapshot || (runner && runner->isRunning())
-        || (m_appState && (m_appState->isRefreshingLibrary() || m_appState->isApplying()));
+        || (m_appState && (m_appState->libraryRefresh()->isRefreshingLibrary() || m_appState->applyCoordinator()->isApplying()));
 }
 
 QString SettingsViewModel::abbreviateHome(const QString &path, const QString &home)
@@ -432,7 +438,7 @@ void SettingsViewModel::reloadLibrary()
         return;
     setSnapshotStatus(true, QStringLiteral("Loading library… (reads a copy of master.db)"));
     QPointer<SettingsViewModel> self(this);
-    m_appState->reloadLibrary([self](const AppState::RefreshResult &result) {
+    m_appState->libraryRefresh()->reloadLibrary([self](const LibraryRefresh::Result &result) {
         if (!self || !self->m_appState)
             return;
         if (!result) {

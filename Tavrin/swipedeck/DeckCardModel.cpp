@@ -1,6 +1,9 @@
 #include "DeckCardModel.h"
 
 #include "AppState.h"
+#include "deck/DeckQueue.h"
+#include "edits/TrackEdits.h"
+#include "JournalStore.h"
 #include "TrackCoverProvider.h"
 #include "TrackDetailLine.h"
 
@@ -14,7 +17,7 @@ void DeckCardModel::setAppState(AppState *state)
         disconnect(m_state, nullptr, this, nullptr);
     m_state = state;
     if (state) {
-        connect(state, &AppState::deckIDsChanged, this, &DeckCardModel::sync);
+        connect(state->deckQueue(), &DeckQueue::deckIDsChanged, this, &DeckCardModel::sync);
         connect(state, &AppState::artworkVersionChanged, this, &DeckCardModel::sync);
         connect(state, &AppState::workingCopyChanged, this, &DeckCardModel::sync);
         connect(state->journal(), &JournalStore::entriesChanged, this, &DeckCardModel::sync);
@@ -90,8 +93,8 @@ DeckCardModel::Card DeckCardModel::makeCard(const QString &id) const
     Card card{id, std::nullopt, std::nullopt, {}};
     if (!m_state)
         return card;
-    card.track = m_state->effectiveTrack(id);
-    card.removal = m_state->pendingRemovalReason(id);
+    card.track = m_state->trackEdits()->effectiveTrack(id);
+    card.removal = m_state->trackEdits()->pendingRemovalReason(id);
     if (card.track)
         card.coverSource = TrackCoverProvider::source(*card.track, m_state->artworkVersion());
     return card;
@@ -99,7 +102,7 @@ DeckCardModel::Card DeckCardModel::makeCard(const QString &id) const
 
 void DeckCardModel::sync()
 {
-    setIDs(m_state ? m_state->deckIDs().mid(0, maxCards) : QStringList());
+    setIDs(m_state ? m_state->deckQueue()->deckIDs().mid(0, maxCards) : QStringList());
     refreshRows();
 }
 

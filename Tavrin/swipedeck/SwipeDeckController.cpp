@@ -1,6 +1,16 @@
 #include "SwipeDeckController.h"
 
 #include "AppState.h"
+#include "deck/DeckQueue.h"
+#include "deck/LiveFilter.h"
+#include "deck/PresenceLock.h"
+#include "deck/DeckRequests.h"
+#include "edits/TrackEdits.h"
+#include "apply/ApplyCoordinator.h"
+#include "AppViewState.h"
+#include "AppSettings.h"
+#include "JournalStore.h"
+#include "SnapshotStore.h"
 #include "EmptyDeck.h"
 #include "SwipeDeckCovers.h"
 #include "TrackCoverProvider.h"
@@ -31,8 +41,8 @@ SwipeDeckController::SwipeDeckController(QObject *parent) : AppStateClient(paren
 SwipeDeckController::~SwipeDeckController()
 {
     // The menus read the mirror; a deck that goes away shows no tutorial.
-    if (m_appState && m_showTutorial && m_appState->isDeckTutorialShowing())
-        m_appState->setIsDeckTutorialShowing(false);
+    if (m_appState && m_showTutorial && m_appState->deckRequests()->isDeckTutorialShowing())
+        m_appState->deckRequests()->setIsDeckTutorialShowing(false);
     TrackCoverProvider::release(coverOwner(this, "tutorial"));
     TrackCoverProvider::setShown(coverOwner(this, "deck"), {});
     TrackCoverProvider::setShown(coverOwner(this, "companion"), {});
@@ -41,12 +51,12 @@ SwipeDeckController::~SwipeDeckController()
 void SwipeDeckController::watchAppState(AppState *state)
 {
     m_cards->setAppState(state);
-    m_topTrackID = state && !state->deckIDs().isEmpty() ? state->deckIDs().first() : QString();
+    m_topTrackID = state && !state->deckQueue()->deckIDs().isEmpty() ? state->deckQueue()->deckIDs().first() : QString();
     if (state) {
-        watch(state, &AppState::deckIDsChanged, [this] {
+        watch(state->deckQueue(), &DeckQueue::deckIDsChanged, [this] {
             emit deckChanged();
             emit tutorialTrackChanged();
-            const QString top = m_appState->deckIDs().isEmpty() ? QString() : m_appState->deckIDs().first();
+            const QString top = m_appState->deckQueue()->deckIDs().isEmpty() ? QString() : m_appState->deckQueue()->deckIDs().first();
             if (top != m_topTrackID) {
                 m_topTrackID = top;
                 topCardChanged();
@@ -56,31 +66,32 @@ void SwipeDeckController::watchAppState(AppState *state)
         });
         watch(state->journal(), &JournalStore::entriesChanged, &SwipeDeckController::tutorialTrackChanged);
         // What the automatic opening of the tutorial depends on.
-        for (auto changed : {&AppState::workingCopyChanged, &AppState::isShowingModalSheetChanged,
-                             &AppState::isApplyingChanged, &AppState::isUndoingApplyChanged,
-                             &AppState::remoteApplyStateChanged})
-            watch(state, changed, &SwipeDeckController::reconsiderAutoShow);
+        watch(state, &AppState::workingCopyChanged, &SwipeDeckController::reconsiderAutoShow);
+        watch(state->viewState(), &AppViewState::isShowingModalSheetChanged, &SwipeDeckController::reconsiderAutoShow);
+        for (auto changed : {&ApplyCoordinator::isApplyingChanged, &ApplyCoordinator::isUndoingApplyChanged,
+                             &ApplyCoordinator::remoteApplyStateChanged})
+            watch(state->applyCoordinator(), changed, &SwipeDeckController::reconsiderAutoShow);
         watch(state->snapshotStore(), &SnapshotStore::loadStateChanged, &SwipeDeckController::reconsiderAutoShow);
         watch(state->presenceLock(), &PresenceLock::deckLockedByiPhoneChanged,
               &SwipeDeckController::reconsiderAutoShow);
         watch(state->settings(), &AppSettings::onboardingVersionChanged, &SwipeDeckController::reconsiderAutoShow);
         watch(state->deckRequests(), &DeckRequests::deckTutorialRequestChanged,
               &SwipeDeckController::openTutorialOnRequest);
-        watch(state, &AppState::queueIDsChanged, &SwipeDeckController::queueCountChanged);
+        watch(state->deckQueue(), &DeckQueue::queueIDsChanged, &SwipeDeckController::queueCountChanged);
         watch(state, &AppState::workingCopyChanged, [this] {
             emit startPhaseChanged();
             recountHiddenFiles();
         });
         watch(state->snapshotStore(), &SnapshotStore::loadStateChanged, &SwipeDeckController::startPhaseChanged);
         watch(state->settings(), &AppSettings::showMissingFileTracksChanged, &SwipeDeckController::recountHiddenFiles);
-        watch(state, &AppState::liveFilterCriteriaChanged, &SwipeDeckController::emptyDeckChanged);
-        watch(state, &AppState::sessionCompletedIDsChanged, &SwipeDeckController::emptyDeckChanged);
+        watch(state->liveFilter(), &LiveFilter::liveFilterCriteriaChanged, &SwipeDeckController::emptyDeckChanged);
+        watch(state->deckQueue(), &DeckQueue::sessionCompletedIDsChanged, &SwipeDeckController::emptyDeckChanged);
         watch(state, &AppState::canUndoChanged, &SwipeDeckController::canUndoChanged);
-        watch(state, &AppState::isApplyingChanged, &SwipeDeckController::applyLockChanged);
-        watch(state, &AppState::isUndoingApplyChanged, &SwipeDeckController::applyLockChanged);
-        watch(state, &AppState::remoteApplyStateChanged, &SwipeDeckController::applyLockChanged);
-        watch(state, &AppState::enrichTopCardRequestChanged, &SwipeDeckController::forwardEnrichRequest);
-        watch(state, &AppState::previewMyTagsOverrideChanged, &SwipeDeckController::helpChanged);
+        watch(state->applyCoordinator(), &ApplyCoordinator::isApplyingChanged, &SwipeDeckController::applyLockChanged);
+        watch(state->applyCoordinator(), &ApplyCoordinator::isUndoingApplyChanged, &SwipeDeckController::applyLockChanged);
+        watch(state->applyCoordinator(), &ApplyCoordinator::remoteApplyStateChanged, &SwipeDeckController::applyLockChanged);
+        watch(state->viewState(), &AppViewState::enrichTopCardRequestChanged, &SwipeDeckController::forwardEnrichRequest);
+        watch(state->liveFilter(), &LiveFilter::previewMyTagsOverrideChanged, &SwipeDeckController::helpChanged);
         watch(state->settings(), &AppSettings::myTagsEnabledChanged, &SwipeDeckController::helpChanged);
         watch(state->settings(), &AppSettings::seekSkipSecondsChanged, &SwipeDeckController::helpChanged);
         watch(state->deckRequests(), &DeckRequests::helpOverlayRequestChanged, &SwipeDeckController::toggleHelpOverlay);
@@ -96,8 +107,8 @@ void SwipeDeckController::watchAppState(AppState *state)
     refreshCompanion();
     noticeDidChange();
     // The view is shown: the mirror follows, the automatic opening runs once.
-    if (state && state->isDeckTutorialShowing() != m_showTutorial)
-        state->setIsDeckTutorialShowing(m_showTutorial);
+    if (state && state->deckRequests()->isDeckTutorialShowing() != m_showTutorial)
+        state->deckRequests()->setIsDeckTutorialShowing(m_showTutorial);
     m_lastCanAutoShow = canAutoShowTutorial();
     autoShowTutorialIfNeeded();
     reconsiderTutorialArtwork();
@@ -126,12 +137,12 @@ int SwipeDeckController::startPhase() const
 
 int SwipeDeckController::queueCount() const
 {
-    return m_appState ? int(m_appState->queueIDs().size()) : 0;
+    return m_appState ? int(m_appState->deckQueue()->queueIDs().size()) : 0;
 }
 
 bool SwipeDeckController::deckEmpty() const
 {
-    return !m_appState || m_appState->deckIDs().isEmpty();
+    return !m_appState || m_appState->deckQueue()->deckIDs().isEmpty();
 }
 
 bool SwipeDeckController::canUndo() const
@@ -155,8 +166,8 @@ QString SwipeDeckController::emptyDeckMessage() const
 {
     if (!m_appState)
         return {};
-    return EmptyDeck::message(m_hiddenMissingFileCount, !m_appState->liveFilterCriteria().isEmpty(),
-                              m_appState->sessionCompletedCount());
+    return EmptyDeck::message(m_hiddenMissingFileCount, !m_appState->liveFilter()->liveFilterCriteria().isEmpty(),
+                              int(m_appState->deckQueue()->sessionCompletedIDs().size()));
 }
 
 bool SwipeDeckController::offersShowAnyway() const
@@ -166,12 +177,12 @@ bool SwipeDeckController::offersShowAnyway() const
 
 bool SwipeDeckController::offersResetFilters() const
 {
-    return m_appState && !m_appState->liveFilterCriteria().isEmpty();
+    return m_appState && !m_appState->liveFilter()->liveFilterCriteria().isEmpty();
 }
 
 bool SwipeDeckController::offersResetSession() const
 {
-    return m_appState && m_appState->sessionCompletedCount() >= 1;
+    return m_appState && int(m_appState->deckQueue()->sessionCompletedIDs().size()) >= 1;
 }
 
 void SwipeDeckController::noteOutcomeFailed(bool failed)
@@ -183,7 +194,7 @@ void SwipeDeckController::noteOutcomeFailed(bool failed)
 void SwipeDeckController::claimDeck()
 {
     if (m_appState)
-        m_appState->claimDeckOnMac();
+        m_appState->presenceLock()->claimDeckOnMac();
     emit focusRequested();
 }
 
@@ -204,23 +215,23 @@ void SwipeDeckController::showMissingFileTracksAnyway()
     if (!m_appState)
         return;
     m_appState->settings()->setShowMissingFileTracks(true);
-    m_appState->rebuildQueue();
+    m_appState->deckQueue()->rebuildQueue();
 }
 
 void SwipeDeckController::resetFilters()
 {
     if (m_appState)
-        m_appState->clearFilters();
+        m_appState->liveFilter()->clearFilters();
 }
 
 void SwipeDeckController::resetSession()
 {
     if (m_appState)
-        m_appState->resetSession();
+        m_appState->deckQueue()->resetSession();
 }
 
 void SwipeDeckController::setRating(const QString &trackID, int rating)
 {
     if (m_appState)
-        noteOutcomeFailed(m_appState->setRating(rating, trackID).isFailed());
+        noteOutcomeFailed(m_appState->trackEdits()->setRating(rating, trackID).isFailed());
 }

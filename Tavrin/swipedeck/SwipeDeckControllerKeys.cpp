@@ -2,6 +2,11 @@
 #include "SwipeDeckController.h"
 
 #include "AppState.h"
+#include "deck/DeckQueue.h"
+#include "deck/PresenceLock.h"
+#include "deck/DeckRequests.h"
+#include "edits/TrackEdits.h"
+#include "AppSettings.h"
 #include "PlayerController.h"
 
 DeckKeys::Context SwipeDeckController::keyContext() const
@@ -9,7 +14,7 @@ DeckKeys::Context SwipeDeckController::keyContext() const
     DeckKeys::Context c;
     if (m_appState) {
         c.textInputActive = !m_appState->deckRequests()->activeTextInputSources().isEmpty();
-        c.lockedByCompanion = m_appState->deckLockedByiPhone();
+        c.lockedByCompanion = m_appState->presenceLock()->deckLockedByiPhone();
     }
     c.applyLocked = applyLocked();
     c.showTutorial = m_showTutorial;
@@ -80,7 +85,7 @@ bool SwipeDeckController::handleKeyPress(const DeckKeys::Press &press)
         emit requestsChanged();
         break;
     case K::rating:
-        noteOutcomeFailed(m_appState->setRating(action.rating, m_appState->deckIDs().first()).isFailed());
+        noteOutcomeFailed(m_appState->trackEdits()->setRating(action.rating, m_appState->deckQueue()->deckIDs().first()).isFailed());
         break;
     case K::color:
         setColorKey(action.colorID);
@@ -91,9 +96,9 @@ bool SwipeDeckController::handleKeyPress(const DeckKeys::Press &press)
 
 void SwipeDeckController::setColorKey(const QString &colorID)
 {
-    const QString top = m_appState->deckIDs().first();
-    const std::optional<Track> track = m_appState->effectiveTrack(top);
+    const QString top = m_appState->deckQueue()->deckIDs().first();
+    const std::optional<Track> track = m_appState->trackEdits()->effectiveTrack(top);
     // The colour the track has already is cleared.
     const std::optional<QString> next = track && track->colorID == colorID ? std::nullopt : std::optional(colorID);
-    noteOutcomeFailed(m_appState->setColor(next, top).isFailed());
+    noteOutcomeFailed(m_appState->trackEdits()->setColor(next, top).isFailed());
 }

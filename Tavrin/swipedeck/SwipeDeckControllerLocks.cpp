@@ -2,6 +2,11 @@
 #include "SwipeDeckController.h"
 
 #include "AppState.h"
+#include "deck/PresenceLock.h"
+#include "deck/DeckRequests.h"
+#include "edits/TrackEdits.h"
+#include "apply/ApplyCoordinator.h"
+#include "JournalStore.h"
 #include "Announcer.h"
 #include "SwipeDeckCovers.h"
 #include "TrackCoverProvider.h"
@@ -23,7 +28,7 @@ QString withoutControls(const QString &text)
 
 bool SwipeDeckController::lockedByCompanion() const
 {
-    return m_appState && m_appState->deckLockedByiPhone();
+    return m_appState && m_appState->presenceLock()->deckLockedByiPhone();
 }
 
 QString SwipeDeckController::companionDeviceKind() const
@@ -57,9 +62,9 @@ int SwipeDeckController::changeCount() const
 void SwipeDeckController::refreshCompanion()
 {
     m_companionTrack.reset();
-    if (m_appState && m_appState->deckLockedByiPhone()) {
+    if (m_appState && m_appState->presenceLock()->deckLockedByiPhone()) {
         if (const auto &id = m_appState->presenceLock()->iPhoneDisplayTrackID())
-            m_companionTrack = m_appState->effectiveTrack(*id);
+            m_companionTrack = m_appState->trackEdits()->effectiveTrack(*id);
     }
     TrackCoverProvider::setShown(coverOwner(this, "companion"),
                                  m_companionTrack ? QSet<QString>{m_companionTrack->id} : QSet<QString>{});
@@ -70,10 +75,10 @@ std::optional<ApplyLock> SwipeDeckController::applyLock() const
 {
     if (!m_appState)
         return std::nullopt;
-    const RemoteApplyState &remote = m_appState->remoteApplyState();
+    const RemoteApplyState &remote = m_appState->applyCoordinator()->remoteApplyState();
     const std::optional<QString> step =
         remote.kind == RemoteApplyState::Kind::running ? std::optional(remote.step) : std::nullopt;
-    return ApplyLock::from(m_appState->isUndoingApply(), m_appState->isApplying(), step);
+    return ApplyLock::from(m_appState->applyCoordinator()->isUndoingApply(), m_appState->applyCoordinator()->isApplying(), step);
 }
 
 QString SwipeDeckController::applyLockTitle() const

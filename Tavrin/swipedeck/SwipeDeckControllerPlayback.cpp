@@ -2,13 +2,17 @@
 #include "SwipeDeckController.h"
 
 #include "AppState.h"
+#include "deck/DeckQueue.h"
+#include "deck/PresenceLock.h"
+#include "edits/TrackEdits.h"
+#include "AppSettings.h"
 #include "PlayerController.h"
 
 void SwipeDeckController::togglePlaybackOfTopCard()
 {
     if (deckEmpty())
         return;
-    const std::optional<Track> track = m_appState->effectiveTrack(m_appState->deckIDs().first());
+    const std::optional<Track> track = m_appState->trackEdits()->effectiveTrack(m_appState->deckQueue()->deckIDs().first());
     if (!track)
         return;
     const AppSettings *settings = m_appState->settings();
@@ -30,9 +34,9 @@ void SwipeDeckController::topCardChanged()
 
 void SwipeDeckController::syncPlaybackWithTopCard()
 {
-    if (!m_appState || m_appState->deckLockedByiPhone() || m_appState->deckIDs().isEmpty())
+    if (!m_appState || m_appState->presenceLock()->deckLockedByiPhone() || m_appState->deckQueue()->deckIDs().isEmpty())
         return;
-    const QString top = m_appState->deckIDs().first();
+    const QString top = m_appState->deckQueue()->deckIDs().first();
     PlayerController *player = m_appState->player();
     if (player->ownerTrackID() == top)
         return;
@@ -43,10 +47,10 @@ void SwipeDeckController::syncPlaybackWithTopCard()
 
 void SwipeDeckController::autoPlayNextCard(const QString &afterTrackID)
 {
-    if (m_appState->deckLockedByiPhone() || !m_appState->settings()->autoPlay()
-        || !m_appState->player()->autoPlayArmed() || m_appState->deckIDs().isEmpty())
+    if (m_appState->presenceLock()->deckLockedByiPhone() || !m_appState->settings()->autoPlay()
+        || !m_appState->player()->autoPlayArmed() || m_appState->deckQueue()->deckIDs().isEmpty())
         return;
-    const QString top = m_appState->deckIDs().first();
+    const QString top = m_appState->deckQueue()->deckIDs().first();
     if (top == afterTrackID || m_appState->player()->ownerTrackID() == top)
         return;
     startPlayback(top);
@@ -54,6 +58,6 @@ void SwipeDeckController::autoPlayNextCard(const QString &afterTrackID)
 
 void SwipeDeckController::startPlayback(const QString &trackID)
 {
-    if (const std::optional<Track> track = m_appState->effectiveTrack(trackID))
+    if (const std::optional<Track> track = m_appState->trackEdits()->effectiveTrack(trackID))
         m_appState->player()->togglePlayback(*track, m_appState->settings()->autoPlayStartFraction());
 }

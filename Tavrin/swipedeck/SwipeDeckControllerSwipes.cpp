@@ -3,6 +3,11 @@
 #include "SwipeDeckController.h"
 
 #include "AppState.h"
+#include "deck/DeckQueue.h"
+#include "deck/PresenceLock.h"
+#include "edits/TrackEdits.h"
+#include "edits/SwipeController.h"
+#include "edits/EditTypes.h"
 #include "PlayerController.h"
 
 namespace {
@@ -53,7 +58,7 @@ SwipeDirection SwipeDeckController::sortOutDirectionForTopCard() const
     if (deckEmpty())
         return SwipeDirection::remove(RemovalReason::unwanted);
     return SwipeDirection::remove(
-        m_appState->pendingRemovalReason(m_appState->deckIDs().first()).value_or(RemovalReason::unwanted));
+        m_appState->trackEdits()->pendingRemovalReason(m_appState->deckQueue()->deckIDs().first()).value_or(RemovalReason::unwanted));
 }
 
 void SwipeDeckController::issueSortOut(int reason)
@@ -163,13 +168,13 @@ void SwipeDeckController::commitSwipe(const QString &trackID, const SwipeDirecti
         player->stop();
     switch (direction.kind) {
     case SwipeDirection::Kind::skip:
-        m_appState->swipeLater(trackID);
+        m_appState->swipes()->swipeLater(trackID);
         break;
     case SwipeDirection::Kind::advance:
-        noteOutcomeFailed(!m_appState->keep(trackID));
+        noteOutcomeFailed(!m_appState->swipes()->keep(trackID));
         break;
     case SwipeDirection::Kind::remove:
-        noteOutcomeFailed(!m_appState->sortOut(trackID, direction.reason));
+        noteOutcomeFailed(!m_appState->swipes()->sortOut(trackID, direction.reason));
         break;
     }
     autoPlayNextCard(trackID);
@@ -190,7 +195,7 @@ void SwipeDeckController::undoLastSwipe()
 {
     if (!m_appState)
         return;
-    const std::optional<QString> back = m_appState->undoLastSwipe();
+    const std::optional<QString> back = m_appState->swipes()->undoLastSwipe();
     if (!back)
         return;
     clearRequests();
@@ -201,7 +206,7 @@ void SwipeDeckController::undoLastSwipe()
 
 void SwipeDeckController::forwardEnrichRequest()
 {
-    if (deckEmpty() || m_appState->deckLockedByiPhone())
+    if (deckEmpty() || m_appState->presenceLock()->deckLockedByiPhone())
         return;
     m_enrichRequest = QUuid::createUuid();
     emit requestsChanged();

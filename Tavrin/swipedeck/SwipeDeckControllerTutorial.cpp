@@ -2,6 +2,13 @@
 #include "SwipeDeckController.h"
 
 #include "AppState.h"
+#include "deck/DeckQueue.h"
+#include "deck/LiveFilter.h"
+#include "deck/PresenceLock.h"
+#include "deck/DeckRequests.h"
+#include "edits/TrackEdits.h"
+#include "AppViewState.h"
+#include "AppSettings.h"
 #include "ArtworkLoader.h"
 #include "SwipeDeckCovers.h"
 #include "TrackCoverProvider.h"
@@ -34,8 +41,8 @@ void SwipeDeckController::setShowTutorial(bool value)
     if (m_showTutorial == value)
         return;
     m_showTutorial = value;
-    if (m_appState && m_appState->isDeckTutorialShowing() != value)
-        m_appState->setIsDeckTutorialShowing(value);
+    if (m_appState && m_appState->deckRequests()->isDeckTutorialShowing() != value)
+        m_appState->deckRequests()->setIsDeckTutorialShowing(value);
     emit showTutorialChanged();
 }
 
@@ -60,9 +67,9 @@ bool SwipeDeckController::isTutorialVisible() const
 
 std::optional<Track> SwipeDeckController::frontTrack() const
 {
-    if (!m_appState || m_appState->deckIDs().isEmpty())
+    if (!m_appState || m_appState->deckQueue()->deckIDs().isEmpty())
         return std::nullopt;
-    return m_appState->effectiveTrack(m_appState->deckIDs().first());
+    return m_appState->trackEdits()->effectiveTrack(m_appState->deckQueue()->deckIDs().first());
 }
 
 QString SwipeDeckController::tutorialTitle() const
@@ -87,9 +94,9 @@ void SwipeDeckController::setTutorialTimer(std::unique_ptr<DeckTimer> timer)
 
 bool SwipeDeckController::canAutoShowTutorial() const
 {
-    if (!m_appState || startPhase() != Deck || m_appState->deckIDs().isEmpty())
+    if (!m_appState || startPhase() != Deck || m_appState->deckQueue()->deckIDs().isEmpty())
         return false;
-    if (m_appState->isShowingModalSheet() || m_appState->deckLockedByiPhone() || applyLocked())
+    if (m_appState->viewState()->isShowingModalSheet() || m_appState->presenceLock()->deckLockedByiPhone() || applyLocked())
         return false;
     // The setup assistant comes first.
     return !shouldOfferOnboarding(m_appState->settings()->onboardingVersion(), true, m_environment);
@@ -117,7 +124,7 @@ void SwipeDeckController::autoShowTutorialIfNeeded()
             return;
         if (!shouldAutoShowDeckTutorial(m_appState->settings()->deckTutorialVersion(), m_environment))
             return;
-        if (m_appState->windowHasAttachedSheet)
+        if (m_appState->viewState()->windowHasAttachedSheet())
             return;
         m_tutorialAutoShown = true;
         openTutorial();
@@ -137,7 +144,7 @@ void SwipeDeckController::openTutorialOnRequest()
     // Settings, sheets and an empty deck do not matter here; the locks do.
     if (!m_appState || !m_appState->deckRequests()->deckTutorialRequest())
         return;
-    if (startPhase() != Deck || m_appState->deckLockedByiPhone() || applyLocked())
+    if (startPhase() != Deck || m_appState->presenceLock()->deckLockedByiPhone() || applyLocked())
         return;
     openTutorial();
 }
@@ -145,8 +152,8 @@ void SwipeDeckController::openTutorialOnRequest()
 void SwipeDeckController::reconsiderTutorialArtwork()
 {
     std::optional<QString> identity;
-    if (m_showTutorial && m_appState && !m_appState->deckIDs().isEmpty())
-        identity = m_appState->deckIDs().first();
+    if (m_showTutorial && m_appState && !m_appState->deckQueue()->deckIDs().isEmpty())
+        identity = m_appState->deckQueue()->deckIDs().first();
     else if (m_showTutorial)
         identity = QString();
     if (identity == m_artworkIdentity)
@@ -209,7 +216,7 @@ bool SwipeDeckController::helpIncludesMyTags() const
 {
     if (!m_appState)
         return true;
-    return m_appState->previewMyTagsOverride().value_or(m_appState->settings()->myTagsEnabled());
+    return m_appState->liveFilter()->previewMyTagsOverride().value_or(m_appState->settings()->myTagsEnabled());
 }
 
 void SwipeDeckController::closeHelpOverlay()

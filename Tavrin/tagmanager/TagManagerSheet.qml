@@ -23,8 +23,8 @@ SecondaryWindow {
     font.pixelSize: Theme.bodySize
 
     function sync() {
-        sheetModel.shown = sheet.app.showTagManager
-        if (sheet.app.showTagManager) {
+        sheetModel.shown = sheet.app.viewState.showTagManager
+        if (sheet.app.viewState.showTagManager) {
             sheet.present(sheet.transientParent)
         } else {
             sheet.hide()
@@ -32,11 +32,11 @@ SecondaryWindow {
     }
 
     Connections {
-        target: sheet.app
+        target: sheet.app.viewState
         function onShowTagManagerChanged() { sheet.sync() }
     }
     Component.onCompleted: sync()
-    onClosing: sheet.app.showTagManager = false
+    onClosing: sheet.app.viewState.showTagManager = false
 
     TagManagerSheetModel {
         id: sheetModel
@@ -54,7 +54,7 @@ SecondaryWindow {
         actions: sheetModel.actions
         showsDone: true
         showsReenable: !sheetModel.myTagsOn
-        onClose: sheet.app.showTagManager = false
+        onClose: sheet.app.viewState.showTagManager = false
         onReenableMyTags: sheetModel.reenableMyTags()
     }
 }

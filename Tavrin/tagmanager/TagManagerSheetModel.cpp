@@ -2,6 +2,8 @@
 
 #include "AppSettings.h"
 #include "AppState.h"
+#include "deck/LiveFilter.h"
+#include "mytag/TagCategoryOverlay.h"
 #include "DeckRequests.h"
 #include "JournalStore.h"
 #include "MyTagLibraryEdits.h"
@@ -40,13 +42,13 @@ TagManagerSheetModel::TagManagerSheetModel(QObject *parent)
     : AppStateClient(parent), m_actions(new TagManagerActions(this))
 {
     m_actions->onCreate = [this](const QString &categoryID, const QString &name) -> TagManagerActions::Reply {
-        return m_appState ? m_appState->createTag(categoryID, name) : std::nullopt;
+        return m_appState ? m_appState->tagLibraryEdits()->createTag(categoryID, name) : std::nullopt;
     };
     m_actions->onRename = [this](const QString &id, const QString &name) -> TagManagerActions::Reply {
-        return m_appState ? m_appState->renameTag(id, name) : std::nullopt;
+        return m_appState ? m_appState->tagLibraryEdits()->renameTag(id, name) : std::nullopt;
     };
     m_actions->onMove = [this](const QString &id, int position) -> TagManagerActions::Reply {
-        return m_appState ? m_appState->moveTag(id, position) : std::nullopt;
+        return m_appState ? m_appState->tagLibraryEdits()->moveTag(id, position) : std::nullopt;
     };
     m_actions->onDelete = [this](const QString &id) { return deleteTag(id); };
 }
@@ -67,7 +69,7 @@ void TagManagerSheetModel::watchAppState(AppState *state)
         watch(state->journal(), &JournalStore::entriesChanged, library);
         watch(state, &AppState::workingCopyChanged, library);
         watch(state->lookups(), &LibraryLookups::previewLibraryEntriesChanged, library);
-        watch(state, &AppState::previewMyTagsOverrideChanged, &TagManagerSheetModel::myTagsOnChanged);
+        watch(state->liveFilter(), &LiveFilter::previewMyTagsOverrideChanged, &TagManagerSheetModel::myTagsOnChanged);
         watch(state->settings(), &AppSettings::myTagsEnabledChanged, &TagManagerSheetModel::myTagsOnChanged);
         // The deck empties the set when it gets the keyboard back (a text
         // field may have left without telling); this window stays open
@@ -109,22 +111,22 @@ void TagManagerSheetModel::releaseTextInput()
         m_appState->deckRequests()->setTextInputActive(textInputSource, false);
 }
 
-bool TagManagerSheetModel::myTagsOn() const { return m_appState && m_appState->myTagsOn(); }
+bool TagManagerSheetModel::myTagsOn() const { return m_appState && m_appState->liveFilter()->myTagsOn(); }
 
 void TagManagerSheetModel::reenableMyTags()
 {
     if (m_appState)
-        m_appState->setMyTagsEnabled(true);
+        m_appState->liveFilter()->setMyTagsEnabled(true);
 }
 
 TagManagerActions::Reply TagManagerSheetModel::deleteTag(const QString &id)
 {
     if (!m_appState)
         return std::nullopt;
-    const auto valid = TagLibraryRules::validateDelete(id, m_appState->resolvedTagOverlay().categories);
+    const auto valid = TagLibraryRules::validateDelete(id, m_appState->lookups()->resolvedTagOverlay().categories);
     if (!valid)
         return valid.error().message();
-    if (auto refusal = m_appState->appendTagLibraryEntry(JournalOp::deleteTag, id, QString()))
+    if (auto refusal = m_appState->tagLibraryEdits()->appendTagLibraryEntry(JournalOp::deleteTag, id, QString()))
         return refusal;
     m_appState->telemetry()->record(TelemetryEvent::tagDelete, 1);
     emit usageRecorded(rawValue(TelemetryEvent::tagDelete));
@@ -141,7 +143,7 @@ void TagManagerSheetModel::refreshLibrary()
     m_newTagIDs.clear();
     m_smartPlaylists = QVariant();
     if (m_appState) {
-        for (const TagCategory &category : m_appState->resolvedTagOverlay().categories)
+        for (const TagCategory &category : m_appState->lookups()->resolvedTagOverlay().categories)
             m_categories.append(categoryValue(category));
         for (const JournalEntry &entry : m_appState->journal()->entries()) {
             if (entry.op == JournalOp::createTag && entry.tagID && !entry.tagID->isEmpty())
@@ -189,7 +191,7 @@ void TagManagerSheetModel::countUsageIfStale()
     // key makes an older answer stale; it is dropped when it arrives.
     m_countingKey = key;
     const QList<JournalEntry> pending = m_appState->journal()->entries();
-    const TagCategoryOverlay::Resolved library = m_appState->resolvedTagOverlay();
+    const TagCategoryOverlay::Resolved library = m_appState->lookups()->resolvedTagOverlay();
     QtConcurrent::run([snapshot, pending, library] {
         return MyTagLibraryEdits::countTagUsage(snapshot->tracks, pending, library);
     }).then(this, [this, key](const QHash<QString, int> &counts) {

@@ -2,6 +2,7 @@
 
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "JournalStore.h"
 #include "SnapshotStore.h"
 
 #include <QEventLoop>

@@ -5,6 +5,9 @@
 #include "AmbientPaletteCache.h"
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "deck/DeckQueue.h"
+#include "JournalStore.h"
+#include "SnapshotStore.h"
 #include "TopCardAmbient.h"
 
 #include <QFile>
@@ -220,9 +223,9 @@ private slots:
         QSignalSpy loaded(state.snapshotStore(), &SnapshotStore::loadFinished);
         state.snapshotStore()->load();
         QVERIFY(loaded.wait(30000));
-        state.rebuildQueue();
+        state.deckQueue()->rebuildQueue();
         QVERIFY(keyChanged.count() >= 1);
-        const QString top = state.deckIDs().first();
+        const QString top = state.deckQueue()->deckIDs().first();
         QCOMPARE(state.ambientRefreshKey(), top + "||" + QString::number(state.artworkVersion()));
 
         QSignalSpy colourChanged(&state, &AppState::ambientColorChanged);

@@ -2,6 +2,14 @@
 // external changes, a hanging bridge, and the small rules beside them.
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "deck/DeckQueue.h"
+#include "deck/LiveFilter.h"
+#include "LibraryRefresh.h"
+#include "AppViewState.h"
+#include "AppSettings.h"
+#include "SnapshotStore.h"
+#include "health/HealthAction.h"
+#include "model/FilterCriterion.h"
 #include "DiagnosticsLog.h"
 #include "JournalStore.h"
 #include "Log.h"
@@ -90,7 +98,7 @@ class TestAppState : public QObject
         // let it begin before waiting for it to finish.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        QTRY_VERIFY_WITH_TIMEOUT(!state.hasRefreshTask(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.libraryRefresh()->hasRefreshTask(), 60000);
     }
 
 private slots:
@@ -128,18 +136,18 @@ private slots:
 
         QVERIFY(state.locatedLibrary().has_value());
         QCOMPARE(state.settings()->dbPath(), databasePath());
-        QCOMPARE(state.refreshTaskGeneration(), 1);
-        QVERIFY(!state.lastRefreshError());
+        QCOMPARE(state.libraryRefresh()->refreshTaskGeneration(), 1);
+        QVERIFY(!state.libraryRefresh()->lastRefreshError());
         QVERIFY(state.hasWorkingCopy());
         QVERIFY(state.snapshotStore()->snapshot()->generatedAt != QStringLiteral("2020-01-01T00:00:00Z"));
         QCOMPARE(state.snapshotStore()->trackCount(), ids.size());
         QCOMPARE(state.journal()->entries().size(), 1);
         QCOMPARE(state.journal()->entries().first().id, entry.id);
-        QCOMPARE(state.sessionCompletedIDs(), QSet<QString>{ids.at(0)});
-        QVERIFY(!state.queueIDs().contains(ids.at(0)));
-        QCOMPARE(state.deckIDs().size(), AppState::deckSize);
+        QCOMPARE(state.deckQueue()->sessionCompletedIDs(), QSet<QString>{ids.at(0)});
+        QVERIFY(!state.deckQueue()->queueIDs().contains(ids.at(0)));
+        QCOMPARE(state.deckQueue()->deckIDs().size(), AppState::deckSize);
         QVERIFY(state.canUndo());
-        QVERIFY(!state.isDatabaseNewerThanWorkingCopy());
+        QVERIFY(!state.libraryRefresh()->isDatabaseNewerThanWorkingCopy());
         QCOMPARE(int(state.bridgeReadiness().kind), int(AppState::BridgeReadiness::Kind::ready));
     }
 
@@ -149,27 +157,27 @@ private slots:
         prepareOldWorkingCopy(fixture->data());
         AppState &state = *fixture->state;
         startAndWait(state);
-        const int generation = state.refreshTaskGeneration();
+        const int generation = state.libraryRefresh()->refreshTaskGeneration();
 
-        state.applicationDidBecomeActive();
+        state.libraryRefresh()->applicationDidBecomeActive();
         QCoreApplication::processEvents();
-        QCOMPARE(state.refreshTaskGeneration(), generation);
+        QCOMPARE(state.libraryRefresh()->refreshTaskGeneration(), generation);
 
         QFile db(databasePath());
         QVERIFY(db.open(QIODevice::ReadWrite));
         QVERIFY(db.setFileTime(state.snapshotGeneratedAt()->addSecs(1), QFileDevice::FileModificationTime));
         db.close();
-        QVERIFY(state.isDatabaseNewerThanWorkingCopy());
+        QVERIFY(state.libraryRefresh()->isDatabaseNewerThanWorkingCopy());
 
-        state.applicationDidBecomeActive();
-        QTRY_COMPARE_WITH_TIMEOUT(state.refreshTaskGeneration(), generation + 1, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!state.hasRefreshTask(), 60000);
-        QVERIFY(!state.lastRefreshError());
+        state.libraryRefresh()->applicationDidBecomeActive();
+        QTRY_COMPARE_WITH_TIMEOUT(state.libraryRefresh()->refreshTaskGeneration(), generation + 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.libraryRefresh()->hasRefreshTask(), 60000);
+        QVERIFY(!state.libraryRefresh()->lastRefreshError());
 
-        state.applicationDidBecomeActive();
+        state.libraryRefresh()->applicationDidBecomeActive();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        QCOMPARE(state.refreshTaskGeneration(), generation + 1);
+        QCOMPARE(state.libraryRefresh()->refreshTaskGeneration(), generation + 1);
     }
 
     void hangingBridgeLeavesThePreviousWorkingCopy()
@@ -189,11 +197,11 @@ private slots:
 
         QVERIFY(state.hasWorkingCopy());
         QCOMPARE(state.snapshotStore()->snapshot()->generatedAt, QStringLiteral("2020-01-01T00:00:00Z"));
-        QVERIFY(!state.queueIDs().isEmpty());
-        QCOMPARE(state.refreshTaskGeneration(), 1);
-        QVERIFY(state.lastRefreshError().has_value());
-        QVERIFY2(state.lastRefreshError()->contains(QStringLiteral("didn't respond within 600 s")),
-                 qPrintable(*state.lastRefreshError()));
+        QVERIFY(!state.deckQueue()->queueIDs().isEmpty());
+        QCOMPARE(state.libraryRefresh()->refreshTaskGeneration(), 1);
+        QVERIFY(state.libraryRefresh()->lastRefreshError().has_value());
+        QVERIFY2(state.libraryRefresh()->lastRefreshError()->contains(QStringLiteral("didn't respond within 600 s")),
+                 qPrintable(*state.libraryRefresh()->lastRefreshError()));
 
         bool locateFailed = false;
         for (const Log::Entry &line : Log::recentEntries())
@@ -220,12 +228,12 @@ private slots:
         QTRY_VERIFY(state.hasWorkingCopy());
         QFile::remove(state.snapshotStore()->fileURL());
 
-        std::optional<AppState::RefreshResult> result;
-        state.reloadLibrary([&](const AppState::RefreshResult &r) { result = r; });
+        std::optional<LibraryRefresh::Result> result;
+        state.libraryRefresh()->reloadLibrary([&](const LibraryRefresh::Result &r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
         QVERIFY(!result->has_value());
-        QCOMPARE(state.lastRefreshErrorText(), result->error().text);
-        QVERIFY(!state.isRefreshingLibrary());
+        QCOMPARE(state.libraryRefresh()->lastRefreshErrorText(), result->error().text);
+        QVERIFY(!state.libraryRefresh()->isRefreshingLibrary());
         QVERIFY(state.hasWorkingCopy());
     }
 
@@ -235,11 +243,11 @@ private slots:
         prepareOldWorkingCopy(fixture->data());
         AppState &state = *fixture->state;
         int answers = 0;
-        state.reloadLibrary([&](const AppState::RefreshResult &r) { answers += r.has_value(); });
-        state.reloadLibrary([&](const AppState::RefreshResult &r) { answers += r.has_value(); });
+        state.libraryRefresh()->reloadLibrary([&](const LibraryRefresh::Result &r) { answers += r.has_value(); });
+        state.libraryRefresh()->reloadLibrary([&](const LibraryRefresh::Result &r) { answers += r.has_value(); });
         QTRY_COMPARE_WITH_TIMEOUT(answers, 2, 60000);
-        QCOMPARE(state.refreshTaskGeneration(), 1);
-        QVERIFY(!state.hasRefreshTask());
+        QCOMPARE(state.libraryRefresh()->refreshTaskGeneration(), 1);
+        QVERIFY(!state.libraryRefresh()->hasRefreshTask());
         QVERIFY(state.hasWorkingCopy());
     }
 
@@ -375,26 +383,26 @@ private slots:
     {
         auto fixture = makeFixture();
         AppState &state = *fixture->state;
-        QSignalSpy modal(&state, &AppState::isShowingModalSheetChanged);
-        QSignalSpy tagManager(&state, &AppState::showTagManagerChanged);
-        state.setShowTagManager(true);
-        state.setShowTagManager(true);
+        QSignalSpy modal(state.viewState(), &AppViewState::isShowingModalSheetChanged);
+        QSignalSpy tagManager(state.viewState(), &AppViewState::showTagManagerChanged);
+        state.viewState()->setShowTagManager(true);
+        state.viewState()->setShowTagManager(true);
         QCOMPARE(tagManager.count(), 1);
-        QVERIFY(state.isShowingModalSheet());
+        QVERIFY(state.viewState()->isShowingModalSheet());
         state.openOnboardingWizard(OnboardingStep::tags);
-        QVERIFY(!state.showOnboardingWizard());
-        state.setShowTagManager(false);
-        QVERIFY(!state.isShowingModalSheet());
+        QVERIFY(!state.viewState()->showOnboardingWizard());
+        state.viewState()->setShowTagManager(false);
+        QVERIFY(!state.viewState()->isShowingModalSheet());
         QCOMPARE(modal.count(), 2);
 
         state.performHealthAction(HealthAction::hint(HealthHint::analyzeInRekordbox));
-        QCOMPARE(state.filterRevision(), 1);
-        state.setShowLibraryHealth(true);
+        QCOMPARE(state.liveFilter()->filterRevision(), 1);
+        state.viewState()->setShowLibraryHealth(true);
         state.performHealthAction(HealthAction::deckFilter(FilterCriterion::duplicates()));
-        QVERIFY(!state.showLibraryHealth());
-        QCOMPARE(state.liveFilterCriteria(), QList<FilterCriterion>{FilterCriterion::duplicates()});
+        QVERIFY(!state.viewState()->showLibraryHealth());
+        QCOMPARE(state.liveFilter()->liveFilterCriteria(), QList<FilterCriterion>{FilterCriterion::duplicates()});
         state.performHealthAction(HealthAction::openTagManager());
-        QTRY_VERIFY(state.showTagManager());
+        QTRY_VERIFY(state.viewState()->showTagManager());
     }
 };
 

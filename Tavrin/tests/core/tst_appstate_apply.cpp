@@ -3,6 +3,16 @@
 // state follows the coordinator's.
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "deck/DeckRequests.h"
+#include "apply/ApplyCoordinator.h"
+#include "apply/UndoLastApply.h"
+#include "apply/PendingChanges.h"
+#include "LibraryRefresh.h"
+#include "AppSettings.h"
+#include "SnapshotStore.h"
+#include "apply/EntryFates.h"
+#include "apply/ApplyResult.h"
+#include "model/EnrichmentResult.h"
 #include "JournalStore.h"
 #include "AppStateTestSupport.h"
 #include "EnrichmentService.h"
@@ -166,8 +176,8 @@ private slots:
         // A plain reload keeps what the look-up found.
         seedLookUpCaches(track);
         const int searchesBeforeReload = *m_searches;
-        std::optional<AppState::RefreshResult> reloaded;
-        m_state->reloadLibrary([&reloaded](const AppState::RefreshResult &r) { reloaded = r; });
+        std::optional<LibraryRefresh::Result> reloaded;
+        m_state->libraryRefresh()->reloadLibrary([&reloaded](const LibraryRefresh::Result &r) { reloaded = r; });
         QTRY_VERIFY_WITH_TIMEOUT(reloaded.has_value(), 60000);
         QVERIFY(m_state->enrichmentService()->cachedArtworkURL(QStringLiteral("cover")));
         QFuture<EnrichmentResult> again = m_state->enrichmentService()->lookup(track, false);
@@ -179,17 +189,17 @@ private slots:
             indexEmptyAtBump << !m_state->enrichmentService()->cachedArtworkURL(QStringLiteral("cover"));
         });
 
-        QSignalSpy applying(m_state.get(), &AppState::isApplyingChanged);
+        QSignalSpy applying(m_state.get()->applyCoordinator(), &ApplyCoordinator::isApplyingChanged);
         std::optional<ApplyResult> result;
-        m_state->startApply(false, false, [&result](const ApplyResult &r) { result = r; });
+        m_state->applyCoordinator()->startApply(false, false, [&result](const ApplyResult &r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 120000);
         QVERIFY2(result->has_value(), result->has_value() ? "" : qPrintable(result->error().message));
 
         QCOMPARE(applying.count(), 2);
-        QVERIFY(!m_state->isApplyOrUndoRunning());
-        QCOMPARE(m_state->remoteApplyState().kind, AppState::RemoteApplyState::Kind::success);
+        QVERIFY(!m_state->applyCoordinator()->isBusy());
+        QCOMPARE(m_state->applyCoordinator()->remoteApplyState().kind, RemoteApplyState::Kind::success);
         QVERIFY(m_state->journal()->entries().isEmpty());
-        QCOMPARE(m_state->entryFate(entry.id), std::optional<EntryFate>(EntryFate::applied));
+        QCOMPARE(m_state->applyCoordinator()->entryFate(entry.id), std::optional<EntryFate>(EntryFate::applied));
         QCOMPARE(ratingsInDatabase(m_folder.filePath(QStringLiteral("check.json"))).value(track.id, -1), rating);
         // The working copy was reloaded from the written database.
         const auto reloadedTracks = m_state->snapshotStore()->tracksByID();
@@ -202,13 +212,13 @@ private slots:
 
         // The undo of that apply through the model puts the old rating back
         // and the edit back into the Change List.
-        if (!m_state->lastApplyUndoInfo())
+        if (!m_state->undoLastApplyRunner()->lastApplyUndoInfo())
             QSKIP("This bridge left no undo plan.");
         std::optional<UndoResult> undone;
-        m_state->undoLastApply([&undone](const UndoResult &r) { undone = r; });
+        m_state->undoLastApplyRunner()->undoLastApply([&undone](const UndoResult &r) { undone = r; });
         QTRY_VERIFY_WITH_TIMEOUT(undone.has_value(), 120000);
         QVERIFY2(undone->has_value(), undone->has_value() ? "" : qPrintable(undone->error().message));
-        QVERIFY(!m_state->isApplyOrUndoRunning());
+        QVERIFY(!m_state->applyCoordinator()->isBusy());
         QCOMPARE(ratingsInDatabase(m_folder.filePath(QStringLiteral("check.json"))).value(track.id, -1), track.rating);
         QCOMPARE(m_state->journal()->entries().size(), 1);
         expectLookUpCachesEmptied(track, indexEmptyAtBump);
@@ -235,7 +245,7 @@ private slots:
         QVERIFY(m_state->journal()->append(genreEntry(*wav, QStringLiteral("Read Only Beat"))));
 
         std::optional<ApplyResult> result;
-        m_state->startApply(false, false, [&result](const ApplyResult &r) { result = r; });
+        m_state->applyCoordinator()->startApply(false, false, [&result](const ApplyResult &r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 120000);
         QVERIFY2(result->has_value(), result->has_value() ? "" : qPrintable(result->error().message));
         ApplyRecordFile::waitForPendingWrites();
@@ -255,11 +265,11 @@ private slots:
     void refusalLeavesTheChangeListAndTheRunState()
     {
         std::optional<ApplyResult> result;
-        m_state->startApply(false, false, [&result](const ApplyResult &r) { result = r; });
+        m_state->applyCoordinator()->startApply(false, false, [&result](const ApplyResult &r) { result = r; });
         QVERIFY(result.has_value());
         QCOMPARE(result->error(), ApplyFailure::rejected(QStringLiteral("No pending changes.")));
-        QVERIFY(!m_state->isApplyOrUndoRunning());
-        QCOMPARE(m_state->applyBlockReason(false), std::optional<QString>(QStringLiteral("No pending changes.")));
+        QVERIFY(!m_state->applyCoordinator()->isBusy());
+        QCOMPARE(m_state->applyCoordinator()->applyBlockReason(false), std::optional<QString>(QStringLiteral("No pending changes.")));
     }
 
     void discardAllThroughTheModel()
@@ -271,10 +281,10 @@ private slots:
         entry.trackID = m_state->snapshotStore()->snapshot()->tracks.first().id;
         entry.value = QStringLiteral("Dub");
         QVERIFY(m_state->journal()->append(entry));
-        m_state->setIsUndoingApply(true);
-        QCOMPARE(m_state->discardAllPendingChanges().kind, PendingChanges::DiscardAllOutcome::Kind::refused);
-        m_state->setIsUndoingApply(false);
-        const PendingChanges::DiscardAllOutcome outcome = m_state->discardAllPendingChanges();
+        m_state->applyCoordinator()->setIsUndoingApply(true);
+        QCOMPARE(m_state->pendingChanges()->discardAllPendingChanges().kind, PendingChanges::DiscardAllOutcome::Kind::refused);
+        m_state->applyCoordinator()->setIsUndoingApply(false);
+        const PendingChanges::DiscardAllOutcome outcome = m_state->pendingChanges()->discardAllPendingChanges();
         QCOMPARE(outcome.kind, PendingChanges::DiscardAllOutcome::Kind::discarded);
         QCOMPARE(outcome.count, 1);
         QVERIFY(m_state->journal()->entries().isEmpty());
@@ -330,7 +340,7 @@ private slots:
         QVERIFY(testhome::startAndLoad(*m_state));
         const QString plan = folder + QStringLiteral("/undo-plan.json");
         QVERIFY(m_state->journal()->entries().isEmpty());
-        const std::optional<LastApplyUndoInfo> undo = m_state->lastApplyUndoInfo();
+        const std::optional<LastApplyUndoInfo> undo = m_state->undoLastApplyRunner()->lastApplyUndoInfo();
         QVERIFY(undo);
         QCOMPARE(undo->manifestURL, plan);
         QCOMPARE(undo->removed, 1);
@@ -348,7 +358,7 @@ private slots:
                  qPrintable(notice->text));
 
         std::optional<UndoResult> undone;
-        m_state->undoLastApply([&undone](const UndoResult &r) { undone = r; });
+        m_state->undoLastApplyRunner()->undoLastApply([&undone](const UndoResult &r) { undone = r; });
         QTRY_VERIFY_WITH_TIMEOUT(undone.has_value(), 120000);
         QVERIFY2(undone->has_value(), undone->has_value() ? "" : qPrintable(undone->error().message));
         QVERIFY(QFileInfo::exists(removed.location));

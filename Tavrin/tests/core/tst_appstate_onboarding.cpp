@@ -3,6 +3,12 @@
 // as a user would, resolved and queued as one Change List batch.
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "edits/MyTagLibraryEdits.h"
+#include "deck/LibraryLookups.h"
+#include "apply/ApplyCoordinator.h"
+#include "AppViewState.h"
+#include "AppSettings.h"
+#include "SnapshotStore.h"
 #include "AppStateTestSupport.h"
 #include "JournalStore.h"
 #include "mytag/CreateTagValue.h"
@@ -122,7 +128,7 @@ private slots:
 
     void assistantStepsReachTheChangeList()
     {
-        const QList<TagCategory> before = m_state->resolvedTagOverlay().categories;
+        const QList<TagCategory> before = m_state->lookups()->resolvedTagOverlay().categories;
         const TagCategory *components = named(before, QStringLiteral("Components"));
         const TagCategory *mood = named(before, QStringLiteral("Mood"));
         QVERIFY(components && mood && !components->tags.isEmpty());
@@ -145,7 +151,7 @@ private slots:
         QCOMPARE(steps.last(), OnboardingPlanner::Step(OnboardingPlanner::CreateTag{mood->id, "Sunrise"}));
 
         QVERIFY(journalLines(dataFolder()).isEmpty());
-        QCOMPARE(m_state->applyOnboardingSteps(steps), std::nullopt);
+        QCOMPARE(m_state->tagLibraryEdits()->applyOnboardingSteps(steps), std::nullopt);
 
         // One batch: one line per step, one time stamp, new tags with ids of their own.
         const QList<QJsonObject> lines = journalLines(dataFolder());
@@ -174,7 +180,7 @@ private slots:
         QCOMPARE(newTagIDs.size(), steps.size() - 2);
 
         // Planned again on the library as it now will be, the same choices queue nothing twice.
-        const QList<TagCategory> after = m_state->resolvedTagOverlay().categories;
+        const QList<TagCategory> after = m_state->lookups()->resolvedTagOverlay().categories;
         QVERIFY(named(after, "CHARACTER"));
         OnboardingPlan again = OnboardingPlanner::plan(OnboardingTemplate::recommended, after, styles)
                                    .carryingCustomTags(plan);
@@ -190,12 +196,12 @@ private slots:
 
         // While an undo runs nothing is written.
         const QByteArray journal = readAll(dataFolder() + QStringLiteral("/journal.jsonl"));
-        m_state->setIsUndoingApply(true);
-        QCOMPARE(m_state->applyOnboardingSteps(second.steps),
+        m_state->applyCoordinator()->setIsUndoingApply(true);
+        QCOMPARE(m_state->tagLibraryEdits()->applyOnboardingSteps(second.steps),
                  std::optional<QString>(QStringLiteral("Undo in progress. Wait a moment.")));
-        m_state->setIsUndoingApply(false);
+        m_state->applyCoordinator()->setIsUndoingApply(false);
         QCOMPARE(readAll(dataFolder() + QStringLiteral("/journal.jsonl")), journal);
-        QCOMPARE(m_state->applyOnboardingSteps({}), std::nullopt);
+        QCOMPARE(m_state->tagLibraryEdits()->applyOnboardingSteps({}), std::nullopt);
         QCOMPARE(readAll(dataFolder() + QStringLiteral("/journal.jsonl")), journal);
     }
 
@@ -203,10 +209,10 @@ private slots:
     {
         m_state->openOnboardingWizard(0);
         m_state->openOnboardingWizard(6);
-        QVERIFY(!m_state->showOnboardingWizard());
+        QVERIFY(!m_state->viewState()->showOnboardingWizard());
         m_state->openOnboardingWizard(4);
-        QVERIFY(m_state->showOnboardingWizard());
-        QCOMPARE(m_state->onboardingInitialStep(), OnboardingStep::tags);
+        QVERIFY(m_state->viewState()->showOnboardingWizard());
+        QCOMPARE(m_state->viewState()->onboardingInitialStep(), OnboardingStep::tags);
     }
 };
 

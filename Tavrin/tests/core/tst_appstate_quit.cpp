@@ -3,6 +3,9 @@
 #include "AppDefaults.h"
 #include "AppDelegate.h"
 #include "AppState.h"
+#include "deck/DeckQueue.h"
+#include "apply/ApplyCoordinator.h"
+#include "DoneStore.h"
 #include "CodeIntegrity.h"
 #include "CompanionServer.h"
 #include "PlatformTerms.h"
@@ -47,7 +50,7 @@ private slots:
         auto f = makeFixture();
         f->state->doneStore()->load();
         f->delegate->appState = f->state.get();
-        f->state->setSessionCompletedIDs({QStringLiteral("7"), QStringLiteral("9")});
+        f->state->deckQueue()->setSessionCompletedIDs({QStringLiteral("7"), QStringLiteral("9")});
         QVERIFY(f->state->doneStore()->hasPendingSave());
 
         QSignalSpy sheets(f->delegate.get(), &AppDelegate::endSheetsRequested);
@@ -66,7 +69,7 @@ private slots:
     {
         auto f = makeFixture();
         f->state->doneStore()->load();
-        f->state->setSessionCompletedIDs({QStringLiteral("7")});
+        f->state->deckQueue()->setSessionCompletedIDs({QStringLiteral("7")});
         f->delegate->terminate();
         QCOMPARE(f->exits, 1);
         QVERIFY(f->state->doneStore()->hasPendingSave());

@@ -3,6 +3,11 @@
 #include "AppDefaults.h"
 #include "AppDelegate.h"
 #include "AppState.h"
+#include "deck/DeckQueue.h"
+#include "deck/DeckRequests.h"
+#include "apply/ApplyCoordinator.h"
+#include "AppViewState.h"
+#include "SnapshotStore.h"
 #include "QmlWarnings.h"
 #include "TavrinApp.h"
 
@@ -99,7 +104,7 @@ class TestMenus : public QObject
         file.close();
         state().snapshotStore()->load();
         QTRY_VERIFY(state().hasWorkingCopy());
-        state().rebuildQueue();
+        state().deckQueue()->rebuildQueue();
     }
 
 private slots:
@@ -202,17 +207,17 @@ private slots:
         if (scenario != QStringLiteral("none"))
             loadLibrary();
         if (scenario == QStringLiteral("tagManager"))
-            state().setShowTagManager(true);
+            state().viewState()->setShowTagManager(true);
         else if (scenario == QStringLiteral("feedback"))
-            state().setFeedbackPresented(true);
+            state().viewState()->setFeedbackPresented(true);
         else if (scenario == QStringLiteral("undo"))
-            state().setIsUndoingApply(true);
+            state().applyCoordinator()->setIsUndoingApply(true);
         else if (scenario == QStringLiteral("apply"))
             state().applyCoordinator()->beginRun(false);
         else if (scenario == QStringLiteral("remoteApply"))
             state().applyCoordinator()->beginRun(true);
         else if (scenario == QStringLiteral("tutorial"))
-            state().setIsDeckTutorialShowing(true);
+            state().deckRequests()->setIsDeckTutorialShowing(true);
 
         const QList<std::pair<QString, QString>> watched = {
             {"Library", "Library Health…"}, {"Library", "Manage My Tags…"}, {"Help", "Keyboard Shortcuts"},
@@ -240,13 +245,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
 
         QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(!state().showLibraryHealth());
+        QVERIFY(!state().viewState()->showLibraryHealth());
         QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(!state().showTagManager());
+        QVERIFY(!state().viewState()->showTagManager());
 
         loadLibrary();
         QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(state().showLibraryHealth());
+        QVERIFY(state().viewState()->showLibraryHealth());
     }
 
     void windowsOpenCentredOverTheMainWindow_data()
@@ -324,10 +329,10 @@ private slots:
         QObject *action = tutorial.object->property("action").value<QObject *>();
         QVERIFY(action);
         QMetaObject::invokeMethod(action, "trigger");
-        const QString first = state().deckTutorialMenuRequestText();
+        const std::optional<QUuid> first = state().deckRequests()->deckTutorialMenuRequest();
         QMetaObject::invokeMethod(action, "trigger");
-        QVERIFY(!first.isEmpty());
-        QVERIFY(state().deckTutorialMenuRequestText() != first);
+        QVERIFY(first.has_value());
+        QVERIFY(state().deckRequests()->deckTutorialMenuRequest() != first);
     }
 
     void quitGoesThroughTheDelegate()

@@ -3,6 +3,8 @@
 // the first card (services, checks, health, training, orders) starts before it,
 // health waits for the training, and the other orders for health.
 #include "AppDefaults.h"
+#include "deck/DeckQueue.h"
+#include "AppSettings.h"
 #include "AppStateTestSupport.h"
 #include "QmlWarnings.h"
 #include "StartupPhases.h"
@@ -66,7 +68,7 @@ private slots:
 
         QVERIFY(app.load());
         QTRY_VERIFY_WITH_TIMEOUT(state.isStarted(), 60000);
-        QVERIFY(!state.deckIDs().isEmpty());
+        QVERIFY(!state.deckQueue()->deckIDs().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(state.healthReport().has_value(), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(state.suggesterTrainedOn().has_value(), 60000);
 

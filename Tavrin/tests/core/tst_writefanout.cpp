@@ -7,6 +7,19 @@
 
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "onboarding/OnboardingPlanner.h"
+#include "deck/DeckQueue.h"
+#include "deck/LiveFilter.h"
+#include "edits/TrackEdits.h"
+#include "edits/SwipeController.h"
+#include "edits/MyTagLibraryEdits.h"
+#include "edits/CompanionEdits.h"
+#include "apply/PendingChanges.h"
+#include "LibraryRefresh.h"
+#include "AppSettings.h"
+#include "JournalStore.h"
+#include "edits/EditTypes.h"
+#include "model/FilterCriterion.h"
 #include "DeckRequests.h"
 #include "TestHome.h"
 #include "FilterBarController.h"
@@ -89,7 +102,7 @@ class TestWriteFanout : public QObject
         m_state->settings()->setMyTagsEnabled(true);
         m_state->journal()->load();
         loadWorkingCopy();
-        m_state->rebuildQueue();
+        m_state->deckQueue()->rebuildQueue();
     }
 
     void loadWorkingCopy() { QVERIFY(testhome::loadWorkingCopy(*m_state)); }
@@ -161,9 +174,9 @@ private slots:
 
         // What came before the write.
         if (write == int(Write::discardTagDelete))
-            QCOMPARE(state.appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString()), std::nullopt);
+            QCOMPARE(state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString()), std::nullopt);
         if (tagFilter)
-            QVERIFY(state.addFilter(C::myTag(QStringLiteral("101"), QStringLiteral("warm up"))));
+            QVERIFY(state.liveFilter()->addFilter(C::myTag(QStringLiteral("101"), QStringLiteral("warm up"))));
 
         TrackCardModel card;
         card.setAppState(&state);
@@ -186,28 +199,28 @@ private slots:
             card.toggleTag(QStringLiteral("102"));
             break;
         case Write::cardGenre:
-            QVERIFY(state.setGenre(QStringLiteral("Techno"), QStringLiteral("T2")).isAppended());
+            QVERIFY(state.trackEdits()->setGenre(QStringLiteral("Techno"), QStringLiteral("T2")).isAppended());
             break;
         case Write::tagManagerDelete:
-            QCOMPARE(state.appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString()), std::nullopt);
+            QCOMPARE(state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString()), std::nullopt);
             break;
         case Write::tagManagerRename:
-            QCOMPARE(state.renameTag(QStringLiteral("101"), QStringLiteral("Opener")), std::nullopt);
+            QCOMPARE(state.tagLibraryEdits()->renameTag(QStringLiteral("101"), QStringLiteral("Opener")), std::nullopt);
             break;
         case Write::assistantBatch:
-            QCOMPARE(state.applyOnboardingSteps({OnboardingPlanner::RenameTag{QStringLiteral("101"), "Opener"},
+            QCOMPARE(state.tagLibraryEdits()->applyOnboardingSteps({OnboardingPlanner::RenameTag{QStringLiteral("101"), "Opener"},
                                                  OnboardingPlanner::CreateTag{QStringLiteral("2"), "Dub"}}),
                      std::nullopt);
             break;
         case Write::companionTag:
-            QCOMPARE(state.applyRemoteEdit(t1, QStringLiteral("addTag"), QStringLiteral("201")).kind,
+            QCOMPARE(state.companionEdits()->applyRemoteEdit(t1, QStringLiteral("addTag"), QStringLiteral("201")).kind,
                      RemoteEditOutcome::Kind::accepted);
             break;
         case Write::discardTagDelete:
-            QVERIFY(state.discardEntry(state.journal()->entries().first()));
+            QVERIFY(state.pendingChanges()->discardEntry(state.journal()->entries().first()));
             break;
         case Write::sortOut:
-            QVERIFY(state.sortOut(t1, RemovalReason::unwanted));
+            QVERIFY(state.swipes()->sortOut(t1, RemovalReason::unwanted));
             break;
         case Write::newWorkingCopy: {
             Snapshot next = library();
@@ -215,7 +228,7 @@ private slots:
             next.tracks[0].tagIDs = {QStringLiteral("102")};
             QVERIFY(writeSnapshot(data(), next));
             loadWorkingCopy();
-            state.reconcileDeckAfterReload();
+            state.libraryRefresh()->reconcileDeckAfterReload();
             break;
         }
         }
@@ -232,8 +245,8 @@ private slots:
             QVERIFY2(!cardNames.contains(name), qPrintable(name));
             QVERIFY2(!managerNames.contains(name), qPrintable(name));
         }
-        QCOMPARE(state.queueIDs().size(), queue);
-        QCOMPARE(deck.ids(), state.deckIDs().mid(0, DeckCardModel::maxCards));
+        QCOMPARE(state.deckQueue()->queueIDs().size(), queue);
+        QCOMPARE(deck.ids(), state.deckQueue()->deckIDs().mid(0, DeckCardModel::maxCards));
         QCOMPARE(chipLabels(bar), chips);
         QCOMPARE(bar.matchLine(), matchLine);
 
@@ -271,7 +284,7 @@ private slots:
 
         makeState();
         AppState &state = *m_state;
-        QCOMPARE(state.appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString()), std::nullopt);
+        QCOMPARE(state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString()), std::nullopt);
         QFile file(data() + QStringLiteral("/journal.jsonl"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray before = file.readAll();
@@ -281,14 +294,14 @@ private slots:
         TrackCardModel card;
         card.setAppState(&state);
         card.setTrackID(QStringLiteral("T1"));
-        const Track t2 = *state.effectiveTrack(QStringLiteral("T2"));
+        const Track t2 = *state.trackEdits()->effectiveTrack(QStringLiteral("T2"));
         std::optional<QString> text;
         switch (attempt) {
         case 0:
             card.toggleTag(QStringLiteral("101"));
             break;
         case 1:
-            QCOMPARE(state.applyRemoteEdit(t2.id, QStringLiteral("addTag"), QStringLiteral("101")).kind,
+            QCOMPARE(state.companionEdits()->applyRemoteEdit(t2.id, QStringLiteral("addTag"), QStringLiteral("101")).kind,
                      RemoteEditOutcome::Kind::rejected);
             break;
         case 2:
@@ -302,16 +315,16 @@ private slots:
             break;
         }
         case 6:
-            text = state.renameTag(QStringLiteral("101"), QStringLiteral("Opener"));
+            text = state.tagLibraryEdits()->renameTag(QStringLiteral("101"), QStringLiteral("Opener"));
             break;
         case 7:
-            text = state.appendTagLibraryEntry(JournalOp::moveTag, QStringLiteral("101"), QStringLiteral("1"));
+            text = state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::moveTag, QStringLiteral("101"), QStringLiteral("1"));
             break;
         case 8:
-            text = state.appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString());
+            text = state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString());
             break;
         case 9:
-            text = state.appendTagLibraryEntry(JournalOp::createTag, QStringLiteral("999"),
+            text = state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::createTag, QStringLiteral("999"),
                                                QStringLiteral(R"({"categoryID":"9","name":"Dub"})"));
             break;
         }

@@ -2,6 +2,11 @@
 // library changes empty its caches.
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "edits/TrackEdits.h"
+#include "edits/CompanionEdits.h"
+#include "JournalStore.h"
+#include "edits/EditTypes.h"
+#include "model/EnrichmentResult.h"
 #include "EnrichmentService.h"
 #include "TestHome.h"
 #include "server/CompanionMediaSources.h"
@@ -59,19 +64,19 @@ private slots:
     void aDeviceCoverKeyMustBeIndexed()
     {
         Fixture f;
-        QVERIFY(f.state->effectiveTrack(QStringLiteral("T1")));
+        QVERIFY(f.state->trackEdits()->effectiveTrack(QStringLiteral("T1")));
         const QString key = QStringLiteral("2b0c1f5e-3b53-4c5e-9a57-0c0d7f1e2a11");
         // An unknown key, even one naming a file in the cache, writes nothing.
         QFile stray(f.state->enrichmentService()->cacheFolder() + QLatin1Char('/') + key);
         QVERIFY(stray.open(QIODevice::WriteOnly));
         stray.write("jpeg");
         stray.close();
-        QCOMPARE(f.state->applyRemoteEdit(QStringLiteral("T1"), QStringLiteral("setArtwork"), key).kind,
+        QCOMPARE(f.state->companionEdits()->applyRemoteEdit(QStringLiteral("T1"), QStringLiteral("setArtwork"), key).kind,
                  RemoteEditOutcome::Kind::rejected);
         QVERIFY(f.state->journal()->entries().isEmpty());
 
         f.indexCover(key);
-        QCOMPARE(f.state->applyRemoteEdit(QStringLiteral("T1"), QStringLiteral("setArtwork"), key).kind,
+        QCOMPARE(f.state->companionEdits()->applyRemoteEdit(QStringLiteral("T1"), QStringLiteral("setArtwork"), key).kind,
                  RemoteEditOutcome::Kind::accepted);
         QCOMPARE(f.state->journal()->entries().size(), 1);
         const JournalEntry &entry = f.state->journal()->entries().constFirst();
@@ -83,7 +88,7 @@ private slots:
     {
         Fixture f;
         const CompanionMediaSources media = f.state->companionMediaSources();
-        QFuture<EnrichmentResult> result = media.lookup(*f.state->effectiveTrack(QStringLiteral("T1")), false);
+        QFuture<EnrichmentResult> result = media.lookup(*f.state->trackEdits()->effectiveTrack(QStringLiteral("T1")), false);
         QTRY_VERIFY(result.isFinished());
         QCOMPARE(result.result().error, std::optional<QString>(EnrichmentService::noCatalogueText()));
         const QString path = f.indexCover(QStringLiteral("k"));

@@ -4,6 +4,10 @@
 #include "AppDefaults.h"
 #include "AppDiagnostics.h"
 #include "AppState.h"
+#include "apply/ApplyCoordinator.h"
+#include "JournalStore.h"
+#include "SnapshotStore.h"
+#include "apply/ApplyResult.h"
 #include "AppStateTestSupport.h"
 #include "FeedbackDiagnostics.h"
 #include "FeedbackLimits.h"
@@ -53,7 +57,7 @@ private slots:
         entry.prev = QString::number(track.rating);
         QVERIFY(m_state->journal()->append(entry));
         std::optional<ApplyResult> applied;
-        m_state->startApply(false, false, [&applied](const ApplyResult &r) { applied = r; });
+        m_state->applyCoordinator()->startApply(false, false, [&applied](const ApplyResult &r) { applied = r; });
         QTRY_VERIFY_WITH_TIMEOUT(applied.has_value(), 120000);
         QVERIFY2(applied->has_value(), applied->has_value() ? "" : qPrintable(applied->error().message));
         // One more pending edit, so the Change List section has something to count.
@@ -63,7 +67,7 @@ private slots:
         entry.prev.clear();
         QVERIFY(m_state->journal()->append(entry));
 
-        FeedbackService service(AppDiagnostics::feedbackDependencies(*m_state), false);
+        FeedbackService service(AppDiagnostics::feedbackDependencies(m_state->diagnosticsSources()), false);
         std::optional<std::optional<MacDiagnosticsInfo>> collected;
         service.collectDiagnostics([&collected](const std::optional<MacDiagnosticsInfo> &info) { collected = info; });
         QTRY_VERIFY_WITH_TIMEOUT(collected.has_value(), 150000);

@@ -3,6 +3,7 @@
 // check times out.
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "AppSettings.h"
 #include "TestHome.h"
 #include "AppDiagnostics.h"
 #include "FeedbackService.h"
@@ -84,7 +85,7 @@ private slots:
         check.ok = true;
         check.bridgeVersion = 7;
         check.dbVersion = QStringLiteral("6.1");
-        MacDiagnosticsInfo info = AppDiagnostics::collect(*m_state, check, QString());
+        MacDiagnosticsInfo info = AppDiagnostics::collect(m_state->diagnosticsSources(), check, QString());
         QCOMPARE(info.app.bridgeVersion, QStringLiteral("7"));
         QCOMPARE(info.app.bundleID, QStringLiteral("com.tavrin.mac"));
         QCOMPARE(info.app.build, QStringLiteral("release"));
@@ -100,12 +101,12 @@ private slots:
         QCOMPARE(info.settings.value(QStringLiteral("Database chosen manually")), QStringLiteral("no"));
 
         const QString missing = m_folder.filePath(QStringLiteral("missing.db"));
-        info = AppDiagnostics::collect(*m_state, std::nullopt, missing);
+        info = AppDiagnostics::collect(m_state->diagnosticsSources(), std::nullopt, missing);
         QCOMPARE(info.app.bridgeVersion, QStringLiteral("unknown (check failed)"));
         QCOMPARE(info.rekordbox.dbVersion, QStringLiteral("unknown"));
         QVERIFY(!info.rekordbox.libraryLocated);
         check.bridgeVersion.reset();
-        QCOMPARE(AppDiagnostics::collect(*m_state, check, missing).app.bridgeVersion,
+        QCOMPARE(AppDiagnostics::collect(m_state->diagnosticsSources(), check, missing).app.bridgeVersion,
                  QStringLiteral("unknown (check failed)"));
     }
 
@@ -151,7 +152,7 @@ private slots:
         makeState(bridgeDir.path());
         m_state->settings()->setDbPath(m_folder.filePath(QStringLiteral("master.db")));
 
-        FeedbackService service(AppDiagnostics::feedbackDependencies(*m_state), false);
+        FeedbackService service(AppDiagnostics::feedbackDependencies(m_state->diagnosticsSources()), false);
         const QString crashes = m_folder.filePath(QStringLiteral("crashes"));
         QDir().mkpath(crashes);
         QFile report(crashes + QStringLiteral("/tavrin-2024-05-01-101010-7.ips"));
@@ -178,7 +179,7 @@ private slots:
     void goneModelGivesNothing()
     {
         makeState();
-        FeedbackService service(AppDiagnostics::feedbackDependencies(*m_state), false);
+        FeedbackService service(AppDiagnostics::feedbackDependencies(m_state->diagnosticsSources()), false);
         m_state.reset();
         std::optional<std::optional<MacDiagnosticsInfo>> result;
         service.collectDiagnostics([&result](const std::optional<MacDiagnosticsInfo> &info) { result = info; });

@@ -2,6 +2,10 @@
 // over a demo library, with a positive case for each kind of motion so the
 // count itself can fail.
 #include "AppDefaults.h"
+#include "deck/DeckQueue.h"
+#include "edits/SwipeController.h"
+#include "AppViewState.h"
+#include "AppSettings.h"
 #include "AppStateTestSupport.h"
 #include "AudioEngine.h"
 #include "PlayerController.h"
@@ -289,11 +293,11 @@ private slots:
         if (shown == QLatin1String("review"))
             clickTab(QStringLiteral("review"));
         else if (shown == QLatin1String("tagManager"))
-            state->setShowTagManager(true);
+            state->viewState()->setShowTagManager(true);
         else if (shown == QLatin1String("settings"))
             m_app->openWindow(QStringLiteral("settings"));
         else if (shown == QLatin1String("health"))
-            state->setShowLibraryHealth(true);
+            state->viewState()->setShowLibraryHealth(true);
         QTRY_VERIFY_WITH_TIMEOUT(shownWindows().size() == (shown == "tagManager" || shown == "settings" ? 2 : 1),
                                  20000);
 
@@ -312,9 +316,9 @@ private slots:
         if (shown == QLatin1String("review"))
             clickTab(QStringLiteral("swipe"));
         else if (shown == QLatin1String("tagManager"))
-            state->setShowTagManager(false);
+            state->viewState()->setShowTagManager(false);
         else if (shown == QLatin1String("health"))
-            state->setShowLibraryHealth(false);
+            state->viewState()->setShowLibraryHealth(false);
         for (QQuickWindow *window : shownWindows())
             if (window != m_window)
                 window->close();
@@ -356,14 +360,14 @@ private slots:
         // A stream has nothing to play: put streams Later until a card with a file leads.
         AppState *state = m_app->appState();
         const auto frontStreams = [state] {
-            const Track *front = state->deckIDs().isEmpty()
-                ? nullptr : state->snapshotStore()->track(state->deckIDs().first());
+            const Track *front = state->deckQueue()->deckIDs().isEmpty()
+                ? nullptr : state->snapshotStore()->track(state->deckQueue()->deckIDs().first());
             return front && front->isStreaming();
         };
         for (int n = 0; n < 12 && frontStreams(); ++n) {
-            const QString front = state->deckIDs().first();
-            state->swipeLater(front);  // setup only: what is measured comes after
-            QTRY_VERIFY_WITH_TIMEOUT(state->deckIDs().value(0) != front, 10000);
+            const QString front = state->deckQueue()->deckIDs().first();
+            state->swipes()->swipeLater(front);  // setup only: what is measured comes after
+            QTRY_VERIFY_WITH_TIMEOUT(state->deckQueue()->deckIDs().value(0) != front, 10000);
         }
         QVERIFY(!frontStreams());
         QTRY_VERIFY_WITH_TIMEOUT(topCard() && !topCard()->property("isExiting").toBool(), 10000);

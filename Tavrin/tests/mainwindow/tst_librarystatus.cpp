@@ -4,8 +4,8 @@
 
 using namespace LibraryStatusRules;
 using Kind = LibraryStatus::Kind;
-using Readiness = AppState::BridgeReadiness;
-using RK = AppState::BridgeReadiness::Kind;
+using Readiness = BridgeReadiness;
+using RK = BridgeReadiness::Kind;
 
 Q_DECLARE_METATYPE(LibraryStatusInputs)
 Q_DECLARE_METATYPE(LibraryStatus)

@@ -1,5 +1,16 @@
 // The main window's models over a real main model in a temporary folder.
 #include "EditsTestSupport.h"
+#include "deck/DeckQueue.h"
+#include "deck/LiveFilter.h"
+#include "deck/DeckRequests.h"
+#include "apply/ApplyCoordinator.h"
+#include "LibraryRefresh.h"
+#include "AppViewState.h"
+#include "AppSettings.h"
+#include "JournalStore.h"
+#include "SnapshotStore.h"
+#include "health/HealthAction.h"
+#include "model/FilterCriterion.h"
 
 #include "TestHome.h"
 #include "BridgeSetupRunner.h"
@@ -42,7 +53,7 @@ class TestMainWindowModels : public QObject
         AppState &state = *model->state;
         state.journal()->load();
         [&] { QVERIFY(testhome::loadWorkingCopy(state)); }();
-        state.rebuildQueue();
+        state.deckQueue()->rebuildQueue();
         state.refreshHealthReport();
         [&] { QTRY_VERIFY_WITH_TIMEOUT(state.healthReport().has_value(), 10000); }();
         return model;
@@ -56,7 +67,7 @@ private slots:
         OnboardingWizardHost host;
         host.setAppState(&state);
         state.openOnboardingWizard(OnboardingStep::practices);
-        QVERIFY(state.showOnboardingWizard());
+        QVERIFY(state.viewState()->showOnboardingWizard());
         host.open();
         QVERIFY(host.wizard());
         QCOMPARE(host.wizard()->step(), OnboardingStep::practices);
@@ -65,7 +76,7 @@ private slots:
 
         // "Let’s Go": closed and marked seen.
         host.wizard()->primaryAction();
-        QVERIFY(!state.showOnboardingWizard());
+        QVERIFY(!state.viewState()->showOnboardingWizard());
         QCOMPARE(state.settings()->onboardingVersion(), 1);
         host.close();
         QVERIFY(!host.wizard());
@@ -75,9 +86,9 @@ private slots:
         state.openOnboardingWizard(OnboardingStep::tags);
         host.open();
         host.wizard()->openTagManagerNow();
-        QVERIFY(!state.showOnboardingWizard());
-        QVERIFY(!state.showTagManager());
-        QTRY_VERIFY(state.showTagManager());
+        QVERIFY(!state.viewState()->showOnboardingWizard());
+        QVERIFY(!state.viewState()->showTagManager());
+        QTRY_VERIFY(state.viewState()->showTagManager());
     }
 
     void healthFixActsOnTheCurrentReportsFinding()
@@ -102,26 +113,26 @@ private slots:
 
         // An id from a replaced report does nothing.
         root.setTab(RootViewModel::reviewTab);
-        state.setShowLibraryHealth(true);
-        const int revision = state.filterRevision();
+        state.viewState()->setShowLibraryHealth(true);
+        const int revision = state.liveFilter()->filterRevision();
         QVERIFY(!root.performHealthFix(QStringLiteral("missingTag:gone")));
-        QCOMPARE(state.filterRevision(), revision);
-        QVERIFY(state.showLibraryHealth());
+        QCOMPARE(state.liveFilter()->filterRevision(), revision);
+        QVERIFY(state.viewState()->showLibraryHealth());
         QCOMPARE(root.tab(), RootViewModel::reviewTab);
 
         // During an undo the tab stays; the fix still runs.
-        state.setIsUndoingApply(true);
+        state.applyCoordinator()->setIsUndoingApply(true);
         QVERIFY(root.performHealthFix(filterFinding->id()));
         QCOMPARE(root.tab(), RootViewModel::reviewTab);
-        state.setIsUndoingApply(false);
-        QCOMPARE(state.liveFilterCriteria(), QList<FilterCriterion>{criterion});
-        QVERIFY(!state.showLibraryHealth());
+        state.applyCoordinator()->setIsUndoingApply(false);
+        QCOMPARE(state.liveFilter()->liveFilterCriteria(), QList<FilterCriterion>{criterion});
+        QVERIFY(!state.viewState()->showLibraryHealth());
 
-        state.setShowLibraryHealth(true);
+        state.viewState()->setShowLibraryHealth(true);
         QVERIFY(root.performHealthFix(filterFinding->id()));
         QCOMPARE(root.tab(), RootViewModel::swipeTab);
-        QVERIFY(!state.showLibraryHealth());
-        QCOMPARE(state.liveFilterCriteria(), QList<FilterCriterion>{criterion});
+        QVERIFY(!state.viewState()->showLibraryHealth());
+        QCOMPARE(state.liveFilter()->liveFilterCriteria(), QList<FilterCriterion>{criterion});
     }
 
     void helpOnTheDeckAsksAtOnce()
@@ -170,7 +181,7 @@ private slots:
         root.setAppState(model->state.get());
         root.setTab(RootViewModel::reviewTab);
         QSignalSpy busy(&root, &RootViewModel::isApplyBusyChanged);
-        model->state->setIsUndoingApply(true);
+        model->state->applyCoordinator()->setIsUndoingApply(true);
         QVERIFY(root.isApplyBusy());
         QVERIFY(busy.count() >= 1);
         root.setTab(RootViewModel::swipeTab);
@@ -181,7 +192,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(root.tab(), RootViewModel::reviewTab);
         QCOMPARE(help.count(), 0);
-        model->state->setIsUndoingApply(false);
+        model->state->applyCoordinator()->setIsUndoingApply(false);
     }
 
     void closingTheAssistantMarksItSeen()
@@ -190,9 +201,9 @@ private slots:
         RootViewModel root;
         root.setAppState(model->state.get());
         model->state->openOnboardingWizard(1);
-        QVERIFY(model->state->showOnboardingWizard());
+        QVERIFY(model->state->viewState()->showOnboardingWizard());
         root.onboardingSheetDismissed();
-        QVERIFY(!model->state->showOnboardingWizard());
+        QVERIFY(!model->state->viewState()->showOnboardingWizard());
         QCOMPARE(model->state->settings()->onboardingVersion(), 1);
         QVERIFY(!root.showsTelemetryPromptButton());
     }
@@ -287,9 +298,9 @@ private slots:
         QVERIFY(status.setupLog().contains(QStringLiteral("built")));
 
         QVERIFY(status.reloadEnabled());
-        model->state->setIsUndoingApply(true);
+        model->state->applyCoordinator()->setIsUndoingApply(true);
         QVERIFY(!status.reloadEnabled());
-        model->state->setIsUndoingApply(false);
+        model->state->applyCoordinator()->setIsUndoingApply(false);
     }
 
     void welcomeLoadRefusesWhileBlockedOrBusy()
@@ -299,7 +310,7 @@ private slots:
         WelcomeViewModel welcome;
         welcome.setAppState(model->state.get());
         welcome.setRunner(&runner);
-        QSignalSpy refreshing(model->state.get(), &AppState::isRefreshingLibraryChanged);
+        QSignalSpy refreshing(model->state.get()->libraryRefresh(), &LibraryRefresh::isRefreshingLibraryChanged);
         QVERIFY(welcome.model().blocker.has_value());
         QCOMPARE(welcome.model().blocker->kind, WelcomeModel::Blocker::Kind::installIncomplete);
         welcome.load();
@@ -345,9 +356,9 @@ private slots:
         QVERIFY(remote.tooltip().endsWith(QStringLiteral("Click for settings.")));
 
         remote.requestSettingsTab();
-        const auto first = model->state->settingsTabRequest();
+        const auto first = model->state->viewState()->settingsTabRequest();
         remote.requestSettingsTab();
-        const auto second = model->state->settingsTabRequest();
+        const auto second = model->state->viewState()->settingsTabRequest();
         QVERIFY(first && second);
         QCOMPARE(second->tab, QStringLiteral("iPhone & iPad"));
         QVERIFY(first->id != second->id);

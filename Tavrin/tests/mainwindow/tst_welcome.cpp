@@ -1,4 +1,5 @@
 #include "WelcomeCopy.h"
+#include "SnapshotStore.h"
 #include "WelcomeModel.h"
 #include "WelcomeScreenState.h"
 

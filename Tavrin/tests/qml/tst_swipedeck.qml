@@ -50,7 +50,7 @@ Item {
             tryVerify(() => deck.swipeCommandID === "" && deck.exitingTrackID === "", 5000)
         }
 
-        function topCard() { return findChild(view, "card_" + view.mainModel.deckIDs[0]) }
+        function topCard() { return findChild(view, "card_" + view.mainModel.deckQueue.deckIDs[0]) }
 
         function drag(dx, dy, delay) {
             const card = topCard()
@@ -63,7 +63,7 @@ Item {
             const card = topCard()
             mouseClick(card, card.width / 2, card.height / 2, Qt.RightButton)
             tryVerify(() => findChild(card, "cardContextMenu").opened)
-            const ids = view.mainModel.deckIDs
+            const ids = view.mainModel.deckQueue.deckIDs
             for (let i = 1; i < ids.length; ++i) {
                 const below = findChild(view, "card_" + ids[i])
                 const menu = below !== null ? findChild(below, "cardContextMenu") : null
@@ -75,7 +75,7 @@ Item {
         function test_dragRightKeeps() {
             drag(320, 0)
             tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
-            tryVerify(() => view.mainModel.deckIDs[0] === "T6")
+            tryVerify(() => view.mainModel.deckQueue.deckIDs[0] === "T6")
         }
 
         function test_dragRightShowsKeepStampMidway() {
@@ -97,9 +97,9 @@ Item {
 
         function test_dragUpIsLater() {
             drag(0, -320)
-            tryVerify(() => view.mainModel.deckIDs[0] === "T6", 2000)
+            tryVerify(() => view.mainModel.deckQueue.deckIDs[0] === "T6", 2000)
             compare(deckTest.completed(), [])
-            verify(view.mainModel.queueIDs.indexOf("T7") === view.mainModel.queueIDs.length - 1)
+            verify(view.mainModel.deckQueue.queueIDs.indexOf("T7") === view.mainModel.deckQueue.queueIDs.length - 1)
         }
 
         function test_leaningUpSpringsBack() {
@@ -107,7 +107,7 @@ Item {
             drag(50, -60, 60)
             tryCompare(card, "offsetX", 0, 1500)
             tryCompare(card, "offsetY", 0, 1500)
-            compare(view.mainModel.deckIDs[0], "T7")
+            compare(view.mainModel.deckQueue.deckIDs[0], "T7")
             compare(deckTest.completed(), [])
         }
 
@@ -141,7 +141,7 @@ Item {
         }
         function test_aSwipeIsReportedOnce(data) {
             keyClick(data.text !== "" ? data.text : data.key)
-            tryVerify(() => view.mainModel.deckIDs[0] === "T6", 2000)
+            tryVerify(() => view.mainModel.deckQueue.deckIDs[0] === "T6", 2000)
             settled()
             compare(deckTest.swipeEventIDs(), data.tag === "later" ? [] : ["T7"])
             compare(deckTest.journalLines().length, data.tag === "sort out" ? 1 : 0)
@@ -169,8 +169,8 @@ Item {
             tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T5", "T7"]), 5000)
             settled()
             compare(deckTest.completed(), ["T5", "T7"])
-            compare(view.mainModel.deckIDs[0], "T4")
-            compare(view.mainModel.queueIDs[view.mainModel.queueIDs.length - 1], "T6")
+            compare(view.mainModel.deckQueue.deckIDs[0], "T4")
+            compare(view.mainModel.deckQueue.queueIDs[view.mainModel.deckQueue.queueIDs.length - 1], "T6")
         }
 
         function test_undoBeforeTheExitEndsRecordsNoKeep() {
@@ -179,7 +179,7 @@ Item {
             keyClick("u")
             settled()
             compare(deckTest.completed(), [])
-            compare(view.mainModel.deckIDs[0], "T7")
+            compare(view.mainModel.deckQueue.deckIDs[0], "T7")
             compare(deckTest.rating("T7"), 1)
         }
 
@@ -309,7 +309,7 @@ Item {
             verify(undo.enabled)
             mouseClick(undo)
             tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify([]))
-            compare(view.mainModel.deckIDs[0], "T7")
+            compare(view.mainModel.deckQueue.deckIDs[0], "T7")
         }
 
         function test_heldSortOutOffersTheReasons() {
@@ -342,7 +342,7 @@ Item {
             keyClick(Qt.Key_Escape)
             tryVerify(() => !popover.visible)
             compare(deckTest.textInputSources(), [])
-            verify(view.mainModel.deckIDs[0] === "T7")  // Escape closed the panel and swiped nothing
+            verify(view.mainModel.deckQueue.deckIDs[0] === "T7")  // Escape closed the panel and swiped nothing
         }
     }
 
@@ -386,7 +386,7 @@ Item {
         // the one a half drag on the stack moves.
         function verifyFrontDrawnOnTop() {
             const stack = findChild(view, "cardStack")
-            const front = state.deckIDs[0]
+            const front = state.deckQueue.deckIDs[0]
             tryVerify(() => findChild(view, "card_" + front) !== null)
             waitForRendering(view)
             const cx = stack.width / 2
@@ -415,7 +415,7 @@ Item {
             wait(100)
             mouseRelease(stack, cx, cy)
             tryCompare(drawn, "offsetX", 0, 3000)
-            compare(state.deckIDs[0], front)
+            compare(state.deckQueue.deckIDs[0], front)
             return front
         }
 
@@ -469,7 +469,7 @@ Item {
             const button = findChild(bar(), "resetFilters")
             tryVerify(() => button.visible)
             mouseClick(button)
-            tryVerify(() => state.deckIDs[0] === "T20", 5000)
+            tryVerify(() => state.deckQueue.deckIDs[0] === "T20", 5000)
         }
 
         function test_frontCardDrawnOnTopAfterEveryCardChanged_data() {
@@ -479,7 +479,7 @@ Item {
             const filter = data.tag === "search" ? filterTechHouseBySearch : filterTechHouseByBPMPopover
             compare(verifyFrontDrawnOnTop(), "T20")
             filter()
-            tryVerify(() => state.deckIDs[0] === "T10", 5000)
+            tryVerify(() => state.deckQueue.deckIDs[0] === "T10", 5000)
             verifyFrontDrawnOnTop()
             if (data.tag === "search") {
                 keyClick(Qt.Key_Escape)
@@ -487,11 +487,11 @@ Item {
             }
             keyClick(Qt.Key_Right)
             tryVerify(() => deckTest.completed().indexOf("T10") >= 0, 5000)
-            tryVerify(() => state.deckIDs[0] === "T9", 5000)
+            tryVerify(() => state.deckQueue.deckIDs[0] === "T9", 5000)
             reset()
             verifyFrontDrawnOnTop()
             filter()
-            tryVerify(() => state.deckIDs[0] === "T9", 5000, "front " + state.deckIDs[0] + ", field \"" + findChild(bar(), "omniboxField").text + "\"")
+            tryVerify(() => state.deckQueue.deckIDs[0] === "T9", 5000, "front " + state.deckQueue.deckIDs[0] + ", field \"" + findChild(bar(), "omniboxField").text + "\"")
             if (data.tag === "search") {
                 keyClick(Qt.Key_Escape)
                 keyClick(Qt.Key_Escape)
@@ -504,14 +504,14 @@ Item {
 
         // Ten presses inside the first card's exit: ten sort-outs, one per card, in deck order.
         function test_tenKeysInOneExit() {
-            const expected = state.queueIDs.slice(0, 10)
+            const expected = state.deckQueue.queueIDs.slice(0, 10)
             for (let i = 0; i < 10; ++i)
                 keyClick("x")
             tryVerify(() => deckTest.journalLines().length === 10, 20000)
             tryVerify(() => view.controller.swipeCommandID === "" && view.controller.exitingTrackID === "", 5000)
             compare(deckTest.journalLines().map(line => line.split("|").slice(0, 2).join("|")),
                     expected.map(id => "removeTrack|" + id))
-            compare(state.deckIDs[0], "T10")
+            compare(state.deckQueue.deckIDs[0], "T10")
             verifyFrontDrawnOnTop()
         }
     }
@@ -542,8 +542,8 @@ Item {
             verify(findChild(view, "card_T7") !== null)
             keyClick(Qt.Key_Right)
             tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
-            tryVerify(() => state.deckIDs[0] === "T6")
-            const ids = state.deckIDs
+            tryVerify(() => state.deckQueue.deckIDs[0] === "T6")
+            const ids = state.deckQueue.deckIDs
             for (let i = 1; i < ids.length; ++i)
                 tryVerify(() => findChild(view, "card_" + ids[i]) !== null, 5000, ids[i])
             const tags = findChild(findChild(view, "card_T6"), "myTags")
@@ -559,7 +559,7 @@ Item {
         }
         // The deck takes the keys back once the click is over.
         function keysBack() { tryVerify(() => view.Window.activeFocusItem === findChild(view, "deckKeys")) }
-        function frontCard() { return findChild(view, "card_" + state.deckIDs[0]) }
+        function frontCard() { return findChild(view, "card_" + state.deckQueue.deckIDs[0]) }
         function trackCard() { return findChild(frontCard(), "trackCard") }
         function chip(name) {
             const walk = (item) => {
@@ -592,7 +592,7 @@ Item {
             switch (data.tag) {
             case "action bar":
                 click(findChild(view, "laterButton"))
-                tryVerify(() => state.deckIDs[0] === "T6", 3000)
+                tryVerify(() => state.deckQueue.deckIDs[0] === "T6", 3000)
                 break
             case "play":
                 click(findChild(card, "playButton"))
@@ -618,12 +618,12 @@ Item {
                 compare(deckTest.pendingRemoval("T7"), -1)
                 break
             }
-            const kept = state.deckIDs[0]
+            const kept = state.deckQueue.deckIDs[0]
             keysBack()
             keyClick(Qt.Key_Right)
             tryVerify(() => deckTest.completed().indexOf(kept) >= 0, 3000)
-            tryVerify(() => state.deckIDs[0] !== kept)
-            const sortedOut = state.deckIDs[0]
+            tryVerify(() => state.deckQueue.deckIDs[0] !== kept)
+            const sortedOut = state.deckQueue.deckIDs[0]
             keyClick("x")
             tryVerify(() => deckTest.pendingRemoval(sortedOut) === 0, 3000)
         }
@@ -631,7 +631,7 @@ Item {
         // Space is play and pause on the deck, never a second press of the button.
         function test_spaceAfterClickingSortOut() {
             click(findChild(view, "sortOutButton"))
-            tryVerify(() => state.deckIDs[0] === "T6", 3000)
+            tryVerify(() => state.deckQueue.deckIDs[0] === "T6", 3000)
             compare(deckTest.journalLines().length, 1)
             keysBack()
             for (const playing of [true, false, true]) {
@@ -639,7 +639,7 @@ Item {
                 compare(state.player.isPlaying, playing, "after Space, owner " + state.player.ownerTrackID + " error " + state.player.lastPlaybackError)
             }
             compare(state.player.ownerTrackID, "T6")
-            compare(state.deckIDs[0], "T6")
+            compare(state.deckQueue.deckIDs[0], "T6")
             compare(deckTest.journalLines().length, 1)
         }
 
@@ -653,7 +653,7 @@ Item {
             const last = deckTest.engineSeeks().slice(-1)[0]
             verify(Math.abs(last - 180000) < 3000, last)
             compare(frontCard().offsetX, 0)
-            compare(state.deckIDs[0], "T7")
+            compare(state.deckQueue.deckIDs[0], "T7")
             compare(deckTest.completed(), [])
             compare(deckTest.journalLines(), [])
         }
@@ -661,7 +661,7 @@ Item {
         function test_cardDragFromTheWaveformSwipesWithoutSeeking() {
             const bar = strip()
             mouseDrag(bar, bar.width / 2, bar.height / 2, 0, -320)
-            tryVerify(() => state.deckIDs[0] === "T6", 3000)
+            tryVerify(() => state.deckQueue.deckIDs[0] === "T6", 3000)
             compare(deckTest.engineSeeks(), [])
             verify(!state.player.ownerTrackID)
         }

@@ -4,6 +4,12 @@
 #include "AppDefaults.h"
 #include "AppSettings.h"
 #include "AppState.h"
+#include "deck/DeckQueue.h"
+#include "deck/LiveFilter.h"
+#include "apply/ApplyCoordinator.h"
+#include "apply/CompanionApply.h"
+#include "apply/EntryFates.h"
+#include "server/CompanionLibrary.h"
 #include "AppStateTestSupport.h"
 #include "CompanionServer.h"
 #include "CompanionServerFactory.h"
@@ -103,12 +109,12 @@ class TestCompanionRoutes : public QObject
 
     CompanionServer &server() { return *m_state->companionServer(); }
 
-    CompanionServer::Dependencies deps(AppState *state)
+    CompanionServer::Dependencies deps(const CompanionLibrary &library, AppSettings *settings)
     {
         CompanionServer::Dependencies d;
-        d.settings = state->settings();
+        d.settings = settings;
         d.defaults = m_defaults.get();
-        d.appState = state;
+        d.library = library;
         d.diagnostics = m_diagnostics.get();
         auto c = m_clocks;
         d.wallNow = [c] { return c->wallBase.addMSecs(c->offsetMs); };
@@ -228,7 +234,9 @@ private slots:
         QDir().mkpath(data);
         m_defaults = std::make_unique<AppDefaults>(m_folder.filePath(QStringLiteral("defaults.conf")));
         m_port = freePort();
-        companionServerFactory() = [this](AppState *state) { return new CompanionServer(deps(state), state); };
+        companionServerFactory() = [this](const CompanionLibrary &library, AppSettings *settings, QObject *parent) {
+            return new CompanionServer(deps(library, settings), parent);
+        };
         m_state = appstatetest::makeDemoState(m_defaults.get(), data);
         m_state->settings()->setCompanionServerEnabled(false);
         QVERIFY(testhome::startAndLoad(*m_state));
@@ -272,7 +280,7 @@ private slots:
         QCOMPARE(m_diagnostics->counters().value("sync_opIDReplay"), qint64(1));
 
         // A new server object, its cache empty, answers from the Change List.
-        CompanionServer fresh(deps(m_state.get()));
+        CompanionServer fresh(deps(m_state->companionLibrary(), m_state->settings()));
         std::optional<HTTPResponse> out;
         HTTPRequest r;
         r.method = "POST";
@@ -413,7 +421,7 @@ private slots:
         const Answer gone = send("POST", "/api/undo", jsonBody({{"entryID", id}}));
         QCOMPARE(gone.json().value("reason").toString(), QStringLiteral("unknown"));
         const QUuid applied = QUuid::createUuid();
-        m_state->recordEntryFates(QStringList{applied.toString(QUuid::WithoutBraces)}, EntryFate::applied);
+        m_state->applyCoordinator()->recordEntryFates(QStringList{applied.toString(QUuid::WithoutBraces)}, EntryFate::applied);
         QCOMPARE(send("POST", "/api/undo", jsonBody({{"entryID", applied.toString(QUuid::WithoutBraces)}}))
                      .json().value("reason").toString(),
                  QStringLiteral("applied"));
@@ -440,8 +448,8 @@ private slots:
         if (status == 400)
             QCOMPARE(a.error(), QStringLiteral("Too many filter criteria (max. 32)"));
         else
-            QCOMPARE(a.json().value("filterRev").toString(), m_state->instanceID() + ":" + QString::number(m_state->filterRevision()));
-        m_state->clearFilters();
+            QCOMPARE(a.json().value("filterRev").toString(), m_state->instanceID() + ":" + QString::number(m_state->liveFilter()->filterRevision()));
+        m_state->liveFilter()->clearFilters();
     }
 
     void doneMarks()
@@ -455,7 +463,7 @@ private slots:
         QCOMPARE(send("POST", "/api/done", jsonBody({{"trackID", track}})).status, 400);
         QCOMPARE(send("POST", "/api/done", jsonBody({{"trackID", "no-such"}, {"done", true}})).error(), QStringLiteral("Unknown track"));
         QCOMPARE(send("POST", "/api/done", R"({"reset":true,"trackID":"x","done":true})").status, 200);
-        QVERIFY(m_state->sessionCompletedIDs().isEmpty());
+        QVERIFY(m_state->deckQueue()->sessionCompletedIDs().isEmpty());
     }
 
     void presenceSessionsAndTheDeckLock()
@@ -469,7 +477,7 @@ private slots:
         QCOMPARE(first.status, 200);
         QCOMPARE(first.json().value("lease").toObject().value("state").toString(), QStringLiteral("held"));
         QCOMPARE(sessions(), 1);
-        QVERIFY(m_state->deckLockedByiPhone());
+        QVERIFY(m_state->presenceLock()->deckLockedByiPhone());
         m_clocks->offsetMs += 300000;
         send("POST", "/api/presence", R"({"active":true,"trackID":"b"})");
         QCOMPARE(sessions(), 1);
@@ -483,13 +491,13 @@ private slots:
         QCOMPARE(send("POST", "/api/presence", R"({"trackID":"x"})").error(),
                  QStringLiteral("Body must be {\"active\":true,\"trackID\":\"\u2026\"}"));
         send("POST", "/api/presence", R"({"active":false,"lease":"release"})");
-        QVERIFY(!m_state->deckLockedByiPhone());
+        QVERIFY(!m_state->presenceLock()->deckLockedByiPhone());
     }
 
     void writesDuringAnApply()
     {
         beActive(tokenA);
-        m_state->setIsUndoingApply(true);
+        m_state->applyCoordinator()->setIsUndoingApply(true);
         QCOMPARE(send("POST", "/api/discard", R"({"all":true})").error(), QStringLiteral("Applying. Try again in a moment."));
         const Answer edit = send("POST", "/api/edit", jsonBody({{"trackID", trackIDs().first()}, {"op", "setRating"}, {"value", "1"}}));
         QCOMPARE(edit.status, 503);
@@ -497,7 +505,7 @@ private slots:
         QCOMPARE(send("GET", "/api/pending").json().value("applying").toBool(), true);
         const QJsonObject status = send("GET", "/api/apply/status").json();
         QCOMPARE(status.value("step").toString(), QStringLiteral("Undoing the last apply on the computer\u2026"));
-        m_state->setIsUndoingApply(false);
+        m_state->applyCoordinator()->setIsUndoingApply(false);
     }
 
     void applyFromTheDevice()

@@ -1,6 +1,8 @@
 #include "AboutTexts.h"
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "AppViewState.h"
+#include "AppSettings.h"
 #include "AppStateTestSupport.h"
 #include "BridgeSetupRunner.h"
 #include "CompanionServer.h"
@@ -27,7 +29,7 @@ struct Model {
         state = std::make_unique<AppState>(testhome::dependencies(
             defaults.get(), data, executableDir.value_or(tmp.filePath(QStringLiteral("no-bridge")))));
     }
-    void request(const QString &tab) { state->setSettingsTabRequest(AppState::SettingsTabRequest{tab, QUuid::createUuid()}); }
+    void request(const QString &tab) { state->viewState()->setSettingsTabRequest(AppViewState::SettingsTabRequest{tab, QUuid::createUuid()}); }
 };
 
 // Stands in for the relay: records the opt-out as it was when each call came.
@@ -95,7 +97,7 @@ private slots:
         QCOMPARE(model.selectedTab(), QStringLiteral("iPhone & iPad"));
         // Emptying the request changes nothing.
         model.setSelectedTab(QStringLiteral("Files"));
-        m.state->setSettingsTabRequest(std::nullopt);
+        m.state->viewState()->setSettingsTabRequest(std::nullopt);
         QCOMPARE(model.selectedTab(), QStringLiteral("Files"));
         QCOMPARE(model.formHeight(), 380);
         QCOMPARE(SettingsViewModel::formHeight(QStringLiteral("General")), 800);

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the main model's tests that run the real bridge on a demo library.
 #include "TestHome.h"
+#include "AppSettings.h"
 
 #include <QDir>
 #include <QProcess>

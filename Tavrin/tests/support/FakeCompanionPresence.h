@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppState.h"
+#include "deck/PresenceLock.h"
 #include "CompanionPresence.h"
 
 #include <memory>

@@ -3,6 +3,8 @@
 // its settings file and a bridge folder that holds no bridge.
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "LibraryRefresh.h"
+#include "SnapshotStore.h"
 #include "RunningApplicationSource.h"
 #include "Snapshot.h"
 
@@ -70,10 +72,10 @@ inline bool startAndLoad(AppState &state)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         return done();
     };
-    if (!waitFor([&state] { return state.isStarted() && !state.hasRefreshTask(); }))
+    if (!waitFor([&state] { return state.isStarted() && !state.libraryRefresh()->hasRefreshTask(); }))
         return false;
-    std::optional<AppState::RefreshResult> loaded;
-    state.reloadLibrary([&loaded](const AppState::RefreshResult &result) { loaded = result; });
+    std::optional<LibraryRefresh::Result> loaded;
+    state.libraryRefresh()->reloadLibrary([&loaded](const LibraryRefresh::Result &result) { loaded = result; });
     return waitFor([&loaded] { return loaded.has_value(); }) && loaded->has_value();
 }
 
@@ -82,8 +84,8 @@ inline QString describe(const AppState &state)
 {
     return QStringLiteral("started=%1 refreshing=%2 error=%3 snapshot=%4")
         .arg(state.isStarted())
-        .arg(state.isRefreshingLibrary())
-        .arg(state.lastRefreshErrorText())
+        .arg(state.libraryRefresh()->isRefreshingLibrary())
+        .arg(state.libraryRefresh()->lastRefreshErrorText())
         .arg(state.hasWorkingCopy());
 }
 

@@ -5,6 +5,16 @@
 
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "edits/TrackEdits.h"
+#include "edits/SwipeController.h"
+#include "AppViewState.h"
+#include "deck/DeckQueue.h"
+#include "deck/PresenceLock.h"
+#include "deck/DeckRequests.h"
+#include "apply/ApplyCoordinator.h"
+#include "AppSettings.h"
+#include "JournalStore.h"
+#include "edits/EditTypes.h"
 #include "TestHome.h"
 #include "FakeCompanionPresence.h"
 #include "Announcer.h"
@@ -92,8 +102,8 @@ class TestSwipeDeckController : public QObject
         ManualTimer *timer = nullptr;      // the tutorial's wait, owned by the deck
 
         QString data() const { return folder.filePath(QStringLiteral("data")); }
-        QStringList deckIDs() const { return state->deckIDs(); }
-        QString top() const { return state->deckIDs().first(); }
+        QStringList deckIDs() const { return state->deckQueue()->deckIDs(); }
+        QString top() const { return state->deckQueue()->deckIDs().first(); }
         bool key(int k, const QString &text = {}, Qt::KeyboardModifiers m = {})
         {
             return deck->handleKeyPress({k, text, m, false});
@@ -143,7 +153,7 @@ class TestSwipeDeckController : public QObject
         f->state = std::make_unique<AppState>(deps);
         f->state->journal()->load();
         [&] { QVERIFY(testhome::loadWorkingCopy(*f->state)); }();
-        f->state->rebuildQueue();
+        f->state->deckQueue()->rebuildQueue();
         f->deck = std::make_unique<SwipeDeckController>();
         f->deck->setAppState(f->state.get());
         return f;
@@ -185,7 +195,7 @@ private slots:
         QCOMPARE(f->top(), tid(4));
         f->exitStarts();
         f->deck->commitSwipe(tid(4), SwipeDirection::remove(RemovalReason::unwanted));
-        QCOMPARE(f->state->sessionCompletedIDs(), (QSet<QString>{tid(7), tid(6), tid(4)}));
+        QCOMPARE(f->state->deckQueue()->sessionCompletedIDs(), (QSet<QString>{tid(7), tid(6), tid(4)}));
         QTest::qWait(0);
         QVERIFY(!f->deck->swipeCommand());
         QVERIFY(f->deck->queuedSwipes().isEmpty());
@@ -195,7 +205,7 @@ private slots:
     void queuedLeftTakesItsOwnCardsReason()
     {
         auto f = make();
-        f->state->setRemoval(RemovalReason::duplicate, tid(6));
+        f->state->trackEdits()->setRemoval(RemovalReason::duplicate, tid(6));
         f->key(Qt::Key_Right);
         f->exitStarts();
         f->key(Qt::Key_Left);
@@ -232,22 +242,22 @@ private slots:
         QVERIFY(!f->deck->swipeCommand());
         QVERIFY(f->deck->queuedSwipes().isEmpty());
         QCOMPARE(f->top(), tid(7));
-        QVERIFY(f->state->sessionCompletedIDs().isEmpty());
+        QVERIFY(f->state->deckQueue()->sessionCompletedIDs().isEmpty());
     }
 
     void undoBeforeTheExitEndsRecordsNoKeep()
     {
         auto f = make();
         QVERIFY(f->key(Qt::Key_3, QStringLiteral("3")));
-        QCOMPARE(f->state->effectiveTrack(tid(7))->rating, 3);
+        QCOMPARE(f->state->trackEdits()->effectiveTrack(tid(7))->rating, 3);
         f->key(Qt::Key_Right);
         f->exitStarts();
         QVERIFY(f->key(Qt::Key_U, QStringLiteral("u")));
         QCOMPARE(f->deck->cancelledExitTrackIDs(), QSet<QString>{tid(7)});
         f->deck->commitSwipe(tid(7), SwipeDirection::advance());
         QCOMPARE(f->top(), tid(7));
-        QVERIFY(f->state->sessionCompletedIDs().isEmpty());
-        QCOMPARE(f->state->effectiveTrack(tid(7))->rating, 0 + 7 % 3);
+        QVERIFY(f->state->deckQueue()->sessionCompletedIDs().isEmpty());
+        QCOMPARE(f->state->trackEdits()->effectiveTrack(tid(7))->rating, 0 + 7 % 3);
         QVERIFY(f->deck->cancelledExitTrackIDs().isEmpty());
     }
 
@@ -258,9 +268,9 @@ private slots:
         QCOMPARE(f->deck->swipeCommand()->direction, SwipeDirection::remove(RemovalReason::duplicate));
         f->exitStarts();
         f->deck->commitSwipe(tid(7), SwipeDirection::remove(RemovalReason::duplicate));
-        QCOMPARE(f->state->undoLastSwipe(), std::optional(tid(7)));
+        QCOMPARE(f->state->swipes()->undoLastSwipe(), std::optional(tid(7)));
         // The track is back with its pending reason; the left arrow keeps it.
-        QCOMPARE(f->state->pendingRemovalReason(tid(7)), std::optional(RemovalReason::duplicate));
+        QCOMPARE(f->state->trackEdits()->pendingRemovalReason(tid(7)), std::optional(RemovalReason::duplicate));
         f->key(Qt::Key_Left);
         QCOMPARE(f->deck->swipeCommand()->direction, SwipeDirection::remove(RemovalReason::duplicate));
     }
@@ -269,9 +279,9 @@ private slots:
     {
         auto f = make();
         QVERIFY(f->key(Qt::Key_P, QStringLiteral("p")));
-        QCOMPARE(f->state->effectiveTrack(tid(7))->colorID, std::optional(QStringLiteral("1")));
+        QCOMPARE(f->state->trackEdits()->effectiveTrack(tid(7))->colorID, std::optional(QStringLiteral("1")));
         QVERIFY(f->key(Qt::Key_P, QStringLiteral("p")));
-        QCOMPARE(f->state->effectiveTrack(tid(7))->colorID, std::nullopt);
+        QCOMPARE(f->state->trackEdits()->effectiveTrack(tid(7))->colorID, std::nullopt);
 
         f->fileOps->failAppends = true;
         f->fileOps->failRewrites = true;
@@ -326,7 +336,7 @@ private slots:
     {
         auto f = make();
         f->deck->setShowTutorial(true);
-        QVERIFY(f->state->isDeckTutorialShowing());
+        QVERIFY(f->state->deckRequests()->isDeckTutorialShowing());
         QVERIFY(f->key(Qt::Key_Left));
         QCOMPARE(f->deck->tutorialStep(), 1);
         for (int i = 0; i < 4; ++i)
@@ -355,13 +365,13 @@ private slots:
         QVERIFY(f->deck->isTutorialVisible());
         QVERIFY(!f->deck->showHelpOverlay());
         QCOMPARE(f->deck->tutorialStep(), 1);
-        QVERIFY(f->state->isDeckTutorialShowing());
+        QVERIFY(f->state->deckRequests()->isDeckTutorialShowing());
         QCOMPARE(focus.size(), 1);
         // Closed without finishing, it stays closed for this view.
         f->deck->setShowTutorial(false);
-        QVERIFY(!f->state->isDeckTutorialShowing());
-        f->state->setShowLibraryHealth(true);
-        f->state->setShowLibraryHealth(false);
+        QVERIFY(!f->state->deckRequests()->isDeckTutorialShowing());
+        f->state->viewState()->setShowLibraryHealth(true);
+        f->state->viewState()->setShowLibraryHealth(false);
         QVERIFY(!f->timer->isActive());
         f->timer->advance(800);
         QVERIFY(!f->deck->showTutorial());
@@ -371,11 +381,11 @@ private slots:
     {
         auto f = makeFirstDeck();
         f->timer->advance(500);
-        f->state->setShowLibraryHealth(true);
+        f->state->viewState()->setShowLibraryHealth(true);
         QVERIFY(!f->timer->isActive());
         f->timer->advance(2000);
         QVERIFY(!f->deck->showTutorial());
-        f->state->setShowLibraryHealth(false);
+        f->state->viewState()->setShowLibraryHealth(false);
         f->timer->advance(799);
         QVERIFY(!f->deck->showTutorial());
         f->timer->advance(1);
@@ -403,7 +413,7 @@ private slots:
         if (testRun)
             environment.insert(QStringLiteral("TAVRIN_TEST"), QStringLiteral("1"));
         auto f = makeFirstDeck(onboardingVersion, tutorialVersion, environment);
-        f->state->windowHasAttachedSheet = attachedSheet;
+        f->state->viewState()->setWindowHasAttachedSheet(attachedSheet);
         f->timer->advance(10000);
         QVERIFY(!f->deck->showTutorial());
         QVERIFY(!f->deck->tutorialAutoShown());
@@ -413,10 +423,10 @@ private slots:
     {
         auto f = makeFirstDeck(1, 1);
         const auto request = [&] { f->state->deckRequests()->setDeckTutorialRequest(QUuid::createUuid()); };
-        f->state->setIsUndoingApply(true);
+        f->state->applyCoordinator()->setIsUndoingApply(true);
         request();
         QVERIFY(!f->deck->showTutorial());
-        f->state->setIsUndoingApply(false);
+        f->state->applyCoordinator()->setIsUndoingApply(false);
         QVERIFY(!f->deck->showTutorial());
 
         auto companion = std::make_shared<FakeCompanionPresence>();
@@ -444,13 +454,13 @@ private slots:
         f->state->deckRequests()->setDeckTutorialRequest(QUuid::createUuid());
         QVERIFY(f->key(Qt::Key_Right));
         QSignalSpy visible(f->deck.get(), &SwipeDeckController::tutorialVisibleChanged);
-        f->state->setIsUndoingApply(true);
+        f->state->applyCoordinator()->setIsUndoingApply(true);
         QVERIFY(!f->deck->isTutorialVisible());
         QVERIFY(f->deck->showTutorial());
-        QVERIFY(f->state->isDeckTutorialShowing());
+        QVERIFY(f->state->deckRequests()->isDeckTutorialShowing());
         QVERIFY(visible.size() > 0);
         QVERIFY(!f->key(Qt::Key_Right));
-        f->state->setIsUndoingApply(false);
+        f->state->applyCoordinator()->setIsUndoingApply(false);
         QVERIFY(f->deck->isTutorialVisible());
         QCOMPARE(f->deck->tutorialStep(), 2);
         // Out of range from the view: nothing.
@@ -472,14 +482,14 @@ private slots:
         QVERIFY(f->deck->showTutorial());
         f->key(Qt::Key_Right);
         f->deck.reset();
-        QVERIFY(!f->state->isDeckTutorialShowing());
+        QVERIFY(!f->state->deckRequests()->isDeckTutorialShowing());
         QCOMPARE(f->state->settings()->deckTutorialVersion(), 0);
         buildDeck(*f, {});
         QVERIFY(!f->deck->showTutorial());
         f->timer->advance(800);
         QVERIFY(f->deck->showTutorial());
         QCOMPARE(f->deck->tutorialStep(), 1);
-        QVERIFY(f->state->isDeckTutorialShowing());
+        QVERIFY(f->state->deckRequests()->isDeckTutorialShowing());
     }
 
     void coverFollowsTheFrontCard()
@@ -495,10 +505,10 @@ private slots:
         });
         QVERIFY(asked.isEmpty());
         f->state->deckRequests()->setDeckTutorialRequest(QUuid::createUuid());
-        QCOMPARE(f->deck->tutorialTitle(), f->state->effectiveTrack(tid(7))->title);
+        QCOMPARE(f->deck->tutorialTitle(), f->state->trackEdits()->effectiveTrack(tid(7))->title);
         QVERIFY(asked.contains(tid(7)));
         // The front card leaves before its cover arrives: the answer is dropped.
-        QVERIFY(f->state->keep(tid(7)));
+        QVERIFY(f->state->swipes()->keep(tid(7)));
         QVERIFY(asked.contains(tid(6)));
         asked[tid(7)]->addResult(pngBytes(Qt::red));
         asked[tid(7)]->finish();
@@ -510,7 +520,7 @@ private slots:
         QVERIFY(!f->deck->tutorialArtworkSource().isEmpty());
         QCOMPARE(f->deck->tutorialArtwork().pixelColor(0, 0), QColor(Qt::blue));
         // Bytes that are no image leave the tutorial without a cover.
-        QVERIFY(f->state->keep(tid(6)));
+        QVERIFY(f->state->swipes()->keep(tid(6)));
         QVERIFY(f->deck->tutorialArtworkSource().isEmpty());
         asked[tid(5)]->addResult(QByteArray("not an image"));
         asked[tid(5)]->finish();
@@ -535,9 +545,9 @@ private slots:
                     notShownOnInsert << id;
             }
         });
-        QVERIFY(f->state->keep(tid(7)));
-        QVERIFY(f->state->keep(tid(6)));
-        f->state->swipeLater(tid(5));
+        QVERIFY(f->state->swipes()->keep(tid(7)));
+        QVERIFY(f->state->swipes()->keep(tid(6)));
+        f->state->swipes()->swipeLater(tid(5));
         QVERIFY(!cards->ids().isEmpty());
         QCOMPARE(notShownOnInsert, QStringList());
         QVERIFY(!TrackCoverProvider::isShown(tid(7)));
@@ -553,8 +563,8 @@ private slots:
         QSignalSpy removed(cards, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(cards, &QAbstractItemModel::rowsInserted);
         QSignalSpy moved(cards, &QAbstractItemModel::rowsMoved);
-        f->state->swipeLater(tid(7));
-        QCOMPARE(cards->ids(), f->state->deckIDs().mid(0, 5));
+        f->state->swipes()->swipeLater(tid(7));
+        QCOMPARE(cards->ids(), f->state->deckQueue()->deckIDs().mid(0, 5));
         cards->setIDs({tid(3), tid(6), tid(1)});
         QCOMPARE(cards->ids(), (QStringList{tid(3), tid(6), tid(1)}));
         QCOMPARE(resets.size(), 0);
@@ -602,7 +612,7 @@ private slots:
         s.tracks[0].hasLocalFile = false;
         auto f = make(s);
         QCOMPARE(f->deck->hiddenMissingFileCount(), 1);
-        f->state->setDeckIDs({});
+        f->state->deckQueue()->setDeckIDs({});
         QVERIFY(f->deck->deckEmpty());
         QVERIFY(f->deck->offersShowAnyway());
         QVERIFY(!f->deck->offersResetSession());
@@ -610,7 +620,7 @@ private slots:
         f->deck->showMissingFileTracksAnyway();
         QVERIFY(changed.size() > 0);
         QCOMPARE(f->deck->hiddenMissingFileCount(), 0);
-        QVERIFY(f->state->deckIDs().size() > 0);
+        QVERIFY(f->state->deckQueue()->deckIDs().size() > 0);
     }
 
     void companionLockShowsTheDevicesTrack()

@@ -15,8 +15,8 @@ Item {
         id: sheetComponent
         FeedbackSheet {
             id: sheet
-            presented: app.feedbackPresented
-            onDismissed: app.feedbackPresented = false
+            presented: app.viewState.feedbackPresented
+            onDismissed: app.viewState.feedbackPresented = false
         }
     }
     Component {
@@ -40,7 +40,7 @@ Item {
         function openSheet(app) {
             const sheet = createTemporaryObject(sheetComponent, top, { app: app })
             verify(sheet)
-            app.feedbackPresented = true
+            app.viewState.feedbackPresented = true
             tryCompare(sheet, "opened", true)
             return sheet
         }
@@ -64,17 +64,17 @@ Item {
             else if (data.how === "escape")
                 keyClick(Qt.Key_Escape)
             else
-                app.feedbackPresented = false
+                app.viewState.feedbackPresented = false
             tryCompare(sheet, "visible", false)
-            verify(!app.feedbackPresented)
+            verify(!app.viewState.feedbackPresented)
             compare(mainWindowTest.textInputSources(), [])
 
-            app.feedbackPresented = true
+            app.viewState.feedbackPresented = true
             tryCompare(sheet, "opened", true)
             const again = findChild(sheet.contentItem, "feedbackView")
             compare(again.form.text, "")
             compare(mainWindowTest.textInputSources(), ["feedback"])
-            app.feedbackPresented = false
+            app.viewState.feedbackPresented = false
             tryCompare(sheet, "visible", false)
         }
 

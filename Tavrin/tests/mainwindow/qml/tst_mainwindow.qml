@@ -118,10 +118,10 @@ Item {
             const root = makeRoot()
             const sheet = findChild(root, data.sheet)
             verify(!sheet.visible)
-            root.app[data.flag] = true
+            root.app.viewState[data.flag] = true
             tryVerify(() => sheet.opened)
             mouseClick(data.close ? findChild(sheet.contentItem, data.close) : findChild(sheet.footer, "closeSheetButton"))
-            tryVerify(() => !root.app[data.flag])
+            tryVerify(() => !root.app.viewState[data.flag])
             tryVerify(() => !sheet.visible)
             if (data.tag === "assistant")
                 compare(mainWindowTest.onboardingVersion(), 1)
@@ -131,10 +131,10 @@ Item {
             const root = makeRoot()
             const sheet = findChild(root, "tagManagerSheet")
             verify(!sheet.visible)
-            root.app.showTagManager = true
+            root.app.viewState.showTagManager = true
             tryVerify(() => sheet.visible)
             sheet.close()
-            tryVerify(() => !root.app.showTagManager)
+            tryVerify(() => !root.app.viewState.showTagManager)
             verify(!sheet.visible)
         }
 

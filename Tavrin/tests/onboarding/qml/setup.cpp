@@ -3,6 +3,8 @@
 // what the walk left behind (Change List file, settings, usage counts asked for).
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "deck/LibraryLookups.h"
+#include "AppSettings.h"
 #include "QmlDemoModel.h"
 #include "JournalStore.h"
 #include "TelemetryService.h"
@@ -39,7 +41,7 @@ public:
     Q_INVOKABLE QVariantList categories() const
     {
         QVariantList out;
-        for (const TagCategory &category : state->resolvedTagOverlay().categories) {
+        for (const TagCategory &category : state->lookups()->resolvedTagOverlay().categories) {
             QVariantList tags;
             for (const TagDef &tag : category.tags)
                 tags << QVariantMap{{QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name}};

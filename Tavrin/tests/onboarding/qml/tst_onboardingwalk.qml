@@ -14,9 +14,9 @@ Item {
     OnboardingWizardSheet {
         id: sheet
         app: appState
-        presented: appState.showOnboardingWizard
+        presented: appState.viewState.showOnboardingWizard
         minimumWidth: 760; idealWidth: 900; minimumHeight: 620; idealHeight: 720
-        onDismissed: appState.showOnboardingWizard = false
+        onDismissed: appState.viewState.showOnboardingWizard = false
     }
 
     TestCase {
@@ -33,7 +33,7 @@ Item {
         }
 
         function cleanup() {
-            appState.showOnboardingWizard = false
+            appState.viewState.showOnboardingWizard = false
             tryVerify(() => !sheet.visible)
         }
 
@@ -177,7 +177,7 @@ Item {
             compare(onboardingTest.usageCount("wizard_finish"), 0)
             mouseClick(go)
             tryVerify(() => !sheet.visible)
-            verify(!appState.showOnboardingWizard)
+            verify(!appState.viewState.showOnboardingWizard)
             compare(onboardingTest.onboardingVersion(), 1)
             compare(onboardingTest.usageCount("wizard_finish"), 1)
         }

@@ -3,6 +3,13 @@
 // makes edits of every kind through the model.
 #include "AppDefaults.h"
 #include "AppState.h"
+#include "edits/TrackEdits.h"
+#include "edits/MyTagLibraryEdits.h"
+#include "LibraryRefresh.h"
+#include "JournalStore.h"
+#include "SnapshotStore.h"
+#include "RekordboxMonitor.h"
+#include "edits/EditTypes.h"
 #include "QmlDemoModel.h"
 #include "PlatformTerms.h"
 #include "RunningApplicationSource.h"
@@ -73,10 +80,10 @@ public:
         const auto snapshot = state->snapshotStore()->snapshot();
         if (ids.size() < 6 || !snapshot || snapshot->categories.isEmpty())
             return false;
-        state->setRating(4, ids[0]);
-        state->setGenre(QStringLiteral("Deep House"), ids[0]);
-        state->setTitle(QStringLiteral("Night Drive (Edit)"), ids[0]);
-        state->setColor(QStringLiteral("3"), ids[1]);
+        state->trackEdits()->setRating(4, ids[0]);
+        state->trackEdits()->setGenre(QStringLiteral("Deep House"), ids[0]);
+        state->trackEdits()->setTitle(QStringLiteral("Night Drive (Edit)"), ids[0]);
+        state->trackEdits()->setColor(QStringLiteral("3"), ids[1]);
         const Track *tagged = state->snapshotStore()->track(ids[2]);
         const TagCategory &category = snapshot->categories.constFirst();
         if (!category.tags.isEmpty())
@@ -84,19 +91,19 @@ public:
         if (!snapshot->playlists.isEmpty())
             state->trackEdits()->appendEdit(JournalOp::addToPlaylist, ids[2], snapshot->playlists.constLast().id,
                                             QString(), *tagged);
-        state->setRemoval(RemovalReason::duplicate, ids[3]);
-        state->setArtwork(QByteArray::fromBase64(
+        state->trackEdits()->setRemoval(RemovalReason::duplicate, ids[3]);
+        state->trackEdits()->setArtwork(QByteArray::fromBase64(
                               "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="),
                           ids[4]);
-        (void)state->createTag(category.id, QStringLiteral("Peak Time"));
+        (void)state->tagLibraryEdits()->createTag(category.id, QStringLiteral("Peak Time"));
         if (category.tags.size() >= 2) {
-            (void)state->renameTag(category.tags.at(1).id, QStringLiteral("Warm-up"));
-            (void)state->moveTag(category.tags.at(1).id, 0);
+            (void)state->tagLibraryEdits()->renameTag(category.tags.at(1).id, QStringLiteral("Warm-up"));
+            (void)state->tagLibraryEdits()->moveTag(category.tags.at(1).id, 0);
         }
         return state->journal()->entries().size() >= 8;
     }
 
-    Q_INVOKABLE bool started() const { return state->isStarted() && !state->hasRefreshTask(); }
+    Q_INVOKABLE bool started() const { return state->isStarted() && !state->libraryRefresh()->hasRefreshTask(); }
     Q_INVOKABLE QString describe() const
     {
         return testhome::describe(*state);
@@ -144,14 +151,14 @@ public slots:
         state = demo.make(engine, 12, helper->applications);
         // Start-up, then a load of the library through the bridge.
         state->bootstrapLibrary();
-        QObject::connect(state, &AppState::lastRefreshErrorChanged, state, [this] {
-            qWarning("library refresh failed: %s", qPrintable(state->lastRefreshErrorText()));
+        QObject::connect(state->libraryRefresh(), &LibraryRefresh::lastRefreshErrorChanged, state, [this] {
+            qWarning("library refresh failed: %s", qPrintable(state->libraryRefresh()->lastRefreshErrorText()));
         });
         helper->state = state;
         helper->controller = new ReviewController(state, state);
         // The real fetch, recorded.
         engine->addImageProvider(QString::fromLatin1(ReviewArtworkProvider::name),
-                                 new ReviewArtworkProvider(helper, [this, fetch = reviewArtworkFetch(state)](
+                                 new ReviewArtworkProvider(helper, [this, fetch = reviewArtworkFetch(state, state->snapshotStore(), &state->artworkLoader())](
                                                                        const QString &trackID, const QString &path) {
                                      helper->artworkKeys.append(trackID + u'|' + path);
                                      return fetch(trackID, path);

@@ -5,6 +5,8 @@
 #include "AppDefaults.h"
 #include "AppSettings.h"
 #include "AppState.h"
+#include "deck/LiveFilter.h"
+#include "apply/ApplyCoordinator.h"
 #include "TestHome.h"
 #include "DeckRequests.h"
 #include "JournalStore.h"
@@ -107,9 +109,9 @@ public:
         }
         return out;
     }
-    Q_INVOKABLE void setUndoing(bool on) { m_state->setIsUndoingApply(on); }
+    Q_INVOKABLE void setUndoing(bool on) { m_state->applyCoordinator()->setIsUndoingApply(on); }
     Q_INVOKABLE void setMyTagsEnabled(bool on) { m_state->settings()->setMyTagsEnabled(on); }
-    Q_INVOKABLE bool myTagsOn() const { return m_state->myTagsOn(); }
+    Q_INVOKABLE bool myTagsOn() const { return m_state->liveFilter()->myTagsOn(); }
     Q_INVOKABLE QStringList textInputSources() const
     {
         const QSet<QString> &names = m_state->deckRequests()->activeTextInputSources();

@@ -39,7 +39,7 @@ Item {
             verify(app)
             const sheet = createTemporaryObject(sheetComponent, top, { app: app })
             verify(sheet)
-            app.showTagManager = true
+            app.viewState.showTagManager = true
             tryVerify(() => sheet.visible)
             tryVerify(() => sheet.view.categories.length === 4)
             sheet.requestActivate()
@@ -92,7 +92,7 @@ Item {
             const sheet = createTemporaryObject(sheetComponent, top, { app: app })
             verify(!sheet.visible)
             compare(tagTest.textInputSources(), [])
-            app.showTagManager = true
+            app.viewState.showTagManager = true
             tryVerify(() => sheet.visible)
             compare(sheet.minimumWidth, 760)
             compare(sheet.minimumHeight, 560)
@@ -101,23 +101,23 @@ Item {
             // The deck's keys stay off while shown, even without a focused field.
             compare(tagTest.textInputSources(), ["tagmanager"])
             mouseClick(findChild(sheet.view, "doneButton"))
-            tryVerify(() => !app.showTagManager)
+            tryVerify(() => !app.viewState.showTagManager)
             tryVerify(() => !sheet.visible)
             compare(tagTest.textInputSources(), [])
             // Escape is Done.
-            app.showTagManager = true
+            app.viewState.showTagManager = true
             tryVerify(() => sheet.visible)
             sheet.requestActivate()
             tryVerify(() => sheet.active)
             keyClick(Qt.Key_Escape)
-            tryVerify(() => !app.showTagManager)
+            tryVerify(() => !app.viewState.showTagManager)
             compare(tagTest.textInputSources(), [])
             // Closing the window is Done too; a window destroyed while shown lets go.
-            app.showTagManager = true
+            app.viewState.showTagManager = true
             tryVerify(() => sheet.visible)
             sheet.close()
-            tryVerify(() => !app.showTagManager)
-            app.showTagManager = true
+            tryVerify(() => !app.viewState.showTagManager)
+            app.viewState.showTagManager = true
             tryVerify(() => tagTest.textInputSources().length === 1)
             sheet.destroy()
             tryVerify(() => tagTest.textInputSources().length === 0)
@@ -201,7 +201,7 @@ Item {
             keyClick(Qt.Key_Escape)
             verify(!editor.visible)
             verify(error.visible)
-            verify(sheet.app.showTagManager)
+            verify(sheet.app.viewState.showTagManager)
             compare(tagTest.journalLines(), [])
             mouseClick(findChild(phase, "renameCategoryButton"))
             tryVerify(() => editor.activeFocus)

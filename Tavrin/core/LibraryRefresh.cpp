@@ -1,0 +1,363 @@
+#include "LibraryRefresh.h"
+
+#include "AppEvents.h"
+#include "AppSettings.h"
+#include "BridgeClient.h"
+#include "DiagnosticsLog.h"
+#include "RekordboxMonitor.h"
+#include "SnapshotStore.h"
+#include "deck/DeckQueue.h"
+#include "deck/LibraryLookups.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+
+// A refresh run in flight and everyone waiting for its result.
+struct LibraryRefresh::Task {
+    int generation = 0;
+    QList<Completion> waiters;
+};
+
+namespace {
+
+// Symbolic links resolved where the path exists; the cleaned path otherwise.
+QString resolvedPath(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+}
+
+std::optional<QDateTime> modificationDate(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    const QDateTime date = info.fileTime(QFileDevice::FileModificationTime);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+} // namespace
+
+LibraryRefresh::LibraryRefresh(SnapshotStore &snapshots, AppSettings &settings, RekordboxMonitor &monitor,
+                               DeckQueue &deck, LibraryLookups &lookups, Hooks hooks, QObject *parent)
+    : QObject(parent), m_snapshots(snapshots), m_settings(settings), m_monitor(monitor), m_deck(deck),
+      m_lookups(lookups), m_hooks(std::move(hooks))
+{
+}
+
+LibraryRefresh::~LibraryRefresh() = default;
+
+template <typename T>
+bool LibraryRefresh::setObserved(T &field, const T &value, void (LibraryRefresh::*signal)())
+{
+    if (field == value)
+        return false;
+    field = value;
+    emit(this->*signal)();
+    return true;
+}
+
+void LibraryRefresh::whenSnapshotLoaded(std::function<void()> handler)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(&m_snapshots, &SnapshotStore::loadFinished, this, [this, connection, handler] {
+        // A load asked for while another ran finishes after it: wait for the last one.
+        if (m_snapshots.isLoading())
+            return;
+        disconnect(*connection);
+        handler();
+    });
+}
+
+void LibraryRefresh::setIsRefreshingLibrary(bool value)
+{
+    setObserved(m_isRefreshingLibrary, value, &LibraryRefresh::isRefreshingLibraryChanged);
+}
+
+void LibraryRefresh::setLastRefreshError(const std::optional<QString> &text)
+{
+    setObserved(m_lastRefreshError, text, &LibraryRefresh::lastRefreshErrorChanged);
+}
+
+void LibraryRefresh::reloadLibrary(Completion done)
+{
+    if (m_refreshTask) {
+        m_refreshTask->waiters << std::move(done);
+        return;
+    }
+    runLibraryRefresh(std::move(done));
+}
+
+void LibraryRefresh::reloadLibraryAfterCurrentRefresh(Completion done)
+{
+    if (m_refreshTask) {
+        QPointer<LibraryRefresh> self(this);
+        m_refreshTask->waiters << [self, done](const Result &) {
+            if (self)
+                self->runLibraryRefresh(done);
+        };
+        return;
+    }
+    runLibraryRefresh(std::move(done));
+}
+
+void LibraryRefresh::runLibraryRefresh(Completion done)
+{
+    ++m_refreshTaskGeneration;
+    emit refreshTaskGenerationChanged();
+    auto task = std::make_shared<Task>();
+    task->generation = m_refreshTaskGeneration;
+    task->waiters << std::move(done);
+    m_refreshTask = task;
+    emit refreshTaskChanged();
+
+    QPointer<LibraryRefresh> self(this);
+    QTimer::singleShot(0, this, [self, task] {
+        if (!self)
+            return;
+        self->refreshLibraryBody(task, [self, task](const Result &result) {
+            if (!self)
+                return;
+            if (self->m_refreshTaskGeneration == task->generation && self->m_refreshTask == task) {
+                self->m_refreshTask.reset();
+                emit self->refreshTaskChanged();
+            }
+            const QList<Completion> waiters = std::exchange(task->waiters, {});
+            for (const Completion &waiter : waiters) {
+                if (waiter)
+                    waiter(result);
+            }
+        });
+    });
+}
+
+void LibraryRefresh::refreshLibraryBody(const std::shared_ptr<Task> &task,
+                                  std::function<void(const Result &)> done)
+{
+    Q_UNUSED(task);
+    refreshThenCheckAgain(std::move(done));
+}
+
+void LibraryRefresh::consumePendingCheck(std::function<void(const Result &)> done)
+{
+    if (!m_pendingExternalRefreshCheck)
+        return done({});
+    m_pendingExternalRefreshCheck = false;
+    if (m_hooks.isApplyOrUndoRunning() || m_monitor.refresh()
+        || !isDatabaseNewerThanWorkingCopy())
+        return done({});
+    refreshThenCheckAgain(std::move(done));
+}
+
+void LibraryRefresh::refreshThenCheckAgain(std::function<void(const Result &)> done)
+{
+    QPointer<LibraryRefresh> self(this);
+    refreshWorkingCopy([self, done](const Result &result) {
+        if (!self)
+            return;
+        if (!result)
+            return done(result);
+        self->consumePendingCheck(done);
+    });
+}
+
+void LibraryRefresh::refreshWorkingCopy(std::function<void(const Result &)> done)
+{
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    setIsRefreshingLibrary(true);
+    setLastRefreshError(std::nullopt);
+    const bool hadWorkingCopy = m_snapshots.snapshot() != nullptr;
+    const BridgeClient client = m_hooks.makeBridgeClient();
+    const QString out = m_snapshots.fileURL();
+
+    // The watcher belongs to this object: when it goes, the handler never runs.
+    auto *watcher = new QFutureWatcher<BridgeClient::Result<void>>(this);
+    connect(watcher, &QFutureWatcher<BridgeClient::Result<void>>::finished, this, [this, watcher, clock, hadWorkingCopy, done] {
+        watcher->deleteLater();
+        const QFuture<BridgeClient::Result<void>> future = watcher->future();
+        if (future.isCanceled() || future.resultCount() == 0) {
+            const BridgeError error = BridgeError::timeout(QStringLiteral("snapshot"), BridgeClient::snapshotTimeoutSeconds);
+            return finishRefreshRun(std::unexpected(Failure{error.errorDescription(), error.diagnosticsKind()}),
+                                    clock->elapsed(), done);
+        }
+        const auto result = future.result();
+        if (!result) {
+            return finishRefreshRun(
+                std::unexpected(Failure{result.error().errorDescription(), result.error().diagnosticsKind()}),
+                clock->elapsed(), done);
+        }
+        whenSnapshotLoaded([this, clock, hadWorkingCopy, done] {
+            const SnapshotStore::LoadState &state = m_snapshots.loadState();
+            std::optional<QString> failure;
+            switch (state.kind) {
+            case SnapshotStore::LoadStateKind::failed:
+                if (state.failure && state.failure->kind == SnapshotStore::Failure::Kind::unreadable)
+                    failure = QStringLiteral("Couldn't load the library's working copy: ") + state.failure->text;
+                else
+                    failure = QStringLiteral("The working copy is damaged or outdated. Click Reload Library.");
+                break;
+            case SnapshotStore::LoadStateKind::notLoadedYet:
+            case SnapshotStore::LoadStateKind::idle:
+                // The bridge said it wrote the file, yet none is there: the copy in
+                // memory is the old one, so this run did not refresh anything.
+                failure = QStringLiteral("The bridge finished, but no working copy was written.");
+                break;
+            case SnapshotStore::LoadStateKind::loaded:
+                break;
+            }
+            if (failure) {
+                const RefreshError error = RefreshError::snapshotLoadFailed(*failure);
+                return finishRefreshRun(
+                    std::unexpected(Failure{error.errorDescription(), failureKind(error.errorDescription())}),
+                    clock->elapsed(), done);
+            }
+            m_hooks.libraryReloaded();
+            if (hadWorkingCopy)
+                reconcileDeckAfterReload();
+            else
+                m_deck.rebuildQueue();
+            finishRefreshRun({}, clock->elapsed(), done);
+        });
+        m_snapshots.load();
+    });
+    watcher->setFuture(client.snapshotAsync(out));
+}
+
+void LibraryRefresh::finishRefreshRun(const Result &result, qint64 elapsedMs,
+                                std::function<void(const Result &)> done)
+{
+    if (result) {
+        setIsRefreshingLibrary(false);
+        const auto snapshot = m_snapshots.snapshot();
+        QVariantMap data;
+        data.insert(QStringLiteral("ms"), elapsedMs);
+        data.insert(QStringLiteral("tracks"), snapshot ? qint64(snapshot->tracks.size()) : 0);
+        data.insert(QStringLiteral("playlists"), snapshot ? qint64(snapshot->playlists.size()) : 0);
+        data.insert(QStringLiteral("db"), snapshot ? snapshot->dbVersion : QString());
+        DiagnosticsLog::shared().record(DiagnosticsCategory::snapshot, QStringLiteral("loaded"), data);
+    } else {
+        setLastRefreshError(result.error().text);
+        setIsRefreshingLibrary(false);
+        QVariantMap data;
+        data.insert(QStringLiteral("ms"), elapsedMs);
+        data.insert(QStringLiteral("kind"), result.error().kind);
+        DiagnosticsLog::shared().record(DiagnosticsCategory::snapshot, QStringLiteral("failed"), data);
+    }
+    done(result);
+}
+
+void LibraryRefresh::refreshIfNeededAtLaunch()
+{
+    const auto snapshot = m_snapshots.snapshot();
+    const bool outdated = snapshot && snapshot->schemaVersion < launchRefreshSchemaVersion;
+    if (!isDatabaseNewerThanWorkingCopy() && !outdated && !isWorkingCopyFromAnotherDatabase())
+        return;
+    QPointer<LibraryRefresh> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->reloadLibrary();
+    });
+}
+
+void LibraryRefresh::installLibraryObservers()
+{
+    QPointer<LibraryRefresh> self(this);
+    m_monitor.onRekordboxQuit = [self] {
+        if (!self)
+            return;
+        QTimer::singleShot(rekordboxQuitCheckDelay, self, [self] {
+            if (self)
+                self->checkForExternalChange();
+        });
+    };
+    if (m_activationObserverInstalled)
+        return;
+    m_activationObserverInstalled = true;
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                applicationDidBecomeActive();
+        });
+    }
+}
+
+void LibraryRefresh::applicationDidBecomeActive()
+{
+    checkForExternalChange();
+}
+
+void LibraryRefresh::checkForExternalChange()
+{
+    if (m_monitor.refresh())
+        return;
+    if (m_hooks.isApplyOrUndoRunning() || m_isRefreshingLibrary) {
+        m_pendingExternalRefreshCheck = true;
+        return;
+    }
+    if (!isDatabaseNewerThanWorkingCopy())
+        return;
+    QPointer<LibraryRefresh> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        if (self->m_hooks.isApplyOrUndoRunning() || self->m_isRefreshingLibrary) {
+            self->m_pendingExternalRefreshCheck = true;
+            return;
+        }
+        self->reloadLibrary();
+    });
+}
+
+bool LibraryRefresh::isDatabaseNewerThanWorkingCopy() const
+{
+    if (!m_snapshots.snapshot())
+        return false;
+    const std::optional<QDateTime> generated = m_hooks.snapshotGeneratedAt();
+    if (!generated)
+        return false;
+    const QString db = AppSettings::expandTilde(m_settings.dbPath());
+    std::optional<QDateTime> latest;
+    for (const QString &path : {db, db + QStringLiteral("-wal")}) {
+        const std::optional<QDateTime> date = modificationDate(path);
+        if (date && (!latest || *date > *latest))
+            latest = date;
+    }
+    return latest && *latest > *generated;
+}
+
+bool LibraryRefresh::isWorkingCopyFromAnotherDatabase() const
+{
+    const auto snapshot = m_snapshots.snapshot();
+    if (!snapshot)
+        return false;
+    const QString settingsPath = AppSettings::expandTilde(m_settings.dbPath());
+    if (resolvedPath(settingsPath) == resolvedPath(snapshot->dbPath))
+        return false;
+    return QFileInfo::exists(settingsPath);
+}
+
+void LibraryRefresh::reconcileDeckAfterReload()
+{
+    m_lookups.clearAfterReload();
+
+    const SnapshotStore::TrackIndex &tracks = m_snapshots.tracksByID();
+    const auto exists = [&tracks](const QString &id) { return tracks.contains(id); };
+    const auto kept = [&exists](auto items, auto id) {
+        items.removeIf([&](const auto &item) { return !exists(id(item)); });
+        return items;
+    };
+    const auto self = [](const QString &id) { return id; };
+    m_deck.setQueueIDs(kept(m_deck.queueIDs(), self));
+    m_deck.setDeckIDs(kept(m_deck.deckIDs(), self));
+    m_deck.setSessionCompletedIDs(kept(m_deck.sessionCompletedIDs(), self));
+    m_deck.setSwipeEvents(kept(m_deck.swipeEvents(), [](const DeckQueue::SwipeEvent &event) { return event.trackID; }));
+    m_deck.refillDeck();
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "model/Snapshot.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppSettings;
+class BridgeClient;
+class DeckQueue;
+class LibraryLookups;
+class RekordboxMonitor;
+class SnapshotStore;
+
+// The refresh of the working copy failed after the bridge ran; the text is the user's sentence.
+struct RefreshError {
+    enum class Kind { snapshotLoadFailed };
+    Kind kind = Kind::snapshotLoadFailed;
+    QString text;
+
+    [[nodiscard]] static RefreshError snapshotLoadFailed(const QString &text) { return {Kind::snapshotLoadFailed, text}; }
+    [[nodiscard]] QString errorDescription() const { return text; }
+    bool operator==(const RefreshError &) const = default;
+};
+
+// The library refresh: the bridge writes a new working copy, the store loads
+// it and the deck keeps what is still there. One run at a time; a change of
+// the database noticed while one runs (rekordbox quit, the application came
+// back) gets a run of its own after it. Main thread.
+class LibraryRefresh : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isRefreshingLibrary READ isRefreshingLibrary NOTIFY isRefreshingLibraryChanged)
+    Q_PROPERTY(QString lastRefreshError READ lastRefreshErrorText NOTIFY lastRefreshErrorChanged)
+    Q_PROPERTY(int refreshTaskGeneration READ refreshTaskGeneration NOTIFY refreshTaskGenerationChanged)
+
+public:
+    // What a refresh ended with: nothing, or the error's user text and its kind code.
+    struct Failure {
+        QString text;
+        QString kind;
+        bool operator==(const Failure &) const = default;
+    };
+    using Result = std::expected<void, Failure>;
+    using Completion = std::function<void(const Result &)>;
+
+    struct Hooks {
+        std::function<BridgeClient()> makeBridgeClient;
+        // An apply, an undo or a companion's apply runs: an outside change waits for it.
+        std::function<bool()> isApplyOrUndoRunning;
+        std::function<std::optional<QDateTime>()> snapshotGeneratedAt;
+        // A new working copy is loaded, before the deck is repaired.
+        std::function<void()> libraryReloaded;
+    };
+
+    static constexpr int launchRefreshSchemaVersion = Snapshot::currentSchemaVersion;
+    static constexpr std::chrono::milliseconds rekordboxQuitCheckDelay{2000};
+
+    LibraryRefresh(SnapshotStore &snapshots, AppSettings &settings, RekordboxMonitor &monitor, DeckQueue &deck,
+                   LibraryLookups &lookups, Hooks hooks, QObject *parent = nullptr);
+    ~LibraryRefresh() override;
+
+    // Joins the run in flight, or starts one.
+    void reloadLibrary(Completion done = {});
+    // A run that starts after the one in flight, so it sees what that one missed.
+    void reloadLibraryAfterCurrentRefresh(Completion done = {});
+    void runLibraryRefresh(Completion done = {});
+    // The views' "Reload Library".
+    Q_INVOKABLE void reloadLibraryFromView() { reloadLibrary(); }
+    void refreshIfNeededAtLaunch();
+    void installLibraryObservers();
+    void checkForExternalChange();
+    // The application became active.
+    void applicationDidBecomeActive();
+    [[nodiscard]] bool isDatabaseNewerThanWorkingCopy() const;
+    [[nodiscard]] bool isWorkingCopyFromAnotherDatabase() const;
+    void reconcileDeckAfterReload();
+
+    [[nodiscard]] bool isRefreshingLibrary() const { return m_isRefreshingLibrary; }
+    [[nodiscard]] bool hasRefreshTask() const { return m_refreshTask != nullptr; }
+    [[nodiscard]] const std::optional<QString> &lastRefreshError() const { return m_lastRefreshError; }
+    [[nodiscard]] QString lastRefreshErrorText() const { return m_lastRefreshError.value_or(QString()); }
+    [[nodiscard]] int refreshTaskGeneration() const { return m_refreshTaskGeneration; }
+    [[nodiscard]] bool pendingExternalRefreshCheck() const { return m_pendingExternalRefreshCheck; }
+
+signals:
+    void isRefreshingLibraryChanged();
+    void refreshTaskChanged();
+    void lastRefreshErrorChanged();
+    void refreshTaskGenerationChanged();
+
+private:
+    struct Task;
+
+    template <typename T>
+    bool setObserved(T &field, const T &value, void (LibraryRefresh::*signal)());
+    void whenSnapshotLoaded(std::function<void()> handler);
+    void refreshLibraryBody(const std::shared_ptr<Task> &task, std::function<void(const Result &)> done);
+    void consumePendingCheck(std::function<void(const Result &)> done);
+    // One refresh, then a change noticed while it ran gets its own.
+    void refreshThenCheckAgain(std::function<void(const Result &)> done);
+    void refreshWorkingCopy(std::function<void(const Result &)> done);
+    void finishRefreshRun(const Result &result, qint64 elapsedMs, std::function<void(const Result &)> done);
+    void setIsRefreshingLibrary(bool value);
+    void setLastRefreshError(const std::optional<QString> &text);
+
+    SnapshotStore &m_snapshots;
+    AppSettings &m_settings;
+    RekordboxMonitor &m_monitor;
+    DeckQueue &m_deck;
+    LibraryLookups &m_lookups;
+    Hooks m_hooks;
+
+    bool m_isRefreshingLibrary = false;
+    std::shared_ptr<Task> m_refreshTask;
+    std::optional<QString> m_lastRefreshError;
+    int m_refreshTaskGeneration = 0;
+    bool m_pendingExternalRefreshCheck = false;
+    bool m_activationObserverInstalled = false;
+};
