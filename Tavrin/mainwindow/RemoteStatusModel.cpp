@@ -1,5 +1,6 @@
 #include "RemoteStatusModel.h"
 
+#include "AppCopy.h"
 #include "AppState.h"
 #include "CompanionServer.h"
 #include "RelayManager.h"
@@ -49,5 +50,5 @@ QString RemoteStatusModel::tooltip() const
 void RemoteStatusModel::requestSettingsTab()
 {
     if (m_appState)
-        m_appState->setSettingsTabRequest(AppState::SettingsTabRequest{QStringLiteral("iPhone & iPad"), QUuid::createUuid()});
+        m_appState->setSettingsTabRequest(AppState::SettingsTabRequest{SettingsCopy::devicesTab(), QUuid::createUuid()});
 }
