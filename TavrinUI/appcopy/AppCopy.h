@@ -197,6 +197,7 @@ TAVRIN_FILTER_BAR_TEXTS(TAVRIN_COPY_DECLARE)
     X(sortedOutFilesTitle, "Audio Files of Sorted Out Tracks") \
     X(alsoTrashFiles, "Also Move Files to Trash") \
     X(filesGoToTrash, "Files go to the Trash. Undo Last Apply brings them back.") \
+    X(filesStay, "Only the collection entry goes away. Files stay.") \
     X(backup, "Backup") \
     X(deletedMyTags, "Deleted My Tags") \
     X(notes, "Notes") \
@@ -318,7 +319,9 @@ TAVRIN_CHANGE_LIST_TEXTS(TAVRIN_COPY_DECLARE)
     X(devicesTab, "iPhone & iPad") \
     X(manualPIN, "If scanning fails, enter PIN %1 manually.") \
     X(notReceivingText, "Tavrin isn't receiving requests from Tavrin Server, so Remote Access doesn't work right " \
-                        "now. Tavrin retries on its own. Restart Companion Server tries right away.")
+                        "now. Tavrin retries on its own. Restart Companion Server tries right away.") \
+    X(companionServerStopped, "The Companion Server is stopped. Without it, paired iPhones can't reach this computer, " \
+                              "not even via Remote Access. Turn it back on above.")
 namespace SettingsCopy {
 TAVRIN_SETTINGS_TEXTS(TAVRIN_COPY_DECLARE)
 } // namespace SettingsCopy
