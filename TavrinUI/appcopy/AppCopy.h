@@ -320,8 +320,8 @@ TAVRIN_CHANGE_LIST_TEXTS(TAVRIN_COPY_DECLARE)
     X(manualPIN, "If scanning fails, enter PIN %1 manually.") \
     X(notReceivingText, "Tavrin isn't receiving requests from Tavrin Server, so Remote Access doesn't work right " \
                         "now. Tavrin retries on its own. Restart Companion Server tries right away.") \
-    X(companionServerStopped, "The Companion Server is stopped. Without it, paired iPhones can't reach this computer, " \
-                              "not even via Remote Access. Turn it back on above.")
+    X(companionServerStopped, "The Companion Server is stopped. Without it, paired iPhones can't reach this " \
+                              "computer, not even via Remote Access. Turn it back on above.")
 namespace SettingsCopy {
 TAVRIN_SETTINGS_TEXTS(TAVRIN_COPY_DECLARE)
 } // namespace SettingsCopy
