@@ -852,19 +852,19 @@ Rectangle {
             CardMenuItem {
                 objectName: "sortOutItem_0"
                 text: card.removalTitles[0]
-                symbol: card.removalSymbols[0]
+                symbol: RemovalReasons.symbols[0]
                 onTriggered: card.removeRequested(0)
             }
             CardMenuItem {
                 objectName: "sortOutItem_1"
                 text: card.removalTitles[1]
-                symbol: card.removalSymbols[1]
+                symbol: RemovalReasons.symbols[1]
                 onTriggered: card.removeRequested(1)
             }
             CardMenuItem {
                 objectName: "sortOutItem_2"
                 text: card.removalTitles[2]
-                symbol: card.removalSymbols[2]
+                symbol: RemovalReasons.symbols[2]
                 onTriggered: card.removeRequested(2)
             }
             CardMenuItem {
