@@ -25,7 +25,7 @@ ReviewDialog {
             Layout.fillWidth: true
             spacing: 4
             Label {
-                text: "Apply Changes to rekordbox?"
+                text: AppCopy.applyQuestion
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.title2Size
                 font.weight: Font.DemiBold
@@ -33,7 +33,7 @@ ReviewDialog {
             }
             Label {
                 Layout.fillWidth: true
-                text: "This apply removes sorted out tracks from rekordbox."
+                text: ChangeListCopy.removesTracksNote
                 wrapMode: Text.Wrap
                 font: Theme.callout
                 color: Theme.secondaryLabel
@@ -42,10 +42,10 @@ ReviewDialog {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 8
-            Label { text: "Audio Files of Sorted Out Tracks"; font: Theme.headline; color: Theme.label }
+            Label { text: ChangeListCopy.sortedOutFilesTitle; font: Theme.headline; color: Theme.label }
             CheckBox {
                 objectName: "trashToggle"
-                text: "Also Move Files to Trash"
+                text: ChangeListCopy.alsoTrashFiles
                 checked: sheet.trashFiles
                 font: Theme.body
                 padding: 0
@@ -54,8 +54,8 @@ ReviewDialog {
             Label {
                 objectName: "trashExplanation"
                 Layout.fillWidth: true
-                text: sheet.trashFiles ? "Files go to the Trash. Undo Last Apply brings them back."
-                                       : "Only the collection entry goes away. Files stay."
+                text: sheet.trashFiles ? ChangeListCopy.filesGoToTrash
+                                       : ChangeListCopy.filesStay
                 wrapMode: Text.Wrap
                 font: Theme.caption
                 color: Theme.secondaryLabel
@@ -100,12 +100,12 @@ ReviewDialog {
             Item { Layout.fillWidth: true }
             GlassButton {
                 objectName: "cancelButton"
-                text: "Cancel"
+                text: AppCopy.cancel
                 onClicked: sheet.close()
             }
             GlassProminentButton {
                 objectName: "confirmButton"
-                text: "Apply"
+                text: AppCopy.apply
                 onClicked: sheet.confirm()
             }
         }

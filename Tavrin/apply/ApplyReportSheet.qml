@@ -66,7 +66,7 @@ ReviewDialog {
                 spacing: 4
                 RowLayout {
                     Layout.fillWidth: true
-                    Label { Layout.alignment: Qt.AlignTop; text: "Backup"; font: Theme.callout; color: Theme.label }
+                    Label { Layout.alignment: Qt.AlignTop; text: ChangeListCopy.backup; font: Theme.callout; color: Theme.label }
                     TextEdit {
                         Layout.fillWidth: true
                         text: sheet.presentation.backupPath ?? ""
@@ -82,7 +82,7 @@ ReviewDialog {
                 }
                 GlassButton {
                     objectName: "openBackupButton"
-                    text: "Open Backups Folder"
+                    text: AppCopy.openBackupsFolder
                     systemImage: "folder"
                     font.pixelSize: Theme.calloutSize
                     onClicked: sheet.openBackupRequested()
@@ -95,7 +95,7 @@ ReviewDialog {
             visible: (sheet.presentation.tagDeletes ?? []).length > 0
             Layout.fillWidth: true
             spacing: 6
-            Label { text: "Deleted My Tags"; font: Theme.headline; color: Theme.label }
+            Label { text: ChangeListCopy.deletedMyTags; font: Theme.headline; color: Theme.label }
             ScrollView {
                 id: tagScroll
                 Layout.fillWidth: true
@@ -147,7 +147,7 @@ ReviewDialog {
             visible: (sheet.presentation.notes ?? []).length > 0
             Layout.fillWidth: true
             spacing: 4
-            Label { text: "Notes"; font: Theme.headline; color: Theme.label }
+            Label { text: ChangeListCopy.notes; font: Theme.headline; color: Theme.label }
             ScrollView {
                 id: notesScroll
                 Layout.fillWidth: true
@@ -182,7 +182,7 @@ ReviewDialog {
 
         Label {
             visible: (sheet.presentation.skippedRows ?? []).length > 0
-            text: "Skipped Entries"
+            text: ChangeListCopy.skippedEntries
             font: Theme.headline
             color: Theme.label
         }
@@ -235,10 +235,10 @@ ReviewDialog {
             GlassButton {
                 objectName: "undoLastApplyButton"
                 visible: sheet.offersUndo
-                text: "Undo Last Apply\u2026"
+                text: AppCopy.undoLastApply
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
-                ToolTip.text: "Undoes this apply: database, files, Trash."
+                ToolTip.text: ChangeListCopy.undoLastApplyHint
                 onClicked: {
                     sheet.close()
                     sheet.undoRequested()
@@ -247,7 +247,7 @@ ReviewDialog {
             Item { Layout.fillWidth: true }
             GlassProminentButton {
                 objectName: "closeButton"
-                text: "Close"
+                text: AppCopy.close
                 onClicked: sheet.close()
             }
         }

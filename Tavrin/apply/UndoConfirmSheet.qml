@@ -23,7 +23,7 @@ ReviewDialog {
             Layout.fillWidth: true
             spacing: 4
             Label {
-                text: "Undo Last Apply?"
+                text: ChangeListCopy.undoQuestion
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.title2Size
                 font.weight: Font.DemiBold
@@ -57,10 +57,10 @@ ReviewDialog {
             spacing: 8
             Repeater {
                 model: [
-                    { symbol: "arrow.uturn.backward", warn: false, text: "Changes are reverted. Anything rekordbox changed on its own since then stays as is." },
-                    { symbol: "trash.slash", warn: false, text: "Files come back from the Trash and backup." },
-                    { symbol: "list.bullet.clipboard", warn: false, text: "The entries then show up in this list again." },
-                    { symbol: "exclamationmark.triangle", warn: true, text: "If rekordbox ran since then, not everything can be reverted. The result lists skipped entries and warnings." }
+                    { symbol: "arrow.uturn.backward", warn: false, text: ChangeListCopy.undoRevertsChanges },
+                    { symbol: "trash.slash", warn: false, text: ChangeListCopy.undoRestoresFiles },
+                    { symbol: "list.bullet.clipboard", warn: false, text: ChangeListCopy.undoRestoresEntries },
+                    { symbol: "exclamationmark.triangle", warn: true, text: ChangeListCopy.undoMayBePartial }
                 ]
                 delegate: RowLayout {
                     required property var modelData
@@ -90,7 +90,7 @@ ReviewDialog {
         }
         Label {
             Layout.fillWidth: true
-            text: "rekordbox has to be closed for this. Tavrin makes a fresh backup first."
+            text: ChangeListCopy.undoNeedsClosedRekordbox
             wrapMode: Text.Wrap
             font: Theme.caption
             color: Theme.secondaryLabel
@@ -100,12 +100,12 @@ ReviewDialog {
             Item { Layout.fillWidth: true }
             GlassButton {
                 objectName: "cancelButton"
-                text: "Cancel"
+                text: AppCopy.cancel
                 onClicked: sheet.close()
             }
             GlassProminentButton {
                 objectName: "confirmButton"
-                text: "Undo"
+                text: AppCopy.undo
                 onClicked: sheet.confirm()
             }
         }

@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+// Qualified: TavrinUI has menu types of its own, and this bar keeps the stock ones.
+import TavrinUI as UI
 
 // The application's commands. Shortcuts are written as on a Mac and shown
 // with this platform's keys.
@@ -19,25 +21,25 @@ MenuBar {
 
     Menu {
         objectName: "applicationMenu"
-        title: "Tavrin"
+        title: UI.AppCopy.appName
         delegate: AppMenuItem {}
         Action {
-            text: "About Tavrin"
+            text: UI.AppCopy.aboutTavrin
             onTriggered: tavrinApp.openWindow("about")
         }
         Action {
-            text: "Check for Updates…"
+            text: UI.AppCopy.checkForUpdates
             onTriggered: tavrinApp.checkForUpdates()
         }
         MenuSeparator {}
         Action {
-            text: "Settings…"
+            text: UI.AppCopy.settingsEllipsis
             shortcut: platformTerms.shortcut("⌘,")
             onTriggered: tavrinApp.openWindow("settings")
         }
         MenuSeparator {}
         Action {
-            text: "Quit Tavrin"
+            text: UI.AppCopy.quitTavrin
             shortcut: platformTerms.shortcut("⌘Q")
             onTriggered: tavrinApp.quitNow()
         }
@@ -45,16 +47,16 @@ MenuBar {
 
     Menu {
         objectName: "libraryMenu"
-        title: "Library"
+        title: UI.AppCopy.library
         delegate: AppMenuItem {}
         Action {
-            text: "Library Health…"
+            text: UI.AppCopy.libraryHealthEllipsis
             shortcut: platformTerms.shortcut("⇧⌘L")
             enabled: bar.libraryRule
             onTriggered: appState.viewState.showLibraryHealth = true
         }
         Action {
-            text: "Manage My Tags…"
+            text: UI.AppCopy.manageMyTagsEllipsis
             shortcut: platformTerms.shortcut("⇧⌘T")
             // Also while its own window is open: choosing it again brings that window back.
             enabled: bar.hasLibrary && (!bar.sheet || appState.viewState.showTagManager) && !appState.applyCoordinator.isUndoingApply
@@ -67,7 +69,7 @@ MenuBar {
 
     Menu {
         objectName: "helpMenu"
-        title: "Help"
+        title: UI.AppCopy.help
         delegate: AppMenuItem {}
         Action {
             text: tavrinApp.helpTitle
@@ -76,20 +78,20 @@ MenuBar {
         }
         Menu {
             id: topicsMenu
-            title: "Help Topics"
-            Action { text: "Getting Started"; onTriggered: tavrinApp.openHelpTopic(0) }
-            Action { text: "Swiping and Shortcuts"; onTriggered: tavrinApp.openHelpTopic(1) }
-            Action { text: "Change List and Apply"; onTriggered: tavrinApp.openHelpTopic(2) }
-            Action { text: "iPhone and iPad"; onTriggered: tavrinApp.openHelpTopic(3) }
-            Action { text: "Remote Access"; onTriggered: tavrinApp.openHelpTopic(4) }
-            Action { text: "Updates"; onTriggered: tavrinApp.openHelpTopic(5) }
-            Action { text: "Troubleshooting"; onTriggered: tavrinApp.openHelpTopic(6) }
-            Action { text: "System Requirements"; onTriggered: tavrinApp.openHelpTopic(7) }
-            Action { text: "Feedback and Diagnostics"; onTriggered: tavrinApp.openHelpTopic(8) }
+            title: UI.AppCopy.helpTopics
+            Action { text: UI.HelpLinks.topicTitles[0]; onTriggered: tavrinApp.openHelpTopic(0) }
+            Action { text: UI.HelpLinks.topicTitles[1]; onTriggered: tavrinApp.openHelpTopic(1) }
+            Action { text: UI.HelpLinks.topicTitles[2]; onTriggered: tavrinApp.openHelpTopic(2) }
+            Action { text: UI.HelpLinks.topicTitles[3]; onTriggered: tavrinApp.openHelpTopic(3) }
+            Action { text: UI.HelpLinks.topicTitles[4]; onTriggered: tavrinApp.openHelpTopic(4) }
+            Action { text: UI.HelpLinks.topicTitles[5]; onTriggered: tavrinApp.openHelpTopic(5) }
+            Action { text: UI.HelpLinks.topicTitles[6]; onTriggered: tavrinApp.openHelpTopic(6) }
+            Action { text: UI.HelpLinks.topicTitles[7]; onTriggered: tavrinApp.openHelpTopic(7) }
+            Action { text: UI.HelpLinks.topicTitles[8]; onTriggered: tavrinApp.openHelpTopic(8) }
         }
         MenuSeparator {}
         Action {
-            text: "Keyboard Shortcuts"
+            text: UI.AppCopy.keyboardShortcuts
             enabled: bar.keyboardShortcutsRule
             onTriggered: {
                 tavrinApp.bringMainWindowForward()
@@ -97,7 +99,7 @@ MenuBar {
             }
         }
         Action {
-            text: "Deck Tutorial"
+            text: UI.AppCopy.deckTutorial
             enabled: appState.canShowDeckTutorial
             onTriggered: {
                 if (!appState.canShowDeckTutorial)
@@ -108,18 +110,18 @@ MenuBar {
         }
         MenuSeparator {}
         Action {
-            text: "Setup Assistant…"
+            text: UI.AppCopy.setupAssistantEllipsis
             enabled: !appState.applyCoordinator.isUndoingApply && !bar.sheet
             onTriggered: appState.openOnboardingWizard(1)
         }
         Action {
-            text: "Best Practices…"
+            text: UI.AppCopy.bestPracticesEllipsis
             enabled: !bar.sheet
             onTriggered: appState.showBestPracticesFromMenu()
         }
         MenuSeparator {}
         Action {
-            text: "Send Feedback…"
+            text: UI.AppCopy.sendFeedback
             enabled: !bar.sheet
             onTriggered: appState.viewState.feedbackPresented = true
         }

@@ -6,7 +6,7 @@ import TavrinUI
 // with their licences, read-only and selectable in a monospaced 11 pt face.
 SecondaryWindow {
     objectName: "legalNoticesWindow"
-    title: "Legal Notices"
+    title: LegalCopy.noticesTitle
     width: 640
     height: 620
     minimumWidth: 560

@@ -7,7 +7,7 @@ import "../mainwindow"
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
-    title: "Tavrin"
+    title: AppCopy.appName
     width: Theme.windowWidth
     height: Theme.windowHeight
     minimumWidth: Theme.windowMinWidth

@@ -8,7 +8,7 @@ import "../updater"
 SecondaryWindow {
     id: window
     objectName: "settingsWindow"
-    title: "Settings"
+    title: AppCopy.settings
     color: Theme.windowBackground
     width: view.implicitWidth
     height: view.implicitHeight

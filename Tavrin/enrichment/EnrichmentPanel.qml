@@ -64,7 +64,7 @@ FocusScope {
                 spacing: 2
                 Label {
                     Layout.fillWidth: true
-                    text: qsTr("Look Up Info & Artwork")
+                    text: AppCopy.lookUpInfo
                     font: Theme.caption
                     color: Theme.secondaryLabel
                 }
@@ -88,7 +88,7 @@ FocusScope {
                 Label {
                     Layout.fillWidth: true
                     visible: panel.model.currentArtworkEdgeText !== ""
-                    text: qsTr("Artwork: %1").arg(panel.model.currentArtworkEdgeText)
+                    text: DeckCopy.artworkSize.arg(panel.model.currentArtworkEdgeText)
                     font: Theme.caption
                     color: Theme.tertiaryLabel
                 }
@@ -97,7 +97,7 @@ FocusScope {
             GlassButton {
                 objectName: "enrichmentSearchAgain"
                 Layout.alignment: Qt.AlignTop
-                text: qsTr("Search Again")
+                text: DeckCopy.searchAgain
                 systemImage: "arrow.clockwise"
                 enabled: !panel.model.loading
                 onClicked: panel.model.searchAgain()
@@ -122,7 +122,7 @@ FocusScope {
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
-                text: qsTr("Looking up…")
+                text: DeckCopy.lookingUp
                 font: Theme.callout
                 color: Theme.secondaryLabel
             }
@@ -144,7 +144,7 @@ FocusScope {
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
-                text: qsTr("No Matches")
+                text: AppCopy.noMatches
                 font: Theme.headline
                 color: Theme.label
             }
@@ -154,7 +154,7 @@ FocusScope {
                 Layout.leftMargin: Theme.spacingXL
                 Layout.rightMargin: Theme.spacingXL
                 text: panel.model.errorText !== "" ? panel.model.errorText
-                                                  : qsTr("No catalogue found this track.")
+                                                  : DeckCopy.noCatalogueMatch
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
@@ -210,7 +210,7 @@ FocusScope {
                         spacing: 1
                         Label {
                             Layout.fillWidth: true
-                            text: row.modelData.title !== "" ? row.modelData.title : qsTr("Untitled")
+                            text: row.modelData.title !== "" ? row.modelData.title : DeckCopy.untitled
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font: Theme.bodySemibold
@@ -263,7 +263,7 @@ FocusScope {
             visible: panel.model.fieldRows.length > 0
             spacing: 0
             Label {
-                text: qsTr("Take Over")
+                text: DeckCopy.takeOver
                 font: Theme.subheadlineSemibold
                 color: Theme.secondaryLabel
                 bottomPadding: Theme.spacingXS
@@ -308,12 +308,12 @@ FocusScope {
             Item { Layout.fillWidth: true }
             GlassButton {
                 objectName: "enrichmentCancel"
-                text: qsTr("Cancel")
+                text: AppCopy.cancel
                 onClicked: panel.closeRequested()
             }
             GlassProminentButton {
                 objectName: "enrichmentApply"
-                text: qsTr("Apply")
+                text: AppCopy.apply
                 enabled: panel.model.canApply
                 onClicked: {
                     if (panel.model.apply())

@@ -18,7 +18,7 @@ ToolbarPill {
     property int openDelay: 2000
 
     helpText: TelemetryCopy.promptTitle
-    Accessible.name: "Stats"
+    Accessible.name: AppCopy.stats
     onClicked: pill.showPopover = !pill.showPopover
 
     TelemetryViewsModel {
@@ -47,7 +47,7 @@ ToolbarPill {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: "Stats"
+            text: AppCopy.stats
             font: Theme.body
             color: Theme.label
         }

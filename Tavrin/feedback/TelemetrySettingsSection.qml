@@ -11,7 +11,7 @@ import "../settings"
 SettingsSection {
     id: root
     objectName: "telemetrySettingsSection"
-    title: "Usage Stats and Feedback"
+    title: SettingsCopy.statsAndFeedback
 
     required property AppState appState
     property bool showDetails: false
@@ -43,7 +43,7 @@ SettingsSection {
         RowButton {
             id: showButton
             objectName: "showTelemetryDetails"
-            text: "Show…"
+            text: AppCopy.showEllipsis
             onClicked: root.showDetails = true
 
             Popup {
@@ -84,10 +84,10 @@ SettingsSection {
     }
     RowLayout {
         Layout.fillWidth: true
-        Text { text: "Bug or Idea"; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
+        Text { text: SettingsCopy.bugOrIdea; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
         RowButton {
             objectName: "sendFeedback"
-            text: "Send Feedback…"
+            text: AppCopy.sendFeedback
             onClicked: root.feedback()
         }
     }

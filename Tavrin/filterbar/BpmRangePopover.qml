@@ -22,7 +22,7 @@ Popup {
         spacing: Theme.filterPopoverSpacing
 
         Text {
-            text: qsTr("BPM Range")
+            text: FilterBarCopy.bpmRange
             font: Theme.caption
             color: Theme.secondaryLabel
         }
@@ -47,7 +47,7 @@ Popup {
                 }
             }
             Text {
-                text: qsTr("to")
+                text: FilterBarCopy.rangeTo
                 font: Theme.body
                 color: Theme.secondaryLabel
             }
@@ -73,7 +73,7 @@ Popup {
         Button {
             objectName: "applyBPM"
             Layout.alignment: Qt.AlignRight
-            text: qsTr("Apply")
+            text: AppCopy.apply
             highlighted: true
             palette.dark: Theme.accent
             onClicked: popover.controller.applyBPM()

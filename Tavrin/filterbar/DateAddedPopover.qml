@@ -29,7 +29,7 @@ Popup {
         spacing: Theme.filterPopoverSpacing
 
         Text {
-            text: qsTr("Date Added")
+            text: FilterBarCopy.dateAdded
             font: Theme.caption
             color: Theme.secondaryLabel
         }
@@ -37,10 +37,10 @@ Popup {
         // Before | After.
         Row {
             objectName: "dateModeRow"
-            Accessible.name: qsTr("Direction")
+            Accessible.name: FilterBarCopy.direction
             ButtonGroup { id: modeGroup }
             Repeater {
-                model: [qsTr("Before"), qsTr("After")]
+                model: [FilterBarCopy.before, FilterBarCopy.after]
                 delegate: Button {
                     required property string modelData
                     required property int index
@@ -67,7 +67,7 @@ Popup {
             }
             ToolButton {
                 objectName: "previousMonth"
-                Accessible.name: qsTr("Previous Month")
+                Accessible.name: FilterBarCopy.previousMonth
                 icon.source: ""
                 contentItem: Icon { name: "chevron.left"; size: Theme.calloutSize; color: Theme.accent }
                 onClicked: {
@@ -78,7 +78,7 @@ Popup {
             }
             ToolButton {
                 objectName: "nextMonth"
-                Accessible.name: qsTr("Next Month")
+                Accessible.name: FilterBarCopy.nextMonth
                 icon.source: ""
                 contentItem: Icon { name: "chevron.right"; size: Theme.calloutSize; color: Theme.accent }
                 onClicked: {
@@ -136,7 +136,7 @@ Popup {
         Button {
             objectName: "applyDate"
             Layout.alignment: Qt.AlignRight
-            text: qsTr("Apply")
+            text: AppCopy.apply
             highlighted: true
             palette.dark: Theme.accent
             onClicked: popover.controller.applyDate()

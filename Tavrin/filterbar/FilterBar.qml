@@ -89,7 +89,7 @@ FocusScope {
                         width: Math.min(implicitWidth, omnibox.width)
                         // Centred by its own width: the style centres the unwrapped one.
                         x: (omnibox.width - width) / 2
-                        text: qsTr("Search and quick filters: free text, number = BPM, 8a = key, artist:/title:/genre:/bpm:/key:/energy:/rating:/playlist:/missing:. Return adds the filter, Backspace in the empty field removes the last chip")
+                        text: FilterBarCopy.searchHelp
                     }
 
                     HoverHandler { id: pillHover }
@@ -119,7 +119,7 @@ FocusScope {
                             verticalAlignment: TextInput.AlignVCenter
                             font: Theme.body
                             color: Theme.label
-                            placeholderText: qsTr("Search tracks, BPM, key, genre\u2026")
+                            placeholderText: FilterBarCopy.searchPlaceholder
                             placeholderTextColor: Theme.tertiaryLabel
                             text: ctl.query
                             selectByMouse: true
@@ -150,7 +150,7 @@ FocusScope {
                         objectName: "scopePill"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        helpText: qsTr("Choose what to work on: your whole collection or one playlist")
+                        helpText: FilterBarCopy.scopeHelp
                         onClicked: {
                             ctl.refreshMenus()
                             scopeTree.rebuild()
@@ -182,7 +182,7 @@ FocusScope {
                         objectName: "filterPill"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        helpText: qsTr("Narrow the queue: quick filters, My Tags, genre, BPM, key, rating, color, date, missing info")
+                        helpText: FilterBarCopy.filterHelp
                         onClicked: {
                             ctl.refreshMenus()
                             bar.filterMenuUsed = true
@@ -193,7 +193,7 @@ FocusScope {
                             Icon { name: "line.3.horizontal.decrease"; size: Theme.calloutSize; color: Theme.label }
                             Text {
                                 Layout.fillWidth: true
-                                text: qsTr("Filter")
+                                text: FilterBarCopy.filter
                                 font: Theme.body
                                 color: Theme.label
                                 elide: Text.ElideRight
@@ -276,7 +276,7 @@ FocusScope {
 
         PlainMenuItem {
             objectName: "allTracks"
-            text: qsTr("All Tracks")
+            text: FilterBarCopy.allTracks
             checkmark: ctl.isWholeCollection
             onTriggered: ctl.selectAllTracks()
         }

@@ -25,16 +25,16 @@ ChipFlow {
         color: Theme.fill
         ToolTip.visible: pickerHover.hovered
         ToolTip.delay: Theme.tooltipDelay
-        ToolTip.text: qsTr("AND: all criteria must match \u00B7 OR: at least one")
+        ToolTip.text: FilterBarCopy.matchHelp
         HoverHandler { id: pickerHover }
-        Accessible.name: qsTr("Match")
+        Accessible.name: FilterBarCopy.match
 
         Row {
             id: segments
             anchors.centerIn: parent
             spacing: 0
             Repeater {
-                model: [qsTr("AND"), qsTr("OR")]
+                model: [FilterBarCopy.matchAll, FilterBarCopy.matchAny]
                 delegate: AbstractButton {
                     id: segment
                     required property string modelData
@@ -115,10 +115,10 @@ ChipFlow {
                     implicitWidth: Theme.captionSize + 2
                     implicitHeight: Theme.captionSize + 2
                     hoverEnabled: true
-                    Accessible.name: qsTr("Remove %1").arg(chip.modelData.label)
+                    Accessible.name: FilterBarCopy.removeChipName.arg(chip.modelData.label)
                     ToolTip.visible: hovered
                     ToolTip.delay: Theme.tooltipDelay
-                    ToolTip.text: qsTr("Remove Filter")
+                    ToolTip.text: FilterBarCopy.removeFilter
                     onClicked: row.controller.removeChip(chip.modelData.id)
                     contentItem: Icon {
                         name: "xmark.circle.fill"
@@ -138,11 +138,11 @@ ChipFlow {
         hoverEnabled: true
         ToolTip.visible: hovered
         ToolTip.delay: Theme.tooltipDelay
-        ToolTip.text: qsTr("Remove all filters")
+        ToolTip.text: FilterBarCopy.removeAllFilters
         onClicked: row.controller.resetFilters()
         contentItem: Text {
             id: resetLabel
-            text: qsTr("Reset")
+            text: AppCopy.reset
             font: Theme.callout
             color: Theme.secondaryLabel
             horizontalAlignment: Text.AlignHCenter

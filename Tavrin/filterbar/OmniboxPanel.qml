@@ -23,7 +23,7 @@ Item {
     height: content.implicitHeight + 2 * Theme.omniboxPanelPadding
 
     Accessible.role: Accessible.List
-    Accessible.name: qsTr("Search suggestions")
+    Accessible.name: FilterBarCopy.suggestionsName
     Accessible.description: panel.matchLine
 
     GE.DropShadow {

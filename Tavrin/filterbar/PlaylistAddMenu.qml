@@ -24,7 +24,7 @@ Menu {
     // The chosen playlist; alreadyMember is the test that draws the check mark.
     signal selected(string playlistID, string name, bool alreadyMember)
 
-    title: qsTr("Add to Playlist")
+    title: FilterBarCopy.addToPlaylist
     delegate: PlainMenuItem {}
 
     PlaylistAddMenuModel {
@@ -53,7 +53,7 @@ Menu {
         rows.start = 0
         rows.nodes = []
         rows.rebuild()
-        const sections = [[qsTr("Recently Used"), content.recent], [qsTr("Suggestions"), content.suggested]]
+        const sections = [[FilterBarCopy.recentlyUsed, content.recent], [FilterBarCopy.suggestions, content.suggested]]
         sections.filter(s => s[1].length > 0).forEach(s => {
             if (addMenu.count > 0)
                 addMenu.addItem(divider.createObject(addMenu.contentItem))
@@ -62,7 +62,7 @@ Menu {
         })
         if (addMenu.count > 0)
             addMenu.addItem(divider.createObject(addMenu.contentItem))
-        addMenu.addItem(header.createObject(addMenu.contentItem, { text: qsTr("All Playlists"), objectName: "allPlaylistsHeader" }))
+        addMenu.addItem(header.createObject(addMenu.contentItem, { text: FilterBarCopy.allPlaylists, objectName: "allPlaylistsHeader" }))
         rows.start = addMenu.count
         rows.nodes = content.tree
         rows.rebuild()

@@ -51,7 +51,7 @@ QtObject {
     function addFolder(node) {
         const sub = folder.createObject(menu, { title: node.name })
         if (folderEntries) {
-            addRow(sub, node).text = qsTr("Entire Folder \u201C%1\u201D").arg(node.name)
+            addRow(sub, node).text = FilterBarCopy.entireFolder.arg(node.name)
             sub.addItem(Qt.createQmlObject("import QtQuick.Controls; MenuSeparator {}", sub.contentItem))
         }
         const children = Qt.createComponent("PlaylistMenuItems.qml").createObject(sub, {

@@ -62,7 +62,7 @@ Item {
             }
             Text {
                 objectName: "pairedTitle"
-                text: "Paired"
+                text: AppCopy.paired
                 font: Theme.title2Semibold
                 color: Theme.green
             }
@@ -72,7 +72,7 @@ Item {
             Layout.fillWidth: true
             Layout.bottomMargin: 6
             visible: root.showsSuccess
-            text: root.showsSuccess ? MainWindowTexts.pairingSuccessText(root.success.deviceName) : ""
+            text: root.showsSuccess ? MainWindowCopy.pairingSuccessText(root.success.deviceName) : ""
             textFormat: Text.PlainText
             font: Theme.callout
             color: Theme.secondaryLabel
@@ -88,7 +88,7 @@ Item {
             Text {
                 objectName: "requestTitle"
                 Layout.fillWidth: true
-                text: root.showsRequest ? MainWindowTexts.pairingRequestTitle(root.request.deviceName) : ""
+                text: root.showsRequest ? MainWindowCopy.pairingRequestTitle(root.request.deviceName) : ""
                 textFormat: Text.PlainText
                 font: Theme.title2Semibold
                 color: Theme.label
@@ -97,7 +97,7 @@ Item {
             }
             Text {
                 Layout.fillWidth: true
-                text: "Enter this PIN on your iPhone:"
+                text: MainWindowCopy.enterPIN
                 font: Theme.callout
                 color: Theme.secondaryLabel
                 horizontalAlignment: Text.AlignHCenter
@@ -109,7 +109,7 @@ Item {
             Layout.topMargin: 4
             Layout.bottomMargin: 4
             visible: root.showsRequest
-            text: root.showsRequest ? MainWindowTexts.spacedPIN(root.request.pin) : ""
+            text: root.showsRequest ? MainWindowCopy.spacedPIN(root.request.pin) : ""
             textFormat: TextEdit.PlainText
             readOnly: true
             selectByMouse: true
@@ -123,7 +123,7 @@ Item {
             objectName: "countdown"
             Layout.alignment: Qt.AlignHCenter
             visible: root.showsRequest
-            text: root.showsRequest ? MainWindowTexts.countdownText(root.request.expiresAt, root.now) : ""
+            text: root.showsRequest ? MainWindowCopy.countdownText(root.request.expiresAt, root.now) : ""
             font: Theme.callout
             color: Theme.secondaryLabel
         }
@@ -132,7 +132,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 4
             visible: root.showsRequest
-            text: "Decline"
+            text: MainWindowCopy.decline
             onClicked: root.server.rejectPairingRequest()
         }
     }

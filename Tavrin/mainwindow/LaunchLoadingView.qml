@@ -14,7 +14,7 @@ Item {
     readonly property int spinnerFadeIn: 250
 
     Accessible.role: Accessible.StaticText
-    Accessible.name: "Tavrin: opening your library"
+    Accessible.name: MainWindowCopy.openingLibraryName
 
     Timer {
         interval: view.spinnerDelay
@@ -34,7 +34,7 @@ Item {
         }
         Text {
             Layout.alignment: Qt.AlignHCenter
-            text: "Tavrin"
+            text: AppCopy.appName
             font.family: Theme.roundedFamily
             font.pixelSize: 34
             font.weight: Font.Bold
@@ -52,7 +52,7 @@ Item {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Opening your library\u2026"
+                text: MainWindowCopy.openingLibrary
                 font: Theme.title3
                 color: Theme.secondaryLabel
             }

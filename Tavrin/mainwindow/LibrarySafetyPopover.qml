@@ -33,7 +33,7 @@ Item {
     FileDialog {
         id: dbImporter
         objectName: "dbImporter"
-        title: "Choose master.db"
+        title: AppCopy.chooseMasterDatabase
         fileMode: FileDialog.OpenFile
         onAccepted: root.status.chooseDatabase(selectedFile)
     }
@@ -100,19 +100,19 @@ Item {
         }
         InfoRow {
             symbol: "lock.shield"
-            title: "rekordbox Database"
+            title: AppCopy.rekordboxDatabase
             titleFont: Theme.calloutMedium
             detail: root.status.databaseRowText
         }
         InfoRow {
             symbol: "tray.full"
-            title: "Change List"
+            title: AppCopy.changeList
             titleFont: Theme.calloutMedium
             detail: root.status.changeListRowText
         }
         InfoRow {
             symbol: "externaldrive.badge.checkmark"
-            title: "Apply"
+            title: AppCopy.apply
             titleFont: Theme.calloutMedium
             detail: root.status.applyRowText
         }
@@ -162,11 +162,11 @@ Item {
                 visible: root.status.primaryAction === "setUpBridge"
                 opacity: root.status.hasSetupScript ? (enabled ? 1 : 0.45) : 0
                 enabled: !root.status.setupRunning && root.status.hasSetupScript
-                text: root.status.setupRunning ? "Setting up bridge\u2026" : "Set Up Bridge"
+                text: root.status.setupRunning ? MainWindowCopy.settingUpBridge : AppCopy.setUpBridge
                 systemImage: root.status.setupRunning ? "" : "wrench.and.screwdriver"
                 ToolTip.visible: hovered
                 ToolTip.delay: Theme.tooltipDelay
-                ToolTip.text: "Builds the native quarnel program (Rust) via setup.sh."
+                ToolTip.text: MainWindowCopy.setUpBridgeHint
                 leftPadding: root.status.setupRunning ? Theme.buttonPaddingH + Theme.smallSpinner + Theme.spacingS
                                                       : Theme.buttonPaddingH
                 onClicked: root.status.setUpBridge()
@@ -181,7 +181,7 @@ Item {
             Text {
                 Layout.fillWidth: true
                 visible: root.status.primaryAction === "bridgeFolderHint"
-                text: "Choose the bridge folder in Settings \u2192 Library."
+                text: MainWindowCopy.bridgeFolderHint
                 font: Theme.caption
                 color: Theme.secondaryLabel
                 wrapMode: Text.Wrap
@@ -190,7 +190,7 @@ Item {
             GlassButton {
                 objectName: "chooseDatabaseButton"
                 visible: root.status.primaryAction === "chooseDatabase"
-                text: "Choose Database\u2026"
+                text: MainWindowCopy.chooseDatabase
                 systemImage: "folder"
                 onClicked: dbImporter.open()
             }
@@ -208,7 +208,7 @@ Item {
                     text: root.status.reloadLabel
                     ToolTip.visible: hovered
                     ToolTip.delay: Theme.tooltipDelay
-                    ToolTip.text: "Reloads the collection. Happens automatically at launch if the library changed."
+                    ToolTip.text: AppCopy.reloadHint
                     leftPadding: root.status.isRefreshing ? Theme.buttonPaddingH + Theme.smallSpinner + 6
                                                           : Theme.buttonPaddingH
                     onClicked: root.status.reload()
@@ -225,7 +225,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     enabled: root.status.backupsEnabled
-                    text: "Open Backups Folder"
+                    text: AppCopy.openBackupsFolder
                     onClicked: root.openFolderRequested(root.status.prepareBackupsFolder())
                 }
             }
@@ -234,7 +234,7 @@ Item {
                 objectName: "setupLog"
                 Layout.fillWidth: true
                 visible: root.status.showsSetupLog
-                title: "Setup Log"
+                title: AppCopy.setupLog
                 log: root.status.setupLog
                 expanded: root.showSetupLog
                 onExpandedRequested: want => root.showSetupLog = want

@@ -1,5 +1,6 @@
 #include "LibraryStatus.h"
 
+#include "AppCopy.h"
 #include "RelativeDate.h"
 
 #include <QLocale>
@@ -51,7 +52,7 @@ QString statusTitle(const LibraryStatus &s, bool hasWorkingCopy)
 {
     switch (s.kind) {
     case Kind::refreshing: return QStringLiteral("Loading library\u2026");
-    case Kind::settingUpBridge: return QStringLiteral("Setting up bridge\u2026");
+    case Kind::settingUpBridge: return MainWindowCopy::settingUpBridge();
     case Kind::bridgeNotReady:
         return bridgeMissing(s) ? QStringLiteral("Bridge Not Set Up") : QStringLiteral("Database Not Found");
     case Kind::loadFailed:
@@ -123,7 +124,7 @@ QString headerTitle(const LibraryStatus &s, bool hasWorkingCopy)
     switch (s.kind) {
     case Kind::bridgeNotReady:
         return bridgeMissing(s) ? QStringLiteral("Bridge Not Set Up") : QStringLiteral("Database Not Found");
-    case Kind::settingUpBridge: return QStringLiteral("Setting up bridge\u2026");
+    case Kind::settingUpBridge: return MainWindowCopy::settingUpBridge();
     case Kind::bridgeOutdated: return QStringLiteral("Tavrin Update Needed");
     case Kind::rekordboxTooOld: return QStringLiteral("rekordbox 7 Needed");
     case Kind::notLoaded: return QStringLiteral("Library Not Loaded Yet");
@@ -141,7 +142,7 @@ QString updateSentence(const std::optional<QString> &dbVersion, const std::optio
     const QString v = dbVersion.value_or(QStringLiteral("?"));
     const QString start = QStringLiteral("rekordbox moved your library to a newer format (") + v + QStringLiteral("). ");
     if (update && update->supportedDbVersions && update->supportedDbVersions->contains(v))
-        return start + QStringLiteral("Tavrin ") + update->version
+        return start + AppCopy::versionLine().arg(update->version)
                + QStringLiteral(" supports it. Install it from the toolbar or Settings. Your changes stay saved.");
     return start + QStringLiteral("You can keep tagging. Applying needs an updated Tavrin version. Your changes stay saved.");
 }
@@ -234,7 +235,7 @@ QString reloadLabel(bool isRefreshing, const LibraryStatus &s)
 {
     if (isRefreshing)
         return QStringLiteral("Loading\u2026");
-    return s.kind == Kind::notLoaded ? QStringLiteral("Load Library") : QStringLiteral("Reload Library");
+    return s.kind == Kind::notLoaded ? QStringLiteral("Load Library") : AppCopy::reloadLibrary();
 }
 
 bool showsSetupLog(const LibraryStatus &s, const QString &log)

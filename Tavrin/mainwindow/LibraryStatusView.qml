@@ -28,7 +28,7 @@ ToolbarPill {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: "Library"
+            text: AppCopy.library
             font: Theme.body
             color: Theme.label
         }

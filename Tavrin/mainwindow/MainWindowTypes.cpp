@@ -6,7 +6,6 @@
 #include "FeedbackSheetModel.h"
 #include "LibraryStatusModel.h"
 #include "OnboardingWizardHost.h"
-#include "PairingTexts.h"
 #include "RemoteStatusModel.h"
 #include "RootViewModel.h"
 #include "QRPairingModel.h"
@@ -18,26 +17,6 @@
 #include "WelcomeViewModel.h"
 
 #include <QQmlEngine>
-
-QString MainWindowTexts::spacedPIN(const QString &pin) const
-{
-    return PairingTexts::spacedPIN(pin);
-}
-
-QString MainWindowTexts::countdownText(const QDateTime &expiresAt, const QDateTime &now) const
-{
-    return PairingTexts::countdownText(expiresAt, now);
-}
-
-QString MainWindowTexts::pairingRequestTitle(const QString &deviceName) const
-{
-    return PairingTexts::requestTitle(deviceName);
-}
-
-QString MainWindowTexts::pairingSuccessText(const QString &deviceName) const
-{
-    return PairingTexts::successText(deviceName);
-}
 
 QVariantMap MainWindowTexts::welcomeMetrics(double width, double height) const
 {

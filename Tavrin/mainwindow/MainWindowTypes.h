@@ -1,20 +1,14 @@
 #pragma once
 
-#include <QDateTime>
 #include <QObject>
 #include <QVariantMap>
 
-// The main window's texts that views compute from data.
+// The welcome screen's lengths, which views compute from their size.
 class MainWindowTexts : public QObject
 {
     Q_OBJECT
 public:
     using QObject::QObject;
-    Q_INVOKABLE QString spacedPIN(const QString &pin) const;
-    // Seconds left until `expiresAt`, counted at `now`.
-    Q_INVOKABLE QString countdownText(const QDateTime &expiresAt, const QDateTime &now) const;
-    Q_INVOKABLE QString pairingRequestTitle(const QString &deviceName) const;
-    Q_INVOKABLE QString pairingSuccessText(const QString &deviceName) const;
     // The welcome screen's lengths for the area it is given.
     Q_INVOKABLE QVariantMap welcomeMetrics(double width, double height) const;
 };

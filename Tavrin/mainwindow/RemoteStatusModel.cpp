@@ -1,5 +1,6 @@
 #include "RemoteStatusModel.h"
 
+#include "AppCopy.h"
 #include "AppState.h"
 #include "AppViewState.h"
 #include "AppSettings.h"
@@ -51,5 +52,5 @@ QString RemoteStatusModel::tooltip() const
 void RemoteStatusModel::requestSettingsTab()
 {
     if (m_appState)
-        m_appState->viewState()->setSettingsTabRequest(AppViewState::SettingsTabRequest{QStringLiteral("iPhone & iPad"), QUuid::createUuid()});
+        m_appState->viewState()->setSettingsTabRequest(AppViewState::SettingsTabRequest{SettingsCopy::devicesTab(), QUuid::createUuid()});
 }

@@ -29,7 +29,7 @@ ToolbarPill {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: "Remote"
+            text: MainWindowCopy.remote
             font: Theme.body
             color: Theme.label
         }

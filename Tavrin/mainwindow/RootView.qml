@@ -76,7 +76,7 @@ Item {
             anchors.centerIn: parent
             enabled: !rootModel.isApplyBusy
             tabs: [
-                { tab: "swipe", title: "Swipe" },
+                { tab: "swipe", title: MainWindowCopy.swipeTab },
                 { tab: "review", title: rootModel.reviewTabTitle }
             ]
             selection: rootModel.tab

@@ -32,7 +32,7 @@ ToolbarPill {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             visible: pill.session.done > 0
-            text: "\u00b7"
+            text: AppCopy.middleDot
             font: Theme.body
             color: Theme.tertiaryLabel
         }
@@ -53,7 +53,7 @@ ToolbarPill {
         id: contextMenu
         MenuItem {
             objectName: "contextResetSession"
-            text: "Reset Session"
+            text: AppCopy.resetSession
             onTriggered: pill.session.resetSession()
         }
     }
@@ -90,7 +90,7 @@ ToolbarPill {
                 }
                 Text {
                     Layout.fillWidth: true
-                    text: "Done tracks stay hidden when you change filters until you reset the session."
+                    text: MainWindowCopy.resetSessionDetail
                     font: Theme.callout
                     color: Theme.secondaryLabel
                     wrapMode: Text.Wrap
@@ -98,7 +98,7 @@ ToolbarPill {
                 GlassButton {
                     objectName: "resetSessionButton"
                     Layout.topMargin: Theme.spacingXS
-                    text: "Reset Session"
+                    text: AppCopy.resetSession
                     enabled: pill.session.done > 0
                     onClicked: {
                         pill.session.resetSession()
@@ -140,7 +140,7 @@ ToolbarPill {
                 Item { Layout.fillWidth: true }
                 GlassButton {
                     objectName: "openHealthButton"
-                    text: "Open"
+                    text: MainWindowCopy.open
                     onClicked: {
                         pill.showPopoverRequested(false)
                         pill.session.openLibraryHealth()

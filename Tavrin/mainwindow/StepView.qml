@@ -18,7 +18,7 @@ Item {
     implicitWidth: vertical ? listRow.implicitWidth + 12 : columnForm.implicitWidth + 16
     implicitHeight: vertical ? listRow.implicitHeight : columnForm.implicitHeight
     Accessible.role: Accessible.StaticText
-    Accessible.name: "Step " + number + ": " + title + ". " + text
+    Accessible.name: MainWindowCopy.stepName.arg(number).arg(title).arg(text)
 
     component Badge: Item {
         id: badge

@@ -101,7 +101,7 @@ WelcomeSurface {
             spacing: 0
             DisclosureHeader {
                 objectName: "detailsDisclosure"
-                title: "Details"
+                title: AppCopy.details
                 expanded: cardView.detailsExpanded
                 onToggled: cardView.detailsExpanded = !cardView.detailsExpanded
             }

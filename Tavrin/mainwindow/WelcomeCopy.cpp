@@ -1,5 +1,6 @@
 #include "WelcomeCopy.h"
 
+#include "AppCopy.h"
 #include "PlatformTerms.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ Card card(const WelcomeModel::Blocker &blocker, const QStringList &volumeRoots, 
     case K::setupNeeded:
         return {Tone::warning, QStringLiteral("wrench.and.screwdriver"), QStringLiteral("One-Time Setup Needed"),
                 QStringLiteral("Tavrin needs to build its bridge to rekordbox first. This can take a few minutes."),
-                QStringLiteral("Set Up Bridge"), QStringLiteral("quarnel not found: ") + p};
+                AppCopy::setUpBridge(), QStringLiteral("quarnel not found: ") + p};
     case K::setupFailed:
         return {Tone::error, QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Setup Didn\u2019t Finish"),
                 QStringLiteral("Check the setup log below, then try again."), QStringLiteral("Try Again"),
@@ -66,12 +67,12 @@ Card card(const WelcomeModel::Blocker &blocker, const QStringList &volumeRoots, 
             return {Tone::warning, QStringLiteral("externaldrive.badge.xmark"), QStringLiteral("Connect Your Library Drive"),
                     QStringLiteral("Your rekordbox library is on the drive \u201C") + *volume
                         + QStringLiteral("\u201D. Connect it and Tavrin picks it up by itself."),
-                    QStringLiteral("Choose Database\u2026"), QStringLiteral("Looked in: ") + p};
+                    MainWindowCopy::chooseDatabase(), QStringLiteral("Looked in: ") + p};
         }
         return {Tone::warning, QStringLiteral("questionmark.folder"), QStringLiteral("No rekordbox Library Found"),
                 QStringLiteral("Open rekordbox once so it sets up your library. If your library lives somewhere else, "
                                "choose its master.db."),
-                QStringLiteral("Choose Database\u2026"), QStringLiteral("Looked in: ") + p};
+                MainWindowCopy::chooseDatabase(), QStringLiteral("Looked in: ") + p};
     case K::settingUp:
         return {Tone::busy, QStringLiteral("gearshape.2"), QStringLiteral("Setting Up the Bridge\u2026"),
                 QStringLiteral("This can take a few minutes. You can leave this window open."), std::nullopt, std::nullopt};

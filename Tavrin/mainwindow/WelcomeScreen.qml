@@ -28,9 +28,9 @@ Item {
     readonly property bool hasBlocker: blocker !== ""
 
     readonly property var steps: [
-        { title: "Load a Working Copy", text: "A private copy of your library to tag and edit." },
-        { title: "Swipe and Tag", text: "Tags, ratings and colors collect in the Change List." },
-        { title: "Apply with a Backup", text: "Quit rekordbox, then apply. You can undo it." }
+        { title: MainWindowCopy.stepLoadTitle, text: MainWindowCopy.stepLoadText },
+        { title: MainWindowCopy.stepSwipeTitle, text: MainWindowCopy.stepSwipeText },
+        { title: MainWindowCopy.stepApplyTitle, text: MainWindowCopy.stepApplyText }
     ]
 
     onBlockerChanged: showSetupLog = screenState.logOpensByItself
@@ -76,7 +76,7 @@ Item {
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: "Let\u2019s Load Your Library"
+                        text: MainWindowCopy.welcomeTitle
                         font.family: Theme.roundedFamily
                         font.pixelSize: screen.metrics.headlineSize
                         font.weight: Font.Bold
@@ -87,7 +87,7 @@ Item {
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: "Tavrin reads your rekordbox collection so you can swipe and tag every track."
+                        text: MainWindowCopy.welcomeText
                         font: screen.metrics.subtitleLarge ? Theme.title2 : Theme.title3
                         color: Theme.secondaryLabel
                         horizontalAlignment: Text.AlignHCenter
@@ -117,7 +117,7 @@ Item {
                             objectName: "welcomeSetupLog"
                             Layout.fillWidth: true
                             visible: screen.setupLog !== "" && screen.screenState.blockerShowsLog
-                            title: "Setup Log"
+                            title: AppCopy.setupLog
                             log: screen.setupLog
                             expanded: screen.showSetupLog
                             onExpandedRequested: want => screen.showSetupLog = want
@@ -143,7 +143,7 @@ Item {
                                 objectName: "libraryFoundChip"
                                 systemImage: "checkmark.circle.fill"
                                 tint: Theme.green
-                                text: "rekordbox library found"
+                                text: MainWindowCopy.libraryFound
                                 helpText: screen.screenState.libraryPath
                             }
                             StatusChip {
@@ -152,7 +152,7 @@ Item {
                                 visible: screen.screenState.showsClosedChip
                                 systemImage: "checkmark.circle.fill"
                                 tint: Theme.green
-                                text: "rekordbox is closed"
+                                text: MainWindowCopy.rekordboxClosed
                             }
                         }
                         WelcomeCardView {
@@ -186,7 +186,7 @@ Item {
                                                                 : Theme.buttonPaddingH
                             ToolTip.visible: hovered
                             ToolTip.delay: Theme.tooltipDelay
-                            ToolTip.text: "Loads your collection. rekordbox stays unchanged."
+                            ToolTip.text: MainWindowCopy.loadLibraryHint
                             // While loading it keeps its look but ignores clicks.
                             onClicked: if (!screen.screenState.isLoading) screen.load()
                             SmallSpinner {
@@ -216,7 +216,7 @@ Item {
                     spacing: Theme.spacingM
                     Text {
                         Layout.leftMargin: 4
-                        text: "What Happens Next"
+                        text: MainWindowCopy.whatHappensNext
                         font: Theme.subheadlineSemibold
                         color: Theme.secondaryLabel
                         Accessible.role: Accessible.Heading

@@ -31,14 +31,14 @@ WelcomeScreen {
     FileDialog {
         id: dbImporter
         objectName: "welcomeDbImporter"
-        title: "Choose master.db"
+        title: AppCopy.chooseMasterDatabase
         fileMode: FileDialog.OpenFile
         onAccepted: welcome.chooseDatabase(selectedFile)
     }
     FolderDialog {
         id: bridgeDirImporter
         objectName: "welcomeBridgeDirImporter"
-        title: "Choose Bridge Folder"
+        title: AppCopy.chooseBridgeFolder
         onAccepted: welcome.chooseBridgeFolder(selectedFolder)
     }
 }

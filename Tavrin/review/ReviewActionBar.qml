@@ -56,16 +56,16 @@ Rectangle {
                 StatusLine {
                     Layout.fillWidth: false
                     symbol: "exclamationmark.circle.fill"
-                    text: "Quit rekordbox to apply"
+                    text: ChangeListCopy.quitToApply
                 }
                 GlassButton {
                     objectName: "quitRekordboxButton"
-                    text: "Quit rekordbox"
+                    text: ChangeListCopy.quitRekordbox
                     font.pixelSize: Theme.calloutSize
                     implicitHeight: 20
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    ToolTip.text: platformTerms.localized("Asks rekordbox to quit, like \u2318Q. Apply becomes available as soon as it's closed.")
+                    ToolTip.text: platformTerms.localized(ChangeListCopy.quitRekordboxHint)
                     onClicked: bar.controller.quitRekordbox()
                 }
             }
@@ -76,7 +76,7 @@ Rectangle {
             objectName: "historyButton"
             implicitWidth: 30
             implicitHeight: 30
-            Accessible.name: "History: last apply and backups"
+            Accessible.name: ChangeListCopy.historyAccessibleName
             contentItem: Icon { name: "clock.arrow.circlepath"; color: Theme.label }
             ToolTip.visible: hovered && !history.visible
             ToolTip.delay: 600
@@ -92,10 +92,10 @@ Rectangle {
         }
         GlassButton {
             objectName: "discardAllButton"
-            text: "Discard All\u2026"
+            text: ChangeListCopy.discardAll
             Layout.minimumWidth: Math.max(130, implicitWidth)
             contentItem: Label {
-                text: "Discard All\u2026"
+                text: ChangeListCopy.discardAll
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 font: Theme.body
@@ -104,12 +104,12 @@ Rectangle {
             enabled: bar.controller.canDiscardAll
             ToolTip.visible: hovered
             ToolTip.delay: 600
-            ToolTip.text: "Clears the Change List without writing anything to rekordbox. Entries are archived as a file."
+            ToolTip.text: ChangeListCopy.discardAllHint
             onClicked: bar.controller.requestDiscardAll()
         }
         GlassProminentButton {
             objectName: "applyButton"
-            text: "Apply to rekordbox"
+            text: ChangeListCopy.applyToRekordbox
             Layout.minimumWidth: Math.max(130, implicitWidth)
             enabled: bar.controller.canApply
             // A disabled button still explains itself.

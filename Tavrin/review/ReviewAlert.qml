@@ -14,7 +14,7 @@ ReviewDialog {
     property string message
     property string actionTitle: ""      // empty: only the cancel button
     property bool destructive: false
-    property string cancelTitle: actionTitle === "" ? "OK" : "Cancel"
+    property string cancelTitle: actionTitle === "" ? AppCopy.ok : AppCopy.cancel
     signal accepted()
 
     width: 420

@@ -31,7 +31,7 @@ Popup {
             visible: popover.controller.hasLastApply
             Layout.fillWidth: true
             spacing: 4
-            Label { text: "Last Apply"; font: Theme.headline; color: Theme.label }
+            Label { text: ChangeListCopy.lastApply; font: Theme.headline; color: Theme.label }
             Label {
                 Layout.fillWidth: true
                 text: popover.controller.lastApplyLine
@@ -44,7 +44,7 @@ Popup {
                 objectName: "undoRowButton"
                 Layout.fillWidth: true
                 Layout.topMargin: 2
-                text: "Undo\u2026"
+                text: ChangeListCopy.undoEllipsis
                 enabled: popover.controller.canUndo
                 HoverHandler { id: undoHover }
                 ToolTip.visible: undoHover.hovered
@@ -62,7 +62,7 @@ Popup {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
-            Label { text: "Backups"; font: Theme.headline; color: Theme.label }
+            Label { text: ChangeListCopy.backups; font: Theme.headline; color: Theme.label }
             Label {
                 objectName: "backupStatus"
                 Layout.fillWidth: true
@@ -75,7 +75,7 @@ Popup {
             RowButton {
                 Layout.fillWidth: true
                 Layout.topMargin: 2
-                text: "Open Backups Folder"
+                text: AppCopy.openBackupsFolder
                 onClicked: popover.controller.openBackupsFolder()
             }
         }

@@ -114,7 +114,7 @@ Item {
             Label {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: Theme.spacingXS
-                text: "No Pending Changes"
+                text: ChangeListCopy.noPendingChanges
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.title2Size
                 font.weight: Font.DemiBold
@@ -123,7 +123,7 @@ Item {
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: "New edits from the swipe deck show up here before they're written to rekordbox."
+                text: ChangeListCopy.noPendingChangesDetail
                 wrapMode: Text.Wrap
                 font: Theme.body
                 color: Theme.secondaryLabel
@@ -198,7 +198,7 @@ Item {
                     }
                     Label {
                         Layout.alignment: Qt.AlignHCenter
-                        text: "No Apply to Undo"
+                        text: ChangeListCopy.noApplyToUndo
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.title3Size
                         font.weight: Font.DemiBold
@@ -209,7 +209,7 @@ Item {
                         Layout.leftMargin: 24
                         Layout.rightMargin: 24
                         horizontalAlignment: Text.AlignHCenter
-                        text: "The last apply was already undone or replaced by a newer one."
+                        text: ChangeListCopy.noApplyToUndoDetail
                         wrapMode: Text.Wrap
                         font: Theme.callout
                         color: Theme.secondaryLabel
@@ -219,7 +219,7 @@ Item {
                         objectName: "closeButton"
                         Layout.alignment: Qt.AlignHCenter
                         Layout.bottomMargin: 16
-                        text: "Close"
+                        text: AppCopy.close
                         onClicked: noApplyToUndo.close()
                     }
                 }
@@ -227,17 +227,17 @@ Item {
             ReviewAlert {
                 objectName: "applyConfirm"
                 shown: root.controller.showApplyConfirm
-                heading: "Apply Changes to rekordbox?"
+                heading: AppCopy.applyQuestion
                 message: root.controller.applyConfirmationMessage
-                actionTitle: "Apply Now"
+                actionTitle: ChangeListCopy.applyNow
                 onDismissed: root.controller.showApplyConfirm = false
                 onAccepted: root.controller.confirmApplyNow()
             }
             ReviewAlert {
                 objectName: "discardAllConfirm"
                 shown: root.controller.showDiscardAllConfirm
-                heading: "Discard All Pending Changes?"
-                message: platformTerms.localized("rekordbox stays untouched, only the Change List is cleared. Discarded entries are archived in Tavrin's data folder (~/Library/Application Support/Tavrin).")
+                heading: ChangeListCopy.discardAllQuestion
+                message: platformTerms.localized(ChangeListCopy.discardAllMessage)
                 actionTitle: root.controller.discardAllButtonTitle
                 destructive: true
                 onDismissed: root.controller.showDiscardAllConfirm = false
@@ -246,7 +246,7 @@ Item {
             ReviewAlert {
                 objectName: "discardGroupConfirm"
                 shown: root.controller.hasDiscardGroupCandidate
-                heading: "Discard Changes for This Track?"
+                heading: ChangeListCopy.discardTrackQuestion
                 message: root.controller.discardGroupMessage
                 actionTitle: root.controller.discardGroupButtonTitle
                 destructive: true
@@ -256,28 +256,28 @@ Item {
             ReviewAlert {
                 objectName: "rekordboxRunningAlert"
                 shown: root.controller.showRekordboxRunningAlert
-                heading: "rekordbox Is Still Running"
-                message: platformTerms.localized("Nothing was written. Quit rekordbox (\u2318Q) and apply again.")
+                heading: ChangeListCopy.rekordboxRunningTitle
+                message: platformTerms.localized(ChangeListCopy.rekordboxRunningMessage)
                 onDismissed: root.controller.showRekordboxRunningAlert = false
             }
             ReviewAlert {
                 objectName: "bridgeBusyAlert"
                 shown: root.controller.showBridgeBusyAlert
-                heading: "Bridge Is Busy"
-                message: "The bridge is busy right now. Nothing was written. Try again in a moment."
+                heading: ChangeListCopy.bridgeBusyTitle
+                message: ChangeListCopy.bridgeBusyMessage
                 onDismissed: root.controller.showBridgeBusyAlert = false
             }
             ReviewAlert {
                 objectName: "errorAlert"
                 shown: root.controller.showErrorAlert
-                heading: "Error"
+                heading: ChangeListCopy.errorTitle
                 message: root.controller.errorMessage
                 onDismissed: root.controller.showErrorAlert = false
             }
             ReviewAlert {
                 objectName: "undoResultAlert"
                 shown: root.controller.hasUndoResult
-                heading: "Apply Undone"
+                heading: ChangeListCopy.applyUndoneTitle
                 message: root.controller.undoResultText
                 onDismissed: root.controller.closeUndoResult()
             }

@@ -16,12 +16,12 @@ ColumnLayout {
     signal linkRequested(string url)
 
     readonly property var highlights: [
-        { symbol: "lock.shield", title: platformTerms.localized("Your Library Stays on Your Mac"),
-          text: "Tavrin changes your library only when you apply, always with a backup." },
-        { symbol: "tag", title: "Your Tags, Your Words",
-          text: "Four categories you name yourself, saved as My Tags in your library." },
-        { symbol: "macbook.and.iphone", title: "Tag From Anywhere",
-          text: "Swipe on your iPhone or iPad, on the couch or on the road." }
+        { symbol: "lock.shield", title: platformTerms.localized(AppCopy.aboutLibraryTitle),
+          text: AppCopy.aboutLibraryText },
+        { symbol: "tag", title: AppCopy.aboutTagsTitle,
+          text: AppCopy.aboutTagsText },
+        { symbol: "macbook.and.iphone", title: AppCopy.aboutAnywhereTitle,
+          text: AppCopy.aboutAnywhereText }
     ]
 
     width: 520
@@ -37,7 +37,7 @@ ColumnLayout {
         BrandMark { Layout.alignment: Qt.AlignHCenter; Layout.preferredWidth: 96; Layout.preferredHeight: 96 }
         Text {
             Layout.alignment: Qt.AlignHCenter
-            text: "Tavrin"
+            text: AppCopy.appName
             font: Theme.title2Semibold
             color: Theme.label
         }
@@ -55,7 +55,7 @@ ColumnLayout {
         Text {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 10
-            text: "Listen. Swipe. Tag it in your own words."
+            text: AppCopy.tagline
             font: Theme.headline
             color: Theme.label
         }
@@ -63,7 +63,7 @@ ColumnLayout {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: "I made Tavrin because tidying a big library felt like paperwork. One track at a time, in your own words, it becomes listening again."
+            text: AppCopy.makerNote
             font: Theme.callout
             color: Theme.secondaryLabel
         }
@@ -77,7 +77,7 @@ ColumnLayout {
             Icon { anchors.verticalCenter: parent.verticalCenter; name: "camera"; size: Theme.calloutSize + 2; color: Brand.violet }
             Text {
                 id: socialLabel
-                text: SocialLinks.handle + " on Instagram"
+                text: AppCopy.onInstagram.arg(SocialLinks.handle)
                 textFormat: Text.PlainText
                 font: Theme.calloutMedium
                 color: Brand.violet
@@ -126,9 +126,9 @@ ColumnLayout {
         Layout.rightMargin: 28
         Layout.bottomMargin: 18
         spacing: 10
-        GlassButton { objectName: "websiteButton"; Layout.fillWidth: true; Layout.preferredWidth: 1; large: true; text: "Website"; onClicked: root.linkRequested("https://tavrin.com") }
-        GlassButton { objectName: "helpButton"; Layout.fillWidth: true; Layout.preferredWidth: 1; large: true; text: "Help"; onClicked: root.linkRequested("https://tavrin.com/help") }
-        GlassButton { objectName: "legalButton"; Layout.fillWidth: true; Layout.preferredWidth: 1; large: true; text: "Legal Notices"; onClicked: root.acknowledgements() }
+        GlassButton { objectName: "websiteButton"; Layout.fillWidth: true; Layout.preferredWidth: 1; large: true; text: AppCopy.website; onClicked: root.linkRequested("https://tavrin.com") }
+        GlassButton { objectName: "helpButton"; Layout.fillWidth: true; Layout.preferredWidth: 1; large: true; text: AppCopy.help; onClicked: root.linkRequested("https://tavrin.com/help") }
+        GlassButton { objectName: "legalButton"; Layout.fillWidth: true; Layout.preferredWidth: 1; large: true; text: LegalCopy.noticesTitle; onClicked: root.acknowledgements() }
     }
     Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator; opacity: 0.5 }
     ColumnLayout {
@@ -144,12 +144,12 @@ ColumnLayout {
             Text { objectName: "copyrightLine"; text: root.copyrightLine; textFormat: Text.PlainText; font: Theme.caption; color: Theme.secondaryLabel }
             Text { text: "·"; font: Theme.caption; color: Theme.tertiaryLabel }
             Text {
-                text: "Privacy"; font: Theme.caption; color: Theme.accent
+                text: AppCopy.privacy; font: Theme.caption; color: Theme.accent
                 MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.linkRequested("https://tavrin.com/privacy") }
             }
             Text { text: "·"; font: Theme.caption; color: Theme.tertiaryLabel }
             Text {
-                text: "Terms"; font: Theme.caption; color: Theme.accent
+                text: AppCopy.terms; font: Theme.caption; color: Theme.accent
                 MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.linkRequested("https://tavrin.com/terms") }
             }
         }

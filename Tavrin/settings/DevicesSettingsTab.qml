@@ -24,16 +24,16 @@ ScrollView {
         spacing: Theme.spacingL
 
         SettingsSection {
-            title: "Companion App"
+            title: SettingsCopy.companionApp
             SettingsToggle {
                 objectName: "companionServerEnabled"
-                text: "Enable Companion Server"
+                text: SettingsCopy.enableCompanionServer
                 checked: root.settings.companionServerEnabled
                 onToggled: on => root.model.setCompanionServerEnabled(on)
             }
             RowLayout {
                 Layout.fillWidth: true
-                Text { text: "Status"; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
+                Text { text: SettingsCopy.status; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
                 Rectangle {
                     width: 8; height: 8; radius: 4
                     color: root.server && root.server.isRunning ? Theme.green : Theme.secondaryLabel
@@ -63,7 +63,7 @@ ScrollView {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 12
-                Text { text: "Pairing PIN"; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
+                Text { text: SettingsCopy.pairingPIN; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
                 TextEdit {
                     objectName: "pairingPIN"
                     readOnly: true
@@ -78,12 +78,12 @@ ScrollView {
                 }
                 RowButton {
                     objectName: "newPIN"
-                    text: "New PIN"
+                    text: SettingsCopy.newPIN
                     onClicked: root.server.regeneratePIN()
                 }
                 RowButton {
                     objectName: "resetPairings"
-                    text: "Reset Pairings…"
+                    text: SettingsCopy.resetPairings
                     role: "destructive"
                     enabled: root.model.pairedDeviceCount > 0
                     onClicked: root.showResetPairingsConfirm = true
@@ -91,12 +91,12 @@ ScrollView {
             }
             Button {
                 objectName: "pairWithQRCode"
-                text: "Pair with QR Code…"
+                text: AppCopy.pairWithQRCode
                 contentItem: RowLayout {
                     spacing: 6
                     Icon { name: "qrcode"; size: Theme.bodySize; color: parent.parent.enabled ? Theme.label : Theme.tertiaryLabel }
                     Text {
-                        text: "Pair with QR Code…"
+                        text: AppCopy.pairWithQRCode
                         font: Theme.body
                         color: parent.parent.enabled ? Theme.label : Theme.tertiaryLabel
                     }
@@ -104,12 +104,12 @@ ScrollView {
                 enabled: !!root.server && root.server.isRunning
                 ToolTip.visible: hovered
                 ToolTip.delay: Theme.tooltipDelay
-                ToolTip.text: "QR code with address and one-time PIN. Your iPhone scans it and pairs."
+                ToolTip.text: SettingsCopy.pairWithQRCodeHint
                 onClicked: root.qrPairingRequested()
             }
             SettingsCaption {
                 font: Theme.callout
-                text: "The PIN shows up on this computer as soon as an iPhone or iPad wants to pair. This static PIN is the fallback for connecting manually."
+                text: SettingsCopy.staticPINNote
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -119,7 +119,7 @@ ScrollView {
                 Icon { Layout.alignment: Qt.AlignTop; name: "iphone.radiowaves.left.and.right"; color: Theme.blue; size: Theme.title2Size }
                 SettingsCaption {
                     font: Theme.callout
-                    text: "Your iPhone or iPad reads the copy and sends edits to the Change List. Your rekordbox database stays untouched."
+                    text: SettingsCopy.companionNote
                 }
             }
         }
@@ -133,7 +133,7 @@ ScrollView {
         visible: root.showResetPairingsConfirm
         anchors.centerIn: Overlay.overlay
         width: 360
-        title: "Reset All Pairings?"
+        title: SettingsCopy.resetPairingsQuestion
         onClosed: root.showResetPairingsConfirm = false
         contentItem: Text {
             objectName: "resetSentence"
@@ -145,7 +145,7 @@ ScrollView {
         footer: DialogButtonBox {
             Button {
                 objectName: "confirmReset"
-                text: "Reset"
+                text: AppCopy.reset
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: {
                     root.server.resetPairings()
@@ -153,7 +153,7 @@ ScrollView {
                 }
             }
             Button {
-                text: "Cancel"
+                text: AppCopy.cancel
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
                 onClicked: resetConfirm.close()
             }

@@ -15,28 +15,28 @@ ColumnLayout {
     spacing: Theme.spacingL
 
     SettingsSection {
-        title: "Files"
+        title: AppCopy.files
         SettingsToggle {
             objectName: "writeFileTags"
-            text: "Also write tags and artwork to audio files"
+            text: SettingsCopy.writeFileTags
             checked: root.settings.writeFileTags
             onToggled: on => root.settings.writeFileTags = on
         }
-        SettingsCaption { text: "On apply, title, artist, album, genre and artwork also go into the file (MP3, AAC, FLAC and more). Each write makes a backup copy first, and Undo Last Apply reverts it. Without this option, a Reload Tag in rekordbox overwrites your database changes with the old file tags." }
+        SettingsCaption { text: SettingsCopy.writeFileTagsNote }
         RowLayout {
             objectName: "tagWriterWarning"
             visible: root.model.showsTagWriterWarning
             spacing: Theme.spacingXS
             Icon { name: "exclamationmark.triangle.fill"; color: Theme.orange; size: Theme.captionSize + 2 }
-            Text { text: "The tag writer is missing. Reinstall Tavrin."; font: Theme.caption; color: Theme.orange }
+            Text { text: SettingsCopy.tagWriterMissing; font: Theme.caption; color: Theme.orange }
         }
         SettingsToggle {
             objectName: "trashFilesOnRemove"
-            text: "Move Files to Trash on Removal"
+            text: SettingsCopy.trashOnRemoval
             checked: root.settings.trashFilesOnRemove
             onToggled: on => root.settings.trashFilesOnRemove = on
         }
-        SettingsCaption { text: "Removed tracks leave the collection and their files go to the Trash (Dropbox files sync to all devices). You can change this before each apply." }
+        SettingsCaption { text: SettingsCopy.trashOnRemovalNote }
     }
     Item { Layout.fillHeight: true }
 }

@@ -27,58 +27,58 @@ ScrollView {
         spacing: Theme.spacingL
 
         SettingsSection {
-            title: "Appearance"
+            title: SettingsCopy.appearance
             SettingsToggle {
                 objectName: "ambientBackground"
-                text: "Match Background to Cover"
+                text: SettingsCopy.matchBackground
                 checked: root.settings.ambientBackground
                 onToggled: on => root.settings.ambientBackground = on
             }
-            SettingsCaption { text: "Gradient from the main artwork color across the window, with a soft fade between cards." }
+            SettingsCaption { text: SettingsCopy.matchBackgroundNote }
         }
         SettingsSection {
-            title: "Deck"
+            title: SettingsCopy.deck
             SettingsToggle {
                 objectName: "showMissingFileTracks"
-                text: "Show Tracks Without Audio File"
+                text: SettingsCopy.showTracksWithoutFile
                 checked: root.settings.showMissingFileTracks
                 onToggled: on => root.model.setShowMissingFileTracks(on)
             }
             SettingsCaption { objectName: "missingFilesCaption"; text: root.model.missingFilesCaption }
         }
         SettingsSection {
-            title: "My Tags"
+            title: SettingsCopy.myTags
             SettingsToggle {
                 objectName: "useMyTags"
-                text: "Use My Tags"
+                text: SettingsCopy.useMyTags
                 checked: root.model.effectiveMyTags
                 onToggled: on => root.model.setEffectiveMyTags(on)
             }
-            SettingsCaption { text: "When off, My Tags disappear from cards, filters, suggestions and the Library Health score. Existing tags in rekordbox and pending changes stay untouched. You can turn My Tags back on anytime." }
+            SettingsCaption { text: SettingsCopy.useMyTagsNote }
         }
         SettingsSection {
-            title: "Tag Suggestions"
+            title: SettingsCopy.tagSuggestions
             SettingsToggle {
                 objectName: "tagSuggestions"
-                text: "Suggest Tags"
+                text: SettingsCopy.suggestTags
                 enabled: root.model.effectiveMyTags
                 checked: root.settings.tagSuggestions
                 onToggled: on => root.model.setTagSuggestions(on)
             }
-            SettingsCaption { text: platformTerms.localized("Tavrin learns from your existing tags and highlights matching tags on the card. Learning happens only on this Mac.") }
+            SettingsCaption { text: platformTerms.localized(SettingsCopy.suggestTagsNote) }
         }
         SettingsSection {
-            title: "Playback"
+            title: SettingsCopy.playback
             SettingsToggle {
                 objectName: "autoPlay"
-                text: "Auto-Play on Card Change"
+                text: SettingsCopy.autoPlay
                 checked: root.settings.autoPlay
                 onToggled: on => root.settings.autoPlay = on
             }
             RowLayout {
                 Layout.fillWidth: true
                 spacing: Theme.spacingS
-                Text { text: "Start Offset"; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
+                Text { text: SettingsCopy.startOffset; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
                 Slider {
                     objectName: "startOffsetSlider"
                     from: 0
@@ -138,33 +138,33 @@ ScrollView {
             onRestartClicked: root.updater.installNow("settings")
         }
         SettingsSection {
-            title: "Getting Started"
+            title: HelpLinks.topicTitles[0]
             RowLayout {
                 Layout.fillWidth: true
-                Text { text: "Setup Assistant"; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
+                Text { text: SettingsCopy.setupAssistant; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
                 RowButton {
                     objectName: "openSetupAssistant"
-                    text: "Open…"
+                    text: SettingsCopy.openEllipsis
                     enabled: !root.appState.applyCoordinator.isUndoingApply && !root.appState.viewState.isShowingModalSheet
                     onClicked: root.model.openSetupAssistant()
                 }
             }
             RowLayout {
                 Layout.fillWidth: true
-                Text { text: "Deck Tutorial"; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
+                Text { text: AppCopy.deckTutorial; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
                 RowButton {
                     objectName: "showDeckTutorial"
-                    text: "Show…"
+                    text: AppCopy.showEllipsis
                     enabled: root.appState.canShowDeckTutorial
                     onClicked: root.model.showDeckTutorial()
                 }
             }
             RowLayout {
                 Layout.fillWidth: true
-                Text { text: "Best Practices"; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
+                Text { text: BestPracticesCopy.title; font: Theme.body; color: Theme.label; Layout.fillWidth: true }
                 RowButton {
                     objectName: "showBestPractices"
-                    text: "Show…"
+                    text: AppCopy.showEllipsis
                     enabled: !root.appState.viewState.isShowingModalSheet
                     onClicked: root.model.showBestPractices()
                 }

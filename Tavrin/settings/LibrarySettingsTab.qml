@@ -21,14 +21,14 @@ ScrollView {
     FileDialog {
         id: dbImporter
         objectName: "dbImporter"
-        title: "Choose master.db"
+        title: AppCopy.chooseMasterDatabase
         fileMode: FileDialog.OpenFile
         onAccepted: root.model.chooseDatabaseFile(root.model.localPath(selectedFile))
     }
     FolderDialog {
         id: bridgeDirImporter
         objectName: "bridgeDirImporter"
-        title: "Choose Bridge Folder"
+        title: AppCopy.chooseBridgeFolder
         onAccepted: root.model.chooseBridgeFolder(root.model.localPath(selectedFolder))
     }
 
@@ -37,17 +37,17 @@ ScrollView {
         spacing: Theme.spacingL
 
         SettingsSection {
-            title: "rekordbox Database"
+            title: AppCopy.rekordboxDatabase
             Component.onCompleted: root.model.locateIfNeeded()
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                Text { text: "rekordbox master.db"; font: Theme.body; color: Theme.label }
+                Text { text: SettingsCopy.masterDatabase; font: Theme.body; color: Theme.label }
                 TextField {
                     objectName: "dbPathField"
                     Layout.fillWidth: true
                     text: root.settings.dbPath
-                    placeholderText: "~/Library/Pioneer/rekordbox/master.db"
+                    placeholderText: SettingsCopy.masterDatabasePlaceholder
                     font: Theme.body
                     selectByMouse: true
                     onTextEdited: root.settings.dbPath = text
@@ -55,7 +55,7 @@ ScrollView {
                 }
                 Button {
                     objectName: "chooseDatabase"
-                    text: "Choose…"
+                    text: AppCopy.chooseEllipsis
                     onClicked: dbImporter.open()
                 }
             }
@@ -74,11 +74,11 @@ ScrollView {
                 Button {
                     objectName: "detectAutomatically"
                     visible: root.settings.dbPathIsManual
-                    text: "Detect Automatically"
+                    text: SettingsCopy.detectAutomatically
                     font: Theme.caption
                     ToolTip.visible: hovered
                     ToolTip.delay: Theme.tooltipDelay
-                    ToolTip.text: "Uses the location rekordbox saved for its own database."
+                    ToolTip.text: SettingsCopy.detectAutomaticallyHint
                     onClicked: root.model.detectAutomatically()
                 }
             }
@@ -87,51 +87,51 @@ ScrollView {
                 visible: root.settings.hasBridgeSetupScript
                 Layout.fillWidth: true
                 spacing: 8
-                Text { text: "Bridge Folder"; font: Theme.body; color: Theme.label }
+                Text { text: SettingsCopy.bridgeFolder; font: Theme.body; color: Theme.label }
                 TextField {
                     objectName: "bridgeDirField"
                     Layout.fillWidth: true
                     text: root.settings.bridgeDir
-                    placeholderText: "~/Developments/tavrin/tools"
+                    placeholderText: SettingsCopy.bridgeFolderPlaceholder
                     font: Theme.body
                     selectByMouse: true
                     onTextEdited: root.settings.bridgeDir = text
                 }
                 Button {
                     objectName: "chooseBridgeFolder"
-                    text: "Choose…"
+                    text: AppCopy.chooseEllipsis
                     onClicked: bridgeDirImporter.open()
                 }
             }
         }
 
         SettingsSection {
-            title: "Actions"
+            title: SettingsCopy.actions
             RowLayout {
                 spacing: 12
                 RowButton {
                     objectName: "testConnection"
-                    text: "Test Connection"
+                    text: SettingsCopy.testConnection
                     enabled: !root.model.isBusy
                     onClicked: root.model.testConnection()
                 }
                 RowButton {
                     objectName: "reloadLibrary"
-                    text: "Reload Library"
+                    text: AppCopy.reloadLibrary
                     enabled: !root.model.isBusy
                     ToolTip.visible: hovered
                     ToolTip.delay: Theme.tooltipDelay
-                    ToolTip.text: "Reloads the collection. Happens automatically at launch if the library changed."
+                    ToolTip.text: AppCopy.reloadHint
                     onClicked: root.model.reloadLibrary()
                 }
                 RowButton {
                     objectName: "setUpBridge"
                     visible: root.settings.hasBridgeSetupScript
-                    text: "Set Up Bridge"
+                    text: AppCopy.setUpBridge
                     enabled: !root.model.isBusy
                     ToolTip.visible: hovered
                     ToolTip.delay: Theme.tooltipDelay
-                    ToolTip.text: "Builds the native quarnel program (Rust) via setup.sh and puts it in the bridge folder."
+                    ToolTip.text: SettingsCopy.setUpBridgeHint
                     onClicked: root.model.setUpBridge()
                 }
                 SmallSpinner {
@@ -271,10 +271,10 @@ ScrollView {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 4
-                    Text { text: "Safety Model"; font: Theme.headline; color: Theme.label }
+                    Text { text: SettingsCopy.safetyModel; font: Theme.headline; color: Theme.label }
                     Text {
                         Layout.fillWidth: true
-                        text: "Read only: Tavrin works on a copy of your library, never on the original. Collect first: every edit goes to the Change List. Apply on your call: Tavrin writes to rekordbox only when you apply, only while rekordbox is closed, and always backs up your library first."
+                        text: SettingsCopy.safetyModelText
                         font: Theme.callout
                         color: Theme.secondaryLabel
                         wrapMode: Text.Wrap

@@ -55,13 +55,13 @@ Dialog {
                 }
                 Text {
                     Layout.alignment: Qt.AlignHCenter
-                    text: "Pair iPhone or iPad"
+                    text: SettingsCopy.pairDevice
                     font: Theme.title3Semibold
                     color: Theme.label
                 }
                 Text {
                     Layout.fillWidth: true
-                    text: "In Tavrin on your iPhone or iPad, tap Scan QR Code and scan this code."
+                    text: SettingsCopy.scanInstructions
                     font: Theme.callout
                     color: Theme.secondaryLabel
                     horizontalAlignment: Text.AlignHCenter
@@ -99,7 +99,7 @@ Dialog {
                 Icon { Layout.alignment: Qt.AlignTop; name: "wifi.exclamationmark"; size: Theme.calloutSize + 2; color: Theme.orange }
                 Text {
                     Layout.fillWidth: true
-                    text: platformTerms.localized("No network address. Is this computer on Wi\u2011Fi with the Companion Server on?")
+                    text: platformTerms.localized(SettingsCopy.noNetworkAddress)
                     font: Theme.callout
                     color: Theme.orange
                     wrapMode: Text.Wrap
@@ -112,7 +112,7 @@ Dialog {
                     objectName: "pinLine"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: "If scanning fails, enter PIN " + pairing.pin + " manually."
+                    text: SettingsCopy.manualPIN.arg(pairing.pin)
                     textFormat: Text.PlainText
                     font: Theme.caption
                     color: Theme.secondaryLabel
@@ -120,7 +120,7 @@ Dialog {
                 Text {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: "The code is valid for 2 minutes."
+                    text: SettingsCopy.codeValidity
                     font: Theme.caption
                     color: Theme.tertiaryLabel
                 }
@@ -142,7 +142,7 @@ Dialog {
             }
             Text {
                 Layout.alignment: Qt.AlignHCenter
-                text: "Paired"
+                text: AppCopy.paired
                 font: Theme.title3Semibold
                 color: Theme.label
             }
@@ -151,7 +151,7 @@ Dialog {
         KitButton {
             objectName: "qrClose"
             Layout.alignment: Qt.AlignHCenter
-            text: "Close"
+            text: AppCopy.close
             onClicked: sheet.close()
         }
     }

@@ -10,7 +10,7 @@ import "../mainwindow"
 SettingsSection {
     id: root
     objectName: "remoteAccessSection"
-    title: "Remote Access (Internet)"
+    title: SettingsCopy.remoteAccess
 
     required property var model
     readonly property var relay: model.relay
@@ -33,7 +33,7 @@ SettingsSection {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            Text { text: "Tavrin Server"; font: Theme.body; color: Theme.label; Layout.alignment: Qt.AlignTop }
+            Text { text: SettingsCopy.tavrinServer; font: Theme.body; color: Theme.label; Layout.alignment: Qt.AlignTop }
             Item { Layout.fillWidth: true }
             SmallSpinner {
                 visible: root.statusBusy
@@ -60,7 +60,7 @@ SettingsSection {
             }
             Button {
                 objectName: "relayCheck"
-                text: "Check"
+                text: SettingsCopy.check
                 enabled: !root.statusBusy && !root.working
                 onClicked: root.model.checkRemoteAccess()
             }
@@ -68,7 +68,7 @@ SettingsSection {
         Button {
             objectName: "restartTunnel"
             visible: root.status === "tunnelDown" || root.status === "failed"
-            text: "Restart Tunnel"
+            text: SettingsCopy.restartTunnel
             enabled: !root.working
             onClicked: root.model.restartTunnel()
         }
@@ -80,19 +80,19 @@ SettingsSection {
             Layout.bottomMargin: 4
             spacing: 12
             Accessible.role: Accessible.StaticText
-            Accessible.name: "Remote Access Not Receiving. " + ingressText.text
+            Accessible.name: SettingsCopy.notReceivingTitle + ". " + ingressText.text
             Icon { Layout.alignment: Qt.AlignTop; name: "exclamationmark.triangle.fill"; color: Theme.orange; size: Theme.title2Size }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 6
-                Text { text: "Remote Access Not Receiving"; font: Theme.headline; color: Theme.label }
+                Text { text: SettingsCopy.notReceivingTitle; font: Theme.headline; color: Theme.label }
                 Text {
                     id: ingressText
                     objectName: "ingressText"
                     Layout.fillWidth: true
                     text: root.server && root.server.isRunning
-                          ? "Tavrin isn't receiving requests from Tavrin Server, so Remote Access doesn't work right now. Tavrin retries on its own. Restart Companion Server tries right away."
-                          : "The Companion Server is stopped. Without it, paired iPhones can't reach this computer, not even via Remote Access. Turn it back on above."
+                          ? SettingsCopy.notReceivingText
+                          : SettingsCopy.companionServerStopped
                     font: Theme.callout
                     color: Theme.secondaryLabel
                     wrapMode: Text.Wrap
@@ -100,7 +100,7 @@ SettingsSection {
                 Button {
                     objectName: "restartCompanionServer"
                     visible: !!root.server && root.server.isRunning
-                    text: "Restart Companion Server"
+                    text: SettingsCopy.restartCompanionServer
                     onClicked: root.model.restartCompanionServer()
                 }
             }
@@ -114,7 +114,7 @@ SettingsSection {
         }
         Button {
             objectName: "turnOffRemoteAccess"
-            text: "Turn Off Remote Access…"
+            text: SettingsCopy.turnOffRemoteAccessEllipsis
             enabled: !root.working
             onClicked: root.showDeactivateConfirm = true
         }
@@ -138,7 +138,7 @@ SettingsSection {
             KitButton {
                 objectName: "turnOnRemoteAccess"
                 prominent: true
-                text: "Turn On Remote Access"
+                text: SettingsCopy.turnOnRemoteAccess
                 enabled: !root.working
                 onClicked: root.model.turnOnRemoteAccess()
             }
@@ -149,7 +149,7 @@ SettingsSection {
             Text {
                 objectName: "registering"
                 visible: root.working
-                text: "Registering…"
+                text: SettingsCopy.registering
                 font: Theme.callout
                 color: Theme.secondaryLabel
             }
@@ -180,10 +180,10 @@ SettingsSection {
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: 380
-        title: "Turn Off Remote Access?"
+        title: SettingsCopy.turnOffRemoteAccessQuestion
         onClosed: root.showDeactivateConfirm = false
         contentItem: Text {
-            text: platformTerms.localized("iPhones and iPads then reach this computer only on your home Wi\u2011Fi. You can turn it back on anytime, paired devices keep working right away.")
+            text: platformTerms.localized(SettingsCopy.turnOffRemoteAccessMessage)
             wrapMode: Text.Wrap
             font: Theme.callout
             color: Theme.label
@@ -191,7 +191,7 @@ SettingsSection {
         footer: DialogButtonBox {
             Button {
                 objectName: "confirmTurnOff"
-                text: "Turn Off"
+                text: SettingsCopy.turnOff
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: {
                     root.model.turnOffRemoteAccess()
@@ -200,7 +200,7 @@ SettingsSection {
             }
             Button {
                 objectName: "cancelTurnOff"
-                text: "Cancel"
+                text: AppCopy.cancel
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
                 onClicked: deactivateConfirm.close()
             }

@@ -18,10 +18,10 @@ Item {
     signal mainWindowRequested()
 
     readonly property var tabs: [
-        { text: "General", symbol: "gearshape" },
-        { text: "Library", symbol: "externaldrive" },
-        { text: "Files", symbol: "doc.on.doc" },
-        { text: "iPhone & iPad", symbol: "ipad.and.iphone" }
+        { text: SettingsCopy.generalTab, symbol: "gearshape" },
+        { text: AppCopy.library, symbol: "externaldrive" },
+        { text: AppCopy.files, symbol: "doc.on.doc" },
+        { text: SettingsCopy.devicesTab, symbol: "ipad.and.iphone" }
     ]
     readonly property real tabRowHeight: 52
 
@@ -91,8 +91,8 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: Theme.spacingL
-        sourceComponent: ({ "General": generalTab, "Library": libraryTab, "Files": filesTab,
-                            "iPhone & iPad": devicesTab })[viewModel.selectedTab] ?? null
+        sourceComponent: ({ [SettingsCopy.generalTab]: generalTab, [AppCopy.library]: libraryTab, [AppCopy.files]: filesTab,
+                            [SettingsCopy.devicesTab]: devicesTab })[viewModel.selectedTab] ?? null
     }
     Component {
         id: generalTab

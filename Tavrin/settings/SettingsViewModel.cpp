@@ -1,5 +1,6 @@
 #include "SettingsViewModel.h"
 
+#include "AppCopy.h"
 #include "AppState.h"
 #include "deck/DeckQueue.h"
 #include "deck/LiveFilter.h"
@@ -21,7 +22,7 @@ SettingsViewModel::SettingsViewModel(QObject *parent) : QObject(parent)
 {
     // The preview variable is taken as it stands, even when it names no tab.
     m_selectedTab = qEnvironmentVariableIsSet(previewTabVariable) ? qEnvironmentVariable(previewTabVariable)
-                                                                  : QStringLiteral("General");
+                                                                  : SettingsCopy::generalTab();
     setSetupRunnerObject(BridgeSetupRunner::shared());
 }
 
@@ -77,11 +78,11 @@ void SettingsViewModel::setSelectedTab(const QString &tab)
 
 int SettingsViewModel::formHeight(const QString &tab)
 {
-    if (tab == QLatin1String("Library"))
+    if (tab == AppCopy::library())
         return 470;
-    if (tab == QLatin1String("Files"))
+    if (tab == AppCopy::files())
         return 380;
-    if (tab == QLatin1String("iPhone & iPad"))
+    if (tab == SettingsCopy::devicesTab())
         return 620;
     return 800;
 }

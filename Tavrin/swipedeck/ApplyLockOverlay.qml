@@ -47,7 +47,7 @@ LockLayer {
         }
         Label {
             width: parent.width
-            text: qsTr("The deck pauses until this is done: Tavrin writes to rekordbox, then reloads the library.")
+            text: DeckCopy.applyLockDetail
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily

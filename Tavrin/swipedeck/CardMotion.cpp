@@ -1,5 +1,6 @@
 #include "CardMotion.h"
 
+#include "DeckTutorialCopy.h"
 #include "RemovalReason.h"
 
 #include <cmath>
@@ -52,8 +53,8 @@ ExitPlan exitPlan(const SwipeDirection &direction, QPointF offset, bool reduceMo
 QString removalStampText(RemovalReason reason)
 {
     if (reason == RemovalReason::unwanted)
-        return QStringLiteral("SORT OUT");
-    return QStringLiteral("SORT OUT \u00B7 ") + label(reason).toUpper();
+        return DeckTutorialCopy::sortOutStamp();
+    return DeckTutorialCopy::sortOutStamp() + QStringLiteral(" \u00B7 ") + label(reason).toUpper();
 }
 
 QString removalStampSymbol(RemovalReason reason)

@@ -65,6 +65,6 @@ Item {
         onClicked: banner.dismissRequested()
         ToolTip.visible: containsMouse
         ToolTip.delay: 600
-        ToolTip.text: qsTr("Click to dismiss")
+        ToolTip.text: DeckCopy.clickToDismiss
     }
 }

@@ -36,7 +36,7 @@ Item {
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: qsTr("No Matches")
+            text: AppCopy.noMatches
             font.family: Theme.roundedFamily
             font.pixelSize: 28
             font.weight: Font.Bold
@@ -64,7 +64,7 @@ Item {
                 visible: root.offersShowAnyway
                 large: true
                 tint: Brand.violet
-                text: qsTr("Show Them Anyway")
+                text: DeckCopy.showThemAnyway
                 onClicked: root.showAnyway()
             }
             GlassProminentButton {
@@ -74,7 +74,7 @@ Item {
                 visible: root.offersResetFilters
                 large: true
                 tint: Brand.violet
-                text: qsTr("Reset Filters")
+                text: DeckCopy.resetFilters
                 onClicked: root.resetFilters()
             }
             GlassButton {
@@ -83,7 +83,7 @@ Item {
                 Layout.minimumWidth: 200
                 visible: root.offersResetSession
                 large: true
-                text: qsTr("Reset Session")
+                text: AppCopy.resetSession
                 onClicked: root.resetSession()
             }
         }

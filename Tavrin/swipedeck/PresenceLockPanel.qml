@@ -37,7 +37,7 @@ LockCard {
             objectName: "presenceTitle"
             anchors.verticalCenter: parent.verticalCenter
             width: panel.width - 56 - device.width - 10
-            text: panel.deviceKind + qsTr(" Is Working")
+            text: DeckCopy.deviceWorking.arg(panel.deviceKind)
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.family: Theme.fontFamily
@@ -116,7 +116,7 @@ LockCard {
         Label {
             objectName: "presenceCount"
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Changes show up live in the Review tab (") + panel.changeCount + ")"
+            text: DeckCopy.changesShowUpLive.arg(String(panel.changeCount))
             font.family: Theme.fontFamily
             font.pixelSize: Theme.calloutSize
             color: Theme.secondaryLabel
@@ -127,7 +127,7 @@ LockCard {
         objectName: "continueHere"
         width: parent.width
         large: true
-        text: qsTr("Continue Here")
+        text: DeckCopy.continueHere
         onClicked: panel.takeOver()
     }
 }

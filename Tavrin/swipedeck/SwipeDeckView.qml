@@ -200,8 +200,8 @@ FocusScope {
                             objectName: "undoButton"
                             systemImage: "arrow.uturn.backward"
                             tint: Theme.orange
-                            help: qsTr("Undo (U)")
-                            Accessible.name: qsTr("Undo")
+                            help: DeckCopy.undoHelp
+                            Accessible.name: AppCopy.undo
                             enabled: deck.canUndo
                             onClicked: deck.undoLastSwipe()
                         }
@@ -210,33 +210,33 @@ FocusScope {
                             objectName: "sortOutButton"
                             systemImage: "xmark"
                             tint: Theme.red
-                            help: qsTr("Sort Out: removed from rekordbox when you apply (\u2190 \u00B7 X). Hold for Duplicate (D) or Defective (K).")
-                            Accessible.name: qsTr("Sort Out")
+                            help: DeckCopy.sortOutHelp
+                            Accessible.name: RemovalReasons.actionLabels[0]
                             onClicked: deck.issueSortOutTop()
                             onPressAndHold: reasonMenu.popup(sortOutButton, 0, sortOutButton.height + 4)
 
                             Menu {
                                 id: reasonMenu
                                 objectName: "removalReasonMenu"
-                                MenuItem { objectName: "reasonUnwanted"; text: qsTr("Sort Out"); icon.name: "trash"; onTriggered: deck.issueSortOut(0) }
-                                MenuItem { objectName: "reasonDefective"; text: qsTr("Sort Out: Defective"); icon.name: "exclamationmark.triangle"; onTriggered: deck.issueSortOut(1) }
-                                MenuItem { objectName: "reasonDuplicate"; text: qsTr("Sort Out: Duplicate"); icon.name: "doc.on.doc"; onTriggered: deck.issueSortOut(2) }
+                                MenuItem { objectName: "reasonUnwanted"; text: RemovalReasons.actionLabels[0]; icon.name: RemovalReasons.symbols[0]; onTriggered: deck.issueSortOut(0) }
+                                MenuItem { objectName: "reasonDefective"; text: RemovalReasons.actionLabels[1]; icon.name: RemovalReasons.symbols[1]; onTriggered: deck.issueSortOut(1) }
+                                MenuItem { objectName: "reasonDuplicate"; text: RemovalReasons.actionLabels[2]; icon.name: RemovalReasons.symbols[2]; onTriggered: deck.issueSortOut(2) }
                             }
                         }
                         CircleActionButton {
                             objectName: "laterButton"
                             systemImage: "clock.arrow.circlepath"
                             tint: Theme.gray
-                            help: qsTr("Later: move to the end of the queue (\u2191)")
-                            Accessible.name: qsTr("Later")
+                            help: DeckCopy.laterHelp
+                            Accessible.name: AppCopy.later
                             onClicked: deck.issueLater()
                         }
                         CircleActionButton {
                             objectName: "keepButton"
                             systemImage: "checkmark"
                             tint: Theme.green
-                            help: qsTr("Keep: done with this track (\u2192 or \u23CE)")
-                            Accessible.name: qsTr("Keep")
+                            help: DeckCopy.keepHelp
+                            Accessible.name: DeckCopy.keep
                             onClicked: deck.issueKeep()
                         }
                     }

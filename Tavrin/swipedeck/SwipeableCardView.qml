@@ -161,7 +161,7 @@ Item {
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.margins: 20
-            text: "KEEP"
+            text: DeckTutorialCopy.keepStamp
             symbol: "checkmark.circle.fill"
             tint: Theme.green
             rotation: -12
@@ -173,7 +173,7 @@ Item {
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 20
-            text: "SORT OUT"
+            text: DeckTutorialCopy.sortOutStamp
             symbol: "xmark.circle.fill"
             tint: Theme.red
             rotation: 12
@@ -185,7 +185,7 @@ Item {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 28
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "LATER"
+            text: DeckTutorialCopy.laterStamp
             symbol: "clock.fill"
             tint: Theme.orange
             opacity: card.stamps.later

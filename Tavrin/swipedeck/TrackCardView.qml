@@ -46,9 +46,9 @@ Rectangle {
     property bool isEditingArtist: false
     property bool hoveringArtwork: false
     readonly property alias model: cardModel
-    readonly property var removalTitles: [qsTr("Sort Out"), qsTr("Sort Out: Defective"), qsTr("Sort Out: Duplicate")]
-    readonly property var removalWords: [qsTr("Unwanted"), qsTr("Defective"), qsTr("Duplicate")]
-    readonly property var removalSymbols: ["trash", "exclamationmark.triangle", "doc.on.doc"]
+    readonly property var removalTitles: RemovalReasons.actionLabels
+    readonly property var removalWords: RemovalReasons.labels
+    readonly property var removalSymbols: RemovalReasons.symbols
 
     function beginTitleEdit() {
         titleField.text = cardModel.title
@@ -246,7 +246,7 @@ Rectangle {
                     ToolTip.visible: hovered
                     ToolTip.delay: Theme.tooltipDelay
                     ToolTip.text: cardModel.lookUpHelp
-                    Accessible.name: qsTr("Look Up Info & Artwork")
+                    Accessible.name: AppCopy.lookUpInfo
                     onClicked: cardModel.openEnrichmentPanel()
                     background: Rectangle {
                         radius: width / 2
@@ -317,7 +317,7 @@ Rectangle {
                         HoverHandler { id: titleHover }
                         ToolTip.visible: titleHover.hovered
                         ToolTip.delay: Theme.tooltipDelay
-                        ToolTip.text: qsTr("Double-click to edit")
+                        ToolTip.text: DeckCopy.doubleClickToEdit
                         // A drag past the threshold still reaches the deck's drag handler.
                         MouseArea { anchors.fill: parent; onDoubleClicked: card.beginTitleEdit() }
                     }
@@ -327,7 +327,7 @@ Rectangle {
                         visible: card.isEditingTitle
                         Layout.fillWidth: true
                         Layout.maximumWidth: 400
-                        placeholderText: qsTr("Title")
+                        placeholderText: DeckCopy.titlePlaceholder
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.title2Size
                         Keys.onReturnPressed: { card.endTitleEdit(); cardModel.commitTitle(text) }
@@ -358,7 +358,7 @@ Rectangle {
                         HoverHandler { id: artistHover }
                         ToolTip.visible: artistHover.hovered
                         ToolTip.delay: Theme.tooltipDelay
-                        ToolTip.text: qsTr("Double-click to edit")
+                        ToolTip.text: DeckCopy.doubleClickToEdit
                         MouseArea { anchors.fill: parent; onDoubleClicked: card.beginArtistEdit() }
                     }
                     TextField {
@@ -367,7 +367,7 @@ Rectangle {
                         visible: card.isEditingArtist
                         Layout.fillWidth: true
                         Layout.maximumWidth: 400
-                        placeholderText: qsTr("Artist")
+                        placeholderText: DeckCopy.artistPlaceholder
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.title3Size
                         Keys.onReturnPressed: { card.endArtistEdit(); cardModel.commitArtist(text) }
@@ -390,12 +390,12 @@ Rectangle {
                     spacing: 8
                     Label {
                         objectName: "bpmText"
-                        text: cardModel.bpmText + " BPM"
+                        text: DeckCopy.bpmValue.arg(cardModel.bpmText)
                         font.family: Theme.digitsFamily
                         font.pixelSize: Theme.calloutSize
                         color: Theme.secondaryLabel
                     }
-                    Label { visible: cardModel.keyText !== ""; text: "\u00B7"; color: Theme.tertiaryLabel }
+                    Label { visible: cardModel.keyText !== ""; text: AppCopy.middleDot; color: Theme.tertiaryLabel }
                     Label {
                         visible: cardModel.keyText !== ""
                         text: cardModel.keyText
@@ -404,9 +404,9 @@ Rectangle {
                         font.pixelSize: Theme.calloutSize
                         color: Theme.secondaryLabel
                     }
-                    Label { visible: cardModel.energy >= 0; text: "\u00B7"; color: Theme.tertiaryLabel }
+                    Label { visible: cardModel.energy >= 0; text: AppCopy.middleDot; color: Theme.tertiaryLabel }
                     EnergyBadge { visible: cardModel.energy >= 0; energy: Math.max(cardModel.energy, 0) }
-                    Label { text: "\u00B7"; color: Theme.tertiaryLabel }
+                    Label { text: AppCopy.middleDot; color: Theme.tertiaryLabel }
                     AbstractButton {
                         id: genreChip
                         objectName: "genreChip"
@@ -416,7 +416,7 @@ Rectangle {
                         // Never over the field it opens.
                         ToolTip.visible: hovered && !genrePopover.visible
                         ToolTip.delay: Theme.tooltipDelay
-                        ToolTip.text: qsTr("Edit genre (E)")
+                        ToolTip.text: DeckCopy.editGenreHelp
                         onClicked: card.beginGenreEdit()
                         background: Item {
                             Rectangle {
@@ -460,7 +460,7 @@ Rectangle {
                             contentItem: ColumnLayout {
                                 spacing: 8
                                 Label {
-                                    text: qsTr("Genre")
+                                    text: DeckCopy.genre
                                     font.family: Theme.fontFamily
                                     font.pixelSize: Theme.captionSize
                                     color: Theme.secondaryLabel
@@ -469,7 +469,7 @@ Rectangle {
                                     id: genreField
                                     objectName: "genreField"
                                     Layout.preferredWidth: 220
-                                    placeholderText: qsTr("Genre")
+                                    placeholderText: DeckCopy.genre
                                     font.family: Theme.fontFamily
                                     font.pixelSize: Theme.bodySize
                                     onActiveFocusChanged: cardModel.setTextInputActive("card.genre", activeFocus && genrePopover.visible)
@@ -488,7 +488,7 @@ Rectangle {
                         ToolTip.visible: hovered
                         ToolTip.delay: Theme.tooltipDelay
                         ToolTip.text: cardModel.lookUpHelp
-                        Accessible.name: qsTr("Look Up Info & Artwork")
+                        Accessible.name: AppCopy.lookUpInfo
                         onClicked: cardModel.openEnrichmentPanel()
                         background: Item {}
                         contentItem: Item {
@@ -524,7 +524,7 @@ Rectangle {
                             Label {
                                 objectName: "removalMark"
                                 text: cardModel.removalReason >= 0
-                                      ? qsTr("Sorted Out \u00B7 %1").arg(card.removalWords[cardModel.removalReason]) : ""
+                                      ? DeckCopy.sortedOutBadge.arg(card.removalWords[cardModel.removalReason]) : ""
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.captionSize
                                 font.weight: Font.Bold
@@ -537,8 +537,8 @@ Rectangle {
                                 hoverEnabled: true
                                 ToolTip.visible: hovered
                                 ToolTip.delay: Theme.tooltipDelay
-                                ToolTip.text: qsTr("Unmark")
-                                Accessible.name: qsTr("Unmark for removal")
+                                ToolTip.text: AppCopy.unmark
+                                Accessible.name: DeckCopy.unmarkForRemoval
                                 onClicked: cardModel.unmarkRemoval()
                                 background: Item {}
                                 contentItem: Item {
@@ -600,7 +600,7 @@ Rectangle {
                     onSeekFraction: (fraction) => cardModel.seekToFraction(fraction)
                     onJumpToCueRequested: (index, inSeconds) => cardModel.jumpToCue(inSeconds)
                     Accessible.role: Accessible.Slider
-                    Accessible.name: qsTr("Playback position")
+                    Accessible.name: DeckCopy.playbackPosition
                     Accessible.description: accessibleValue
                     Accessible.onIncreaseAction: cardModel.seekToFraction(steppedFraction(1))
                     Accessible.onDecreaseAction: cardModel.seekToFraction(steppedFraction(-1))
@@ -848,28 +848,28 @@ Rectangle {
                 onSelected: (playlistID, name, alreadyMember) => cardModel.selectPlaylist(playlistID, alreadyMember)
             }
             MenuSeparator {}
-            MenuSectionHeader { text: qsTr("Sort Out") }
+            MenuSectionHeader { text: RemovalReasons.actionLabels[0] }
             CardMenuItem {
                 objectName: "sortOutItem_0"
                 text: card.removalTitles[0]
-                symbol: "trash"
+                symbol: RemovalReasons.symbols[0]
                 onTriggered: card.removeRequested(0)
             }
             CardMenuItem {
                 objectName: "sortOutItem_1"
                 text: card.removalTitles[1]
-                symbol: "exclamationmark.triangle"
+                symbol: RemovalReasons.symbols[1]
                 onTriggered: card.removeRequested(1)
             }
             CardMenuItem {
                 objectName: "sortOutItem_2"
                 text: card.removalTitles[2]
-                symbol: "doc.on.doc"
+                symbol: RemovalReasons.symbols[2]
                 onTriggered: card.removeRequested(2)
             }
             CardMenuItem {
                 objectName: "unmarkItem"
-                text: qsTr("Unmark")
+                text: AppCopy.unmark
                 symbol: "arrow.uturn.backward"
                 visible: cardModel.removalReason >= 0
                 height: visible ? implicitHeight : 0
@@ -878,7 +878,7 @@ Rectangle {
             MenuSeparator {}
             CardMenuItem {
                 objectName: "lookUpItem"
-                text: qsTr("Look Up Info & Artwork\u2026")
+                text: DeckCopy.lookUpInfoEllipsis
                 symbol: "sparkles"
                 onTriggered: cardModel.openEnrichmentPanel()
             }
@@ -893,7 +893,7 @@ Rectangle {
         title: cardModel.duplicatePlaylistTitle
         onClosed: cardModel.cancelDuplicateAddition()
         contentItem: Label {
-            text: qsTr("Like in rekordbox, the track will then appear twice in the playlist.")
+            text: DeckCopy.duplicateEntryDetail
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: Theme.bodySize
@@ -902,12 +902,12 @@ Rectangle {
         footer: DialogButtonBox {
             Button {
                 objectName: "addAnywayButton"
-                text: qsTr("Add Anyway")
+                text: DeckCopy.addAnyway
                 onClicked: cardModel.confirmDuplicateAddition()
             }
             Button {
                 objectName: "cancelDuplicateButton"
-                text: qsTr("Cancel")
+                text: AppCopy.cancel
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
                 onClicked: cardModel.cancelDuplicateAddition()
             }

@@ -1,5 +1,7 @@
 #include "UpdateFaces.h"
 
+#include "AppCopy.h"
+
 #include "RelativeDate.h"
 #include "UpdateError.h"
 
@@ -36,7 +38,7 @@ namespace {
 
 QString tavrin(const QString &version)
 {
-    return QStringLiteral("Tavrin ") + version;
+    return AppCopy::versionLine().arg(version);
 }
 
 int percent(double progress)
@@ -199,33 +201,33 @@ Alert alertFor(const UpdateManualResult &result, const QString &systemName)
     switch (result.kind) {
     case UpdateManualResult::Kind::upToDate:
         return {QStringLiteral("You're Up to Date"), tavrin(result.text) + QStringLiteral(" is the latest version."),
-                {QStringLiteral("OK")}};
+                {AppCopy::ok()}};
     case UpdateManualResult::Kind::available:
         if (result.decision.kind == UpdateInstallDecision::Kind::manual)
-            return {availableTitle, withNotes(result.decision.text), {QStringLiteral("Download"), QStringLiteral("Later")}};
+            return {availableTitle, withNotes(result.decision.text), {QStringLiteral("Download"), AppCopy::later()}};
         return {availableTitle,
                 withNotes(QStringLiteral("Tavrin downloads it in the background and tells you when it's ready.")),
-                {QStringLiteral("Download Update"), QStringLiteral("Later")}};
+                {QStringLiteral("Download Update"), AppCopy::later()}};
     case UpdateManualResult::Kind::ready:
         return {tavrin(r.version) + QStringLiteral(" Is Ready"),
                 withNotes(QStringLiteral("Restart now, or it installs the next time you quit. Your pending changes "
                                          "stay saved.")),
-                {QStringLiteral("Restart to Update"), QStringLiteral("Later")}};
+                {AppCopy::restartToUpdate(), AppCopy::later()}};
     case UpdateManualResult::Kind::unsupportedSystem:
         return {availableTitle,
                 QStringLiteral("It needs ") + systemName + QLatin1Char(' ') + r.minimumSystemVersion.value_or(QString())
                     + QStringLiteral(" or later. Update ") + systemName + QStringLiteral(" to get it."),
-                {QStringLiteral("OK")}};
+                {AppCopy::ok()}};
     case UpdateManualResult::Kind::failed:
-        return {QStringLiteral("Couldn't Check for Updates"), result.text, {QStringLiteral("OK")}};
+        return {QStringLiteral("Couldn't Check for Updates"), result.text, {AppCopy::ok()}};
     case UpdateManualResult::Kind::downloading:
         return {QStringLiteral("Getting ") + tavrin(r.version) + QStringLiteral(" Ready"),
                 QStringLiteral("The toolbar shows its progress. Tavrin tells you when it's ready."),
-                {QStringLiteral("OK")}};
+                {AppCopy::ok()}};
     case UpdateManualResult::Kind::rejected:
-        return {tavrin(r.version) + QStringLiteral(" Couldn't Be Verified"), result.text, {QStringLiteral("OK")}};
+        return {tavrin(r.version) + QStringLiteral(" Couldn't Be Verified"), result.text, {AppCopy::ok()}};
     case UpdateManualResult::Kind::updateFailed:
-        return {tavrin(r.version) + QStringLiteral(" Wasn't Installed"), result.text, {QStringLiteral("OK")}};
+        return {tavrin(r.version) + QStringLiteral(" Wasn't Installed"), result.text, {AppCopy::ok()}};
     }
     return {};
 }

@@ -72,7 +72,7 @@ FocusScope {
         Text {
             objectName: "whatsNewLink"
             visible: (root.face.notesURL || "") !== ""
-            text: "What's New"
+            text: AppCopy.whatsNew
             font: Theme.callout
             color: Theme.accent
             MouseArea {
@@ -97,7 +97,7 @@ FocusScope {
                 objectName: "laterButton"
                 Layout.fillWidth: true
                 large: true
-                text: "Later"
+                text: AppCopy.later
                 onClicked: root.laterClicked()
             }
             GlassProminentButton {
@@ -105,7 +105,7 @@ FocusScope {
                 objectName: "restartButton"
                 Layout.fillWidth: true
                 large: true
-                text: "Restart to Update"
+                text: AppCopy.restartToUpdate
                 fontWeight: Font.DemiBold
                 tint: Brand.violet
                 enabled: root.face.restartEnabled !== false

@@ -25,7 +25,7 @@ ColumnLayout {
     spacing: Theme.spacingS
 
     Text {
-        text: "Updates"
+        text: AppCopy.updates
         font: Theme.headline
         color: Theme.label
     }
@@ -43,7 +43,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Text {
                     Layout.fillWidth: true
-                    text: "Automatically Download Updates"
+                    text: AppCopy.autoDownloadUpdates
                     font: Theme.body
                     color: Theme.label
                 }
@@ -58,14 +58,14 @@ ColumnLayout {
                 Text {
                     objectName: "versionLabel"
                     Layout.fillWidth: true
-                    text: "Tavrin " + root.currentVersion
+                    text: AppCopy.versionLine.arg(root.currentVersion)
                     textFormat: Text.PlainText
                     font: Theme.body
                     color: Theme.label
                 }
                 RowButton {
                     objectName: "updateRowButton"
-                    text: root.isReady ? "Restart to Update" : "Check for Updates…"
+                    text: root.isReady ? AppCopy.restartToUpdate : AppCopy.checkForUpdates
                     enabled: root.isReady ? root.restartEnabled : !root.isChecking
                     onClicked: root.isReady ? root.restartClicked() : root.checkClicked()
                 }

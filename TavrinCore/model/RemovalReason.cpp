@@ -2,17 +2,32 @@
 
 #include "EnumJson.h"
 
+namespace {
+
+struct ReasonTexts {
+    const char16_t *raw;
+    const char16_t *label;
+    const char16_t *actionLabel;
+    const char16_t *symbol;
+};
+
+// Every word of a reason stands here once; the views and the Change List read it.
+constexpr std::array<ReasonTexts, 3> reasonTexts{{
+    {u"unwanted", u"Unwanted", u"Sort Out", u"trash"},
+    {u"defective", u"Defective", u"Sort Out: Defective", u"exclamationmark.triangle"},
+    {u"duplicate", u"Duplicate", u"Sort Out: Duplicate", u"doc.on.doc"},
+}};
+
+const ReasonTexts &texts(RemovalReason reason)
+{
+    return reasonTexts[static_cast<size_t>(reason)];
+}
+
+} // namespace
+
 QString rawValue(RemovalReason reason)
 {
-    switch (reason) {
-    case RemovalReason::unwanted:
-        return QStringLiteral("unwanted");
-    case RemovalReason::defective:
-        return QStringLiteral("defective");
-    case RemovalReason::duplicate:
-        return QStringLiteral("duplicate");
-    }
-    return {};
+    return QString::fromUtf16(texts(reason).raw);
 }
 
 std::optional<RemovalReason> removalReasonFromRawValue(QStringView text)
@@ -26,41 +41,17 @@ std::optional<RemovalReason> removalReasonFromRawValue(QStringView text)
 
 QString actionLabel(RemovalReason reason)
 {
-    switch (reason) {
-    case RemovalReason::unwanted:
-        return QStringLiteral("Sort Out");
-    case RemovalReason::defective:
-        return QStringLiteral("Sort Out: Defective");
-    case RemovalReason::duplicate:
-        return QStringLiteral("Sort Out: Duplicate");
-    }
-    return {};
+    return QString::fromUtf16(texts(reason).actionLabel);
 }
 
 QString label(RemovalReason reason)
 {
-    switch (reason) {
-    case RemovalReason::unwanted:
-        return QStringLiteral("Unwanted");
-    case RemovalReason::defective:
-        return QStringLiteral("Defective");
-    case RemovalReason::duplicate:
-        return QStringLiteral("Duplicate");
-    }
-    return {};
+    return QString::fromUtf16(texts(reason).label);
 }
 
 QString symbolName(RemovalReason reason)
 {
-    switch (reason) {
-    case RemovalReason::unwanted:
-        return QStringLiteral("trash");
-    case RemovalReason::defective:
-        return QStringLiteral("exclamationmark.triangle");
-    case RemovalReason::duplicate:
-        return QStringLiteral("doc.on.doc");
-    }
-    return {};
+    return QString::fromUtf16(texts(reason).symbol);
 }
 
 QJsonValue toJson(RemovalReason reason)

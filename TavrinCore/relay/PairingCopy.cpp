@@ -18,35 +18,15 @@ QUrl sitePage(const QString &path)
 
 } // namespace
 
-QString connectTitle() { return QStringLiteral("Connect to Your Computer"); }
-QString privacyPolicy() { return QStringLiteral("Privacy Policy"); }
-QString helpAndSupport() { return QStringLiteral("Help & Support"); }
+TAVRIN_PAIRING_TEXTS(TAVRIN_COPY_DEFINE)
+
 QUrl privacyURL() { return sitePage(QStringLiteral("/privacy")); }
 QUrl supportURL() { return sitePage(QStringLiteral("/support")); }
-QString exploreDemo() { return QStringLiteral("No computer nearby? Explore the Demo"); }
-QString exitDemo() { return QStringLiteral("Exit Demo"); }
-QString demoNotice()
-{
-    return QStringLiteral("You're exploring sample tracks. Changes stay on this device and disappear when you exit. "
-                          "Pair your computer to tag your own rekordbox library.");
-}
 QStringList steps()
 {
     return {QStringLiteral("Open Tavrin on your computer"), QStringLiteral("Join the same Wi\u2011Fi network"),
             QStringLiteral("Scan the code on your computer")};
 }
-QString searchingTitle() { return QStringLiteral("Looking for your computer\u2026"); }
-QString searchingHint() { return QStringLiteral("Keep Tavrin open on your computer."); }
-QString stillLookingTitle() { return QStringLiteral("Still looking\u2026"); }
-QString nearbyHeader() { return QStringLiteral("Nearby"); }
-QString tapToPair() { return QStringLiteral("Tap to pair"); }
-QString notShowingUp() { return QStringLiteral("Not showing up?"); }
-QString checkOnMacHint() { return QStringLiteral("See what to check on your computer."); }
-QString openSettings() { return QStringLiteral("Open Settings"); }
-QString scanQRCode() { return QStringLiteral("Scan QR Code"); }
-QString connectManually() { return QStringLiteral("Connect Manually\u2026"); }
-QString howDoesItWork() { return QStringLiteral("How does it work?"); }
-QString howItWorksTitle() { return QStringLiteral("How It Works"); }
 
 QString pairPrompt(const QString &device)
 {

@@ -35,7 +35,7 @@ const QList<std::pair<QString, QString>> &sections()
 QString noticesText()
 {
     const QString rule(72, QLatin1Char('='));
-    QStringList lines{QStringLiteral("Legal Notices"), QString()};
+    QStringList lines{noticesTitle(), QString()};
     for (const auto &[title, text] : sections())
         lines << title.toUpper() << text << QString();
     lines << rule << QStringLiteral("Open Source Acknowledgements") << rule << QString();

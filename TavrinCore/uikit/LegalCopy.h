@@ -14,6 +14,7 @@ namespace LegalCopy {
 // The legal constant texts, one row each: LegalCopy::disclaimer() in C++,
 // LegalCopy.disclaimer in the views.
 #define TAVRIN_LEGAL_TEXTS(X) \
+    X(noticesTitle, "Legal Notices") \
     X(disclaimer, "Tavrin is an independent app. It is not made, endorsed or supported by " \
                   "AlphaTheta Corporation or Pioneer DJ.")
 TAVRIN_LEGAL_TEXTS(TAVRIN_COPY_DECLARE)

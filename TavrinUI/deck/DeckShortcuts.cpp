@@ -1,5 +1,7 @@
 #include "DeckShortcuts.h"
 
+#include "model/RemovalReason.h"
+
 namespace DeckShortcuts {
 
 const QList<std::pair<QString, QString>> &colorKeyRows()
@@ -78,7 +80,7 @@ QList<ShortcutGroup> groups(int seekSeconds, bool includesGenreEdit)
                item(QStringLiteral("G"), QStringLiteral("Green")), item(QStringLiteral("A"), QStringLiteral("Aqua")),
                item(QStringLiteral("B"), QStringLiteral("Blue")),
                item(QStringLiteral("V"), QStringLiteral("Purple (Violet)"))}),
-        group(QStringLiteral("Sort Out"), QStringLiteral("xmark"),
+        group(actionLabel(RemovalReason::unwanted), QStringLiteral("xmark"),
               {item(QStringLiteral("X"), QStringLiteral("Sort out")),
                item(QStringLiteral("D"), QStringLiteral("Sort out as duplicate")),
                item(QStringLiteral("K"), QStringLiteral("Sort out as defective"))}),

@@ -1,5 +1,6 @@
 #include "ReviewCardCopy.h"
 
+#include "model/RemovalReason.h"
 #include "ReviewCopy.h"
 
 #include <QStringList>
@@ -39,22 +40,13 @@ QString libraryHeaderAccessibleName(qint64 rows)
 
 QString removalSymbol(const QString &reason)
 {
-    if (reason == u"defective")
-        return QStringLiteral("exclamationmark.triangle");
-    if (reason == u"duplicate")
-        return QStringLiteral("doc.on.doc");
-    return QStringLiteral("trash");
+    return symbolName(removalReasonFromRawValue(reason).value_or(RemovalReason::unwanted));
 }
 
 QString removalReasonWord(const QString &reason)
 {
-    if (reason == u"unwanted")
-        return QStringLiteral("Unwanted");
-    if (reason == u"defective")
-        return QStringLiteral("Defective");
-    if (reason == u"duplicate")
-        return QStringLiteral("Duplicate");
-    return {};
+    const auto known = removalReasonFromRawValue(reason);
+    return known ? label(*known) : QString();
 }
 
 QString removalDetail(const QString &reason, qint64 otherChanges, const QString &path, bool hasLocalFile,

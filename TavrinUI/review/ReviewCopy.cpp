@@ -1,6 +1,8 @@
 #include "ReviewCopy.h"
 
+#include "AppCopy.h"
 #include "TagManagerCopy.h"
+#include "model/RemovalReason.h"
 #include "mytag/CreateTagValue.h"
 
 #include <QLocale>
@@ -26,13 +28,8 @@ QString removalValueText(const QString &value)
 {
     if (value.isEmpty())
         return QStringLiteral("Unmarked");
-    if (value == u"unwanted")
-        return QStringLiteral("Unwanted");
-    if (value == u"defective")
-        return QStringLiteral("Defective");
-    if (value == u"duplicate")
-        return QStringLiteral("Duplicate");
-    return value;
+    const auto reason = removalReasonFromRawValue(value);
+    return reason ? label(*reason) : value;
 }
 
 // "1 audio file gets", "3 audio files get".
@@ -51,7 +48,7 @@ const QString backupFootnote = QStringLiteral(
 const QString cloudSyncWarning = QStringLiteral(
     "Cloud Library Sync is on in rekordbox. After applying, open rekordbox on this computer first and let it fully "
     "sync before you open the library on another device.");
-const QString deletedMyTagsTitle = QStringLiteral("Deleted My Tags");
+const QString deletedMyTagsTitle = ChangeListCopy::deletedMyTags();
 
 QString entryDescription(const JournalEntry &entry, const QHash<QString, QString> &tagNames,
                          const QHash<QString, QString> &colorNames,

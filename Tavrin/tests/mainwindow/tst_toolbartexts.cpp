@@ -1,4 +1,4 @@
-#include "PairingTexts.h"
+#include "AppCopy.h"
 #include "RemoteStatus.h"
 #include "RootViewModel.h"
 #include "SessionProgress.h"
@@ -198,16 +198,16 @@ private slots:
     {
         QFETCH(double, seconds);
         QFETCH(QString, expected);
-        QCOMPARE(PairingTexts::countdownText(seconds), expected);
-        QCOMPARE(PairingTexts::countdownText(now.addMSecs(qint64(seconds * 1000)), now), expected);
+        QCOMPARE(MainWindowCopy::countdownText(seconds), expected);
+        QCOMPARE(MainWindowCopy::countdownText(now.addMSecs(qint64(seconds * 1000)), now), expected);
     }
 
     void pairingTexts()
     {
-        QCOMPARE(PairingTexts::spacedPIN(QStringLiteral("042917")), QStringLiteral("0 4 2 9 1 7"));
-        QCOMPARE(PairingTexts::spacedPIN(QString()), QString());
-        QCOMPARE(PairingTexts::requestTitle(QStringLiteral("Ann's iPhone")), QStringLiteral("\u201CAnn's iPhone\u201D wants to pair"));
-        QCOMPARE(PairingTexts::successText(QStringLiteral("iPad")), QStringLiteral("\u201CiPad\u201D is now connected."));
+        QCOMPARE(MainWindowCopy::spacedPIN(QStringLiteral("042917")), QStringLiteral("0 4 2 9 1 7"));
+        QCOMPARE(MainWindowCopy::spacedPIN(QString()), QString());
+        QCOMPARE(MainWindowCopy::pairingRequestTitle(QStringLiteral("Ann's iPhone")), QStringLiteral("\u201CAnn's iPhone\u201D wants to pair"));
+        QCOMPARE(MainWindowCopy::pairingSuccessText(QStringLiteral("iPad")), QStringLiteral("\u201CiPad\u201D is now connected."));
     }
 };
 

@@ -160,7 +160,10 @@ Item {
             compare(removed.signalArguments[0][0], 2)
             menu.close()
             tryVerify(() => !menu.visible)
+            compare(findChild(card, "removalMark").text, "")
             deckTest.markDuplicate("T7")
+            // The mark names the reason with the word the Change List uses.
+            tryCompare(findChild(card, "removalMark"), "text", "Sorted Out \u00B7 Duplicate")
             menu = openMenu()
             verify(findChild(card, "unmarkItem").visible)
             findChild(card, "unmarkItem").triggered()

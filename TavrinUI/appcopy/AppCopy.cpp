@@ -1,10 +1,15 @@
-#include "PairingTexts.h"
+#include "AppCopy.h"
 
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 
-namespace PairingTexts {
+namespace AppCopy {
+TAVRIN_APP_TEXTS(TAVRIN_COPY_DEFINE)
+} // namespace AppCopy
+
+namespace MainWindowCopy {
+TAVRIN_MAIN_WINDOW_TEXTS(TAVRIN_COPY_DEFINE)
 
 QString spacedPIN(const QString &pin)
 {
@@ -26,14 +31,29 @@ QString countdownText(const QDateTime &expiresAt, const QDateTime &now)
     return countdownText(double(now.msecsTo(expiresAt)) / 1000.0);
 }
 
-QString requestTitle(const QString &deviceName)
+QString pairingRequestTitle(const QString &deviceName)
 {
     return QStringLiteral("\u201C") + deviceName + QStringLiteral("\u201D wants to pair");
 }
 
-QString successText(const QString &deviceName)
+QString pairingSuccessText(const QString &deviceName)
 {
     return QStringLiteral("\u201C") + deviceName + QStringLiteral("\u201D is now connected.");
 }
+} // namespace MainWindowCopy
 
-} // namespace PairingTexts
+namespace DeckCopy {
+TAVRIN_DECK_TEXTS(TAVRIN_COPY_DEFINE)
+} // namespace DeckCopy
+
+namespace FilterBarCopy {
+TAVRIN_FILTER_BAR_TEXTS(TAVRIN_COPY_DEFINE)
+} // namespace FilterBarCopy
+
+namespace ChangeListCopy {
+TAVRIN_CHANGE_LIST_TEXTS(TAVRIN_COPY_DEFINE)
+} // namespace ChangeListCopy
+
+namespace SettingsCopy {
+TAVRIN_SETTINGS_TEXTS(TAVRIN_COPY_DEFINE)
+} // namespace SettingsCopy
