@@ -30,7 +30,6 @@ ColumnLayout {
         compactHeader: details.compactHeader
     }
 
-        }
 
     // Detail line: BPM, key, energy, genre chip, inline look-up.
     RowLayout {
