@@ -1,12 +1,11 @@
 // The card's waveform strip: the geometry of a 1200-column three-band
-// waveform with 16 cues in a 600-point strip, and one repaint of a playing
-// card's strip into an image the size the scene graph would give it.
+// waveform with 16 cues in a 600-point strip, and the two looks of a playing
+// card's strip rasterized at the size the scene graph would give them.
 #include "WaveformGeometry.h"
 #include "WaveformSeekBar.h"
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -60,30 +59,24 @@ void BM_Geometry(benchmark::State &state)
 }
 BENCHMARK(BM_Geometry)->Unit(benchmark::kMicrosecond);
 
-// One repaint of a playing card's strip at 2x, as the painted item does it.
-void BM_Repaint(benchmark::State &state)
+// The two looks of a playing card's strip at 2x, as a new size or new cues
+// draw them; a time tick draws neither.
+void BM_Looks(benchmark::State &state)
 {
-    WaveformSeekBar bar;
-    bar.setSize(QSizeF(600, 56));
-    bar.setWaveform(threeBand(1200));
-    bar.setCues(sixteenCues());
-    bar.setDuration(360);
-    bar.setAccentColor(QColor(120, 46, 224));
-    // The scene graph's image at a device pixel ratio of 2.
-    QImage image(1200, 112, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    double progress = 0.3;
+    const auto waveform = threeBand(1200);
+    WaveformGeometry::Input input;
+    input.waveform = waveform.get();
+    input.cues = sixteenCues();
+    input.duration = 360;
+    input.accent = QColor(120, 46, 224);
     for (auto _ : state) {
-        progress = progress > 0.9 ? 0.3 : progress + 0.001;  // the player moved
-        bar.setProgressFraction(progress);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        bar.paint(&painter);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
+        for (const auto look : {WaveformGeometry::StripLook::played, WaveformGeometry::StripLook::unplayed}) {
+            const QImage image = WaveformSeekBar::lookImage(input, look, QSize(1200, 112), 2);
+            benchmark::DoNotOptimize(image.constBits());
+        }
     }
 }
-BENCHMARK(BM_Repaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Looks)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

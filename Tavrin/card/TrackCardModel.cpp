@@ -188,6 +188,31 @@ int TrackCardModel::removalReason() const
     return reason ? int(*reason) : -1;
 }
 
+QString TrackCardModel::removalText() const
+{
+    return TrackCardRules::removalBadgeText(removalReason());
+}
+
+QString TrackCardModel::removalSymbol() const
+{
+    return TrackCardRules::removalBadgeSymbol(removalReason());
+}
+
+QString TrackCardModel::removalActionText(int reason)
+{
+    return TrackCardRules::removalActionText(reason);
+}
+
+QString TrackCardModel::removalActionSymbol(int reason)
+{
+    return TrackCardRules::removalBadgeSymbol(reason);
+}
+
+double TrackCardModel::scrolledTagsOffset(double offset, double overflow, double pixelDeltaY, double angleDeltaY)
+{
+    return TrackCardRules::scrolledOffset(offset, overflow, pixelDeltaY, angleDeltaY).value_or(-1);
+}
+
 QVariant TrackCardModel::cuesValue() const
 {
     return QVariant::fromValue(m_track ? m_track->cues.value_or(QList<RBCue>()) : QList<RBCue>());

@@ -48,6 +48,8 @@ class TrackCardModel : public AppStateClient
     Q_PROPERTY(bool isMissingBasicInfo READ isMissingBasicInfo NOTIFY trackChanged)
     Q_PROPERTY(bool isFileMissing READ isFileMissing NOTIFY trackChanged)
     Q_PROPERTY(int removalReason READ removalReason NOTIFY removalChanged)
+    Q_PROPERTY(QString removalText READ removalText NOTIFY removalChanged)
+    Q_PROPERTY(QString removalSymbol READ removalSymbol NOTIFY removalChanged)
     Q_PROPERTY(QVariant cues READ cuesValue NOTIFY trackChanged)
     Q_PROPERTY(QVariantMap colorNames READ colorNames NOTIFY trackChanged)
 
@@ -108,6 +110,11 @@ public:
     [[nodiscard]] bool isMissingBasicInfo() const { return m_track && m_track->isMissingBasicInfo(); }
     [[nodiscard]] bool isFileMissing() const;
     [[nodiscard]] int removalReason() const;
+    [[nodiscard]] QString removalText() const;
+    [[nodiscard]] QString removalSymbol() const;
+    // The Sort Out menu's row of a reason (0 unwanted, 1 defective, 2 duplicate).
+    Q_INVOKABLE static QString removalActionText(int reason);
+    Q_INVOKABLE static QString removalActionSymbol(int reason);
     [[nodiscard]] QVariant cuesValue() const;
     [[nodiscard]] QVariantMap colorNames() const;
 
@@ -167,6 +174,11 @@ public:
     Q_INVOKABLE void cancelDuplicateAddition();
 
     Q_INVOKABLE void openEnrichmentPanel() { setShowEnrichmentPanel(true); }
+
+    // A wheel step over My Tags: the new scroll offset, or -1 when the tags
+    // fit and the wheel is not theirs.
+    Q_INVOKABLE static double scrolledTagsOffset(double offset, double overflow, double pixelDeltaY,
+                                                 double angleDeltaY);
     // The panel's apply: the ticked fields go to the Change List; failures
     // post the deck notice. The panel closes itself.
     void applyEnrichment(const EnrichmentCandidate &candidate, const QSet<MetadataField> &fields,

@@ -1,6 +1,11 @@
 #include "TrackCardRules.h"
 
+#include "AppCopy.h"
+#include "model/RemovalReason.h"
+
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -33,6 +38,43 @@ QString bpmText(double bpm, const QLocale &locale)
 {
     const double rounded = std::round(bpm * 10) / 10;
     return locale.toString(rounded, 'f', rounded == std::floor(rounded) ? 0 : 1);
+}
+
+namespace {
+
+std::optional<RemovalReason> reasonAt(int reason)
+{
+    if (reason < 0 || reason >= int(allRemovalReasons.size()))
+        return std::nullopt;
+    return allRemovalReasons.at(size_t(reason));
+}
+
+} // namespace
+
+QString removalBadgeText(int reason)
+{
+    const std::optional<RemovalReason> r = reasonAt(reason);
+    return r ? DeckCopy::sortedOutBadge().arg(label(*r)) : QString();
+}
+
+QString removalBadgeSymbol(int reason)
+{
+    const std::optional<RemovalReason> r = reasonAt(reason);
+    return r ? symbolName(*r) : QString();
+}
+
+QString removalActionText(int reason)
+{
+    const std::optional<RemovalReason> r = reasonAt(reason);
+    return r ? actionLabel(*r) : QString();
+}
+
+std::optional<double> scrolledOffset(double offset, double overflow, double pixelDeltaY, double angleDeltaY)
+{
+    if (!(overflow > 0))
+        return std::nullopt;
+    const double delta = pixelDeltaY != 0 ? pixelDeltaY : angleDeltaY / 120 * 40;
+    return std::clamp(offset - delta, 0.0, overflow);
 }
 
 } // namespace TrackCardRules

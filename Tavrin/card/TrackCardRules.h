@@ -24,4 +24,18 @@ namespace TrackCardRules {
 // The BPM with no or one fraction digit in the locale: "128", "127.5".
 [[nodiscard]] QString bpmText(double bpm, const QLocale &locale = QLocale());
 
+// The removal badge of a sorted-out card, "Sorted Out · Defective"; empty for
+// no reason (-1) or an unknown one.
+[[nodiscard]] QString removalBadgeText(int reason);
+// The badge's symbol; empty likewise.
+[[nodiscard]] QString removalBadgeSymbol(int reason);
+// The Sort Out menu row of a reason, "Sort Out: Duplicate"; empty likewise.
+[[nodiscard]] QString removalActionText(int reason);
+
+// Where a wheel step leaves the My Tags scroll: the new offset within
+// [0, overflow], or nothing when the tags fit and the wheel belongs to the
+// card. A pixel delta wins; else each notch (120) moves 40 points.
+[[nodiscard]] std::optional<double> scrolledOffset(double offset, double overflow, double pixelDeltaY,
+                                                   double angleDeltaY);
+
 } // namespace TrackCardRules

@@ -110,14 +110,11 @@ ColumnRange columnRange(int index, qsizetype columns, int bars)
     return {start, std::max(start + 1, next)};
 }
 
-void appendCanvasRects(const Input &input, double width, double height, QList<FilledRect> &out)
+namespace {
+
+// Downbeats, then loops.
+void appendMarks(const Input &input, double width, double height, QList<FilledRect> &out)
 {
-    if (appendBars(input, width, height, out) && input.progressFraction > 0) {
-        const double played = width * clamp01(input.progressFraction);
-        if (played < width)
-            out.append({QRectF(played, 0, width - played, height), QColor::fromRgbF(0, 0, 0, 0.3f)});
-        out.append({QRectF(std::max(played - 1, 0.0), 0, 2, height), QColor::fromRgbF(1, 1, 1, 0.9f)});
-    }
     if (!(input.duration > 0))
         return;
     if (input.waveform) {
@@ -138,6 +135,43 @@ void appendCanvasRects(const Input &input, double width, double height, QList<Fi
         const double left = std::max(xIn, 0.0);
         out.append({QRectF(left, 0, std::min(xOut, width) - left, height), withOpacity(cueColor(cue), 0.25)});
     }
+}
+
+QColor dimColor() { return QColor::fromRgbF(0, 0, 0, 0.3f); }
+
+} // namespace
+
+void appendCanvasRects(const Input &input, double width, double height, QList<FilledRect> &out)
+{
+    if (appendBars(input, width, height, out) && input.progressFraction > 0) {
+        const double played = width * clamp01(input.progressFraction);
+        if (played < width)
+            out.append({QRectF(played, 0, width - played, height), dimColor()});
+        out.append(playheadRect(played, height));
+    }
+    appendMarks(input, width, height, out);
+}
+
+void appendLookRects(const Input &input, StripLook look, double width, double height, QList<FilledRect> &out)
+{
+    Input bars = input;
+    bars.progressFraction = look == StripLook::played ? 1.0 : 0.0;
+    if (appendBars(bars, width, height, out) && look == StripLook::unplayed)
+        out.append({QRectF(0, 0, width, height), dimColor()});
+    appendMarks(input, width, height, out);
+}
+
+std::optional<double> playedSplit(const Input &input, double width, double height)
+{
+    if (!(input.progressFraction > 0) || !input.waveform || input.waveform->columns().isEmpty() || width < 1
+        || height < 1)
+        return std::nullopt;
+    return width * clamp01(input.progressFraction);
+}
+
+FilledRect playheadRect(double split, double height)
+{
+    return {QRectF(std::max(split - 1, 0.0), 0, 2, height), QColor::fromRgbF(1, 1, 1, 0.9f)};
 }
 
 QList<FilledRect> canvasRects(const Input &input, double width, double height)

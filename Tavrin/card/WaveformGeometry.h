@@ -54,6 +54,18 @@ struct Input {
 void appendCanvasRects(const Input &input, double width, double height, QList<FilledRect> &out);
 [[nodiscard]] QList<FilledRect> canvasRects(const Input &input, double width, double height);
 
+// The strip as still pictures, so that playing only moves the playhead: before
+// anything is played it shows `fresh`; once played, `played` left of the
+// playhead and `unplayed` right of it. Each is the whole strip with its
+// downbeats and loops; the input's progress is not read.
+enum class StripLook { fresh, played, unplayed };
+void appendLookRects(const Input &input, StripLook look, double width, double height, QList<FilledRect> &out);
+// Where the playhead splits the two looks, in points; nothing while the strip
+// shows `fresh` (no bars, or nothing played).
+[[nodiscard]] std::optional<double> playedSplit(const Input &input, double width, double height);
+// The playhead at a split: two points wide, centred on it, never before the start.
+[[nodiscard]] FilledRect playheadRect(double split, double height);
+
 struct CueMarker {
     int id = 0;  // index in the cue list
     RBCue cue;

@@ -3,18 +3,37 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGRectangleNode>
 #include <QtMath>
 
 #include <algorithm>
 #include <cstring>
 #include <cmath>
 
-WaveformSeekBar::WaveformSeekBar(QQuickItem *parent) : QQuickPaintedItem(parent)
+WaveformSeekBar::WaveformSeekBar(QQuickItem *parent) : QQuickItem(parent)
 {
+    setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::LeftButton);
-    setOpaquePainting(false);
-    setAntialiasing(true);
     setImplicitHeight(WaveformGeometry::stripHeight);
+}
+
+void WaveformSeekBar::invalidateLooks()
+{
+    m_looksDirty = true;
+    update();
+}
+
+WaveformGeometry::Input WaveformSeekBar::input() const
+{
+    WaveformGeometry::Input in;
+    in.waveform = m_waveform.get();
+    in.cues = m_cues;
+    in.duration = m_duration;
+    in.progressFraction = m_progress;
+    in.accent = m_accent;
+    return in;
 }
 
 void WaveformSeekBar::setWaveformValue(const QVariant &value)
@@ -28,7 +47,7 @@ void WaveformSeekBar::setWaveform(std::shared_ptr<const AnlzWaveform> waveform)
         return;
     m_waveform = std::move(waveform);
     emit waveformChanged();
-    update();
+    invalidateLooks();
 }
 
 void WaveformSeekBar::setCuesValue(const QVariant &value)
@@ -43,7 +62,7 @@ void WaveformSeekBar::setCues(const QList<RBCue> &cues)
     m_cues = cues;
     emit cuesChanged();
     rebuildMarkers();
-    update();
+    invalidateLooks();
 }
 
 void WaveformSeekBar::setDuration(double seconds)
@@ -53,7 +72,7 @@ void WaveformSeekBar::setDuration(double seconds)
     m_duration = seconds;
     emit durationChanged();
     rebuildMarkers();
-    update();
+    invalidateLooks();
 }
 
 void WaveformSeekBar::setProgressFraction(double fraction)
@@ -79,14 +98,16 @@ void WaveformSeekBar::setAccentColor(const QColor &color)
         return;
     m_accent = color;
     emit accentColorChanged();
-    update();
+    invalidateLooks();
 }
 
 void WaveformSeekBar::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width())
         rebuildMarkers();
+    if (newGeometry.size() != oldGeometry.size())
+        invalidateLooks();
 }
 
 void WaveformSeekBar::rebuildMarkers()
@@ -176,40 +197,97 @@ void cutCorners(const QImage &base, int radius, QImage &buffer)
 
 } // namespace
 
-void WaveformSeekBar::paint(QPainter *painter)
+QImage WaveformSeekBar::lookImage(const WaveformGeometry::Input &input, WaveformGeometry::StripLook look,
+                                  QSize pixels, qreal dpr)
 {
-    const double w = width();
-    const double h = height();
-    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QSize pixels(qCeil(w * dpr), qCeil(h * dpr));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     if (pixels.isEmpty())
-        return;
-    // The rounded background, made once per size.
-    if (m_base.size() != pixels) {
-        m_base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_base.fill(Qt::transparent);
-        QPainter base(&m_base);
-        base.setRenderHint(QPainter::Antialiasing, true);
-        base.scale(dpr, dpr);
+        return image;
+    const double w = pixels.width() / dpr;
+    const double h = pixels.height() / dpr;
+    // The rounded background, kept to cut the corners back with.
+    QImage base(pixels, QImage::Format_ARGB32_Premultiplied);
+    base.fill(Qt::transparent);
+    {
+        QPainter painter(&base);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.scale(dpr, dpr);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(0, 0, w, h), WaveformGeometry::cornerRadius, WaveformGeometry::cornerRadius);
-        base.fillPath(shape, WaveformGeometry::backgroundColor());
-        m_buffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        painter.fillPath(shape, WaveformGeometry::backgroundColor());
     }
-    WaveformGeometry::Input input;
-    input.waveform = m_waveform.get();
-    input.cues = m_cues;
-    input.duration = m_duration;
-    input.progressFraction = m_progress;
-    input.accent = m_accent;
-    m_rects.clear();
-    WaveformGeometry::appendCanvasRects(input, w, h, m_rects);
-    std::memcpy(m_buffer.bits(), m_base.constBits(), size_t(m_base.sizeInBytes()));
-    rasterize(m_rects, dpr, m_buffer);
-    cutCorners(m_base, qCeil(WaveformGeometry::cornerRadius * dpr), m_buffer);
-    // At the device's own ratio the image is copied pixel for pixel.
-    m_buffer.setDevicePixelRatio(dpr);
-    painter->drawImage(QPointF(0, 0), m_buffer);
+    QList<WaveformGeometry::FilledRect> rects;
+    WaveformGeometry::appendLookRects(input, look, w, h, rects);
+    image = base.copy();
+    rasterize(rects, dpr, image);
+    cutCorners(base, qCeil(WaveformGeometry::cornerRadius * dpr), image);
+    return image;
+}
+
+namespace {
+
+// The strip's nodes: the look left of the split, the look right of it, the playhead.
+struct StripNode : QSGNode {
+    QSGImageNode *left = nullptr;
+    QSGImageNode *right = nullptr;
+    QSGRectangleNode *playhead = nullptr;
+    bool split = false;  // the two textures are played and unplayed, else fresh and none
+};
+
+QSGTexture *texture(QQuickWindow *window, const QImage &image)
+{
+    return window->createTextureFromImage(image, QQuickWindow::TextureHasAlphaChannel);
+}
+
+} // namespace
+
+QSGNode *WaveformSeekBar::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<StripNode *>(oldNode);
+    QQuickWindow *win = window();
+    const double w = width();
+    const double h = height();
+    const qreal dpr = win ? win->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels(qCeil(w * dpr), qCeil(h * dpr));
+    if (!win || pixels.isEmpty()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = new StripNode;
+        node->left = win->createImageNode();
+        node->right = win->createImageNode();
+        node->playhead = win->createRectangleNode();
+        for (QSGImageNode *image : {node->left, node->right})
+            image->setOwnsTexture(true);
+        node->appendChildNode(node->left);
+        node->appendChildNode(node->right);
+        node->appendChildNode(node->playhead);
+        m_looksDirty = true;
+    }
+    const WaveformGeometry::Input in = input();
+    const std::optional<double> split = WaveformGeometry::playedSplit(in, w, h);
+    const QSize textureSize = node->left->texture() ? node->left->texture()->textureSize() : QSize();
+    if (m_looksDirty || split.has_value() != node->split || textureSize != pixels) {
+        using WaveformGeometry::StripLook;
+        node->left->setTexture(texture(win, lookImage(in, split ? StripLook::played : StripLook::fresh, pixels, dpr)));
+        node->right->setTexture(split ? texture(win, lookImage(in, StripLook::unplayed, pixels, dpr))
+                                      : texture(win, QImage(1, 1, QImage::Format_ARGB32_Premultiplied)));
+        node->split = split.has_value();
+        m_looksDirty = false;
+    }
+    // The split on a device pixel, as the looks are rasterized.
+    const double at = split ? std::clamp(std::round(*split * dpr) / dpr, 0.0, pixels.width() / dpr) : pixels.width() / dpr;
+    const double full = pixels.width() / dpr;
+    node->left->setRect(QRectF(0, 0, at, pixels.height() / dpr));
+    node->left->setSourceRect(QRectF(0, 0, at * dpr, pixels.height()));
+    node->right->setRect(QRectF(at, 0, full - at, pixels.height() / dpr));
+    node->right->setSourceRect(QRectF(at * dpr, 0, (full - at) * dpr, pixels.height()));
+    const WaveformGeometry::FilledRect head = WaveformGeometry::playheadRect(split.value_or(0), h);
+    node->playhead->setRect(split ? head.rect : QRectF());
+    node->playhead->setColor(head.color);
+    return node;
 }
 
 double WaveformSeekBar::steppedFraction(int direction) const

@@ -6,7 +6,7 @@
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QVariantList>
 
 #include <memory>
@@ -22,8 +22,10 @@ Q_DECLARE_METATYPE(WaveformHandle)
 // from WaveformGeometry, offers the cue markers for the view to lay out, and
 // reports a click or a sideways drag as a fraction of its width (not clamped:
 // a drag may leave the strip). A drag that starts upwards or downwards is
-// left to the card, without a seek.
-class WaveformSeekBar : public QQuickPaintedItem
+// left to the card, without a seek. The strip's looks are rasterized once per
+// size and content; while playing, a tick only moves the split between them
+// and the playhead.
+class WaveformSeekBar : public QQuickItem
 {
     Q_OBJECT
     Q_PROPERTY(QVariant waveform READ waveformValue WRITE setWaveformValue NOTIFY waveformChanged)
@@ -39,7 +41,9 @@ class WaveformSeekBar : public QQuickPaintedItem
 public:
     explicit WaveformSeekBar(QQuickItem *parent = nullptr);
 
-    void paint(QPainter *painter) override;
+    // One look of the strip at `pixels` device pixels (`dpr` per point).
+    [[nodiscard]] static QImage lookImage(const WaveformGeometry::Input &input, WaveformGeometry::StripLook look,
+                                          QSize pixels, qreal dpr);
 
     [[nodiscard]] QVariant waveformValue() const { return QVariant::fromValue(WaveformHandle{m_waveform}); }
     void setWaveformValue(const QVariant &value);
@@ -75,6 +79,7 @@ signals:
     void jumpToCueRequested(int index, double inSeconds);
 
 protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -83,6 +88,9 @@ protected:
 
 private:
     void rebuildMarkers();
+    // The waveform, cues, duration, colour or size changed: the looks are drawn anew.
+    void invalidateLooks();
+    [[nodiscard]] WaveformGeometry::Input input() const;
     void reportPointer(double x);
     void endGesture();
 
@@ -100,7 +108,5 @@ private:
     QVariantList m_markers;
     Gesture m_gesture = Gesture::None;
     QPointF m_pressPosition;
-    QList<WaveformGeometry::FilledRect> m_rects;  // reused between paints
-    QImage m_base;    // the rounded background at device pixels
-    QImage m_buffer;  // the background with the rectangles
+    bool m_looksDirty = true;
 };

@@ -117,6 +117,9 @@ Item {
         y: card.offsetY
         rotation: card.offsetX / 20
         opacity: card.cardOpacity
+        // A card behind the front one stands still: drawn once into a texture
+        // instead of item by item on every frame the window draws.
+        layer.enabled: !card.isTop
 
         TrackCardView {
             id: trackCard

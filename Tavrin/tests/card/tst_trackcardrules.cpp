@@ -1,4 +1,5 @@
-// The card's rules that need no view: the missing-file test and the BPM text.
+// The card's rules that need no view: the missing-file test, the BPM text,
+// the removal texts and the My Tags wheel.
 #include "TrackCardRules.h"
 
 #include <QTest>
@@ -48,6 +49,54 @@ private slots:
         QFETCH(double, bpm);
         QFETCH(QString, text);
         QCOMPARE(TrackCardRules::bpmText(bpm, QLocale(QLocale::English)), text);
+    }
+
+    void removalTexts_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("none") << -1 << "" << "" << "";
+        QTest::newRow("unwanted") << 0 << "Sorted Out \u00B7 Unwanted" << "trash" << "Sort Out";
+        QTest::newRow("defective") << 1 << "Sorted Out \u00B7 Defective" << "exclamationmark.triangle"
+                                   << "Sort Out: Defective";
+        QTest::newRow("duplicate") << 2 << "Sorted Out \u00B7 Duplicate" << "doc.on.doc" << "Sort Out: Duplicate";
+        QTest::newRow("unknown") << 3 << "" << "" << "";
+    }
+    void removalTexts()
+    {
+        QFETCH(int, reason);
+        QFETCH(QString, badge);
+        QFETCH(QString, symbol);
+        QFETCH(QString, action);
+        QCOMPARE(TrackCardRules::removalBadgeText(reason), badge);
+        QCOMPARE(TrackCardRules::removalBadgeSymbol(reason), symbol);
+        QCOMPARE(TrackCardRules::removalActionText(reason), action);
+    }
+
+    void scrolledOffset_data()
+    {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("overflow");
+        QTest::addColumn<double>("pixelDelta");
+        QTest::addColumn<double>("angleDelta");
+        QTest::addColumn<double>("result");  // -1: not the tags' wheel
+        QTest::newRow("fits") << 0.0 << 0.0 << 0.0 << -120.0 << -1.0;
+        QTest::newRow("notch down") << 0.0 << 100.0 << 0.0 << -120.0 << 40.0;
+        QTest::newRow("notch up") << 60.0 << 100.0 << 0.0 << 120.0 << 20.0;
+        QTest::newRow("pixels win") << 10.0 << 100.0 << -7.0 << -120.0 << 17.0;
+        QTest::newRow("stops at the end") << 90.0 << 100.0 << 0.0 << -240.0 << 100.0;
+        QTest::newRow("stops at the top") << 10.0 << 100.0 << 0.0 << 120.0 << 0.0;
+    }
+    void scrolledOffset()
+    {
+        QFETCH(double, offset);
+        QFETCH(double, overflow);
+        QFETCH(double, pixelDelta);
+        QFETCH(double, angleDelta);
+        QFETCH(double, result);
+        QCOMPARE(TrackCardRules::scrolledOffset(offset, overflow, pixelDelta, angleDelta).value_or(-1), result);
     }
 };
 

@@ -145,6 +145,60 @@ private slots:
             QCOMPARE(after.first().rect, QRectF(10, 0, 30, 56));
     }
 
+    // The still looks the strip splits at the playhead; the input's progress is not theirs.
+    void looks_data()
+    {
+        QTest::addColumn<int>("look");
+        QTest::addColumn<int>("accentBars");
+        QTest::addColumn<bool>("dimmed");
+        QTest::newRow("fresh") << int(StripLook::fresh) << 0 << false;
+        QTest::newRow("played") << int(StripLook::played) << 40 << false;
+        QTest::newRow("unplayed") << int(StripLook::unplayed) << 0 << true;
+    }
+    void looks()
+    {
+        QFETCH(int, look);
+        QFETCH(int, accentBars);
+        QFETCH(bool, dimmed);
+        const AnlzWaveform w = wave(AnlzWaveform::Kind::mono, QList<WaveColumn>(40, WaveColumn{20, 0, 0, 0}), {50.0});
+        Input in;
+        in.waveform = &w;
+        in.duration = 100;
+        in.progressFraction = 0.25;
+        in.accent = QColor(Qt::magenta);
+        QList<FilledRect> rects;
+        appendLookRects(in, StripLook(look), 40, 56, rects);
+        QCOMPARE(rects.size(), 40 + (dimmed ? 1 : 0) + 1);  // bars, the dimming, the downbeat
+        QCOMPARE(std::count_if(rects.cbegin(), rects.cend(),
+                               [](const FilledRect &r) { return r.color == QColor(Qt::magenta); }),
+                 qsizetype(accentBars));
+        if (dimmed)
+            QCOMPARE(rects[40].rect, QRectF(0, 0, 40, 56));
+        QCOMPARE(rects.last().rect, QRectF(20, 0, 1, 56));
+    }
+
+    void playedSplit_data()
+    {
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<bool>("hasColumns");
+        QTest::addColumn<double>("split");  // -1: none, the strip shows its fresh look
+        QTest::newRow("not started") << 0.0 << true << -1.0;
+        QTest::newRow("a quarter") << 0.25 << true << 10.0;
+        QTest::newRow("beyond the end") << 1.2 << true << 40.0;
+        QTest::newRow("no columns") << 0.25 << false << -1.0;
+    }
+    void playedSplit()
+    {
+        QFETCH(double, progress);
+        QFETCH(bool, hasColumns);
+        QFETCH(double, split);
+        const AnlzWaveform w = wave(AnlzWaveform::Kind::mono, QList<WaveColumn>(hasColumns ? 40 : 0, WaveColumn{20, 0, 0, 0}));
+        Input in;
+        in.waveform = &w;
+        in.progressFraction = progress;
+        QCOMPARE(WaveformGeometry::playedSplit(in, 40, 56).value_or(-1), split);
+    }
+
     void withoutColumnsOnlyBeatsAndLoopsDraw()
     {
         const AnlzWaveform w = wave(AnlzWaveform::Kind::mono, {}, {10.0, 50.0, 120.0});
