@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import "../review"
+import Tavrin
 
 // The last question before the Change List is written into rekordbox: what
 // the apply does to the collection and the files, and whether the files of

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import "../review"
+import Tavrin
 
 // The outcome of an apply or a dry run: title, counts, deleted My Tags,
 // notes and skipped entries; the backup folder and the undo from here.

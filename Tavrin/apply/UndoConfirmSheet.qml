@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import "../review"
+import Tavrin
 
 // Asks before the last apply is undone: when it happened, what it changed,
 // what an undo does and what it cannot do.

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 Q_MOC_INCLUDE("EnrichmentPanelModel.h")
 class EnrichmentPanelModel;
@@ -30,6 +31,7 @@ struct AppendOutcome;
 class TrackCardModel : public AppStateClient
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString trackID READ trackID WRITE setTrackID NOTIFY trackIDChanged)
 
     // The track (NOTIFY trackChanged).

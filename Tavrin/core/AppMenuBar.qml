@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tavrin
 
 // The application's commands. Shortcuts are written as on a Mac and shown
 // with this platform's keys.
@@ -9,13 +10,13 @@ MenuBar {
     // "Manage My Tags…" was chosen; its window, open or not, comes to the front.
     signal tagManagerRequested()
 
-    readonly property bool hasLibrary: appState.hasWorkingCopy
-    readonly property bool sheet: appState.isShowingModalSheet
+    readonly property bool hasLibrary: AppState.hasWorkingCopy
+    readonly property bool sheet: AppState.isShowingModalSheet
     // Both Library items: a working copy and no panel up.
     readonly property bool libraryRule: hasLibrary && !sheet
-    readonly property bool keyboardShortcutsRule: hasLibrary && !sheet && !appState.isApplying
-                                                  && !appState.isUndoingApply && !appState.isRemoteApplyRunning
-                                                  && !appState.isDeckTutorialShowing
+    readonly property bool keyboardShortcutsRule: hasLibrary && !sheet && !AppState.isApplying
+                                                  && !AppState.isUndoingApply && !AppState.isRemoteApplyRunning
+                                                  && !AppState.isDeckTutorialShowing
 
     Menu {
         objectName: "applicationMenu"
@@ -23,23 +24,23 @@ MenuBar {
         delegate: AppMenuItem {}
         Action {
             text: "About Tavrin"
-            onTriggered: tavrinApp.openWindow("about")
+            onTriggered: TavrinApp.openWindow("about")
         }
         Action {
             text: "Check for Updates…"
-            onTriggered: tavrinApp.checkForUpdates()
+            onTriggered: TavrinApp.checkForUpdates()
         }
         MenuSeparator {}
         Action {
             text: "Settings…"
-            shortcut: platformTerms.shortcut("⌘,")
-            onTriggered: tavrinApp.openWindow("settings")
+            shortcut: PlatformTerms.shortcut("⌘,")
+            onTriggered: TavrinApp.openWindow("settings")
         }
         MenuSeparator {}
         Action {
             text: "Quit Tavrin"
-            shortcut: platformTerms.shortcut("⌘Q")
-            onTriggered: tavrinApp.quitNow()
+            shortcut: PlatformTerms.shortcut("⌘Q")
+            onTriggered: TavrinApp.quitNow()
         }
     }
 
@@ -49,17 +50,17 @@ MenuBar {
         delegate: AppMenuItem {}
         Action {
             text: "Library Health…"
-            shortcut: platformTerms.shortcut("⇧⌘L")
+            shortcut: PlatformTerms.shortcut("⇧⌘L")
             enabled: bar.libraryRule
-            onTriggered: appState.showLibraryHealth = true
+            onTriggered: AppState.showLibraryHealth = true
         }
         Action {
             text: "Manage My Tags…"
-            shortcut: platformTerms.shortcut("⇧⌘T")
+            shortcut: PlatformTerms.shortcut("⇧⌘T")
             // Also while its own window is open: choosing it again brings that window back.
-            enabled: bar.hasLibrary && (!bar.sheet || appState.showTagManager) && !appState.isUndoingApply
+            enabled: bar.hasLibrary && (!bar.sheet || AppState.showTagManager) && !AppState.isUndoingApply
             onTriggered: {
-                appState.showTagManager = true
+                AppState.showTagManager = true
                 bar.tagManagerRequested()
             }
         }
@@ -70,58 +71,58 @@ MenuBar {
         title: "Help"
         delegate: AppMenuItem {}
         Action {
-            text: tavrinApp.helpTitle
-            shortcut: platformTerms.shortcut("⌘?")
-            onTriggered: tavrinApp.openHelp()
+            text: TavrinApp.helpTitle
+            shortcut: PlatformTerms.shortcut("⌘?")
+            onTriggered: TavrinApp.openHelp()
         }
         Menu {
             id: topicsMenu
             title: "Help Topics"
-            Action { text: "Getting Started"; onTriggered: tavrinApp.openHelpTopic(0) }
-            Action { text: "Swiping and Shortcuts"; onTriggered: tavrinApp.openHelpTopic(1) }
-            Action { text: "Change List and Apply"; onTriggered: tavrinApp.openHelpTopic(2) }
-            Action { text: "iPhone and iPad"; onTriggered: tavrinApp.openHelpTopic(3) }
-            Action { text: "Remote Access"; onTriggered: tavrinApp.openHelpTopic(4) }
-            Action { text: "Updates"; onTriggered: tavrinApp.openHelpTopic(5) }
-            Action { text: "Troubleshooting"; onTriggered: tavrinApp.openHelpTopic(6) }
-            Action { text: "System Requirements"; onTriggered: tavrinApp.openHelpTopic(7) }
-            Action { text: "Feedback and Diagnostics"; onTriggered: tavrinApp.openHelpTopic(8) }
+            Action { text: "Getting Started"; onTriggered: TavrinApp.openHelpTopic(0) }
+            Action { text: "Swiping and Shortcuts"; onTriggered: TavrinApp.openHelpTopic(1) }
+            Action { text: "Change List and Apply"; onTriggered: TavrinApp.openHelpTopic(2) }
+            Action { text: "iPhone and iPad"; onTriggered: TavrinApp.openHelpTopic(3) }
+            Action { text: "Remote Access"; onTriggered: TavrinApp.openHelpTopic(4) }
+            Action { text: "Updates"; onTriggered: TavrinApp.openHelpTopic(5) }
+            Action { text: "Troubleshooting"; onTriggered: TavrinApp.openHelpTopic(6) }
+            Action { text: "System Requirements"; onTriggered: TavrinApp.openHelpTopic(7) }
+            Action { text: "Feedback and Diagnostics"; onTriggered: TavrinApp.openHelpTopic(8) }
         }
         MenuSeparator {}
         Action {
             text: "Keyboard Shortcuts"
             enabled: bar.keyboardShortcutsRule
             onTriggered: {
-                tavrinApp.bringMainWindowForward()
-                appState.requestHelpOverlayFromMenu()
+                TavrinApp.bringMainWindowForward()
+                AppState.requestHelpOverlayFromMenu()
             }
         }
         Action {
             text: "Deck Tutorial"
-            enabled: appState.canShowDeckTutorial
+            enabled: AppState.canShowDeckTutorial
             onTriggered: {
-                if (!appState.canShowDeckTutorial)
+                if (!AppState.canShowDeckTutorial)
                     return
-                tavrinApp.bringMainWindowForward()
-                appState.requestDeckTutorialFromMenu()
+                TavrinApp.bringMainWindowForward()
+                AppState.requestDeckTutorialFromMenu()
             }
         }
         MenuSeparator {}
         Action {
             text: "Setup Assistant…"
-            enabled: !appState.isUndoingApply && !bar.sheet
-            onTriggered: appState.openOnboardingWizard(1)
+            enabled: !AppState.isUndoingApply && !bar.sheet
+            onTriggered: AppState.openOnboardingWizard(1)
         }
         Action {
             text: "Best Practices…"
             enabled: !bar.sheet
-            onTriggered: appState.showBestPracticesFromMenu()
+            onTriggered: AppState.showBestPracticesFromMenu()
         }
         MenuSeparator {}
         Action {
             text: "Send Feedback…"
             enabled: !bar.sheet
-            onTriggered: appState.feedbackPresented = true
+            onTriggered: AppState.feedbackPresented = true
         }
     }
 }

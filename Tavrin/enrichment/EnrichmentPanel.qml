@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.Deck
+import Tavrin
 
 // The online look-up of one track, shown in the card's popover: the track and
 // its cover, then the look-up's answer or its candidates; for the chosen one a

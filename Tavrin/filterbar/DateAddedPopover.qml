@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.Deck
-import "../mainwindow"
+import Tavrin
 
 // A Date Added limit: Before or After a day picked on a month calendar.
 Popup {

@@ -3,8 +3,7 @@ import QtQuick.Controls
 import QtQml.Models
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.Deck
-import "../mainwindow"
+import Tavrin
 
 // The bar above the deck's cards: the omnibox with its suggestion panel, the
 // scope, filter and sort menus, and the chips of the live filter. It holds no

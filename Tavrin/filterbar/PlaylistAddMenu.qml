@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
-import Tavrin.Deck
+import Tavrin
 
 // The track card's "Add to Playlist" menu for one track: "Recently Used",
 // "Suggestions" (both only when not empty) and "All Playlists" (the folder

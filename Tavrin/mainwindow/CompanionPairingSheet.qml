@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.MainWindow
+import Tavrin
 
 // A companion device asks to pair: its name, the PIN to type on it and the
 // seconds left; then "Paired" for a moment. Shows whatever the server holds.

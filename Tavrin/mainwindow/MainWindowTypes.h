@@ -3,11 +3,14 @@
 #include <QDateTime>
 #include <QObject>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 // The main window's texts that views compute from data.
 class MainWindowTexts : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 public:
     using QObject::QObject;
     Q_INVOKABLE QString spacedPIN(const QString &pin) const;
@@ -18,6 +21,3 @@ public:
     // The welcome screen's lengths for the area it is given.
     Q_INVOKABLE QVariantMap welcomeMetrics(double width, double height) const;
 };
-
-// Makes the main window's models and texts known to QML as "Tavrin.MainWindow".
-void registerMainWindowTypes();

@@ -2,13 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.MainWindow
-import "../feedback"
-import "../onboarding"
-import "../review"
-import "../swipedeck"
-import "../tagmanager"
-import "../updater"
+import Tavrin
 
 // The main window's content: the deck or the review tab, switched from the
 // capsule in the title bar, the toolbar's status items, and the window's

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects as GE
 import TavrinUI
-import "../apply"
+import Tavrin
 
 // The review tab: every pending change before it reaches rekordbox, as cards
 // in one list, with the action bar floating at the bottom. The state and the
@@ -237,7 +237,7 @@ Item {
                 objectName: "discardAllConfirm"
                 shown: root.controller.showDiscardAllConfirm
                 heading: "Discard All Pending Changes?"
-                message: platformTerms.localized("rekordbox stays untouched, only the Change List is cleared. Discarded entries are archived in Tavrin's data folder (~/Library/Application Support/Tavrin).")
+                message: PlatformTerms.localized("rekordbox stays untouched, only the Change List is cleared. Discarded entries are archived in Tavrin's data folder (~/Library/Application Support/Tavrin).")
                 actionTitle: root.controller.discardAllButtonTitle
                 destructive: true
                 onDismissed: root.controller.showDiscardAllConfirm = false
@@ -257,7 +257,7 @@ Item {
                 objectName: "rekordboxRunningAlert"
                 shown: root.controller.showRekordboxRunningAlert
                 heading: "rekordbox Is Still Running"
-                message: platformTerms.localized("Nothing was written. Quit rekordbox (\u2318Q) and apply again.")
+                message: PlatformTerms.localized("Nothing was written. Quit rekordbox (\u2318Q) and apply again.")
                 onDismissed: root.controller.showRekordboxRunningAlert = false
             }
             ReviewAlert {

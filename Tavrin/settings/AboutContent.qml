@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
+import Tavrin
 
 // The about box: icon, name, version and tagline, what Tavrin does, the way
 // to the web site, help and legal notices, and the footer.
@@ -16,7 +17,7 @@ ColumnLayout {
     signal linkRequested(string url)
 
     readonly property var highlights: [
-        { symbol: "lock.shield", title: platformTerms.localized("Your Library Stays on Your Mac"),
+        { symbol: "lock.shield", title: PlatformTerms.localized("Your Library Stays on Your Mac"),
           text: "Tavrin changes your library only when you apply, always with a backup." },
         { symbol: "tag", title: "Your Tags, Your Words",
           text: "Four categories you name yourself, saved as My Tags in your library." },

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import "../mainwindow"
+import Tavrin
 
 // The "iPhone & iPad" tab's companion section: the server switch and status,
 // the static PIN with "New PIN" and "Reset Pairings…", and what the app does.

@@ -2,9 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import "../feedback"
-import "../mainwindow"
-import "../updater"
+import Tavrin
 
 // The "General" tab: backdrop, deck, My Tags, suggestions, playback, usage
 // statistics, updates and the getting-started entries. Every control writes
@@ -65,7 +63,7 @@ ScrollView {
                 checked: root.settings.tagSuggestions
                 onToggled: on => root.model.setTagSuggestions(on)
             }
-            SettingsCaption { text: platformTerms.localized("Tavrin learns from your existing tags and highlights matching tags on the card. Learning happens only on this Mac.") }
+            SettingsCaption { text: PlatformTerms.localized("Tavrin learns from your existing tags and highlights matching tags on the card. Learning happens only on this Mac.") }
         }
         SettingsSection {
             title: "Playback"

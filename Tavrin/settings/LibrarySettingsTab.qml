@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import TavrinUI
-import "../mainwindow"
+import Tavrin
 
 // The "Library" tab: where rekordbox's database is, whether the bridge works
 // with it, reloading the library and building the bridge, and the safety model.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import "../mainwindow"
+import Tavrin
 
 // "Remote Access (Internet)": registered, the relay's status with its repairs
 // and the way out; not registered, the way in. The relay's last failure
@@ -107,7 +107,7 @@ SettingsSection {
         }
         Text {
             Layout.fillWidth: true
-            text: platformTerms.localized(RemoteAccessCopy.explanation)
+            text: PlatformTerms.localized(RemoteAccessCopy.explanation)
             font: Theme.callout
             color: Theme.secondaryLabel
             wrapMode: Text.Wrap
@@ -183,7 +183,7 @@ SettingsSection {
         title: "Turn Off Remote Access?"
         onClosed: root.showDeactivateConfirm = false
         contentItem: Text {
-            text: platformTerms.localized("iPhones and iPads then reach this computer only on your home Wi\u2011Fi. You can turn it back on anytime, paired devices keep working right away.")
+            text: PlatformTerms.localized("iPhones and iPads then reach this computer only on your home Wi\u2011Fi. You can turn it back on anytime, paired devices keep working right away.")
             wrapMode: Text.Wrap
             font: Theme.callout
             color: Theme.label

@@ -3,10 +3,7 @@ import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.Deck
-import Tavrin.MainWindow
-import "../mainwindow"
-import "../filterbar"
+import Tavrin
 
 // The deck tab: the library card by card. Built anew each time the tab
 // shows, so its state (pending swipe, overlays, requests) starts afresh. Its

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
-import Tavrin.Deck
+import Tavrin
 
 // One card of the stack: the track card made swipeable. The front card
 // follows the pointer, tilts, shows the stamp of the decision it points to

@@ -5,9 +5,7 @@ import QtQuick.Layouts
 import QtQuick.Shapes
 import Qt5Compat.GraphicalEffects as GE
 import TavrinUI
-import Tavrin.Deck
-import "../enrichment"
-import "../filterbar"
+import Tavrin
 
 // The card of one track on the deck: cover with its play control and look-up,
 // title and artist edited in place, the detail line with the genre chip,

@@ -4,7 +4,7 @@
 #include "AppDefaults.h"
 #include "AppState.h"
 #include "QmlDemoModel.h"
-#include "PlatformTerms.h"
+#include "QmlInstances.h"
 #include "RunningApplicationSource.h"
 #include "review/ReviewArtworkFetch.h"
 #include "review/ReviewController.h"
@@ -18,6 +18,7 @@
 
 // The static TavrinUI module, found under the resource root.
 Q_IMPORT_QML_PLUGIN(TavrinUIPlugin)
+Q_IMPORT_QML_PLUGIN(TavrinPlugin)
 
 namespace {
 
@@ -156,9 +157,8 @@ public slots:
                                      helper->artworkKeys.append(trackID + u'|' + path);
                                      return fetch(trackID, path);
                                  }));
-        engine->rootContext()->setContextProperty(QStringLiteral("reviewController"), helper->controller);
+        QmlInstances::note(helper->controller);
         engine->rootContext()->setContextProperty(QStringLiteral("reviewTest"), helper);
-        engine->rootContext()->setContextProperty(QStringLiteral("platformTerms"), new PlatformTermsObject(engine));
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),
                                                   qEnvironmentVariable("TAVRIN_SCREENSHOT_DIR"));
     }
