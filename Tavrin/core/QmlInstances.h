@@ -1,7 +1,10 @@
 #pragma once
 
+#include "AppDelegate.h"
+#include "AppSettings.h"
 #include "AppState.h"
 #include "BridgeSetupRunner.h"
+#include "CompanionServer.h"
 #include "ReviewController.h"
 #include "TavrinApp.h"
 
@@ -85,4 +88,24 @@ public:
         return static_cast<BridgeSetupRunner *>(
             QmlInstances::handOut(BridgeSetupRunner::shared(), "BridgeSetupRunner", engine));
     }
+};
+
+// Types the views read through the model's properties but never make.
+struct AppDelegateForeign {
+    Q_GADGET
+    QML_FOREIGN(AppDelegate)
+    QML_ANONYMOUS
+};
+
+struct AppSettingsForeign {
+    Q_GADGET
+    QML_FOREIGN(AppSettings)
+    QML_ANONYMOUS
+};
+
+struct CompanionServerForeign {
+    Q_GADGET
+    QML_FOREIGN(CompanionServer)
+    QML_NAMED_ELEMENT(CompanionServer)
+    QML_UNCREATABLE("The model owns the one server.")
 };

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -52,7 +53,8 @@ FocusScope {
                     objectName: "enrichmentCurrentArtwork"
                     anchors.fill: parent
                     source: panel.currentArtwork
-                    sourceSize: Qt.size(112, 112)
+                    sourceSize.width: 112
+                    sourceSize.height: 112
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     visible: status === Image.Ready

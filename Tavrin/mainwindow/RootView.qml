@@ -156,7 +156,7 @@ Item {
         anchors.bottom: parent.bottom
         focus: true
         // The tab shown.
-        readonly property Item item: root.shownTab === "review" ? reviewSlot.item : swipeSlot.item
+        readonly property Item item: (root.shownTab === "review" ? reviewSlot.item : swipeSlot.item) as Item
 
         Loader {
             id: swipeSlot
@@ -205,7 +205,7 @@ Item {
     // Sheets, in the window's order.
     MainWindowSheet {
         objectName: "pairingSheet"
-        presented: !!rootModel.companionServer && rootModel.companionServer.isShowingPairingSheet
+        presented: !!rootModel.companionServer && (rootModel.companionServer as CompanionServer).isShowingPairingSheet
         closePolicy: Popup.NoAutoClose
         onDismissed: rootModel.pairingSheetDismissed()
         contentItem: CompanionPairingSheet {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -97,6 +98,7 @@ ColumnLayout {
         Repeater {
             model: root.highlights
             delegate: RowLayout {
+                id: delegateRow
                 required property var modelData
                 Layout.fillWidth: true
                 spacing: 12
@@ -104,10 +106,10 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Text { text: modelData.title; textFormat: Text.PlainText; font: Theme.calloutMedium; color: Theme.label }
+                    Text { text: delegateRow.modelData.title; textFormat: Text.PlainText; font: Theme.calloutMedium; color: Theme.label }
                     Text {
                         Layout.fillWidth: true
-                        text: modelData.text
+                        text: delegateRow.modelData.text
                         textFormat: Text.PlainText
                         font: Theme.callout
                         color: Theme.secondaryLabel

@@ -6,6 +6,7 @@ import Tavrin
 
 // The "iPhone & iPad" tab's companion section: the server switch and status,
 // the static PIN with "New PIN" and "Reset Pairings…", and what the app does.
+// ("qmllint disable" marks lines with button box roles this qmllint lacks.)
 ScrollView {
     id: root
     objectName: "devicesTab"
@@ -146,7 +147,7 @@ ScrollView {
             Button {
                 objectName: "confirmReset"
                 text: "Reset"
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole // qmllint disable
                 onClicked: {
                     root.server.resetPairings()
                     resetConfirm.close()
@@ -154,7 +155,7 @@ ScrollView {
             }
             Button {
                 text: "Cancel"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
                 onClicked: resetConfirm.close()
             }
         }

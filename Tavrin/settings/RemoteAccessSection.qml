@@ -7,6 +7,7 @@ import Tavrin
 // "Remote Access (Internet)": registered, the relay's status with its repairs
 // and the way out; not registered, the way in. The relay's last failure
 // shows under either face.
+// ("qmllint disable" marks lines with button box roles this qmllint lacks.)
 SettingsSection {
     id: root
     objectName: "remoteAccessSection"
@@ -192,7 +193,7 @@ SettingsSection {
             Button {
                 objectName: "confirmTurnOff"
                 text: "Turn Off"
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole // qmllint disable
                 onClicked: {
                     root.model.turnOffRemoteAccess()
                     deactivateConfirm.close()
@@ -201,7 +202,7 @@ SettingsSection {
             Button {
                 objectName: "cancelTurnOff"
                 text: "Cancel"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
                 onClicked: deactivateConfirm.close()
             }
         }

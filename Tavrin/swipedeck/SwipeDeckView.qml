@@ -12,7 +12,7 @@ FocusScope {
     id: root
 
     // The main model.
-    required property QtObject mainModel
+    required property AppState mainModel
     // The one bridge set-up runner, shown and started by the welcome screen.
     property BridgeSetupRunner setupRunner: null
 
@@ -28,7 +28,7 @@ FocusScope {
     // The cards show once the front card's tags are laid out: shown before,
     // the front card would jump as its tags come.
     Loader { id: settledFrame; active: firstFrame.shown; sourceComponent: FirstFrameShown {} }
-    readonly property bool cardsSettled: settledFrame.item !== null && settledFrame.item.shown
+    readonly property bool cardsSettled: settledFrame.item !== null && (settledFrame.item as FirstFrameShown).shown
 
     // The menu's requests, as the main window hands them on.
     function requestHelpOverlay() { deck.requestHelpOverlay() }
