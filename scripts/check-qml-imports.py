@@ -10,7 +10,7 @@ import re
 import sys
 
 IMPORT = re.compile(r'^\s*import\s+([A-Za-z_][\w.]*)', re.M)
-OWN = ('TavrinUI', 'Tavrin.')
+OWN = ('TavrinUI', 'Tavrin')  # the project's own modules, built with it
 
 
 def imports_of(files):
@@ -39,7 +39,7 @@ def module_files(qml_root, module):
 def main():
     qml_root = pathlib.Path(sys.argv[1])
     sources = [p for d in sys.argv[2:] for p in pathlib.Path(d).glob('**/*.qml') if 'build' not in p.parts]
-    wanted = {m: 'the views' for m in imports_of(sources) if m != 'QtTest' and not m.startswith(OWN)}
+    wanted = {m: 'the views' for m in imports_of(sources) if m != 'QtTest' and m.split('.')[0] not in OWN}
     seen, missing = set(), []
     while wanted:
         module, by = wanted.popitem()

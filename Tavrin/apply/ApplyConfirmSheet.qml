@@ -1,8 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import "../review"
+import Tavrin
 
 // The last question before the Change List is written into rekordbox: what
 // the apply does to the collection and the files, and whether the files of
@@ -67,6 +68,7 @@ ReviewDialog {
             Repeater {
                 model: sheet.notes
                 delegate: RowLayout {
+                    id: delegateRow
                     required property int index
                     required property string modelData
                     Layout.fillWidth: true
@@ -79,14 +81,14 @@ ReviewDialog {
                         Icon {
                             anchors.centerIn: parent
                             size: 14
-                            name: index === 0 ? "shield.fill" : "info.circle"
-                            color: index === 0 ? Theme.green : Theme.orange
+                            name: delegateRow.index === 0 ? "shield.fill" : "info.circle"
+                            color: delegateRow.index === 0 ? Theme.green : Theme.orange
                         }
                     }
                     Label {
                         objectName: "applyNote"
                         Layout.fillWidth: true
-                        text: modelData
+                        text: delegateRow.modelData
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font: Theme.callout

@@ -1,8 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import "../review"
+import Tavrin
 
 // The outcome of an apply or a dry run: title, counts, deleted My Tags,
 // notes and skipped entries; the backup folder and the undo from here.
@@ -46,17 +47,18 @@ ReviewDialog {
             Repeater {
                 model: sheet.presentation.detailRows ?? []
                 delegate: RowLayout {
+                    id: delegateRow
                     required property var modelData
                     Layout.fillWidth: true
-                    Label { text: modelData.label; font: Theme.callout; color: Theme.label }
+                    Label { text: delegateRow.modelData.label; font: Theme.callout; color: Theme.label }
                     Item { Layout.fillWidth: true }
                     Label {
-                        text: modelData.value
+                        text: delegateRow.modelData.value
                         font: Theme.callout
                         color: Theme.secondaryLabel
                         HoverHandler { id: rowHover }
-                        ToolTip.visible: rowHover.hovered && modelData.help !== ""
-                        ToolTip.text: modelData.help
+                        ToolTip.visible: rowHover.hovered && delegateRow.modelData.help !== ""
+                        ToolTip.text: delegateRow.modelData.help
                     }
                 }
             }
@@ -109,6 +111,7 @@ ReviewDialog {
                     Repeater {
                         model: sheet.presentation.tagDeletes ?? []
                         delegate: ColumnLayout {
+                            id: removedRow
                             required property var modelData
                             Layout.fillWidth: true
                             spacing: 2
@@ -119,17 +122,17 @@ ReviewDialog {
                                     Layout.preferredHeight: 14
                                     Icon { anchors.centerIn: parent; name: "tag.slash"; color: Theme.secondaryLabel; size: 13 }
                                 }
-                                Label { text: modelData.name; textFormat: Text.PlainText; font: Theme.callout; color: Theme.label; elide: Text.ElideRight }
-                                Label { text: modelData.detail; font: Theme.callout; color: Theme.secondaryLabel; elide: Text.ElideRight }
+                                Label { text: removedRow.modelData.name; textFormat: Text.PlainText; font: Theme.callout; color: Theme.label; elide: Text.ElideRight }
+                                Label { text: removedRow.modelData.detail; font: Theme.callout; color: Theme.secondaryLabel; elide: Text.ElideRight }
                             }
                             RowLayout {
-                                visible: modelData.playlistNote !== ""
+                                visible: removedRow.modelData.playlistNote !== ""
                                 Layout.leftMargin: 22
                                 spacing: 4
                                 Icon { name: "music.note.list"; color: Theme.orange; size: 11 }
                                 Label {
                                     Layout.fillWidth: true
-                                    text: modelData.playlistNote
+                                    text: removedRow.modelData.playlistNote
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                     font: Theme.caption
@@ -160,13 +163,14 @@ ReviewDialog {
                     Repeater {
                         model: sheet.presentation.notes ?? []
                         delegate: RowLayout {
+                            id: noteRow
                             required property string modelData
                             Layout.fillWidth: true
                             spacing: 6
                             Icon { Layout.alignment: Qt.AlignTop; name: "exclamationmark.triangle.fill"; color: Theme.orange; size: 12 }
                             TextEdit {
                                 Layout.fillWidth: true
-                                text: modelData
+                                text: noteRow.modelData
                                 textFormat: TextEdit.PlainText
                                 readOnly: true
                                 selectByMouse: true
@@ -200,6 +204,7 @@ ReviewDialog {
                 Repeater {
                     model: sheet.presentation.skippedRows ?? []
                     delegate: RowLayout {
+                        id: skippedRow
                         required property var modelData
                         Layout.fillWidth: true
                         spacing: 8
@@ -207,7 +212,7 @@ ReviewDialog {
                             objectName: "skippedText"
                             Layout.fillWidth: true
                             Layout.alignment: Qt.AlignTop
-                            text: modelData.text
+                            text: skippedRow.modelData.text
                             textFormat: Text.PlainText
                             maximumLineCount: 2
                             wrapMode: Text.Wrap
@@ -218,7 +223,7 @@ ReviewDialog {
                         Label {
                             Layout.alignment: Qt.AlignTop
                             Layout.maximumWidth: 200
-                            text: modelData.reason
+                            text: skippedRow.modelData.reason
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             horizontalAlignment: Text.AlignRight

@@ -1,8 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import "../review"
+import Tavrin
 
 // Asks before the last apply is undone: when it happened, what it changed,
 // what an undo does and what it cannot do.
@@ -44,11 +45,12 @@ ReviewDialog {
             Repeater {
                 model: sheet.counts
                 delegate: RowLayout {
+                    id: delegateRow
                     required property var modelData
                     Layout.fillWidth: true
-                    Label { text: modelData.label; font: Theme.callout; color: Theme.label }
+                    Label { text: delegateRow.modelData.label; font: Theme.callout; color: Theme.label }
                     Item { Layout.fillWidth: true }
-                    Label { text: modelData.value; font: Theme.callout; color: Theme.secondaryLabel }
+                    Label { text: delegateRow.modelData.value; font: Theme.callout; color: Theme.secondaryLabel }
                 }
             }
         }
@@ -63,6 +65,7 @@ ReviewDialog {
                     { symbol: "exclamationmark.triangle", warn: true, text: ChangeListCopy.undoMayBePartial }
                 ]
                 delegate: RowLayout {
+                    id: noteRow
                     required property var modelData
                     Layout.fillWidth: true
                     spacing: 8
@@ -74,13 +77,13 @@ ReviewDialog {
                         Icon {
                             anchors.centerIn: parent
                             size: 14
-                            name: modelData.symbol
-                            color: modelData.warn ? Theme.orange : Theme.secondaryLabel
+                            name: noteRow.modelData.symbol
+                            color: noteRow.modelData.warn ? Theme.orange : Theme.secondaryLabel
                         }
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: modelData.text
+                        text: noteRow.modelData.text
                         wrapMode: Text.Wrap
                         font: Theme.callout
                         color: Theme.label

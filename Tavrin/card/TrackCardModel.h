@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 Q_MOC_INCLUDE("EnrichmentPanelModel.h")
 class EnrichmentPanelModel;
@@ -31,6 +32,7 @@ struct AppendOutcome;
 class TrackCardModel : public AppStateClient
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString trackID READ trackID WRITE setTrackID NOTIFY trackIDChanged)
 
     // The track (NOTIFY trackChanged).

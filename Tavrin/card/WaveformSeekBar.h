@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <QtQml/qqmlregistration.h>
 
 // A track's waveform for the strip; shared, never changed once made.
 struct WaveformHandle {
@@ -28,6 +29,7 @@ Q_DECLARE_METATYPE(WaveformHandle)
 class WaveformSeekBar : public QQuickItem
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QVariant waveform READ waveformValue WRITE setWaveformValue NOTIFY waveformChanged)
     Q_PROPERTY(QVariant cues READ cuesValue WRITE setCuesValue NOTIFY cuesChanged)
     Q_PROPERTY(double duration READ duration WRITE setDuration NOTIFY durationChanged)

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
-import "../settings"
+import Tavrin
 
 // "About Tavrin": fixed at the content's size, 520 wide; the window manager's
 // frame stays so it can be moved and closed.
@@ -19,10 +19,10 @@ SecondaryWindow {
 
     AboutContent {
         id: content
-        versionLine: tavrinApp.aboutVersionLine
-        copyrightLine: tavrinApp.copyrightLine
+        versionLine: TavrinApp.aboutVersionLine
+        copyrightLine: TavrinApp.copyrightLine
         disclaimer: LegalCopy.disclaimer
-        onAcknowledgements: tavrinApp.openWindow("acknowledgements")
-        onLinkRequested: url => tavrinApp.openLink(url)
+        onAcknowledgements: TavrinApp.openWindow("acknowledgements")
+        onLinkRequested: url => TavrinApp.openLink(url)
     }
 }

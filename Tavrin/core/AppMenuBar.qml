@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tavrin
 // Qualified: TavrinUI has menu types of its own, and this bar keeps the stock ones.
 import TavrinUI as UI
 
@@ -11,13 +12,13 @@ MenuBar {
     // "Manage My Tags…" was chosen; its window, open or not, comes to the front.
     signal tagManagerRequested()
 
-    readonly property bool hasLibrary: appState.hasWorkingCopy
-    readonly property bool sheet: appState.viewState.isShowingModalSheet
+    readonly property bool hasLibrary: AppState.hasWorkingCopy
+    readonly property bool sheet: AppState.viewState.isShowingModalSheet
     // Both Library items: a working copy and no panel up.
     readonly property bool libraryRule: hasLibrary && !sheet
-    readonly property bool keyboardShortcutsRule: hasLibrary && !sheet && !appState.applyCoordinator.isApplying
-                                                  && !appState.applyCoordinator.isUndoingApply && !appState.applyCoordinator.isRunning
-                                                  && !appState.deckRequests.isDeckTutorialShowing
+    readonly property bool keyboardShortcutsRule: hasLibrary && !sheet && !AppState.applyCoordinator.isApplying
+                                                  && !AppState.applyCoordinator.isUndoingApply && !AppState.applyCoordinator.isRunning
+                                                  && !AppState.deckRequests.isDeckTutorialShowing
 
     Menu {
         objectName: "applicationMenu"
@@ -25,23 +26,23 @@ MenuBar {
         delegate: AppMenuItem {}
         Action {
             text: UI.AppCopy.aboutTavrin
-            onTriggered: tavrinApp.openWindow("about")
+            onTriggered: TavrinApp.openWindow("about")
         }
         Action {
             text: UI.AppCopy.checkForUpdates
-            onTriggered: tavrinApp.checkForUpdates()
+            onTriggered: TavrinApp.checkForUpdates()
         }
         MenuSeparator {}
         Action {
             text: UI.AppCopy.settingsEllipsis
-            shortcut: platformTerms.shortcut("⌘,")
-            onTriggered: tavrinApp.openWindow("settings")
+            shortcut: PlatformTerms.shortcut("⌘,")
+            onTriggered: TavrinApp.openWindow("settings")
         }
         MenuSeparator {}
         Action {
             text: UI.AppCopy.quitTavrin
-            shortcut: platformTerms.shortcut("⌘Q")
-            onTriggered: tavrinApp.quitNow()
+            shortcut: PlatformTerms.shortcut("⌘Q")
+            onTriggered: TavrinApp.quitNow()
         }
     }
 
@@ -51,17 +52,17 @@ MenuBar {
         delegate: AppMenuItem {}
         Action {
             text: UI.AppCopy.libraryHealthEllipsis
-            shortcut: platformTerms.shortcut("⇧⌘L")
+            shortcut: PlatformTerms.shortcut("⇧⌘L")
             enabled: bar.libraryRule
-            onTriggered: appState.viewState.showLibraryHealth = true
+            onTriggered: AppState.viewState.showLibraryHealth = true
         }
         Action {
             text: UI.AppCopy.manageMyTagsEllipsis
-            shortcut: platformTerms.shortcut("⇧⌘T")
+            shortcut: PlatformTerms.shortcut("⇧⌘T")
             // Also while its own window is open: choosing it again brings that window back.
-            enabled: bar.hasLibrary && (!bar.sheet || appState.viewState.showTagManager) && !appState.applyCoordinator.isUndoingApply
+            enabled: bar.hasLibrary && (!bar.sheet || AppState.viewState.showTagManager) && !AppState.applyCoordinator.isUndoingApply
             onTriggered: {
-                appState.viewState.showTagManager = true
+                AppState.viewState.showTagManager = true
                 bar.tagManagerRequested()
             }
         }
@@ -72,58 +73,58 @@ MenuBar {
         title: UI.AppCopy.help
         delegate: AppMenuItem {}
         Action {
-            text: tavrinApp.helpTitle
-            shortcut: platformTerms.shortcut("⌘?")
-            onTriggered: tavrinApp.openHelp()
+            text: TavrinApp.helpTitle
+            shortcut: PlatformTerms.shortcut("⌘?")
+            onTriggered: TavrinApp.openHelp()
         }
         Menu {
             id: topicsMenu
             title: UI.AppCopy.helpTopics
-            Action { text: UI.HelpLinks.topicTitles[0]; onTriggered: tavrinApp.openHelpTopic(0) }
-            Action { text: UI.HelpLinks.topicTitles[1]; onTriggered: tavrinApp.openHelpTopic(1) }
-            Action { text: UI.HelpLinks.topicTitles[2]; onTriggered: tavrinApp.openHelpTopic(2) }
-            Action { text: UI.HelpLinks.topicTitles[3]; onTriggered: tavrinApp.openHelpTopic(3) }
-            Action { text: UI.HelpLinks.topicTitles[4]; onTriggered: tavrinApp.openHelpTopic(4) }
-            Action { text: UI.HelpLinks.topicTitles[5]; onTriggered: tavrinApp.openHelpTopic(5) }
-            Action { text: UI.HelpLinks.topicTitles[6]; onTriggered: tavrinApp.openHelpTopic(6) }
-            Action { text: UI.HelpLinks.topicTitles[7]; onTriggered: tavrinApp.openHelpTopic(7) }
-            Action { text: UI.HelpLinks.topicTitles[8]; onTriggered: tavrinApp.openHelpTopic(8) }
+            Action { text: UI.HelpLinks.topicTitles[0]; onTriggered: TavrinApp.openHelpTopic(0) }
+            Action { text: UI.HelpLinks.topicTitles[1]; onTriggered: TavrinApp.openHelpTopic(1) }
+            Action { text: UI.HelpLinks.topicTitles[2]; onTriggered: TavrinApp.openHelpTopic(2) }
+            Action { text: UI.HelpLinks.topicTitles[3]; onTriggered: TavrinApp.openHelpTopic(3) }
+            Action { text: UI.HelpLinks.topicTitles[4]; onTriggered: TavrinApp.openHelpTopic(4) }
+            Action { text: UI.HelpLinks.topicTitles[5]; onTriggered: TavrinApp.openHelpTopic(5) }
+            Action { text: UI.HelpLinks.topicTitles[6]; onTriggered: TavrinApp.openHelpTopic(6) }
+            Action { text: UI.HelpLinks.topicTitles[7]; onTriggered: TavrinApp.openHelpTopic(7) }
+            Action { text: UI.HelpLinks.topicTitles[8]; onTriggered: TavrinApp.openHelpTopic(8) }
         }
         MenuSeparator {}
         Action {
             text: UI.AppCopy.keyboardShortcuts
             enabled: bar.keyboardShortcutsRule
             onTriggered: {
-                tavrinApp.bringMainWindowForward()
-                appState.requestHelpOverlayFromMenu()
+                TavrinApp.bringMainWindowForward()
+                AppState.requestHelpOverlayFromMenu()
             }
         }
         Action {
             text: UI.AppCopy.deckTutorial
-            enabled: appState.canShowDeckTutorial
+            enabled: AppState.canShowDeckTutorial
             onTriggered: {
-                if (!appState.canShowDeckTutorial)
+                if (!AppState.canShowDeckTutorial)
                     return
-                tavrinApp.bringMainWindowForward()
-                appState.requestDeckTutorialFromMenu()
+                TavrinApp.bringMainWindowForward()
+                AppState.requestDeckTutorialFromMenu()
             }
         }
         MenuSeparator {}
         Action {
             text: UI.AppCopy.setupAssistantEllipsis
-            enabled: !appState.applyCoordinator.isUndoingApply && !bar.sheet
-            onTriggered: appState.openOnboardingWizard(1)
+            enabled: !AppState.applyCoordinator.isUndoingApply && !bar.sheet
+            onTriggered: AppState.openOnboardingWizard(1)
         }
         Action {
             text: UI.AppCopy.bestPracticesEllipsis
             enabled: !bar.sheet
-            onTriggered: appState.showBestPracticesFromMenu()
+            onTriggered: AppState.showBestPracticesFromMenu()
         }
         MenuSeparator {}
         Action {
             text: UI.AppCopy.sendFeedback
             enabled: !bar.sheet
-            onTriggered: appState.viewState.feedbackPresented = true
+            onTriggered: AppState.viewState.feedbackPresented = true
         }
     }
 }

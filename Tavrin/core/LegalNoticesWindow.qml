@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
+import Tavrin
 
 // "Legal Notices": the legal texts, then the open-source components shipped
 // with their licences, read-only and selectable in a monospaced 11 pt face.
@@ -30,7 +31,7 @@ SecondaryWindow {
             font.pointSize: 11
             color: Theme.secondaryLabel
             background: null
-            text: tavrinApp.legalNoticesDocument
+            text: TavrinApp.legalNoticesDocument
         }
     }
 }

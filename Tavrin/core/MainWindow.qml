@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
-import Tavrin.MainWindow
-import "../mainwindow"
+import Tavrin
 
 ApplicationWindow {
     id: window
@@ -24,16 +23,16 @@ ApplicationWindow {
     }
 
     // The review tab's controller, as the application made it.
-    readonly property var reviewTabController: reviewController
+    readonly property var reviewTabController: ReviewController
 
     RootView {
         id: rootView
         anchors.fill: parent
-        app: appState
-        runner: bridgeSetupRunner
+        app: AppState
+        runner: BridgeSetupRunner
         reviewController: window.reviewTabController
-        onOpenFolderRequested: folder => tavrinApp.openFolder(folder)
-        onOpenSettingsRequested: tavrinApp.openWindow("settings")
+        onOpenFolderRequested: folder => TavrinApp.openFolder(folder)
+        onOpenSettingsRequested: TavrinApp.openWindow("settings")
     }
 
     // Windows opened by id, each at most once.
@@ -66,17 +65,17 @@ ApplicationWindow {
 
     // Sheets and menus close before the application ends.
     Connections {
-        target: tavrinApp.delegate
+        target: TavrinApp.delegate
         function onEndSheetsRequested() {
             for (let i = 0; i < appMenuBar.count; ++i)
                 appMenuBar.menuAt(i).dismiss()
-            appState.viewState.showLibraryHealth = false
-            appState.viewState.showTagManager = false
-            appState.viewState.showOnboardingWizard = false
-            appState.viewState.showBestPractices = false
-            appState.viewState.feedbackPresented = false
+            AppState.viewState.showLibraryHealth = false
+            AppState.viewState.showTagManager = false
+            AppState.viewState.showOnboardingWizard = false
+            AppState.viewState.showBestPractices = false
+            AppState.viewState.feedbackPresented = false
         }
     }
 
-    Component.onCompleted: tavrinApp.mainWindowStartTask()
+    Component.onCompleted: TavrinApp.mainWindowStartTask()
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // The names of platform things in the application's texts, for this platform:
 // shortcuts written with the Command key become Ctrl shortcuts, the Finder the
@@ -32,6 +33,8 @@ namespace PlatformTerms {
 class PlatformTermsObject : public QObject
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(PlatformTerms)
+    QML_SINGLETON
     Q_PROPERTY(QString fileManager READ fileManager CONSTANT)
     Q_PROPERTY(QString systemSettings READ systemSettings CONSTANT)
     Q_PROPERTY(QString dataFolderPath READ dataFolderPath CONSTANT)

@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
-import "../settings"
-import "../updater"
+import Tavrin
 
 // The settings window: four tabs, 680 wide, as tall as the selected tab's form.
 SecondaryWindow {
@@ -17,13 +16,13 @@ SecondaryWindow {
     minimumHeight: view.implicitHeight
     maximumHeight: view.implicitHeight
     // The application's one model, under a name the view does not shadow.
-    readonly property var sharedState: appState
+    readonly property var sharedState: AppState
 
     SettingsView {
         id: view
         anchors.fill: parent
         appState: window.sharedState
-        onMainWindowRequested: tavrinApp.bringMainWindowForward()
+        onMainWindowRequested: TavrinApp.bringMainWindowForward()
     }
     // Escape and Ctrl+W close the window; a sheet, popover or alert of it
     // that is up keeps the keys (it closes first).

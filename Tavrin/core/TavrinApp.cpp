@@ -10,15 +10,12 @@
 #include "AboutTexts.h"
 #include "AppVersion.h"
 #include "AttachedSheetWatcher.h"
-#include "BridgeSetupRunner.h"
 #include "HelpLinks.h"
-#include "MainWindowTypes.h"
-#include "PlatformTerms.h"
+#include "QmlInstances.h"
 #include "QRCodeImage.h"
 #include "review/ReviewArtworkFetch.h"
 #include "review/ReviewController.h"
 #include "SingleInstance.h"
-#include "SwipeDeckTypes.h"
 #include "TrackArtworkFetch.h"
 #include "TrackCoverProvider.h"
 #include "AppUpdater.h"
@@ -27,7 +24,6 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -38,15 +34,16 @@
 #include <cstdio>
 #include <cstring>
 
-// The shared views are a static QML module; Qt 6.4 puts it under the resource root.
+// The shared views and the app's own are static QML modules; Qt 6.4 puts them under the resource root.
 Q_IMPORT_QML_PLUGIN(TavrinUIPlugin)
+Q_IMPORT_QML_PLUGIN(TavrinPlugin)
 
 TavrinApp::TavrinApp(QObject *parent) : TavrinApp(Options{}, parent) {}
 
 TavrinApp::TavrinApp(Options options, QObject *parent) : QObject(parent), m_options(std::move(options))
 {
     m_delegate = new AppDelegate(this);
-    m_platformTerms = new PlatformTermsObject(this);
+    QmlInstances::note(this);
     openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 }
 
@@ -60,6 +57,7 @@ AppState *TavrinApp::appState()
 {
     if (!m_appState) {
         m_appState = new AppState(m_options.stateDependencies, this);
+        QmlInstances::note(m_appState);
         m_appState->updateChecker()->setOpenURL([this](const QUrl &url) { openURL(url); });
         m_appState->updateChecker()->setQuitApplication([this] { m_delegate->requestQuit(); });
     }
@@ -68,23 +66,16 @@ AppState *TavrinApp::appState()
 
 bool TavrinApp::load()
 {
-    registerMainWindowTypes();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     // The deck's covers come through the artwork loader.
     m_engine->addImageProvider(QString(TrackCoverProvider::providerID),
                                new TrackCoverProvider(this, trackArtworkFetch(appState(), appState()->snapshotStore(), &appState()->artworkLoader())));
-    registerSwipeDeckTypes(m_engine.get());
-    QQmlContext *context = m_engine->rootContext();
-    context->setContextProperty(QStringLiteral("tavrinApp"), this);
-    context->setContextProperty(QStringLiteral("appState"), appState());
-    context->setContextProperty(QStringLiteral("platformTerms"), m_platformTerms);
     if (!m_reviewController) {
         m_reviewController = new ReviewController(appState(), this);
         m_reviewController->setOpenURL([this](const QUrl &url) { openURL(url); });
+        QmlInstances::note(m_reviewController);
     }
-    context->setContextProperty(QStringLiteral("reviewController"), m_reviewController);
-    context->setContextProperty(QStringLiteral("bridgeSetupRunner"), BridgeSetupRunner::shared());
     m_engine->addImageProvider(QString::fromLatin1(ReviewArtworkProvider::name),
                                new ReviewArtworkProvider(this, reviewArtworkFetch(appState(), appState()->snapshotStore(), &appState()->artworkLoader())));
     m_engine->addImageProvider(QString::fromLatin1(QRCodeProvider::name), new QRCodeProvider);

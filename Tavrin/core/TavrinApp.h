@@ -9,7 +9,6 @@
 #include <memory>
 
 class AppDelegate;
-class PlatformTermsObject;
 class ReviewController;
 class QQmlApplicationEngine;
 class QQuickWindow;
@@ -84,7 +83,6 @@ private:
     Options m_options;
     AppDelegate *m_delegate = nullptr;
     AppState *m_appState = nullptr;
-    PlatformTermsObject *m_platformTerms = nullptr;
     ReviewController *m_reviewController = nullptr;  // the review tab's state, made with the window
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

@@ -1,8 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.Deck
+import Tavrin
 
 // The online look-up of one track, shown in the card's popover: the track and
 // its cover, then the look-up's answer or its candidates; for the chosen one a
@@ -52,7 +53,8 @@ FocusScope {
                     objectName: "enrichmentCurrentArtwork"
                     anchors.fill: parent
                     source: panel.currentArtwork
-                    sourceSize: Qt.size(112, 112)
+                    sourceSize.width: 112
+                    sourceSize.height: 112
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     visible: status === Image.Ready

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 // The look-up panel of one track: loads the result, lets the user choose a
 // candidate and tick its fields, and hands them to the card's apply. The
@@ -22,6 +23,7 @@
 class EnrichmentPanelModel : public AppStateClient
 {
     Q_OBJECT
+    QML_ELEMENT
     // With a main model (appState) and a track id the panel asks the application's
     // look-up, cover cache and artwork loader.
     Q_PROPERTY(QString trackID READ trackID WRITE setTrackID NOTIFY trackChanged)

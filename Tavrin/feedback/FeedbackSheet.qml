@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
-import Tavrin.MainWindow
-import "../mainwindow"
+import Tavrin
 
 // The feedback form as a sheet, 580 × 640, over the main window or the
 // settings: a fresh form each time it opens, wired to the feedback service;

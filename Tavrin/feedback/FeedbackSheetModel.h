@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // The glue between the feedback form and the application: a fresh form for
 // each presentation, wired to the feedback service, and the "feedback" text
@@ -13,6 +14,7 @@
 class FeedbackSheetModel : public AppStateClient
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(FeedbackFormModel *form READ form NOTIFY formChanged)
     Q_PROPERTY(QString diagnosticsSummary READ diagnosticsSummary CONSTANT)
 

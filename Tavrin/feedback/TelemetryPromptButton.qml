@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.MainWindow
-import "../mainwindow"
+import Tavrin
 
 // The toolbar's "Stats" button that asks once for consent to the usage
 // statistics: its popover opens by itself 2 s after the button shows (not

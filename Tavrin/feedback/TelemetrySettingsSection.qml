@@ -2,9 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.MainWindow
-import "../mainwindow"
-import "../settings"
+import Tavrin
 
 // The settings' "Usage Stats and Feedback" section: the consent switch, what
 // the choice means, what would be sent today, and the way to the feedback form.

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QVariant>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 class TelemetryService;
 
@@ -13,6 +14,7 @@ class TelemetryService;
 class TelemetryViewsModel : public AppStateClient
 {
     Q_OBJECT
+    QML_ELEMENT
     // true given, false declined, null undecided.
     Q_PROPERTY(QVariant consent READ consent NOTIFY consentChanged)
     Q_PROPERTY(bool consentOn READ consentOn NOTIFY consentChanged)

@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.Deck
-import "../mainwindow"
+import Tavrin
 
 // A BPM range of the user's choice: two steppers and "Apply".
 Popup {

@@ -1,11 +1,12 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.Deck
-import "../mainwindow"
+import Tavrin
 
 // A Date Added limit: Before or After a day picked on a month calendar.
+// ("qmllint disable" marks lines with the calendar locale type this qmllint lacks.)
 Popup {
     id: popover
 
@@ -91,7 +92,7 @@ Popup {
 
         DayOfWeekRow {
             Layout.preferredWidth: Theme.filterDatePickerWidth
-            locale: grid.locale
+            locale: grid.locale // qmllint disable
             delegate: Text {
                 required property string shortName
                 text: shortName
@@ -106,7 +107,7 @@ Popup {
             Layout.preferredWidth: Theme.filterDatePickerWidth
             year: popover.shownYear
             month: popover.shownMonth
-            locale: Qt.locale("en_US")
+            locale: Qt.locale("en_US") // qmllint disable
             delegate: Rectangle {
                 id: dayCell
                 required property int day

@@ -1,10 +1,10 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQml.Models
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.Deck
-import "../mainwindow"
+import Tavrin
 
 // The bar above the deck's cards: the omnibox with its suggestion panel, the
 // scope, filter and sort menus, and the chips of the live filter. It holds no
@@ -13,7 +13,7 @@ FocusScope {
     id: bar
 
     // The main model.
-    required property QtObject appState
+    required property AppState appState
     // Width of one deck card; the search row is exactly that wide.
     property real cardWidth: Theme.defaultCardWidth
     readonly property alias controller: ctl
@@ -39,12 +39,12 @@ FocusScope {
         onBpmPopoverChanged: {
             bar.bpmPopoverUsed = bar.bpmPopoverUsed || ctl.showBPMPopover
             if (bpmPopover.object)
-                ctl.showBPMPopover ? bpmPopover.object.open() : bpmPopover.object.close()
+                ctl.showBPMPopover ? (bpmPopover.object as Popup).open() : (bpmPopover.object as Popup).close()
         }
         onDatePopoverChanged: {
             bar.datePopoverUsed = bar.datePopoverUsed || ctl.showDatePopover
             if (datePopover.object)
-                ctl.showDatePopover ? datePopover.object.open() : datePopover.object.close()
+                ctl.showDatePopover ? (datePopover.object as Popup).open() : (datePopover.object as Popup).close()
         }
     }
 
@@ -186,7 +186,8 @@ FocusScope {
                         onClicked: {
                             ctl.refreshMenus()
                             bar.filterMenuUsed = true
-                            filterMenu.object.popup(filterPill, 0, filterPill.height + 4)
+                            const menu = filterMenu.object as Menu
+                            menu.popup(filterPill, 0, filterPill.height + 4)
                         }
                         contentItem: RowLayout {
                             spacing: 6

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <QtQml/qqmlregistration.h>
 
 // The filter bar's state and rules: the omnibox (text, suggestions, highlight,
 // dismissal, keys), the scope, filter and sort menus' data, the chips and the
@@ -19,6 +20,7 @@
 class FilterBarController : public AppStateClient
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     // Rows of {id, title, hint, symbolName}.
     Q_PROPERTY(QVariantList suggestions READ suggestionRows NOTIFY suggestionsChanged)

@@ -1,7 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
-import Tavrin.Deck
+import Tavrin
 
 // The live filter as chips under the search row, centred in rows that wrap:
 // the AND/OR picker from two chips on, one chip per criterion, then Reset.

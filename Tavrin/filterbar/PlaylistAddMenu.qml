@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
-import Tavrin.Deck
+import Tavrin
 
 // The track card's "Add to Playlist" menu for one track: "Recently Used",
 // "Suggestions" (both only when not empty) and "All Playlists" (the folder
@@ -18,7 +18,7 @@ import Tavrin.Deck
 Menu {
     id: addMenu
 
-    required property QtObject appState
+    required property AppState appState
     property string trackID
 
     // The chosen playlist; alreadyMember is the test that draws the check mark.
@@ -54,12 +54,14 @@ Menu {
         rows.nodes = []
         rows.rebuild()
         const sections = [[FilterBarCopy.recentlyUsed, content.recent], [FilterBarCopy.suggestions, content.suggested]]
-        sections.filter(s => s[1].length > 0).forEach(s => {
+        for (const s of sections) {
+            if (s[1].length === 0)
+                continue
             if (addMenu.count > 0)
                 addMenu.addItem(divider.createObject(addMenu.contentItem))
             addMenu.addItem(header.createObject(addMenu.contentItem, { text: s[0] }))
             s[1].forEach(p => rows.addRow(addMenu, p))
-        })
+        }
         if (addMenu.count > 0)
             addMenu.addItem(divider.createObject(addMenu.contentItem))
         addMenu.addItem(header.createObject(addMenu.contentItem, { text: FilterBarCopy.allPlaylists, objectName: "allPlaylistsHeader" }))

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 // What the track card's add-to-playlist menu shows for one track: "Recently
 // Used", "Suggestions" and the "All Playlists" tree, each row marked when the
@@ -16,6 +17,7 @@
 class PlaylistAddMenuModel : public AppStateClient
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString trackID READ trackID WRITE setTrackID NOTIFY trackIDChanged)
     Q_PROPERTY(QVariantList recent READ recent NOTIFY contentChanged)
     Q_PROPERTY(QVariantList suggested READ suggested NOTIFY contentChanged)

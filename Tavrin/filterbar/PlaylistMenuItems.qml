@@ -42,7 +42,7 @@ QtObject {
     }
 
     function addRow(target, node) {
-        const item = row.createObject(target.contentItem, { text: node.name, checkmark: !folderEntries && node.checked === true })
+        const item = row.createObject(target.contentItem, { text: node.name, checkmark: !folderEntries && node.checked === true }) as MenuItem
         item.triggered.connect(() => items.selected(node))
         target.addItem(item)
         return item

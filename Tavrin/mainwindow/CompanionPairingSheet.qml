@@ -1,11 +1,13 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.MainWindow
+import Tavrin
 
 // A companion device asks to pair: its name, the PIN to type on it and the
 // seconds left; then "Paired" for a moment. Shows whatever the server holds.
+// ("qmllint disable" marks lines with Qt namespace values this qmllint lacks.)
 Item {
     id: root
     objectName: "companionPairingSheet"
@@ -138,7 +140,7 @@ Item {
     }
 
     Shortcut {
-        sequence: StandardKey.Cancel
+        sequence: StandardKey.Cancel // qmllint disable
         enabled: root.showsRequest && root.visible
         onActivated: root.server.rejectPairingRequest()
     }

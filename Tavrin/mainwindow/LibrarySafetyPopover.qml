@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.MainWindow
+import Tavrin
 
 // Where the library stands and why it is safe, with the one action that fits
 // the status: set up the bridge, choose the database, or reload and backups.

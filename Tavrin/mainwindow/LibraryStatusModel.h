@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QUrl>
 #include <functional>
+#include <QtQml/qqmlregistration.h>
 
 // What the library status pill and its safety popover show, derived from the
 // model and the set-up runner whenever one of them changes (and after every
@@ -13,6 +14,7 @@
 class LibraryStatusModel : public AppStateModel
 {
     Q_OBJECT
+    QML_ELEMENT
 
     // The pill.
     Q_PROPERTY(QString statusKind READ statusKind NOTIFY changed)

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.MainWindow
+import Tavrin
 
 // The toolbar's library item: a dot and "Library"; its tooltip says the
 // state, a click opens the safety popover below it.

@@ -5,12 +5,14 @@
 
 #include <QDateTime>
 #include <functional>
+#include <QtQml/qqmlregistration.h>
 
 // The toolbar's remote item: shown while a device is paired or remote access
 // is registered; its tooltip names the devices connected when it opens.
 class RemoteStatusModel : public AppStateModel
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool showsItem READ showsItem NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString dotTone READ dotTone NOTIFY changed)

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
-import Tavrin.MainWindow
+import Tavrin
 
 // The toolbar's remote item: a dot and "Remote"; a click opens the settings
 // at their "iPhone & iPad" tab.

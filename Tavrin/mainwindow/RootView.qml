@@ -2,13 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.MainWindow
-import "../feedback"
-import "../onboarding"
-import "../review"
-import "../swipedeck"
-import "../tagmanager"
-import "../updater"
+import Tavrin
 
 // The main window's content: the deck or the review tab, switched from the
 // capsule in the title bar, the toolbar's status items, and the window's
@@ -162,7 +156,7 @@ Item {
         anchors.bottom: parent.bottom
         focus: true
         // The tab shown.
-        readonly property Item item: root.shownTab === "review" ? reviewSlot.item : swipeSlot.item
+        readonly property Item item: (root.shownTab === "review" ? reviewSlot.item : swipeSlot.item) as Item
 
         Loader {
             id: swipeSlot
@@ -211,7 +205,7 @@ Item {
     // Sheets, in the window's order.
     MainWindowSheet {
         objectName: "pairingSheet"
-        presented: !!rootModel.companionServer && rootModel.companionServer.isShowingPairingSheet
+        presented: !!rootModel.companionServer && (rootModel.companionServer as CompanionServer).isShowingPairingSheet
         closePolicy: Popup.NoAutoClose
         onDismissed: rootModel.pairingSheetDismissed()
         contentItem: CompanionPairingSheet {

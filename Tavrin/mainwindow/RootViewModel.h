@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 // The main window's own state and rules: the tab shown, the review tab's
 // title, when the switcher is locked, the menu's help and tutorial requests
@@ -13,6 +14,7 @@
 class RootViewModel : public AppStateClient
 {
     Q_OBJECT
+    QML_ELEMENT
     // "swipe" or "review".
     Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(bool isApplyBusy READ isApplyBusy NOTIFY isApplyBusyChanged)

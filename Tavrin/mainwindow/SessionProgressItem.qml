@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.MainWindow
+import Tavrin
 
 // The toolbar's session item: tracks done in this session and left in the
 // queue; a click opens the session popover, a right-click offers a reset.

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <functional>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 // The toolbar's session item: tracks done in the session and left in the
 // queue, the pending changes in its tooltip, and the library health row.
@@ -12,6 +13,8 @@
 class SessionProgressModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The model owns the one session item.")
     Q_PROPERTY(int done READ done NOTIFY changed)
     Q_PROPERTY(QString doneText READ doneText NOTIFY changed)
     Q_PROPERTY(QString leftText READ leftText NOTIFY changed)

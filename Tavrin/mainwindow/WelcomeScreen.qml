@@ -1,8 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.MainWindow
+import Tavrin
 
 // The first-run and blocker screen: the product, whether the library was
 // found and rekordbox is closed, the one thing that blocks loading (with the

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Dialogs
 import TavrinUI
-import Tavrin.MainWindow
+import Tavrin
 
 // The welcome screen bound to the application: its model follows the app's
 // state, its actions go to the model, and it owns the two pickers.

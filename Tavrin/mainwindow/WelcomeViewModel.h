@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 // Connects the welcome screen to the application: gathers the model's inputs
 // on every change (and after every finished set-up run, since the bridge's
@@ -14,6 +15,7 @@
 class WelcomeViewModel : public AppStateModel
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QVariantMap state READ state NOTIFY changed)
     Q_PROPERTY(QString setupLog READ setupLog NOTIFY setupLogChanged)
 

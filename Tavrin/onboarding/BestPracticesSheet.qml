@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
-import "../mainwindow"
+import Tavrin
 
 // The best-practices guide's sheet; it closes the ordinary way too.
 MainWindowSheet {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <chrono>
+#include <QtQml/qqmlregistration.h>
 
 class AppState;
 
@@ -16,6 +17,7 @@ class AppState;
 class OnboardingWizardHost : public AppStateClient
 {
     Q_OBJECT
+    QML_ELEMENT
     // Made afresh by each open(); null while the sheet is closed.
     Q_PROPERTY(OnboardingWizardModel *wizard READ wizard NOTIFY wizardChanged)
 public:

@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
-import Tavrin.MainWindow
-import "../mainwindow"
+import Tavrin
 
 // The setup assistant's sheet: a fresh wizard each time it opens, fed from
 // the main model; it closes only through the wizard's own buttons.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import "../mainwindow"
+import Tavrin
 
 // The bar at the bottom of the review tab: what is pending and what an apply
 // will do to files on the left; history, Discard All… and Apply on the right.
@@ -65,7 +65,7 @@ Rectangle {
                     implicitHeight: 20
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    ToolTip.text: platformTerms.localized(ChangeListCopy.quitRekordboxHint)
+                    ToolTip.text: PlatformTerms.localized(ChangeListCopy.quitRekordboxHint)
                     onClicked: bar.controller.quitRekordbox()
                 }
             }

@@ -67,7 +67,7 @@ Item {
     readonly property real rowBottomPadding: lastInCard ? ReviewCardStyle.rowsVerticalPadding : 0
     readonly property real naturalHeight: isHeader ? ReviewCardStyle.tileSize + 2 * ReviewCardStyle.headerVerticalPadding
                                           : isEnd ? Theme.spacingM
-                                          : (loader.item ? loader.item.implicitHeight : 0) + rowTopPadding + rowBottomPadding
+                                          : (loader.item ? (loader.item as Item).implicitHeight : 0) + rowTopPadding + rowBottomPadding
 
     height: isRow ? Math.round(naturalHeight * (1 - fold)) : naturalHeight
     visible: height > 0

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects as GE
 import TavrinUI
-import "../apply"
+import Tavrin
 
 // The review tab: every pending change before it reaches rekordbox, as cards
 // in one list, with the action bar floating at the bottom. The state and the
@@ -237,7 +237,7 @@ Item {
                 objectName: "discardAllConfirm"
                 shown: root.controller.showDiscardAllConfirm
                 heading: ChangeListCopy.discardAllQuestion
-                message: platformTerms.localized(ChangeListCopy.discardAllMessage)
+                message: PlatformTerms.localized(ChangeListCopy.discardAllMessage)
                 actionTitle: root.controller.discardAllButtonTitle
                 destructive: true
                 onDismissed: root.controller.showDiscardAllConfirm = false
@@ -257,7 +257,7 @@ Item {
                 objectName: "rekordboxRunningAlert"
                 shown: root.controller.showRekordboxRunningAlert
                 heading: ChangeListCopy.rekordboxRunningTitle
-                message: platformTerms.localized(ChangeListCopy.rekordboxRunningMessage)
+                message: PlatformTerms.localized(ChangeListCopy.rekordboxRunningMessage)
                 onDismissed: root.controller.showRekordboxRunningAlert = false
             }
             ReviewAlert {

@@ -1,7 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
+import Tavrin
 
 // The about box: icon, name, version and tagline, what Tavrin does, the way
 // to the web site, help and legal notices, and the footer.
@@ -16,7 +18,7 @@ ColumnLayout {
     signal linkRequested(string url)
 
     readonly property var highlights: [
-        { symbol: "lock.shield", title: platformTerms.localized(AppCopy.aboutLibraryTitle),
+        { symbol: "lock.shield", title: PlatformTerms.localized(AppCopy.aboutLibraryTitle),
           text: AppCopy.aboutLibraryText },
         { symbol: "tag", title: AppCopy.aboutTagsTitle,
           text: AppCopy.aboutTagsText },
@@ -96,6 +98,7 @@ ColumnLayout {
         Repeater {
             model: root.highlights
             delegate: RowLayout {
+                id: delegateRow
                 required property var modelData
                 Layout.fillWidth: true
                 spacing: 12
@@ -103,10 +106,10 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Text { text: modelData.title; textFormat: Text.PlainText; font: Theme.calloutMedium; color: Theme.label }
+                    Text { text: delegateRow.modelData.title; textFormat: Text.PlainText; font: Theme.calloutMedium; color: Theme.label }
                     Text {
                         Layout.fillWidth: true
-                        text: modelData.text
+                        text: delegateRow.modelData.text
                         textFormat: Text.PlainText
                         font: Theme.callout
                         color: Theme.secondaryLabel

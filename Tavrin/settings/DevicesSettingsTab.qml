@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import "../mainwindow"
+import Tavrin
 
 // The "iPhone & iPad" tab's companion section: the server switch and status,
 // the static PIN with "New PIN" and "Reset Pairings…", and what the app does.
+// ("qmllint disable" marks lines with button box roles this qmllint lacks.)
 ScrollView {
     id: root
     objectName: "devicesTab"
@@ -146,7 +147,7 @@ ScrollView {
             Button {
                 objectName: "confirmReset"
                 text: AppCopy.reset
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole // qmllint disable
                 onClicked: {
                     root.server.resetPairings()
                     resetConfirm.close()
@@ -154,7 +155,7 @@ ScrollView {
             }
             Button {
                 text: AppCopy.cancel
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
                 onClicked: resetConfirm.close()
             }
         }

@@ -2,9 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import "../feedback"
-import "../mainwindow"
-import "../updater"
+import Tavrin
 
 // The "General" tab: backdrop, deck, My Tags, suggestions, playback, usage
 // statistics, updates and the getting-started entries. Every control writes
@@ -65,7 +63,7 @@ ScrollView {
                 checked: root.settings.tagSuggestions
                 onToggled: on => root.model.setTagSuggestions(on)
             }
-            SettingsCaption { text: platformTerms.localized(SettingsCopy.suggestTagsNote) }
+            SettingsCaption { text: PlatformTerms.localized(SettingsCopy.suggestTagsNote) }
         }
         SettingsSection {
             title: SettingsCopy.playback

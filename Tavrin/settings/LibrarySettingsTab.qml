@@ -3,10 +3,11 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import TavrinUI
-import "../mainwindow"
+import Tavrin
 
 // The "Library" tab: where rekordbox's database is, whether the bridge works
 // with it, reloading the library and building the bridge, and the safety model.
+// ("qmllint disable" marks lines with Qt.callLater, which this qmllint lacks.)
 ScrollView {
     id: root
     objectName: "libraryTab"
@@ -255,7 +256,7 @@ ScrollView {
                         color: Theme.label
                         wrapMode: TextEdit.Wrap
                         // Follow the end of the log as it grows.
-                        onTextChanged: Qt.callLater(() => logFlick.contentY = Math.max(0, logFlick.contentHeight - logFlick.height))
+                        onTextChanged: Qt.callLater(() => logFlick.contentY = Math.max(0, logFlick.contentHeight - logFlick.height)) // qmllint disable
                     }
                 }
             }

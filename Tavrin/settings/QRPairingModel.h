@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 class AppSettings;
 class AppState;
@@ -19,6 +20,7 @@ class CompanionServer;
 class QRPairingModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QObject *appState READ appStateObject WRITE setAppStateObject NOTIFY inputsChanged)
     Q_PROPERTY(QString pin READ pin NOTIFY pairingChanged)
     Q_PROPERTY(QString payload READ payloadText NOTIFY pairingChanged)

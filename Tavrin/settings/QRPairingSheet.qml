@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.MainWindow
+import Tavrin
 
 // Pairs an iPhone or iPad by QR code: a new one-time PIN at each showing, the
 // pairing link as a code, "Paired" on success and closing 1.5 s later. Every
@@ -99,7 +99,7 @@ Dialog {
                 Icon { Layout.alignment: Qt.AlignTop; name: "wifi.exclamationmark"; size: Theme.calloutSize + 2; color: Theme.orange }
                 Text {
                     Layout.fillWidth: true
-                    text: platformTerms.localized(SettingsCopy.noNetworkAddress)
+                    text: PlatformTerms.localized(SettingsCopy.noNetworkAddress)
                     font: Theme.callout
                     color: Theme.orange
                     wrapMode: Text.Wrap

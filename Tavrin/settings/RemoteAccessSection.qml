@@ -2,11 +2,12 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import "../mainwindow"
+import Tavrin
 
 // "Remote Access (Internet)": registered, the relay's status with its repairs
 // and the way out; not registered, the way in. The relay's last failure
 // shows under either face.
+// ("qmllint disable" marks lines with button box roles this qmllint lacks.)
 SettingsSection {
     id: root
     objectName: "remoteAccessSection"
@@ -107,7 +108,7 @@ SettingsSection {
         }
         Text {
             Layout.fillWidth: true
-            text: platformTerms.localized(RemoteAccessCopy.explanation)
+            text: PlatformTerms.localized(RemoteAccessCopy.explanation)
             font: Theme.callout
             color: Theme.secondaryLabel
             wrapMode: Text.Wrap
@@ -183,7 +184,7 @@ SettingsSection {
         title: SettingsCopy.turnOffRemoteAccessQuestion
         onClosed: root.showDeactivateConfirm = false
         contentItem: Text {
-            text: platformTerms.localized(SettingsCopy.turnOffRemoteAccessMessage)
+            text: PlatformTerms.localized(SettingsCopy.turnOffRemoteAccessMessage)
             wrapMode: Text.Wrap
             font: Theme.callout
             color: Theme.label
@@ -192,7 +193,7 @@ SettingsSection {
             Button {
                 objectName: "confirmTurnOff"
                 text: SettingsCopy.turnOff
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole // qmllint disable
                 onClicked: {
                     root.model.turnOffRemoteAccess()
                     deactivateConfirm.close()
@@ -201,7 +202,7 @@ SettingsSection {
             Button {
                 objectName: "cancelTurnOff"
                 text: AppCopy.cancel
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
                 onClicked: deactivateConfirm.close()
             }
         }

@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.MainWindow
-import "../feedback"
+import Tavrin
 
 // The settings window's content: a tab row (symbol and text) over the
 // selected tab's form, 680 wide and as tall as that form.

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QString>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 class AppState;
 
@@ -20,6 +21,7 @@ class AppState;
 class SettingsViewModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QObject *appState READ appStateObject WRITE setAppStateObject NOTIFY appStateChanged)
     Q_PROPERTY(QString selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(int formHeight READ formHeight NOTIFY selectedTabChanged)

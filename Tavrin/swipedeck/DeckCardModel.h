@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 class AppState;
 
@@ -16,6 +17,8 @@ class AppState;
 class DeckCardModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The controller owns it")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     Q_PROPERTY(QString topTrackID READ topTrackID NOTIFY topTrackIDChanged)
 

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 class QQuickWindow;
 
@@ -17,6 +18,7 @@ class QQuickWindow;
 class DeckKeyFocus : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *deck READ deck WRITE setDeck NOTIFY deckChanged)
     Q_PROPERTY(QQuickItem *catcher READ keyCatcher WRITE setKeyCatcher NOTIFY keyCatcherChanged)
 

@@ -73,7 +73,8 @@ LockCard {
                 id: tileImage
                 anchors.fill: parent
                 source: panel.coverSource
-                sourceSize: Qt.size(128, 128)
+                sourceSize.width: 128
+                sourceSize.height: 128
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
                 visible: tileImage.status === Image.Ready

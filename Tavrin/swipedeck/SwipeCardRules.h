@@ -2,12 +2,15 @@
 
 #include <QObject>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 // The swipeable card's rules for the view: what a released drag becomes, the
 // stamps' opacities, the exit's plan and the removal stamp's text.
 class SwipeCardRules : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 public:
     using QObject::QObject;
 

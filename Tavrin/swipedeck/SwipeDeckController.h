@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 struct Track;
 
@@ -31,6 +32,7 @@ struct Track;
 class SwipeDeckController : public AppStateClient
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(DeckCardModel *cards READ cards CONSTANT)
     Q_PROPERTY(int startPhase READ startPhase NOTIFY startPhaseChanged)
     Q_PROPERTY(bool deckEmpty READ deckEmpty NOTIFY deckChanged)

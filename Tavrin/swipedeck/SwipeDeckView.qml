@@ -3,10 +3,7 @@ import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.Deck
-import Tavrin.MainWindow
-import "../mainwindow"
-import "../filterbar"
+import Tavrin
 
 // The deck tab: the library card by card. Built anew each time the tab
 // shows, so its state (pending swipe, overlays, requests) starts afresh. Its
@@ -15,7 +12,7 @@ FocusScope {
     id: root
 
     // The main model.
-    required property QtObject mainModel
+    required property AppState mainModel
     // The one bridge set-up runner, shown and started by the welcome screen.
     property BridgeSetupRunner setupRunner: null
 
@@ -31,7 +28,7 @@ FocusScope {
     // The cards show once the front card's tags are laid out: shown before,
     // the front card would jump as its tags come.
     Loader { id: settledFrame; active: firstFrame.shown; sourceComponent: FirstFrameShown {} }
-    readonly property bool cardsSettled: settledFrame.item !== null && settledFrame.item.shown
+    readonly property bool cardsSettled: settledFrame.item !== null && (settledFrame.item as FirstFrameShown).shown
 
     // The menu's requests, as the main window hands them on.
     function requestHelpOverlay() { deck.requestHelpOverlay() }

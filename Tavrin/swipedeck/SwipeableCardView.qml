@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
-import Tavrin.Deck
+import Tavrin
 
 // One card of the stack: the track card made swipeable. The front card
 // follows the pointer, tilts, shows the stamp of the decision it points to
@@ -89,9 +89,9 @@ Item {
     function dragEnded(tx, ty, vx, vy) {
         if (isExiting)
             return
-        const d = SwipeCardRules.dragEnd(tx, ty, tx + vx * 0.5, ty + vy * 0.5, removalReason)
-        if (d.kind >= 0)
-            performSwipe(d.kind, d.reason)
+        const { kind, reason } = SwipeCardRules.dragEnd(tx, ty, tx + vx * 0.5, ty + vy * 0.5, removalReason)
+        if (kind >= 0)
+            performSwipe(kind, reason)
         else
             springBack.restart()
     }

@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects as GE
 import TavrinUI
-import Tavrin.Deck
-import "../enrichment"
+import Tavrin
 
 // The card's artwork: the cover (or its placeholder), the missing-file mark,
 // the play control, the look-up button and the look-up panel it opens.

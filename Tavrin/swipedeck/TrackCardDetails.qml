@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.Deck
+import Tavrin
 
 // The details column of the card: title and artist, the detail line with the
 // genre chip and the inline look-up, the removal badge, stars and colours.

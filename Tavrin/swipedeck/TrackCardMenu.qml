@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.Deck
-import "../filterbar"
+import Tavrin
 
 // The card's context menu: add to a playlist, sort out with a reason or
 // unmark, and the look-up.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.Deck
+import Tavrin
 
 // My Tags of the card under their separator. Scrolls by wheel or its bar when
 // the card would outgrow its room; a drag on it still swipes the card.

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
 import TavrinUI
-import Tavrin.Deck
+import Tavrin
 
 // The card's seek section: the waveform with its cues, or a plain bar; the
 // times; the playback error.

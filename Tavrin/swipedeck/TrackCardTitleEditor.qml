@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import Tavrin.Deck
+import Tavrin
 
 // Title and artist of the card, each edited in place after a double-click.
 // Keeps only the editing flags; the drafts live in the fields.

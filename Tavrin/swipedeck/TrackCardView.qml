@@ -4,7 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects as GE
 import TavrinUI
-import Tavrin.Deck
+import Tavrin
 
 // The card of one track on the deck: cover with its play control and look-up,
 // title and artist edited in place, the detail line with the genre chip,

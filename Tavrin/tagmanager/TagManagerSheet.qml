@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
-import Tavrin.MainWindow
-import "../core"
+import Tavrin
 
 // The tag manager's own window, made once and shown while the main model's
 // showTagManager holds. Closing it, Done and Escape all clear the flag.

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 // What the tag manager window shows and does, read from and written through
 // the main model: the library with the pending entries applied, how many
@@ -21,6 +22,7 @@
 class TagManagerSheetModel : public AppStateClient
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(TagManagerActions *actions READ actions CONSTANT)
     // [{id, name, seq, tags: [{id, name, seq}]}] in display order.

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 class AppDefaults;
 class Log;
@@ -30,6 +31,8 @@ class QTimer;
 class AppUpdater : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The model owns the one updater.")
     Q_PROPERTY(QString stateKind READ stateKind NOTIFY changed)
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY changed)
     Q_PROPERTY(QString settingsStatusText READ settingsStatusText NOTIFY changed)

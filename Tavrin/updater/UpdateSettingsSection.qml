@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
-import "../mainwindow"
+import Tavrin
 
 // The "Updates" section of the general settings: the automatic download
 // switch, the running version with "Check for Updates…" (or "Restart to

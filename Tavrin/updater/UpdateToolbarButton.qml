@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
-import "../mainwindow"
+import Tavrin
 
 // The toolbar's update item: the progress of a download the user asked for,
 // the offer of a known release, or "Update Ready" with its popover. What it

@@ -202,7 +202,7 @@ private slots:
     void viewTexts()
     {
         static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\\\n]|\\\\.)*)\""));
-        static const QRegularExpression throughTerms(QStringLiteral("platformTerms\\.(localized|shortcut)\\(\\s*$"));
+        static const QRegularExpression throughTerms(QStringLiteral("PlatformTerms\\.(localized|shortcut)\\(\\s*$"));
         int files = 0;
         for (const QString &root : {QStringLiteral(":/Tavrin"), QStringLiteral(":/TavrinUI")}) {
             QDirIterator it(root, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);

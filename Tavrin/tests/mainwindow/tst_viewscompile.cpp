@@ -1,8 +1,7 @@
 // Every view the application ships compiles on this machine: a QML module a
 // view imports that is not installed, an unknown type or a property that does
 // not exist fails here, not when the user first opens that view.
-#include "MainWindowTypes.h"
-#include "SwipeDeckTypes.h"
+#include "BareCoverProvider.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -12,14 +11,13 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(TavrinUIPlugin)
+Q_IMPORT_QML_PLUGIN(TavrinPlugin)
 
 class TestViewsCompile : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerMainWindowTypes(); }
-
     void compiles_data()
     {
         QTest::addColumn<QString>("url");
@@ -46,7 +44,7 @@ private slots:
         QFETCH(QString, url);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
-        registerSwipeDeckTypes(&engine);
+        addBareCoverProvider(&engine);
         QQmlComponent component(&engine, QUrl(url), QQmlComponent::PreferSynchronous);
         QTRY_VERIFY_WITH_TIMEOUT(!component.isLoading(), 30000);
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));

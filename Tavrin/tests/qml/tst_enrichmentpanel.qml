@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
-import Tavrin.Deck
-import "../../enrichment"
+import Tavrin
 
 // The look-up panel at its popover size: on a fake catalogue of two matches
 // (choose, tick, Apply, then close), on the application's own look-up (the

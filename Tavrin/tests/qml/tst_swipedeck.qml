@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import "../../swipedeck"
+import Tavrin
 
 // The deck over a real main model on seven tracks (T7 in front): drags, keys,
 // the exit queue, undo during an exit, the notice, the locks and the bar; then

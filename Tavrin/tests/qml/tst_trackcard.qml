@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import Tavrin.Deck
-import "../../swipedeck"
+import Tavrin
 
 // One track card over a real main model (seven tracks, T7 with a hot cue at
 // 65.4 s of 300 s and an audio file, playlist P1 holding it), a real Change

@@ -2,9 +2,9 @@
 // The main model of a Qt Quick Test on a demo library, made in the set-up's
 // qmlEngineAvailable (which cannot fail a test), with the engine made ready.
 #include "AppStateTestSupport.h"
+#include "QmlInstances.h"
 #include "QmlWarnings.h"
 
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <memory>
 
@@ -14,16 +14,15 @@ struct QmlDemoModel {
     DemoHome home;
     std::unique_ptr<AppState> state;
 
-    // Watches the engine's warnings, finds the static module under the
-    // resource root, and shows the new model to the views as `appState`.
+    // Watches the engine's warnings, finds the static modules under the
+    // resource root, and shows the new model to the views as the AppState singleton.
     AppState *make(QQmlEngine *engine, int tracks = 20, std::shared_ptr<RunningApplicationSource> applications = {})
     {
         QmlWarnings::watch(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         home = makeDemoHome(tracks);
         state = makeDemoState(home.defaults.get(), home.dataFolder, std::move(applications));
-        QQmlEngine::setObjectOwnership(state.get(), QQmlEngine::CppOwnership);
-        engine->rootContext()->setContextProperty(QStringLiteral("appState"), state.get());
+        QmlInstances::note(state.get());
         return state.get();
     }
 };

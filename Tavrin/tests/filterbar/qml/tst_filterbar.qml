@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import "../../../filterbar"
+import Tavrin
 
 // The filter bar over a real main model on eight tracks (Sets/Peak, Warmup,
 // a smart playlist, one My Tag): keys of the omnibox, menus, chips, popovers

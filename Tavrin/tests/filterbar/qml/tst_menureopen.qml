@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import "../../../filterbar"
-import "../../../swipedeck"
+import Tavrin
 
 // Each menu built from data, opened and used five times in a row with the
 // mouse over a library with playlist folders (Sets/Peak, Sets/Sub): every

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import "../../../feedback"
+import Tavrin
 
 // The feedback sheet over a real main model: a fresh form each time, the
 // "feedback" text input on every close path; the settings' usage-statistics

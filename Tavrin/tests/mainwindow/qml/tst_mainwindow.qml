@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import Tavrin.MainWindow
-import "../../../mainwindow"
+import Tavrin
 
 // The main window's frame driven by clicks and keys over a real main model.
 Item {

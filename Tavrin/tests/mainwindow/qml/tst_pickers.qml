@@ -1,9 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import Tavrin.MainWindow
-import "../../../mainwindow"
-import "../../../settings"
+import Tavrin
 
 // Every file and folder picker has its title, opens and is cancelled. Offscreen there is no
 // desktop dialog, so these are Qt Quick's own, which need modules of their own.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import "../../../settings"
+import Tavrin
 
 // The settings window's content and the about box, driven by clicks over a
 // real main model.

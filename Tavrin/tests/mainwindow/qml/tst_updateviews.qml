@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import "../../../updater"
+import Tavrin
 
 // The update button, its ready popover, the settings section and the result
 // alert, driven with the faces the updater hands them.

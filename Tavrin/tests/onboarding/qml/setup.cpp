@@ -8,7 +8,6 @@
 #include "QmlDemoModel.h"
 #include "JournalStore.h"
 #include "TelemetryService.h"
-#include "MainWindowTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +20,7 @@
 
 // The static TavrinUI module, found under the resource root.
 Q_IMPORT_QML_PLUGIN(TavrinUIPlugin)
+Q_IMPORT_QML_PLUGIN(TavrinPlugin)
 
 class OnboardingTestHelper : public QObject
 {
@@ -102,7 +102,6 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         state = demo.make(engine);
-        registerMainWindowTypes();
         helper = new OnboardingTestHelper;
         helper->state = state;
         helper->dataFolder = demo.home.dataFolder;

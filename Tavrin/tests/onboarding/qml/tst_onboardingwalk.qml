@@ -1,8 +1,7 @@
 import QtQuick
 import QtTest
 import TavrinUI
-import Tavrin.MainWindow
-import "../../../onboarding"
+import Tavrin
 
 // The setup assistant walked from its first step to its last on the demo
 // library, as a user clicks and types, down to the Change List on disk.
@@ -13,10 +12,10 @@ Item {
 
     OnboardingWizardSheet {
         id: sheet
-        app: appState
-        presented: appState.viewState.showOnboardingWizard
+        app: AppState
+        presented: AppState.viewState.showOnboardingWizard
         minimumWidth: 760; idealWidth: 900; minimumHeight: 620; idealHeight: 720
-        onDismissed: appState.viewState.showOnboardingWizard = false
+        onDismissed: AppState.viewState.showOnboardingWizard = false
     }
 
     TestCase {
@@ -24,7 +23,7 @@ Item {
         when: windowShown
 
         function initTestCase() {
-            tryVerify(() => appState.hasWorkingCopy, 60000, onboardingTest.describe())
+            tryVerify(() => AppState.hasWorkingCopy, 60000, onboardingTest.describe())
         }
 
         function init() {
@@ -33,12 +32,12 @@ Item {
         }
 
         function cleanup() {
-            appState.viewState.showOnboardingWizard = false
+            AppState.viewState.showOnboardingWizard = false
             tryVerify(() => !sheet.visible)
         }
 
         function openWizard(step) {
-            appState.openOnboardingWizard(step)
+            AppState.openOnboardingWizard(step)
             tryVerify(() => sheet.opened)
             const view = findChild(sheet, "wizardView")
             verify(view)
@@ -177,7 +176,7 @@ Item {
             compare(onboardingTest.usageCount("wizard_finish"), 0)
             mouseClick(go)
             tryVerify(() => !sheet.visible)
-            verify(!appState.viewState.showOnboardingWizard)
+            verify(!AppState.viewState.showOnboardingWizard)
             compare(onboardingTest.onboardingVersion(), 1)
             compare(onboardingTest.usageCount("wizard_finish"), 1)
         }

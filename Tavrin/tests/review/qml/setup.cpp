@@ -11,7 +11,7 @@
 #include "RekordboxMonitor.h"
 #include "edits/EditTypes.h"
 #include "QmlDemoModel.h"
-#include "PlatformTerms.h"
+#include "QmlInstances.h"
 #include "RunningApplicationSource.h"
 #include "review/ReviewArtworkFetch.h"
 #include "review/ReviewController.h"
@@ -25,6 +25,7 @@
 
 // The static TavrinUI module, found under the resource root.
 Q_IMPORT_QML_PLUGIN(TavrinUIPlugin)
+Q_IMPORT_QML_PLUGIN(TavrinPlugin)
 
 namespace {
 
@@ -163,9 +164,8 @@ public slots:
                                      helper->artworkKeys.append(trackID + u'|' + path);
                                      return fetch(trackID, path);
                                  }));
-        engine->rootContext()->setContextProperty(QStringLiteral("reviewController"), helper->controller);
+        QmlInstances::note(helper->controller);
         engine->rootContext()->setContextProperty(QStringLiteral("reviewTest"), helper);
-        engine->rootContext()->setContextProperty(QStringLiteral("platformTerms"), new PlatformTermsObject(engine));
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),
                                                   qEnvironmentVariable("TAVRIN_SCREENSHOT_DIR"));
     }

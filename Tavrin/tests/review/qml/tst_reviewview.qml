@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import "../../../review"
+import Tavrin
 
 // The review tab on the real model and bridge: edits of every kind grouped
 // into cards, deleting, discarding and unmarking, apply with its sheet and
@@ -14,7 +14,7 @@ Item {
     ReviewView {
         id: view
         anchors.fill: parent
-        controller: reviewController
+        controller: ReviewController
     }
 
     Component {
@@ -38,7 +38,7 @@ Item {
         }
         function itemsOfKind(kind) {
             const found = []
-            const model = reviewController.items
+            const model = ReviewController.items
             for (let i = 0; i < list.count; ++i) {
                 const item = list.itemAtIndex(i)
                 if (item && item.kind === kind)
@@ -77,18 +77,18 @@ Item {
 
         function initTestCase() {
             tryVerify(() => reviewTest.started(), 60000, reviewTest.describe())
-            if (!appState.hasWorkingCopy)
-                appState.libraryRefresh.reloadLibraryFromView()
-            tryVerify(() => appState.hasWorkingCopy, 60000, reviewTest.describe())
+            if (!AppState.hasWorkingCopy)
+                AppState.libraryRefresh.reloadLibraryFromView()
+            tryVerify(() => AppState.hasWorkingCopy, 60000, reviewTest.describe())
             reviewTest.makeAudioFile()
-            appState.libraryRefresh.reloadLibraryFromView()
-            tryVerify(() => reviewTest.hasAudioFile() && !appState.libraryRefresh.isRefreshingLibrary, 60000, reviewTest.describe())
-            tryVerify(() => reviewController.isBuilt, 10000)
+            AppState.libraryRefresh.reloadLibraryFromView()
+            tryVerify(() => reviewTest.hasAudioFile() && !AppState.libraryRefresh.isRefreshingLibrary, 60000, reviewTest.describe())
+            tryVerify(() => ReviewController.isBuilt, 10000)
             verify(findChild(view, "emptyState").visible)
             shot("review-empty")
             verify(reviewTest.makeEdits())
-            tryVerify(() => list.count > 0 && !reviewController.isEmpty, 10000)
-            tryVerify(() => reviewController.pendingCountText.indexOf(reviewTest.entryCount() + " pending") === 0, 5000)
+            tryVerify(() => list.count > 0 && !ReviewController.isEmpty, 10000)
+            tryVerify(() => ReviewController.pendingCountText.indexOf(reviewTest.entryCount() + " pending") === 0, 5000)
         }
 
         function test_1_cardsInOrder() {
@@ -187,7 +187,7 @@ Item {
             verify(findChild(dialog, "alertMessage").text.indexOf(": all 3 pending changes") > 0)
             mouseClick(findChild(dialog, "alertAction"))
             tryVerify(() => reviewTest.entryCount() === before - 4, 5000, "entries: " + reviewTest.entryCount() + " of " + before + " open " + dialog.opened)
-            verify(!reviewController.hasDiscardGroupCandidate)
+            verify(!ReviewController.hasDiscardGroupCandidate)
 
             // Unmark the sorted-out track, then mark it again for the apply below.
             const removal = delegateWith(d => d.kind === "removalRow")
@@ -217,14 +217,14 @@ Item {
             ]
         }
         function test_3b_returnClosesAlert(data) {
-            reviewController[data.flag] = true
+            ReviewController[data.flag] = true
             const alert = findChild(view, data.name)
             tryVerify(() => alert.opened)
             compare(findChild(alert, "alertCancel").text, "OK")
             verify(!findChild(alert, "alertAction").visible)
             keyClick(Qt.Key_Return)
             tryVerify(() => !alert.visible)
-            verify(!reviewController[data.flag])
+            verify(!ReviewController[data.flag])
         }
 
         // Return answers a confirmation with its action, Escape with
@@ -232,15 +232,15 @@ Item {
         function test_3c_returnOnConfirmationAndTheNextClick() {
             const before = reviewTest.entryCount()
             const confirm = findChild(view, "applyConfirm")
-            reviewController.showApplyConfirm = true
+            ReviewController.showApplyConfirm = true
             tryVerify(() => confirm.opened)
             keyClick(Qt.Key_Escape)
             tryVerify(() => !confirm.visible)
-            verify(!reviewController.showApplyConfirm)
+            verify(!ReviewController.showApplyConfirm)
 
             // "Apply Now" while rekordbox runs: its alert, nothing written.
             reviewTest.rekordboxRunning = true
-            reviewController.showApplyConfirm = true
+            ReviewController.showApplyConfirm = true
             tryVerify(() => confirm.opened)
             keyClick(Qt.Key_Return)
             const running = findChild(view, "rekordboxRunningAlert")
@@ -267,15 +267,15 @@ Item {
             const sheet = findChild(view, "applyConfirmSheet")
             tryVerify(() => sheet.opened)
             shot("apply-sheet")
-            const notesBefore = reviewController.applyNotes[1]
+            const notesBefore = ReviewController.applyNotes[1]
             verify(notesBefore.indexOf("will be moved to the Trash.") > 0)
             mouseClick(findChild(sheet, "trashToggle"))
-            tryVerify(() => reviewController.applyNotes[1].indexOf("The audio files stay on disk unchanged.") > 0)
+            tryVerify(() => ReviewController.applyNotes[1].indexOf("The audio files stay on disk unchanged.") > 0)
             compare(findChild(sheet, "trashExplanation").text, "Only the collection entry goes away. Files stay.")
             mouseClick(findChild(sheet, "confirmButton"))
             const overlay = findChild(view, "busyOverlay")
             tryVerify(() => overlay.visible, 5000)
-            verify(reviewController.overlayMessage !== "")
+            verify(ReviewController.overlayMessage !== "")
             shot("busy-overlay")
             const report = findChild(view, "applyReportSheet")
             tryVerify(() => report.opened, 60000)
@@ -296,7 +296,7 @@ Item {
             keyClick(Qt.Key_Return)
             tryVerify(() => !done.visible)
             tryVerify(() => reviewTest.entryCount() > 0, 10000)
-            tryVerify(() => !reviewController.isEmpty, 5000)
+            tryVerify(() => !ReviewController.isEmpty, 5000)
         }
 
         function test_5_historyAndNoApplyToUndo() {
@@ -304,19 +304,19 @@ Item {
             // A click while a modal alert still fades out goes to its overlay.
             tryVerify(() => !findChild(view, "undoResultAlert").visible)
             mouseClick(findChild(bar, "historyButton"))
-            tryVerify(() => reviewController.showHistoryPopover)
+            tryVerify(() => ReviewController.showHistoryPopover)
             shot("history-popover")
-            compare(findChild(view, "lastApplySection").visible, reviewController.hasLastApply)
+            compare(findChild(view, "lastApplySection").visible, ReviewController.hasLastApply)
             keyClick(Qt.Key_Escape)
-            tryVerify(() => !reviewController.showHistoryPopover)
-            reviewController.showUndoConfirm = true
+            tryVerify(() => !ReviewController.showHistoryPopover)
+            ReviewController.showUndoConfirm = true
             const panel = findChild(view, "noApplyToUndo")
             tryVerify(() => panel.opened)
             compare(panel.width, 420)
             compare(panel.height, 260)
             shot("no-apply-to-undo")
             keyClick(Qt.Key_Escape)
-            tryVerify(() => !reviewController.showUndoConfirm)
+            tryVerify(() => !ReviewController.showUndoConfirm)
         }
 
         function test_6_dryRun() {
@@ -329,18 +329,18 @@ Item {
             // Escape closes it as "Close" does.
             keyClick(Qt.Key_Escape)
             tryVerify(() => !report.opened)
-            verify(!reviewController.hasPresentedReport)
+            verify(!ReviewController.hasPresentedReport)
             compare(reviewTest.entryCount(), before)
         }
 
         function test_7_discardAll() {
             const bar = findChild(view, "reviewActionBar")
             tryVerify(() => findChild(bar, "discardAllButton").enabled, 10000,
-                      "busy " + reviewController.isBusy + ", entries " + reviewTest.entryCount())
+                      "busy " + ReviewController.isBusy + ", entries " + reviewTest.entryCount())
             tryVerify(() => !findChild(view, "applyReportSheet").visible)
             mouseClick(findChild(bar, "discardAllButton"))
             const dialog = findChild(view, "discardAllConfirm")
-            tryVerify(() => dialog.opened, 5000, "flag " + reviewController.showDiscardAllConfirm + " visible " + dialog.visible)
+            tryVerify(() => dialog.opened, 5000, "flag " + ReviewController.showDiscardAllConfirm + " visible " + dialog.visible)
             // A destructive confirmation has no default: Return discards nothing.
             const before = reviewTest.entryCount()
             keyClick(Qt.Key_Return)

@@ -10,9 +10,8 @@
 #include "TestHome.h"
 #include "DeckRequests.h"
 #include "JournalStore.h"
-#include "MainWindowTypes.h"
 #include "SnapshotStore.h"
-#include "SwipeDeckTypes.h"
+#include "BareCoverProvider.h"
 #include "TrackEdits.h"
 #include "TagManagerPreviewFixture.h"
 
@@ -30,6 +29,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(TavrinUIPlugin)
+Q_IMPORT_QML_PLUGIN(TavrinPlugin)
 
 namespace {
 
@@ -147,8 +147,7 @@ public slots:
     {
         QmlWarnings::watch(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
-        registerMainWindowTypes();
-        registerSwipeDeckTypes(engine);
+        addBareCoverProvider(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("tagTest"), new TagManagerTestHarness(engine));
     }
 };

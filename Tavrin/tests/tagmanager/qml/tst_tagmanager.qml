@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import TavrinUI
-import Tavrin.MainWindow
-import "../../../tagmanager"
+import Tavrin
 
 // The tag manager window driven by clicks, keys and drags over a real main
 // model; what it did is read back from the Change List file.
