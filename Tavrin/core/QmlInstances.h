@@ -1,10 +1,16 @@
 #pragma once
 
 #include "AppDelegate.h"
+#include "AppViewState.h"
+#include "ApplyCoordinator.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "BridgeSetupRunner.h"
 #include "CompanionServer.h"
+#include "DeckQueue.h"
+#include "DeckRequests.h"
+#include "LibraryRefresh.h"
+#include "LiveFilter.h"
 #include "ReviewController.h"
 #include "TavrinApp.h"
 
@@ -94,6 +100,42 @@ public:
 struct AppDelegateForeign {
     Q_GADGET
     QML_FOREIGN(AppDelegate)
+    QML_ANONYMOUS
+};
+
+struct AppViewStateForeign {
+    Q_GADGET
+    QML_FOREIGN(AppViewState)
+    QML_ANONYMOUS
+};
+
+struct ApplyCoordinatorForeign {
+    Q_GADGET
+    QML_FOREIGN(ApplyCoordinator)
+    QML_ANONYMOUS
+};
+
+struct DeckQueueForeign {
+    Q_GADGET
+    QML_FOREIGN(DeckQueue)
+    QML_ANONYMOUS
+};
+
+struct DeckRequestsForeign {
+    Q_GADGET
+    QML_FOREIGN(DeckRequests)
+    QML_ANONYMOUS
+};
+
+struct LibraryRefreshForeign {
+    Q_GADGET
+    QML_FOREIGN(LibraryRefresh)
+    QML_ANONYMOUS
+};
+
+struct LiveFilterForeign {
+    Q_GADGET
+    QML_FOREIGN(LiveFilter)
     QML_ANONYMOUS
 };
 

@@ -22,7 +22,7 @@ Item {
     // Off, the card leaves out its My Tags for now.
     property bool tagsShown: true
     // The main model the card edits through.
-    property QtObject mainModel: null
+    property AppState mainModel: null
     // The tallest the card may be (the room of the stack).
     property real maxHeight: Infinity
     required property int removalReason

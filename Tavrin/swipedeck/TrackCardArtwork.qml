@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects as GE
@@ -57,8 +58,8 @@ Item {
         layer.effect: GE.OpacityMask { maskSource: coverMask }
         source: artwork.coverSource
         // Decoded at the size it is drawn, in device pixels.
-        sourceSize: Qt.size(Math.ceil(artwork.artworkSize * Screen.devicePixelRatio),
-                            Math.ceil(artwork.artworkSize * Screen.devicePixelRatio))
+        sourceSize.width: Math.ceil(artwork.artworkSize * Screen.devicePixelRatio)
+        sourceSize.height: Math.ceil(artwork.artworkSize * Screen.devicePixelRatio)
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         visible: cover.status === Image.Ready && cover.implicitWidth > 0

@@ -37,7 +37,7 @@ ColumnLayout {
         spacing: 8
         Label {
             objectName: "bpmText"
-            text: details.DeckCopy.bpmValue.arg(cardModel.bpmText)
+            text: DeckCopy.bpmValue.arg(details.cardModel.bpmText)
             font.family: Theme.digitsFamily
             font.pixelSize: Theme.calloutSize
             color: Theme.secondaryLabel

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -10,7 +11,7 @@ Menu {
     id: menu
 
     required property TrackCardModel cardModel
-    required property QtObject appState
+    required property AppState appState
     required property string trackID
     signal removeRequested(int reason)
 
@@ -43,11 +44,12 @@ Menu {
         }
     }
     component SortOutItem: CardMenuItem {
+        id: sortOutItem
         required property int reason
+        required property TrackCardModel source
         objectName: "sortOutItem_" + reason
-        text: menu.cardModel.removalActionText(reason)
-        symbol: menu.cardModel.removalActionSymbol(reason)
-        onTriggered: menu.removeRequested(reason)
+        text: sortOutItem.source.removalActionText(sortOutItem.reason)
+        symbol: sortOutItem.source.removalActionSymbol(sortOutItem.reason)
     }
 
     PlaylistAddMenu {
@@ -58,9 +60,9 @@ Menu {
     }
     MenuSeparator {}
     MenuSectionHeader { text: RemovalReasons.actionLabels[0] }
-    SortOutItem { reason: 0 }
-    SortOutItem { reason: 1 }
-    SortOutItem { reason: 2 }
+    SortOutItem { reason: 0; source: menu.cardModel; onTriggered: menu.removeRequested(0) }
+    SortOutItem { reason: 1; source: menu.cardModel; onTriggered: menu.removeRequested(1) }
+    SortOutItem { reason: 2; source: menu.cardModel; onTriggered: menu.removeRequested(2) }
     CardMenuItem {
         objectName: "unmarkItem"
         text: AppCopy.unmark

@@ -29,7 +29,7 @@ Rectangle {
     property bool fileMissing: false
     property string genreEditRequest: ""
     property string enrichRequest: ""
-    property QtObject mainModel: null
+    property AppState mainModel: null
     // Off, the My Tags chips are left out for now.
     property bool tagsShown: true
     // The tallest the card may be: beyond it the My Tags scroll.
