@@ -1,10 +1,12 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects as GE
 import TavrinUI
 import Tavrin
 
+// The layer's effect and the look-up's loader make their components where this
+// file's ids are not bound ("bound" components fail there in Qt 6.4), so the
+// lint cannot follow the ids they read: those lines are marked.
 // The card's artwork: the cover (or its placeholder), the missing-file mark,
 // the play control, the look-up button and the look-up panel it opens.
 Item {
@@ -55,7 +57,7 @@ Item {
         objectName: "cover"
         anchors.fill: parent
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.effect: GE.OpacityMask { maskSource: coverMask }
+        layer.effect: GE.OpacityMask { maskSource: coverMask } // qmllint disable unqualified
         source: artwork.coverSource
         // Decoded at the size it is drawn, in device pixels.
         sourceSize.width: Math.ceil(artwork.artworkSize * Screen.devicePixelRatio)
@@ -149,9 +151,9 @@ Item {
             active: enrichmentPopover.visible
             focus: true
             sourceComponent: EnrichmentPanel {
-                model: artwork.cardModel.enrichmentPanel
-                currentArtwork: artwork.coverSource
-                onCloseRequested: artwork.cardModel.showEnrichmentPanel = false
+                model: artwork.cardModel.enrichmentPanel // qmllint disable unqualified
+                currentArtwork: artwork.coverSource // qmllint disable unqualified
+                onCloseRequested: artwork.cardModel.showEnrichmentPanel = false // qmllint disable unqualified
             }
         }
     }
