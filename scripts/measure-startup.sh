@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Start-up of a large library against the 60-track demo, in the same run:
-# first card after the window's first frame, CPU seconds, and the peak memory
-# above the small library's against the size of the working copy file.
+# Start-up against a bare window, in the same run: process start (the kernel's,
+# before exec) to the first card on the 60-track demo and to the first frame of
+# bin/minimal-window, each with cold caches (an empty cache folder: QML's disk
+# cache, shader caches) and warm (a second start on that folder), the median of
+# RUNS and the load. Then a large library against the 60-track demo: first card
+# after the window's first frame, CPU seconds, and the peak memory above the
+# small library's against the size of the working copy file.
 # Usage, after a build: scripts/measure-startup.sh [TRACKS (100000)] [RUNS (3)]
+# TRACKS=0 measures only the start against the bare window. STARTUP_COLD=qml
+# empties only QML's disk cache for a cold start (shader caches stay warm).
 # Draws under Xvfb when it is installed, as a desktop does; offscreen otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tracks=${1:-100000}
 runs=${2:-3}
 bin=${TAVRIN_BUILD_DIR:-$PWD/build}/bin
-[[ -x $bin/tavrin ]] || { echo "build the project first (bash scripts/build.sh)"; exit 1; }
+[[ -x $bin/tavrin && -x $bin/minimal-window ]] || { echo "build the project first (bash scripts/build.sh)"; exit 1; }
 work=$(mktemp -d)
 xvfb=
 cleanup() { [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
@@ -67,7 +73,92 @@ measure() {
         "$n" "$load" "$(awk -v a="$card" -v b="$window" 'BEGIN { print a - b }')" "$cpu" "$peak"
 }
 
+# Milliseconds from process start to the first frame of the bare window, on
+# the caches of $1 and $2.
+window_start() {
+    local caches=("XDG_CACHE_HOME=$1")
+    [[ -z ${2:-} ]] || caches+=("QML_DISK_CACHE_PATH=$2")
+    rm -rf "$work/xdg-run" "$work/bare"
+    mkdir -m 700 "$work/xdg-run"
+    mkdir -p "$work/bare"
+    env HOME="$work/bare" XDG_CONFIG_HOME="$work/bare/.config" "${caches[@]}" \
+        XDG_RUNTIME_DIR="$work/xdg-run" "${display[@]}" \
+        timeout 60 "$bin/minimal-window" --quit >"$work/window.log" 2>&1 || true
+    grep -o 'FIRST FRAME at=[0-9.]*' "$work/window.log" | sed 's/.*=//' | grep . \
+        || { echo "minimal-window drew no frame: $(tail -2 "$work/window.log" | tr '\n' ' ')" >&2; exit 1; }
+}
+
+# Milliseconds from process start to the first card on a fresh copy of the
+# 60-track home, on the caches of $1 and $2; the app is stopped once it is drawn.
+card_start() {
+    local home=$work/run caches=("XDG_CACHE_HOME=$1")
+    [[ -z ${2:-} ]] || caches+=("QML_DISK_CACHE_PATH=$2")
+    rm -rf "$home" "$work/xdg-run"
+    cp -a "$work/home-60" "$home"
+    mkdir -m 700 "$work/xdg-run"
+    env HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
+        "${caches[@]}" XDG_RUNTIME_DIR="$work/xdg-run" "${display[@]}" \
+        TAVRIN_TEST=1 TAVRIN_REDUCE_MOTION=1 QT_LOGGING_RULES="com.tavrin.mac.startup.debug=true" \
+        "$bin/tavrin" >"$work/app.log" 2>&1 &
+    local pid=$! i
+    for i in $(seq 1 1200); do
+        grep -q 'STARTUP first card drawn\|STARTUP post-start without a card' "$work/app.log" && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill "$pid" 2>/dev/null || true
+    for i in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    grep -o 'STARTUP first card drawn at=[0-9.]*' "$work/app.log" | sed 's/.*=//' | grep . \
+        || { echo "tavrin drew no first card: $(tail -2 "$work/app.log" | tr '\n' ' ')" >&2; exit 1; }
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.0f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
 make_home 60
+# One start of each, not counted, so the programs' own files are read from
+# memory in every counted run as well (and the shader caches are filled when
+# only QML's cache starts empty).
+cold=${STARTUP_COLD:-all}
+window_start "$work/cache-window" >/dev/null
+card_start "$work/cache-app" >/dev/null
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+: >"$work/window-cold"; : >"$work/window-warm"; : >"$work/card-cold"; : >"$work/card-warm"
+for run in $(seq 1 "$runs"); do
+    load=$(cut -d' ' -f1 /proc/loadavg)
+    if [[ $cold == qml ]]; then
+        rm -rf "$work/qml-window" "$work/qml-app"
+        mkdir "$work/qml-window" "$work/qml-app"
+        window=("$work/cache-window" "$work/qml-window")
+        app=("$work/cache-app" "$work/qml-app")
+    else
+        rm -rf "$work/cache-window" "$work/cache-app"
+        mkdir "$work/cache-window" "$work/cache-app"
+        window=("$work/cache-window")
+        app=("$work/cache-app")
+    fi
+    wc=$(window_start "${window[@]}")
+    ww=$(window_start "${window[@]}")
+    cc=$(card_start "${app[@]}")
+    cw=$(card_start "${app[@]}")
+    echo "$wc" >>"$work/window-cold"; echo "$ww" >>"$work/window-warm"
+    echo "$cc" >>"$work/card-cold"; echo "$cw" >>"$work/card-warm"
+    printf 'run %d: load=%s window first frame cold=%.0fms warm=%.0fms, first card (60 tracks) cold=%.0fms warm=%.0fms\n' \
+        "$run" "$load" "$wc" "$ww" "$cc" "$cw"
+done
+wc=$(median <"$work/window-cold"); ww=$(median <"$work/window-warm")
+cc=$(median <"$work/card-cold"); cw=$(median <"$work/card-warm")
+printf 'median of %d (cold: %s caches empty): window first frame cold=%sms warm=%sms, first card cold=%sms (%.2fx the window) warm=%sms (%.2fx)\n' \
+    "$runs" "$cold" "$wc" "$ww" "$cc" "$(awk -v a="$cc" -v b="$wc" 'BEGIN { print a / b }')" \
+    "$cw" "$(awk -v a="$cw" -v b="$ww" 'BEGIN { print a / b }')"
+printf 'load average (1, 5, 15 min) before=%s after=%s, %s processors\n' \
+    "$load_before" "$(cut -d' ' -f1-3 /proc/loadavg)" "$(nproc)"
+((tracks > 0)) || exit 0
+
 make_home "$tracks"
 file=$(stat -c %s "$work/home-$tracks/.local/share/Tavrin/snapshot.json")
 for run in $(seq 1 "$runs"); do
