@@ -64,6 +64,8 @@ AppState *TavrinApp::appState()
 
 bool TavrinApp::load()
 {
+    if (m_options.runStartTask)
+        appState()->preloadWorkingCopy();
     registerMainWindowTypes();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
@@ -84,9 +86,10 @@ bool TavrinApp::load()
     m_engine->addImageProvider(QString::fromLatin1(ReviewArtworkProvider::name),
                                new ReviewArtworkProvider(this, reviewArtworkFetch(appState())));
     m_engine->addImageProvider(QString::fromLatin1(QRCodeProvider::name), new QRCodeProvider);
-    // The working copy is read and decoded while the window is made.
+    // The working copy is read and decoded while the engine is made, and is
+    // there before the views are, so they are made once, for the deck.
     if (m_options.runStartTask)
-        appState()->preloadWorkingCopy();
+        appState()->snapshotStore()->settleLoad();
     m_engine->load(QUrl(mainWindowURL));
     if (QQuickWindow *window = mainWindow()) {
         // The tutorial and the assistant wait while a sheet is open.
