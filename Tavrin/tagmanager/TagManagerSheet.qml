@@ -11,7 +11,7 @@ SecondaryWindow {
 
     required property AppState app
     readonly property alias model: sheetModel
-    readonly property alias view: view
+    readonly property Item view: viewLoader.item
 
     title: TagManagerCopy.title
     minimumWidth: Theme.tagManagerMinWidth
@@ -25,6 +25,7 @@ SecondaryWindow {
     function sync() {
         sheetModel.shown = sheet.app.showTagManager
         if (sheet.app.showTagManager) {
+            viewLoader.active = true
             sheet.present(sheet.transientParent)
         } else {
             sheet.hide()
@@ -43,18 +44,23 @@ SecondaryWindow {
         appState: sheet.app
     }
 
-    TagManagerView {
-        id: view
+    // Made when first shown, then kept.
+    Loader {
+        id: viewLoader
         anchors.fill: parent
         focus: true
-        categories: sheetModel.categories
-        usage: sheetModel.usage
-        newTagIDs: sheetModel.newTagIDs
-        smartPlaylists: sheetModel.smartPlaylists
-        actions: sheetModel.actions
-        showsDone: true
-        showsReenable: !sheetModel.myTagsOn
-        onClose: sheet.app.showTagManager = false
-        onReenableMyTags: sheetModel.reenableMyTags()
+        active: false
+        sourceComponent: TagManagerView {
+            focus: true
+            categories: sheetModel.categories
+            usage: sheetModel.usage
+            newTagIDs: sheetModel.newTagIDs
+            smartPlaylists: sheetModel.smartPlaylists
+            actions: sheetModel.actions
+            showsDone: true
+            showsReenable: !sheetModel.myTagsOn
+            onClose: sheet.app.showTagManager = false
+            onReenableMyTags: sheetModel.reenableMyTags()
+        }
     }
 }
