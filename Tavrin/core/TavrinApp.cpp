@@ -87,9 +87,12 @@ bool TavrinApp::load()
                                new ReviewArtworkProvider(this, reviewArtworkFetch(appState())));
     m_engine->addImageProvider(QString::fromLatin1(QRCodeProvider::name), new QRCodeProvider);
     // The working copy is read and decoded while the engine is made, and is
-    // there before the views are, so they are made once, for the deck.
-    if (m_options.runStartTask)
+    // there before the views are, so they are made once, for the deck. What
+    // follows the first card must not start on its arrival.
+    if (m_options.runStartTask) {
+        appState()->holdPostStartUntilFirstCard();
         appState()->snapshotStore()->settleLoad();
+    }
     m_engine->load(QUrl(mainWindowURL));
     if (QQuickWindow *window = mainWindow()) {
         // The tutorial and the assistant wait while a sheet is open.
