@@ -546,7 +546,9 @@ void AppState::bootstrapLibrary(std::function<void()> done)
 {
     if (!m_deps.dataFolder)
         attachDiagnosticsLog();
-    m_rekordboxMonitor->start();
+    // A start that waits for its first card scans the processes after it.
+    if (!m_holdPostStart)
+        m_rekordboxMonitor->start();
     installMountObserver();
     QPointer<AppState> self(this);
     // A working copy on disk shows at once; the bridge's answer follows and
@@ -741,6 +743,7 @@ void AppState::beginPostStart()
     if (m_postStartBegun)
         return;
     m_postStartBegun = true;
+    m_rekordboxMonitor->start();
     const auto note = [this](const char *work) { m_startup->notePostStart(QString::fromLatin1(work)); };
     note("staging sweep");
     sweepEnrichStaging();

@@ -66,6 +66,8 @@ AppState *TavrinApp::appState()
 
 bool TavrinApp::load()
 {
+    if (m_options.runStartTask)
+        appState()->preloadWorkingCopy();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     // The deck's covers come through the artwork loader.
@@ -79,9 +81,13 @@ bool TavrinApp::load()
     m_engine->addImageProvider(QString::fromLatin1(ReviewArtworkProvider::name),
                                new ReviewArtworkProvider(this, reviewArtworkFetch(appState(), appState()->snapshotStore(), &appState()->artworkLoader())));
     m_engine->addImageProvider(QString::fromLatin1(QRCodeProvider::name), new QRCodeProvider);
-    // The working copy is read and decoded while the window is made.
-    if (m_options.runStartTask)
-        appState()->preloadWorkingCopy();
+    // The working copy is read and decoded while the engine is made, and is
+    // there before the views are, so they are made once, for the deck. What
+    // follows the first card must not start on its arrival.
+    if (m_options.runStartTask) {
+        appState()->holdPostStartUntilFirstCard();
+        appState()->snapshotStore()->settleLoad();
+    }
     m_engine->load(QUrl(mainWindowURL));
     if (QQuickWindow *window = mainWindow()) {
         // The tutorial and the assistant wait while a sheet is open.

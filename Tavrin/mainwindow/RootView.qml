@@ -208,8 +208,14 @@ Item {
         presented: !!rootModel.companionServer && (rootModel.companionServer as CompanionServer).isShowingPairingSheet
         closePolicy: Popup.NoAutoClose
         onDismissed: rootModel.pairingSheetDismissed()
-        contentItem: CompanionPairingSheet {
-            server: rootModel.companionServer
+        // Made when first shown, then kept.
+        onAboutToShow: pairingContent.active = true
+        contentItem: Loader {
+            id: pairingContent
+            active: false
+            sourceComponent: CompanionPairingSheet {
+                server: rootModel.companionServer
+            }
         }
     }
     MainWindowSheet {
@@ -218,13 +224,19 @@ Item {
         presented: root.app.viewState.showLibraryHealth
         minimumWidth: 720; idealWidth: 820; minimumHeight: 620; idealHeight: 760
         onDismissed: root.app.viewState.showLibraryHealth = false
-        contentItem: LibraryHealthView {
-            objectName: "libraryHealthView"
+        onAboutToShow: healthContent.active = true
+        contentItem: Loader {
+            id: healthContent
+            active: false
             focus: true
-            report: rootModel.healthReport
-            closable: true
-            onClose: root.app.viewState.showLibraryHealth = false
-            onAction: findingId => rootModel.performHealthFix(findingId)
+            sourceComponent: LibraryHealthView {
+                objectName: "libraryHealthView"
+                focus: true
+                report: rootModel.healthReport
+                closable: true
+                onClose: root.app.viewState.showLibraryHealth = false
+                onAction: findingId => rootModel.performHealthFix(findingId)
+            }
         }
     }
     // The tag manager has a window of its own, made once.

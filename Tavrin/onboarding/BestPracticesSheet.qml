@@ -11,11 +11,18 @@ MainWindowSheet {
     property var report: null
     signal closeRequested()
 
-    contentItem: BestPracticesView {
-        objectName: "bestPracticesView"
+    // Made when first shown, then kept.
+    onAboutToShow: content.active = true
+    contentItem: Loader {
+        id: content
+        active: false
         focus: true
-        report: sheet.report
-        closable: true
-        onClose: sheet.closeRequested()
+        sourceComponent: BestPracticesView {
+            objectName: "bestPracticesView"
+            focus: true
+            report: sheet.report
+            closable: true
+            onClose: sheet.closeRequested()
+        }
     }
 }

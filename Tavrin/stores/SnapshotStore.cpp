@@ -75,8 +75,13 @@ SnapshotStore::Outcome SnapshotStore::readAndDecode(const QString &path, const s
 SnapshotStore::SnapshotStore(const std::optional<QString> &fileURLOverride, QObject *parent)
     : QObject(parent)
     , m_fileURLOverride(fileURLOverride)
-    , m_watcher(new QFutureWatcher<Outcome>(this))
 {
+    makeWatcher();
+}
+
+void SnapshotStore::makeWatcher()
+{
+    m_watcher = new QFutureWatcher<Outcome>(this);
     connect(m_watcher, &QFutureWatcher<Outcome>::finished, this, [this] { finishLoad(m_watcher->result()); });
 }
 
@@ -120,6 +125,20 @@ void SnapshotStore::load()
     m_isLoading = true;
     emit isLoadingChanged();
     startLoad();
+}
+
+void SnapshotStore::settleLoad()
+{
+    if (!m_isLoading || m_reloadRequested)
+        return;
+    m_watcher->waitForFinished();
+    if (m_watcher->future().resultCount() == 0)
+        return;
+    const Outcome outcome = m_watcher->result();
+    // The old watcher goes with its queued finished signal, which must not land twice.
+    delete m_watcher;
+    makeWatcher();
+    finishLoad(outcome);
 }
 
 void SnapshotStore::startLoad()

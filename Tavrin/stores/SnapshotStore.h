@@ -67,6 +67,9 @@ public:
     // loadState(), snapshot() and tracksByID(). A call while a load runs
     // makes one more load run after it. loadFinished() follows every load.
     void load();
+    // Waits for a running load and delivers its outcome now rather than
+    // through the event loop, so the first views are made for it.
+    void settleLoad();
 
     [[nodiscard]] std::shared_ptr<const Snapshot> snapshot() const { return m_snapshot; }
     [[nodiscard]] const TrackIndex &tracksByID() const { return m_tracksByID; }
@@ -100,6 +103,7 @@ private:
     struct Outcome;
     [[nodiscard]] static Outcome readAndDecode(const QString &path, const std::shared_ptr<const Snapshot> &current);
     void startLoad();
+    void makeWatcher();
     void finishLoad(const Outcome &outcome);
     // Sets the fields first and notifies afterwards, so observers see one change.
     void publish(const LoadState &state, bool loading, bool snapshotSwapped);

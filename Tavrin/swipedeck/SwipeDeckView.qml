@@ -146,9 +146,12 @@ FocusScope {
                             // Until the first frame is out, only the front card's row (group "front") is made.
                             model: DelegateModel {
                                 model: deck.cards
-                                groups: DelegateModelGroup { name: "front" }
+                                groups: DelegateModelGroup { id: frontRows; name: "front" }
                                 filterOnGroup: firstFrame.shown ? "items" : "front"
-                                Component.onCompleted: if (items.count > 0) items.addGroups(0, 1, "front")
+                                // The rows may come after the view is made, before its first frame.
+                                function pickFront() { if (!firstFrame.shown && items.count > 0 && frontRows.count === 0) items.addGroups(0, 1, "front") }
+                                Component.onCompleted: pickFront()
+                                items.onCountChanged: pickFront()
                                 delegate: SwipeableCardView {
                                     id: cardDelegate
                                     required property int index

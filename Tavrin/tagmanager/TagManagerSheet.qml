@@ -10,7 +10,7 @@ SecondaryWindow {
 
     required property AppState app
     readonly property alias model: sheetModel
-    readonly property alias view: view
+    readonly property Item view: viewLoader.item
 
     title: TagManagerCopy.title
     minimumWidth: Theme.tagManagerMinWidth
@@ -24,6 +24,7 @@ SecondaryWindow {
     function sync() {
         sheetModel.shown = sheet.app.viewState.showTagManager
         if (sheet.app.viewState.showTagManager) {
+            viewLoader.active = true
             sheet.present(sheet.transientParent)
         } else {
             sheet.hide()
@@ -42,18 +43,23 @@ SecondaryWindow {
         appState: sheet.app
     }
 
-    TagManagerView {
-        id: view
+    // Made when first shown, then kept.
+    Loader {
+        id: viewLoader
         anchors.fill: parent
         focus: true
-        categories: sheetModel.categories
-        usage: sheetModel.usage
-        newTagIDs: sheetModel.newTagIDs
-        smartPlaylists: sheetModel.smartPlaylists
-        actions: sheetModel.actions
-        showsDone: true
-        showsReenable: !sheetModel.myTagsOn
-        onClose: sheet.app.viewState.showTagManager = false
-        onReenableMyTags: sheetModel.reenableMyTags()
+        active: false
+        sourceComponent: TagManagerView {
+            focus: true
+            categories: sheetModel.categories
+            usage: sheetModel.usage
+            newTagIDs: sheetModel.newTagIDs
+            smartPlaylists: sheetModel.smartPlaylists
+            actions: sheetModel.actions
+            showsDone: true
+            showsReenable: !sheetModel.myTagsOn
+            onClose: sheet.app.viewState.showTagManager = false
+            onReenableMyTags: sheetModel.reenableMyTags()
+        }
     }
 }

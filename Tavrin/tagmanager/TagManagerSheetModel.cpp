@@ -61,7 +61,10 @@ void TagManagerSheetModel::watchAppState(AppState *state)
     m_usageKey.clear();
     m_countingKey.clear();
     if (state) {
+        // While hidden nothing reads it; showing refreshes it.
         const auto library = [this] {
+            if (!m_shown)
+                return;
             refreshLibrary();
             scheduleUsageCount();
         };
@@ -83,7 +86,8 @@ void TagManagerSheetModel::watchAppState(AppState *state)
             m_holdsTextInput = true;
         }
     }
-    refreshLibrary();
+    if (m_shown)
+        refreshLibrary();
     scheduleUsageCount();
 }
 

@@ -21,5 +21,12 @@ Item {
         interval: 0
         onTriggered: root.shown = true
     }
-    Component.onCompleted: if (!root.Window.window || !root.Window.window.visible) root.shown = true
+    // A window made with its views turns visible only once it is complete:
+    // looked at again a turn later, it is not taken for one that draws nothing.
+    Timer {
+        id: recheck
+        interval: 0
+        onTriggered: if (!root.Window.window || !root.Window.window.visible) root.shown = true
+    }
+    Component.onCompleted: if (!root.Window.window) root.shown = true; else if (!root.Window.window.visible) recheck.start()
 }

@@ -1,6 +1,7 @@
 #include "Log.h"
 #include "SnapshotStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -211,6 +212,33 @@ private slots:
         QCOMPARE(loading.size(), 2);  // true once, false once
         QCOMPARE(store.track("1")->title, QStringLiteral("new"));
         QTest::qWait(0);
+        QCOMPARE(finished.size(), 2);
+    }
+
+    void settledLoadIsThereAtOnceAndDeliveredOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("snapshot.json");
+        writeFile(path, json(makeSnapshot({makeTrack("1", "old")})));
+        SnapshotStore store(path);
+        QSignalSpy finished(&store, &SnapshotStore::loadFinished);
+        QSignalSpy swapped(&store, &SnapshotStore::snapshotChanged);
+        store.load();
+        store.settleLoad();
+        QVERIFY(!store.isLoading());
+        QCOMPARE(store.track("1")->title, QStringLiteral("old"));
+        QCOMPARE(finished.size(), 1);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(swapped.size(), 1);
+
+        // Later loads run as before.
+        writeFile(path, json(makeSnapshot({makeTrack("1", "new")}, "2024-12-12T00:00:00Z")));
+        loadAndWait(store);
+        QCOMPARE(store.track("1")->title, QStringLiteral("new"));
+        QCOMPARE(finished.size(), 2);
+        store.settleLoad();  // nothing running: nothing happens
         QCOMPARE(finished.size(), 2);
     }
 

@@ -40,6 +40,17 @@ Item {
         return null
     }
 
+    Component {
+        id: windowWithMarker
+        Window {
+            readonly property Item marker: views.item
+            width: 100
+            height: 100
+            // As a window's views are: made by a loader while the window is.
+            Loader { id: views; sourceComponent: FirstFrameShown {} }
+        }
+    }
+
     TestCase {
         name: "KitPieces"
         when: windowShown
@@ -132,6 +143,19 @@ Item {
             compare(HelpLinks.url(5).toString(), "https://tavrin.com/help/updates")
             compare(HelpLinks.url(99).toString(), "https://tavrin.com/help")
             compare(HelpLinks.topicTitles.length, 9)
+        }
+
+        // Made with its window, it waits for that window's first frame; in a
+        // window that stays hidden it turns on without one.
+        function test_firstFrameShownInAWindowMadeWithIt_data() {
+            return [{ tag: "shown", visible: true }, { tag: "hidden", visible: false }]
+        }
+        function test_firstFrameShownInAWindowMadeWithIt(data) {
+            const window = createTemporaryObject(windowWithMarker, scene, { visible: data.visible })
+            verify(window)
+            if (data.visible)
+                verify(!window.marker.shown)
+            tryVerify(() => window.marker.shown)
         }
     }
 }
