@@ -244,27 +244,19 @@ FocusScope {
                 }
             }
 
-            // Made when first shown (its shadow's shader is made with it), then kept.
-            Loader {
-                id: panelLoader
+            OmniboxPanel {
+                id: panel
+                objectName: "suggestionPanel"
                 x: searchRow.x
                 y: searchRow.y + Theme.omniboxPanelOffset
                 z: 10
-                active: false
-                Connections {
-                    target: ctl
-                    function onPanelChanged() { if (ctl.showsSuggestionPanel) panelLoader.active = true }
-                }
-                sourceComponent: OmniboxPanel {
-                    objectName: "suggestionPanel"
-                    visible: ctl.showsSuggestionPanel
-                    rows: ctl.suggestions
-                    highlightedIndex: ctl.highlightedIndex
-                    matchLine: ctl.matchLine
-                    availableWidth: searchRow.width
-                    onHovered: (index) => ctl.selectedIndex = index
-                    onChosen: (index) => ctl.commitAt(index)
-                }
+                visible: ctl.showsSuggestionPanel
+                rows: ctl.suggestions
+                highlightedIndex: ctl.highlightedIndex
+                matchLine: ctl.matchLine
+                availableWidth: searchRow.width
+                onHovered: (index) => ctl.selectedIndex = index
+                onChosen: (index) => ctl.commitAt(index)
             }
         }
 

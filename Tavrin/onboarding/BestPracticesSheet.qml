@@ -12,6 +12,9 @@ MainWindowSheet {
     signal closeRequested()
 
     // Made when first shown, then kept.
+    // The Loader makes its component where this file's ids are not bound (a bound
+    // component fails there in Qt 6.4), so the lint cannot follow the ids it reads:
+    // those lines are marked.
     onAboutToShow: content.active = true
     contentItem: Loader {
         id: content
@@ -20,9 +23,9 @@ MainWindowSheet {
         sourceComponent: BestPracticesView {
             objectName: "bestPracticesView"
             focus: true
-            report: sheet.report
+            report: sheet.report // qmllint disable unqualified
             closable: true
-            onClose: sheet.closeRequested()
+            onClose: sheet.closeRequested() // qmllint disable unqualified
         }
     }
 }

@@ -10,7 +10,7 @@ SecondaryWindow {
 
     required property AppState app
     readonly property alias model: sheetModel
-    readonly property Item view: viewLoader.item
+    readonly property Item view: viewLoader.item as Item
 
     title: TagManagerCopy.title
     minimumWidth: Theme.tagManagerMinWidth
@@ -44,6 +44,9 @@ SecondaryWindow {
     }
 
     // Made when first shown, then kept.
+    // The Loader makes its component where this file's ids are not bound (a bound
+    // component fails there in Qt 6.4), so the lint cannot follow the ids it reads:
+    // those lines are marked.
     Loader {
         id: viewLoader
         anchors.fill: parent
@@ -51,15 +54,15 @@ SecondaryWindow {
         active: false
         sourceComponent: TagManagerView {
             focus: true
-            categories: sheetModel.categories
-            usage: sheetModel.usage
-            newTagIDs: sheetModel.newTagIDs
-            smartPlaylists: sheetModel.smartPlaylists
-            actions: sheetModel.actions
+            categories: sheetModel.categories // qmllint disable unqualified
+            usage: sheetModel.usage // qmllint disable unqualified
+            newTagIDs: sheetModel.newTagIDs // qmllint disable unqualified
+            smartPlaylists: sheetModel.smartPlaylists // qmllint disable unqualified
+            actions: sheetModel.actions // qmllint disable unqualified
             showsDone: true
-            showsReenable: !sheetModel.myTagsOn
-            onClose: sheet.app.viewState.showTagManager = false
-            onReenableMyTags: sheetModel.reenableMyTags()
+            showsReenable: !sheetModel.myTagsOn // qmllint disable unqualified
+            onClose: sheet.app.viewState.showTagManager = false // qmllint disable unqualified
+            onReenableMyTags: sheetModel.reenableMyTags() // qmllint disable unqualified
         }
     }
 }
