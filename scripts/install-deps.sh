@@ -17,6 +17,8 @@ PACKAGES=(
   libsimdjson-dev zlib1g-dev libsqlite3-dev sqlite3 libtag1-dev libqrencode-dev zbar-tools
   libavahi-client-dev libssl-dev libarchive-dev
   openssh-client python3-minimal
+  # The code style check.
+  clang-format
   libbenchmark-dev ffmpeg xvfb xauth
   fonts-inter fonts-roboto-unhinted qml6-module-qt5compat-graphicaleffects qt6-shadertools-dev
   gstreamer1.0-plugins-good gstreamer1.0-libav
