@@ -91,8 +91,8 @@ struct Fixture {
         socket.setReadBufferSize(0);
         socket.connectToHost(QHostAddress::LocalHost, port);
         socket.waitForConnected();
-        socket.write("GET /api/snapshot HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Tavrin-Token: " + kToken.toLatin1() + "\r\n" +
-                     (gzipped ? QByteArray("Accept-Encoding: gzip\r\n") : QByteArray()) + "\r\n");
+        socket.write("GET /api/snapshot HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Tavrin-Token: " + kToken.toLatin1() + "\r\n"
+                     + (gzipped ? QByteArray("Accept-Encoding: gzip\r\n") : QByteArray()) + "\r\n");
         if (socket.state() != QAbstractSocket::UnconnectedState)
             loop.exec();
         return received;
@@ -123,7 +123,7 @@ void BM_SnapshotRequest(benchmark::State &state)
 {
     Fixture &f = fixture();
     const bool gzipped = state.range(0) != 0;
-    f.fetch(gzipped);  // the gzip copy is made once, before the timing
+    f.fetch(gzipped); // the gzip copy is made once, before the timing
     const qint64 before = f.gzip.compressionCount();
     for (auto _ : state)
         benchmark::DoNotOptimize(f.fetch(gzipped));
@@ -189,7 +189,8 @@ void BM_RangeAtEnd(benchmark::State &state)
     static char buffer[65536];
     for (auto _ : state) {
         const auto opened = HTTPResponse::openFile(path);
-        const HTTPResponse r = HTTPResponse::fileRange(path, opened->second, QStringLiteral("audio/mpeg"), range, opened->first);
+        const HTTPResponse r =
+            HTTPResponse::fileRange(path, opened->second, QStringLiteral("audio/mpeg"), range, opened->first);
         const auto &body = std::get<HTTPResponse::FileBody>(r.body);
         benchmark::DoNotOptimize(::pread(body.handle->fd(), buffer, size_t(body.length), body.offset));
     }

@@ -30,14 +30,15 @@ BENCHMARK(parseHead);
 void verifySigned(benchmark::State &state)
 {
     const QStringList tokens = pairedTokens();
-    const QString token = tokens.last();  // the key-id search visits every token
+    const QString token = tokens.last(); // the key-id search visits every token
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     const QByteArray body(qsizetype(state.range(0)), 'x');
     const QString header = RequestSigning::header(token, QStringLiteral("POST"), QStringLiteral("/api/edit"), {}, body,
                                                   now, QStringLiteral("AAAAAAAAAAAAAAAA"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(RequestVerification::verify(header, QStringLiteral("POST"), QStringLiteral("/api/edit"),
-                                                             {}, body, tokens, now, [](const QString &) { return true; }));
+        benchmark::DoNotOptimize(RequestVerification::verify(header, QStringLiteral("POST"),
+                                                             QStringLiteral("/api/edit"), {}, body, tokens, now,
+                                                             [](const QString &) { return true; }));
 }
 BENCHMARK(verifySigned)->Arg(256)->Arg(1048576);
 

@@ -36,9 +36,18 @@ public:
             e.id = QUuid::createUuid();
             e.trackID = m_snapshot.tracks[i].id;
             switch (m_entries.size() % 3) {
-            case 0: e.op = JournalOp::setGenre; e.value = QStringLiteral("Deep House"); break;
-            case 1: e.op = JournalOp::setRating; e.value = QStringLiteral("4"); break;
-            default: e.op = JournalOp::setTitle; e.value = QStringLiteral("Retitled %1").arg(i); break;
+            case 0:
+                e.op = JournalOp::setGenre;
+                e.value = QStringLiteral("Deep House");
+                break;
+            case 1:
+                e.op = JournalOp::setRating;
+                e.value = QStringLiteral("4");
+                break;
+            default:
+                e.op = JournalOp::setTitle;
+                e.value = QStringLiteral("Retitled %1").arg(i);
+                break;
             }
             m_entries.append(e);
         }
@@ -88,7 +97,7 @@ struct Deck {
         queue.prepareOrders();
         while (queue.ordersPending())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        queue.rebuildQueue();  // fills the kept matches
+        queue.rebuildQueue(); // fills the kept matches
     }
 };
 

@@ -52,7 +52,9 @@ struct Rig {
             e.trackID = library.tracks[i * (trackCount / pendingCount)].id;
             e.op = i % 3 ? JournalOp::setRating : JournalOp::addTag;
             e.value = QStringLiteral("4");
-            e.origin = i % 4 == 0 ? QStringLiteral("device:3fa9c2d1") : i % 4 == 1 ? QStringLiteral("device:77aa0000") : QStringLiteral("mac");
+            e.origin = i % 4 == 0   ? QStringLiteral("device:3fa9c2d1")
+                       : i % 4 == 1 ? QStringLiteral("device:77aa0000")
+                                    : QStringLiteral("mac");
             journal.write(QJsonDocument(e.toJson()).toJson(QJsonDocument::Compact) + '\n');
         }
         journal.close();

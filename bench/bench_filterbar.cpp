@@ -73,7 +73,8 @@ Snapshot library()
         category.name = QStringLiteral("Category %1").arg(c);
         category.seq = c;
         for (int t = 0; t < kTagsPerCategory; ++t)
-            category.tags.append(TagDef{QString::number(1000 + 100 * c + t), QStringLiteral("Tag %1 %2").arg(c).arg(t), t});
+            category.tags.append(
+                TagDef{QString::number(1000 + 100 * c + t), QStringLiteral("Tag %1 %2").arg(c).arg(t), t});
         s.categories.append(category);
     }
     return s;
@@ -91,8 +92,8 @@ struct Bar {
     Bar()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        filter.setLiveFilterCriteria({FilterCriterion::genreContains(QStringLiteral("house")),
-                                      FilterCriterion::bpmRange(120, 130)});
+        filter.setLiveFilterCriteria(
+            {FilterCriterion::genreContains(QStringLiteral("house")), FilterCriterion::bpmRange(120, 130)});
         queue.prepareOrders();
         while (queue.ordersPending())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

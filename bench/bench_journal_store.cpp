@@ -32,8 +32,9 @@ JournalEntry entry(int n)
 std::unique_ptr<QTemporaryDir> folder()
 {
     const QByteArray base = qgetenv("TAVRIN_BENCH_DIR");
-    return base.isEmpty() ? std::make_unique<QTemporaryDir>()
-                          : std::make_unique<QTemporaryDir>(QString::fromLocal8Bit(base) + QStringLiteral("/journal-XXXXXX"));
+    return base.isEmpty()
+               ? std::make_unique<QTemporaryDir>()
+               : std::make_unique<QTemporaryDir>(QString::fromLocal8Bit(base) + QStringLiteral("/journal-XXXXXX"));
 }
 
 void BM_BareWriteFdatasync(benchmark::State &state)

@@ -84,8 +84,8 @@ struct Scene {
             qFatal("%s", qPrintable(component.errorString()));
         list = window->property("list").value<QQuickItem *>();
         popover = window->property("popover").value<QObject *>();
-        QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [this] { ++swapped; },
-                         Qt::DirectConnection);
+        QObject::connect(
+            window.get(), &QQuickWindow::frameSwapped, window.get(), [this] { ++swapped; }, Qt::DirectConnection);
         frame([] {});
     }
     void scroll()
@@ -94,7 +94,7 @@ struct Scene {
         list->setProperty("contentY", y > 200000 ? 0.0 : y + 7);
     }
     // Seconds from `change` to the swap of the frame that shows it.
-    template<typename Change>
+    template <typename Change>
     double frame(Change change)
     {
         const int before = swapped.loadAcquire();

@@ -29,31 +29,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+extern char **environ;
 
 namespace {
 
-
 // The columns the snapshot reads from djmdContent.
-constexpr const char* kSnapshotColumns
-    = "SELECT ID, Title, ArtistID, GenreID, AlbumID, LabelID, KeyID, BPM, Rating, ColorID, Commnt, FolderPath, "
-      "ImagePath, StockDate, created_at, DJPlayCount, Length, AnalysisDataPath, UUID, FileType, ReleaseYear, "
-      "ReleaseDate, ISRC FROM djmdContent WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY rowid";
-constexpr const char* kAllColumns = "SELECT * FROM djmdContent WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY rowid";
+constexpr const char *kSnapshotColumns =
+    "SELECT ID, Title, ArtistID, GenreID, AlbumID, LabelID, KeyID, BPM, Rating, ColorID, Commnt, FolderPath, "
+    "ImagePath, StockDate, created_at, DJPlayCount, Length, AnalysisDataPath, UUID, FileType, ReleaseYear, "
+    "ReleaseDate, ISRC FROM djmdContent WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY rowid";
+constexpr const char *kAllColumns = "SELECT * FROM djmdContent WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY rowid";
 
-struct Library
-{
+struct Library {
     QTemporaryDir dir;
     QString db;
     QString error;
 
     int tracks;
 
-    explicit Library(int count)
-        : tracks(count)
+    explicit Library(int count) : tracks(count)
     {
         db = dir.filePath(QStringLiteral("master.db"));
-        sqlite3* handle = nullptr;
+        sqlite3 *handle = nullptr;
         sqlite3_open(QFile::encodeName(db).constData(), &handle);
         sqlite3_exec(handle, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
         if (auto r = quarnel::RekordboxSchema::create(handle); !r)
@@ -62,11 +59,11 @@ struct Library
         sqlite3_close(handle);
     }
 
-    void fill(sqlite3* handle)
+    void fill(sqlite3 *handle)
     {
         quarnel::RekordboxWriter w(handle);
         QRandomGenerator rng(42);
-        auto check = [this](const std::expected<void, QString>& r) {
+        auto check = [this](const std::expected<void, QString> &r) {
             if (!r && error.isEmpty())
                 error = r.error();
         };
@@ -113,7 +110,8 @@ struct Library
             r.djPlayCount = rng.bounded(0, 50);
             r.folderPath = QStringLiteral("/Users/dj/Music/Collection/Artist %1/Track %2.mp3").arg(r.artistID).arg(i);
             r.imagePath = QStringLiteral("/PIONEER/Artwork/%1/a%2.jpg").arg(i % 1000).arg(i);
-            r.analysisDataPath = QStringLiteral("/PIONEER/USBANLZ/%1/%2/ANLZ0000.DAT").arg(i % 4096, 3, 16, QLatin1Char('0')).arg(i);
+            r.analysisDataPath =
+                QStringLiteral("/PIONEER/USBANLZ/%1/%2/ANLZ0000.DAT").arg(i % 4096, 3, 16, QLatin1Char('0')).arg(i);
             r.isrc = QStringLiteral("GBABC%1").arg(2000000 + i);
             r.uuid = QStringLiteral("00000000-0000-0000-0000-%1").arg(i, 12, 10, QLatin1Char('0'));
             check(w.insertContent(r));
@@ -142,22 +140,21 @@ struct Library
     }
 };
 
-Library& library(int tracks);
+Library &library(int tracks);
 
 // The library encrypted, and its decrypted twin beside it.
-struct EncryptedPair
-{
+struct EncryptedPair {
     QString encrypted, plain, error;
 };
 
-EncryptedPair& encryptedPair(int tracks)
+EncryptedPair &encryptedPair(int tracks)
 {
     static std::map<int, std::unique_ptr<EncryptedPair>> pairs;
-    auto& pair = pairs[tracks];
+    auto &pair = pairs[tracks];
     if (pair)
         return *pair;
     pair = std::make_unique<EncryptedPair>();
-    Library& lib = library(tracks);
+    Library &lib = library(tracks);
     const QString source = lib.dir.filePath(QStringLiteral("to-encrypt.db"));
     pair->encrypted = lib.dir.filePath(QStringLiteral("encrypted.db"));
     pair->plain = lib.dir.filePath(QStringLiteral("twin.db"));
@@ -178,30 +175,29 @@ EncryptedPair& encryptedPair(int tracks)
     return *pair;
 }
 
-Library& library(int tracks)
+Library &library(int tracks)
 {
     static std::map<int, std::unique_ptr<Library>> libraries;
-    auto& lib = libraries[tracks];
+    auto &lib = libraries[tracks];
     if (!lib)
         lib = std::make_unique<Library>(tracks);
     return *lib;
 }
 
-struct Usage
-{
-    double peakMB = -1;  // negative on failure
-    double cpuMs = 0;    // user and system time of the child
+struct Usage {
+    double peakMB = -1; // negative on failure
+    double cpuMs = 0;   // user and system time of the child
 };
 
 // Runs a program with its standard output in a file (or the null device);
 // the child's peak resident memory and CPU time.
-Usage runToFile(const QString& program, const QStringList& arguments, const QString& out)
+Usage runToFile(const QString &program, const QStringList &arguments, const QString &out)
 {
     QList<QByteArray> args{QFile::encodeName(program)};
-    for (const QString& a : arguments)
+    for (const QString &a : arguments)
         args << QFile::encodeName(a);
-    std::vector<char*> argv;
-    for (QByteArray& a : args)
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -214,10 +210,10 @@ Usage runToFile(const QString& program, const QStringList& arguments, const QStr
     if (rc != 0)
         return {};
     int status = 0;
-    struct rusage usage{};
+    struct rusage usage {};
     if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
-    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
     return {double(usage.ru_maxrss) / 1024.0, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
@@ -229,12 +225,13 @@ QString quarnelProgram()
 
 // Times `quarnel snapshot` of db into out once per iteration, with its peak
 // memory and CPU as counters; false (and the run skipped) when it fails.
-bool runSnapshots(benchmark::State& state, const QString& db, const QString& out)
+bool runSnapshots(benchmark::State &state, const QString &db, const QString &out)
 {
     double peak = 0, cpu = 0;
     for (auto _ : state) {
-        const Usage used = runToFile(quarnelProgram(), {QStringLiteral("snapshot"), QStringLiteral("--db"), db,
-                                                        QStringLiteral("--out"), out}, {});
+        const Usage used =
+            runToFile(quarnelProgram(),
+                      {QStringLiteral("snapshot"), QStringLiteral("--db"), db, QStringLiteral("--out"), out}, {});
         if (used.peakMB < 0) {
             state.SkipWithError("quarnel snapshot failed");
             return false;
@@ -247,9 +244,9 @@ bool runSnapshots(benchmark::State& state, const QString& db, const QString& out
     return true;
 }
 
-void BM_QuarnelSnapshot(benchmark::State& state)
+void BM_QuarnelSnapshot(benchmark::State &state)
 {
-    Library& lib = library(int(state.range(0)));
+    Library &lib = library(int(state.range(0)));
     if (!lib.error.isEmpty()) {
         state.SkipWithError(qPrintable(lib.error));
         return;
@@ -259,10 +256,10 @@ void BM_QuarnelSnapshot(benchmark::State& state)
         state.counters["MB"] = double(QFile(out).size()) / 1e6;
 }
 
-void BM_QuarnelSnapshotPair(benchmark::State& state, bool encrypted)
+void BM_QuarnelSnapshotPair(benchmark::State &state, bool encrypted)
 {
     const int tracks = int(state.range(0));
-    EncryptedPair& pair = encryptedPair(tracks);
+    EncryptedPair &pair = encryptedPair(tracks);
     if (!pair.error.isEmpty()) {
         state.SkipWithError(qPrintable(pair.error));
         return;
@@ -274,7 +271,7 @@ void BM_QuarnelSnapshotPair(benchmark::State& state, bool encrypted)
 }
 
 // What an encrypted library adds to every command once, whatever its size.
-void BM_KeyDerivation(benchmark::State& state)
+void BM_KeyDerivation(benchmark::State &state)
 {
     quarnel::SqlCipher::Salt salt{};
     salt[0] = 1;
@@ -285,9 +282,9 @@ void BM_KeyDerivation(benchmark::State& state)
     }
 }
 
-void BM_Sqlite3JsonDump(benchmark::State& state, const char* sql)
+void BM_Sqlite3JsonDump(benchmark::State &state, const char *sql)
 {
-    Library& lib = library(int(state.range(0)));
+    Library &lib = library(int(state.range(0)));
     if (!lib.error.isEmpty()) {
         state.SkipWithError(qPrintable(lib.error));
         return;
@@ -295,8 +292,9 @@ void BM_Sqlite3JsonDump(benchmark::State& state, const char* sql)
     const QString out = lib.dir.filePath(QStringLiteral("dump.json"));
     double peak = 0, cpu = 0;
     for (auto _ : state) {
-        const Usage used = runToFile(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), QStringLiteral("-json"),
-                                                                 lib.db, QString::fromLatin1(sql)}, out);
+        const Usage used =
+            runToFile(QStringLiteral("sqlite3"),
+                      {QStringLiteral("-readonly"), QStringLiteral("-json"), lib.db, QString::fromLatin1(sql)}, out);
         if (used.peakMB < 0) {
             state.SkipWithError("sqlite3 failed");
             return;
@@ -312,12 +310,28 @@ void BM_Sqlite3JsonDump(benchmark::State& state, const char* sql)
 } // namespace
 
 BENCHMARK(BM_QuarnelSnapshot)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK_CAPTURE(BM_QuarnelSnapshotPair, plain_twin, false)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK_CAPTURE(BM_QuarnelSnapshotPair, encrypted, true)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK_CAPTURE(BM_QuarnelSnapshotPair, plain_twin, false)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
+BENCHMARK_CAPTURE(BM_QuarnelSnapshotPair, encrypted, true)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Sqlite3JsonDump, snapshot_columns, kSnapshotColumns)
-    ->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+    ->Arg(50'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 BENCHMARK_CAPTURE(BM_Sqlite3JsonDump, all_columns, kAllColumns)
-    ->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+    ->Arg(50'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 BENCHMARK_MAIN();

@@ -18,8 +18,8 @@ namespace {
 
 QList<Track> library(int count)
 {
-    static const char *const words[] = {"Night", "Drive", "Über", "Echo", "Sunrise", "Bass", "Café", "Deep",
-                                        "Ritual", "Velvet", "Groove", "Mirage", "Pulse", "Ölfarbe", "Tide"};
+    static const char *const words[] = {"Night",  "Drive",  "Über",   "Echo",   "Sunrise", "Bass",    "Café", "Deep",
+                                        "Ritual", "Velvet", "Groove", "Mirage", "Pulse",   "Ölfarbe", "Tide"};
     std::mt19937 random(42);
     std::uniform_int_distribution<int> word(0, std::size(words) - 1);
     std::uniform_int_distribution<int> day(0, 3650);
@@ -75,9 +75,8 @@ void BM_TitlesPerComparison(benchmark::State &state)
     collator.setNumericMode(true);
     for (auto _ : state) {
         QList<Track> copy = tracks;
-        std::stable_sort(copy.begin(), copy.end(), [&](const Track &a, const Track &b) {
-            return collator.compare(a.title, b.title) < 0;
-        });
+        std::stable_sort(copy.begin(), copy.end(),
+                         [&](const Track &a, const Track &b) { return collator.compare(a.title, b.title) < 0; });
         benchmark::DoNotOptimize(copy.constData());
     }
 }
@@ -130,9 +129,7 @@ void BM_WalkOrder(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SortQueue)
-    ->ArgsProduct({{0, 1, 2, 3}, {50000, 100000}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortQueue)->ArgsProduct({{0, 1, 2, 3}, {50000, 100000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueueOrder)->ArgsProduct({{0, 1, 2, 3}, {100000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeOrder)->ArgsProduct({{0, 1, 2, 3}, {100000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkOrder)->ArgsProduct({{0, 1, 2, 3}, {100000}})->Unit(benchmark::kMillisecond);

@@ -14,7 +14,7 @@ namespace {
 struct Fixture {
     std::shared_ptr<const Snapshot> snapshot;
     QHash<QString, const Track *> tracksByID;
-    QList<JournalEntry> entries;  // 20,000: 1,000 removals, 200 library changes
+    QList<JournalEntry> entries; // 20,000: 1,000 removals, 200 library changes
 
     Fixture()
     {

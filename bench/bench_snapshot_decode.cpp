@@ -26,7 +26,7 @@ size_t heapInUse()
 {
     malloc_trim(0);
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;  // small blocks and mmapped ones
+    return info.uordblks + info.hblkhd; // small blocks and mmapped ones
 }
 
 void BM_SnapshotDecode(benchmark::State &state)
@@ -120,12 +120,30 @@ void BM_DecodeAgainstQJsonDocument(benchmark::State &state)
 } // namespace
 
 // Repeated, each for a few seconds, so one slow run under load does not make the figure.
-BENCHMARK(BM_SnapshotDecode)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2)
-    ->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_QJsonDocumentFromJson)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2)
-    ->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SnapshotDecode)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_QJsonDocumentFromJson)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_SnapshotViaQtJson)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeAgainstQJsonDocument)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()
-    ->MinTime(8)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecodeAgainstQJsonDocument)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(8)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -28,12 +28,23 @@ const Snapshot &library(int tracks)
         if (!track.genre)
             continue;
         switch (i % 7) {
-        case 1: track.genre = track.genre->toLower(); break;
-        case 2: track.genre = *track.genre + QStringLiteral(" (Original Mix)"); break;
-        case 3: track.genre = *track.genre + QStringLiteral(", Deep House"); break;
-        case 4: track.genre = QStringLiteral("Obscure Genre %1").arg(i % 1500); break;
-        case 5: track.genre = *track.genre + QLatin1Char(' '); break;
-        default: break;
+        case 1:
+            track.genre = track.genre->toLower();
+            break;
+        case 2:
+            track.genre = *track.genre + QStringLiteral(" (Original Mix)");
+            break;
+        case 3:
+            track.genre = *track.genre + QStringLiteral(", Deep House");
+            break;
+        case 4:
+            track.genre = QStringLiteral("Obscure Genre %1").arg(i % 1500);
+            break;
+        case 5:
+            track.genre = *track.genre + QLatin1Char(' ');
+            break;
+        default:
+            break;
         }
         auto kept = shared.constFind(*track.genre);
         if (kept == shared.cend())

@@ -134,16 +134,22 @@ struct TabRig {
         std::atomic<qint64> shownAt{-1};
         std::atomic<double> cpuAtFrame{0};
         QElapsedTimer clock;
-        const auto sync = QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] {
-            if (shows(tabName))
-                synced = true;
-        }, Qt::DirectConnection);
-        const auto swap = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-            if (synced && shownAt < 0) {
-                cpuAtFrame = mainThreadCpuMs();
-                shownAt = clock.elapsed();
-            }
-        }, Qt::DirectConnection);
+        const auto sync = QObject::connect(
+            window, &QQuickWindow::afterSynchronizing, window,
+            [&] {
+                if (shows(tabName))
+                    synced = true;
+            },
+            Qt::DirectConnection);
+        const auto swap = QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [&] {
+                if (synced && shownAt < 0) {
+                    cpuAtFrame = mainThreadCpuMs();
+                    shownAt = clock.elapsed();
+                }
+            },
+            Qt::DirectConnection);
         const double cpuAtClick = mainThreadCpuMs();
         clock.start();
         QTest::mouseClick(window, Qt::LeftButton, {}, centre);
@@ -215,7 +221,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    mainThreadCpuMs();  // takes note of the main thread
+    mainThreadCpuMs(); // takes note of the main thread
     QQuickStyle::setStyle(QStringLiteral("TavrinStyle"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

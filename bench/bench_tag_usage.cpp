@@ -52,7 +52,8 @@ QList<JournalEntry> pendingEntries(const Snapshot &snapshot)
     const TagCategory &category = snapshot.categories.constFirst();
     for (int n = 0; n < 5; ++n) {
         const QString id = QString::number(900000 + n);
-        out.append(entry(JournalOp::createTag, QString(), CreateTagValue::encodedJSON(category.id, QStringLiteral("NEW %1").arg(n)), id));
+        out.append(entry(JournalOp::createTag, QString(),
+                         CreateTagValue::encodedJSON(category.id, QStringLiteral("NEW %1").arg(n)), id));
     }
     out.append(entry(JournalOp::renameTag, QString(), QStringLiteral("RENAMED"), category.tags.constFirst().id));
     out.append(entry(JournalOp::deleteTag, QString(), QString(), category.tags.constLast().id));

@@ -12,15 +12,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (const auto r = RelayServerAPI::decodeRegisterResponse(bytes)) {
         // Whatever passes the rules can be stored and read back as it was sent.
         if (!RelayServerAPI::acceptanceFailure(*r)) {
-            const auto endpoint = TunnelSetup::parseSSHEndpoint(
-                TunnelSetup::endpointText(r->sshUser, r->sshHost, r->sshPort));
-            if (!endpoint || endpoint->user != r->sshUser || endpoint->host != r->sshHost || endpoint->port != r->sshPort)
+            const auto endpoint =
+                TunnelSetup::parseSSHEndpoint(TunnelSetup::endpointText(r->sshUser, r->sshHost, r->sshPort));
+            if (!endpoint || endpoint->user != r->sshUser || endpoint->host != r->sshHost
+                || endpoint->port != r->sshPort)
                 __builtin_trap();
             const QString line = TunnelSetup::knownHostsLine(r->sshHost, int(r->sshPort), r->hostKey);
             if (line.count(u'\n') != 1 || !line.endsWith(u'\n'))
                 __builtin_trap();
-            const QStringList args = TunnelSetup::commandLine(int(r->port), QStringLiteral("/k"), *endpoint,
-                                                              QStringLiteral("/h"));
+            const QStringList args =
+                TunnelSetup::commandLine(int(r->port), QStringLiteral("/k"), *endpoint, QStringLiteral("/h"));
             if (args.size() != 40 || !TunnelSetup::unitText(args, QStringLiteral("/log")))
                 __builtin_trap();
         }

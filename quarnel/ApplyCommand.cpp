@@ -30,19 +30,18 @@ namespace {
 const QString kUsage = QStringLiteral(
     "usage: quarnel apply --db <db> --journal <file> [--dry-run] [--write-file-tags] [--undo-dir <dir>]");
 
-struct Options
-{
+struct Options {
     QString db, journal, undoDir;
     bool dryRun = false;
     bool writeFileTags = false;
 };
 
-std::expected<Options, QString> parse(const QStringList& args)
+std::expected<Options, QString> parse(const QStringList &args)
 {
     Options o;
     QStringList seen;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
+        const QString &a = args[i];
         if (seen.contains(a))
             return std::unexpected(QStringLiteral("%1 (%2 given twice)").arg(kUsage, a));
         seen << a;
@@ -53,7 +52,9 @@ std::expected<Options, QString> parse(const QStringList& args)
         } else if (a == QLatin1String("--db") || a == QLatin1String("--journal") || a == QLatin1String("--undo-dir")) {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
                 return std::unexpected(QStringLiteral("%1 (%2 needs a value)").arg(kUsage, a));
-            QString& target = a == QLatin1String("--db") ? o.db : a == QLatin1String("--journal") ? o.journal : o.undoDir;
+            QString &target = a == QLatin1String("--db")        ? o.db
+                              : a == QLatin1String("--journal") ? o.journal
+                                                                : o.undoDir;
             target = args[++i];
         } else {
             return std::unexpected(QStringLiteral("%1 (unexpected argument \"%2\")").arg(kUsage, a));
@@ -74,32 +75,31 @@ Bridge::Result finish(QJsonObject report)
 
 // The report's warnings: each sentence, and beside it under "warningCodes"
 // (same order, same length) the code the application counts it under.
-struct Warnings
-{
+struct Warnings {
     QStringList texts;
     QStringList codes;
 
-    void add(const QString& code, const QString& text)
+    void add(const QString &code, const QString &text)
     {
         codes << code;
         texts << text;
     }
-    void putInto(QJsonObject& report) const
+    void putInto(QJsonObject &report) const
     {
         report.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(texts));
         report.insert(QStringLiteral("warningCodes"), QJsonArray::fromStringList(codes));
     }
 };
 
-Warnings journalWarnings(const JournalReader::Result& journal)
+Warnings journalWarnings(const JournalReader::Result &journal)
 {
     Warnings w;
-    for (const QString& text : journal.warnings)
+    for (const QString &text : journal.warnings)
         w.add(QStringLiteral("other"), text);
     return w;
 }
 
-Bridge::Result failed(const QString& error, const Warnings& warnings = {})
+Bridge::Result failed(const QString &error, const Warnings &warnings = {})
 {
     QJsonObject report{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
     if (!warnings.texts.isEmpty())
@@ -107,10 +107,10 @@ Bridge::Result failed(const QString& error, const Warnings& warnings = {})
     return finish(report);
 }
 
-void fillResults(QJsonObject& report, const ChangeApplier& applier, bool dryRun)
+void fillResults(QJsonObject &report, const ChangeApplier &applier, bool dryRun)
 {
     QJsonArray skipped;
-    for (const auto& s : applier.skipped())
+    for (const auto &s : applier.skipped())
         skipped.append(QJsonObject{{QStringLiteral("id"), s.id}, {QStringLiteral("reason"), s.reason}});
     report.insert(QStringLiteral("dryRun"), dryRun);
     report.insert(QStringLiteral("applied"), applier.appliedIDs().size());
@@ -121,25 +121,26 @@ void fillResults(QJsonObject& report, const ChangeApplier& applier, bool dryRun)
 }
 
 // A file the apply wrote into, with the copy made first.
-struct FileWrite
-{
+struct FileWrite {
     QString trackID, path, backupPath, kind, sha256After;
 };
 
-void discardCopies(const QList<FileWrite>& copies)
+void discardCopies(const QList<FileWrite> &copies)
 {
-    for (const FileWrite& w : copies)
+    for (const FileWrite &w : copies)
         QFile::remove(w.backupPath);
 }
 
 // A file not yet written has no "sha256After": an undo puts it back from its
 // copy only when it differs from it.
-QJsonArray fileBackupsOf(const QList<FileWrite>& files)
+QJsonArray fileBackupsOf(const QList<FileWrite> &files)
 {
     QJsonArray items;
-    for (const FileWrite& w : files) {
-        QJsonObject item{{QStringLiteral("trackID"), w.trackID}, {QStringLiteral("path"), w.path},
-                         {QStringLiteral("backupPath"), w.backupPath}, {QStringLiteral("kind"), w.kind}};
+    for (const FileWrite &w : files) {
+        QJsonObject item{{QStringLiteral("trackID"), w.trackID},
+                         {QStringLiteral("path"), w.path},
+                         {QStringLiteral("backupPath"), w.backupPath},
+                         {QStringLiteral("kind"), w.kind}};
         if (!w.sha256After.isEmpty())
             item.insert(QStringLiteral("sha256After"), w.sha256After);
         items.append(item);
@@ -147,17 +148,17 @@ QJsonArray fileBackupsOf(const QList<FileWrite>& files)
     return items;
 }
 
-Bridge::Result dryRun(const Options& o, const JournalReader::Result& journal)
+Bridge::Result dryRun(const Options &o, const JournalReader::Result &journal)
 {
     auto source = LibraryDatabase::openReadOnly(o.db);
     if (!source)
         return failed(source.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy") : source.error().text,
                       journalWarnings(journal));
     // The entries run on a copy in memory: the library's files stay as they are.
-    sqlite3* copy = nullptr;
+    sqlite3 *copy = nullptr;
     sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     const auto closeCopy = qScopeGuard([copy] { sqlite3_close_v2(copy); });
-    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source->handle(), "main");
+    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source->handle(), "main");
     const int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
@@ -169,7 +170,7 @@ Bridge::Result dryRun(const Options& o, const JournalReader::Result& journal)
     ChangeApplier applier(copy, o.db, WriteSession::dataFolder(), true, WriteSession::localUsn(copy),
                           RekordboxSchema::timestamp(now));
     sqlite3_exec(copy, "BEGIN", nullptr, nullptr, nullptr);
-    for (const JournalEntry& e : journal.entries) {
+    for (const JournalEntry &e : journal.entries) {
         if (auto r = applier.apply(e); !r)
             return failed(r.error(), journalWarnings(journal));
     }
@@ -179,17 +180,18 @@ Bridge::Result dryRun(const Options& o, const JournalReader::Result& journal)
     return finish(report);
 }
 
-QString canonical(const QString& path)
+QString canonical(const QString &path)
 {
     const QString c = QFileInfo(path).canonicalFilePath();
     return c.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : c;
 }
 
-Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
+Bridge::Result realRun(const Options &o, const JournalReader::Result &journal)
 {
     Warnings warnings = journalWarnings(journal);
     const QString dataFolder = WriteSession::dataFolder();
-    if (!o.undoDir.isEmpty() && canonical(QFileInfo(QFileInfo(o.undoDir).absolutePath()).absolutePath()) != canonical(dataFolder))
+    if (!o.undoDir.isEmpty()
+        && canonical(QFileInfo(QFileInfo(o.undoDir).absolutePath()).absolutePath()) != canonical(dataFolder))
         warnings.add(QStringLiteral("other"),
                      QStringLiteral("The undo folder is not inside the data folder %1.").arg(dataFolder));
 
@@ -197,8 +199,8 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
     auto session = WriteSession::open(o.db);
     if (!session)
         return failed(session.error(), warnings);
-    sqlite3* db = session->db();
-    for (const QString& note : PendingPlan::resolveLeftovers(db, o.db, dataFolder))
+    sqlite3 *db = session->db();
+    for (const QString &note : PendingPlan::resolveLeftovers(db, o.db, dataFolder))
         warnings.add(QStringLiteral("other"), note);
     const QDateTime now = QDateTime::currentDateTime();
     auto backup = BackupWriter::write(db, o.db, dataFolder, now);
@@ -212,22 +214,22 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
     ChangeApplier applier(db, o.db, dataFolder, false, usnBefore, timestamp);
     const QString planFolder = o.undoDir.isEmpty() ? *backup : o.undoDir;
     QList<FileWrite> copies;
-    const auto stop = [&](const QString& error) {
+    const auto stop = [&](const QString &error) {
         session->rollback();
         discardCopies(copies);
-        for (const QString& f : applier.createdFiles())
+        for (const QString &f : applier.createdFiles())
             QFile::remove(f);
-        const QStringList& folders = applier.createdFolders();
+        const QStringList &folders = applier.createdFolders();
         for (auto it = folders.crbegin(); it != folders.crend(); ++it)
             QDir().rmdir(*it);
         QFile::remove(planFolder + u'/' + QLatin1String(PendingPlan::fileName));
-        QJsonObject report{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error},
-                           {QStringLiteral("backupPath"), *backup}};
+        QJsonObject report{
+            {QStringLiteral("ok"), false}, {QStringLiteral("error"), error}, {QStringLiteral("backupPath"), *backup}};
         if (!warnings.texts.isEmpty())
             warnings.putInto(report);
         return finish(report);
     };
-    for (const JournalEntry& e : journal.entries) {
+    for (const JournalEntry &e : journal.entries) {
         if (WriteSession::cancelled())
             return stop(QStringLiteral("Stopped before the changes were committed."));
         if (auto r = applier.apply(e); !r)
@@ -237,11 +239,12 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
 
     // What every changed row looks like now: an undo leaves alone rows changed since.
     QJsonArray finalRows;
-    for (const auto& [table, id] : applier.touchedRows()) {
+    for (const auto &[table, id] : applier.touchedRows()) {
         auto image = RowImages::read(db, table, id);
         if (!image)
             return stop(image.error());
-        finalRows.append(QJsonObject{{QStringLiteral("table"), table}, {QStringLiteral("id"), id},
+        finalRows.append(QJsonObject{{QStringLiteral("table"), table},
+                                     {QStringLiteral("id"), id},
                                      {QStringLiteral("digest"), RowImages::digest(*image)}});
     }
     const qint64 usnAfter = applier.usn() > usnBefore ? applier.usn() : usnBefore;
@@ -257,14 +260,16 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
     if (o.writeFileTags) {
         int n = 0;
         for (auto it = applier.fileTags().begin(); it != applier.fileTags().end(); ++it) {
-            const FileTagChange& change = it.value();
+            const FileTagChange &change = it.value();
             struct stat info;
             if (::lstat(QFile::encodeName(change.path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
-                warnings.add(QStringLiteral("tags_file_missing"),
-                             QStringLiteral("The tags of \"%1\" weren't written: the file is missing.").arg(change.path));
+                warnings.add(
+                    QStringLiteral("tags_file_missing"),
+                    QStringLiteral("The tags of \"%1\" weren't written: the file is missing.").arg(change.path));
                 continue;
             }
-            const QString copy = planFolder + QStringLiteral("/files/%1-%2").arg(++n).arg(QFileInfo(change.path).fileName());
+            const QString copy =
+                planFolder + QStringLiteral("/files/%1-%2").arg(++n).arg(QFileInfo(change.path).fileName());
             copies.append({it.key(), change.path, copy, QStringLiteral("tags"), {}});
         }
     }
@@ -304,10 +309,10 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
         QDir().mkpath(planFolder + QStringLiteral("/files"));
         QList<FileWrite> made;
         int n = 0;
-        for (const FileWrite& w : copies) {
+        for (const FileWrite &w : copies) {
             if (WriteSession::cancelled())
                 return stop(QStringLiteral("Stopped before the changes were committed."));
-            QFile::remove(w.backupPath);  // a leftover of a run in the same second
+            QFile::remove(w.backupPath); // a leftover of a run in the same second
             if (auto copied = FileTagWriter::copyNew(w.path, w.backupPath); !copied) {
                 warnings.add(QStringLiteral("tags_backup_failed"),
                              QStringLiteral("The tags of \"%1\" weren't written: %2").arg(w.path, copied.error()));
@@ -341,7 +346,7 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
     QList<FileWrite> writes;
     int n = 0;
     int notWritten = 0;
-    for (FileWrite& w : copies) {
+    for (FileWrite &w : copies) {
         if (WriteSession::cancelled() || !planPath) {
             ++notWritten;
             QFile::remove(w.backupPath);
@@ -367,17 +372,21 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
     if (planPath && !copies.isEmpty()) {
         plan.insert(QStringLiteral("fileBackups"), fileBackupsOf(writes));
         const QByteArray text = QJsonDocument(plan).toJson(QJsonDocument::Indented);
-        if (auto written = AtomicFileWriter::write(*planPath, {std::string_view(text.constData(), size_t(text.size()))});
+        if (auto written =
+                AtomicFileWriter::write(*planPath, {std::string_view(text.constData(), size_t(text.size()))});
             !written)
-            warnings.add(QStringLiteral("other"),
-                         QStringLiteral("The undo plan couldn't be updated after the tag writes: %1").arg(written.error()));
+            warnings.add(
+                QStringLiteral("other"),
+                QStringLiteral("The undo plan couldn't be updated after the tag writes: %1").arg(written.error()));
         PendingPlan::faultPoint("plan");
     }
 
     QJsonArray fileWrites;
-    for (const FileWrite& w : writes)
-        fileWrites.append(QJsonObject{{QStringLiteral("trackID"), w.trackID}, {QStringLiteral("path"), w.path},
-                                      {QStringLiteral("backupPath"), w.backupPath}, {QStringLiteral("kind"), w.kind}});
+    for (const FileWrite &w : writes)
+        fileWrites.append(QJsonObject{{QStringLiteral("trackID"), w.trackID},
+                                      {QStringLiteral("path"), w.path},
+                                      {QStringLiteral("backupPath"), w.backupPath},
+                                      {QStringLiteral("kind"), w.kind}});
     QJsonObject report{{QStringLiteral("ok"), true}};
     fillResults(report, applier, false);
     report.insert(QStringLiteral("backupPath"), *backup);
@@ -393,7 +402,7 @@ Bridge::Result realRun(const Options& o, const JournalReader::Result& journal)
 
 } // namespace
 
-Bridge::Result ApplyCommand::run(const QStringList& arguments)
+Bridge::Result ApplyCommand::run(const QStringList &arguments)
 {
     auto options = parse(arguments);
     if (!options)

@@ -41,7 +41,7 @@ class ApplyCommand
 {
 public:
     // arguments after "apply".
-    [[nodiscard]] static Bridge::Result run(const QStringList& arguments);
+    [[nodiscard]] static Bridge::Result run(const QStringList &arguments);
 };
 
 } // namespace quarnel

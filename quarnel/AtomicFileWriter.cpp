@@ -43,7 +43,7 @@ void holdForTests()
 
 } // namespace
 
-std::expected<AtomicFileWriter, QString> AtomicFileWriter::create(const QString& path)
+std::expected<AtomicFileWriter, QString> AtomicFileWriter::create(const QString &path)
 {
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
@@ -53,7 +53,7 @@ std::expected<AtomicFileWriter, QString> AtomicFileWriter::create(const QString&
         return std::unexpected(QStringLiteral("\"%1\" is a folder, not a file.").arg(path));
 
     const QString temp = folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".tmp-")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces);
+                         + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QByteArray tempName = QFile::encodeName(temp);
     Termination::setTemporaryFile(tempName.constData());
     const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -66,27 +66,17 @@ std::expected<AtomicFileWriter, QString> AtomicFileWriter::create(const QString&
 }
 
 AtomicFileWriter::AtomicFileWriter(QString path, QByteArray temp, QByteArray target, QString folder, int fd)
-    : m_path(std::move(path))
-    , m_temp(std::move(temp))
-    , m_target(std::move(target))
-    , m_folder(std::move(folder))
-    , m_fd(fd)
+    : m_path(std::move(path)), m_temp(std::move(temp)), m_target(std::move(target)), m_folder(std::move(folder)),
+      m_fd(fd)
 {
     m_buffer.reserve(kBufferSize);
 }
 
-AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
-    : m_path(std::move(other.m_path))
-    , m_temp(std::move(other.m_temp))
-    , m_target(std::move(other.m_target))
-    , m_folder(std::move(other.m_folder))
-    , m_fd(std::exchange(other.m_fd, -1))
-    , m_error(other.m_error)
-    , m_written(other.m_written)
-    , m_synced(other.m_synced)
-    , m_buffer(std::move(other.m_buffer))
-{
-}
+AtomicFileWriter::AtomicFileWriter(AtomicFileWriter &&other) noexcept
+    : m_path(std::move(other.m_path)), m_temp(std::move(other.m_temp)), m_target(std::move(other.m_target)),
+      m_folder(std::move(other.m_folder)), m_fd(std::exchange(other.m_fd, -1)), m_error(other.m_error),
+      m_written(other.m_written), m_synced(other.m_synced), m_buffer(std::move(other.m_buffer))
+{}
 
 AtomicFileWriter::~AtomicFileWriter()
 {
@@ -103,7 +93,7 @@ void AtomicFileWriter::discard()
     Termination::setTemporaryFile(nullptr);
 }
 
-void AtomicFileWriter::writeAll(const char* data, size_t size)
+void AtomicFileWriter::writeAll(const char *data, size_t size)
 {
     while (size > 0 && m_error == 0) {
         const ssize_t n = ::write(m_fd, data, size);
@@ -176,7 +166,7 @@ std::expected<void, QString> AtomicFileWriter::commit()
     if (m_fd < 0)
         return std::unexpected(QStringLiteral("Could not write \"%1\".").arg(m_path));
     flush();
-    const auto fail = [this](const QString& what, int error) -> std::expected<void, QString> {
+    const auto fail = [this](const QString &what, int error) -> std::expected<void, QString> {
         discard();
         return std::unexpected(QStringLiteral("%1 \"%2\": %3.").arg(what, m_path, reason(error)));
     };
@@ -207,7 +197,7 @@ std::expected<void, QString> AtomicFileWriter::commit()
     return {};
 }
 
-std::expected<void, QString> AtomicFileWriter::write(const QString& path,
+std::expected<void, QString> AtomicFileWriter::write(const QString &path,
                                                      std::initializer_list<std::string_view> pieces)
 {
     auto writer = create(path);

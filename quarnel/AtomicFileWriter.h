@@ -17,15 +17,15 @@ namespace quarnel {
 class AtomicFileWriter
 {
 public:
-    [[nodiscard]] static std::expected<AtomicFileWriter, QString> create(const QString& path);
+    [[nodiscard]] static std::expected<AtomicFileWriter, QString> create(const QString &path);
     // The pieces written one after the other, then committed.
-    [[nodiscard]] static std::expected<void, QString> write(const QString& path,
+    [[nodiscard]] static std::expected<void, QString> write(const QString &path,
                                                             std::initializer_list<std::string_view> pieces);
 
-    AtomicFileWriter(AtomicFileWriter&& other) noexcept;
-    AtomicFileWriter& operator=(AtomicFileWriter&&) = delete;
-    AtomicFileWriter(const AtomicFileWriter&) = delete;
-    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    AtomicFileWriter(AtomicFileWriter &&other) noexcept;
+    AtomicFileWriter &operator=(AtomicFileWriter &&) = delete;
+    AtomicFileWriter(const AtomicFileWriter &) = delete;
+    AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
     ~AtomicFileWriter();
 
     // Buffered; a failure is kept and reported by commit().
@@ -40,7 +40,7 @@ public:
 
 private:
     AtomicFileWriter(QString path, QByteArray temp, QByteArray target, QString folder, int fd);
-    void writeAll(const char* data, size_t size);
+    void writeAll(const char *data, size_t size);
     void flush();
     void discard();
 
@@ -50,8 +50,8 @@ private:
     QString m_folder;
     int m_fd = -1;
     int m_error = 0;
-    size_t m_written = 0;  // handed to the file; the buffer follows
-    size_t m_synced = 0;   // handed on to the disk already
+    size_t m_written = 0; // handed to the file; the buffer follows
+    size_t m_synced = 0;  // handed on to the disk already
     std::string m_buffer;
 };
 

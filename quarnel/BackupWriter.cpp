@@ -22,7 +22,7 @@ const QString kNoSpace = QStringLiteral("backup_failed:insufficient_space");
 // How long the copy waits for a lock that another program holds on the library.
 constexpr qint64 kLockWaitMs = 30000;
 
-qint64 count(sqlite3* db, const char* sql)
+qint64 count(sqlite3 *db, const char *sql)
 {
     Statement st(db, sql);
     return st.ok() && st.step() == SQLITE_ROW ? st.int64(0) : -1;
@@ -30,7 +30,7 @@ qint64 count(sqlite3* db, const char* sql)
 
 // An encrypted library is copied byte for byte, so the backup stays encrypted
 // and opens as the library does; it is checked by opening it.
-std::expected<void, QString> copyEncrypted(const QString& dbPath, const QString& target)
+std::expected<void, QString> copyEncrypted(const QString &dbPath, const QString &target)
 {
     QFile in(dbPath);
     QFile out(target);
@@ -50,8 +50,8 @@ std::expected<void, QString> copyEncrypted(const QString& dbPath, const QString&
 
 } // namespace
 
-std::expected<QString, QString> BackupWriter::write(sqlite3* source, const QString& dbPath, const QString& dataFolder,
-                                                    const QDateTime& now)
+std::expected<QString, QString> BackupWriter::write(sqlite3 *source, const QString &dbPath, const QString &dataFolder,
+                                                    const QDateTime &now)
 {
     const QString root = dataFolder + QStringLiteral("/backups");
     if (!QDir().mkpath(root))
@@ -72,7 +72,7 @@ std::expected<QString, QString> BackupWriter::write(sqlite3* source, const QStri
     const QString target = folder + u'/' + QFileInfo(dbPath).fileName();
 
     if (SqlCipher::probe(dbPath) == SqlCipher::FileKind::encrypted) {
-        const auto drop = [&](const QString& error) {
+        const auto drop = [&](const QString &error) {
             QDir(folder).removeRecursively();
             return std::unexpected(error);
         };
@@ -84,15 +84,15 @@ std::expected<QString, QString> BackupWriter::write(sqlite3* source, const QStri
         Statement check(opened->handle(), "PRAGMA integrity_check(1)");
         if (!check.ok() || check.step() != SQLITE_ROW || check.text(0) != QLatin1String("ok"))
             return drop(kFailed);
-        const char* countSql = "SELECT count(*) FROM djmdContent";
+        const char *countSql = "SELECT count(*) FROM djmdContent";
         if (count(opened->handle(), countSql) != count(source, countSql)
             || WriteSession::localUsn(opened->handle()) != WriteSession::localUsn(source))
             return drop(kFailed);
         return folder;
     }
 
-    sqlite3* copy = nullptr;
-    const auto discard = [&](const QString& error) {
+    sqlite3 *copy = nullptr;
+    const auto discard = [&](const QString &error) {
         sqlite3_close_v2(copy);
         QDir(folder).removeRecursively();
         return std::unexpected(error);
@@ -106,7 +106,7 @@ std::expected<QString, QString> BackupWriter::write(sqlite3* source, const QStri
     auto reader = LibraryDatabase::openReadOnly(dbPath);
     if (!reader)
         return discard(kFailed);
-    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", reader->handle(), "main");
+    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", reader->handle(), "main");
     if (!backup)
         return discard(kFailed);
     // A lock held by another program is waited for a while, never forever:
@@ -132,7 +132,7 @@ std::expected<QString, QString> BackupWriter::write(sqlite3* source, const QStri
         if (!check.ok() || check.step() != SQLITE_ROW || check.text(0) != QLatin1String("ok"))
             return discard(kFailed);
     }
-    const char* countSql = "SELECT count(*) FROM djmdContent";
+    const char *countSql = "SELECT count(*) FROM djmdContent";
     if (count(copy, countSql) != count(source, countSql)
         || WriteSession::localUsn(copy) != WriteSession::localUsn(source))
         return discard(kFailed);

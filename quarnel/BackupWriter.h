@@ -18,8 +18,8 @@ class BackupWriter
 {
 public:
     // Returns the backup folder.
-    [[nodiscard]] static std::expected<QString, QString> write(sqlite3* source, const QString& dbPath,
-                                                               const QString& dataFolder, const QDateTime& now);
+    [[nodiscard]] static std::expected<QString, QString> write(sqlite3 *source, const QString &dbPath,
+                                                               const QString &dataFolder, const QDateTime &now);
 };
 
 } // namespace quarnel

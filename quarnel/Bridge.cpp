@@ -28,18 +28,18 @@ namespace {
 const QString kOk = QStringLiteral("ok");
 const QString kError = QStringLiteral("error");
 
-struct Usage
-{
+struct Usage {
     QString command;
-    QStringList options;  // value-taking options, all required
+    QStringList options; // value-taking options, all required
     QString text;
 };
 
-const QList<Usage>& usages()
+const QList<Usage> &usages()
 {
     static const QList<Usage> list{
         {QStringLiteral("locate"), {}, QStringLiteral("usage: quarnel locate")},
-        {QStringLiteral("snapshot"), {QStringLiteral("--db"), QStringLiteral("--out")},
+        {QStringLiteral("snapshot"),
+         {QStringLiteral("--db"), QStringLiteral("--out")},
          QStringLiteral("usage: quarnel snapshot --db <db> --out <path>")},
         {QStringLiteral("check"), {QStringLiteral("--db")}, QStringLiteral("usage: quarnel check --db <db>")},
     };
@@ -49,12 +49,12 @@ const QList<Usage>& usages()
 QString allUsages()
 {
     QStringList lines;
-    for (const Usage& u : usages())
+    for (const Usage &u : usages())
         lines << u.text.mid(QStringLiteral("usage: ").size());
     return QStringLiteral("usage: ") + lines.join(QStringLiteral(" | "));
 }
 
-Bridge::Result usageError(const QString& command, const QString& message)
+Bridge::Result usageError(const QString &command, const QString &message)
 {
     QJsonObject report{{kOk, false}, {kError, message}};
     if (command == QLatin1String("locate")) {
@@ -73,7 +73,7 @@ Bridge::Result finish(QJsonObject report)
     return {std::move(report), ok ? 0 : 1};
 }
 
-qint64 mtimeNanoseconds(const QString& path)
+qint64 mtimeNanoseconds(const QString &path)
 {
     struct stat info;
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
@@ -83,7 +83,9 @@ qint64 mtimeNanoseconds(const QString& path)
 
 QString readerVersion()
 {
-    return QStringLiteral("quarnel %1 (SQLite %2)").arg(Bridge::bridgeVersion).arg(QString::fromLatin1(sqlite3_libversion()));
+    return QStringLiteral("quarnel %1 (SQLite %2)")
+        .arg(Bridge::bridgeVersion)
+        .arg(QString::fromLatin1(sqlite3_libversion()));
 }
 
 QJsonArray supportedOps()
@@ -98,15 +100,15 @@ QJsonArray supportedOps()
 class FileSink final : public SnapshotSink
 {
 public:
-    explicit FileSink(AtomicFileWriter& writer) : m_writer(writer) {}
+    explicit FileSink(AtomicFileWriter &writer) : m_writer(writer) {}
     void append(std::string_view bytes) override { m_writer.append(bytes); }
     void overwrite(size_t offset, std::string_view bytes) override { m_writer.overwrite(offset, bytes); }
 
 private:
-    AtomicFileWriter& m_writer;
+    AtomicFileWriter &m_writer;
 };
 
-bool sameFile(const QString& a, const QString& b)
+bool sameFile(const QString &a, const QString &b)
 {
     struct stat x, y;
     if (::stat(QFile::encodeName(a).constData(), &x) != 0 || ::stat(QFile::encodeName(b).constData(), &y) != 0)
@@ -116,7 +118,7 @@ bool sameFile(const QString& a, const QString& b)
 
 } // namespace
 
-QString Bridge::generatedAt(const QString& dbPath, const QDateTime& now)
+QString Bridge::generatedAt(const QString &dbPath, const QDateTime &now)
 {
     qint64 latest = now.toMSecsSinceEpoch() * 1'000'000;
     latest = std::max(latest, mtimeNanoseconds(dbPath));
@@ -125,7 +127,7 @@ QString Bridge::generatedAt(const QString& dbPath, const QDateTime& now)
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
 }
 
-Bridge::Result Bridge::run(const QStringList& arguments)
+Bridge::Result Bridge::run(const QStringList &arguments)
 {
     if (arguments.isEmpty())
         return usageError({}, allUsages());
@@ -135,8 +137,8 @@ Bridge::Result Bridge::run(const QStringList& arguments)
         return ApplyCommand::run(arguments.mid(1));
     if (command == QLatin1String("undo"))
         return UndoCommand::run(arguments.mid(1));
-    const Usage* usage = nullptr;
-    for (const Usage& u : usages()) {
+    const Usage *usage = nullptr;
+    for (const Usage &u : usages()) {
         if (u.command == command)
             usage = &u;
     }
@@ -146,7 +148,7 @@ Bridge::Result Bridge::run(const QStringList& arguments)
     // Options in any order; each takes the next argument verbatim.
     QHash<QString, QString> values;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& option = arguments[i];
+        const QString &option = arguments[i];
         if (!usage->options.contains(option))
             return usageError(command, QStringLiteral("%1 (unexpected argument \"%2\")").arg(usage->text, option));
         if (values.contains(option))
@@ -155,7 +157,7 @@ Bridge::Result Bridge::run(const QStringList& arguments)
             return usageError(command, QStringLiteral("%1 (%2 needs a value)").arg(usage->text, option));
         values.insert(option, arguments[++i]);
     }
-    for (const QString& option : usage->options) {
+    for (const QString &option : usage->options) {
         if (!values.contains(option))
             return usageError(command, QStringLiteral("%1 (%2 is missing)").arg(usage->text, option));
         if (values.value(option).isEmpty())
@@ -174,9 +176,9 @@ Bridge::Result Bridge::locate()
     return finish(LibraryLocator::locate(QDir::homePath()).toJson(true));
 }
 
-Bridge::Result Bridge::snapshot(const QString& db, const QString& out)
+Bridge::Result Bridge::snapshot(const QString &db, const QString &out)
 {
-    const auto failed = [](const QString& message) { return finish({{kOk, false}, {kError, message}}); };
+    const auto failed = [](const QString &message) { return finish({{kOk, false}, {kError, message}}); };
     if (sameFile(db, out) || sameFile(db + QStringLiteral("-wal"), out))
         return failed(QStringLiteral("The working copy cannot be written over the database \"%1\".").arg(db));
 
@@ -188,8 +190,8 @@ Bridge::Result Bridge::snapshot(const QString& db, const QString& out)
         return failed(writer.error());
     FileSink sink(*writer);
     // Stamped after the export: the app refreshes when the database is newer.
-    auto exported = SnapshotExporter(*library, db).write(
-        sink, [&db] { return generatedAt(db, QDateTime::currentDateTimeUtc()); });
+    auto exported =
+        SnapshotExporter(*library, db).write(sink, [&db] { return generatedAt(db, QDateTime::currentDateTimeUtc()); });
     // A damaged page of an encrypted library fails the export, whichever read
     // met it, and is named rather than shown as an I/O error.
     if (const QString damage = CipherVfs::damage(db); library->encrypted() && !damage.isEmpty())
@@ -198,12 +200,10 @@ Bridge::Result Bridge::snapshot(const QString& db, const QString& out)
         return failed(exported.error());
     if (auto written = writer->commit(); !written)
         return failed(written.error());
-    return finish({{kOk, true},
-                   {QStringLiteral("out"), out},
-                   {QStringLiteral("trackCount"), exported->trackCount}});
+    return finish({{kOk, true}, {QStringLiteral("out"), out}, {QStringLiteral("trackCount"), exported->trackCount}});
 }
 
-Bridge::Result Bridge::check(const QString& db)
+Bridge::Result Bridge::check(const QString &db)
 {
     QJsonObject report{
         {QStringLiteral("bridgeVersion"), bridgeVersion},
@@ -216,8 +216,8 @@ Bridge::Result Bridge::check(const QString& db)
     auto library = LibraryDatabase::openReadOnly(db);
     if (!library) {
         report.insert(kOk, false);
-        report.insert(kError, library.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy")
-                                                                             : library.error().text);
+        report.insert(kError,
+                      library.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy") : library.error().text);
         return finish(report);
     }
     report.insert(kOk, true);

@@ -14,8 +14,7 @@ namespace quarnel {
 class Bridge
 {
 public:
-    struct Result
-    {
+    struct Result {
         QJsonObject report;
         int exitCode = 0;
     };
@@ -24,16 +23,16 @@ public:
     static constexpr int bridgeVersion = 5;
 
     // arguments without the program name: "snapshot", "--db", "<db>", "--out", "<path>".
-    [[nodiscard]] static Result run(const QStringList& arguments);
+    [[nodiscard]] static Result run(const QStringList &arguments);
 
     // max(now, database mtime, -wal mtime), rounded up to a whole second, as
     // ISO 8601 UTC text ("2026-12-17T07:20:41Z").
-    [[nodiscard]] static QString generatedAt(const QString& dbPath, const QDateTime& now);
+    [[nodiscard]] static QString generatedAt(const QString &dbPath, const QDateTime &now);
 
 private:
     [[nodiscard]] static Result locate();
-    [[nodiscard]] static Result snapshot(const QString& db, const QString& out);
-    [[nodiscard]] static Result check(const QString& db);
+    [[nodiscard]] static Result snapshot(const QString &db, const QString &out);
+    [[nodiscard]] static Result check(const QString &db);
 };
 
 } // namespace quarnel

@@ -12,23 +12,18 @@ namespace quarnel {
 
 namespace {
 
-QString keyOf(const QString& table, const QString& id)
+QString keyOf(const QString &table, const QString &id)
 {
     return table + u'\x1f' + id;
 }
 
 } // namespace
 
-ChangeApplier::ChangeApplier(sqlite3* db, const QString& dbPath, const QString& dataFolder, bool dryRun, qint64 usn,
-                             const QString& timestamp)
-    : m_db(db)
-    , m_share(SnapshotExporter::shareFolder(dbPath))
-    , m_staging(dataFolder + QStringLiteral("/enrich-staging"))
-    , m_dryRun(dryRun)
-    , m_usn(usn)
-    , m_timestamp(timestamp)
-{
-}
+ChangeApplier::ChangeApplier(sqlite3 *db, const QString &dbPath, const QString &dataFolder, bool dryRun, qint64 usn,
+                             const QString &timestamp)
+    : m_db(db), m_share(SnapshotExporter::shareFolder(dbPath)),
+      m_staging(dataFolder + QStringLiteral("/enrich-staging")), m_dryRun(dryRun), m_usn(usn), m_timestamp(timestamp)
+{}
 
 QJsonObject ChangeApplier::tombstoned() const
 {
@@ -38,12 +33,12 @@ QJsonObject ChangeApplier::tombstoned() const
     return result;
 }
 
-QString ChangeApplier::resolve(const QString& tagID) const
+QString ChangeApplier::resolve(const QString &tagID) const
 {
     return m_idRemap.value(tagID, tagID);
 }
 
-std::expected<void, QString> ChangeApplier::apply(const JournalEntry& e)
+std::expected<void, QString> ChangeApplier::apply(const JournalEntry &e)
 {
     m_rows = QJsonArray();
     m_rowsSeen.clear();
@@ -54,9 +49,8 @@ std::expected<void, QString> ChangeApplier::apply(const JournalEntry& e)
     switch (*result) {
     case Result::applied:
         m_applied << id;
-        m_changes.append(QJsonObject{{QStringLiteral("id"), id},
-                                     {QStringLiteral("op"), rawValue(e.op)},
-                                     {QStringLiteral("rows"), m_rows}});
+        m_changes.append(QJsonObject{
+            {QStringLiteral("id"), id}, {QStringLiteral("op"), rawValue(e.op)}, {QStringLiteral("rows"), m_rows}});
         if (!e.trackID.isEmpty())
             m_affected.insert(e.trackID);
         break;
@@ -73,7 +67,7 @@ std::expected<void, QString> ChangeApplier::apply(const JournalEntry& e)
     return {};
 }
 
-std::expected<ChangeApplier::Result, QString> ChangeApplier::dispatch(const JournalEntry& e)
+std::expected<ChangeApplier::Result, QString> ChangeApplier::dispatch(const JournalEntry &e)
 {
     switch (e.op) {
     case JournalOp::addTag:
@@ -110,7 +104,7 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::dispatch(const Jour
     return Result::invalid;
 }
 
-std::expected<std::optional<ChangeApplier::Track>, QString> ChangeApplier::track(const QString& id)
+std::expected<std::optional<ChangeApplier::Track>, QString> ChangeApplier::track(const QString &id)
 {
     if (id.isEmpty())
         return std::nullopt;
@@ -123,13 +117,13 @@ std::expected<std::optional<ChangeApplier::Track>, QString> ChangeApplier::track
         return std::nullopt;
     if (rc != SQLITE_ROW)
         return std::unexpected(q.error());
-    Statement& s = q.st();
-    Track t{s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5), s.text(6), s.text(7),
-            s.optionalInt(8), s.optionalInt(9)};
+    Statement &s = q.st();
+    Track t{s.text(0), s.text(1), s.text(2), s.text(3),        s.text(4),
+            s.text(5), s.text(6), s.text(7), s.optionalInt(8), s.optionalInt(9)};
     return t;
 }
 
-std::expected<void, QString> ChangeApplier::touch(const QString& table, const QString& id)
+std::expected<void, QString> ChangeApplier::touch(const QString &table, const QString &id)
 {
     const QString key = keyOf(table, id);
     if (!m_touchedKeys.contains(key)) {
@@ -142,12 +136,12 @@ std::expected<void, QString> ChangeApplier::touch(const QString& table, const QS
     if (!image)
         return std::unexpected(image.error());
     m_rowsSeen.insert(key);
-    m_rows.append(QJsonObject{{QStringLiteral("table"), table}, {QStringLiteral("id"), id},
-                              {QStringLiteral("before"), *image}});
+    m_rows.append(
+        QJsonObject{{QStringLiteral("table"), table}, {QStringLiteral("id"), id}, {QStringLiteral("before"), *image}});
     return {};
 }
 
-std::expected<void, QString> ChangeApplier::stamp(const QString& table, const QString& id)
+std::expected<void, QString> ChangeApplier::stamp(const QString &table, const QString &id)
 {
     // The table name comes from the fixed list of writable tables.
     if (!RowImages::isWritable(table))
@@ -156,7 +150,7 @@ std::expected<void, QString> ChangeApplier::stamp(const QString& table, const QS
     return Query(m_db, sql, {++m_usn, m_timestamp, id}).run();
 }
 
-std::expected<QString, QString> ChangeApplier::newID(const QString& table)
+std::expected<QString, QString> ChangeApplier::newID(const QString &table)
 {
     if (!RowImages::isWritable(table))
         return std::unexpected(QStringLiteral("The table \"%1\" is not written by the bridge.").arg(table));
@@ -174,7 +168,7 @@ std::expected<QString, QString> ChangeApplier::newID(const QString& table)
     return std::unexpected(QStringLiteral("No free id was found in %1.").arg(table));
 }
 
-std::expected<void, QString> ChangeApplier::removeRow(const QString& table, const QString& id)
+std::expected<void, QString> ChangeApplier::removeRow(const QString &table, const QString &id)
 {
     TRY(touch(table, id));
     const QByteArray sql = "DELETE FROM \"" + table.toLatin1() + "\" WHERE ID = ?";
@@ -183,15 +177,15 @@ std::expected<void, QString> ChangeApplier::removeRow(const QString& table, cons
     return {};
 }
 
-std::expected<void, QString> ChangeApplier::renumber(const QString& table, const char* groupColumn,
-                                                     const QString& group, const char* numberColumn)
+std::expected<void, QString> ChangeApplier::renumber(const QString &table, const char *groupColumn,
+                                                     const QString &group, const char *numberColumn)
 {
     // Table and column names come from fixed lists; rows that do not count keep their number.
     if (!RowImages::isWritable(table))
         return std::unexpected(QStringLiteral("The table \"%1\" is not written by the bridge.").arg(table));
     const QByteArray number = QByteArray("\"") + numberColumn + '"';
     QByteArray sql = "SELECT ID, coalesce(" + number + ", -1) FROM \"" + table.toLatin1()
-        + "\" WHERE coalesce(rb_local_deleted, 0) = 0";
+                     + "\" WHERE coalesce(rb_local_deleted, 0) = 0";
     if (groupColumn)
         sql += QByteArray(" AND \"") + groupColumn + "\" = ?";
     sql += " ORDER BY " + number + ", rowid";
@@ -217,11 +211,11 @@ std::expected<void, QString> ChangeApplier::renumber(const QString& table, const
     return {};
 }
 
-void ChangeApplier::noteFileTag(const Track& t, JournalOp op, const QString& value)
+void ChangeApplier::noteFileTag(const Track &t, JournalOp op, const QString &value)
 {
     if (t.folderPath.isEmpty() || !t.folderPath.startsWith(u'/'))
         return;
-    FileTagChange& change = m_fileTags[t.id];
+    FileTagChange &change = m_fileTags[t.id];
     change.path = t.folderPath;
     switch (op) {
     case JournalOp::setGenre:

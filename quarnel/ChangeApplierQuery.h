@@ -25,16 +25,16 @@ using Value = std::variant<std::monostate, qint64, QString>;
 class Query
 {
 public:
-    Query(sqlite3* db, const QByteArray& sql, std::initializer_list<Value> params = {})
+    Query(sqlite3 *db, const QByteArray &sql, std::initializer_list<Value> params = {})
         : m_db(db), m_st(db, sql.constData())
     {
         int i = 1;
-        for (const Value& v : params) {
+        for (const Value &v : params) {
             if (!m_st.ok())
                 break;
-            if (const auto* n = std::get_if<qint64>(&v)) {
+            if (const auto *n = std::get_if<qint64>(&v)) {
                 sqlite3_bind_int64(m_st.get(), i, *n);
-            } else if (const auto* s = std::get_if<QString>(&v)) {
+            } else if (const auto *s = std::get_if<QString>(&v)) {
                 const QByteArray text = s->toUtf8();
                 sqlite3_bind_text(m_st.get(), i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             } else {
@@ -55,10 +55,10 @@ public:
     {
         return QStringLiteral("The library could not be written: %1.").arg(QString::fromUtf8(sqlite3_errmsg(m_db)));
     }
-    Statement& st() { return m_st; }
+    Statement &st() { return m_st; }
 
 private:
-    sqlite3* m_db;
+    sqlite3 *m_db;
     Statement m_st;
 };
 
@@ -69,13 +69,12 @@ private:
             return std::unexpected(r_.error());                                                                        \
     } while (false)
 
-struct ChangeApplier::Track
-{
+struct ChangeApplier::Track {
     QString id, title, artistID, albumID, genreID, colorID, folderPath, imagePath;
     std::optional<qint64> rating, fileType;
 };
 
-inline std::expected<QStringList, QString> column(Query&& q)
+inline std::expected<QStringList, QString> column(Query &&q)
 {
     QStringList values;
     int rc;

@@ -10,7 +10,7 @@
 
 namespace quarnel {
 
-std::expected<ChangeApplier::Result, QString> ChangeApplier::createTag(const JournalEntry& e)
+std::expected<ChangeApplier::Result, QString> ChangeApplier::createTag(const JournalEntry &e)
 {
     const auto value = CreateTagValue::decode(e.value);
     const QString temporary = e.tagID.value_or(QString());
@@ -37,8 +37,9 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::createTag(const Jou
             m_idRemap.insert(temporary, same->first());
         return Result::already;
     }
-    Query last(m_db, "SELECT coalesce(max(Seq), 0) FROM djmdMyTag WHERE ParentID = ? "
-                     "AND coalesce(rb_local_deleted, 0) = 0",
+    Query last(m_db,
+               "SELECT coalesce(max(Seq), 0) FROM djmdMyTag WHERE ParentID = ? "
+               "AND coalesce(rb_local_deleted, 0) = 0",
                {value->categoryID});
     if (last.step() != SQLITE_ROW)
         return std::unexpected(last.error());
@@ -57,13 +58,14 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::createTag(const Jou
     return Result::applied;
 }
 
-std::expected<ChangeApplier::Result, QString> ChangeApplier::renameTag(const JournalEntry& e)
+std::expected<ChangeApplier::Result, QString> ChangeApplier::renameTag(const JournalEntry &e)
 {
     if (e.value.trimmed().isEmpty())
         return Result::invalid;
     const QString id = resolve(e.tagID.value_or(QString()));
-    auto names = column(Query(m_db, "SELECT coalesce(Name, '') FROM djmdMyTag WHERE ID = ? "
-                                    "AND coalesce(rb_local_deleted, 0) = 0",
+    auto names = column(Query(m_db,
+                              "SELECT coalesce(Name, '') FROM djmdMyTag WHERE ID = ? "
+                              "AND coalesce(rb_local_deleted, 0) = 0",
                               {id}));
     if (!names)
         return std::unexpected(names.error());
@@ -77,22 +79,24 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::renameTag(const Jou
     return Result::applied;
 }
 
-std::expected<ChangeApplier::Result, QString> ChangeApplier::moveTag(const JournalEntry& e)
+std::expected<ChangeApplier::Result, QString> ChangeApplier::moveTag(const JournalEntry &e)
 {
     bool ok = false;
     const int position = e.value.trimmed().toInt(&ok);
     if (!ok || position < 1)
         return Result::invalid;
     const QString id = resolve(e.tagID.value_or(QString()));
-    auto parents = column(Query(m_db, "SELECT ParentID FROM djmdMyTag WHERE ID = ? "
-                                      "AND coalesce(rb_local_deleted, 0) = 0 AND coalesce(ParentID, '') NOT IN ('', 'root')",
+    auto parents = column(Query(m_db,
+                                "SELECT ParentID FROM djmdMyTag WHERE ID = ? "
+                                "AND coalesce(rb_local_deleted, 0) = 0 AND coalesce(ParentID, '') NOT IN ('', 'root')",
                                 {id}));
     if (!parents)
         return std::unexpected(parents.error());
     if (parents->isEmpty())
         return Result::missing;
-    auto siblings = column(Query(m_db, "SELECT ID FROM djmdMyTag WHERE ParentID = ? "
-                                       "AND coalesce(rb_local_deleted, 0) = 0 ORDER BY Seq, rowid",
+    auto siblings = column(Query(m_db,
+                                 "SELECT ID FROM djmdMyTag WHERE ParentID = ? "
+                                 "AND coalesce(rb_local_deleted, 0) = 0 ORDER BY Seq, rowid",
                                  {parents->first()}));
     if (!siblings)
         return std::unexpected(siblings.error());
@@ -102,7 +106,7 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::moveTag(const Journ
         return Result::already;
     siblings->move(from, to);
     for (qsizetype i = 0; i < siblings->size(); ++i) {
-        const QString& sibling = siblings->at(i);
+        const QString &sibling = siblings->at(i);
         Query seq(m_db, "SELECT coalesce(Seq, -1) FROM djmdMyTag WHERE ID = ?", {sibling});
         if (seq.step() != SQLITE_ROW)
             return std::unexpected(seq.error());
@@ -115,11 +119,12 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::moveTag(const Journ
     return Result::applied;
 }
 
-std::expected<ChangeApplier::Result, QString> ChangeApplier::deleteTag(const JournalEntry& e)
+std::expected<ChangeApplier::Result, QString> ChangeApplier::deleteTag(const JournalEntry &e)
 {
     const QString id = resolve(e.tagID.value_or(QString()));
-    auto names = column(Query(m_db, "SELECT coalesce(Name, '') FROM djmdMyTag WHERE ID = ? "
-                                    "AND coalesce(rb_local_deleted, 0) = 0 AND coalesce(ParentID, '') NOT IN ('', 'root')",
+    auto names = column(Query(m_db,
+                              "SELECT coalesce(Name, '') FROM djmdMyTag WHERE ID = ? "
+                              "AND coalesce(rb_local_deleted, 0) = 0 AND coalesce(ParentID, '') NOT IN ('', 'root')",
                               {id}));
     if (!names)
         return std::unexpected(names.error());
@@ -130,11 +135,12 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::deleteTag(const Jou
         return std::unexpected(parents.error());
     if (parents->isEmpty())
         return Result::missing;
-    auto tracks = column(Query(m_db,
-                               "SELECT DISTINCT s.ContentID FROM djmdSongMyTag s JOIN djmdContent c ON c.ID = s.ContentID "
-                               "WHERE s.MyTagID = ? AND coalesce(s.rb_local_deleted, 0) = 0 "
-                               "AND coalesce(c.rb_local_deleted, 0) = 0",
-                               {id}));
+    auto tracks =
+        column(Query(m_db,
+                     "SELECT DISTINCT s.ContentID FROM djmdSongMyTag s JOIN djmdContent c ON c.ID = s.ContentID "
+                     "WHERE s.MyTagID = ? AND coalesce(s.rb_local_deleted, 0) = 0 "
+                     "AND coalesce(c.rb_local_deleted, 0) = 0",
+                     {id}));
     if (!tracks)
         return std::unexpected(tracks.error());
     QStringList smart;
@@ -152,13 +158,13 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::deleteTag(const Jou
     auto songRows = column(Query(m_db, "SELECT ID FROM djmdSongMyTag WHERE MyTagID = ?", {id}));
     if (!songRows)
         return std::unexpected(songRows.error());
-    for (const QString& row : std::as_const(*songRows))
+    for (const QString &row : std::as_const(*songRows))
         TRY(removeRow(QStringLiteral("djmdSongMyTag"), row));
     TRY(removeRow(QStringLiteral("djmdMyTag"), id));
-    ++m_usn;  // a deletion is a change too
+    ++m_usn; // a deletion is a change too
     // The category's tags stay numbered 1..n, as a move leaves them.
     TRY(renumber(QStringLiteral("djmdMyTag"), "ParentID", parents->first(), "Seq"));
-    for (const QString& t : std::as_const(*tracks))
+    for (const QString &t : std::as_const(*tracks))
         m_affected.insert(t);
     m_tagDeletes.append(QJsonObject{{QStringLiteral("id"), e.idText()},
                                     {QStringLiteral("tagID"), id},

@@ -20,12 +20,11 @@ namespace {
 
 // Every table of rekordbox's schema whose rows name a track, with the list a
 // row belongs to and its number in it when it has one.
-struct TrackReference
-{
-    const char* table;
-    const char* column;
-    const char* group;   // the list's column; null: one list for the table, or none
-    const char* number;  // null: rows are not numbered
+struct TrackReference {
+    const char *table;
+    const char *column;
+    const char *group;  // the list's column; null: one list for the table, or none
+    const char *number; // null: rows are not numbered
 };
 
 constexpr TrackReference kTrackReferences[] = {
@@ -47,7 +46,7 @@ constexpr TrackReference kTrackReferences[] = {
 };
 
 // A My Tag (not a category) that is not deleted.
-std::expected<bool, QString> isTag(sqlite3* db, const QString& id)
+std::expected<bool, QString> isTag(sqlite3 *db, const QString &id)
 {
     Query q(db,
             "SELECT 1 FROM djmdMyTag WHERE ID = ? AND coalesce(rb_local_deleted, 0) = 0 "
@@ -61,7 +60,7 @@ std::expected<bool, QString> isTag(sqlite3* db, const QString& id)
 
 } // namespace
 
-std::expected<ChangeApplier::Result, QString> ChangeApplier::addTag(const JournalEntry& e)
+std::expected<ChangeApplier::Result, QString> ChangeApplier::addTag(const JournalEntry &e)
 {
     auto t = track(e.trackID);
     if (!t)
@@ -93,7 +92,7 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::addTag(const Journa
     return Result::applied;
 }
 
-std::expected<ChangeApplier::Result, QString> ChangeApplier::removeTag(const JournalEntry& e)
+std::expected<ChangeApplier::Result, QString> ChangeApplier::removeTag(const JournalEntry &e)
 {
     auto t = track(e.trackID);
     if (!t)
@@ -109,13 +108,13 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::removeTag(const Jou
         return std::unexpected(rows.error());
     if (rows->isEmpty())
         return Result::already;
-    for (const QString& id : std::as_const(*rows))
+    for (const QString &id : std::as_const(*rows))
         TRY(removeRow(QStringLiteral("djmdSongMyTag"), id));
-    ++m_usn;  // a deletion is a change too
+    ++m_usn; // a deletion is a change too
     return Result::applied;
 }
 
-std::expected<ChangeApplier::Result, QString> ChangeApplier::setRating(const JournalEntry& e)
+std::expected<ChangeApplier::Result, QString> ChangeApplier::setRating(const JournalEntry &e)
 {
     bool ok = false;
     const int stars = e.value.trimmed().toInt(&ok);
@@ -134,7 +133,7 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::setRating(const Jou
     return Result::applied;
 }
 
-std::expected<ChangeApplier::Result, QString> ChangeApplier::setColor(const JournalEntry& e)
+std::expected<ChangeApplier::Result, QString> ChangeApplier::setColor(const JournalEntry &e)
 {
     auto t = track(e.trackID);
     if (!t)
@@ -142,8 +141,8 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::setColor(const Jour
     if (!*t)
         return Result::missing;
     if (!e.value.isEmpty()) {
-        auto colours = column(Query(m_db, "SELECT ID FROM djmdColor WHERE ID = ? AND coalesce(rb_local_deleted, 0) = 0",
-                                    {e.value}));
+        auto colours = column(
+            Query(m_db, "SELECT ID FROM djmdColor WHERE ID = ? AND coalesce(rb_local_deleted, 0) = 0", {e.value}));
         if (!colours)
             return std::unexpected(colours.error());
         if (colours->isEmpty())
@@ -163,8 +162,8 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::setColor(const Jour
     return Result::applied;
 }
 
-std::expected<ChangeApplier::Result, QString> ChangeApplier::setNamed(const JournalEntry& e, const QString& table,
-                                                                      const char* columnName)
+std::expected<ChangeApplier::Result, QString> ChangeApplier::setNamed(const JournalEntry &e, const QString &table,
+                                                                      const char *columnName)
 {
     auto t = track(e.trackID);
     if (!t)
@@ -174,8 +173,8 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::setNamed(const Jour
     const QString currentID = e.op == JournalOp::setGenre    ? (*t)->genreID
                               : e.op == JournalOp::setArtist ? (*t)->artistID
                                                              : (*t)->albumID;
-    const QByteArray nameSql = "SELECT Name FROM \"" + table.toLatin1()
-        + "\" WHERE ID = ? AND coalesce(rb_local_deleted, 0) = 0";
+    const QByteArray nameSql =
+        "SELECT Name FROM \"" + table.toLatin1() + "\" WHERE ID = ? AND coalesce(rb_local_deleted, 0) = 0";
     QString currentName;
     if (!currentID.isEmpty()) {
         auto names = column(Query(m_db, nameSql, {currentID}));
@@ -185,10 +184,10 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::setNamed(const Jour
     }
     if (currentName == e.value)
         return Result::already;
-    Value newValue;  // NULL clears
+    Value newValue; // NULL clears
     if (!e.value.isEmpty()) {
         const QByteArray findSql = "SELECT ID FROM \"" + table.toLatin1()
-            + "\" WHERE Name = ? AND coalesce(rb_local_deleted, 0) = 0 ORDER BY rowid LIMIT 1";
+                                   + "\" WHERE Name = ? AND coalesce(rb_local_deleted, 0) = 0 ORDER BY rowid LIMIT 1";
         auto found = column(Query(m_db, findSql, {e.value}));
         if (!found)
             return std::unexpected(found.error());
@@ -199,7 +198,8 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::setNamed(const Jour
             if (!id)
                 return std::unexpected(id.error());
             TRY(touch(table, *id));
-            const QByteArray insertSql = "INSERT INTO \"" + table.toLatin1()
+            const QByteArray insertSql =
+                "INSERT INTO \"" + table.toLatin1()
                 + "\" (ID, Name, UUID, rb_local_usn, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?)";
             TRY(Query(m_db, insertSql,
                       {*id, e.value, QUuid::createUuid().toString(QUuid::WithoutBraces), ++m_usn, m_timestamp,
@@ -216,7 +216,7 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::setNamed(const Jour
     return Result::applied;
 }
 
-std::expected<ChangeApplier::Result, QString> ChangeApplier::setTitle(const JournalEntry& e)
+std::expected<ChangeApplier::Result, QString> ChangeApplier::setTitle(const JournalEntry &e)
 {
     if (e.value.trimmed().isEmpty())
         return Result::invalid;
@@ -234,13 +234,14 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::setTitle(const Jour
     return Result::applied;
 }
 
-std::expected<ChangeApplier::Result, QString> ChangeApplier::addToPlaylist(const JournalEntry& e)
+std::expected<ChangeApplier::Result, QString> ChangeApplier::addToPlaylist(const JournalEntry &e)
 {
     auto t = track(e.trackID);
     if (!t)
         return std::unexpected(t.error());
-    Query playlist(m_db, "SELECT coalesce(Attribute, 0) FROM djmdPlaylist WHERE ID = ? "
-                         "AND coalesce(rb_local_deleted, 0) = 0",
+    Query playlist(m_db,
+                   "SELECT coalesce(Attribute, 0) FROM djmdPlaylist WHERE ID = ? "
+                   "AND coalesce(rb_local_deleted, 0) = 0",
                    {e.value});
     const int rc = playlist.step();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -258,8 +259,9 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::addToPlaylist(const
         return std::unexpected(existing.error());
     if (!existing->isEmpty())
         return Result::already;
-    Query last(m_db, "SELECT coalesce(max(TrackNo), 0) FROM djmdSongPlaylist WHERE PlaylistID = ? "
-                     "AND coalesce(rb_local_deleted, 0) = 0",
+    Query last(m_db,
+               "SELECT coalesce(max(TrackNo), 0) FROM djmdSongPlaylist WHERE PlaylistID = ? "
+               "AND coalesce(rb_local_deleted, 0) = 0",
                {e.value});
     if (last.step() != SQLITE_ROW)
         return std::unexpected(last.error());
@@ -277,7 +279,7 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::addToPlaylist(const
     return Result::applied;
 }
 
-std::expected<ChangeApplier::Result, QString> ChangeApplier::removeTrack(const JournalEntry& e)
+std::expected<ChangeApplier::Result, QString> ChangeApplier::removeTrack(const JournalEntry &e)
 {
     // An empty value withdraws a removal: nothing to write.
     if (e.value.isEmpty())
@@ -291,15 +293,15 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::removeTrack(const J
         return Result::missing;
     // Every row that names the track goes with it, and the lists it was in
     // are numbered 1..n again.
-    for (const TrackReference& ref : kTrackReferences) {
+    for (const TrackReference &ref : kTrackReferences) {
         const QString table = QString::fromLatin1(ref.table);
         const QStringList known = RowImages::columns(m_db, table);
         if (!known.contains(QLatin1String(ref.column)))
-            continue;  // not every library has every table
+            continue; // not every library has every table
         const bool numbered = ref.number && known.contains(QLatin1String(ref.number))
-            && (!ref.group || known.contains(QLatin1String(ref.group)));
+                              && (!ref.group || known.contains(QLatin1String(ref.group)));
         const QByteArray sql = QByteArray("SELECT ID, ") + (numbered && ref.group ? ref.group : "NULL") + " FROM \""
-            + ref.table + "\" WHERE \"" + ref.column + "\" = ? ORDER BY rowid";
+                               + ref.table + "\" WHERE \"" + ref.column + "\" = ? ORDER BY rowid";
         Query q(m_db, sql, {e.trackID});
         QStringList ids;
         QStringList groups;
@@ -311,15 +313,15 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::removeTrack(const J
         }
         if (rc != SQLITE_DONE)
             return std::unexpected(q.error());
-        for (const QString& id : std::as_const(ids))
+        for (const QString &id : std::as_const(ids))
             TRY(removeRow(table, id));
-        for (const QString& group : std::as_const(groups))
+        for (const QString &group : std::as_const(groups))
             TRY(renumber(table, ref.group, group, ref.number));
     }
     TRY(removeRow(QStringLiteral("djmdContent"), e.trackID));
-    ++m_usn;  // a deletion is a change too
+    ++m_usn; // a deletion is a change too
     // Only the track's own regular audio file, never a link or a folder.
-    const Track& tr = **t;
+    const Track &tr = **t;
     const bool streaming = tr.fileType && (*tr.fileType == 19 || *tr.fileType == 20);
     struct stat info;
     if (!streaming && tr.folderPath.startsWith(u'/')
@@ -333,7 +335,7 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::removeTrack(const J
 namespace {
 
 // ".png" or ".jpg" for a staged picture that may be used, else empty.
-QString stagedImageSuffix(const QString& path, const QString& staging)
+QString stagedImageSuffix(const QString &path, const QString &staging)
 {
     if (!QFileInfo(path).isAbsolute())
         return {};
@@ -357,7 +359,7 @@ QString stagedImageSuffix(const QString& path, const QString& staging)
 
 } // namespace
 
-std::expected<ChangeApplier::Result, QString> ChangeApplier::setArtwork(const JournalEntry& e)
+std::expected<ChangeApplier::Result, QString> ChangeApplier::setArtwork(const JournalEntry &e)
 {
     const QString suffix = stagedImageSuffix(e.value, m_staging);
     if (suffix.isEmpty())
@@ -379,7 +381,8 @@ std::expected<ChangeApplier::Result, QString> ChangeApplier::setArtwork(const Jo
         const bool made = QDir().mkpath(QFileInfo(target).absolutePath());
         m_createdFolders << missing;
         if (!made || !QFile::copy(e.value, target))
-            return std::unexpected(QStringLiteral("The artwork could not be copied into the library (%1).").arg(target));
+            return std::unexpected(
+                QStringLiteral("The artwork could not be copied into the library (%1).").arg(target));
         m_createdFiles << target;
     }
     TRY(touch(QStringLiteral("djmdContent"), e.trackID));

@@ -18,13 +18,13 @@ namespace {
 
 using namespace SqlCipher;
 
-sqlite3_vfs* g_real = nullptr;
+sqlite3_vfs *g_real = nullptr;
 sqlite3_vfs g_vfs;
 
 std::mutex g_damageMutex;
 QHash<QString, qint64> g_damage;
 
-void noteDamage(const char* path, qint64 page)
+void noteDamage(const char *path, qint64 page)
 {
     std::lock_guard lock(g_damageMutex);
     const QString key = QFile::decodeName(path);
@@ -32,23 +32,22 @@ void noteDamage(const char* path, qint64 page)
         g_damage.insert(key, page);
 }
 
-struct alignas(16) CipherFile
-{
+struct alignas(16) CipherFile {
     sqlite3_file base;
-    PageCodec* codec;
-    char* path;
-    std::uint8_t* scratch;
-    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    PageCodec *codec;
+    char *path;
+    std::uint8_t *scratch;
+    sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
 };
 
-CipherFile* cast(sqlite3_file* f)
+CipherFile *cast(sqlite3_file *f)
 {
-    return reinterpret_cast<CipherFile*>(f);
+    return reinterpret_cast<CipherFile *>(f);
 }
 
-int fileClose(sqlite3_file* f)
+int fileClose(sqlite3_file *f)
 {
-    CipherFile* c = cast(f);
+    CipherFile *c = cast(f);
     const int rc = c->real()->pMethods ? c->real()->pMethods->xClose(c->real()) : SQLITE_OK;
     delete c->codec;
     delete[] c->scratch;
@@ -59,17 +58,17 @@ int fileClose(sqlite3_file* f)
     return rc;
 }
 
-int fileRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
+int fileRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
 {
-    CipherFile* c = cast(f);
-    auto* out = static_cast<std::uint8_t*>(buffer);
+    CipherFile *c = cast(f);
+    auto *out = static_cast<std::uint8_t *>(buffer);
     const sqlite3_int64 end = offset + amount;
     for (sqlite3_int64 pos = offset; pos < end;) {
         const sqlite3_int64 page = pos / kPageSize;
         const int within = int(pos - page * kPageSize);
         const int n = int(std::min<sqlite3_int64>(end - pos, kPageSize - within));
         // Whole pages, the usual read, are decrypted where SQLite wants them.
-        std::uint8_t* target = (within == 0 && n == kPageSize) ? out + (pos - offset) : c->scratch;
+        std::uint8_t *target = (within == 0 && n == kPageSize) ? out + (pos - offset) : c->scratch;
         const int rc = c->real()->pMethods->xRead(c->real(), target, kPageSize, page * kPageSize);
         if (rc == SQLITE_IOERR_SHORT_READ) {
             std::memset(out + (pos - offset), 0, size_t(end - pos));
@@ -90,65 +89,66 @@ int fileRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
     return SQLITE_OK;
 }
 
-int fileWrite(sqlite3_file*, const void*, int, sqlite3_int64)
+int fileWrite(sqlite3_file *, const void *, int, sqlite3_int64)
 {
     return SQLITE_READONLY;
 }
 
-int fileTruncate(sqlite3_file*, sqlite3_int64)
+int fileTruncate(sqlite3_file *, sqlite3_int64)
 {
     return SQLITE_READONLY;
 }
 
-int fileSync(sqlite3_file*, int)
+int fileSync(sqlite3_file *, int)
 {
     return SQLITE_OK;
 }
 
-int fileSize(sqlite3_file* f, sqlite3_int64* size)
+int fileSize(sqlite3_file *f, sqlite3_int64 *size)
 {
     return cast(f)->real()->pMethods->xFileSize(cast(f)->real(), size);
 }
 
 // The bridge replaces an encrypted library by renaming a new file over it, so
 // an open reader keeps reading the file it opened: no locks are needed.
-int fileLock(sqlite3_file*, int)
+int fileLock(sqlite3_file *, int)
 {
     return SQLITE_OK;
 }
 
-int fileCheckReserved(sqlite3_file*, int* out)
+int fileCheckReserved(sqlite3_file *, int *out)
 {
     *out = 0;
     return SQLITE_OK;
 }
 
-int fileControl(sqlite3_file*, int, void*)
+int fileControl(sqlite3_file *, int, void *)
 {
     return SQLITE_NOTFOUND;
 }
 
-int fileSectorSize(sqlite3_file*)
+int fileSectorSize(sqlite3_file *)
 {
     return kPageSize;
 }
 
-int fileCharacteristics(sqlite3_file*)
+int fileCharacteristics(sqlite3_file *)
 {
     return 0;
 }
 
 const sqlite3_io_methods kMethods = {
-    1, fileClose, fileRead, fileWrite, fileTruncate, fileSync, fileSize, fileLock, fileLock, fileCheckReserved,
-    fileControl, fileSectorSize, fileCharacteristics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    1,        fileClose,         fileRead,    fileWrite,      fileTruncate,        fileSync, fileSize, fileLock,
+    fileLock, fileCheckReserved, fileControl, fileSectorSize, fileCharacteristics, nullptr,  nullptr,  nullptr,
+    nullptr,  nullptr,           nullptr,
 };
 
-int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
     // Temporary files SQLite makes for sorting are its own, in the clear as usual.
     if (!(flags & SQLITE_OPEN_MAIN_DB))
         return g_real->xOpen(g_real, name, file, flags, outFlags);
-    CipherFile* c = cast(file);
+    CipherFile *c = cast(file);
     std::memset(c, 0, sizeof(CipherFile));
     const int readOnly = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     int rc = g_real->xOpen(g_real, name, c->real(), readOnly, outFlags);
@@ -169,11 +169,11 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
     return SQLITE_OK;
 }
 
-int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out)
+int vfsAccess(sqlite3_vfs *, const char *name, int flags, int *out)
 {
     // Only the library itself is read: no journal or -wal beside it counts.
     const size_t length = std::strlen(name);
-    const auto endsWith = [&](const char* suffix) {
+    const auto endsWith = [&](const char *suffix) {
         const size_t n = std::strlen(suffix);
         return length >= n && std::strcmp(name + length - n, suffix) == 0;
     };
@@ -184,44 +184,44 @@ int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out)
     return g_real->xAccess(g_real, name, flags, out);
 }
 
-int vfsFullPathname(sqlite3_vfs*, const char* name, int size, char* out)
+int vfsFullPathname(sqlite3_vfs *, const char *name, int size, char *out)
 {
     return g_real->xFullPathname(g_real, name, size, out);
 }
 
-int vfsRandomness(sqlite3_vfs*, int size, char* out)
+int vfsRandomness(sqlite3_vfs *, int size, char *out)
 {
     return g_real->xRandomness(g_real, size, out);
 }
 
-int vfsSleep(sqlite3_vfs*, int micro)
+int vfsSleep(sqlite3_vfs *, int micro)
 {
     return g_real->xSleep(g_real, micro);
 }
 
-int vfsCurrentTime(sqlite3_vfs*, double* out)
+int vfsCurrentTime(sqlite3_vfs *, double *out)
 {
     return g_real->xCurrentTime(g_real, out);
 }
 
-int vfsLastError(sqlite3_vfs*, int size, char* out)
+int vfsLastError(sqlite3_vfs *, int size, char *out)
 {
     return g_real->xGetLastError ? g_real->xGetLastError(g_real, size, out) : 0;
 }
 
-int vfsCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out)
+int vfsCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *out)
 {
     return g_real->xCurrentTimeInt64(g_real, out);
 }
 
-int vfsDelete(sqlite3_vfs*, const char* name, int syncDir)
+int vfsDelete(sqlite3_vfs *, const char *name, int syncDir)
 {
     return g_real->xDelete(g_real, name, syncDir);
 }
 
 } // namespace
 
-const char* name()
+const char *name()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -245,7 +245,7 @@ const char* name()
     return g_vfs.zName;
 }
 
-bool unlocks(const QString& path)
+bool unlocks(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -257,15 +257,15 @@ bool unlocks(const QString& path)
     std::memcpy(salt.data(), page.constData(), kSaltSize);
     PageCodec codec(keysFor(salt));
     std::uint8_t plain[kPageSize];
-    return codec.decrypt(reinterpret_cast<const std::uint8_t*>(page.constData()), 1, plain);
+    return codec.decrypt(reinterpret_cast<const std::uint8_t *>(page.constData()), 1, plain);
 }
 
-QString damage(const QString& path)
+QString damage(const QString &path)
 {
     std::lock_guard lock(g_damageMutex);
     // SQLite hands the layer the full path name.
     const QFileInfo info(path);
-    for (const QString& key : {path, info.absoluteFilePath(), info.canonicalFilePath()}) {
+    for (const QString &key : {path, info.absoluteFilePath(), info.canonicalFilePath()}) {
         if (auto it = g_damage.constFind(key); it != g_damage.cend())
             return damageText(path, it.value());
     }

@@ -14,11 +14,11 @@ namespace quarnel {
 namespace CipherVfs {
 
 // Registers the layer once; the name to pass to sqlite3_open_v2.
-[[nodiscard]] const char* name();
+[[nodiscard]] const char *name();
 // Checks that the passphrase opens page 1 of `path`; false when it does not.
-[[nodiscard]] bool unlocks(const QString& path);
+[[nodiscard]] bool unlocks(const QString &path);
 // The sentence for the first damaged page a read of `path` ran into; empty when none.
-[[nodiscard]] QString damage(const QString& path);
+[[nodiscard]] QString damage(const QString &path);
 
 } // namespace CipherVfs
 

@@ -31,12 +31,12 @@ namespace quarnel {
 
 namespace {
 
-TagLib::String tagText(const QString& s)
+TagLib::String tagText(const QString &s)
 {
     return TagLib::String(s.toUtf8().constData(), TagLib::String::UTF8);
 }
 
-void setFields(TagLib::Tag* tag, const FileTagChange& change)
+void setFields(TagLib::Tag *tag, const FileTagChange &change)
 {
     if (change.genre)
         tag->setGenre(tagText(*change.genre));
@@ -49,26 +49,26 @@ void setFields(TagLib::Tag* tag, const FileTagChange& change)
 }
 
 // An ID3v1 block holds 30 Latin-1 bytes a field and a genre from its fixed list.
-bool fitsID3v1(const FileTagChange& change)
+bool fitsID3v1(const FileTagChange &change)
 {
-    const auto fits = [](const std::optional<QString>& value) {
+    const auto fits = [](const std::optional<QString> &value) {
         if (!value)
             return true;
         const TagLib::String s = tagText(*value);
         return s.isLatin1() && s.size() <= 30;
     };
-    const bool genreFits = !change.genre || change.genre->isEmpty()
-        || TagLib::ID3v1::genreIndex(tagText(*change.genre)) != 255;
+    const bool genreFits =
+        !change.genre || change.genre->isEmpty() || TagLib::ID3v1::genreIndex(tagText(*change.genre)) != 255;
     return genreFits && fits(change.artist) && fits(change.title) && fits(change.album);
 }
 
 // The version to write an existing ID3v2 tag back in; TagLib writes 2.3 and 2.4 only.
-TagLib::ID3v2::Version versionOf(const TagLib::ID3v2::Tag* tag)
+TagLib::ID3v2::Version versionOf(const TagLib::ID3v2::Tag *tag)
 {
     return tag && tag->header()->majorVersion() == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3;
 }
 
-bool writeMpeg(TagLib::MPEG::File& file, const FileTagChange& change)
+bool writeMpeg(TagLib::MPEG::File &file, const FileTagChange &change)
 {
     using F = TagLib::MPEG::File;
     // TagLib makes ID3v1 and ID3v2 tags in memory for every file: only the
@@ -111,18 +111,18 @@ public:
         }
         return -1;
     }
-    void put(int chunk, const TagLib::ByteVector& name, const TagLib::ByteVector& data)
+    void put(int chunk, const TagLib::ByteVector &name, const TagLib::ByteVector &data)
     {
         if (chunk >= 0)
             this->setChunkData(unsigned(chunk), data);
         else if (name == "LIST")
-            this->setChunkData(name, data, true);  // never into another LIST chunk
+            this->setChunkData(name, data, true); // never into another LIST chunk
         else
             this->setChunkData(name, data);
     }
 };
 
-bool writeWav(const char* path, const FileTagChange& change)
+bool writeWav(const char *path, const FileTagChange &change)
 {
     InPlace<TagLib::RIFF::WAV::File> file(path, false);
     if (!file.isValid() || file.readOnly())
@@ -141,7 +141,7 @@ bool writeWav(const char* path, const FileTagChange& change)
     return true;
 }
 
-bool writeAiff(const char* path, const FileTagChange& change)
+bool writeAiff(const char *path, const FileTagChange &change)
 {
     InPlace<TagLib::RIFF::AIFF::File> file(path, false);
     if (!file.isValid() || file.readOnly())
@@ -153,7 +153,7 @@ bool writeAiff(const char* path, const FileTagChange& change)
     return true;
 }
 
-bool writeFlac(TagLib::FLAC::File& file, const FileTagChange& change)
+bool writeFlac(TagLib::FLAC::File &file, const FileTagChange &change)
 {
     setFields(file.xiphComment(true), change);
     return file.save();
@@ -163,10 +163,13 @@ bool writeFlac(TagLib::FLAC::File& file, const FileTagChange& change)
 
 QString FileTagWriter::version()
 {
-    return QStringLiteral("TagLib %1.%2.%3").arg(TAGLIB_MAJOR_VERSION).arg(TAGLIB_MINOR_VERSION).arg(TAGLIB_PATCH_VERSION);
+    return QStringLiteral("TagLib %1.%2.%3")
+        .arg(TAGLIB_MAJOR_VERSION)
+        .arg(TAGLIB_MINOR_VERSION)
+        .arg(TAGLIB_PATCH_VERSION);
 }
 
-std::expected<void, FileTagWriter::Failure> FileTagWriter::write(const FileTagChange& change)
+std::expected<void, FileTagWriter::Failure> FileTagWriter::write(const FileTagChange &change)
 {
     const QByteArray name = QFile::encodeName(change.path);
     enum class Kind { mpeg, wav, aiff, flac, other } kind = Kind::other;
@@ -175,14 +178,14 @@ std::expected<void, FileTagWriter::Failure> FileTagWriter::write(const FileTagCh
         if (ref.isNull() || !ref.tag() || !ref.file()->isValid())
             return std::unexpected(Failure{QStringLiteral("tags_unsupported_format"),
                                            QStringLiteral("The tags of \"%1\" could not be read.").arg(change.path)});
-        TagLib::File* file = ref.file();
-        if (dynamic_cast<TagLib::MPEG::File*>(file))
+        TagLib::File *file = ref.file();
+        if (dynamic_cast<TagLib::MPEG::File *>(file))
             kind = Kind::mpeg;
-        else if (dynamic_cast<TagLib::RIFF::WAV::File*>(file))
+        else if (dynamic_cast<TagLib::RIFF::WAV::File *>(file))
             kind = Kind::wav;
-        else if (dynamic_cast<TagLib::RIFF::AIFF::File*>(file))
+        else if (dynamic_cast<TagLib::RIFF::AIFF::File *>(file))
             kind = Kind::aiff;
-        else if (dynamic_cast<TagLib::FLAC::File*>(file))
+        else if (dynamic_cast<TagLib::FLAC::File *>(file))
             kind = Kind::flac;
     }
     bool saved = false;
@@ -218,7 +221,7 @@ std::expected<void, FileTagWriter::Failure> FileTagWriter::write(const FileTagCh
     return {};
 }
 
-QString FileTagWriter::sha256(const QString& path)
+QString FileTagWriter::sha256(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -229,7 +232,7 @@ QString FileTagWriter::sha256(const QString& path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-std::expected<void, QString> FileTagWriter::copyNew(const QString& source, const QString& target)
+std::expected<void, QString> FileTagWriter::copyNew(const QString &source, const QString &target)
 {
     QFile in(source);
     struct stat info;
@@ -256,11 +259,11 @@ std::expected<void, QString> FileTagWriter::copyNew(const QString& source, const
     return {};
 }
 
-std::expected<void, QString> FileTagWriter::replaceWithCopy(const QString& source, const QString& target)
+std::expected<void, QString> FileTagWriter::replaceWithCopy(const QString &source, const QString &target)
 {
     const QFileInfo info(target);
     const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".restore-")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces);
+                         + QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (auto copied = copyNew(source, temp); !copied)
         return copied;
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {

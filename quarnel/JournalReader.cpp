@@ -4,7 +4,7 @@
 
 namespace quarnel {
 
-std::expected<JournalReader::Result, QString> JournalReader::read(const QString& path)
+std::expected<JournalReader::Result, QString> JournalReader::read(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -20,8 +20,8 @@ std::expected<JournalReader::Result, QString> JournalReader::read(const QString&
         auto entry = JournalEntry::fromJsonText(line);
         if (!entry) {
             ++unreadable;
-            result.warnings << QStringLiteral("Line %1 of the Change List couldn't be read and was skipped.")
-                                   .arg(lineNumber);
+            result.warnings
+                << QStringLiteral("Line %1 of the Change List couldn't be read and was skipped.").arg(lineNumber);
             continue;
         }
         result.entries << *entry;

@@ -15,12 +15,11 @@ namespace quarnel {
 class JournalReader
 {
 public:
-    struct Result
-    {
+    struct Result {
         QList<JournalEntry> entries;
         QStringList warnings;
     };
-    [[nodiscard]] static std::expected<Result, QString> read(const QString& path);
+    [[nodiscard]] static std::expected<Result, QString> read(const QString &path);
 };
 
 } // namespace quarnel

@@ -10,12 +10,10 @@
 namespace quarnel::SnapshotExport {
 
 // Pieces of JSON text by id number (of a TextIndex), all in one buffer.
-struct Pieces
-{
-    struct Slice
-    {
+struct Pieces {
+    struct Slice {
         size_t offset = 0;
-        size_t size = 0;  // 0: none
+        size_t size = 0; // 0: none
     };
     std::vector<Slice> slices;
     std::string text;
@@ -35,8 +33,7 @@ struct Pieces
 };
 
 // id -> a ready piece of JSON text.
-struct JsonById
-{
+struct JsonById {
     TextIndex ids;
     Pieces pieces;
 

@@ -18,7 +18,7 @@ constexpr auto kPlain = [] {
 }();
 
 // Length of the valid UTF-8 sequence starting at p (lead byte >= 0x80), 0 if invalid.
-size_t sequenceLength(const unsigned char* p, const unsigned char* end)
+size_t sequenceLength(const unsigned char *p, const unsigned char *end)
 {
     const unsigned char c = p[0];
     size_t n;
@@ -73,15 +73,15 @@ void JsonText::key(std::string_view name)
 
 void JsonText::escaped(std::string_view utf8)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const auto* end = p + utf8.size();
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    const auto *end = p + utf8.size();
     while (p < end) {
         // Copy the longest run that needs no attention in one go.
-        const auto* run = p;
+        const auto *run = p;
         while (p < end && kPlain[*p])
             ++p;
         if (p > run)
-            m_s.append(reinterpret_cast<const char*>(run), size_t(p - run));
+            m_s.append(reinterpret_cast<const char *>(run), size_t(p - run));
         if (p >= end)
             break;
         const unsigned char c = *p;
@@ -91,19 +91,33 @@ void JsonText::escaped(std::string_view utf8)
                 m_s.append(kReplacement);
                 ++p;
             } else {
-                m_s.append(reinterpret_cast<const char*>(p), n);
+                m_s.append(reinterpret_cast<const char *>(p), n);
                 p += n;
             }
             continue;
         }
         switch (c) {
-        case '"': m_s.append("\\\""); break;
-        case '\\': m_s.append("\\\\"); break;
-        case '\n': m_s.append("\\n"); break;
-        case '\r': m_s.append("\\r"); break;
-        case '\t': m_s.append("\\t"); break;
-        case '\b': m_s.append("\\b"); break;
-        case '\f': m_s.append("\\f"); break;
+        case '"':
+            m_s.append("\\\"");
+            break;
+        case '\\':
+            m_s.append("\\\\");
+            break;
+        case '\n':
+            m_s.append("\\n");
+            break;
+        case '\r':
+            m_s.append("\\r");
+            break;
+        case '\t':
+            m_s.append("\\t");
+            break;
+        case '\b':
+            m_s.append("\\b");
+            break;
+        case '\f':
+            m_s.append("\\f");
+            break;
         default: {
             static constexpr char hex[] = "0123456789abcdef";
             const char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
@@ -121,7 +135,7 @@ void JsonText::string(std::string_view utf8)
     m_s.push_back('"');
 }
 
-void JsonText::string(const QString& text)
+void JsonText::string(const QString &text)
 {
     // toUtf8 turns lone surrogates into U+FFFD already.
     const QByteArray utf8 = text.toUtf8();

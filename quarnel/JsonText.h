@@ -14,7 +14,7 @@ namespace quarnel {
 class JsonText
 {
 public:
-    explicit JsonText(std::string& buffer) : m_s(buffer) {}
+    explicit JsonText(std::string &buffer) : m_s(buffer) {}
 
     void raw(std::string_view text) { m_s.append(text); }
     void ch(char c) { m_s.push_back(c); }
@@ -24,7 +24,7 @@ public:
     void boolean(bool value) { m_s.append(value ? "true" : "false"); }
     // A quoted string of UTF-8 bytes.
     void string(std::string_view utf8);
-    void string(const QString& text);
+    void string(const QString &text);
     // prefix + value as one quoted string.
     void string(std::string_view prefix, std::string_view utf8);
     // ,"key": (keys are plain ASCII)
@@ -33,7 +33,7 @@ public:
     void escaped(std::string_view utf8);
 
 private:
-    std::string& m_s;
+    std::string &m_s;
 };
 
 } // namespace quarnel

@@ -15,9 +15,9 @@ namespace quarnel {
 namespace {
 
 // The tables a snapshot reads; without them the file is no rekordbox library.
-constexpr const char* kRequiredTables[] = {
-    "djmdContent", "djmdArtist", "djmdAlbum",        "djmdGenre",    "djmdLabel",  "djmdKey",
-    "djmdColor",   "djmdCue",    "djmdPlaylist",     "djmdSongPlaylist", "djmdMyTag", "djmdSongMyTag",
+constexpr const char *kRequiredTables[] = {
+    "djmdContent", "djmdArtist", "djmdAlbum",    "djmdGenre",        "djmdLabel", "djmdKey",
+    "djmdColor",   "djmdCue",    "djmdPlaylist", "djmdSongPlaylist", "djmdMyTag", "djmdSongMyTag",
 };
 
 OpenError failure(OpenError::Kind kind, QString text)
@@ -29,12 +29,12 @@ OpenError failure(OpenError::Kind kind, QString text)
 // connection may not roll it back: every read would fail until rekordbox opens
 // the library again. One read on a read-write connection rolls it back, which
 // SQLite does only when no live writer holds the database.
-void rollBackHotJournal(const QByteArray& name)
+void rollBackHotJournal(const QByteArray &name)
 {
     const QFileInfo journal(QFile::decodeName(name) + QStringLiteral("-journal"));
     if (!journal.exists() || journal.size() == 0)
         return;
-    sqlite3* raw = nullptr;
+    sqlite3 *raw = nullptr;
     if (sqlite3_open_v2(name.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(raw, 5000);
         sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -44,17 +44,17 @@ void rollBackHotJournal(const QByteArray& name)
 
 } // namespace
 
-std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QString& path)
+std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QString &path)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        return std::unexpected(failure(OpenError::Kind::missing,
-                                       QStringLiteral("No rekordbox database was found at \"%1\".").arg(path)));
+        return std::unexpected(
+            failure(OpenError::Kind::missing, QStringLiteral("No rekordbox database was found at \"%1\".").arg(path)));
     if (!info.isFile())
-        return std::unexpected(failure(OpenError::Kind::notReadable,
-                                       QStringLiteral("\"%1\" is not a database file.").arg(path)));
+        return std::unexpected(
+            failure(OpenError::Kind::notReadable, QStringLiteral("\"%1\" is not a database file.").arg(path)));
 
-    sqlite3* raw = nullptr;
+    sqlite3 *raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
     // rekordbox's own libraries are encrypted; they are read through our file layer.
     const bool encrypted = SqlCipher::probe(path) == SqlCipher::FileKind::encrypted;
@@ -70,13 +70,13 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
                                    encrypted ? CipherVfs::name() : nullptr);
     LibraryDatabase db(raw, encrypted ? path : QString());
     if (rc != SQLITE_OK)
-        return std::unexpected(failure(OpenError::Kind::notReadable,
-                                       QStringLiteral("The database \"%1\" could not be opened: %2.")
-                                           .arg(path, db.lastError())));
+        return std::unexpected(
+            failure(OpenError::Kind::notReadable,
+                    QStringLiteral("The database \"%1\" could not be opened: %2.").arg(path, db.lastError())));
     sqlite3_busy_timeout(raw, 5000);
     // Mapped pages spare a copy of every page read; a large library is read whole.
-    sqlite3_exec(raw, "PRAGMA query_only = 1; PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -32768",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(raw, "PRAGMA query_only = 1; PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -32768", nullptr,
+                 nullptr, nullptr);
 
     QStringList tables;
     {
@@ -96,36 +96,34 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
                                "Use a decrypted copy of the rekordbox library.")
                     .arg(path)));
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-            return std::unexpected(failure(OpenError::Kind::busy,
-                                           QStringLiteral("The database \"%1\" is locked by another program. "
-                                                          "Try again in a moment.")
-                                               .arg(path)));
+            return std::unexpected(
+                failure(OpenError::Kind::busy, QStringLiteral("The database \"%1\" is locked by another program. "
+                                                              "Try again in a moment.")
+                                                   .arg(path)));
         if (step != SQLITE_DONE)
-            return std::unexpected(failure(OpenError::Kind::notReadable,
-                                           QStringLiteral("The database \"%1\" could not be read: %2.")
-                                               .arg(path, db.lastError())));
+            return std::unexpected(
+                failure(OpenError::Kind::notReadable,
+                        QStringLiteral("The database \"%1\" could not be read: %2.").arg(path, db.lastError())));
     }
     QStringList missing;
-    for (const char* table : kRequiredTables) {
+    for (const char *table : kRequiredTables) {
         if (!tables.contains(QLatin1String(table)))
             missing << QString::fromLatin1(table);
     }
     if (!missing.isEmpty())
-        return std::unexpected(failure(OpenError::Kind::notRekordbox,
-                                       QStringLiteral("The database \"%1\" is not a rekordbox library: "
-                                                      "it has no %2 table%3.")
-                                           .arg(path, missing.join(QStringLiteral(", ")),
-                                                missing.size() > 1 ? QStringLiteral("s") : QString())));
+        return std::unexpected(
+            failure(OpenError::Kind::notRekordbox, QStringLiteral("The database \"%1\" is not a rekordbox library: "
+                                                                  "it has no %2 table%3.")
+                                                       .arg(path, missing.join(QStringLiteral(", ")),
+                                                            missing.size() > 1 ? QStringLiteral("s") : QString())));
     return db;
 }
 
-LibraryDatabase::LibraryDatabase(LibraryDatabase&& other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr))
-    , m_encryptedPath(std::move(other.m_encryptedPath))
-{
-}
+LibraryDatabase::LibraryDatabase(LibraryDatabase &&other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)), m_encryptedPath(std::move(other.m_encryptedPath))
+{}
 
-LibraryDatabase& LibraryDatabase::operator=(LibraryDatabase&& other) noexcept
+LibraryDatabase &LibraryDatabase::operator=(LibraryDatabase &&other) noexcept
 {
     if (this != &other) {
         sqlite3_close_v2(m_db);
@@ -149,7 +147,7 @@ QString LibraryDatabase::lastError() const
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
 }
 
-std::optional<qint64> LibraryDatabase::integer(const char* sql) const
+std::optional<qint64> LibraryDatabase::integer(const char *sql) const
 {
     Statement st(m_db, sql);
     if (!st.ok() || st.step() != SQLITE_ROW || st.isNull(0))
@@ -177,7 +175,7 @@ qint64 LibraryDatabase::trackCount() const
     return integer("SELECT count(*) FROM djmdContent WHERE coalesce(rb_local_deleted, 0) = 0").value_or(0);
 }
 
-Statement::Statement(sqlite3* db, const char* sql)
+Statement::Statement(sqlite3 *db, const char *sql)
 {
     if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(m_st);
@@ -207,7 +205,7 @@ qint64 Statement::int64(int column) const
 
 QString Statement::text(int column) const
 {
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_st, column));
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_st, column));
     if (!data)
         return {};
     const int size = sqlite3_column_bytes(m_st, column);

@@ -12,8 +12,7 @@ struct sqlite3_stmt;
 namespace quarnel {
 
 // Why a library could not be opened; `text` is the sentence the user sees.
-struct OpenError
-{
+struct OpenError {
     enum class Kind { missing, notReadable, encrypted, damaged, pendingLog, notRekordbox, busy };
     Kind kind;
     QString text;
@@ -26,15 +25,15 @@ struct OpenError
 class LibraryDatabase
 {
 public:
-    [[nodiscard]] static std::expected<LibraryDatabase, OpenError> openReadOnly(const QString& path);
+    [[nodiscard]] static std::expected<LibraryDatabase, OpenError> openReadOnly(const QString &path);
 
-    LibraryDatabase(LibraryDatabase&& other) noexcept;
-    LibraryDatabase& operator=(LibraryDatabase&& other) noexcept;
-    LibraryDatabase(const LibraryDatabase&) = delete;
-    LibraryDatabase& operator=(const LibraryDatabase&) = delete;
+    LibraryDatabase(LibraryDatabase &&other) noexcept;
+    LibraryDatabase &operator=(LibraryDatabase &&other) noexcept;
+    LibraryDatabase(const LibraryDatabase &) = delete;
+    LibraryDatabase &operator=(const LibraryDatabase &) = delete;
     ~LibraryDatabase();
 
-    [[nodiscard]] sqlite3* handle() const { return m_db; }
+    [[nodiscard]] sqlite3 *handle() const { return m_db; }
 
     // djmdProperty.DBVersion; empty when the table holds none.
     [[nodiscard]] QString dbVersion() const;
@@ -49,24 +48,24 @@ public:
     [[nodiscard]] QString lastError() const;
 
 private:
-    LibraryDatabase(sqlite3* db, QString encryptedPath) : m_db(db), m_encryptedPath(std::move(encryptedPath)) {}
-    [[nodiscard]] std::optional<qint64> integer(const char* sql) const;
+    LibraryDatabase(sqlite3 *db, QString encryptedPath) : m_db(db), m_encryptedPath(std::move(encryptedPath)) {}
+    [[nodiscard]] std::optional<qint64> integer(const char *sql) const;
 
-    sqlite3* m_db = nullptr;
-    QString m_encryptedPath;  // empty for a plain library
+    sqlite3 *m_db = nullptr;
+    QString m_encryptedPath; // empty for a plain library
 };
 
 // A prepared statement that finalizes itself.
 class Statement
 {
 public:
-    Statement(sqlite3* db, const char* sql);
+    Statement(sqlite3 *db, const char *sql);
     ~Statement();
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
 
     [[nodiscard]] bool ok() const { return m_st != nullptr; }
-    [[nodiscard]] sqlite3_stmt* get() const { return m_st; }
+    [[nodiscard]] sqlite3_stmt *get() const { return m_st; }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     [[nodiscard]] int step();
 
@@ -78,7 +77,7 @@ public:
     [[nodiscard]] std::optional<qint64> optionalInt(int column) const;
 
 private:
-    sqlite3_stmt* m_st = nullptr;
+    sqlite3_stmt *m_st = nullptr;
 };
 
 } // namespace quarnel

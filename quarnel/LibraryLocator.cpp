@@ -13,11 +13,11 @@ namespace quarnel {
 namespace {
 
 // {"options": [["db-path", "<path>"], ...]}
-std::optional<QString> dbPathFromOptions(const QByteArray& bytes)
+std::optional<QString> dbPathFromOptions(const QByteArray &bytes)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     const QJsonArray options = doc.object().value(QLatin1String("options")).toArray();
-    for (const QJsonValue& option : options) {
+    for (const QJsonValue &option : options) {
         const QJsonArray pair = option.toArray();
         if (pair.size() >= 2 && pair.at(0).toString() == QLatin1String("db-path")) {
             const QString path = pair.at(1).toString();
@@ -30,17 +30,17 @@ std::optional<QString> dbPathFromOptions(const QByteArray& bytes)
 
 } // namespace
 
-QString LibraryLocator::optionsPath(const QString& home)
+QString LibraryLocator::optionsPath(const QString &home)
 {
     return home + QStringLiteral("/Library/Application Support/Pioneer/rekordboxAgent/storage/options.json");
 }
 
-QString LibraryLocator::defaultDbPath(const QString& home)
+QString LibraryLocator::defaultDbPath(const QString &home)
 {
     return home + QStringLiteral("/Library/Pioneer/rekordbox/master.db");
 }
 
-LibraryLocation LibraryLocator::locate(const QString& home)
+LibraryLocation LibraryLocator::locate(const QString &home)
 {
     LibraryLocation location;
     const QString options = optionsPath(home);

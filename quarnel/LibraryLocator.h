@@ -9,8 +9,7 @@ namespace quarnel {
 
 // Where the rekordbox library of a home folder is: from rekordbox's own
 // settings (options.json, "db-path"), else the default place.
-struct LibraryLocation
-{
+struct LibraryLocation {
     std::optional<QString> optionsPath;
     QString dbPath;
     bool dbExists = false;
@@ -25,9 +24,9 @@ struct LibraryLocation
 class LibraryLocator
 {
 public:
-    [[nodiscard]] static LibraryLocation locate(const QString& home);
-    [[nodiscard]] static QString optionsPath(const QString& home);
-    [[nodiscard]] static QString defaultDbPath(const QString& home);
+    [[nodiscard]] static LibraryLocation locate(const QString &home);
+    [[nodiscard]] static QString optionsPath(const QString &home);
+    [[nodiscard]] static QString defaultDbPath(const QString &home);
 };
 
 } // namespace quarnel

@@ -38,7 +38,7 @@ public:
 
 private:
     TextIndex m_folders;
-    std::vector<bool> m_missing;  // by folder number
+    std::vector<bool> m_missing; // by folder number
     std::string m_name;
 };
 

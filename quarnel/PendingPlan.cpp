@@ -21,18 +21,18 @@ namespace quarnel {
 
 namespace {
 
-QString canonical(const QString& path)
+QString canonical(const QString &path)
 {
     const QString c = QFileInfo(path).canonicalFilePath();
     return c.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : c;
 }
 
-bool inside(const QString& path, const QString& folder)
+bool inside(const QString &path, const QString &folder)
 {
     return canonical(path).startsWith(canonical(folder) + u'/');
 }
 
-void syncFolder(const QString& folder)
+void syncFolder(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -43,7 +43,7 @@ void syncFolder(const QString& folder)
 
 } // namespace
 
-void PendingPlan::faultPoint(const char* step, int index)
+void PendingPlan::faultPoint(const char *step, int index)
 {
     static const bool enabled = qgetenv("TAVRIN_TEST") == "1";
     if (!enabled)
@@ -56,7 +56,7 @@ void PendingPlan::faultPoint(const char* step, int index)
         ::raise(SIGKILL);
 }
 
-std::expected<QString, QString> PendingPlan::write(const QString& folder, const QJsonObject& plan)
+std::expected<QString, QString> PendingPlan::write(const QString &folder, const QJsonObject &plan)
 {
     if (!QDir().mkpath(folder))
         return std::unexpected(QStringLiteral("The folder \"%1\" could not be created.").arg(folder));
@@ -68,7 +68,7 @@ std::expected<QString, QString> PendingPlan::write(const QString& folder, const 
     return path;
 }
 
-std::expected<QString, QString> PendingPlan::finalise(const QString& folder)
+std::expected<QString, QString> PendingPlan::finalise(const QString &folder)
 {
     const QString from = folder + u'/' + QLatin1String(fileName);
     const QString to = folder + u'/' + QLatin1String(finalName);
@@ -78,7 +78,7 @@ std::expected<QString, QString> PendingPlan::finalise(const QString& folder)
     return to;
 }
 
-bool PendingPlan::committed(sqlite3* db, const QJsonObject& plan)
+bool PendingPlan::committed(sqlite3 *db, const QJsonObject &plan)
 {
     // The commit bumps the counter and leaves every touched row as the plan
     // recorded it; a rollback leaves the counter where it was and the rows as
@@ -91,20 +91,21 @@ bool PendingPlan::committed(sqlite3* db, const QJsonObject& plan)
     const QJsonArray rows = plan.value(QStringLiteral("finalRows")).toArray();
     if (rows.isEmpty())
         return true;
-    for (const QJsonValue& v : rows) {
+    for (const QJsonValue &v : rows) {
         const QJsonObject row = v.toObject();
-        auto now = RowImages::read(db, row.value(QStringLiteral("table")).toString(), row.value(QStringLiteral("id")).toString());
+        auto now = RowImages::read(db, row.value(QStringLiteral("table")).toString(),
+                                   row.value(QStringLiteral("id")).toString());
         if (now && RowImages::digest(*now) == row.value(QStringLiteral("digest")).toString())
             return true;
     }
     return false;
 }
 
-void PendingPlan::removeCreatedArtwork(const QJsonObject& plan, const QString& dbPath)
+void PendingPlan::removeCreatedArtwork(const QJsonObject &plan, const QString &dbPath)
 {
     const QString share = SnapshotExporter::shareFolder(dbPath);
     const QString artwork = share + QStringLiteral("/PIONEER/Artwork/tavrin");
-    for (const QJsonValue& v : plan.value(QStringLiteral("createdFiles")).toArray()) {
+    for (const QJsonValue &v : plan.value(QStringLiteral("createdFiles")).toArray()) {
         const QString file = v.toString();
         if (inside(file, artwork) && QFile::remove(file))
             QDir().rmdir(QFileInfo(file).absolutePath());
@@ -116,9 +117,9 @@ void PendingPlan::removeCreatedArtwork(const QJsonObject& plan, const QString& d
     }
 }
 
-void PendingPlan::discard(const QString& folder, const QJsonObject& plan)
+void PendingPlan::discard(const QString &folder, const QJsonObject &plan)
 {
-    for (const QJsonValue& v : plan.value(QStringLiteral("fileBackups")).toArray()) {
+    for (const QJsonValue &v : plan.value(QStringLiteral("fileBackups")).toArray()) {
         // The audio files are only written after the commit, so they are as
         // they were; a copy may be torn by the kill and is never put back.
         const QString copy = v.toObject().value(QStringLiteral("backupPath")).toString();
@@ -131,13 +132,13 @@ void PendingPlan::discard(const QString& folder, const QJsonObject& plan)
     syncFolder(folder);
 }
 
-QStringList PendingPlan::resolveLeftovers(sqlite3* db, const QString& dbPath, const QString& dataFolder)
+QStringList PendingPlan::resolveLeftovers(sqlite3 *db, const QString &dbPath, const QString &dataFolder)
 {
     QStringList notes;
     const QString library = canonical(dbPath);
-    for (const char* root : {"undo", "backups"}) {
+    for (const char *root : {"undo", "backups"}) {
         const QDir dir(dataFolder + u'/' + QLatin1String(root));
-        for (const QString& item : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        for (const QString &item : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
             const QString folder = dir.filePath(item);
             QFile file(folder + u'/' + QLatin1String(fileName));
             if (!file.open(QIODevice::ReadOnly))

@@ -7,7 +7,7 @@ namespace quarnel {
 
 namespace {
 
-QByteArray readSmall(const QString& path)
+QByteArray readSmall(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -15,19 +15,19 @@ QByteArray readSmall(const QString& path)
     return file.read(4096);
 }
 
-bool matches(const QString& candidate, const QString& name)
+bool matches(const QString &candidate, const QString &name)
 {
     return candidate.compare(name, Qt::CaseInsensitive) == 0
-        || candidate.compare(name + QStringLiteral(".exe"), Qt::CaseInsensitive) == 0;
+           || candidate.compare(name + QStringLiteral(".exe"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-bool ProcessScanner::isRunning(const QString& name, const QString& procRoot)
+bool ProcessScanner::isRunning(const QString &name, const QString &procRoot)
 {
     const QDir proc(procRoot);
     const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
+    for (const QString &entry : entries) {
         bool numeric = false;
         entry.toLongLong(&numeric);
         if (!numeric)

@@ -8,18 +8,20 @@ namespace quarnel::SnapshotExport {
 class ReadTransaction
 {
 public:
-    explicit ReadTransaction(sqlite3* db) : m_db(db), m_ok(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {}
+    explicit ReadTransaction(sqlite3 *db)
+        : m_db(db), m_ok(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+    {}
     ~ReadTransaction()
     {
         if (m_ok)
             sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
     [[nodiscard]] bool ok() const { return m_ok; }
 
 private:
-    sqlite3* m_db;
+    sqlite3 *m_db;
     bool m_ok;
 };
 

@@ -9,7 +9,7 @@ namespace quarnel {
 namespace {
 
 // rekordbox 6/7's own table definitions, as found in a real master.db.
-constexpr const char* kSchemaSql = R"SQL(
+constexpr const char *kSchemaSql = R"SQL(
 CREATE TABLE "djmdContent" (
   "ID"  VARCHAR(255),
   "FolderPath"  VARCHAR(255) DEFAULT NULL,
@@ -618,24 +618,24 @@ CREATE INDEX "agent_registry_id_1_id_2" ON "agentRegistry" (
 
 } // namespace
 
-const char* RekordboxSchema::sql()
+const char *RekordboxSchema::sql()
 {
     return kSchemaSql;
 }
 
 QStringList RekordboxSchema::tableNames()
 {
-    return {QStringLiteral("djmdContent"), QStringLiteral("djmdArtist"), QStringLiteral("djmdAlbum"),
-            QStringLiteral("djmdGenre"), QStringLiteral("djmdLabel"), QStringLiteral("djmdKey"),
-            QStringLiteral("djmdColor"), QStringLiteral("djmdCue"), QStringLiteral("djmdPlaylist"),
-            QStringLiteral("djmdSongPlaylist"), QStringLiteral("djmdMyTag"), QStringLiteral("djmdSongMyTag"),
-            QStringLiteral("djmdProperty"), QStringLiteral("agentRegistry")};
+    return {QStringLiteral("djmdContent"),      QStringLiteral("djmdArtist"),   QStringLiteral("djmdAlbum"),
+            QStringLiteral("djmdGenre"),        QStringLiteral("djmdLabel"),    QStringLiteral("djmdKey"),
+            QStringLiteral("djmdColor"),        QStringLiteral("djmdCue"),      QStringLiteral("djmdPlaylist"),
+            QStringLiteral("djmdSongPlaylist"), QStringLiteral("djmdMyTag"),    QStringLiteral("djmdSongMyTag"),
+            QStringLiteral("djmdProperty"),     QStringLiteral("agentRegistry")};
 }
 
-std::expected<void, QString> RekordboxSchema::create(sqlite3* db)
+std::expected<void, QString> RekordboxSchema::create(sqlite3 *db)
 {
     // One transaction: a hundred statements, one sync.
-    char* message = nullptr;
+    char *message = nullptr;
     if (sqlite3_exec(db, "SAVEPOINT rekordbox_schema", nullptr, nullptr, &message) == SQLITE_OK
         && sqlite3_exec(db, kSchemaSql, nullptr, nullptr, &message) == SQLITE_OK
         && sqlite3_exec(db, "RELEASE rekordbox_schema", nullptr, nullptr, &message) == SQLITE_OK)
@@ -646,7 +646,7 @@ std::expected<void, QString> RekordboxSchema::create(sqlite3* db)
     return std::unexpected(QStringLiteral("Could not create the rekordbox tables: %1").arg(text));
 }
 
-QString RekordboxSchema::timestamp(const QDateTime& when)
+QString RekordboxSchema::timestamp(const QDateTime &when)
 {
     return when.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral(" +00:00");
 }

@@ -12,37 +12,46 @@ namespace quarnel {
 
 namespace {
 
-const QStringList& writableTables()
+const QStringList &writableTables()
 {
     static const QStringList tables{
-        QStringLiteral("djmdContent"),         QStringLiteral("djmdSongMyTag"),
-        QStringLiteral("djmdSongPlaylist"),    QStringLiteral("djmdMyTag"),
-        QStringLiteral("djmdGenre"),           QStringLiteral("djmdArtist"),
+        QStringLiteral("djmdContent"),
+        QStringLiteral("djmdSongMyTag"),
+        QStringLiteral("djmdSongPlaylist"),
+        QStringLiteral("djmdMyTag"),
+        QStringLiteral("djmdGenre"),
+        QStringLiteral("djmdArtist"),
         QStringLiteral("djmdAlbum"),
         // Rows that go with a removed track.
-        QStringLiteral("djmdCue"),             QStringLiteral("contentCue"),
-        QStringLiteral("djmdActiveCensor"),    QStringLiteral("contentActiveCensor"),
-        QStringLiteral("contentFile"),         QStringLiteral("djmdMixerParam"),
-        QStringLiteral("djmdSongSampler"),     QStringLiteral("djmdSongHistory"),
-        QStringLiteral("djmdSongHotCueBanklist"), QStringLiteral("djmdSongRelatedTracks"),
-        QStringLiteral("djmdSongTagList"),     QStringLiteral("djmdRecommendLike"),
+        QStringLiteral("djmdCue"),
+        QStringLiteral("contentCue"),
+        QStringLiteral("djmdActiveCensor"),
+        QStringLiteral("contentActiveCensor"),
+        QStringLiteral("contentFile"),
+        QStringLiteral("djmdMixerParam"),
+        QStringLiteral("djmdSongSampler"),
+        QStringLiteral("djmdSongHistory"),
+        QStringLiteral("djmdSongHotCueBanklist"),
+        QStringLiteral("djmdSongRelatedTracks"),
+        QStringLiteral("djmdSongTagList"),
+        QStringLiteral("djmdRecommendLike"),
     };
     return tables;
 }
 
-QString sqlText(sqlite3* db)
+QString sqlText(sqlite3 *db)
 {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
 } // namespace
 
-bool RowImages::isWritable(const QString& table)
+bool RowImages::isWritable(const QString &table)
 {
     return writableTables().contains(table);
 }
 
-QStringList RowImages::columns(sqlite3* db, const QString& table)
+QStringList RowImages::columns(sqlite3 *db, const QString &table)
 {
     static QHash<QString, QStringList> cache;
     if (!isWritable(table))
@@ -59,7 +68,7 @@ QStringList RowImages::columns(sqlite3* db, const QString& table)
     return names;
 }
 
-std::expected<QJsonValue, QString> RowImages::read(sqlite3* db, const QString& table, const QString& id)
+std::expected<QJsonValue, QString> RowImages::read(sqlite3 *db, const QString &table, const QString &id)
 {
     if (!isWritable(table))
         return std::unexpected(QStringLiteral("The table \"%1\" is not written by the bridge.").arg(table));
@@ -76,7 +85,7 @@ std::expected<QJsonValue, QString> RowImages::read(sqlite3* db, const QString& t
     if (rc != SQLITE_ROW)
         return std::unexpected(QStringLiteral("%1 could not be read: %2.").arg(table, sqlText(db)));
     QJsonObject row;
-    sqlite3_stmt* s = st.get();
+    sqlite3_stmt *s = st.get();
     for (int c = 0; c < sqlite3_column_count(s); ++c) {
         const QString name = QString::fromUtf8(sqlite3_column_name(s, c));
         switch (sqlite3_column_type(s, c)) {
@@ -87,7 +96,7 @@ std::expected<QJsonValue, QString> RowImages::read(sqlite3* db, const QString& t
             row.insert(name, QJsonObject{{QStringLiteral("real"), sqlite3_column_double(s, c)}});
             break;
         case SQLITE_BLOB: {
-            const QByteArray blob(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
+            const QByteArray blob(static_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
             row.insert(name, QJsonObject{{QStringLiteral("blob"), QString::fromLatin1(blob.toBase64())}});
             break;
         }
@@ -101,7 +110,7 @@ std::expected<QJsonValue, QString> RowImages::read(sqlite3* db, const QString& t
     return QJsonValue(row);
 }
 
-QString RowImages::digest(const QJsonValue& image)
+QString RowImages::digest(const QJsonValue &image)
 {
     if (!image.isObject())
         return {};
@@ -109,8 +118,8 @@ QString RowImages::digest(const QJsonValue& image)
     return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(32));
 }
 
-std::expected<void, QString> RowImages::restore(sqlite3* db, const QString& table, const QString& id,
-                                                const QJsonValue& image)
+std::expected<void, QString> RowImages::restore(sqlite3 *db, const QString &table, const QString &id,
+                                                const QJsonValue &image)
 {
     if (!isWritable(table))
         return std::unexpected(QStringLiteral("The table \"%1\" is not written by the bridge.").arg(table));
@@ -151,7 +160,7 @@ std::expected<void, QString> RowImages::restore(sqlite3* db, const QString& tabl
     if (!st.ok())
         return std::unexpected(QStringLiteral("%1 could not be restored: %2.").arg(table, sqlText(db)));
     for (int i = 0; i < values.size(); ++i) {
-        const QJsonValue& v = values[i];
+        const QJsonValue &v = values[i];
         if (v.isNull()) {
             sqlite3_bind_null(st.get(), i + 1);
         } else if (v.isString()) {
@@ -162,8 +171,8 @@ std::expected<void, QString> RowImages::restore(sqlite3* db, const QString& tabl
         } else if (v.isObject() && v.toObject().contains(QStringLiteral("real"))) {
             sqlite3_bind_double(st.get(), i + 1, v.toObject().value(QStringLiteral("real")).toDouble());
         } else if (v.isObject() && v.toObject().contains(QStringLiteral("blob"))) {
-            const QByteArray blob
-                = QByteArray::fromBase64(v.toObject().value(QStringLiteral("blob")).toString().toLatin1());
+            const QByteArray blob =
+                QByteArray::fromBase64(v.toObject().value(QStringLiteral("blob")).toString().toLatin1());
             sqlite3_bind_blob(st.get(), i + 1, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
         } else {
             return std::unexpected(QStringLiteral("A saved row of %1 is damaged.").arg(table));

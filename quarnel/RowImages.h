@@ -18,17 +18,17 @@ class RowImages
 {
 public:
     // The tables a write may touch, all keyed by "ID".
-    [[nodiscard]] static bool isWritable(const QString& table);
+    [[nodiscard]] static bool isWritable(const QString &table);
 
     // The row as it is now, or null when there is none.
-    [[nodiscard]] static std::expected<QJsonValue, QString> read(sqlite3* db, const QString& table, const QString& id);
+    [[nodiscard]] static std::expected<QJsonValue, QString> read(sqlite3 *db, const QString &table, const QString &id);
     // A short fingerprint of a row's image (empty for no row).
-    [[nodiscard]] static QString digest(const QJsonValue& image);
+    [[nodiscard]] static QString digest(const QJsonValue &image);
     // Puts a row back as its image says: deleted for null, else replaced whole.
     // Column names must be the table's own; values go in as bound parameters.
-    [[nodiscard]] static std::expected<void, QString> restore(sqlite3* db, const QString& table, const QString& id,
-                                                              const QJsonValue& image);
-    [[nodiscard]] static QStringList columns(sqlite3* db, const QString& table);
+    [[nodiscard]] static std::expected<void, QString> restore(sqlite3 *db, const QString &table, const QString &id,
+                                                              const QJsonValue &image);
+    [[nodiscard]] static QStringList columns(sqlite3 *db, const QString &table);
 };
 
 } // namespace quarnel

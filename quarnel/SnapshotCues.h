@@ -24,22 +24,20 @@ namespace quarnel::SnapshotExport {
 // track is written. A plain scan, grouping by track and ordering each
 // track's few cues cost far less than walking the ContentID index; large
 // tables are read in parts at once.
-struct CuePart
-{
-    struct Cue
-    {
-        std::uint32_t track;  // in tracks
+struct CuePart {
+    struct Cue {
+        std::uint32_t track; // in tracks
         std::int32_t inMsec, kind, outMsec, colorIndex;
-        std::uint32_t commentOffset, commentSize;  // inside comments
+        std::uint32_t commentOffset, commentSize; // inside comments
         bool hasColor, activeLoop;
     };
 
-    std::vector<Cue, LargePages<Cue>> cues;  // as read
-    std::vector<std::uint32_t> order;  // into cues: by track, in time order, else as read
-    std::vector<std::uint32_t> begin;  // by track number, one more: where its cues start in order
+    std::vector<Cue, LargePages<Cue>> cues; // as read
+    std::vector<std::uint32_t> order;       // into cues: by track, in time order, else as read
+    std::vector<std::uint32_t> begin;       // by track number, one more: where its cues start in order
     std::string comments;
 
-    [[nodiscard]] std::pair<const std::uint32_t*, const std::uint32_t*> of(std::uint32_t track) const
+    [[nodiscard]] std::pair<const std::uint32_t *, const std::uint32_t *> of(std::uint32_t track) const
     {
         if (track + 1 >= begin.size())
             return {nullptr, nullptr};
@@ -47,9 +45,8 @@ struct CuePart
     }
 };
 
-struct TrackCues
-{
-    static bool earlier(const CuePart::Cue& a, const CuePart::Cue& b)
+struct TrackCues {
+    static bool earlier(const CuePart::Cue &a, const CuePart::Cue &b)
     {
         return std::tie(a.inMsec, a.kind) < std::tie(b.inMsec, b.kind);
     }
@@ -59,10 +56,10 @@ struct TrackCues
     std::vector<CuePart> parts;
 
     // The JSON array of the track with the given number.
-    void write(JsonText& out, std::uint32_t track) const
+    void write(JsonText &out, std::uint32_t track) const
     {
         constexpr size_t kMaxParts = 4;
-        std::pair<const std::uint32_t*, const std::uint32_t*> next[kMaxParts];
+        std::pair<const std::uint32_t *, const std::uint32_t *> next[kMaxParts];
         const size_t count = std::min(parts.size(), kMaxParts);
         for (size_t p = 0; p < count; ++p)
             next[p] = parts[p].of(track);
@@ -78,7 +75,7 @@ struct TrackCues
             }
             if (from == count)
                 break;
-            const CuePart::Cue& cue = parts[from].cues[*next[from].first++];
+            const CuePart::Cue &cue = parts[from].cues[*next[from].first++];
             out.raw(first ? "{\"kind\":" : ",{\"kind\":");
             out.integer(cue.kind);
             out.raw(",\"inMsec\":");
@@ -105,19 +102,19 @@ struct TrackCues
 // so the list is not moved as it grows. The rows are read while the track
 // ids may still be: trackIDs() is asked once they are, and gives the table
 // or nullptr when it could not be read.
-template<typename TrackIDs>
-std::expected<CuePart, QString> readCues(sqlite3* db, const TrackIDs& trackIDs, std::pair<qint64, qint64> rows,
+template <typename TrackIDs>
+std::expected<CuePart, QString> readCues(sqlite3 *db, const TrackIDs &trackIDs, std::pair<qint64, qint64> rows,
                                          size_t expected)
 {
     Statement st(db, "SELECT ContentID, Kind, InMsec, OutMsec, ColorTableIndex, Comment, ActiveLoop "
                      "FROM djmdCue WHERE coalesce(rb_local_deleted, 0) = 0 AND rowid BETWEEN ?1 AND ?2");
     if (!st.ok())
         return sqlError(db, "djmdCue");
-    sqlite3_stmt* c = st.get();
+    sqlite3_stmt *c = st.get();
     sqlite3_bind_int64(c, 1, rows.first);
     sqlite3_bind_int64(c, 2, rows.second);
     CuePart result;
-    auto& cues = result.cues;
+    auto &cues = result.cues;
     cues.reserve(std::min<size_t>(expected, 1 << 20));
     // Each run of cues of one ContentID notes it once; a cue holds its run.
     std::string runIDs;
@@ -128,12 +125,19 @@ std::expected<CuePart, QString> readCues(sqlite3* db, const TrackIDs& trackIDs, 
         if (isNull(c, 0))
             continue;
         const std::string_view id = text(c, 0);
-        if (runEnds.empty() || std::string_view(runIDs).substr(runEnds.size() > 1 ? runEnds[runEnds.size() - 2] : 0) != id) {
+        if (runEnds.empty()
+            || std::string_view(runIDs).substr(runEnds.size() > 1 ? runEnds[runEnds.size() - 2] : 0) != id) {
             runIDs.append(id);
             runEnds.push_back(runIDs.size());
         }
-        CuePart::Cue cue{std::uint32_t(runEnds.size() - 1), int32At(2), int32At(1),
-                         isNull(c, 3) ? -1 : int32At(3), isNull(c, 4) ? 0 : int32At(4), 0, 0, !isNull(c, 4),
+        CuePart::Cue cue{std::uint32_t(runEnds.size() - 1),
+                         int32At(2),
+                         int32At(1),
+                         isNull(c, 3) ? -1 : int32At(3),
+                         isNull(c, 4) ? 0 : int32At(4),
+                         0,
+                         0,
+                         !isNull(c, 4),
                          !isNull(c, 6) && sqlite3_column_int64(c, 6) != 0};
         if (!isNull(c, 5)) {
             const std::string_view comment = text(c, 5);
@@ -145,7 +149,7 @@ std::expected<CuePart, QString> readCues(sqlite3* db, const TrackIDs& trackIDs, 
     }
     if (rc != SQLITE_DONE)
         return sqlError(db, "djmdCue");
-    const TextIndex* tracks = trackIDs();
+    const TextIndex *tracks = trackIDs();
     if (!tracks)
         return std::unexpected(QString());
     // Runs to track numbers; cues of no track of the library are never written.
@@ -155,7 +159,7 @@ std::expected<CuePart, QString> readCues(sqlite3* db, const TrackIDs& trackIDs, 
         runTracks[r] = tracks->find(std::string_view(runIDs).substr(from, runEnds[r] - from));
     }
     size_t kept = 0;
-    for (CuePart::Cue& cue : cues) {
+    for (CuePart::Cue &cue : cues) {
         cue.track = runTracks[cue.track];
         if (cue.track != TextIndex::none)
             cues[kept++] = cue;
@@ -164,7 +168,7 @@ std::expected<CuePart, QString> readCues(sqlite3* db, const TrackIDs& trackIDs, 
     // Grouped by track in the order read, then each track's cues by time.
     const size_t trackCount = tracks->size();
     result.begin.assign(trackCount + 1, 0);
-    for (const CuePart::Cue& cue : cues)
+    for (const CuePart::Cue &cue : cues)
         ++result.begin[cue.track + 1];
     for (size_t t = 0; t < trackCount; ++t)
         result.begin[t + 1] += result.begin[t];

@@ -29,14 +29,11 @@ namespace quarnel {
 
 using namespace SnapshotExport;
 
-SnapshotExporter::SnapshotExporter(const LibraryDatabase& db, QString dbPath)
-    : m_db(db)
-    , m_dbPath(std::move(dbPath))
-    , m_share(shareFolder(m_dbPath))
-{
-}
+SnapshotExporter::SnapshotExporter(const LibraryDatabase &db, QString dbPath)
+    : m_db(db), m_dbPath(std::move(dbPath)), m_share(shareFolder(m_dbPath))
+{}
 
-QString SnapshotExporter::shareFolder(const QString& dbPath)
+QString SnapshotExporter::shareFolder(const QString &dbPath)
 {
     return QDir::cleanPath(QFileInfo(dbPath).absolutePath() + QStringLiteral("/share"));
 }
@@ -60,7 +57,7 @@ RBPlaylist::Kind SnapshotExporter::playlistKind(qint64 attribute)
     }
 }
 
-QList<QString> SnapshotExporter::referencedTagIDs(const QString& smartList)
+QList<QString> SnapshotExporter::referencedTagIDs(const QString &smartList)
 {
     QList<QString> ids;
     QXmlStreamReader xml(smartList);
@@ -70,7 +67,7 @@ QList<QString> SnapshotExporter::referencedTagIDs(const QString& smartList)
             continue;
         QString property;
         QString value;
-        for (const auto& a : xml.attributes()) {
+        for (const auto &a : xml.attributes()) {
             if (a.name().compare(QLatin1String("PropertyName"), Qt::CaseInsensitive) == 0)
                 property = a.value().toString();
             else if (a.name().compare(QLatin1String("ValueLeft"), Qt::CaseInsensitive) == 0)
@@ -89,7 +86,7 @@ constexpr std::pair<qint64, qint64> kAllRows{std::numeric_limits<qint64>::min(),
 
 } // namespace
 
-QString SnapshotExporter::sqlError(const char* table) const
+QString SnapshotExporter::sqlError(const char *table) const
 {
     return QStringLiteral("The library could not be read (%1): %2.").arg(QString::fromLatin1(table), m_db.lastError());
 }
@@ -104,11 +101,10 @@ SnapshotExporter::Mode SnapshotExporter::preferredMode()
     return std::thread::hardware_concurrency() > 1 ? Mode::parallel : Mode::sequential;
 }
 
-std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(SnapshotSink& sink,
-                                                                         const std::function<QString()>& generatedAt,
-                                                                         Mode mode) const
+std::expected<SnapshotExporter::Export, QString>
+SnapshotExporter::write(SnapshotSink &sink, const std::function<QString()> &generatedAt, Mode mode) const
 {
-    sqlite3* db = m_db.handle();
+    sqlite3 *db = m_db.handle();
     const QByteArray shareBytes = m_share.toUtf8();
     const std::string_view share(shareBytes.constData(), size_t(shareBytes.size()));
     Export result;
@@ -130,14 +126,16 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
         if (!start)
             return Failure(start.error());
         const auto trackIDs = readTrackIDs(
-            db, size_t(std::clamp<qint64>(singleInteger(db, "SELECT count(*) FROM djmdContent").value_or(0), 0, 1 << 22)));
+            db,
+            size_t(std::clamp<qint64>(singleInteger(db, "SELECT count(*) FROM djmdContent").value_or(0), 0, 1 << 22)));
         if (!trackIDs)
             return Failure(trackIDs.error());
         auto tags = readTags(db, start->categories.knownTags, *trackIDs);
         if (!tags)
             return Failure(tags.error());
-        auto cuePart = readCues(db, [&trackIDs] { return &*trackIDs; }, kAllRows,
-                                size_t(std::max<qint64>(singleInteger(db, "SELECT max(rowid) FROM djmdCue").value_or(0), 0)));
+        auto cuePart = readCues(
+            db, [&trackIDs] { return &*trackIDs; }, kAllRows,
+            size_t(std::max<qint64>(singleInteger(db, "SELECT max(rowid) FROM djmdCue").value_or(0), 0)));
         if (!cuePart)
             return Failure(cuePart.error());
         TrackCues cues;
@@ -153,11 +151,10 @@ std::expected<SnapshotExporter::Export, QString> SnapshotExporter::write(Snapsho
         s.append(start->categories.json);
         s.append(start->colors);
         s.append(",\"tracks\":[");
-        struct Joined
-        {
-            SnapshotSink& sink;
-            std::string& s;
-            const TrackExtras& extras;
+        struct Joined {
+            SnapshotSink &sink;
+            std::string &s;
+            const TrackExtras &extras;
             qint64 count = 0;
             void begin()
             {

@@ -32,8 +32,7 @@ public:
 class SnapshotExporter
 {
 public:
-    struct Export
-    {
+    struct Export {
         QString dbVersion;
         qint64 localUsn = 0;
         qint64 trackCount = 0;
@@ -41,7 +40,7 @@ public:
 
     // dbPath goes into the copy verbatim; paths relative to the library's
     // "share" folder (analysis files, artwork) are made absolute against it.
-    SnapshotExporter(const LibraryDatabase& db, QString dbPath);
+    SnapshotExporter(const LibraryDatabase &db, QString dbPath);
 
     // parallel reads tracks and cues on connections of their own and writes
     // the tracks in order while the next ones are read, falling back to
@@ -55,7 +54,7 @@ public:
     // Writes the whole working copy to sink. generatedAt is asked for once
     // every row is read (the app compares it with the database's mtime); on
     // failure the sink holds an unfinished copy.
-    [[nodiscard]] std::expected<Export, QString> write(SnapshotSink& sink, const std::function<QString()>& generatedAt,
+    [[nodiscard]] std::expected<Export, QString> write(SnapshotSink &sink, const std::function<QString()> &generatedAt,
                                                        Mode mode = preferredMode()) const;
 
     // Track rows read as one piece in parallel mode (by rowid).
@@ -66,14 +65,14 @@ public:
     // Kind of a djmdPlaylist row by its Attribute.
     [[nodiscard]] static RBPlaylist::Kind playlistKind(qint64 attribute);
     // The My Tag ids a smart playlist's conditions (rekordbox's SmartList XML) name.
-    [[nodiscard]] static QList<QString> referencedTagIDs(const QString& smartList);
+    [[nodiscard]] static QList<QString> referencedTagIDs(const QString &smartList);
     // The "share" folder beside the database.
-    [[nodiscard]] static QString shareFolder(const QString& dbPath);
+    [[nodiscard]] static QString shareFolder(const QString &dbPath);
 
 private:
-    [[nodiscard]] QString sqlError(const char* table) const;
+    [[nodiscard]] QString sqlError(const char *table) const;
 
-    const LibraryDatabase& m_db;
+    const LibraryDatabase &m_db;
     QString m_dbPath;
     QString m_share;
     qint64 m_chunkRows = 2048;

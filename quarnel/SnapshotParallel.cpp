@@ -25,7 +25,7 @@ namespace quarnel::SnapshotExport {
 
 namespace {
 
-std::optional<qint64> dataVersion(sqlite3* db)
+std::optional<qint64> dataVersion(sqlite3 *db)
 {
     Statement st(db, "PRAGMA data_version");
     if (!st.ok() || st.step() != SQLITE_ROW)
@@ -35,7 +35,7 @@ std::optional<qint64> dataVersion(sqlite3* db)
 
 // Starts a read transaction and takes its view of the database at once
 // (a deferred BEGIN reads nothing yet).
-bool beginPinned(sqlite3* db)
+bool beginPinned(sqlite3 *db)
 {
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
@@ -48,25 +48,24 @@ bool beginPinned(sqlite3* db)
 
 // Scans read every page once: the pages go through a small cache instead of
 // being mapped, so the process does not grow with the size of the library.
-void setForScan(sqlite3* db)
+void setForScan(sqlite3 *db)
 {
     sqlite3_exec(db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
 }
 
 // Reads a range of track rows into a chunk, finishing each track at once
 // when the tags, cues and playlists are read already.
-std::expected<void, QString> readChunk(sqlite3* db, const Names& names, std::string_view share, TrackChunks& chunks,
-                                       TrackChunks::Chunk& chunk, std::pair<qint64, qint64> rows,
-                                       const std::optional<TrackExtras>& extras, LocalFiles& files)
+std::expected<void, QString> readChunk(sqlite3 *db, const Names &names, std::string_view share, TrackChunks &chunks,
+                                       TrackChunks::Chunk &chunk, std::pair<qint64, qint64> rows,
+                                       const std::optional<TrackExtras> &extras, LocalFiles &files)
 {
     // Room for a usual range at once instead of growing step by step; the
     // slot keeps it for the next ranges.
     chunk.text.reserve(size_t(std::min<qint64>(chunks.rowsPerChunk(), 4096)) * 1024);
     if (chunks.extrasRead()) {
-        struct Finished
-        {
-            TrackChunks::Chunk& c;
-            const TrackExtras& extras;
+        struct Finished {
+            TrackChunks::Chunk &c;
+            const TrackExtras &extras;
             JsonText out{c.text};
             void begin()
             {
@@ -77,9 +76,8 @@ std::expected<void, QString> readChunk(sqlite3* db, const Names& names, std::str
         } each{chunk, *extras};
         return readTracks(db, names, share, chunk.text, rows, each, files);
     }
-    struct Pending
-    {
-        TrackChunks::Chunk& c;
+    struct Pending {
+        TrackChunks::Chunk &c;
         size_t offset = 0;
         void begin() { offset = c.text.size(); }
         void end(std::string_view id)
@@ -99,13 +97,13 @@ std::expected<void, QString> readChunk(sqlite3* db, const Names& names, std::str
 // and a watching connection's data_version shows that no commit fell between
 // the first view and the last, so they all see the same state; otherwise
 // nullopt, and the caller reads on one connection.
-std::optional<Exported> writeParallel(const LibraryDatabase& library, const QString& dbPath, std::string_view share,
-                                      SnapshotSink& sink, const std::function<QString()>& generatedAt,
+std::optional<Exported> writeParallel(const LibraryDatabase &library, const QString &dbPath, std::string_view share,
+                                      SnapshotSink &sink, const std::function<QString()> &generatedAt,
                                       qint64 rowsPerChunk)
 {
     constexpr int kTrackReaders = 2;
     constexpr size_t kWindow = 4 * kTrackReaders;
-    sqlite3* db = library.handle();
+    sqlite3 *db = library.handle();
     auto watch = LibraryDatabase::openReadOnly(dbPath);
     auto tagDb = LibraryDatabase::openReadOnly(dbPath);
     auto cueDb = LibraryDatabase::openReadOnly(dbPath);
@@ -117,24 +115,23 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
     }
     if (!watch || !tagDb || !cueDb || !laterCueDb || trackDbs.size() != kTrackReaders)
         return std::nullopt;
-    std::vector<sqlite3*> readers{db, tagDb->handle(), cueDb->handle(), laterCueDb->handle()};
-    for (const LibraryDatabase& t : trackDbs)
+    std::vector<sqlite3 *> readers{db, tagDb->handle(), cueDb->handle(), laterCueDb->handle()};
+    for (const LibraryDatabase &t : trackDbs)
         readers.push_back(t.handle());
     const auto before = dataVersion(watch->handle());
     if (!before)
         return std::nullopt;
     size_t pinned = 0;
-    for (sqlite3* r : readers) {
+    for (sqlite3 *r : readers) {
         setForScan(r);
         if (!beginPinned(r))
             break;
         ++pinned;
     }
     // Ends every read transaction when this function returns.
-    struct EndReads
-    {
-        std::vector<sqlite3*>& readers;
-        size_t& pinned;
+    struct EndReads {
+        std::vector<sqlite3 *> &readers;
+        size_t &pinned;
         ~EndReads()
         {
             for (size_t i = 0; i < pinned; ++i)
@@ -159,17 +156,16 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
     std::expected<CuePart, QString> laterCues = Failure(QString());
     TrackCues cues;
     std::optional<WrittenTracks> written;
-    std::optional<TrackExtras> extras;  // set before the readers are told
+    std::optional<TrackExtras> extras; // set before the readers are told
     std::vector<std::thread> threads;
     // Stops the readers and waits for them on every way out.
-    struct Join
-    {
-        TrackChunks& chunks;
-        std::vector<std::thread>& threads;
+    struct Join {
+        TrackChunks &chunks;
+        std::vector<std::thread> &threads;
         ~Join()
         {
             chunks.stop();
-            for (std::thread& t : threads)
+            for (std::thread &t : threads)
                 t.join();
         }
     } join{chunks, threads};
@@ -179,7 +175,7 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
         trackIDs = readTrackIDs(tagDb->handle(), size_t(std::clamp<qint64>(last - first + 1, 0, 1 << 22)));
         trackIDsRead.count_down();
     });
-    const auto readTrackIDs = [&]() -> const TextIndex* {
+    const auto readTrackIDs = [&]() -> const TextIndex * {
         trackIDsRead.wait();
         return trackIDs ? &*trackIDs : nullptr;
     };
@@ -202,7 +198,7 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
     for (int i = 0; i < kTrackReaders; ++i) {
         threads.emplace_back([&, handle = trackDbs[size_t(i)].handle()] {
             LocalFiles files;
-            chunks.work([&](TrackChunks::Chunk& chunk, std::pair<qint64, qint64> rows) {
+            chunks.work([&](TrackChunks::Chunk &chunk, std::pair<qint64, qint64> rows) {
                 return readChunk(handle, start->names, share, chunks, chunk, rows, extras, files);
             });
         });
@@ -238,7 +234,7 @@ std::optional<Exported> writeParallel(const LibraryDatabase& library, const QStr
     s.reserve(kChunk + 64 * 1024);
     SnapshotExporter::Export result;
     for (size_t k = 0; k < chunks.count(); ++k) {
-        TrackChunks::Chunk& chunk = chunks.take(k);
+        TrackChunks::Chunk &chunk = chunks.take(k);
         if (chunk.error)
             return Failure(*chunk.error);
         JsonText out(s);

@@ -15,8 +15,8 @@ using Exported = std::expected<SnapshotExporter::Export, QString>;
 
 // The tables read at once on connections of their own; nullopt when the library
 // changed while they opened.
-std::optional<Exported> writeParallel(const LibraryDatabase& library, const QString& dbPath, std::string_view share,
-                                      SnapshotSink& sink, const std::function<QString()>& generatedAt,
+std::optional<Exported> writeParallel(const LibraryDatabase &library, const QString &dbPath, std::string_view share,
+                                      SnapshotSink &sink, const std::function<QString()> &generatedAt,
                                       qint64 rowsPerChunk);
 
 } // namespace quarnel::SnapshotExport

@@ -17,17 +17,17 @@
 
 namespace quarnel::SnapshotExport {
 
-constexpr const char* kRoot = "root";
+constexpr const char *kRoot = "root";
 
-inline bool isNull(sqlite3_stmt* st, int column)
+inline bool isNull(sqlite3_stmt *st, int column)
 {
     return sqlite3_column_type(st, column) == SQLITE_NULL;
 }
 
 // Call isNull first: reading the text may convert the value.
-inline std::string_view text(sqlite3_stmt* st, int column)
+inline std::string_view text(sqlite3_stmt *st, int column)
 {
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
     return data ? std::string_view(data, size_t(sqlite3_column_bytes(st, column))) : std::string_view();
 }
 
@@ -50,13 +50,13 @@ inline bool isDate(std::string_view s)
 
 using Failure = std::unexpected<QString>;
 
-inline Failure sqlError(sqlite3* db, const char* what)
+inline Failure sqlError(sqlite3 *db, const char *what)
 {
     return Failure(QStringLiteral("The library could not be read (%1): %2.")
                        .arg(QString::fromLatin1(what), QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
-inline std::optional<qint64> singleInteger(sqlite3* db, const char* sql)
+inline std::optional<qint64> singleInteger(sqlite3 *db, const char *sql)
 {
     Statement st(db, sql);
     if (!st.ok() || st.step() != SQLITE_ROW || st.isNull(0))

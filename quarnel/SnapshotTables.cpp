@@ -17,7 +17,7 @@ namespace quarnel::SnapshotExport {
 namespace {
 
 // Reads an id -> name table into quoted JSON strings.
-bool readNameTable(sqlite3* db, const char* sql, JsonById& into)
+bool readNameTable(sqlite3 *db, const char *sql, JsonById &into)
 {
     Statement st(db, sql);
     if (!st.ok())
@@ -36,7 +36,7 @@ bool readNameTable(sqlite3* db, const char* sql, JsonById& into)
 
 } // namespace
 
-std::expected<Names, QString> readNames(sqlite3* db)
+std::expected<Names, QString> readNames(sqlite3 *db)
 {
     Names n;
     if (!readNameTable(db, "SELECT ID, Name FROM djmdArtist WHERE coalesce(rb_local_deleted, 0) = 0", n.artists)
@@ -49,13 +49,18 @@ std::expected<Names, QString> readNames(sqlite3* db)
 }
 
 // My Tag categories (children of "root") with their tags.
-std::expected<Categories, QString> readCategories(sqlite3* db)
+std::expected<Categories, QString> readCategories(sqlite3 *db)
 {
     Statement st(db, "SELECT ID, Seq, Name, ParentID FROM djmdMyTag "
                      "WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY Seq, rowid");
     if (!st.ok())
         return sqlError(db, "djmdMyTag");
-    struct Row { QString id; std::optional<qint64> seq; QString name; QString parent; };
+    struct Row {
+        QString id;
+        std::optional<qint64> seq;
+        QString name;
+        QString parent;
+    };
     QList<Row> rows;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
@@ -70,18 +75,18 @@ std::expected<Categories, QString> readCategories(sqlite3* db)
         return sqlError(db, "djmdMyTag");
     QList<TagCategory> categories;
     QHash<QString, qsizetype> index;
-    for (const Row& row : rows) {
+    for (const Row &row : rows) {
         if (row.parent != QLatin1String(kRoot))
             continue;
         index.insert(row.id, categories.size());
         categories.append({row.id, row.name, int(int32(row.seq.value_or(categories.size() + 1))), {}});
     }
     Categories result;
-    for (const Row& row : rows) {
+    for (const Row &row : rows) {
         const auto it = index.constFind(row.parent);
         if (row.parent == QLatin1String(kRoot) || it == index.constEnd())
             continue;
-        auto& tags = categories[*it].tags;
+        auto &tags = categories[*it].tags;
         tags.append({row.id, row.name, int(int32(row.seq.value_or(tags.size() + 1)))});
         const QByteArray id = row.id.toUtf8();
         result.knownTags.insert(std::string_view(id.constData(), size_t(id.size())));
@@ -96,7 +101,7 @@ std::expected<Categories, QString> readCategories(sqlite3* db)
         out.key("seq");
         out.integer(categories[c].seq);
         out.raw(",\"tags\":[");
-        const auto& tags = categories[c].tags;
+        const auto &tags = categories[c].tags;
         for (qsizetype t = 0; t < tags.size(); ++t) {
             out.raw(t ? ",{\"id\":" : "{\"id\":");
             out.string(tags[t].id);
@@ -113,7 +118,7 @@ std::expected<Categories, QString> readCategories(sqlite3* db)
 }
 
 // Track colours: ,"colors":[…]
-std::expected<std::string, QString> readColors(sqlite3* db)
+std::expected<std::string, QString> readColors(sqlite3 *db)
 {
     Statement st(db, "SELECT ID, Commnt FROM djmdColor WHERE coalesce(rb_local_deleted, 0) = 0 "
                      "ORDER BY SortKey, rowid");
@@ -144,7 +149,7 @@ std::expected<std::string, QString> readColors(sqlite3* db)
     return json;
 }
 
-std::expected<TrackTags, QString> readTags(sqlite3* db, const TextIndex& knownTags, const TextIndex& tracks)
+std::expected<TrackTags, QString> readTags(sqlite3 *db, const TextIndex &knownTags, const TextIndex &tracks)
 {
     Statement st(db, "SELECT ContentID, MyTagID FROM djmdSongMyTag WHERE coalesce(rb_local_deleted, 0) = 0 "
                      "ORDER BY rowid");
@@ -152,10 +157,10 @@ std::expected<TrackTags, QString> readTags(sqlite3* db, const TextIndex& knownTa
         return sqlError(db, "djmdSongMyTag");
     TrackTags result;
     RecentID recent;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // track, tag
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> links; // track, tag
     // Room for every row up front, as for the cues.
-    links.reserve(size_t(std::clamp<qint64>(
-        singleInteger(db, "SELECT max(rowid) FROM djmdSongMyTag").value_or(0), 0, 1 << 20)));
+    links.reserve(
+        size_t(std::clamp<qint64>(singleInteger(db, "SELECT max(rowid) FROM djmdSongMyTag").value_or(0), 0, 1 << 20)));
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         if (isNull(st.get(), 0) || isNull(st.get(), 1))
@@ -173,13 +178,13 @@ std::expected<TrackTags, QString> readTags(sqlite3* db, const TextIndex& knownTa
     // Grouped by track, keeping the order within each track.
     const size_t trackCount = tracks.size();
     std::vector<std::uint32_t> next(trackCount + 1, 0);
-    for (const auto& link : links)
+    for (const auto &link : links)
         ++next[link.first + 1];
     for (size_t t = 0; t < trackCount; ++t)
         next[t + 1] += next[t];
     std::vector<std::uint32_t> grouped(links.size());
     result.begin = next;
-    for (const auto& link : links)
+    for (const auto &link : links)
         grouped[next[link.first]++] = link.second;
     // Each tag once per track.
     result.tags.reserve(grouped.size());
@@ -205,7 +210,7 @@ namespace {
 
 // Ids as they read after a round trip through QString (Qt's decoder
 // replaces damaged UTF-8): plain ASCII, the usual case, needs none.
-std::string_view decodedID(std::string_view raw, std::string& scratch)
+std::string_view decodedID(std::string_view raw, std::string &scratch)
 {
     if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return raw;
@@ -217,7 +222,7 @@ std::string_view decodedID(std::string_view raw, std::string& scratch)
 
 // Playlists, folders and smart playlists: the top level first, then each
 // level below it, siblings in rekordbox's order.
-std::expected<Playlists, QString> readPlaylists(sqlite3* db)
+std::expected<Playlists, QString> readPlaylists(sqlite3 *db)
 {
     Statement st(db, "SELECT ID, Seq, Name, Attribute, ParentID, SmartList FROM djmdPlaylist "
                      "WHERE coalesce(rb_local_deleted, 0) = 0 ORDER BY Seq IS NULL, Seq, rowid");
@@ -244,7 +249,7 @@ std::expected<Playlists, QString> readPlaylists(sqlite3* db)
         return sqlError(db, "djmdPlaylist");
 
     TextIndex ids;
-    std::vector<size_t> rowOfID;  // by number in ids: the last row with that id
+    std::vector<size_t> rowOfID; // by number in ids: the last row with that id
     for (size_t i = 0; i < all.size(); ++i) {
         const QByteArray id = all[i].row.id.toUtf8();
         const auto [number, added] = ids.insert(std::string_view(id.constData(), size_t(id.size())));
@@ -286,7 +291,7 @@ std::expected<Playlists, QString> readPlaylists(sqlite3* db)
     QList<QString> level{QString::fromLatin1(kRoot)};
     while (!level.isEmpty()) {
         QList<QString> next;
-        for (const QString& parent : level) {
+        for (const QString &parent : level) {
             for (qsizetype i : children.value(parent)) {
                 if (placed[i])
                     continue;
@@ -308,7 +313,7 @@ std::expected<Playlists, QString> readPlaylists(sqlite3* db)
 // Every track id of the library (deleted rows too), numbered: tags and cues
 // are matched to tracks by number. A scan of the smallest index holding the
 // ids reads far less than the table.
-std::expected<TextIndex, QString> readTrackIDs(sqlite3* db, size_t expected)
+std::expected<TextIndex, QString> readTrackIDs(sqlite3 *db, size_t expected)
 {
     Statement st(db, "SELECT ID FROM djmdContent");
     if (!st.ok())
@@ -324,9 +329,9 @@ std::expected<TextIndex, QString> readTrackIDs(sqlite3* db, size_t expected)
     return ids;
 }
 
-std::expected<Start, QString> readStart(const LibraryDatabase& library)
+std::expected<Start, QString> readStart(const LibraryDatabase &library)
 {
-    sqlite3* db = library.handle();
+    sqlite3 *db = library.handle();
     Start start;
     auto categories = readCategories(db);
     if (!categories)

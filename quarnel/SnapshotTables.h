@@ -20,29 +20,26 @@
 
 namespace quarnel::SnapshotExport {
 
-struct Names
-{
+struct Names {
     JsonById artists, albums, genres, labels, keys;
 };
 
-struct Categories
-{
-    std::string json;  // ,"categories":[…]
+struct Categories {
+    std::string json; // ,"categories":[…]
     TextIndex knownTags;
 };
 
 // My Tags of each track: the tag ids in the order of the links, each once.
 // Kept as numbers and written out as each track is written, so no text is
 // built for the whole library up front.
-struct TrackTags
-{
-    std::vector<std::uint32_t> begin;  // by track number, one more: where its tags start
-    std::vector<std::uint32_t> tags;   // by number in the known tags
-    std::string quoted;                // each known tag's id as quoted JSON text
+struct TrackTags {
+    std::vector<std::uint32_t> begin; // by track number, one more: where its tags start
+    std::vector<std::uint32_t> tags;  // by number in the known tags
+    std::string quoted;               // each known tag's id as quoted JSON text
     std::vector<size_t> quotedEnds;
 
     // The JSON array of the track with the given number.
-    void write(JsonText& out, std::uint32_t track) const
+    void write(JsonText &out, std::uint32_t track) const
     {
         if (track + 1 >= begin.size() || begin[track] == begin[track + 1]) {
             out.raw("[]");
@@ -60,16 +57,14 @@ struct TrackTags
     }
 };
 
-struct Playlist
-{
-    RBPlaylist row;  // without trackIDs
+struct Playlist {
+    RBPlaylist row; // without trackIDs
     std::vector<std::string> members;
 };
 using Playlists = std::vector<Playlist>;
 
 // What the copy starts with: everything but the tracks and playlists.
-struct Start
-{
+struct Start {
     QString dbVersion;
     qint64 localUsn = 0;
     Categories categories;
@@ -77,12 +72,12 @@ struct Start
     Names names;
 };
 
-std::expected<Names, QString> readNames(sqlite3* db);
-std::expected<Categories, QString> readCategories(sqlite3* db);
-std::expected<std::string, QString> readColors(sqlite3* db);
-std::expected<TrackTags, QString> readTags(sqlite3* db, const TextIndex& knownTags, const TextIndex& tracks);
-std::expected<Playlists, QString> readPlaylists(sqlite3* db);
-std::expected<TextIndex, QString> readTrackIDs(sqlite3* db, size_t expected);
-std::expected<Start, QString> readStart(const LibraryDatabase& library);
+std::expected<Names, QString> readNames(sqlite3 *db);
+std::expected<Categories, QString> readCategories(sqlite3 *db);
+std::expected<std::string, QString> readColors(sqlite3 *db);
+std::expected<TrackTags, QString> readTags(sqlite3 *db, const TextIndex &knownTags, const TextIndex &tracks);
+std::expected<Playlists, QString> readPlaylists(sqlite3 *db);
+std::expected<TextIndex, QString> readTrackIDs(sqlite3 *db, size_t expected);
+std::expected<Start, QString> readStart(const LibraryDatabase &library);
 
 } // namespace quarnel::SnapshotExport

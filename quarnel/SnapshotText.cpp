@@ -5,8 +5,8 @@
 namespace quarnel::SnapshotExport {
 
 // The start of the working copy, up to the lists. stamp: generatedAt as quoted JSON text.
-std::string header(std::string_view stamp, const QString& dbPath, const QString& dbVersion, qint64 localUsn,
-                   size_t* stampOffset)
+std::string header(std::string_view stamp, const QString &dbPath, const QString &dbVersion, qint64 localUsn,
+                   size_t *stampOffset)
 {
     std::string s;
     JsonText out(s);
@@ -26,7 +26,7 @@ std::string header(std::string_view stamp, const QString& dbPath, const QString&
 }
 
 // The stamp as quoted JSON text.
-std::string stampText(const QString& generatedAt)
+std::string stampText(const QString &generatedAt)
 {
     std::string s;
     JsonText(s).string(generatedAt);
@@ -34,7 +34,7 @@ std::string stampText(const QString& generatedAt)
 }
 
 // Stamped once every row is read: the app refreshes when the database is newer.
-std::expected<void, QString> putStamp(SnapshotSink& sink, size_t offset, const std::function<QString()>& generatedAt)
+std::expected<void, QString> putStamp(SnapshotSink &sink, size_t offset, const std::function<QString()> &generatedAt)
 {
     const QString now = generatedAt();
     const std::string placeholder = stampText(kPlaceholder);

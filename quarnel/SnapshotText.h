@@ -22,14 +22,14 @@ constexpr size_t kChunk = 1 << 20;
 const QString kPlaceholder = QStringLiteral("0000-00-00T00:00:00Z");
 
 // ,"playlists":[…]} and the closing line break.
-template<typename IsTrack>
-void writePlaylists(std::string& s, const Playlists& playlists, const IsTrack& isTrack)
+template <typename IsTrack>
+void writePlaylists(std::string &s, const Playlists &playlists, const IsTrack &isTrack)
 {
     JsonText out(s);
     out.raw(",\"playlists\":[");
     bool first = true;
-    for (const Playlist& playlist : playlists) {
-        const RBPlaylist& p = playlist.row;
+    for (const Playlist &playlist : playlists) {
+        const RBPlaylist &p = playlist.row;
         out.raw(first ? "{\"id\":" : ",\n{\"id\":");
         first = false;
         out.string(p.id);
@@ -45,7 +45,7 @@ void writePlaylists(std::string& s, const Playlists& playlists, const IsTrack& i
         }
         out.raw(",\"trackIDs\":[");
         bool firstMember = true;
-        for (const std::string& id : playlist.members) {
+        for (const std::string &id : playlist.members) {
             // Only tracks of the working copy: deleted ones stay out.
             if (!isTrack(id))
                 continue;
@@ -69,10 +69,10 @@ void writePlaylists(std::string& s, const Playlists& playlists, const IsTrack& i
     out.raw("]}\n");
 }
 
-std::string header(std::string_view stamp, const QString& dbPath, const QString& dbVersion, qint64 localUsn,
-                   size_t* stampOffset = nullptr);
+std::string header(std::string_view stamp, const QString &dbPath, const QString &dbVersion, qint64 localUsn,
+                   size_t *stampOffset = nullptr);
 
-std::string stampText(const QString& generatedAt);
-std::expected<void, QString> putStamp(SnapshotSink& sink, size_t offset, const std::function<QString()>& generatedAt);
+std::string stampText(const QString &generatedAt);
+std::expected<void, QString> putStamp(SnapshotSink &sink, size_t offset, const std::function<QString()> &generatedAt);
 
 } // namespace quarnel::SnapshotExport

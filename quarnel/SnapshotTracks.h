@@ -25,34 +25,31 @@ namespace quarnel::SnapshotExport {
 // Every field of each track but tagIDs and cues, without the closing brace.
 // Rows with rowid in [first, last]; each.begin() is called before a track is
 // written and each.end(id) after.
-template<typename Each>
-std::expected<void, QString> readTracks(sqlite3* db, const Names& names, std::string_view share, std::string& s,
-                                        std::pair<qint64, qint64> rows, Each& each, LocalFiles& files)
+template <typename Each>
+std::expected<void, QString> readTracks(sqlite3 *db, const Names &names, std::string_view share, std::string &s,
+                                        std::pair<qint64, qint64> rows, Each &each, LocalFiles &files)
 {
-    Statement st(db,
-                 "SELECT ID, Title, ArtistID, GenreID, AlbumID, LabelID, KeyID, BPM, Rating, ColorID, Commnt, "
-                 "FolderPath, ImagePath, StockDate, created_at, DJPlayCount, Length, AnalysisDataPath, UUID, "
-                 "FileType, ReleaseYear, ReleaseDate, ISRC "
-                 "FROM djmdContent WHERE coalesce(rb_local_deleted, 0) = 0 AND rowid BETWEEN ?1 AND ?2 "
-                 "ORDER BY rowid");
+    Statement st(db, "SELECT ID, Title, ArtistID, GenreID, AlbumID, LabelID, KeyID, BPM, Rating, ColorID, Commnt, "
+                     "FolderPath, ImagePath, StockDate, created_at, DJPlayCount, Length, AnalysisDataPath, UUID, "
+                     "FileType, ReleaseYear, ReleaseDate, ISRC "
+                     "FROM djmdContent WHERE coalesce(rb_local_deleted, 0) = 0 AND rowid BETWEEN ?1 AND ?2 "
+                     "ORDER BY rowid");
     if (!st.ok())
         return sqlError(db, "djmdContent");
-    sqlite3_stmt* c = st.get();
+    sqlite3_stmt *c = st.get();
     sqlite3_bind_int64(c, 1, rows.first);
     sqlite3_bind_int64(c, 2, rows.second);
     JsonText out(s);
     // An id column: NULL and '' both mean none. Text columns are read as
     // text only, so no value is converted behind a type check.
-    const auto reference = [c](int column) -> std::string_view {
-        return text(c, column);
-    };
+    const auto reference = [c](int column) -> std::string_view { return text(c, column); };
     const auto optionalText = [&](std::string_view key, int column) {
         if (!isNull(c, column)) {
             out.raw(key);
             out.string(text(c, column));
         }
     };
-    const auto name = [&](std::string_view key, const JsonById& table, std::string_view id) {
+    const auto name = [&](std::string_view key, const JsonById &table, std::string_view id) {
         if (id.empty())
             return;
         if (const std::string_view json = table.find(id); !json.empty()) {
@@ -138,8 +135,8 @@ std::expected<void, QString> readTracks(sqlite3* db, const Names& names, std::st
             out.integer(*fileType);
         }
         // Streaming tracks have no file to look for.
-        const bool streaming = (fileType && (*fileType == 19 || *fileType == 20)) || location.empty()
-            || location.front() != '/';
+        const bool streaming =
+            (fileType && (*fileType == 19 || *fileType == 20)) || location.empty() || location.front() != '/';
         if (!streaming) {
             out.raw(",\"hasLocalFile\":");
             out.boolean(files.isFile(location));
@@ -176,15 +173,14 @@ std::expected<void, QString> readTracks(sqlite3* db, const Names& names, std::st
 }
 
 // What each track gets after its own columns, once all of it is read.
-struct TrackExtras
-{
-    const TextIndex& tracks;
-    const TrackTags& tags;
-    const TrackCues& cues;
-    WrittenTracks& written;
+struct TrackExtras {
+    const TextIndex &tracks;
+    const TrackTags &tags;
+    const TrackCues &cues;
+    WrittenTracks &written;
 
     // ,"tagIDs":[…],"cues":[…]} of the track with the id.
-    void finish(JsonText& out, std::string_view id) const
+    void finish(JsonText &out, std::string_view id) const
     {
         const std::uint32_t track = tracks.find(id);
         out.raw(",\"tagIDs\":");

@@ -24,7 +24,7 @@ namespace quarnel::SqlCipher {
 
 namespace {
 
-constexpr char kMagic[] = "SQLite format 3";  // with its NUL, 16 bytes
+constexpr char kMagic[] = "SQLite format 3"; // with its NUL, 16 bytes
 constexpr int kRounds = 256000;
 constexpr int kMacRounds = 2;
 // What rekordbox 6 and 7 use for every library; publicly known.
@@ -33,7 +33,7 @@ constexpr char kRekordboxPassphrase[] = "402fd482c38817c35ffa8ffb8c7d93143b749e7
 QString configFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/quarnel/passphrase");
+           + QStringLiteral("/quarnel/passphrase");
 }
 
 // Runs fn(first, end) over page ranges on a few threads; pages are independent.
@@ -50,11 +50,11 @@ void forPages(qint64 pages, Fn fn)
     const qint64 step = (pages + workers - 1) / workers;
     for (qint64 first = 0; first < pages; first += step)
         pool.emplace_back([=] { fn(first, std::min(pages, first + step)); });
-    for (std::thread& t : pool)
+    for (std::thread &t : pool)
         t.join();
 }
 
-std::expected<QByteArray, QString> readAll(const QString& path)
+std::expected<QByteArray, QString> readAll(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -67,7 +67,7 @@ std::expected<QByteArray, QString> readAll(const QString& path)
 
 } // namespace
 
-QString pendingLogText(const QString& dbPath)
+QString pendingLogText(const QString &dbPath)
 {
     return QStringLiteral("The rekordbox library \"%1\" has changes that rekordbox has not yet saved into it "
                           "(\"%1-wal\"): rekordbox is running or was not closed properly. Open and close rekordbox, "
@@ -75,7 +75,7 @@ QString pendingLogText(const QString& dbPath)
         .arg(dbPath);
 }
 
-QString unlockText(const QString& path)
+QString unlockText(const QString &path)
 {
     return QStringLiteral("The database \"%1\" could not be unlocked: it is not an SQLite database, or it is an "
                           "encrypted rekordbox library and the passphrase is wrong (set it in QUARNEL_DB_PASSPHRASE "
@@ -83,7 +83,7 @@ QString unlockText(const QString& path)
         .arg(path, configFile());
 }
 
-QString damageText(const QString& path, qint64 page)
+QString damageText(const QString &path, qint64 page)
 {
     return QStringLiteral("The rekordbox library \"%1\" is damaged: page %2 does not match its checksum.")
         .arg(path)
@@ -107,31 +107,31 @@ QByteArray passphrase()
     return value;
 }
 
-Keys deriveKeys(const Salt& salt, const QByteArray& pass)
+Keys deriveKeys(const Salt &salt, const QByteArray &pass)
 {
     Keys keys;
     PKCS5_PBKDF2_HMAC(pass.constData(), int(pass.size()), salt.data(), kSaltSize, kRounds, EVP_sha512(), kKeySize,
                       keys.cipher.data());
     Salt macSalt = salt;
-    for (auto& b : macSalt)
+    for (auto &b : macSalt)
         b ^= 0x3a;
-    PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(keys.cipher.data()), kKeySize, macSalt.data(), kSaltSize,
+    PKCS5_PBKDF2_HMAC(reinterpret_cast<const char *>(keys.cipher.data()), kKeySize, macSalt.data(), kSaltSize,
                       kMacRounds, EVP_sha512(), kKeySize, keys.mac.data());
     return keys;
 }
 
-std::shared_ptr<const Keys> keysFor(const Salt& salt)
+std::shared_ptr<const Keys> keysFor(const Salt &salt)
 {
     static std::mutex mutex;
     static std::map<Salt, std::shared_ptr<const Keys>> cache;
     std::lock_guard lock(mutex);
-    auto& slot = cache[salt];
+    auto &slot = cache[salt];
     if (!slot)
         slot = std::make_shared<const Keys>(deriveKeys(salt, passphrase()));
     return slot;
 }
 
-FileKind probe(const QString& path)
+FileKind probe(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -145,27 +145,26 @@ FileKind probe(const QString& path)
     return size >= kPageSize && size % kPageSize == 0 ? FileKind::encrypted : FileKind::unknown;
 }
 
-std::expected<Salt, QString> readSalt(const QString& path)
+std::expected<Salt, QString> readSalt(const QString &path)
 {
     QFile f(path);
     Salt salt{};
-    if (!f.open(QIODevice::ReadOnly) || f.read(reinterpret_cast<char*>(salt.data()), kSaltSize) != kSaltSize)
+    if (!f.open(QIODevice::ReadOnly) || f.read(reinterpret_cast<char *>(salt.data()), kSaltSize) != kSaltSize)
         return std::unexpected(QStringLiteral("The database \"%1\" could not be read.").arg(path));
     return salt;
 }
 
-bool hasPendingLog(const QString& dbPath)
+bool hasPendingLog(const QString &dbPath)
 {
     const QFileInfo wal(dbPath + QStringLiteral("-wal"));
     return wal.exists() && wal.size() > 0;
 }
 
-struct PageCodec::Contexts
-{
-    EVP_CIPHER_CTX* enc = nullptr;
-    EVP_CIPHER_CTX* dec = nullptr;
-    EVP_MAC* macAlgo = nullptr;
-    EVP_MAC_CTX* mac = nullptr;
+struct PageCodec::Contexts {
+    EVP_CIPHER_CTX *enc = nullptr;
+    EVP_CIPHER_CTX *dec = nullptr;
+    EVP_MAC *macAlgo = nullptr;
+    EVP_MAC_CTX *mac = nullptr;
     ~Contexts()
     {
         EVP_CIPHER_CTX_free(enc);
@@ -175,11 +174,9 @@ struct PageCodec::Contexts
     }
 };
 
-PageCodec::PageCodec(std::shared_ptr<const Keys> keys)
-    : m_keys(std::move(keys))
-    , m_ctx(std::make_unique<Contexts>())
+PageCodec::PageCodec(std::shared_ptr<const Keys> keys) : m_keys(std::move(keys)), m_ctx(std::make_unique<Contexts>())
 {
-    Contexts& c = *m_ctx;
+    Contexts &c = *m_ctx;
     c.enc = EVP_CIPHER_CTX_new();
     c.dec = EVP_CIPHER_CTX_new();
     c.macAlgo = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
@@ -190,26 +187,26 @@ PageCodec::PageCodec(std::shared_ptr<const Keys> keys)
     const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
                                  OSSL_PARAM_construct_end()};
     m_ok = EVP_EncryptInit_ex(c.enc, EVP_aes_256_cbc(), nullptr, m_keys->cipher.data(), nullptr) == 1
-        && EVP_DecryptInit_ex(c.dec, EVP_aes_256_cbc(), nullptr, m_keys->cipher.data(), nullptr) == 1
-        && EVP_CIPHER_CTX_set_padding(c.enc, 0) == 1 && EVP_CIPHER_CTX_set_padding(c.dec, 0) == 1
-        && EVP_MAC_init(c.mac, m_keys->mac.data(), kKeySize, params) == 1;
+           && EVP_DecryptInit_ex(c.dec, EVP_aes_256_cbc(), nullptr, m_keys->cipher.data(), nullptr) == 1
+           && EVP_CIPHER_CTX_set_padding(c.enc, 0) == 1 && EVP_CIPHER_CTX_set_padding(c.dec, 0) == 1
+           && EVP_MAC_init(c.mac, m_keys->mac.data(), kKeySize, params) == 1;
 }
 
 PageCodec::~PageCodec() = default;
 
-bool PageCodec::mac(const std::uint8_t* data, int size, const std::uint8_t* iv, std::uint32_t pageNumber,
-                    std::uint8_t* out)
+bool PageCodec::mac(const std::uint8_t *data, int size, const std::uint8_t *iv, std::uint32_t pageNumber,
+                    std::uint8_t *out)
 {
     const std::uint8_t number[4] = {std::uint8_t(pageNumber), std::uint8_t(pageNumber >> 8),
                                     std::uint8_t(pageNumber >> 16), std::uint8_t(pageNumber >> 24)};
     size_t length = 0;
-    EVP_MAC_CTX* c = m_ctx->mac;
+    EVP_MAC_CTX *c = m_ctx->mac;
     return EVP_MAC_init(c, nullptr, 0, nullptr) == 1 && EVP_MAC_update(c, data, size_t(size)) == 1
-        && EVP_MAC_update(c, iv, kIvSize) == 1 && EVP_MAC_update(c, number, 4) == 1
-        && EVP_MAC_final(c, out, &length, kHmacSize) == 1 && length == kHmacSize;
+           && EVP_MAC_update(c, iv, kIvSize) == 1 && EVP_MAC_update(c, number, 4) == 1
+           && EVP_MAC_final(c, out, &length, kHmacSize) == 1 && length == kHmacSize;
 }
 
-bool PageCodec::decrypt(const std::uint8_t* in, std::uint32_t pageNumber, std::uint8_t* out)
+bool PageCodec::decrypt(const std::uint8_t *in, std::uint32_t pageNumber, std::uint8_t *out)
 {
     if (!m_ok)
         return false;
@@ -223,7 +220,7 @@ bool PageCodec::decrypt(const std::uint8_t* in, std::uint32_t pageNumber, std::u
     if (!mac(in + offset, size, iv, pageNumber, computed) || CRYPTO_memcmp(computed, stored, kHmacSize) != 0)
         return false;
     int written = 0, tail = 0;
-    EVP_CIPHER_CTX* c = m_ctx->dec;
+    EVP_CIPHER_CTX *c = m_ctx->dec;
     if (EVP_DecryptInit_ex(c, nullptr, nullptr, nullptr, iv) != 1
         || EVP_DecryptUpdate(c, out + offset, &written, in + offset, size) != 1
         || EVP_DecryptFinal_ex(c, out + offset + written, &tail) != 1 || written + tail != size)
@@ -234,17 +231,17 @@ bool PageCodec::decrypt(const std::uint8_t* in, std::uint32_t pageNumber, std::u
     return true;
 }
 
-bool PageCodec::encrypt(const std::uint8_t* in, std::uint32_t pageNumber, const Salt& salt, std::uint8_t* out)
+bool PageCodec::encrypt(const std::uint8_t *in, std::uint32_t pageNumber, const Salt &salt, std::uint8_t *out)
 {
     if (!m_ok)
         return false;
     const int offset = pageNumber == 1 ? kSaltSize : 0;
     const int size = kPageSize - kReserve - offset;
-    std::uint8_t* iv = out + kPageSize - kReserve;
+    std::uint8_t *iv = out + kPageSize - kReserve;
     if (RAND_bytes(iv, kIvSize) != 1)
         return false;
     int written = 0, tail = 0;
-    EVP_CIPHER_CTX* c = m_ctx->enc;
+    EVP_CIPHER_CTX *c = m_ctx->enc;
     if (EVP_EncryptInit_ex(c, nullptr, nullptr, nullptr, iv) != 1
         || EVP_EncryptUpdate(c, out + offset, &written, in + offset, size) != 1
         || EVP_EncryptFinal_ex(c, out + offset + written, &tail) != 1 || written + tail != size)
@@ -254,7 +251,7 @@ bool PageCodec::encrypt(const std::uint8_t* in, std::uint32_t pageNumber, const 
     return mac(out + offset, size, iv, pageNumber, out + kPageSize - kHmacSize);
 }
 
-std::expected<PlainImage, QString> decryptFile(const QString& path)
+std::expected<PlainImage, QString> decryptFile(const QString &path)
 {
     auto bytes = readAll(path);
     if (!bytes)
@@ -266,7 +263,7 @@ std::expected<PlainImage, QString> decryptFile(const QString& path)
     image.bytes = std::move(*bytes);
     std::memcpy(image.salt.data(), image.bytes.constData(), kSaltSize);
     auto keys = keysFor(image.salt);
-    auto* data = reinterpret_cast<std::uint8_t*>(image.bytes.data());
+    auto *data = reinterpret_cast<std::uint8_t *>(image.bytes.data());
     const qint64 pages = size / kPageSize;
     std::atomic<qint64> firstBad{pages + 1};
     forPages(pages, [&](qint64 first, qint64 end) {
@@ -274,8 +271,7 @@ std::expected<PlainImage, QString> decryptFile(const QString& path)
         for (qint64 p = first; p < end; ++p) {
             if (!codec.decrypt(data + p * kPageSize, std::uint32_t(p + 1), data + p * kPageSize)) {
                 qint64 seen = firstBad.load();
-                while (p + 1 < seen && !firstBad.compare_exchange_weak(seen, p + 1)) {
-                }
+                while (p + 1 < seen && !firstBad.compare_exchange_weak(seen, p + 1)) {}
                 return;
             }
         }
@@ -290,14 +286,14 @@ std::expected<PlainImage, QString> decryptFile(const QString& path)
     return image;
 }
 
-std::expected<QByteArray, QString> encryptImage(const std::uint8_t* plain, qint64 size, const Salt& salt,
+std::expected<QByteArray, QString> encryptImage(const std::uint8_t *plain, qint64 size, const Salt &salt,
                                                 std::uint8_t writeVersion, std::uint8_t readVersion)
 {
     if (size < kPageSize || size % kPageSize != 0 || plain[20] != kReserve
         || ((plain[16] << 8) | plain[17]) != kPageSize)
         return std::unexpected(QStringLiteral("The library's pages are not laid out for encryption."));
     QByteArray out(size, Qt::Uninitialized);
-    auto* target = reinterpret_cast<std::uint8_t*>(out.data());
+    auto *target = reinterpret_cast<std::uint8_t *>(out.data());
     std::uint8_t first[kPageSize];
     std::memcpy(first, plain, kPageSize);
     first[18] = writeVersion;
@@ -307,7 +303,7 @@ std::expected<QByteArray, QString> encryptImage(const std::uint8_t* plain, qint6
     forPages(size / kPageSize, [&](qint64 begin, qint64 end) {
         PageCodec codec(keys);
         for (qint64 p = begin; p < end && !failed.load(); ++p) {
-            const std::uint8_t* source = p == 0 ? first : plain + p * kPageSize;
+            const std::uint8_t *source = p == 0 ? first : plain + p * kPageSize;
             if (!codec.encrypt(source, std::uint32_t(p + 1), salt, target + p * kPageSize))
                 failed = true;
         }
@@ -317,7 +313,7 @@ std::expected<QByteArray, QString> encryptImage(const std::uint8_t* plain, qint6
     return out;
 }
 
-qint64 firstDamagedPage(const QString& path)
+qint64 firstDamagedPage(const QString &path)
 {
     auto bytes = readAll(path);
     if (!bytes || bytes->size() < kPageSize || bytes->size() % kPageSize != 0)
@@ -327,16 +323,16 @@ qint64 firstDamagedPage(const QString& path)
     PageCodec codec(keysFor(salt));
     std::vector<std::uint8_t> page(kPageSize);
     for (qint64 p = 0; p < bytes->size() / kPageSize; ++p) {
-        if (!codec.decrypt(reinterpret_cast<const std::uint8_t*>(bytes->constData()) + p * kPageSize,
+        if (!codec.decrypt(reinterpret_cast<const std::uint8_t *>(bytes->constData()) + p * kPageSize,
                            std::uint32_t(p + 1), page.data()))
             return p + 1;
     }
     return 0;
 }
 
-std::expected<void, QString> encryptDatabase(const QString& plainPath, const QString& encryptedPath)
+std::expected<void, QString> encryptDatabase(const QString &plainPath, const QString &encryptedPath)
 {
-    sqlite3* db = nullptr;
+    sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(plainPath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return std::unexpected(QStringLiteral("The database \"%1\" could not be opened.").arg(plainPath));
@@ -357,11 +353,12 @@ std::expected<void, QString> encryptDatabase(const QString& plainPath, const QSt
     Salt salt{};
     if (RAND_bytes(salt.data(), kSaltSize) != 1)
         return std::unexpected(QStringLiteral("No random salt could be made."));
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(plain->constData());
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(plain->constData());
     auto encrypted = encryptImage(bytes, plain->size(), salt, bytes[18], bytes[19]);
     if (!encrypted)
         return std::unexpected(encrypted.error());
-    return AtomicFileWriter::write(encryptedPath, {std::string_view(encrypted->constData(), size_t(encrypted->size()))});
+    return AtomicFileWriter::write(encryptedPath,
+                                   {std::string_view(encrypted->constData(), size_t(encrypted->size()))});
 }
 
 } // namespace quarnel::SqlCipher

@@ -19,14 +19,13 @@ constexpr int kPageSize = 4096;
 constexpr int kSaltSize = 16;
 constexpr int kIvSize = 16;
 constexpr int kHmacSize = 64;
-constexpr int kReserve = kIvSize + kHmacSize;  // 80
+constexpr int kReserve = kIvSize + kHmacSize; // 80
 constexpr int kKeySize = 32;
 
 using Salt = std::array<std::uint8_t, kSaltSize>;
 
 // The two keys of one library; derived once per salt and process.
-struct Keys
-{
+struct Keys {
     std::array<std::uint8_t, kKeySize> cipher{};
     std::array<std::uint8_t, kKeySize> mac{};
 };
@@ -36,23 +35,23 @@ struct Keys
 [[nodiscard]] QByteArray passphrase();
 // Derived keys for a salt under passphrase(); cached, so the slow derivation
 // runs once per command.
-[[nodiscard]] std::shared_ptr<const Keys> keysFor(const Salt& salt);
-[[nodiscard]] Keys deriveKeys(const Salt& salt, const QByteArray& passphrase);
+[[nodiscard]] std::shared_ptr<const Keys> keysFor(const Salt &salt);
+[[nodiscard]] Keys deriveKeys(const Salt &salt, const QByteArray &passphrase);
 
 enum class FileKind { plain, encrypted, unknown };
 // Plain SQLite files start with their magic text; anything else that is a run of
 // whole pages is taken for an encrypted library.
-[[nodiscard]] FileKind probe(const QString& path);
+[[nodiscard]] FileKind probe(const QString &path);
 // The salt of an encrypted library (its first 16 bytes).
-[[nodiscard]] std::expected<Salt, QString> readSalt(const QString& path);
+[[nodiscard]] std::expected<Salt, QString> readSalt(const QString &path);
 
 // A -wal file with content beside an encrypted library means rekordbox runs or
 // stopped before it folded its changes in: reading past it would lose them.
-[[nodiscard]] bool hasPendingLog(const QString& dbPath);
-[[nodiscard]] QString pendingLogText(const QString& dbPath);
+[[nodiscard]] bool hasPendingLog(const QString &dbPath);
+[[nodiscard]] QString pendingLogText(const QString &dbPath);
 // The sentences for a passphrase that does not open page 1, and a damaged page.
-[[nodiscard]] QString unlockText(const QString& path);
-[[nodiscard]] QString damageText(const QString& path, qint64 page);
+[[nodiscard]] QString unlockText(const QString &path);
+[[nodiscard]] QString damageText(const QString &path, qint64 page);
 
 // Encrypts and decrypts single pages; one per thread (it keeps OpenSSL contexts).
 class PageCodec
@@ -60,18 +59,18 @@ class PageCodec
 public:
     explicit PageCodec(std::shared_ptr<const Keys> keys);
     ~PageCodec();
-    PageCodec(const PageCodec&) = delete;
-    PageCodec& operator=(const PageCodec&) = delete;
+    PageCodec(const PageCodec &) = delete;
+    PageCodec &operator=(const PageCodec &) = delete;
 
     [[nodiscard]] bool ok() const { return m_ok; }
     // Checks the page's HMAC, then decrypts it into `out` (may be `in`): page 1
     // gets SQLite's magic in place of the salt; the reserved tail is zeroed.
-    [[nodiscard]] bool decrypt(const std::uint8_t* in, std::uint32_t pageNumber, std::uint8_t* out);
+    [[nodiscard]] bool decrypt(const std::uint8_t *in, std::uint32_t pageNumber, std::uint8_t *out);
     // Encrypts a plain page with a fresh IV; page 1 gets `salt` in front.
-    [[nodiscard]] bool encrypt(const std::uint8_t* in, std::uint32_t pageNumber, const Salt& salt, std::uint8_t* out);
+    [[nodiscard]] bool encrypt(const std::uint8_t *in, std::uint32_t pageNumber, const Salt &salt, std::uint8_t *out);
 
 private:
-    bool mac(const std::uint8_t* data, int size, const std::uint8_t* iv, std::uint32_t pageNumber, std::uint8_t* out);
+    bool mac(const std::uint8_t *data, int size, const std::uint8_t *iv, std::uint32_t pageNumber, std::uint8_t *out);
 
     std::shared_ptr<const Keys> m_keys;
     struct Contexts;
@@ -81,26 +80,25 @@ private:
 
 // A whole library decrypted into memory, pages checked; the header's journal
 // bytes are set to rollback mode so SQLite opens it without a -wal file.
-struct PlainImage
-{
+struct PlainImage {
     QByteArray bytes;
     Salt salt{};
-    std::uint8_t writeVersion = 1, readVersion = 1;  // header bytes 18 and 19 as stored
+    std::uint8_t writeVersion = 1, readVersion = 1; // header bytes 18 and 19 as stored
 };
-[[nodiscard]] std::expected<PlainImage, QString> decryptFile(const QString& path);
+[[nodiscard]] std::expected<PlainImage, QString> decryptFile(const QString &path);
 // Encrypts a plain image page by page (fresh IVs), its header's journal bytes
 // put back to `writeVersion`/`readVersion`.
-[[nodiscard]] std::expected<QByteArray, QString> encryptImage(const std::uint8_t* plain, qint64 size, const Salt& salt,
+[[nodiscard]] std::expected<QByteArray, QString> encryptImage(const std::uint8_t *plain, qint64 size, const Salt &salt,
                                                               std::uint8_t writeVersion, std::uint8_t readVersion);
 
 // Page number (1-based) of the first page of an encrypted file whose HMAC fails,
 // 0 when all are intact; -1 when the file cannot be read.
-[[nodiscard]] qint64 firstDamagedPage(const QString& path);
+[[nodiscard]] qint64 firstDamagedPage(const QString &path);
 
 // Rewrites a plain SQLite file in the layout rekordbox keeps (4096-byte pages,
 // 80 reserved bytes, WAL in the header), then writes it encrypted under a new
 // salt to `encryptedPath`. For the demo library and tests.
-[[nodiscard]] std::expected<void, QString> encryptDatabase(const QString& plainPath, const QString& encryptedPath);
+[[nodiscard]] std::expected<void, QString> encryptDatabase(const QString &plainPath, const QString &encryptedPath);
 
 } // namespace SqlCipher
 

@@ -33,7 +33,7 @@ void Termination::install()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void Termination::setTemporaryFile(const char* path)
+void Termination::setTemporaryFile(const char *path)
 {
     sigset_t block, old;
     sigemptyset(&block);

@@ -11,7 +11,7 @@ public:
     static void install();
     // The file to delete when a signal arrives; nullptr clears it. The text is
     // copied into a fixed buffer the handler can read safely.
-    static void setTemporaryFile(const char* path);
+    static void setTemporaryFile(const char *path);
 };
 
 } // namespace quarnel

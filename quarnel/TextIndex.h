@@ -17,7 +17,7 @@ inline std::uint64_t hashText(std::string_view s)
 {
     constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
     std::uint64_t h = std::uint64_t(s.size()) * k;
-    const char* p = s.data();
+    const char *p = s.data();
     size_t n = s.size();
     for (; n >= 8; p += 8, n -= 8) {
         std::uint64_t v;
@@ -96,17 +96,14 @@ private:
     // An id as a slot holds it: up to 8 bytes as they are, 9 to 19 digits
     // as their number (the length tells the two apart), anything else by a
     // mark no number reaches, and then by its text.
-    struct Key
-    {
+    struct Key {
         static constexpr std::uint64_t kByText = std::numeric_limits<std::uint64_t>::max();
         std::uint64_t hash;
         std::uint64_t head = 0;
         std::uint16_t size;
-        bool whole = true;  // head and size say all
+        bool whole = true; // head and size say all
 
-        explicit Key(std::string_view id)
-            : hash(hashText(id))
-            , size(std::uint16_t(std::min<size_t>(id.size(), 0xFFFF)))
+        explicit Key(std::string_view id) : hash(hashText(id)), size(std::uint16_t(std::min<size_t>(id.size(), 0xFFFF)))
         {
             if (id.size() <= 8) {
                 std::memcpy(&head, id.data(), id.size());
@@ -128,23 +125,22 @@ private:
         }
     };
 
-    struct Slot
-    {
+    struct Slot {
         std::uint64_t head = 0;
-        std::uint32_t index = 0;  // number + 1; 0 is a free slot
+        std::uint32_t index = 0; // number + 1; 0 is a free slot
         std::uint16_t size = 0;
-        std::uint16_t hash = 0;   // top bits of the hash
+        std::uint16_t hash = 0; // top bits of the hash
     };
     static_assert(sizeof(Slot) == 16);
 
-    bool matches(const Slot& slot, std::string_view id, const Key& key) const
+    bool matches(const Slot &slot, std::string_view id, const Key &key) const
     {
         if (slot.hash != std::uint16_t(key.hash >> 48) || slot.size != key.size || slot.head != key.head)
             return false;
         return key.whole || at(slot.index - 1) == id;
     }
 
-    static void fill(Slot& slot, const Key& key, std::uint32_t index)
+    static void fill(Slot &slot, const Key &key, std::uint32_t index)
     {
         slot.head = key.head;
         slot.size = key.size;
@@ -175,7 +171,7 @@ private:
 class RecentID
 {
 public:
-    std::uint32_t find(const TextIndex& index, std::string_view id)
+    std::uint32_t find(const TextIndex &index, std::string_view id)
     {
         if (!m_known || id != m_id) {
             m_id.assign(id);

@@ -21,10 +21,9 @@ namespace quarnel::SnapshotExport {
 class TrackChunks
 {
 public:
-    struct Chunk
-    {
-        std::string text;  // the tracks, ",\n" between them
-        qint64 count = 0;  // tracks in text
+    struct Chunk {
+        std::string text; // the tracks, ",\n" between them
+        qint64 count = 0; // tracks in text
         // Read before the tags, cues and playlists were, the writer finishes
         // the tracks: each one without its closing part (offset and size),
         // and its id's place in text.
@@ -35,9 +34,7 @@ public:
     };
 
     TrackChunks(qint64 first, qint64 last, qint64 rowsPerChunk, size_t window)
-        : m_first(first)
-        , m_window(window)
-        , m_slots(window)
+        : m_first(first), m_window(window), m_slots(window)
     {
         const qint64 span = last >= first ? last - first + 1 : 0;
         // Sparse rowids: never more than a bounded number of (mostly empty) ranges.
@@ -47,7 +44,7 @@ public:
     }
 
     // Worker: reads ranges until none is left or the writer stopped.
-    template<typename Read>
+    template <typename Read>
     void work(Read read)
     {
         for (;;) {
@@ -62,7 +59,7 @@ public:
                 if (m_stopped)
                     return;
             }
-            Chunk& chunk = m_slots[k % m_window];
+            Chunk &chunk = m_slots[k % m_window];
             const qint64 from = m_first + qint64(k) * m_step;
             const qint64 to = k + 1 == m_count ? std::numeric_limits<qint64>::max() : from + m_step - 1;
             if (auto done = read(chunk, std::pair{k == 0 ? std::numeric_limits<qint64>::min() : from, to}); !done)
@@ -94,16 +91,16 @@ public:
     }
 
     // Writer: the k-th range once read; release(k) hands its slot back.
-    Chunk& take(size_t k)
+    Chunk &take(size_t k)
     {
         std::unique_lock lock(m_mutex);
-        Chunk& chunk = m_slots[k % m_window];
+        Chunk &chunk = m_slots[k % m_window];
         m_changed.wait(lock, [&] { return chunk.ready; });
         return chunk;
     }
     void release(size_t k)
     {
-        Chunk& chunk = m_slots[k % m_window];
+        Chunk &chunk = m_slots[k % m_window];
         chunk.text.clear();
         chunk.count = 0;
         chunk.spans.clear();

@@ -24,19 +24,19 @@ namespace quarnel {
 
 namespace {
 
-QString infoPath(const QString& trashDir, const QString& name)
+QString infoPath(const QString &trashDir, const QString &name)
 {
     return trashDir + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo");
 }
 
 // The "Path=" of a .trashinfo, absolute.
-QString trashedFrom(const QString& info, const QString& trashDir)
+QString trashedFrom(const QString &info, const QString &trashDir)
 {
     QFile file(info);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray& line : lines) {
+    for (const QByteArray &line : lines) {
         if (!line.startsWith("Path="))
             continue;
         const QString path = QUrl::fromPercentEncoding(line.mid(5).trimmed());
@@ -52,7 +52,7 @@ QString trashedFrom(const QString& info, const QString& trashDir)
     return {};
 }
 
-bool isTrashDir(const QString& dir)
+bool isTrashDir(const QString &dir)
 {
     const QString canonical = QFileInfo(dir).canonicalFilePath();
     if (canonical.isEmpty())
@@ -66,7 +66,7 @@ bool isTrashDir(const QString& dir)
     return info.fileName() == uid && QFileInfo(info.absolutePath()).fileName() == QLatin1String(".Trash");
 }
 
-std::expected<void, QString> moveNoReplace(const QString& from, const QString& to)
+std::expected<void, QString> moveNoReplace(const QString &from, const QString &to)
 {
     const QByteArray a = QFile::encodeName(from);
     const QByteArray b = QFile::encodeName(to);
@@ -78,7 +78,7 @@ std::expected<void, QString> moveNoReplace(const QString& from, const QString& t
         // Another volume: copy beside the target, then link it in place.
         const QFileInfo info(to);
         const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".untrash-")
-            + QUuid::createUuid().toString(QUuid::WithoutBraces);
+                             + QUuid::createUuid().toString(QUuid::WithoutBraces);
         if (auto copied = FileTagWriter::copyNew(from, temp); !copied)
             return copied;
         const bool linked = ::link(QFile::encodeName(temp).constData(), b.constData()) == 0;
@@ -101,7 +101,7 @@ QString TrashRestore::homeTrash()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
 }
 
-std::expected<void, QString> TrashRestore::restore(const QString& original, const QString& trash)
+std::expected<void, QString> TrashRestore::restore(const QString &original, const QString &trash)
 {
     if (!original.startsWith(u'/'))
         return std::unexpected(QStringLiteral("\"%1\" is not an absolute path.").arg(original));
@@ -117,7 +117,7 @@ std::expected<void, QString> TrashRestore::restore(const QString& original, cons
         QDateTime newest;
         const QFileInfoList infos = QDir(dir + QStringLiteral("/info"))
                                         .entryInfoList({QStringLiteral("*.trashinfo")}, QDir::Files | QDir::Hidden);
-        for (const QFileInfo& i : infos) {
+        for (const QFileInfo &i : infos) {
             if (trashedFrom(i.filePath(), dir) != target)
                 continue;
             if (source.isEmpty() || i.lastModified() > newest) {

@@ -14,7 +14,7 @@ class TrashRestore
 public:
     // trash may be empty: the home Trash is then searched for the newest
     // entry whose .trashinfo names original.
-    [[nodiscard]] static std::expected<void, QString> restore(const QString& original, const QString& trash);
+    [[nodiscard]] static std::expected<void, QString> restore(const QString &original, const QString &trash);
     // The home Trash: $XDG_DATA_HOME/Trash.
     [[nodiscard]] static QString homeTrash();
 };

@@ -26,8 +26,8 @@ namespace quarnel {
 
 namespace {
 
-const QString kUsage
-    = QStringLiteral("usage: quarnel undo --db <db> --plan <undo-plan.json> --journal <applied archive> [--dry-run]");
+const QString kUsage =
+    QStringLiteral("usage: quarnel undo --db <db> --plan <undo-plan.json> --journal <applied archive> [--dry-run]");
 
 Bridge::Result finish(QJsonObject report)
 {
@@ -35,40 +35,42 @@ Bridge::Result finish(QJsonObject report)
     return {std::move(report), ok ? 0 : 1};
 }
 
-Bridge::Result failed(const QString& error)
+Bridge::Result failed(const QString &error)
 {
     return finish({{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}});
 }
 
-QString canonical(const QString& path)
+QString canonical(const QString &path)
 {
     const QString c = QFileInfo(path).canonicalFilePath();
     return c.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : c;
 }
 
-bool inside(const QString& path, const QString& folder)
+bool inside(const QString &path, const QString &folder)
 {
     const QString p = canonical(path);
     const QString f = canonical(folder);
     return p.startsWith(f + u'/');
 }
 
-QString rowKey(const QString& table, const QString& id)
+QString rowKey(const QString &table, const QString &id)
 {
     return table + u'\x1f' + id;
 }
 
 } // namespace
 
-Bridge::Result UndoCommand::run(const QStringList& args)
+Bridge::Result UndoCommand::run(const QStringList &args)
 {
     QString db, planPath, journalPath;
     bool dryRun = false;
     QStringList seen;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
+        const QString &a = args[i];
         if (seen.contains(a))
-            return {{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("%1 (%2 given twice)").arg(kUsage, a)}}, 2};
+            return {{{QStringLiteral("ok"), false},
+                     {QStringLiteral("error"), QStringLiteral("%1 (%2 given twice)").arg(kUsage, a)}},
+                    2};
         seen << a;
         if (a == QLatin1String("--dry-run")) {
             dryRun = true;
@@ -85,7 +87,9 @@ Bridge::Result UndoCommand::run(const QStringList& args)
         }
     }
     if (db.isEmpty() || planPath.isEmpty() || journalPath.isEmpty())
-        return {{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("%1 (an option is missing)").arg(kUsage)}}, 2};
+        return {{{QStringLiteral("ok"), false},
+                 {QStringLiteral("error"), QStringLiteral("%1 (an option is missing)").arg(kUsage)}},
+                2};
 
     // An apply killed right after its commit left the plan under its pending
     // name; the writer's lock is needed to tell and finish it.
@@ -105,7 +109,8 @@ Bridge::Result UndoCommand::run(const QStringList& args)
     const QJsonDocument doc = QJsonDocument::fromJson(planFile.readAll(), &parseError);
     planFile.close();
     const QJsonObject plan = doc.object();
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject() || !plan.value(QStringLiteral("changes")).isArray())
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()
+        || !plan.value(QStringLiteral("changes")).isArray())
         return failed(QStringLiteral("The undo plan \"%1\" is damaged.").arg(planPath));
     if (canonical(plan.value(QStringLiteral("dbPath")).toString()) != canonical(db))
         return failed(QStringLiteral("The undo plan belongs to another library (%1).")
@@ -115,7 +120,7 @@ Bridge::Result UndoCommand::run(const QStringList& args)
     // The applied Change List tells which entries the app expects back.
     QSet<QString> journalIDs;
     if (auto journal = JournalReader::read(journalPath)) {
-        for (const JournalEntry& e : journal->entries)
+        for (const JournalEntry &e : journal->entries)
             journalIDs.insert(e.idText().toLower());
     } else {
         warnings << journal.error();
@@ -125,8 +130,8 @@ Bridge::Result UndoCommand::run(const QStringList& args)
     auto session = WriteSession::open(db);
     if (!session)
         return failed(session.error());
-    sqlite3* handle = session->db();
-    for (const QString& note : PendingPlan::resolveLeftovers(handle, db, WriteSession::dataFolder()))
+    sqlite3 *handle = session->db();
+    for (const QString &note : PendingPlan::resolveLeftovers(handle, db, WriteSession::dataFolder()))
         warnings << note;
     // A fresh, verified backup before anything is put back.
     std::optional<QString> backupPath;
@@ -140,7 +145,7 @@ Bridge::Result UndoCommand::run(const QStringList& args)
 
     // Rows changed since the apply are left alone, with the entries that wrote them.
     QSet<QString> conflicting;
-    for (const QJsonValue& v : plan.value(QStringLiteral("finalRows")).toArray()) {
+    for (const QJsonValue &v : plan.value(QStringLiteral("finalRows")).toArray()) {
         const QJsonObject row = v.toObject();
         const QString table = row.value(QStringLiteral("table")).toString();
         const QString id = row.value(QStringLiteral("id")).toString();
@@ -165,12 +170,13 @@ Bridge::Result UndoCommand::run(const QStringList& args)
         const QString entryID = change.value(QStringLiteral("id")).toString();
         const QJsonArray rows = change.value(QStringLiteral("rows")).toArray();
         bool conflict = false;
-        for (const QJsonValue& r : rows)
+        for (const QJsonValue &r : rows)
             conflict = conflict
-                || conflicting.contains(rowKey(r.toObject().value(QStringLiteral("table")).toString(),
-                                               r.toObject().value(QStringLiteral("id")).toString()));
+                       || conflicting.contains(rowKey(r.toObject().value(QStringLiteral("table")).toString(),
+                                                      r.toObject().value(QStringLiteral("id")).toString()));
         if (conflict) {
-            skipped.append(QJsonObject{{QStringLiteral("id"), entryID}, {QStringLiteral("reason"), QStringLiteral("conflict")}});
+            skipped.append(
+                QJsonObject{{QStringLiteral("id"), entryID}, {QStringLiteral("reason"), QStringLiteral("conflict")}});
             continue;
         }
         if (!journalIDs.isEmpty() && !journalIDs.contains(entryID.toLower()))
@@ -187,7 +193,7 @@ Bridge::Result UndoCommand::run(const QStringList& args)
                 // A restored row is a change like any other: a new number and time, together.
                 const bool dated = RowImages::columns(handle, table).contains(QStringLiteral("updated_at"));
                 const QByteArray sql = "UPDATE \"" + table.toLatin1() + "\" SET rb_local_usn = ?"
-                    + (dated ? ", updated_at = ?" : "") + " WHERE ID = ?";
+                                       + (dated ? ", updated_at = ?" : "") + " WHERE ID = ?";
                 Statement st(handle, sql.constData());
                 const QByteArray key = id.toUtf8();
                 const QByteArray when = timestamp.toUtf8();
@@ -216,13 +222,14 @@ Bridge::Result UndoCommand::run(const QStringList& args)
     int untrashed = 0;
     if (!dryRun) {
         const QString undoFolder = QFileInfo(planPath).absolutePath();
-        for (const QJsonValue& v : plan.value(QStringLiteral("fileBackups")).toArray()) {
+        for (const QJsonValue &v : plan.value(QStringLiteral("fileBackups")).toArray()) {
             const QJsonObject item = v.toObject();
             const QString path = item.value(QStringLiteral("path")).toString();
             const QString copy = item.value(QStringLiteral("backupPath")).toString();
             const QString backupFolder = plan.value(QStringLiteral("backupPath")).toString();
             if (!(inside(copy, undoFolder) || (!backupFolder.isEmpty() && inside(copy, backupFolder)))) {
-                warnings << QStringLiteral("The copy of \"%1\" isn't where the apply left it; the file stays as it is.").arg(path);
+                warnings << QStringLiteral("The copy of \"%1\" isn't where the apply left it; the file stays as it is.")
+                                .arg(path);
                 continue;
             }
             // Without a hash the apply stopped around its tag write: whatever the
@@ -244,18 +251,20 @@ Bridge::Result UndoCommand::run(const QStringList& args)
         PendingPlan::removeCreatedArtwork(plan, db);
         // Files moved to the Trash: only the removed tracks' own files go back.
         QHash<QString, QString> planned;
-        for (const QJsonValue& v : plan.value(QStringLiteral("trashPlan")).toArray())
+        for (const QJsonValue &v : plan.value(QStringLiteral("trashPlan")).toArray())
             planned.insert(v.toObject().value(QStringLiteral("trackID")).toString(),
                            v.toObject().value(QStringLiteral("path")).toString());
-        for (const QJsonValue& v : plan.value(QStringLiteral("trashed")).toArray()) {
+        for (const QJsonValue &v : plan.value(QStringLiteral("trashed")).toArray()) {
             const QJsonObject item = v.toObject();
             const QString original = item.value(QStringLiteral("original")).toString();
             const QString trackID = item.value(QStringLiteral("trackID")).toString();
             if (!planned.contains(trackID) || planned.value(trackID) != original) {
-                warnings << QStringLiteral("\"%1\" wasn't planned for the Trash by this apply; it stays in the Trash.").arg(original);
+                warnings << QStringLiteral("\"%1\" wasn't planned for the Trash by this apply; it stays in the Trash.")
+                                .arg(original);
                 continue;
             }
-            if (auto restored = TrashRestore::restore(original, item.value(QStringLiteral("trash")).toString()); !restored) {
+            if (auto restored = TrashRestore::restore(original, item.value(QStringLiteral("trash")).toString());
+                !restored) {
                 warnings << restored.error();
                 continue;
             }

@@ -17,7 +17,7 @@ namespace quarnel {
 class UndoCommand
 {
 public:
-    [[nodiscard]] static Bridge::Result run(const QStringList& arguments);
+    [[nodiscard]] static Bridge::Result run(const QStringList &arguments);
 };
 
 } // namespace quarnel

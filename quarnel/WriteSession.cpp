@@ -27,18 +27,18 @@ namespace quarnel {
 namespace {
 
 volatile sig_atomic_t g_cancelled = 0;
-std::atomic<sqlite3*> g_watched{nullptr};
+std::atomic<sqlite3 *> g_watched{nullptr};
 struct sigaction g_previous[3];
 constexpr int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void onCancel(int)
 {
     g_cancelled = 1;
-    if (sqlite3* db = g_watched.load())
+    if (sqlite3 *db = g_watched.load())
         sqlite3_interrupt(db);
 }
 
-QString sqlText(sqlite3* db)
+QString sqlText(sqlite3 *db)
 {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
@@ -48,21 +48,20 @@ bool isBusy(int rc)
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
-struct FileIdentity
-{
+struct FileIdentity {
     dev_t dev = 0;
     ino_t ino = 0;
     off_t size = 0;
     timespec mtime{};
     mode_t mode = 0600;
-    bool operator==(const FileIdentity& o) const
+    bool operator==(const FileIdentity &o) const
     {
         return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec
-            && mtime.tv_nsec == o.mtime.tv_nsec;
+               && mtime.tv_nsec == o.mtime.tv_nsec;
     }
 };
 
-std::optional<FileIdentity> identity(const QByteArray& path)
+std::optional<FileIdentity> identity(const QByteArray &path)
 {
     struct stat info;
     if (::stat(path.constData(), &info) != 0)
@@ -70,7 +69,7 @@ std::optional<FileIdentity> identity(const QByteArray& path)
     return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, mode_t(info.st_mode & 07777)};
 }
 
-bool writeAll(int fd, const char* data, qint64 size)
+bool writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, 1 << 24)));
@@ -87,11 +86,10 @@ bool writeAll(int fd, const char* data, qint64 size)
 } // namespace
 
 // The encrypted library the session's database in memory came from.
-struct WriteSession::Cipher
-{
+struct WriteSession::Cipher {
     QString path;
     QByteArray name;
-    QByteArray temp;  // the new file beside the library, before its rename
+    QByteArray temp; // the new file beside the library, before its rename
     SqlCipher::Salt salt{};
     std::uint8_t writeVersion = 1, readVersion = 1;
     FileIdentity file;
@@ -115,7 +113,7 @@ CancelGuard::~CancelGuard()
         ::_exit(128 + SIGTERM);
 }
 
-void CancelGuard::watch(sqlite3* db)
+void CancelGuard::watch(sqlite3 *db)
 {
     g_watched.store(db);
 }
@@ -130,12 +128,12 @@ QString WriteSession::dataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tavrin");
 }
 
-bool WriteSession::supportedVersion(const QString& dbVersion)
+bool WriteSession::supportedVersion(const QString &dbVersion)
 {
     return dbVersion.size() == 4 && dbVersion.startsWith(u'6') && dbVersion.toInt() > 0;
 }
 
-std::expected<WriteSession, QString> WriteSession::open(const QString& dbPath)
+std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath)
 {
     if (ProcessScanner::isRunning(QStringLiteral("rekordbox")))
         return std::unexpected(QStringLiteral("rekordbox_running"));
@@ -144,17 +142,18 @@ std::expected<WriteSession, QString> WriteSession::open(const QString& dbPath)
         auto reader = LibraryDatabase::openReadOnly(dbPath);
         if (!reader)
             return std::unexpected(reader.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy")
-                                                                                 : reader.error().text);
+                                                                                : reader.error().text);
     }
     const QByteArray lockName = QFile::encodeName(dbPath + QStringLiteral(".quarnel-lock"));
     const int lockFd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd < 0)
-        return std::unexpected(QStringLiteral("The bridge's lock file beside \"%1\" could not be created.").arg(dbPath));
+        return std::unexpected(
+            QStringLiteral("The bridge's lock file beside \"%1\" could not be created.").arg(dbPath));
     if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         ::close(lockFd);
         return std::unexpected(QStringLiteral("bridge_busy"));
     }
-    sqlite3* raw = nullptr;
+    sqlite3 *raw = nullptr;
     const bool encrypted = SqlCipher::probe(dbPath) == SqlCipher::FileKind::encrypted;
     const int rc = sqlite3_open_v2(encrypted ? ":memory:" : QFile::encodeName(dbPath).constData(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -185,7 +184,7 @@ std::expected<WriteSession, QString> WriteSession::open(const QString& dbPath)
         cipher->writeVersion = image->writeVersion;
         cipher->readVersion = image->readVersion;
         const qint64 size = image->bytes.size();
-        auto* memory = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(size)));
+        auto *memory = static_cast<unsigned char *>(sqlite3_malloc64(sqlite3_uint64(size)));
         if (!memory) {
             session.m_open = false;
             return std::unexpected(QStringLiteral("There is not enough memory to open \"%1\".").arg(dbPath));
@@ -196,8 +195,8 @@ std::expected<WriteSession, QString> WriteSession::open(const QString& dbPath)
                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE)
             != SQLITE_OK) {
             session.m_open = false;
-            return std::unexpected(QStringLiteral("The database \"%1\" could not be opened for writing: %2.")
-                                       .arg(dbPath, sqlText(raw)));
+            return std::unexpected(
+                QStringLiteral("The database \"%1\" could not be opened for writing: %2.").arg(dbPath, sqlText(raw)));
         }
         session.m_cipher = std::move(cipher);
     }
@@ -208,9 +207,9 @@ std::expected<WriteSession, QString> WriteSession::open(const QString& dbPath)
     const int begin = sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (begin != SQLITE_OK) {
         session.m_open = false;
-        return std::unexpected(isBusy(begin) ? QStringLiteral("db_busy")
-                                             : QStringLiteral("The database \"%1\" could not be written: %2.")
-                                                   .arg(dbPath, sqlText(raw)));
+        return std::unexpected(
+            isBusy(begin) ? QStringLiteral("db_busy")
+                          : QStringLiteral("The database \"%1\" could not be written: %2.").arg(dbPath, sqlText(raw)));
     }
     CancelGuard::watch(raw);
     {
@@ -231,13 +230,10 @@ std::expected<WriteSession, QString> WriteSession::open(const QString& dbPath)
     return session;
 }
 
-WriteSession::WriteSession(WriteSession&& other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr))
-    , m_lockFd(std::exchange(other.m_lockFd, -1))
-    , m_open(std::exchange(other.m_open, false))
-    , m_cipher(std::move(other.m_cipher))
-{
-}
+WriteSession::WriteSession(WriteSession &&other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)), m_lockFd(std::exchange(other.m_lockFd, -1)),
+      m_open(std::exchange(other.m_open, false)), m_cipher(std::move(other.m_cipher))
+{}
 
 WriteSession::~WriteSession()
 {
@@ -267,14 +263,14 @@ std::expected<void, QString> WriteSession::commit()
 
 std::expected<void, QString> WriteSession::replaceEncrypted()
 {
-    Cipher& c = *m_cipher;
-    const auto failedWith = [&](const QString& why) {
+    Cipher &c = *m_cipher;
+    const auto failedWith = [&](const QString &why) {
         ::unlink(c.temp.constData());
         return std::unexpected(QStringLiteral("The changes could not be committed: %1.").arg(why));
     };
     sqlite3_int64 size = 0;
-    const unsigned char* plain = sqlite3_serialize(m_db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
-    unsigned char* copied = nullptr;
+    const unsigned char *plain = sqlite3_serialize(m_db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    unsigned char *copied = nullptr;
     if (!plain)
         plain = copied = sqlite3_serialize(m_db, "main", &size, 0);
     if (!plain)
@@ -287,8 +283,8 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
     if (fd < 0)
         return failedWith(QString::fromLocal8Bit(std::strerror(errno)));
     // The library keeps its permissions.
-    const bool written = ::fchmod(fd, c.file.mode) == 0 && writeAll(fd, encrypted->constData(), encrypted->size())
-        && ::fsync(fd) == 0;
+    const bool written =
+        ::fchmod(fd, c.file.mode) == 0 && writeAll(fd, encrypted->constData(), encrypted->size()) && ::fsync(fd) == 0;
     const int writeError = errno;
     ::close(fd);
     if (!written)
@@ -317,7 +313,7 @@ void WriteSession::rollback()
     m_open = false;
 }
 
-qint64 WriteSession::localUsn(sqlite3* db)
+qint64 WriteSession::localUsn(sqlite3 *db)
 {
     {
         Statement st(db, "SELECT int_1 FROM agentRegistry WHERE registry_id = 'localUpdateCount'");
@@ -328,7 +324,7 @@ qint64 WriteSession::localUsn(sqlite3* db)
     return st.ok() && st.step() == SQLITE_ROW ? st.int64(0) : 0;
 }
 
-std::expected<void, QString> WriteSession::storeLocalUsn(sqlite3* db, qint64 usn, const QString& timestamp)
+std::expected<void, QString> WriteSession::storeLocalUsn(sqlite3 *db, qint64 usn, const QString &timestamp)
 {
     const QByteArray stamp = timestamp.toUtf8();
     Statement update(db, "UPDATE agentRegistry SET int_1 = ?, updated_at = ? WHERE registry_id = 'localUpdateCount'");

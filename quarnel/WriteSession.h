@@ -29,40 +29,40 @@ public:
     // Refusals carry the bridge's error codes ("rekordbox_running",
     // "bridge_busy", "db_busy", "db_version_mismatch",
     // "db_integrity_check_failed") or a sentence.
-    [[nodiscard]] static std::expected<WriteSession, QString> open(const QString& dbPath);
+    [[nodiscard]] static std::expected<WriteSession, QString> open(const QString &dbPath);
 
-    WriteSession(WriteSession&& other) noexcept;
-    WriteSession& operator=(WriteSession&&) = delete;
-    WriteSession(const WriteSession&) = delete;
-    WriteSession& operator=(const WriteSession&) = delete;
+    WriteSession(WriteSession &&other) noexcept;
+    WriteSession &operator=(WriteSession &&) = delete;
+    WriteSession(const WriteSession &) = delete;
+    WriteSession &operator=(const WriteSession &) = delete;
     ~WriteSession();
 
-    [[nodiscard]] sqlite3* db() const { return m_db; }
+    [[nodiscard]] sqlite3 *db() const { return m_db; }
     [[nodiscard]] std::expected<void, QString> commit();
     void rollback();
 
     // The change counter: agentRegistry "localUpdateCount", else the highest rb_local_usn.
-    [[nodiscard]] static qint64 localUsn(sqlite3* db);
+    [[nodiscard]] static qint64 localUsn(sqlite3 *db);
     // Stores the counter the way rekordbox keeps it.
-    [[nodiscard]] static std::expected<void, QString> storeLocalUsn(sqlite3* db, qint64 usn, const QString& timestamp);
+    [[nodiscard]] static std::expected<void, QString> storeLocalUsn(sqlite3 *db, qint64 usn, const QString &timestamp);
 
     [[nodiscard]] static bool cancelled();
     // The application's data folder ($XDG_DATA_HOME/Tavrin).
     [[nodiscard]] static QString dataFolder();
     // rekordbox 6 and 7 both keep "6xxx".
-    [[nodiscard]] static bool supportedVersion(const QString& dbVersion);
+    [[nodiscard]] static bool supportedVersion(const QString &dbVersion);
 
     [[nodiscard]] bool encrypted() const { return m_cipher != nullptr; }
 
 private:
     struct Cipher;
-    WriteSession(sqlite3* db, int lockFd) : m_db(db), m_lockFd(lockFd) {}
+    WriteSession(sqlite3 *db, int lockFd) : m_db(db), m_lockFd(lockFd) {}
     [[nodiscard]] std::expected<void, QString> replaceEncrypted();
 
-    sqlite3* m_db = nullptr;
+    sqlite3 *m_db = nullptr;
     int m_lockFd = -1;
     bool m_open = true;
-    std::shared_ptr<Cipher> m_cipher;  // set for an encrypted library
+    std::shared_ptr<Cipher> m_cipher; // set for an encrypted library
 };
 
 // Installs the cancelling signal handlers for the life of the object.
@@ -71,10 +71,10 @@ class CancelGuard
 public:
     CancelGuard();
     ~CancelGuard();
-    CancelGuard(const CancelGuard&) = delete;
-    CancelGuard& operator=(const CancelGuard&) = delete;
+    CancelGuard(const CancelGuard &) = delete;
+    CancelGuard &operator=(const CancelGuard &) = delete;
     // The connection SQLite work is interrupted on (nullptr clears).
-    static void watch(sqlite3* db);
+    static void watch(sqlite3 *db);
 };
 
 } // namespace quarnel

@@ -12,11 +12,7 @@ namespace quarnel::SnapshotExport {
 class WrittenTracks
 {
 public:
-    explicit WrittenTracks(size_t count)
-        : m_written(std::make_unique<std::atomic<bool>[]>(count))
-        , m_count(count)
-    {
-    }
+    explicit WrittenTracks(size_t count) : m_written(std::make_unique<std::atomic<bool>[]>(count)), m_count(count) {}
     void note(std::uint32_t track)
     {
         if (track < m_count)

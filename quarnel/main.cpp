@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     // Backups, undo plans, copies of audio files and working copies are the
     // user's own: folders 0700, files 0600, whatever the caller's umask.

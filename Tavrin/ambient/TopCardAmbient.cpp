@@ -2,11 +2,9 @@
 
 #include "AmbientPaletteCache.h"
 
-
 TopCardAmbient::TopCardAmbient(Hooks hooks, AmbientPaletteCache &cache, QObject *parent)
     : QObject(parent), m_hooks(std::move(hooks)), m_cache(cache)
-{
-}
+{}
 
 QString TopCardAmbient::cacheKey(const Track &track)
 {
@@ -37,9 +35,8 @@ void TopCardAmbient::refresh()
         return;
     }
     const Track track = *top;
-    QFuture<Result> answer = m_cache.color(cacheKey(track), [compute = m_hooks.computeColor, track] {
-        return compute(track);
-    });
+    QFuture<Result> answer =
+        m_cache.color(cacheKey(track), [compute = m_hooks.computeColor, track] { return compute(track); });
     // The answer is taken on the main thread; a newer run makes this one moot.
     m_run.follow(answer, [this](const Result &color) {
         setColor(color);

@@ -26,7 +26,7 @@ public:
         std::function<QStringList()> deckIDs;
         std::function<std::optional<Track>(const QString &)> effectiveTrack;
         std::function<int()> artworkVersion;
-        std::function<QFuture<Result>(const Track &)> computeColor;  // runs off the main thread
+        std::function<QFuture<Result>(const Track &)> computeColor; // runs off the main thread
     };
     static constexpr int prefetchCount = 3;
 

@@ -86,8 +86,7 @@ struct ApplyCoordinator::Run {
 };
 
 ApplyCoordinator::ApplyCoordinator(ApplyHost &host, QObject *parent)
-    : QObject(parent), m_host(host),
-      m_diagnostics(QDir(host.dataFolder()).filePath(QStringLiteral("last-apply.json"))),
+    : QObject(parent), m_host(host), m_diagnostics(QDir(host.dataFolder()).filePath(QStringLiteral("last-apply.json"))),
       m_now([] { return QDateTime::currentDateTimeUtc(); }), m_trashMover(ApplyCore::moveToTrash)
 {
     auto timer = std::make_shared<QElapsedTimer>();
@@ -261,8 +260,8 @@ void ApplyCoordinator::runApply(const RunPtr &run)
     if (writeFileTags && fileTagKindPending && !run->check->mutagenVersion)
         return reject(run, bridgeErrorText(QStringLiteral("mutagen_missing")));
     if (!run->dryRun && m_host.isRekordboxRunningNow())
-        return reject(run,
-                      PlatformTerms::localized(QStringLiteral("rekordbox is still running. Quit it (\u2318Q) and try again.")));
+        return reject(run, PlatformTerms::localized(
+                               QStringLiteral("rekordbox is still running. Quit it (\u2318Q) and try again.")));
     if (pending.isEmpty())
         return reject(run, QStringLiteral("No pending changes."));
     run->submitted = pending;
@@ -578,7 +577,8 @@ std::optional<QString> ApplyCoordinator::adoptRecoveredRun(const QString &planPa
     const qint64 removed = appliedEntryCount(JournalOp::removeTrack, submitted, applied);
     const qint64 artwork = appliedEntryCount(JournalOp::setArtwork, submitted, applied);
     if (!alreadyRewritten) {
-        const auto manifest = ApplyCore::undoManifest(bytes, trash.trashed, archivePath, removed, artwork, tagsWritten, m_now());
+        const auto manifest =
+            ApplyCore::undoManifest(bytes, trash.trashed, archivePath, removed, artwork, tagsWritten, m_now());
         if (!manifest || !PrivateFiles::writeAtomically(given, *manifest))
             return std::nullopt;
     }
@@ -638,7 +638,8 @@ void ApplyCoordinator::failFrozenRun(const RunPtr &run, const std::optional<QStr
             return;
         QString message = lost;
         if (failure)
-            message += QStringLiteral(" Couldn't reload the library: ") + *failure + QStringLiteral(" Click Reload Library.");
+            message +=
+                QStringLiteral(" Couldn't reload the library: ") + *failure + QStringLiteral(" Click Reload Library.");
         self->m_host.clearCachesAfterLibraryChange();
         self->finishFailedRun(run, message);
     });

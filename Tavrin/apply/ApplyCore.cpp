@@ -66,8 +66,8 @@ TrashResult trashRemovedFiles(const QList<TrashPlanItem> &plan, const QHash<QStr
 }
 
 std::expected<QByteArray, QString> undoManifest(const QByteArray &plan, const QList<TrashedFile> &trashed,
-                                                const QString &appliedJournal, qint64 removed,
-                                                qint64 artworkWritten, qint64 tagsWritten, const QDateTime &now)
+                                                const QString &appliedJournal, qint64 removed, qint64 artworkWritten,
+                                                qint64 tagsWritten, const QDateTime &now)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(plan, &parseError);
@@ -112,8 +112,7 @@ void removeDirectoryIfEmpty(const QString &folder)
     const QDir dir(folder);
     if (!dir.exists())
         return;
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     if (!entries.isEmpty())
         return;
     (void)QDir().rmdir(folder);

@@ -19,15 +19,15 @@ namespace ApplyCore {
 // An audio file moved to the Trash.
 struct TrashedFile {
     QString trackID;
-    QString original;  // the path before the move, as the plan gave it
-    QString trash;     // the plain path in the Trash; empty when the platform did not tell
+    QString original; // the path before the move, as the plan gave it
+    QString trash;    // the plain path in the Trash; empty when the platform did not tell
 
     bool operator==(const TrashedFile &) const = default;
 };
 
 struct TrashResult {
-    QList<TrashedFile> trashed;  // in plan order
-    QStringList warnings;        // one per file that needs the user's attention, in plan order
+    QList<TrashedFile> trashed; // in plan order
+    QStringList warnings;       // one per file that needs the user's attention, in plan order
 
     bool operator==(const TrashResult &) const = default;
 };
@@ -52,8 +52,7 @@ using TrashMover = std::function<bool(const QString &path, QString *trashPath, Q
 // and "macSummary" set, "createdAt" set when missing or empty, every other
 // member kept; pretty-printed with the keys of every object sorted. Fails with
 // a description when the plan is not a JSON object. Pure.
-[[nodiscard]] std::expected<QByteArray, QString> undoManifest(const QByteArray &plan,
-                                                              const QList<TrashedFile> &trashed,
+[[nodiscard]] std::expected<QByteArray, QString> undoManifest(const QByteArray &plan, const QList<TrashedFile> &trashed,
                                                               const QString &appliedJournal, qint64 removed,
                                                               qint64 artworkWritten, qint64 tagsWritten,
                                                               const QDateTime &now);

@@ -10,14 +10,11 @@
 
 ApplyDiagnostics::ApplyDiagnostics(QString recordFilePath)
     : ApplyDiagnostics(std::move(recordFilePath), DiagnosticsLog::shared())
-{
-}
+{}
 
 ApplyDiagnostics::ApplyDiagnostics(QString recordFilePath, DiagnosticsLog &log)
-    : m_recordFilePath(std::move(recordFilePath)), m_log(log),
-      m_clock([] { return QDateTime::currentDateTimeUtc(); })
-{
-}
+    : m_recordFilePath(std::move(recordFilePath)), m_log(log), m_clock([] { return QDateTime::currentDateTimeUtc(); })
+{}
 
 QString ApplyDiagnostics::journalOpSummary(const QList<JournalEntry> &entries)
 {
@@ -77,10 +74,8 @@ void ApplyDiagnostics::recordApplyStart(const QList<JournalEntry> &entries, bool
     }
     const qint64 fromDevice = entries.size() - fromMac;
     QVariantMap data{
-        {QStringLiteral("entries"), entries.size()},
-        {QStringLiteral("ops"), journalOpSummary(entries)},
-        {QStringLiteral("source"), source},
-        {QStringLiteral("trash"), trashFiles},
+        {QStringLiteral("entries"), entries.size()}, {QStringLiteral("ops"), journalOpSummary(entries)},
+        {QStringLiteral("source"), source},          {QStringLiteral("trash"), trashFiles},
         {QStringLiteral("fileTags"), fileTags},
     };
     if (fromMac > 0)
@@ -107,8 +102,7 @@ void ApplyDiagnostics::recordApplyResult(const ApplyResult &result, bool dryRun,
 {
     if (!result) {
         const QString kind = result.error().kindName();
-        const QString name =
-            dryRun ? QStringLiteral("dryRun") + kind.left(1).toUpper() + kind.mid(1) : kind;
+        const QString name = dryRun ? QStringLiteral("dryRun") + kind.left(1).toUpper() + kind.mid(1) : kind;
         recordFailure(DiagnosticsCategory::apply, name, result.error(), durationMs);
     } else {
         const ApplyReport &report = result->report;
@@ -127,8 +121,8 @@ void ApplyDiagnostics::recordApplyResult(const ApplyResult &result, bool dryRun,
         };
         if (const auto reasons = skipReasonSummary(report.skipped))
             data.insert(QStringLiteral("skipReasons"), *reasons);
-        m_log.record(DiagnosticsCategory::apply,
-                     dryRun ? QStringLiteral("dryRunSuccess") : QStringLiteral("success"), data, m_clock());
+        m_log.record(DiagnosticsCategory::apply, dryRun ? QStringLiteral("dryRunSuccess") : QStringLiteral("success"),
+                     data, m_clock());
     }
 
     if (dryRun)

@@ -10,7 +10,7 @@
 
 // Where a real apply came from, taken at its start.
 struct ApplyContext {
-    std::optional<QString> source;  // "mac" or "device"; absent when no real start was recorded
+    std::optional<QString> source; // "mac" or "device"; absent when no real start was recorded
     qint64 submitted = 0;
     bool fileTagsRequested = false;
 
@@ -20,8 +20,8 @@ struct ApplyContext {
 // The summary of one real apply in the last-apply record: counts under short
 // codes, no sentences. Keys are the field names; optional fields are left out.
 struct ApplyRecord {
-    QDateTime date;  // UTC, whole seconds
-    QString result;  // "success", "failed" or "rejected"
+    QDateTime date; // UTC, whole seconds
+    QString result; // "success", "failed" or "rejected"
     std::optional<QString> failureKind;
     std::optional<QString> source;
     std::optional<qint64> submitted;

@@ -18,7 +18,8 @@ std::optional<ApplyRecordFile> ApplyRecordFile::decode(const QByteArray &bytes)
         return std::nullopt;
     const QJsonObject json = document.object();
     ApplyRecordFile file;
-    for (auto [key, field] : {std::pair{"lastSuccess", &file.lastSuccess}, std::pair{"lastAttempt", &file.lastAttempt}}) {
+    for (auto [key, field] :
+         {std::pair{"lastSuccess", &file.lastSuccess}, std::pair{"lastAttempt", &file.lastAttempt}}) {
         const QJsonValue value = json.value(QLatin1StringView(key));
         if (value.isUndefined() || value.isNull())
             continue;
@@ -33,7 +34,7 @@ std::optional<ApplyRecordFile> ApplyRecordFile::decode(const QByteArray &bytes)
 
 QByteArray ApplyRecordFile::encode() const
 {
-    QJsonObject json;  // keeps its keys sorted
+    QJsonObject json; // keeps its keys sorted
     if (lastSuccess)
         json.insert(QStringLiteral("lastSuccess"), lastSuccess->toJson());
     if (lastAttempt)

@@ -31,7 +31,7 @@ QString ApplyReportPresentation::subtitle() const
     if (skipped == 1)
         return QStringLiteral("No changes were written. 1 change was skipped, see below.");
     return QStringLiteral("No changes were written. ") + QString::number(skipped)
-        + QStringLiteral(" changes were skipped, see below.");
+           + QStringLiteral(" changes were skipped, see below.");
 }
 
 QList<ApplyReportPresentation::DetailRow> ApplyReportPresentation::detailRows() const
@@ -89,8 +89,8 @@ QVariantMap ApplyReportPresentation::toVariantMap() const
         rows.append(QVariantMap{{"label", row.label}, {"value", row.value}, {"help", row.help}});
     QVariantList tags;
     for (const TagDeleteLine &line : tagDeleteLines())
-        tags.append(QVariantMap{{"id", line.id}, {"name", line.name}, {"detail", line.detail},
-                                {"playlistNote", line.playlistNote}});
+        tags.append(QVariantMap{
+            {"id", line.id}, {"name", line.name}, {"detail", line.detail}, {"playlistNote", line.playlistNote}});
     QVariantList skipped;
     for (const ApplyReportSkippedRow &row : skippedRows)
         skipped.append(QVariantMap{{"id", row.id}, {"text", row.text}, {"reason", row.reason}});

@@ -23,17 +23,17 @@ struct ApplyReportSkippedRow {
 // What the apply report sheet shows, and the rules that turn it into texts.
 // Pure; evaluated on every render.
 struct ApplyReportPresentation {
-    QUuid id;  // fresh per report: each new report opens a new sheet
+    QUuid id; // fresh per report: each new report opens a new sheet
     bool isDryRun = false;
     ApplyReport report;
-    std::optional<ApplyFileSummary> files;  // absent for a dry run
+    std::optional<ApplyFileSummary> files; // absent for a dry run
     QList<ApplyReportSkippedRow> skippedRows;
 
     // One label and value of the details.
     struct DetailRow {
         QString label;
         QString value;
-        QString help;  // tooltip; empty for none
+        QString help; // tooltip; empty for none
         bool operator==(const DetailRow &) const = default;
     };
     // One deleted My Tag.
@@ -41,7 +41,7 @@ struct ApplyReportPresentation {
         QString id;
         QString name;
         QString detail;
-        QString playlistNote;  // empty for none
+        QString playlistNote; // empty for none
         bool operator==(const TagDeleteLine &) const = default;
     };
 

@@ -13,8 +13,8 @@
 // Why a run ended without success; the message is the user's sentence.
 struct ApplyFailure {
     enum class Kind {
-        rejected,  // stopped before the Change List was frozen or the bridge's apply ran: nothing written
-        failed,    // stopped after the freeze or after the bridge's apply ran
+        rejected, // stopped before the Change List was frozen or the bridge's apply ran: nothing written
+        failed,   // stopped after the freeze or after the bridge's apply ran
     };
     Kind kind = Kind::rejected;
     QString message;
@@ -45,7 +45,7 @@ using ApplyResult = std::expected<ApplyOutcome, ApplyFailure>;
 // An undo of the last apply that the bridge carried out.
 struct UndoOutcome {
     UndoReport report;
-    qint64 requeued = 0;  // entries put back as pending
+    qint64 requeued = 0; // entries put back as pending
 
     bool operator==(const UndoOutcome &) const = default;
 };

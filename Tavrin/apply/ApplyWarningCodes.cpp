@@ -43,7 +43,7 @@ bool isWarningKind(const QString &code)
         return true;
     const auto named = [&](const Row &row) { return code == QLatin1String(row.code); };
     return std::any_of(std::begin(fileTagRows), std::end(fileTagRows), named)
-        || std::any_of(std::begin(rows), std::end(rows), named);
+           || std::any_of(std::begin(rows), std::end(rows), named);
 }
 
 } // namespace

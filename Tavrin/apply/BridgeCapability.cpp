@@ -7,8 +7,8 @@ namespace BridgeCapability {
 const QStringList &legacySupportedOps()
 {
     static const QStringList ops = {
-        QStringLiteral("addTag"),   QStringLiteral("removeTag"), QStringLiteral("setRating"),
-        QStringLiteral("setColor"), QStringLiteral("setGenre"),  QStringLiteral("setArtist"),
+        QStringLiteral("addTag"),   QStringLiteral("removeTag"),     QStringLiteral("setRating"),
+        QStringLiteral("setColor"), QStringLiteral("setGenre"),      QStringLiteral("setArtist"),
         QStringLiteral("setTitle"), QStringLiteral("addToPlaylist"),
     };
     return ops;

@@ -9,8 +9,7 @@
 
 CompanionApply::CompanionApply(ApplyCoordinator &coordinator, AppSettings &settings, const PendingChanges &pending)
     : m_coordinator(coordinator), m_settings(settings), m_pending(pending)
-{
-}
+{}
 
 QString CompanionApply::removalLimitText()
 {

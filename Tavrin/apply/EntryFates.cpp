@@ -35,7 +35,7 @@ void EntryFates::recordOne(const QString &id, EntryFate fate)
     const QString key = id.toLower();
     auto it = m_fates.find(key);
     if (it != m_fates.end()) {
-        *it = fate;  // keeps the age of its first recording
+        *it = fate; // keeps the age of its first recording
         return;
     }
     m_fates.insert(key, fate);

@@ -46,7 +46,7 @@ bool ensureFolder(const QString &path)
 bool ensureTrash(const QString &trash)
 {
     return ensureFolder(trash) && ensureFolder(trash + QStringLiteral("/files"))
-        && ensureFolder(trash + QStringLiteral("/info"));
+           && ensureFolder(trash + QStringLiteral("/info"));
 }
 
 // The top of the volume a folder lies on: its highest ancestor on the same device.
@@ -137,7 +137,8 @@ std::expected<QString, QString> moveToTrash(const QString &path)
     }
 
     const QByteArray entry = QByteArrayLiteral("[Trash Info]\nPath=") + recorded + QByteArrayLiteral("\nDeletionDate=")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() + '\n';
+                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8()
+                             + '\n';
     const std::shared_ptr<JournalFileOps> ops = JournalFileOps::system();
     for (int n = 1; n < 10000; ++n) {
         const QString name = numberedName(info.fileName(), n);

@@ -19,14 +19,11 @@ const QString PendingChanges::discardAllFailedText =
 
 PendingChanges::PendingChanges(ApplyHost &host, const ApplyCoordinator &coordinator, Hooks hooks)
     : PendingChanges(host, coordinator, std::move(hooks), DiagnosticsLog::shared())
-{
-}
+{}
 
-PendingChanges::PendingChanges(ApplyHost &host, const ApplyCoordinator &coordinator, Hooks hooks,
-                               DiagnosticsLog &log)
+PendingChanges::PendingChanges(ApplyHost &host, const ApplyCoordinator &coordinator, Hooks hooks, DiagnosticsLog &log)
     : m_host(host), m_coordinator(coordinator), m_hooks(std::move(hooks)), m_log(log)
-{
-}
+{}
 
 bool PendingChanges::isBusy() const
 {

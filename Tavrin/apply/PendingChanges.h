@@ -38,9 +38,9 @@ public:
     // The result of discarding everything.
     struct DiscardAllOutcome {
         enum class Kind {
-            discarded,  // `count` lines archived; 0 when nothing was pending
-            refused,    // an apply or an undo runs; nothing changed
-            failed,     // the Change List could not be archived; nothing changed
+            discarded, // `count` lines archived; 0 when nothing was pending
+            refused,   // an apply or an undo runs; nothing changed
+            failed,    // the Change List could not be archived; nothing changed
         };
         Kind kind = Kind::discarded;
         qint64 count = 0;

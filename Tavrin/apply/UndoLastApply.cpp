@@ -47,7 +47,7 @@ struct UndoLastApply::Run {
     Completion done;
     LastApplyUndoInfo info;
     UndoReport report;
-    bool started = false;  // past the guards: the undo flag is this run's
+    bool started = false; // past the guards: the undo flag is this run's
     bool requeueFailed = false;
     qint64 requeued = 0;
 };
@@ -180,8 +180,8 @@ void UndoLastApply::undoLastApply(Completion done)
     // and a lost Change List, so it stops the undo before anything changes.
     if (const auto entries = readAllEntries(run->info.appliedJournalURL); !entries) {
         const bool unreadable = entries.error() == ReadFailure::unreadable;
-        return finish(run, std::unexpected(ApplyFailure::rejected(unreadable ? journalUnreadableText
-                                                                             : journalDamagedText)));
+        return finish(run,
+                      std::unexpected(ApplyFailure::rejected(unreadable ? journalUnreadableText : journalDamagedText)));
     }
 
     run->started = true;
@@ -190,7 +190,8 @@ void UndoLastApply::undoLastApply(Completion done)
     bridge.undoAsync(run->info.manifestURL, run->info.appliedJournalURL, false)
         .then(this, [this, run](const BridgeClient::Result<UndoReport> &result) {
             if (!result)
-                return finish(run, std::unexpected(ApplyFailure::failed(bridgeErrorText(result.error().errorDescription()))));
+                return finish(
+                    run, std::unexpected(ApplyFailure::failed(bridgeErrorText(result.error().errorDescription()))));
             if (!result->ok)
                 return finish(run, std::unexpected(ApplyFailure::failed(bridgeErrorText(result->error))));
             afterBridge(run, *result);

@@ -29,9 +29,7 @@ void recordBridgeEvent(const QString &name, const QVariantMap &data)
 
 qint64 elapsedMs(std::chrono::steady_clock::time_point start)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
-                                                                 - start)
-        .count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool isExecutableFile(const QString &path)
@@ -51,7 +49,7 @@ struct FileStamp {
 
     static FileStamp of(const QString &path)
     {
-        struct stat st{};
+        struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0)
             return {};
         return {true, st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, st.st_size};
@@ -59,10 +57,9 @@ struct FileStamp {
 
     [[nodiscard]] bool sameAs(const FileStamp &o) const
     {
-        return exists == o.exists && device == o.device && inode == o.inode
-               && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
-               && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec
-               && size == o.size;
+        return exists == o.exists && device == o.device && inode == o.inode && modified.tv_sec == o.modified.tv_sec
+               && modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec
+               && changed.tv_nsec == o.changed.tv_nsec && size == o.size;
     }
 };
 
@@ -118,8 +115,7 @@ QJsonObject BridgeClient::LocateReport::toJson() const
     return json;
 }
 
-Decoded<BridgeClient::SnapshotCommandReport>
-BridgeClient::SnapshotCommandReport::fromJson(const QJsonObject &json)
+Decoded<BridgeClient::SnapshotCommandReport> BridgeClient::SnapshotCommandReport::fromJson(const QJsonObject &json)
 {
     SnapshotCommandReport r;
     JsonFieldReader reader(json);
@@ -131,8 +127,7 @@ BridgeClient::SnapshotCommandReport::fromJson(const QJsonObject &json)
     return reader.result(std::move(r));
 }
 
-Decoded<BridgeClient::SnapshotCommandReport>
-BridgeClient::SnapshotCommandReport::fromJson(const QByteArray &bytes)
+Decoded<BridgeClient::SnapshotCommandReport> BridgeClient::SnapshotCommandReport::fromJson(const QByteArray &bytes)
 {
     const auto object = JsonFieldReader::parseObject(bytes);
     if (!object)
@@ -142,8 +137,7 @@ BridgeClient::SnapshotCommandReport::fromJson(const QByteArray &bytes)
 
 // --- executable and runs ---
 
-std::optional<QString> BridgeClient::bridgeExecutableURL(const QString &bridgeDir,
-                                                         const QString &executableDir)
+std::optional<QString> BridgeClient::bridgeExecutableURL(const QString &bridgeDir, const QString &executableDir)
 {
     for (const QString &dir : {executableDir, bridgeDir}) {
         // A relative folder would depend on the working folder of the moment.
@@ -158,8 +152,7 @@ std::optional<QString> BridgeClient::bridgeExecutableURL(const QString &bridgeDi
 
 std::optional<QString> BridgeClient::bridgeExecutableURL() const
 {
-    return bridgeExecutableURL(bridgeDir,
-                               options.executableDir.value_or(QCoreApplication::applicationDirPath()));
+    return bridgeExecutableURL(bridgeDir, options.executableDir.value_or(QCoreApplication::applicationDirPath()));
 }
 
 QString BridgeClient::expectedExecutablePath() const
@@ -167,21 +160,18 @@ QString BridgeClient::expectedExecutablePath() const
     return QDir(bridgeDir).filePath(executableName);
 }
 
-BridgeClient::Result<ProcessOutput> BridgeClient::run(const QStringList &arguments,
-                                                      std::optional<int> timeoutSeconds,
+BridgeClient::Result<ProcessOutput> BridgeClient::run(const QStringList &arguments, std::optional<int> timeoutSeconds,
                                                       const std::function<bool()> &isCancelled) const
 {
     const QString cmd = arguments.isEmpty() ? QStringLiteral("-") : arguments.first();
 
     // Every argument after "--db" is the database; refuse before anything starts.
     for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
-        if (arguments.at(i) == QLatin1String("--db")
-            && !arguments.at(i + 1).startsWith(QLatin1Char('/'))) {
+        if (arguments.at(i) == QLatin1String("--db") && !arguments.at(i + 1).startsWith(QLatin1Char('/'))) {
             const BridgeError error = BridgeError::dbPathNotAbsolute(arguments.at(i + 1));
-            recordBridgeEvent(QStringLiteral("failed"),
-                              {{QStringLiteral("cmd"), cmd},
-                               {QStringLiteral("kind"), error.diagnosticsKind()},
-                               {QStringLiteral("ms"), 0}});
+            recordBridgeEvent(QStringLiteral("failed"), {{QStringLiteral("cmd"), cmd},
+                                                         {QStringLiteral("kind"), error.diagnosticsKind()},
+                                                         {QStringLiteral("ms"), 0}});
             return std::unexpected(error);
         }
     }
@@ -198,8 +188,7 @@ BridgeClient::Result<ProcessOutput> BridgeClient::run(const QStringList &argumen
     limits.killGrace = options.killGrace;
     limits.drainGrace = options.drainGrace;
     limits.maxStreamBytes = options.maxStreamBytes;
-    BridgeProcessRunner runner(*executable, arguments,
-                               BridgeProcessRunner::workingDirectory(bridgeDir), limits);
+    BridgeProcessRunner runner(*executable, arguments, BridgeProcessRunner::workingDirectory(bridgeDir), limits);
 
     const auto start = std::chrono::steady_clock::now();
     auto result = runner.run(isCancelled);
@@ -224,8 +213,8 @@ BridgeClient::Result<ProcessOutput> BridgeClient::run(const QStringList &argumen
     }
     recordErrorEvent(QStringLiteral("bridge.launchFailed"), PlatformError::posix(result.launchError),
                      {{QStringLiteral("cmd"), cmd}});
-    return std::unexpected(BridgeError::binaryMissing(
-        *executable + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(result.launchError))));
+    return std::unexpected(BridgeError::binaryMissing(*executable + QStringLiteral(": ")
+                                                      + QString::fromLocal8Bit(std::strerror(result.launchError))));
 }
 
 // --- commands ---
@@ -237,8 +226,7 @@ QStringList BridgeClient::locateArguments()
 
 QStringList BridgeClient::snapshotArguments(const QString &outPath) const
 {
-    return {QStringLiteral("snapshot"), QStringLiteral("--db"), dbPath, QStringLiteral("--out"),
-            outPath};
+    return {QStringLiteral("snapshot"), QStringLiteral("--db"), dbPath, QStringLiteral("--out"), outPath};
 }
 
 QStringList BridgeClient::checkArguments() const
@@ -249,8 +237,7 @@ QStringList BridgeClient::checkArguments() const
 QStringList BridgeClient::applyArguments(const QString &journalPath, bool dryRun, bool writeFileTags,
                                          const std::optional<QString> &undoDir) const
 {
-    QStringList args{QStringLiteral("apply"), QStringLiteral("--db"), dbPath,
-                     QStringLiteral("--journal"), journalPath};
+    QStringList args{QStringLiteral("apply"), QStringLiteral("--db"), dbPath, QStringLiteral("--journal"), journalPath};
     if (dryRun)
         args << QStringLiteral("--dry-run");
     if (writeFileTags)
@@ -260,18 +247,21 @@ QStringList BridgeClient::applyArguments(const QString &journalPath, bool dryRun
     return args;
 }
 
-QStringList BridgeClient::undoArguments(const QString &planPath, const QString &journalPath,
-                                        bool dryRun) const
+QStringList BridgeClient::undoArguments(const QString &planPath, const QString &journalPath, bool dryRun) const
 {
-    QStringList args{QStringLiteral("undo"), QStringLiteral("--db"), dbPath,
-                     QStringLiteral("--plan"), planPath, QStringLiteral("--journal"), journalPath};
+    QStringList args{QStringLiteral("undo"),
+                     QStringLiteral("--db"),
+                     dbPath,
+                     QStringLiteral("--plan"),
+                     planPath,
+                     QStringLiteral("--journal"),
+                     journalPath};
     if (dryRun)
         args << QStringLiteral("--dry-run");
     return args;
 }
 
-BridgeClient::Result<BridgeClient::LocateReport>
-BridgeClient::locate(const std::function<bool()> &isCancelled) const
+BridgeClient::Result<BridgeClient::LocateReport> BridgeClient::locate(const std::function<bool()> &isCancelled) const
 {
     return decoded<LocateReport>(run(locateArguments(), locateTimeoutSeconds, isCancelled));
 }
@@ -289,8 +279,7 @@ BridgeClient::Result<void> BridgeClient::snapshot(const QString &outPath,
     if (!report) {
         if (output->exitCode != 0)
             return std::unexpected(BridgeError::nonZeroExit(output->exitCode, stderrText));
-        return std::unexpected(
-            BridgeError::badOutput(outputText(output->stdoutData, outputTextLimit)));
+        return std::unexpected(BridgeError::badOutput(outputText(output->stdoutData, outputTextLimit)));
     }
     if (!report->ok) {
         QStringList parts;
@@ -317,15 +306,14 @@ BridgeClient::Result<CheckReport> BridgeClient::check(const std::function<bool()
     return decoded<CheckReport>(run(checkArguments(), checkTimeoutSeconds, isCancelled));
 }
 
-BridgeClient::Result<ApplyReport> BridgeClient::apply(const QString &journalPath, bool dryRun,
-                                                      bool writeFileTags,
+BridgeClient::Result<ApplyReport> BridgeClient::apply(const QString &journalPath, bool dryRun, bool writeFileTags,
                                                       const std::optional<QString> &undoDir) const
 {
     return decoded<ApplyReport>(run(applyArguments(journalPath, dryRun, writeFileTags, undoDir), std::nullopt));
 }
 
-BridgeClient::Result<UndoReport> BridgeClient::undo(const QString &planPath,
-                                                    const QString &journalPath, bool dryRun) const
+BridgeClient::Result<UndoReport> BridgeClient::undo(const QString &planPath, const QString &journalPath,
+                                                    bool dryRun) const
 {
     return decoded<UndoReport>(run(undoArguments(planPath, journalPath, dryRun), std::nullopt));
 }
@@ -337,8 +325,8 @@ QThreadPool *BridgeClient::threadPool()
     return &ThreadPools::shared(ThreadPools::Kind::bridge);
 }
 
-QFuture<BridgeClient::Result<ProcessOutput>>
-BridgeClient::runAsync(const QStringList &arguments, std::optional<int> timeoutSeconds) const
+QFuture<BridgeClient::Result<ProcessOutput>> BridgeClient::runAsync(const QStringList &arguments,
+                                                                    std::optional<int> timeoutSeconds) const
 {
     return startCancellable<Result<ProcessOutput>>(
         [client = *this, arguments, timeoutSeconds](const std::function<bool()> &cancelled) {
@@ -354,10 +342,9 @@ QFuture<BridgeClient::Result<BridgeClient::LocateReport>> BridgeClient::locateAs
 
 QFuture<BridgeClient::Result<void>> BridgeClient::snapshotAsync(const QString &outPath) const
 {
-    return startCancellable<Result<void>>(
-        [client = *this, outPath](const std::function<bool()> &cancelled) {
-            return client.snapshot(outPath, cancelled);
-        });
+    return startCancellable<Result<void>>([client = *this, outPath](const std::function<bool()> &cancelled) {
+        return client.snapshot(outPath, cancelled);
+    });
 }
 
 QFuture<BridgeClient::Result<CheckReport>> BridgeClient::checkAsync() const
@@ -366,17 +353,17 @@ QFuture<BridgeClient::Result<CheckReport>> BridgeClient::checkAsync() const
         [client = *this](const std::function<bool()> &cancelled) { return client.check(cancelled); });
 }
 
-QFuture<BridgeClient::Result<ApplyReport>>
-BridgeClient::applyAsync(const QString &journalPath, bool dryRun, bool writeFileTags,
-                         const std::optional<QString> &undoDir) const
+QFuture<BridgeClient::Result<ApplyReport>> BridgeClient::applyAsync(const QString &journalPath, bool dryRun,
+                                                                    bool writeFileTags,
+                                                                    const std::optional<QString> &undoDir) const
 {
     return QtConcurrent::run(threadPool(), [client = *this, journalPath, dryRun, writeFileTags, undoDir] {
         return client.apply(journalPath, dryRun, writeFileTags, undoDir);
     });
 }
 
-QFuture<BridgeClient::Result<UndoReport>>
-BridgeClient::undoAsync(const QString &planPath, const QString &journalPath, bool dryRun) const
+QFuture<BridgeClient::Result<UndoReport>> BridgeClient::undoAsync(const QString &planPath, const QString &journalPath,
+                                                                  bool dryRun) const
 {
     return QtConcurrent::run(threadPool(), [client = *this, planPath, journalPath, dryRun] {
         return client.undo(planPath, journalPath, dryRun);
@@ -387,9 +374,9 @@ BridgeClient::undoAsync(const QString &planPath, const QString &journalPath, boo
 
 BridgeError BridgeClient::undecodableOutput(const ProcessOutput &output)
 {
-    recordBridgeEvent(QStringLiteral("undecodableOutput"),
-                      {{QStringLiteral("exit"), output.exitCode},
-                       {QStringLiteral("stdoutBytes"), qint64(output.stdoutData.size())}});
+    recordBridgeEvent(
+        QStringLiteral("undecodableOutput"),
+        {{QStringLiteral("exit"), output.exitCode}, {QStringLiteral("stdoutBytes"), qint64(output.stdoutData.size())}});
     if (output.exitCode != 0)
         return BridgeError::nonZeroExit(output.exitCode, outputText(output.stderrData, outputTextLimit));
     return BridgeError::badOutput(outputText(output.stdoutData, outputTextLimit));
@@ -401,7 +388,7 @@ QString BridgeClient::outputText(const QByteArray &bytes, int limit)
     if (limit <= 0)
         return {};
     if (text.size() <= limit)
-        return text;  // never more clusters than code units
+        return text; // never more clusters than code units
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     finder.toEnd();
     qsizetype start = text.size();

@@ -88,8 +88,8 @@ public:
     static constexpr int snapshotTimeoutSeconds = 600;
     static constexpr int outputTextLimit = 2000;
 
-    QString bridgeDir;  // the bridge folder, tilde already expanded
-    QString dbPath;     // rekordbox's database, tilde already expanded
+    QString bridgeDir; // the bridge folder, tilde already expanded
+    QString dbPath;    // rekordbox's database, tilde already expanded
     Options options;
 
     // The executable `quarnel`: beside the application's executable first, then in
@@ -103,32 +103,26 @@ public:
     // One run of the bridge with `arguments` (the command's name first). A non-zero
     // exit status is not an error here. With a time-out, `isCancelled` answering
     // true stops the run as the time-out would; without one the run cannot be stopped.
-    [[nodiscard]] Result<ProcessOutput> run(const QStringList &arguments,
-                                            std::optional<int> timeoutSeconds,
+    [[nodiscard]] Result<ProcessOutput> run(const QStringList &arguments, std::optional<int> timeoutSeconds,
                                             const std::function<bool()> &isCancelled = {}) const;
 
     // Command lines.
     [[nodiscard]] static QStringList locateArguments();
     [[nodiscard]] QStringList snapshotArguments(const QString &outPath) const;
     [[nodiscard]] QStringList checkArguments() const;
-    [[nodiscard]] QStringList applyArguments(const QString &journalPath, bool dryRun,
-                                             bool writeFileTags,
+    [[nodiscard]] QStringList applyArguments(const QString &journalPath, bool dryRun, bool writeFileTags,
                                              const std::optional<QString> &undoDir) const;
-    [[nodiscard]] QStringList undoArguments(const QString &planPath, const QString &journalPath,
-                                            bool dryRun) const;
+    [[nodiscard]] QStringList undoArguments(const QString &planPath, const QString &journalPath, bool dryRun) const;
 
     // The five commands. locate, check and snapshot have time-outs (20 s, 120 s,
     // 600 s); apply and undo run as long as the bridge needs.
     [[nodiscard]] Result<LocateReport> locate(const std::function<bool()> &isCancelled = {}) const;
     // Success when the report says ok and the file at `outPath` was written by this run.
-    [[nodiscard]] Result<void> snapshot(const QString &outPath,
-                                        const std::function<bool()> &isCancelled = {}) const;
+    [[nodiscard]] Result<void> snapshot(const QString &outPath, const std::function<bool()> &isCancelled = {}) const;
     [[nodiscard]] Result<CheckReport> check(const std::function<bool()> &isCancelled = {}) const;
-    [[nodiscard]] Result<ApplyReport> apply(const QString &journalPath, bool dryRun,
-                                            bool writeFileTags,
+    [[nodiscard]] Result<ApplyReport> apply(const QString &journalPath, bool dryRun, bool writeFileTags,
                                             const std::optional<QString> &undoDir) const;
-    [[nodiscard]] Result<UndoReport> undo(const QString &planPath, const QString &journalPath,
-                                          bool dryRun) const;
+    [[nodiscard]] Result<UndoReport> undo(const QString &planPath, const QString &journalPath, bool dryRun) const;
 
     // The same off the calling thread. Cancelling the future stops a run that has
     // a time-out (a cancelled future carries no result).
@@ -137,20 +131,21 @@ public:
     [[nodiscard]] QFuture<Result<LocateReport>> locateAsync() const;
     [[nodiscard]] QFuture<Result<void>> snapshotAsync(const QString &outPath) const;
     [[nodiscard]] QFuture<Result<CheckReport>> checkAsync() const;
-    [[nodiscard]] QFuture<Result<ApplyReport>> applyAsync(const QString &journalPath, bool dryRun,
-                                                          bool writeFileTags,
+    [[nodiscard]] QFuture<Result<ApplyReport>> applyAsync(const QString &journalPath, bool dryRun, bool writeFileTags,
                                                           const std::optional<QString> &undoDir) const;
-    [[nodiscard]] QFuture<Result<UndoReport>> undoAsync(const QString &planPath,
-                                                        const QString &journalPath,
+    [[nodiscard]] QFuture<Result<UndoReport>> undoAsync(const QString &planPath, const QString &journalPath,
                                                         bool dryRun) const;
 
     // The report in standard output, whatever the exit status. When it does not
     // decode: the event "undecodableOutput", then nonZeroExit with standard error
     // (status not 0) or badOutput with standard output (status 0).
     template <typename Report>
-        requires requires(const QByteArray &bytes) {
-            { Report::fromJson(bytes) } -> std::same_as<Decoded<Report>>;
-        }
+    requires requires(const QByteArray &bytes)
+    {
+        {
+            Report::fromJson(bytes)
+            } -> std::same_as<Decoded<Report>>;
+    }
     [[nodiscard]] static Result<Report> decodeReport(const ProcessOutput &output)
     {
         auto decoded = Report::fromJson(output.stdoutData);

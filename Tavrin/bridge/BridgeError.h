@@ -5,19 +5,19 @@
 // A failed bridge run. Its description is the sentence the user sees.
 struct BridgeError {
     enum class Kind {
-        binaryMissing,  // no executable found, or launching it failed
-        nonZeroExit,    // no readable report and a status other than 0, or a failed snapshot
-        badOutput,      // no readable report and status 0
-        timeout,        // stopped by its time-out or by the caller's cancellation
-        dbPathNotAbsolute,  // refused before launch: the database path is not absolute
+        binaryMissing,     // no executable found, or launching it failed
+        nonZeroExit,       // no readable report and a status other than 0, or a failed snapshot
+        badOutput,         // no readable report and status 0
+        timeout,           // stopped by its time-out or by the caller's cancellation
+        dbPathNotAbsolute, // refused before launch: the database path is not absolute
     };
 
     Kind kind = Kind::badOutput;
-    QString text;     // binaryMissing: path; nonZeroExit: stderr text; badOutput: output text;
-                      // dbPathNotAbsolute: the path as given
-    int code = 0;     // nonZeroExit: exit status
-    QString command;  // timeout: the bridge command's name
-    int seconds = 0;  // timeout: its time-out
+    QString text;    // binaryMissing: path; nonZeroExit: stderr text; badOutput: output text;
+                     // dbPathNotAbsolute: the path as given
+    int code = 0;    // nonZeroExit: exit status
+    QString command; // timeout: the bridge command's name
+    int seconds = 0; // timeout: its time-out
 
     [[nodiscard]] static BridgeError binaryMissing(const QString &path);
     [[nodiscard]] static BridgeError nonZeroExit(int code, const QString &stderrText);

@@ -84,11 +84,11 @@ std::optional<int> exitStatus(pid_t pid)
         if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
             break;
         if (errno != EINTR)
-            return -1;  // not our child any more: someone else reaped it
+            return -1; // not our child any more: someone else reaped it
     }
     if (info.si_pid == 0)
         return std::nullopt;
-    return info.si_status;  // exit code, or the signal that ended it
+    return info.si_status; // exit code, or the signal that ended it
 }
 
 int pollTimeout(std::optional<Clock::time_point> wake, Clock::time_point now)
@@ -103,12 +103,11 @@ int pollTimeout(std::optional<Clock::time_point> wake, Clock::time_point now)
 
 } // namespace
 
-BridgeProcessRunner::BridgeProcessRunner(QString executable, QStringList arguments,
-                                         QString workingDirectory, Limits limits)
+BridgeProcessRunner::BridgeProcessRunner(QString executable, QStringList arguments, QString workingDirectory,
+                                         Limits limits)
     : m_executable(std::move(executable)), m_arguments(std::move(arguments)),
       m_workingDirectory(std::move(workingDirectory)), m_limits(limits)
-{
-}
+{}
 
 QString BridgeProcessRunner::workingDirectory(const QString &bridgeDir)
 {
@@ -176,8 +175,7 @@ BridgeProcessRunner::Result BridgeProcessRunner::run(const std::function<bool()>
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, m_limits.mergeOutput ? outWrite.get() : errWrite.get(),
-                                     STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, m_limits.mergeOutput ? outWrite.get() : errWrite.get(), STDERR_FILENO);
     // Nothing else of the application's (sockets, lock files) reaches the bridge.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     if (!cwd.isEmpty())
@@ -195,8 +193,7 @@ BridgeProcessRunner::Result BridgeProcessRunner::run(const std::function<bool()>
     for (int s : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGCHLD})
         sigaddset(&defaults, s);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = -1;
     const int rc = ::posix_spawn(&pid, exe.constData(), &actions, &attr, argv.data(), environ);
@@ -275,7 +272,7 @@ BridgeProcessRunner::Result BridgeProcessRunner::run(const std::function<bool()>
             soonest(now + tick);
         const int ready = ::poll(fds.data(), n, pollTimeout(wake, now));
         if (ready < 0 && errno != EINTR)
-            soonest(now + tick);  // unexpected; fall back to ticking
+            soonest(now + tick); // unexpected; fall back to ticking
         if (out.open)
             out.readAvailable(m_limits.maxStreamBytes);
         if (err.open)
@@ -283,8 +280,7 @@ BridgeProcessRunner::Result BridgeProcessRunner::run(const std::function<bool()>
     }
 
     int reaped = 0;
-    while (::waitpid(pid, &reaped, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &reaped, 0) < 0 && errno == EINTR) {}
 
     if (cancelled) {
         result.end = Result::End::timedOut;

@@ -30,9 +30,9 @@ public:
 
     struct Result {
         enum class End {
-            exited,        // ran to its end; `output` holds what it wrote
-            timedOut,      // stopped by the time-out or the caller's cancellation, or never started
-            launchFailed,  // the system refused to start it; `launchError` holds errno
+            exited,       // ran to its end; `output` holds what it wrote
+            timedOut,     // stopped by the time-out or the caller's cancellation, or never started
+            launchFailed, // the system refused to start it; `launchError` holds errno
         };
         End end = End::exited;
         ProcessOutput output;
@@ -40,8 +40,7 @@ public:
     };
 
     // `executable` is an absolute path; any other is refused as not found.
-    BridgeProcessRunner(QString executable, QStringList arguments, QString workingDirectory,
-                        Limits limits);
+    BridgeProcessRunner(QString executable, QStringList arguments, QString workingDirectory, Limits limits);
 
     // `isCancelled` is asked now and then while a run with a time-out goes on; when it
     // answers true the run is stopped as at its time-out.

@@ -31,7 +31,7 @@ QString lastComponent(const QString &path)
 std::optional<RunningApplication> ProcApplicationSource::read(qint64 pid)
 {
     const QString dir = QStringLiteral("/proc/%1").arg(pid);
-    struct stat st{};
+    struct stat st {};
     if (::stat(QFile::encodeName(dir).constData(), &st) != 0 || st.st_uid != ::getuid())
         return std::nullopt;
 
@@ -43,7 +43,7 @@ std::optional<RunningApplication> ProcApplicationSource::read(qint64 pid)
     if (app.executableName.isEmpty())
         app.executableName = lastComponent(QFileInfo(dir + QStringLiteral("/exe")).symLinkTarget());
     if (app.localizedName.isEmpty() && app.executableName.isEmpty())
-        return std::nullopt;  // gone meanwhile, or a kernel thread
+        return std::nullopt; // gone meanwhile, or a kernel thread
     return app;
 }
 
@@ -70,8 +70,7 @@ void ProcApplicationSource::requestQuit(const RunningApplication &application)
     if (fd < 0)
         return;
     const auto now = read(application.pid);
-    if (now && now->localizedName == application.localizedName
-        && now->executableName == application.executableName)
+    if (now && now->localizedName == application.localizedName && now->executableName == application.executableName)
         ::syscall(SYS_pidfd_send_signal, fd, SIGTERM, nullptr, 0);
     ::close(fd);
 }

@@ -64,8 +64,7 @@ QStringList listing(const QString &dir)
     const QDir d(dir);
     if (!d.exists() || !d.isReadable())
         return {};
-    return d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDir::Unsorted);
+    return d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
 }
 
 // "CFBundleShortVersionString" of the bundle's XML property list, when it is a string.
@@ -105,8 +104,7 @@ std::optional<QString> shortVersion(const QString &bundle)
 
 RekordboxMonitor::RekordboxMonitor(std::shared_ptr<RunningApplicationSource> source, QObject *parent)
     : QObject(parent), m_source(source ? std::move(source) : std::make_shared<ProcApplicationSource>())
-{
-}
+{}
 
 RekordboxMonitor::~RekordboxMonitor() = default;
 

@@ -24,8 +24,7 @@ public:
     static constexpr int pollIntervalMs = 3000;
 
     // Without a source the monitor reads the system's processes.
-    explicit RekordboxMonitor(std::shared_ptr<RunningApplicationSource> source = {},
-                              QObject *parent = nullptr);
+    explicit RekordboxMonitor(std::shared_ptr<RunningApplicationSource> source = {}, QObject *parent = nullptr);
     ~RekordboxMonitor() override;
 
     [[nodiscard]] bool isRekordboxRunning() const { return m_running; }

@@ -6,9 +6,9 @@
 // One running application as the rekordbox test sees it.
 struct RunningApplication {
     qint64 pid = 0;
-    QString bundleIdentifier;  // empty where the platform has none
-    QString localizedName;     // the name the system shows for it
-    QString executableName;    // file name of its executable, extension included
+    QString bundleIdentifier; // empty where the platform has none
+    QString localizedName;    // the name the system shows for it
+    QString executableName;   // file name of its executable, extension included
 
     bool operator==(const RunningApplication &) const = default;
 };

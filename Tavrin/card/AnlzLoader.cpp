@@ -43,7 +43,8 @@ std::optional<AnlzWaveform> WaveformCache::build(const QString &mainPath) const
     const std::optional<AnlzFileContents> main = parse(mainPath);
     const QList<double> downbeats = main ? main->downbeats : QList<double>();
 
-    if (const auto twoEx = parse(sibling(mainPath, u"2EX")); twoEx && twoEx->threeBand && !twoEx->threeBand->isEmpty()) {
+    if (const auto twoEx = parse(sibling(mainPath, u"2EX"));
+        twoEx && twoEx->threeBand && !twoEx->threeBand->isEmpty()) {
         AnlzWaveform::BandGains gains;
         if (const auto &raw = twoEx->bandGainsRaw) // mid, high, low
             gains = {(*raw)[2] / 100.0, (*raw)[0] / 100.0, (*raw)[1] / 100.0};

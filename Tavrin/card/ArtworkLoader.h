@@ -24,7 +24,7 @@ public:
     using Bytes = std::optional<QByteArray>;
     struct Readers {
         std::function<Bytes(const QString &path)> artworkFile;   // default: regular file, at most 32 MiB
-        std::function<Bytes(const QString &audioPath)> embedded;  // default: EmbeddedArtwork::read
+        std::function<Bytes(const QString &audioPath)> embedded; // default: EmbeddedArtwork::read
     };
 
     static constexpr qsizetype cacheLimit = 200;

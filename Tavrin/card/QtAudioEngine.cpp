@@ -22,9 +22,14 @@ QtAudioEngine::QtAudioEngine(QObject *parent) : AudioEngine(parent)
                 m_pendingSeek.reset();
             reportLengthIfKnown();
             break;
-        case QMediaPlayer::InvalidMedia: reportNoLength(); break;
-        case QMediaPlayer::EndOfMedia: emit endOfMedia(); break;
-        default: break;
+        case QMediaPlayer::InvalidMedia:
+            reportNoLength();
+            break;
+        case QMediaPlayer::EndOfMedia:
+            emit endOfMedia();
+            break;
+        default:
+            break;
         }
     });
     // The backend drops a position set before the media can seek, which it

@@ -25,8 +25,7 @@
 
 TrackCardModel::TrackCardModel(QObject *parent)
     : AppStateClient(parent), m_enrichmentPanel(new EnrichmentPanelModel(this))
-{
-}
+{}
 
 TrackCardModel::~TrackCardModel()
 {
@@ -75,7 +74,8 @@ void TrackCardModel::bind()
         m_connections << connect(s->journal(), &JournalStore::entriesChanged, this, track)
                       << connect(s, &AppState::workingCopyChanged, this, track)
                       << connect(s, &AppState::artworkVersionChanged, this, &TrackCardModel::restartMediaTask)
-                      << connect(s->liveFilter(), &LiveFilter::previewMyTagsOverrideChanged, this, &TrackCardModel::tagsChanged)
+                      << connect(s->liveFilter(), &LiveFilter::previewMyTagsOverrideChanged, this,
+                                 &TrackCardModel::tagsChanged)
                       << connect(s->settings(), &AppSettings::myTagsEnabledChanged, this, &TrackCardModel::tagsChanged)
                       << connect(s->settings(), &AppSettings::tagSuggestionsChanged, this, &TrackCardModel::tagsChanged)
                       << connect(s, &AppState::tagSuggesterChanged, this, &TrackCardModel::tagsChanged)
@@ -104,8 +104,9 @@ void TrackCardModel::bind()
 
 void TrackCardModel::refreshTrack()
 {
-    std::optional<Track> track =
-        m_appState && !m_trackID.isEmpty() ? m_appState->trackEdits()->effectiveTrack(m_trackID) : std::optional<Track>();
+    std::optional<Track> track = m_appState && !m_trackID.isEmpty()
+                                     ? m_appState->trackEdits()->effectiveTrack(m_trackID)
+                                     : std::optional<Track>();
     // A pending removal and pending tags follow the Change List, whatever the track shows.
     emit removalChanged();
     if (track == m_track) {
@@ -124,7 +125,7 @@ QString TrackCardModel::mediaKey() const
     if (!m_track || !m_appState)
         return QString();
     return m_track->id + QLatin1Char('|') + m_track->artworkPath.value_or(QString()) + QLatin1Char('|')
-        + QString::number(m_appState->artworkVersion());
+           + QString::number(m_appState->artworkVersion());
 }
 
 void TrackCardModel::restartMediaTask()
@@ -138,19 +139,26 @@ void TrackCardModel::restartMediaTask()
     if (!m_track || !m_appState)
         return;
     // A newer key makes this answer land nowhere.
-    m_waveformLoad.follow(m_appState->anlzLoader().waveform(*m_track), [this](const std::optional<AnlzWaveform> &waveform) {
-        if (!waveform)
-            return;
-        setWaveform(std::make_shared<const AnlzWaveform>(*waveform));
-    });
+    m_waveformLoad.follow(m_appState->anlzLoader().waveform(*m_track),
+                          [this](const std::optional<AnlzWaveform> &waveform) {
+                              if (!waveform)
+                                  return;
+                              setWaveform(std::make_shared<const AnlzWaveform>(*waveform));
+                          });
 }
 
 // ---------------------------------------------------------------------------
 // The track
 
-QString TrackCardModel::title() const { return m_track ? m_track->title : QString(); }
+QString TrackCardModel::title() const
+{
+    return m_track ? m_track->title : QString();
+}
 
-QString TrackCardModel::artist() const { return m_track ? m_track->artist.value_or(QString()) : QString(); }
+QString TrackCardModel::artist() const
+{
+    return m_track ? m_track->artist.value_or(QString()) : QString();
+}
 
 QString TrackCardModel::artistText() const
 {
@@ -159,7 +167,10 @@ QString TrackCardModel::artistText() const
     return m_track->artist ? *m_track->artist : tr("Unknown Artist");
 }
 
-QString TrackCardModel::genre() const { return m_track ? m_track->genre.value_or(QString()) : QString(); }
+QString TrackCardModel::genre() const
+{
+    return m_track ? m_track->genre.value_or(QString()) : QString();
+}
 
 QString TrackCardModel::genreText() const
 {
@@ -168,9 +179,15 @@ QString TrackCardModel::genreText() const
     return m_track->genre ? *m_track->genre : tr("Set Genre");
 }
 
-QString TrackCardModel::bpmText() const { return m_track ? TrackCardRules::bpmText(m_track->bpm) : QString(); }
+QString TrackCardModel::bpmText() const
+{
+    return m_track ? TrackCardRules::bpmText(m_track->bpm) : QString();
+}
 
-QString TrackCardModel::keyText() const { return m_track ? m_track->key.value_or(QString()) : QString(); }
+QString TrackCardModel::keyText() const
+{
+    return m_track ? m_track->key.value_or(QString()) : QString();
+}
 
 int TrackCardModel::energy() const
 {
@@ -178,7 +195,10 @@ int TrackCardModel::energy() const
     return e.value_or(-1);
 }
 
-bool TrackCardModel::isFileMissing() const { return m_track && TrackCardRules::isFileMissing(*m_track); }
+bool TrackCardModel::isFileMissing() const
+{
+    return m_track && TrackCardRules::isFileMissing(*m_track);
+}
 
 int TrackCardModel::removalReason() const
 {
@@ -249,15 +269,19 @@ QVariantList TrackCardModel::tagCategories() const
     for (const TagCategory &category : m_appState->lookups()->resolvedTagOverlay().categories) {
         QVariantList tags;
         for (const TagDef &tag : category.tags)
-            tags << QVariantMap{{QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name},
-                                {QStringLiteral("seq"), tag.seq}};
-        categories << QVariantMap{{QStringLiteral("id"), category.id}, {QStringLiteral("name"), category.name},
+            tags << QVariantMap{
+                {QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name}, {QStringLiteral("seq"), tag.seq}};
+        categories << QVariantMap{{QStringLiteral("id"), category.id},
+                                  {QStringLiteral("name"), category.name},
                                   {QStringLiteral("tags"), tags}};
     }
     return categories;
 }
 
-QStringList TrackCardModel::activeTagIDs() const { return m_track ? QStringList(m_track->tagIDs) : QStringList(); }
+QStringList TrackCardModel::activeTagIDs() const
+{
+    return m_track ? QStringList(m_track->tagIDs) : QStringList();
+}
 
 QStringList TrackCardModel::pendingTagIDs() const
 {
@@ -287,7 +311,10 @@ QVariantMap TrackCardModel::suggestedTags() const
 // ---------------------------------------------------------------------------
 // Media and the player
 
-QVariant TrackCardModel::waveformValue() const { return QVariant::fromValue(WaveformHandle{m_waveform}); }
+QVariant TrackCardModel::waveformValue() const
+{
+    return QVariant::fromValue(WaveformHandle{m_waveform});
+}
 
 void TrackCardModel::setWaveform(std::shared_ptr<const AnlzWaveform> waveform)
 {
@@ -302,7 +329,10 @@ bool TrackCardModel::isCurrent() const
     return m_appState && !m_trackID.isEmpty() && m_appState->player()->ownerTrackID() == m_trackID;
 }
 
-bool TrackCardModel::isPlaying() const { return isCurrent() && m_appState->player()->isPlaying(); }
+bool TrackCardModel::isPlaying() const
+{
+    return isCurrent() && m_appState->player()->isPlaying();
+}
 
 double TrackCardModel::duration() const
 {
@@ -326,20 +356,35 @@ QString TrackCardModel::elapsedText() const
     return WaveformGeometry::formatPlaybackTime(isCurrent() ? m_appState->player()->currentTime() : 0);
 }
 
-QString TrackCardModel::durationText() const { return WaveformGeometry::formatPlaybackTime(duration()); }
+QString TrackCardModel::durationText() const
+{
+    return WaveformGeometry::formatPlaybackTime(duration());
+}
 
 QString TrackCardModel::playbackError() const
 {
     return isCurrent() ? m_appState->player()->lastPlaybackErrorText() : QString();
 }
 
-double TrackCardModel::seekStepSeconds() const { return m_appState ? m_appState->settings()->seekSkipSeconds() : 5; }
+double TrackCardModel::seekStepSeconds() const
+{
+    return m_appState ? m_appState->settings()->seekSkipSeconds() : 5;
+}
 
-QString TrackCardModel::playHelp() const { return isPlaying() ? tr("Pause (Space)") : tr("Play (Space)"); }
+QString TrackCardModel::playHelp() const
+{
+    return isPlaying() ? tr("Pause (Space)") : tr("Play (Space)");
+}
 
-QString TrackCardModel::playAccessibleName() const { return isPlaying() ? tr("Pause") : tr("Play"); }
+QString TrackCardModel::playAccessibleName() const
+{
+    return isPlaying() ? tr("Pause") : tr("Play");
+}
 
-QString TrackCardModel::playAccessibleValue() const { return isPlaying() ? tr("Playing") : tr("Paused"); }
+QString TrackCardModel::playAccessibleValue() const
+{
+    return isPlaying() ? tr("Playing") : tr("Paused");
+}
 
 void TrackCardModel::togglePlayback()
 {
@@ -436,7 +481,8 @@ void TrackCardModel::commitRating(int rating)
 void TrackCardModel::commitColor(const QString &colorID)
 {
     if (m_appState)
-        noteOutcome(m_appState->trackEdits()->setColor(colorID.isEmpty() ? std::nullopt : std::optional<QString>(colorID), m_trackID));
+        noteOutcome(m_appState->trackEdits()->setColor(
+            colorID.isEmpty() ? std::nullopt : std::optional<QString>(colorID), m_trackID));
 }
 
 void TrackCardModel::toggleTag(const QString &tagID)
@@ -482,8 +528,9 @@ void TrackCardModel::setTextInputActive(const QString &name, bool active)
 
 QString TrackCardModel::duplicatePlaylistTitle() const
 {
-    return m_duplicatePlaylist ? QStringLiteral("Track Is Already in \u201C") + m_duplicatePlaylist->name + QChar(0x201D)
-                               : QString();
+    return m_duplicatePlaylist
+               ? QStringLiteral("Track Is Already in \u201C") + m_duplicatePlaylist->name + QChar(0x201D)
+               : QString();
 }
 
 void TrackCardModel::selectPlaylist(const QString &playlistID, bool alreadyMember)
@@ -494,9 +541,9 @@ void TrackCardModel::selectPlaylist(const QString &playlistID, bool alreadyMembe
     if (!snapshot)
         return;
     // Folders and smart playlists take no tracks.
-    const auto playlist = std::find_if(snapshot->playlists.cbegin(), snapshot->playlists.cend(), [&](const RBPlaylist &p) {
-        return p.id == playlistID && p.kind == RBPlaylist::Kind::playlist;
-    });
+    const auto playlist =
+        std::find_if(snapshot->playlists.cbegin(), snapshot->playlists.cend(),
+                     [&](const RBPlaylist &p) { return p.id == playlistID && p.kind == RBPlaylist::Kind::playlist; });
     if (playlist == snapshot->playlists.cend())
         return;
     if (alreadyMember) {
@@ -549,7 +596,7 @@ void TrackCardModel::appendPlaylistAddition(const RBPlaylist &playlist, const QS
 QString TrackCardModel::lookUpHelp()
 {
     return QStringLiteral("Look Up Info & Artwork (") + PlatformTerms::shortcut(QStringLiteral("\u21E7O"))
-        + QLatin1Char(')');
+           + QLatin1Char(')');
 }
 
 void TrackCardModel::setShowEnrichmentPanel(bool show)
@@ -571,7 +618,8 @@ void TrackCardModel::applyEnrichment(const EnrichmentCandidate &candidate, const
 {
     if (!m_appState)
         return;
-    const OnlineMatchApplier::Counts counts = m_appState->onlineMatch()->applyEnrichment(candidate, fields, artworkData, m_trackID);
+    const OnlineMatchApplier::Counts counts =
+        m_appState->onlineMatch()->applyEnrichment(candidate, fields, artworkData, m_trackID);
     if (const std::optional<QString> text = TrackCardRules::enrichmentApplyNotice(counts.applied, counts.failed))
         m_appState->deckRequests()->showDeckNotice(*text);
 }

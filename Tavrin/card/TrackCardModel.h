@@ -162,7 +162,7 @@ public:
     Q_INVOKABLE void commitArtist(const QString &draft);
     Q_INVOKABLE void commitGenre(const QString &draft);
     Q_INVOKABLE void commitRating(int rating);
-    Q_INVOKABLE void commitColor(const QString &colorID);  // empty: no colour
+    Q_INVOKABLE void commitColor(const QString &colorID); // empty: no colour
     Q_INVOKABLE void toggleTag(const QString &tagID);
     Q_INVOKABLE void unmarkRemoval();
     // A text field of the card took or left the keyboard ("card.title", ...).

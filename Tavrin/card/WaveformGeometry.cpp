@@ -6,10 +6,22 @@
 
 namespace WaveformGeometry {
 
-QColor backgroundColor() { return QColor::fromRgbF(0.08f, 0.08f, 0.10f); }
-QColor lowBandColor() { return QColor(0x20, 0x53, 0xD9); }
-QColor midBandColor() { return QColor(0xF2, 0xAA, 0x3C); }
-QColor highBandColor() { return QColor(Qt::white); }
+QColor backgroundColor()
+{
+    return QColor::fromRgbF(0.08f, 0.08f, 0.10f);
+}
+QColor lowBandColor()
+{
+    return QColor(0x20, 0x53, 0xD9);
+}
+QColor midBandColor()
+{
+    return QColor(0xF2, 0xAA, 0x3C);
+}
+QColor highBandColor()
+{
+    return QColor(Qt::white);
+}
 
 namespace {
 
@@ -137,7 +149,10 @@ void appendMarks(const Input &input, double width, double height, QList<FilledRe
     }
 }
 
-QColor dimColor() { return QColor::fromRgbF(0, 0, 0, 0.3f); }
+QColor dimColor()
+{
+    return QColor::fromRgbF(0, 0, 0, 0.3f);
+}
 
 } // namespace
 

@@ -17,19 +17,19 @@ namespace WaveformGeometry {
 
 inline constexpr double stripHeight = 56;
 inline constexpr double cornerRadius = 6;
-inline constexpr double levelSpacing = 13;     // head offset per marker level
-inline constexpr double levelMinGap = 12;      // points to the last marker on a level
+inline constexpr double levelSpacing = 13; // head offset per marker level
+inline constexpr double levelMinGap = 12;  // points to the last marker on a level
 inline constexpr int memoryCueHotCueWindowMs = 50;
 
-[[nodiscard]] QColor backgroundColor();  // 0.08, 0.08, 0.10
-[[nodiscard]] QColor lowBandColor();     // #2053D9
-[[nodiscard]] QColor midBandColor();     // #F2AA3C
-[[nodiscard]] QColor highBandColor();    // white
+[[nodiscard]] QColor backgroundColor(); // 0.08, 0.08, 0.10
+[[nodiscard]] QColor lowBandColor();    // #2053D9
+[[nodiscard]] QColor midBandColor();    // #F2AA3C
+[[nodiscard]] QColor highBandColor();   // white
 
 // One filled rectangle of the strip, in drawing order.
 struct FilledRect {
     QRectF rect;
-    QColor color;  // with its opacity in alpha
+    QColor color; // with its opacity in alpha
     bool operator==(const FilledRect &) const = default;
 };
 
@@ -43,11 +43,11 @@ struct ColumnRange {
 [[nodiscard]] ColumnRange columnRange(int index, qsizetype columns, int bars);
 
 struct Input {
-    const AnlzWaveform *waveform = nullptr;  // none: the strip has no bars
+    const AnlzWaveform *waveform = nullptr; // none: the strip has no bars
     QList<RBCue> cues;
-    double duration = 0;           // seconds
-    double progressFraction = 0;   // clamped where drawn
-    QColor accent;                 // mono bars already played
+    double duration = 0;         // seconds
+    double progressFraction = 0; // clamped where drawn
+    QColor accent;               // mono bars already played
 };
 
 // Bars, then the played part and playhead, then downbeats, then loops.
@@ -67,7 +67,7 @@ void appendLookRects(const Input &input, StripLook look, double width, double he
 [[nodiscard]] FilledRect playheadRect(double split, double height);
 
 struct CueMarker {
-    int id = 0;  // index in the cue list
+    int id = 0; // index in the cue list
     RBCue cue;
     double x = 0;
     std::optional<QString> letter;

@@ -142,8 +142,9 @@ inline uint mul255(uint x, uint a)
 // Source over for premultiplied pixels.
 inline QRgb over(QRgb dst, QRgb src, uint keep)
 {
-    return src + ((mul255((dst >> 24) & 0xff, keep) << 24) | (mul255((dst >> 16) & 0xff, keep) << 16)
-                  | (mul255((dst >> 8) & 0xff, keep) << 8) | mul255(dst & 0xff, keep));
+    return src
+           + ((mul255((dst >> 24) & 0xff, keep) << 24) | (mul255((dst >> 16) & 0xff, keep) << 16)
+              | (mul255((dst >> 8) & 0xff, keep) << 8) | mul255(dst & 0xff, keep));
 }
 
 // The strip's rectangles at device pixels, one pass over their pixels. The
@@ -197,8 +198,8 @@ void cutCorners(const QImage &base, int radius, QImage &buffer)
 
 } // namespace
 
-QImage WaveformSeekBar::lookImage(const WaveformGeometry::Input &input, WaveformGeometry::StripLook look,
-                                  QSize pixels, qreal dpr)
+QImage WaveformSeekBar::lookImage(const WaveformGeometry::Input &input, WaveformGeometry::StripLook look, QSize pixels,
+                                  qreal dpr)
 {
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -232,7 +233,7 @@ struct StripNode : QSGNode {
     QSGImageNode *left = nullptr;
     QSGImageNode *right = nullptr;
     QSGRectangleNode *playhead = nullptr;
-    bool split = false;  // the two textures are played and unplayed, else fresh and none
+    bool split = false; // the two textures are played and unplayed, else fresh and none
 };
 
 QSGTexture *texture(QQuickWindow *window, const QImage &image)
@@ -278,7 +279,8 @@ QSGNode *WaveformSeekBar::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData 
         m_looksDirty = false;
     }
     // The split on a device pixel, as the looks are rasterized.
-    const double at = split ? std::clamp(std::round(*split * dpr) / dpr, 0.0, pixels.width() / dpr) : pixels.width() / dpr;
+    const double at =
+        split ? std::clamp(std::round(*split * dpr) / dpr, 0.0, pixels.width() / dpr) : pixels.width() / dpr;
     const double full = pixels.width() / dpr;
     node->left->setRect(QRectF(0, 0, at, pixels.height() / dpr));
     node->left->setSourceRect(QRectF(0, 0, at * dpr, pixels.height()));
@@ -341,7 +343,7 @@ void WaveformSeekBar::mouseMoveEvent(QMouseEvent *event)
 void WaveformSeekBar::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_gesture == Gesture::Undecided)
-        reportPointer(m_pressPosition.x());  // a click
+        reportPointer(m_pressPosition.x()); // a click
     endGesture();
     event->accept();
 }

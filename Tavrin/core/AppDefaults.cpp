@@ -2,7 +2,6 @@
 
 #include "ToolPath.h"
 
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,8 +78,7 @@ bool hasType(const QVariant &v, KeyType type)
     bool ok = false;
     switch (type) {
     case KeyType::Bool:
-        return v.typeId() == QMetaType::Bool || text == QLatin1String("true")
-               || text == QLatin1String("false");
+        return v.typeId() == QMetaType::Bool || text == QLatin1String("true") || text == QLatin1String("false");
     case KeyType::Int:
         text.toLongLong(&ok);
         return ok;
@@ -108,24 +106,33 @@ AppDefaults &AppDefaults::shared()
     return *store;
 }
 
-AppDefaults::AppDefaults(const QString &path)
-    : m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat))
-{
-}
+AppDefaults::AppDefaults(const QString &path) : m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
 
 QString AppDefaults::pathForDomain(const QString &domain)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
-           + domain + QStringLiteral(".conf");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + domain
+           + QStringLiteral(".conf");
 }
 
-QString AppDefaults::filePath() const { return m_settings->fileName(); }
+QString AppDefaults::filePath() const
+{
+    return m_settings->fileName();
+}
 
-bool AppDefaults::contains(const QString &key) const { return m_settings->contains(key); }
+bool AppDefaults::contains(const QString &key) const
+{
+    return m_settings->contains(key);
+}
 
-QVariant AppDefaults::object(const QString &key) const { return m_settings->value(key); }
+QVariant AppDefaults::object(const QString &key) const
+{
+    return m_settings->value(key);
+}
 
-bool AppDefaults::boolValue(const QString &key) const { return m_settings->value(key).toBool(); }
+bool AppDefaults::boolValue(const QString &key) const
+{
+    return m_settings->value(key).toBool();
+}
 
 qint64 AppDefaults::integerValue(const QString &key) const
 {
@@ -139,7 +146,10 @@ qint64 AppDefaults::integerValue(const QString &key) const
     return ok && std::isfinite(d) && std::abs(d) < 9.0e18 ? static_cast<qint64>(d) : 0;
 }
 
-double AppDefaults::doubleValue(const QString &key) const { return m_settings->value(key).toDouble(); }
+double AppDefaults::doubleValue(const QString &key) const
+{
+    return m_settings->value(key).toDouble();
+}
 
 std::optional<QString> AppDefaults::stringValue(const QString &key) const
 {
@@ -159,7 +169,10 @@ std::optional<QStringList> AppDefaults::stringListValue(const QString &key) cons
     return v.toStringList();
 }
 
-QStringList AppDefaults::allKeys() const { return m_settings->allKeys(); }
+QStringList AppDefaults::allKeys() const
+{
+    return m_settings->allKeys();
+}
 
 void AppDefaults::setValue(const QString &key, const QVariant &value)
 {
@@ -222,13 +235,11 @@ void migrateLegacyIdentity(AppDefaults &into, AppDefaults &legacy, const QString
 void removeLegacyRelayAgent(const QString &homeDir, const ToolRunner &run)
 {
     static const QString label = QStringLiteral("de.glimvane.tavrin.relay");
-    const QString unit = homeDir + QStringLiteral("/.config/systemd/user/") + label
-                         + QStringLiteral(".service");
+    const QString unit = homeDir + QStringLiteral("/.config/systemd/user/") + label + QStringLiteral(".service");
     if (!QFileInfo::exists(unit))
         return;
-    run(QStringLiteral("systemctl"),
-        {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"),
-         label + QStringLiteral(".service")});
+    run(QStringLiteral("systemctl"), {QStringLiteral("--user"), QStringLiteral("disable"), QStringLiteral("--now"),
+                                      label + QStringLiteral(".service")});
     QFile::remove(unit);
 }
 

@@ -141,8 +141,8 @@ void AppDelegate::installPlatformQuitHandlers()
                 terminate();
         });
 #ifndef QT_NO_SESSIONMANAGER
-        connect(app, &QGuiApplication::commitDataRequest, this, [](QSessionManager &) { quitNow(); },
-                Qt::DirectConnection);
+        connect(
+            app, &QGuiApplication::commitDataRequest, this, [](QSessionManager &) { quitNow(); }, Qt::DirectConnection);
 #endif
     }
 }

@@ -44,11 +44,26 @@ bool boolDefaultTrue(const AppDefaults &d, const QString &key)
     return d.contains(key) ? d.boolValue(key) : true;
 }
 
-void write(AppDefaults &d, const QString &key, bool v) { d.setValue(key, v); }
-void write(AppDefaults &d, const QString &key, int v) { d.setValue(key, v); }
-void write(AppDefaults &d, const QString &key, double v) { d.setValue(key, v); }
-void write(AppDefaults &d, const QString &key, const QString &v) { d.setValue(key, v); }
-void write(AppDefaults &d, const QString &key, const QStringList &v) { d.setStringList(key, v); }
+void write(AppDefaults &d, const QString &key, bool v)
+{
+    d.setValue(key, v);
+}
+void write(AppDefaults &d, const QString &key, int v)
+{
+    d.setValue(key, v);
+}
+void write(AppDefaults &d, const QString &key, double v)
+{
+    d.setValue(key, v);
+}
+void write(AppDefaults &d, const QString &key, const QString &v)
+{
+    d.setValue(key, v);
+}
+void write(AppDefaults &d, const QString &key, const QStringList &v)
+{
+    d.setStringList(key, v);
+}
 void write(AppDefaults &d, const QString &key, const std::optional<QString> &v)
 {
     if (v)
@@ -68,8 +83,7 @@ AppSettings::AppSettings(AppDefaults *defaults, QObject *parent)
     m_myTagsEnabled = boolDefaultTrue(d, kMyTagsEnabled);
     m_ambientBackground = boolDefaultTrue(d, kAmbientBackground);
     m_dbPath = d.stringValue(kDbPath).value_or(defaultDbPath());
-    m_dbPathIsManual = d.contains(kDbPathIsManual) ? d.boolValue(kDbPathIsManual)
-                                                   : m_dbPath != defaultDbPath();
+    m_dbPathIsManual = d.contains(kDbPathIsManual) ? d.boolValue(kDbPathIsManual) : m_dbPath != defaultDbPath();
     m_bridgeDir = d.stringValue(kBridgeDir).value_or(defaultBridgeDir());
     m_autoPlay = boolDefaultTrue(d, kAutoPlay);
     m_autoPlayStartFraction = d.contains(kAutoPlayStartFraction) ? d.doubleValue(kAutoPlayStartFraction) : 0.25;
@@ -111,38 +125,119 @@ void AppSettings::assign(T &field, const T &value, const QString &key, void (App
     emit(this->*signal)();
 }
 
-void AppSettings::setRelayID(const std::optional<QString> &v) { assign(m_relayID, v, kRelayID, &AppSettings::relayIDChanged); }
-void AppSettings::setRelayPort(int v) { assign(m_relayPort, v, kRelayPort, &AppSettings::relayPortChanged); }
-void AppSettings::setRelaySecret(const std::optional<QString> &v) { assign(m_relaySecret, v, kRelaySecret, &AppSettings::relaySecretChanged); }
-void AppSettings::setRelaySSHEndpoint(const std::optional<QString> &v) { assign(m_relaySSHEndpoint, v, kRelaySSHEndpoint, &AppSettings::relaySSHEndpointChanged); }
-void AppSettings::setRelayHostKey(const std::optional<QString> &v) { assign(m_relayHostKey, v, kRelayHostKey, &AppSettings::relayHostKeyChanged); }
-void AppSettings::setRelayOptOut(bool v) { assign(m_relayOptOut, v, kRelayOptOut, &AppSettings::relayOptOutChanged); }
-void AppSettings::setShowMissingFileTracks(bool v) { assign(m_showMissingFileTracks, v, kShowMissingFileTracks, &AppSettings::showMissingFileTracksChanged); }
-void AppSettings::setMyTagsEnabled(bool v) { assign(m_myTagsEnabled, v, kMyTagsEnabled, &AppSettings::myTagsEnabledChanged); }
-void AppSettings::setTagSuggestions(bool v) { assign(m_tagSuggestions, v, kTagSuggestions, &AppSettings::tagSuggestionsChanged); }
-void AppSettings::setAmbientBackground(bool v) { assign(m_ambientBackground, v, kAmbientBackground, &AppSettings::ambientBackgroundChanged); }
-void AppSettings::setWriteFileTags(bool v) { assign(m_writeFileTags, v, kWriteFileTags, &AppSettings::writeFileTagsChanged); }
-void AppSettings::setTrashFilesOnRemove(bool v) { assign(m_trashFilesOnRemove, v, kTrashFilesOnRemove, &AppSettings::trashFilesOnRemoveChanged); }
-void AppSettings::setLastApplyUndoManifest(const std::optional<QString> &v) { assign(m_lastApplyUndoManifest, v, kLastApplyUndoManifest, &AppSettings::lastApplyUndoManifestChanged); }
-void AppSettings::setDbPathIsManual(bool v) { assign(m_dbPathIsManual, v, kDbPathIsManual, &AppSettings::dbPathIsManualChanged); }
-void AppSettings::setDbPath(const QString &v) { assign(m_dbPath, v, kDbPath, &AppSettings::dbPathChanged); }
-void AppSettings::setBridgeDir(const QString &v) { assign(m_bridgeDir, v, kBridgeDir, &AppSettings::bridgeDirChanged); }
-void AppSettings::setAutoPlay(bool v) { assign(m_autoPlay, v, kAutoPlay, &AppSettings::autoPlayChanged); }
-void AppSettings::setAutoPlayStartFraction(double v) { assign(m_autoPlayStartFraction, v, kAutoPlayStartFraction, &AppSettings::autoPlayStartFractionChanged); }
-void AppSettings::setSeekSkipSeconds(double v) { assign(m_seekSkipSeconds, v, kSeekSkipSeconds, &AppSettings::seekSkipSecondsChanged); }
-void AppSettings::setHasSeenOnboarding(bool v) { assign(m_hasSeenOnboarding, v, kOnboardingShown, &AppSettings::hasSeenOnboardingChanged); }
-void AppSettings::setOnboardingVersion(int v) { assign(m_onboardingVersion, v, kOnboardingVersion, &AppSettings::onboardingVersionChanged); }
-void AppSettings::setDeckTutorialVersion(int v) { assign(m_deckTutorialVersion, v, kDeckTutorialVersion, &AppSettings::deckTutorialVersionChanged); }
-void AppSettings::setRecentPlaylistIDs(const QStringList &v) { assign(m_recentPlaylistIDs, v, kRecentPlaylistIDs, &AppSettings::recentPlaylistIDsChanged); }
+void AppSettings::setRelayID(const std::optional<QString> &v)
+{
+    assign(m_relayID, v, kRelayID, &AppSettings::relayIDChanged);
+}
+void AppSettings::setRelayPort(int v)
+{
+    assign(m_relayPort, v, kRelayPort, &AppSettings::relayPortChanged);
+}
+void AppSettings::setRelaySecret(const std::optional<QString> &v)
+{
+    assign(m_relaySecret, v, kRelaySecret, &AppSettings::relaySecretChanged);
+}
+void AppSettings::setRelaySSHEndpoint(const std::optional<QString> &v)
+{
+    assign(m_relaySSHEndpoint, v, kRelaySSHEndpoint, &AppSettings::relaySSHEndpointChanged);
+}
+void AppSettings::setRelayHostKey(const std::optional<QString> &v)
+{
+    assign(m_relayHostKey, v, kRelayHostKey, &AppSettings::relayHostKeyChanged);
+}
+void AppSettings::setRelayOptOut(bool v)
+{
+    assign(m_relayOptOut, v, kRelayOptOut, &AppSettings::relayOptOutChanged);
+}
+void AppSettings::setShowMissingFileTracks(bool v)
+{
+    assign(m_showMissingFileTracks, v, kShowMissingFileTracks, &AppSettings::showMissingFileTracksChanged);
+}
+void AppSettings::setMyTagsEnabled(bool v)
+{
+    assign(m_myTagsEnabled, v, kMyTagsEnabled, &AppSettings::myTagsEnabledChanged);
+}
+void AppSettings::setTagSuggestions(bool v)
+{
+    assign(m_tagSuggestions, v, kTagSuggestions, &AppSettings::tagSuggestionsChanged);
+}
+void AppSettings::setAmbientBackground(bool v)
+{
+    assign(m_ambientBackground, v, kAmbientBackground, &AppSettings::ambientBackgroundChanged);
+}
+void AppSettings::setWriteFileTags(bool v)
+{
+    assign(m_writeFileTags, v, kWriteFileTags, &AppSettings::writeFileTagsChanged);
+}
+void AppSettings::setTrashFilesOnRemove(bool v)
+{
+    assign(m_trashFilesOnRemove, v, kTrashFilesOnRemove, &AppSettings::trashFilesOnRemoveChanged);
+}
+void AppSettings::setLastApplyUndoManifest(const std::optional<QString> &v)
+{
+    assign(m_lastApplyUndoManifest, v, kLastApplyUndoManifest, &AppSettings::lastApplyUndoManifestChanged);
+}
+void AppSettings::setDbPathIsManual(bool v)
+{
+    assign(m_dbPathIsManual, v, kDbPathIsManual, &AppSettings::dbPathIsManualChanged);
+}
+void AppSettings::setDbPath(const QString &v)
+{
+    assign(m_dbPath, v, kDbPath, &AppSettings::dbPathChanged);
+}
+void AppSettings::setBridgeDir(const QString &v)
+{
+    assign(m_bridgeDir, v, kBridgeDir, &AppSettings::bridgeDirChanged);
+}
+void AppSettings::setAutoPlay(bool v)
+{
+    assign(m_autoPlay, v, kAutoPlay, &AppSettings::autoPlayChanged);
+}
+void AppSettings::setAutoPlayStartFraction(double v)
+{
+    assign(m_autoPlayStartFraction, v, kAutoPlayStartFraction, &AppSettings::autoPlayStartFractionChanged);
+}
+void AppSettings::setSeekSkipSeconds(double v)
+{
+    assign(m_seekSkipSeconds, v, kSeekSkipSeconds, &AppSettings::seekSkipSecondsChanged);
+}
+void AppSettings::setHasSeenOnboarding(bool v)
+{
+    assign(m_hasSeenOnboarding, v, kOnboardingShown, &AppSettings::hasSeenOnboardingChanged);
+}
+void AppSettings::setOnboardingVersion(int v)
+{
+    assign(m_onboardingVersion, v, kOnboardingVersion, &AppSettings::onboardingVersionChanged);
+}
+void AppSettings::setDeckTutorialVersion(int v)
+{
+    assign(m_deckTutorialVersion, v, kDeckTutorialVersion, &AppSettings::deckTutorialVersionChanged);
+}
+void AppSettings::setRecentPlaylistIDs(const QStringList &v)
+{
+    assign(m_recentPlaylistIDs, v, kRecentPlaylistIDs, &AppSettings::recentPlaylistIDsChanged);
+}
 void AppSettings::noteRecentPlaylist(const QString &id)
 {
     setRecentPlaylistIDs(PlaylistMemberships::notingRecentPlaylist(m_recentPlaylistIDs, id));
 }
 
-void AppSettings::setCompanionServerEnabled(bool v) { assign(m_companionServerEnabled, v, kCompanionServerEnabled, &AppSettings::companionServerEnabledChanged); }
-void AppSettings::setCompanionPIN(const QString &v) { assign(m_companionPIN, v, kCompanionPIN, &AppSettings::companionPINChanged); }
-void AppSettings::setCompanionTokens(const QStringList &v) { assign(m_companionTokens, v, kCompanionTokens, &AppSettings::companionTokensChanged); }
-void AppSettings::setCompanionAllowPlainToken(bool v) { assign(m_companionAllowPlainToken, v, kCompanionAllowPlainToken, &AppSettings::companionAllowPlainTokenChanged); }
+void AppSettings::setCompanionServerEnabled(bool v)
+{
+    assign(m_companionServerEnabled, v, kCompanionServerEnabled, &AppSettings::companionServerEnabledChanged);
+}
+void AppSettings::setCompanionPIN(const QString &v)
+{
+    assign(m_companionPIN, v, kCompanionPIN, &AppSettings::companionPINChanged);
+}
+void AppSettings::setCompanionTokens(const QStringList &v)
+{
+    assign(m_companionTokens, v, kCompanionTokens, &AppSettings::companionTokensChanged);
+}
+void AppSettings::setCompanionAllowPlainToken(bool v)
+{
+    assign(m_companionAllowPlainToken, v, kCompanionAllowPlainToken, &AppSettings::companionAllowPlainTokenChanged);
+}
 
 bool AppSettings::hasBridgeSetupScript() const
 {
@@ -166,8 +261,8 @@ QString AppSettings::defaultDbPath()
 
 QString AppSettings::defaultBridgeDir()
 {
-    static const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                                + QStringLiteral("/Tavrin/bridge");
+    static const QString path =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tavrin/bridge");
     return path;
 }
 

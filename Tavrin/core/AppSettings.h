@@ -17,23 +17,29 @@ class AppSettings : public QObject
     Q_PROPERTY(QString relayID READ relayIDText NOTIFY relayIDChanged)
     Q_PROPERTY(int relayPort READ relayPort WRITE setRelayPort NOTIFY relayPortChanged)
     Q_PROPERTY(bool relayOptOut READ relayOptOut WRITE setRelayOptOut NOTIFY relayOptOutChanged)
-    Q_PROPERTY(bool showMissingFileTracks READ showMissingFileTracks WRITE setShowMissingFileTracks NOTIFY showMissingFileTracksChanged)
+    Q_PROPERTY(bool showMissingFileTracks READ showMissingFileTracks WRITE setShowMissingFileTracks NOTIFY
+                   showMissingFileTracksChanged)
     Q_PROPERTY(bool myTagsEnabled READ myTagsEnabled WRITE setMyTagsEnabled NOTIFY myTagsEnabledChanged)
     Q_PROPERTY(bool tagSuggestions READ tagSuggestions WRITE setTagSuggestions NOTIFY tagSuggestionsChanged)
     Q_PROPERTY(bool ambientBackground READ ambientBackground WRITE setAmbientBackground NOTIFY ambientBackgroundChanged)
     Q_PROPERTY(bool writeFileTags READ writeFileTags WRITE setWriteFileTags NOTIFY writeFileTagsChanged)
-    Q_PROPERTY(bool trashFilesOnRemove READ trashFilesOnRemove WRITE setTrashFilesOnRemove NOTIFY trashFilesOnRemoveChanged)
+    Q_PROPERTY(
+        bool trashFilesOnRemove READ trashFilesOnRemove WRITE setTrashFilesOnRemove NOTIFY trashFilesOnRemoveChanged)
     Q_PROPERTY(bool dbPathIsManual READ dbPathIsManual WRITE setDbPathIsManual NOTIFY dbPathIsManualChanged)
     Q_PROPERTY(QString dbPath READ dbPath WRITE setDbPath NOTIFY dbPathChanged)
     Q_PROPERTY(QString bridgeDir READ bridgeDir WRITE setBridgeDir NOTIFY bridgeDirChanged)
     Q_PROPERTY(bool autoPlay READ autoPlay WRITE setAutoPlay NOTIFY autoPlayChanged)
-    Q_PROPERTY(double autoPlayStartFraction READ autoPlayStartFraction WRITE setAutoPlayStartFraction NOTIFY autoPlayStartFractionChanged)
+    Q_PROPERTY(double autoPlayStartFraction READ autoPlayStartFraction WRITE setAutoPlayStartFraction NOTIFY
+                   autoPlayStartFractionChanged)
     Q_PROPERTY(double seekSkipSeconds READ seekSkipSeconds WRITE setSeekSkipSeconds NOTIFY seekSkipSecondsChanged)
     Q_PROPERTY(bool hasSeenOnboarding READ hasSeenOnboarding WRITE setHasSeenOnboarding NOTIFY hasSeenOnboardingChanged)
     Q_PROPERTY(int onboardingVersion READ onboardingVersion WRITE setOnboardingVersion NOTIFY onboardingVersionChanged)
-    Q_PROPERTY(int deckTutorialVersion READ deckTutorialVersion WRITE setDeckTutorialVersion NOTIFY deckTutorialVersionChanged)
-    Q_PROPERTY(QStringList recentPlaylistIDs READ recentPlaylistIDs WRITE setRecentPlaylistIDs NOTIFY recentPlaylistIDsChanged)
-    Q_PROPERTY(bool companionServerEnabled READ companionServerEnabled WRITE setCompanionServerEnabled NOTIFY companionServerEnabledChanged)
+    Q_PROPERTY(
+        int deckTutorialVersion READ deckTutorialVersion WRITE setDeckTutorialVersion NOTIFY deckTutorialVersionChanged)
+    Q_PROPERTY(
+        QStringList recentPlaylistIDs READ recentPlaylistIDs WRITE setRecentPlaylistIDs NOTIFY recentPlaylistIDsChanged)
+    Q_PROPERTY(bool companionServerEnabled READ companionServerEnabled WRITE setCompanionServerEnabled NOTIFY
+                   companionServerEnabledChanged)
     Q_PROPERTY(bool hasBridgeSetupScript READ hasBridgeSetupScript NOTIFY bridgeDirChanged)
 
 public:

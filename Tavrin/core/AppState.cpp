@@ -106,10 +106,11 @@ public:
     }
     void reloadLibraryAfterCurrentRefresh(std::function<void(const std::optional<QString> &)> done) override
     {
-        m_state.m_libraryRefresh->reloadLibraryAfterCurrentRefresh([done = std::move(done)](const LibraryRefresh::Result &result) {
-            if (done)
-                done(result ? std::nullopt : std::optional<QString>(result.error().text));
-        });
+        m_state.m_libraryRefresh->reloadLibraryAfterCurrentRefresh(
+            [done = std::move(done)](const LibraryRefresh::Result &result) {
+                if (done)
+                    done(result ? std::nullopt : std::optional<QString>(result.error().text));
+            });
     }
     void clearCachesAfterLibraryChange() override { m_state.clearCachesAfterLibraryChange(); }
     void clearUndoInfoCache() override
@@ -160,7 +161,8 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     m_settings = new AppSettings(m_deps.defaults, this);
     m_startup->mark(StartupPhases::Phase::settings);
     const std::optional<QString> snapshotFile =
-        m_deps.dataFolder ? std::optional<QString>(*m_deps.dataFolder + QStringLiteral("/snapshot.json")) : std::nullopt;
+        m_deps.dataFolder ? std::optional<QString>(*m_deps.dataFolder + QStringLiteral("/snapshot.json"))
+                          : std::nullopt;
     m_snapshotStore = new SnapshotStore(snapshotFile, this);
     m_journal = m_deps.journalFileOps ? new JournalStore(m_deps.dataFolder, m_deps.journalFileOps, this)
                                       : new JournalStore(m_deps.dataFolder, this);
@@ -315,12 +317,16 @@ void AppState::makeEdits()
 
     m_trackEdits = std::make_unique<TrackEdits>(*m_journal, *m_snapshotStore, m_deckAdapter.get(), hooks);
     m_swipes = std::make_unique<SwipeController>(*m_trackEdits, *m_deckAdapter);
-    m_tagLibraryEdits = std::make_unique<MyTagLibraryEdits>(*m_journal, *m_snapshotStore, hooks,
-                                                            [this] { tagLibraryDidChange(); });
+    m_tagLibraryEdits =
+        std::make_unique<MyTagLibraryEdits>(*m_journal, *m_snapshotStore, hooks, [this] { tagLibraryDidChange(); });
     CompanionEdits::Hooks companionHooks;
     // A device's artwork key names a cover the look-up downloaded, or nothing.
-    companionHooks.cachedArtworkPath = [this](const QString &key) { return enrichmentService()->cachedArtworkURL(key); };
-    companionHooks.noteRecentPlaylist = [this](const QString &playlistID) { m_settings->noteRecentPlaylist(playlistID); };
+    companionHooks.cachedArtworkPath = [this](const QString &key) {
+        return enrichmentService()->cachedArtworkURL(key);
+    };
+    companionHooks.noteRecentPlaylist = [this](const QString &playlistID) {
+        m_settings->noteRecentPlaylist(playlistID);
+    };
     m_companionEdits = std::make_unique<CompanionEdits>(*m_trackEdits, m_deckAdapter.get(), std::move(companionHooks));
     m_onlineMatch = std::make_unique<OnlineMatchApplier>(*m_trackEdits);
 }
@@ -328,8 +334,8 @@ void AppState::makeEdits()
 const QStringList &AppState::fallbackSupportedOps()
 {
     static const QStringList ops = {
-        QStringLiteral("addTag"),   QStringLiteral("removeTag"), QStringLiteral("setRating"),
-        QStringLiteral("setColor"), QStringLiteral("setGenre"),  QStringLiteral("setArtist"),
+        QStringLiteral("addTag"),   QStringLiteral("removeTag"),     QStringLiteral("setRating"),
+        QStringLiteral("setColor"), QStringLiteral("setGenre"),      QStringLiteral("setArtist"),
         QStringLiteral("setTitle"), QStringLiteral("addToPlaylist"),
     };
     return ops;
@@ -410,7 +416,8 @@ FeedbackService *AppState::feedback()
     if (!m_feedback) {
         m_feedback = new FeedbackService(AppDiagnostics::feedbackDependencies(diagnosticsSources()),
                                          TelemetryService::isEnabledInThisRun(), this);
-        connect(m_feedback, &FeedbackService::isPresentedChanged, m_viewState, &AppViewState::feedbackPresentedDidChange);
+        connect(m_feedback, &FeedbackService::isPresentedChanged, m_viewState,
+                &AppViewState::feedbackPresentedDidChange);
     }
     return m_feedback;
 }
@@ -505,11 +512,10 @@ void AppState::whenFinished(const QFuture<T> &future, F &&handler)
 {
     // The watcher belongs to the model: when the model goes, the handler never runs.
     auto *watcher = new QFutureWatcher<T>(this);
-    connect(watcher, &QFutureWatcher<T>::finished, this,
-            [watcher, handler = std::forward<F>(handler)]() mutable {
-                watcher->deleteLater();
-                handler(watcher->future());
-            });
+    connect(watcher, &QFutureWatcher<T>::finished, this, [watcher, handler = std::forward<F>(handler)]() mutable {
+        watcher->deleteLater();
+        handler(watcher->future());
+    });
     watcher->setFuture(future);
 }
 
@@ -628,11 +634,11 @@ void AppState::volumeDidMount()
     });
 }
 
-void AppState::locateLibrary(bool force,
-                             std::function<void(const std::optional<BridgeClient::LocateReport> &)> done)
+void AppState::locateLibrary(bool force, std::function<void(const std::optional<BridgeClient::LocateReport> &)> done)
 {
     const BridgeClient client = makeBridgeClient();
-    whenFinished(client.locateAsync(), [this, force, done](const QFuture<BridgeClient::Result<BridgeClient::LocateReport>> &future) {
+    whenFinished(client.locateAsync(), [this, force,
+                                        done](const QFuture<BridgeClient::Result<BridgeClient::LocateReport>> &future) {
         std::optional<BridgeClient::LocateReport> answer;
         const auto finish = [&] {
             if (done)
@@ -722,7 +728,8 @@ void AppState::start()
 }
 
 // Runs then now if nothing is busy, else once busy() turns false after signal.
-void AppState::whenIdle(void (AppState::*signal)(), const std::function<bool()> &busy, const std::function<void()> &then)
+void AppState::whenIdle(void (AppState::*signal)(), const std::function<bool()> &busy,
+                        const std::function<void()> &then)
 {
     if (!busy()) {
         then();
@@ -780,11 +787,13 @@ void AppState::beginPostStart()
         }
         note("health");
         m_healthJob->recheckStamp();
-        whenIdle(&AppState::healthTaskChanged, [this] { return isHealthComputing(); }, orders);
+        whenIdle(
+            &AppState::healthTaskChanged, [this] { return isHealthComputing(); }, orders);
     };
     note("suggester training");
     retrainTagSuggesterIfNeeded();
-    whenIdle(&AppState::suggesterTaskChanged, [this] { return isSuggesterTraining(); }, health);
+    whenIdle(
+        &AppState::suggesterTaskChanged, [this] { return isSuggesterTraining(); }, health);
     m_launchRefreshDue = true;
     refreshAtLaunchWhenReady();
 }
@@ -841,7 +850,8 @@ void AppState::handleCommittedRunRecovered(const QString &planURL)
         return;
     const std::optional<JournalStore::RecoveredRun> &run = m_journal->lastRecoveredRun();
     if (run && run->planURL == planURL) {
-        if (const std::optional<QString> notice = m_applyCoordinator->adoptRecoveredRun(run->planURL, run->archiveURL)) {
+        if (const std::optional<QString> notice =
+                m_applyCoordinator->adoptRecoveredRun(run->planURL, run->archiveURL)) {
             if (m_deckRequests)
                 m_deckRequests->showDeckNotice(QStringLiteral("Tavrin stopped during the last apply, but the "
                                                               "apply finished: ")
@@ -1007,7 +1017,8 @@ void AppState::checkRekordboxVersion()
     const QList<int> versions = m_deps.rekordboxApplicationFolders
                                     ? RekordboxMonitor::installedMajorVersions(*m_deps.rekordboxApplicationFolders)
                                     : RekordboxMonitor::installedMajorVersions();
-    const bool tooOld = !versions.isEmpty() && *std::max_element(versions.begin(), versions.end()) < minimumRekordboxMajorVersion;
+    const bool tooOld =
+        !versions.isEmpty() && *std::max_element(versions.begin(), versions.end()) < minimumRekordboxMajorVersion;
     setObserved(m_rekordboxTooOld, tooOld, &AppState::rekordboxTooOldChanged);
 }
 
@@ -1062,11 +1073,12 @@ void AppState::tagLibraryDidChange()
     relabelTagFilters();
     // Criteria that read tracks' tags still match other tracks now: the queue
     // follows, once, unless a repair above already rebuilt it.
-    const bool readsTags = std::ranges::any_of(m_liveFilter->liveFilterCriteria(), [](const FilterCriterion &criterion) {
-        const FilterCriterion::Kind kind = criterion.kind();
-        return kind == FilterCriterion::Kind::myTag || kind == FilterCriterion::Kind::missingTagIn
-            || kind == FilterCriterion::Kind::untagged;
-    });
+    const bool readsTags =
+        std::ranges::any_of(m_liveFilter->liveFilterCriteria(), [](const FilterCriterion &criterion) {
+            const FilterCriterion::Kind kind = criterion.kind();
+            return kind == FilterCriterion::Kind::myTag || kind == FilterCriterion::Kind::missingTagIn
+                   || kind == FilterCriterion::Kind::untagged;
+        });
     if (readsTags && libraryMoved && m_liveFilter->filterRevision() == revisionBefore)
         m_deckQueue->rebuildQueue();
     if (libraryMoved)
@@ -1150,7 +1162,8 @@ void AppState::watchHealthReportStamp()
 {
     if (m_healthJob->isWatchingStamp())
         return;
-    connect(m_liveFilter, &LiveFilter::previewMyTagsOverrideChanged, m_healthJob, &HealthReportJob::stampMayHaveChanged);
+    connect(m_liveFilter, &LiveFilter::previewMyTagsOverrideChanged, m_healthJob,
+            &HealthReportJob::stampMayHaveChanged);
     m_healthJob->watchStamp();
 }
 

@@ -79,7 +79,6 @@ struct Track;
 template <typename Deck>
 class EditDeckAdapter;
 
-
 // The one main model: owns every store and service for the life of the
 // process, holds the state the views render and offers the user's actions.
 // Main thread only. Operations that wait for the bridge or a decode take a
@@ -319,7 +318,6 @@ public:
     // The current tag and category names on the live filter's My Tag criteria.
     void relabelTagFilters();
     [[nodiscard]] QList<TagSuggestion> tagSuggestions(const QString &trackID) const;
-
 
     // Apply and undo: the coordinator owns the run state.
     [[nodiscard]] ApplyCoordinator *applyCoordinator() const { return m_applyCoordinator.get(); }

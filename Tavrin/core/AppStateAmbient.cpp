@@ -17,9 +17,9 @@ void AppState::makeAmbient()
     hooks.deckIDs = [this] { return m_deckQueue->deckIDs(); };
     hooks.effectiveTrack = [this](const QString &id) { return m_trackEdits->effectiveTrack(id); };
     hooks.artworkVersion = [this] { return artworkVersion(); };
-    hooks.computeColor = m_deps.ambientColorFor
-        ? m_deps.ambientColorFor
-        : std::function([this](const Track &track) { return ::ambientColor(*m_artworkLoader, track); });
+    hooks.computeColor = m_deps.ambientColorFor ? m_deps.ambientColorFor : std::function([this](const Track &track) {
+        return ::ambientColor(*m_artworkLoader, track);
+    });
     m_topCardAmbient = new TopCardAmbient(std::move(hooks), cache, this);
     connect(m_topCardAmbient, &TopCardAmbient::colorChanged, this, &AppState::ambientColorChanged);
 

@@ -29,7 +29,8 @@ void AppViewState::setShowTagManager(bool value)
 
 void AppViewState::setShowOnboardingWizard(bool value)
 {
-    setPanelFlag(m_showOnboardingWizard, value, &AppViewState::showOnboardingWizardChanged, TelemetryEvent::wizardStart);
+    setPanelFlag(m_showOnboardingWizard, value, &AppViewState::showOnboardingWizardChanged,
+                 TelemetryEvent::wizardStart);
 }
 
 void AppViewState::setShowBestPractices(bool value)

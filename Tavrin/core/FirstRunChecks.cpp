@@ -13,8 +13,8 @@ Environment processEnvironment()
 
 bool isAutomatedRun(const Environment &environment)
 {
-    static const char *const keys[] = {"XCTestConfigurationFilePath", "XCTestBundlePath",
-                                       "TAVRIN_RELAY_ACTION", "TAVRIN_TEST"};
+    static const char *const keys[] = {"XCTestConfigurationFilePath", "XCTestBundlePath", "TAVRIN_RELAY_ACTION",
+                                       "TAVRIN_TEST"};
     for (const char *key : keys) {
         if (environment.contains(QLatin1String(key)))
             return true;

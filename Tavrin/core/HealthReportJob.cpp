@@ -28,7 +28,8 @@ void HealthReportJob::setObserved(T &field, const T &value, void (HealthReportJo
 QString HealthReportJob::stamp() const
 {
     const auto snapshot = m_in.snapshots->snapshot();
-    return QStringList{snapshot ? snapshot->generatedAt : QStringLiteral("-"), QString::number(m_in.journal->revision()),
+    return QStringList{snapshot ? snapshot->generatedAt : QStringLiteral("-"),
+                       QString::number(m_in.journal->revision()),
                        m_in.myTagsOn() ? QStringLiteral("tags") : QStringLiteral("notags")}
         .join(QLatin1Char('|'));
 }
@@ -111,9 +112,9 @@ void HealthReportJob::refresh()
     // Supersedes the report under way, if any.
     m_latest.run(
         [snapshot, byTrack, library, playlistAdds, options] {
-            HealthReport report = LibraryHealth::report(*overlaidTracks(snapshot, byTrack, library),
-                                                        snapshot->categories, snapshot->playlists, playlistAdds,
-                                                        options);
+            HealthReport report =
+                LibraryHealth::report(*overlaidTracks(snapshot, byTrack, library), snapshot->categories,
+                                      snapshot->playlists, playlistAdds, options);
             HeapTrim::releaseFreed();
             return report;
         },

@@ -49,8 +49,7 @@ LibraryRefresh::LibraryRefresh(SnapshotStore &snapshots, AppSettings &settings, 
                                DeckQueue &deck, LibraryLookups &lookups, Hooks hooks, QObject *parent)
     : QObject(parent), m_snapshots(snapshots), m_settings(settings), m_monitor(monitor), m_deck(deck),
       m_lookups(lookups), m_hooks(std::move(hooks))
-{
-}
+{}
 
 LibraryRefresh::~LibraryRefresh() = default;
 
@@ -138,8 +137,7 @@ void LibraryRefresh::runLibraryRefresh(Completion done)
     });
 }
 
-void LibraryRefresh::refreshLibraryBody(const std::shared_ptr<Task> &task,
-                                  std::function<void(const Result &)> done)
+void LibraryRefresh::refreshLibraryBody(const std::shared_ptr<Task> &task, std::function<void(const Result &)> done)
 {
     Q_UNUSED(task);
     refreshThenCheckAgain(std::move(done));
@@ -150,8 +148,7 @@ void LibraryRefresh::consumePendingCheck(std::function<void(const Result &)> don
     if (!m_pendingExternalRefreshCheck)
         return done({});
     m_pendingExternalRefreshCheck = false;
-    if (m_hooks.isApplyOrUndoRunning() || m_monitor.refresh()
-        || !isDatabaseNewerThanWorkingCopy())
+    if (m_hooks.isApplyOrUndoRunning() || m_monitor.refresh() || !isDatabaseNewerThanWorkingCopy())
         return done({});
     refreshThenCheckAgain(std::move(done));
 }
@@ -180,59 +177,61 @@ void LibraryRefresh::refreshWorkingCopy(std::function<void(const Result &)> done
 
     // The watcher belongs to this object: when it goes, the handler never runs.
     auto *watcher = new QFutureWatcher<BridgeClient::Result<void>>(this);
-    connect(watcher, &QFutureWatcher<BridgeClient::Result<void>>::finished, this, [this, watcher, clock, hadWorkingCopy, done] {
-        watcher->deleteLater();
-        const QFuture<BridgeClient::Result<void>> future = watcher->future();
-        if (future.isCanceled() || future.resultCount() == 0) {
-            const BridgeError error = BridgeError::timeout(QStringLiteral("snapshot"), BridgeClient::snapshotTimeoutSeconds);
-            return finishRefreshRun(std::unexpected(Failure{error.errorDescription(), error.diagnosticsKind()}),
-                                    clock->elapsed(), done);
-        }
-        const auto result = future.result();
-        if (!result) {
-            return finishRefreshRun(
-                std::unexpected(Failure{result.error().errorDescription(), result.error().diagnosticsKind()}),
-                clock->elapsed(), done);
-        }
-        whenSnapshotLoaded([this, clock, hadWorkingCopy, done] {
-            const SnapshotStore::LoadState &state = m_snapshots.loadState();
-            std::optional<QString> failure;
-            switch (state.kind) {
-            case SnapshotStore::LoadStateKind::failed:
-                if (state.failure && state.failure->kind == SnapshotStore::Failure::Kind::unreadable)
-                    failure = QStringLiteral("Couldn't load the library's working copy: ") + state.failure->text;
-                else
-                    failure = QStringLiteral("The working copy is damaged or outdated. Click Reload Library.");
-                break;
-            case SnapshotStore::LoadStateKind::notLoadedYet:
-            case SnapshotStore::LoadStateKind::idle:
-                // The bridge said it wrote the file, yet none is there: the copy in
-                // memory is the old one, so this run did not refresh anything.
-                failure = QStringLiteral("The bridge finished, but no working copy was written.");
-                break;
-            case SnapshotStore::LoadStateKind::loaded:
-                break;
-            }
-            if (failure) {
-                const RefreshError error = RefreshError::snapshotLoadFailed(*failure);
-                return finishRefreshRun(
-                    std::unexpected(Failure{error.errorDescription(), failureKind(error.errorDescription())}),
-                    clock->elapsed(), done);
-            }
-            m_hooks.libraryReloaded();
-            if (hadWorkingCopy)
-                reconcileDeckAfterReload();
-            else
-                m_deck.rebuildQueue();
-            finishRefreshRun({}, clock->elapsed(), done);
-        });
-        m_snapshots.load();
-    });
+    connect(watcher, &QFutureWatcher<BridgeClient::Result<void>>::finished, this,
+            [this, watcher, clock, hadWorkingCopy, done] {
+                watcher->deleteLater();
+                const QFuture<BridgeClient::Result<void>> future = watcher->future();
+                if (future.isCanceled() || future.resultCount() == 0) {
+                    const BridgeError error =
+                        BridgeError::timeout(QStringLiteral("snapshot"), BridgeClient::snapshotTimeoutSeconds);
+                    return finishRefreshRun(std::unexpected(Failure{error.errorDescription(), error.diagnosticsKind()}),
+                                            clock->elapsed(), done);
+                }
+                const auto result = future.result();
+                if (!result) {
+                    return finishRefreshRun(
+                        std::unexpected(Failure{result.error().errorDescription(), result.error().diagnosticsKind()}),
+                        clock->elapsed(), done);
+                }
+                whenSnapshotLoaded([this, clock, hadWorkingCopy, done] {
+                    const SnapshotStore::LoadState &state = m_snapshots.loadState();
+                    std::optional<QString> failure;
+                    switch (state.kind) {
+                    case SnapshotStore::LoadStateKind::failed:
+                        if (state.failure && state.failure->kind == SnapshotStore::Failure::Kind::unreadable)
+                            failure =
+                                QStringLiteral("Couldn't load the library's working copy: ") + state.failure->text;
+                        else
+                            failure = QStringLiteral("The working copy is damaged or outdated. Click Reload Library.");
+                        break;
+                    case SnapshotStore::LoadStateKind::notLoadedYet:
+                    case SnapshotStore::LoadStateKind::idle:
+                        // The bridge said it wrote the file, yet none is there: the copy in
+                        // memory is the old one, so this run did not refresh anything.
+                        failure = QStringLiteral("The bridge finished, but no working copy was written.");
+                        break;
+                    case SnapshotStore::LoadStateKind::loaded:
+                        break;
+                    }
+                    if (failure) {
+                        const RefreshError error = RefreshError::snapshotLoadFailed(*failure);
+                        return finishRefreshRun(
+                            std::unexpected(Failure{error.errorDescription(), failureKind(error.errorDescription())}),
+                            clock->elapsed(), done);
+                    }
+                    m_hooks.libraryReloaded();
+                    if (hadWorkingCopy)
+                        reconcileDeckAfterReload();
+                    else
+                        m_deck.rebuildQueue();
+                    finishRefreshRun({}, clock->elapsed(), done);
+                });
+                m_snapshots.load();
+            });
     watcher->setFuture(client.snapshotAsync(out));
 }
 
-void LibraryRefresh::finishRefreshRun(const Result &result, qint64 elapsedMs,
-                                std::function<void(const Result &)> done)
+void LibraryRefresh::finishRefreshRun(const Result &result, qint64 elapsedMs, std::function<void(const Result &)> done)
 {
     if (result) {
         setIsRefreshingLibrary(false);

@@ -25,7 +25,10 @@ struct RefreshError {
     Kind kind = Kind::snapshotLoadFailed;
     QString text;
 
-    [[nodiscard]] static RefreshError snapshotLoadFailed(const QString &text) { return {Kind::snapshotLoadFailed, text}; }
+    [[nodiscard]] static RefreshError snapshotLoadFailed(const QString &text)
+    {
+        return {Kind::snapshotLoadFailed, text};
+    }
     [[nodiscard]] QString errorDescription() const { return text; }
     bool operator==(const RefreshError &) const = default;
 };

@@ -124,7 +124,8 @@ QString localized(const QString &text)
     result.replace(QStringLiteral("this Mac"), QStringLiteral("this computer"));
     result.replace(QStringLiteral("the Mac"), QStringLiteral("the computer"));
     result.replace(QStringLiteral("No Mac"), QStringLiteral("No computer"));
-    static const QRegularExpression shortcuts(QStringLiteral("[\u2303\u2325\u21E7\u2318]+[^\\s\u2303\u2325\u21E7\u2318]"));
+    static const QRegularExpression shortcuts(
+        QStringLiteral("[\u2303\u2325\u21E7\u2318]+[^\\s\u2303\u2325\u21E7\u2318]"));
     QString out;
     qsizetype last = 0;
     auto it = shortcuts.globalMatch(result);

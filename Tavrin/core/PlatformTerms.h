@@ -19,11 +19,11 @@ namespace PlatformTerms {
 // The data folder as the user finds it, the home folder written "~".
 [[nodiscard]] QString dataFolderPath();
 // The diagnostics report's words for this computer.
-[[nodiscard]] QString diagnosticsHeader();          // "Tavrin for Linux diagnostics"
-[[nodiscard]] QString operatingSystemRowKey();      // "OS"
-[[nodiscard]] QString computerApplyingRowKey();     // "Computer applying"
-[[nodiscard]] QString fromTheComputer();            // ", from the computer"
-[[nodiscard]] QString noApplicationFound();         // "none found"
+[[nodiscard]] QString diagnosticsHeader();      // "Tavrin for Linux diagnostics"
+[[nodiscard]] QString operatingSystemRowKey();  // "OS"
+[[nodiscard]] QString computerApplyingRowKey(); // "Computer applying"
+[[nodiscard]] QString fromTheComputer();        // ", from the computer"
+[[nodiscard]] QString noApplicationFound();     // "none found"
 // A text with every platform term replaced.
 [[nodiscard]] QString localized(const QString &text);
 

@@ -12,8 +12,7 @@
 
 SingleInstance::SingleInstance(const QString &lockPath, const QString &socketPath, QObject *parent)
     : QObject(parent), m_lockPath(lockPath), m_lock(lockPath), m_socketPath(socketPath)
-{
-}
+{}
 
 SingleInstance::~SingleInstance()
 {

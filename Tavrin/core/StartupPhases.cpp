@@ -20,12 +20,18 @@ QString StartupPhases::category()
 QString StartupPhases::name(Phase phase)
 {
     switch (phase) {
-    case Phase::processStart: return QStringLiteral("process start");
-    case Phase::settings: return QStringLiteral("settings");
-    case Phase::workingCopyRead: return QStringLiteral("working copy read");
-    case Phase::decode: return QStringLiteral("decode");
-    case Phase::firstQueue: return QStringLiteral("first queue");
-    case Phase::firstCardDrawn: return QStringLiteral("first card drawn");
+    case Phase::processStart:
+        return QStringLiteral("process start");
+    case Phase::settings:
+        return QStringLiteral("settings");
+    case Phase::workingCopyRead:
+        return QStringLiteral("working copy read");
+    case Phase::decode:
+        return QStringLiteral("decode");
+    case Phase::firstQueue:
+        return QStringLiteral("first queue");
+    case Phase::firstCardDrawn:
+        return QStringLiteral("first card drawn");
     }
     return {};
 }
@@ -35,7 +41,8 @@ qint64 StartupPhases::nowNs()
     // The clock the kernel counts a process's start time on.
     timespec now{};
     if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 

@@ -54,7 +54,8 @@ void TagSuggesterJob::retrainIfNeeded()
         return;
     }
     const int weight = tagEditWeight(m_in.journal->entries());
-    if (m_trainedOn && m_trainedOn->generatedAt == snapshot->generatedAt && std::abs(weight - m_trainedOn->tagEdits) <= 7)
+    if (m_trainedOn && m_trainedOn->generatedAt == snapshot->generatedAt
+        && std::abs(weight - m_trainedOn->tagEdits) <= 7)
         return;
     if (isTraining())
         return;

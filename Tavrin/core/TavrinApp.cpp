@@ -72,14 +72,17 @@ bool TavrinApp::load()
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     // The deck's covers come through the artwork loader.
     m_engine->addImageProvider(QString(TrackCoverProvider::providerID),
-                               new TrackCoverProvider(this, trackArtworkFetch(appState(), appState()->snapshotStore(), &appState()->artworkLoader())));
+                               new TrackCoverProvider(this, trackArtworkFetch(appState(), appState()->snapshotStore(),
+                                                                              &appState()->artworkLoader())));
     if (!m_reviewController) {
         m_reviewController = new ReviewController(appState(), this);
         m_reviewController->setOpenURL([this](const QUrl &url) { openURL(url); });
         QmlInstances::note(m_reviewController);
     }
-    m_engine->addImageProvider(QString::fromLatin1(ReviewArtworkProvider::name),
-                               new ReviewArtworkProvider(this, reviewArtworkFetch(appState(), appState()->snapshotStore(), &appState()->artworkLoader())));
+    m_engine->addImageProvider(
+        QString::fromLatin1(ReviewArtworkProvider::name),
+        new ReviewArtworkProvider(
+            this, reviewArtworkFetch(appState(), appState()->snapshotStore(), &appState()->artworkLoader())));
     m_engine->addImageProvider(QString::fromLatin1(QRCodeProvider::name), new QRCodeProvider);
     // The working copy is read and decoded while the engine is made, and is
     // there before the views are, so they are made once, for the deck. What
@@ -91,20 +94,26 @@ bool TavrinApp::load()
     m_engine->load(QUrl(mainWindowURL));
     if (QQuickWindow *window = mainWindow()) {
         // The tutorial and the assistant wait while a sheet is open.
-        new AttachedSheetWatcher(window, [state = QPointer<AppState>(appState())](bool attached) {
-            if (state)
-                state->viewState()->setWindowHasAttachedSheet(attached);
-        }, window);
+        new AttachedSheetWatcher(
+            window,
+            [state = QPointer<AppState>(appState())](bool attached) {
+                if (state)
+                    state->viewState()->setWindowHasAttachedSheet(attached);
+            },
+            window);
         // When the window is first seen, for the start-up log; the time is taken on the render thread.
         auto shown = std::make_shared<QMetaObject::Connection>();
-        *shown = connect(window, &QQuickWindow::frameSwapped, this, [this, shown] {
-            if (!*shown)
-                return;
-            disconnect(*shown);
-            *shown = {};
-            const qint64 at = StartupPhases::nowNs();
-            QMetaObject::invokeMethod(this, [this, at] { appState()->startupPhases()->noteWindowShown(at); });
-        }, Qt::DirectConnection);
+        *shown = connect(
+            window, &QQuickWindow::frameSwapped, this,
+            [this, shown] {
+                if (!*shown)
+                    return;
+                disconnect(*shown);
+                *shown = {};
+                const qint64 at = StartupPhases::nowNs();
+                QMetaObject::invokeMethod(this, [this, at] { appState()->startupPhases()->noteWindowShown(at); });
+            },
+            Qt::DirectConnection);
     }
     return mainWindow() != nullptr;
 }
@@ -122,8 +131,7 @@ void TavrinApp::mainWindowStartTask()
         return;
     m_delegate->appState = appState();
     appState()->watchHealthReportStamp();
-    connect(appState(), &AppState::started, appState(), &AppState::presentOnboardingIfNeeded,
-            Qt::UniqueConnection);
+    connect(appState(), &AppState::started, appState(), &AppState::presentOnboardingIfNeeded, Qt::UniqueConnection);
     // Runs while the window is being made: it is looked up once the queue is there.
     appState()->holdPostStartUntilFirstCard();
     connect(appState()->startupPhases(), &StartupPhases::phaseReached, this, [this](StartupPhases::Phase phase) {
@@ -144,11 +152,14 @@ void TavrinApp::awaitFirstFrame()
     // The frame after the first queue shows its top card. The render thread
     // reports it; the work that follows runs here.
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(window, &QQuickWindow::frameSwapped, this, [state, connection] {
-        disconnect(*connection);
-        if (state)
-            state->firstCardDrawn(!state->deckQueue()->deckIDs().isEmpty());
-    }, Qt::QueuedConnection);
+    *connection = connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [state, connection] {
+            disconnect(*connection);
+            if (state)
+                state->firstCardDrawn(!state->deckQueue()->deckIDs().isEmpty());
+        },
+        Qt::QueuedConnection);
     window->update();
     // A window that draws nothing (hidden, minimised) does not hold the rest back for long.
     QTimer::singleShot(firstFrameWaitLimitMs, this, [state, connection] {

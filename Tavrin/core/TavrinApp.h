@@ -83,6 +83,6 @@ private:
     Options m_options;
     AppDelegate *m_delegate = nullptr;
     AppState *m_appState = nullptr;
-    ReviewController *m_reviewController = nullptr;  // the review tab's state, made with the window
+    ReviewController *m_reviewController = nullptr; // the review tab's state, made with the window
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

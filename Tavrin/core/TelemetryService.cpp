@@ -58,8 +58,7 @@ std::optional<bool> storedBool(const QVariant &value)
 class TimerTask final : public TelemetryService::ScheduledTask
 {
 public:
-    TimerTask(std::chrono::milliseconds delay, std::function<void()> action)
-        : m_timer(new QTimer)
+    TimerTask(std::chrono::milliseconds delay, std::function<void()> action) : m_timer(new QTimer)
     {
         m_timer->setSingleShot(true);
         m_timer->setTimerType(Qt::PreciseTimer);
@@ -88,13 +87,9 @@ struct TelemetryService::SendPass {
     quint64 generation = 0;
 };
 
-TelemetryService::TelemetryService(QObject *parent)
-    : TelemetryService(Dependencies{}, parent)
-{
-}
+TelemetryService::TelemetryService(QObject *parent) : TelemetryService(Dependencies{}, parent) {}
 
-TelemetryService::TelemetryService(Dependencies dependencies, QObject *parent)
-    : QObject(parent)
+TelemetryService::TelemetryService(Dependencies dependencies, QObject *parent) : QObject(parent)
 {
     m_defaults = dependencies.defaults ? dependencies.defaults : &AppDefaults::shared();
     m_fileURL = dependencies.fileURL ? *dependencies.fileURL
@@ -106,8 +101,9 @@ TelemetryService::TelemetryService(Dependencies dependencies, QObject *parent)
         m_network = new UserAgentNetworkAccess(this);
         m_transport = networkTransport(m_network);
     }
-    m_context = dependencies.context ? std::move(dependencies.context)
-                                     : [] { return Context{appVersionString(), osVersionString()}; };
+    m_context = dependencies.context ? std::move(dependencies.context) : [] {
+        return Context{appVersionString(), osVersionString()};
+    };
     m_calendar = dependencies.calendar ? *dependencies.calendar : TelemetryDay::currentCalendar();
     m_now = dependencies.now ? std::move(dependencies.now) : [] { return QDateTime::currentDateTimeUtc(); };
     m_scheduler = dependencies.scheduler ? std::move(dependencies.scheduler) : timerScheduler();
@@ -551,8 +547,8 @@ TelemetryService::Transport TelemetryService::networkTransport(QNetworkAccessMan
 {
     return [manager = QPointer<QNetworkAccessManager>(manager)](const Request &request, Completion done) {
         if (request.request.url().scheme() != QLatin1String("https")) {
-            done(std::unexpected(QStringLiteral("Refused to send over %1: only HTTPS is used")
-                                     .arg(request.request.url().scheme())));
+            done(std::unexpected(
+                QStringLiteral("Refused to send over %1: only HTTPS is used").arg(request.request.url().scheme())));
             return;
         }
         if (!manager) {

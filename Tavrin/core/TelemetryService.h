@@ -36,7 +36,8 @@ class TelemetryService : public QObject
     Q_OBJECT
     Q_PROPERTY(QVariant consent READ consentValue WRITE setConsentValue NOTIFY consentChanged)
     Q_PROPERTY(bool promptShown READ promptShown NOTIFY promptShownChanged)
-    Q_PROPERTY(bool promptDueThisLaunch READ promptDueThisLaunch WRITE setPromptDueThisLaunch NOTIFY promptDueThisLaunchChanged)
+    Q_PROPERTY(bool promptDueThisLaunch READ promptDueThisLaunch WRITE setPromptDueThisLaunch NOTIFY
+                   promptDueThisLaunchChanged)
 
 public:
     struct Context {

@@ -13,8 +13,5 @@ class DeckClock
 public:
     virtual ~DeckClock() = default;
     [[nodiscard]] virtual QDateTime now() const { return QDateTime::currentDateTimeUtc(); }
-    [[nodiscard]] virtual BootClock::time_point monotonicNow() const
-    {
-        return BootClock::now();
-    }
+    [[nodiscard]] virtual BootClock::time_point monotonicNow() const { return BootClock::now(); }
 };

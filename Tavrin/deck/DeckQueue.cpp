@@ -154,14 +154,13 @@ QueueIndex &DeckQueue::index(const Snapshot &snapshot) const
 void DeckQueue::startOrders(const QList<Track> &tracks, const QList<QueueSort> &sorts, bool texts)
 {
     // A job for these very tracks is already on its way.
-    if (ordersPending() && m_ordersFor.constData() == tracks.constData()
-        && m_ordersFor.size() == tracks.size())
+    if (ordersPending() && m_ordersFor.constData() == tracks.constData() && m_ordersFor.size() == tracks.size())
         return;
-    m_ordersFor = tracks;  // a shallow copy: the worker reads the working copy, which nobody changes
+    m_ordersFor = tracks; // a shallow copy: the worker reads the working copy, which nobody changes
     m_orders.run(
         [tracks, sorts, texts] {
             QueueIndex::Prepared prepared = QueueIndex::prepare(tracks, sorts, texts);
-            HeapTrim::releaseFreed();  // the sort's scratch keys
+            HeapTrim::releaseFreed(); // the sort's scratch keys
             return prepared;
         },
         [this](QueueIndex::Prepared prepared) { ordersMade(std::move(prepared)); });

@@ -116,7 +116,7 @@ private:
     // Per working copy; previews fill it too.
     mutable QueueIndex m_index;
     LatestResult<QueueIndex::Prepared> m_orders;
-    QList<Track> m_ordersFor;  // the tracks the running job orders
+    QList<Track> m_ordersFor; // the tracks the running job orders
     bool m_showsLibraryOrder = false;
     bool m_otherOrdersHeld = false;
     qsizetype m_inlineOrderLimit = defaultInlineOrderLimit;

@@ -5,8 +5,7 @@
 
 StoreDeckSources::StoreDeckSources(const SnapshotStore &snapshots, const JournalStore &journal)
     : m_snapshots(snapshots), m_journal(journal)
-{
-}
+{}
 
 const Snapshot *StoreDeckSources::snapshot() const
 {

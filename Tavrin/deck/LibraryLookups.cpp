@@ -6,10 +6,7 @@
 
 #include <utility>
 
-LibraryLookups::LibraryLookups(const DeckSources &sources, QObject *parent)
-    : QObject(parent), m_sources(sources)
-{
-}
+LibraryLookups::LibraryLookups(const DeckSources &sources, QObject *parent) : QObject(parent), m_sources(sources) {}
 
 QString LibraryLookups::derivedCacheKey() const
 {
@@ -19,7 +16,8 @@ QString LibraryLookups::derivedCacheKey() const
         QString::number(m_sources.journalRevision()),
         QString::number(m_previewLibraryEntries.size()),
         m_previewLibraryEntries.isEmpty() ? QStringLiteral("-") : m_previewLibraryEntries.last().idText(),
-    }.join(QLatin1Char('|'));
+    }
+        .join(QLatin1Char('|'));
 }
 
 TagCategoryOverlay::Resolved LibraryLookups::resolvedTagOverlay() const
@@ -96,13 +94,14 @@ QSet<QString> LibraryLookups::duplicateIDs()
             const QList<Track> &tracks = snapshot->tracks;
             if (m_duplicatesFor.constData() != tracks.constData() || m_duplicatesFor.size() != tracks.size()) {
                 m_duplicatesFor = tracks;
-                m_duplicates.run([tracks] { return LibraryHealth::duplicateTrackIDs(tracks, LibraryHealth::Options()); },
-                                 [this](const QSet<QString> &ids) { duplicatesFound(ids); });
+                m_duplicates.run(
+                    [tracks] { return LibraryHealth::duplicateTrackIDs(tracks, LibraryHealth::Options()); },
+                    [this](const QSet<QString> &ids) { duplicatesFound(ids); });
             }
             return {};
         }
-        m_duplicateIDsCache = snapshot ? LibraryHealth::duplicateTrackIDs(snapshot->tracks, LibraryHealth::Options())
-                                       : QSet<QString>{};
+        m_duplicateIDsCache =
+            snapshot ? LibraryHealth::duplicateTrackIDs(snapshot->tracks, LibraryHealth::Options()) : QSet<QString>{};
     }
     return *m_duplicateIDsCache;
 }

@@ -87,7 +87,7 @@ private:
     std::optional<std::pair<qint64, QSet<QString>>> m_anyPlaylistWithPendingCache;
     std::optional<QSet<QString>> m_duplicateIDsCache;
     LatestResult<QSet<QString>> m_duplicates;
-    QList<Track> m_duplicatesFor;  // the tracks the worker reads
+    QList<Track> m_duplicatesFor; // the tracks the worker reads
     qsizetype m_inlineDuplicatesLimit = defaultInlineDuplicatesLimit;
     std::optional<QString> m_derivedCacheStamp;
     QStringList m_availableKeysCache;

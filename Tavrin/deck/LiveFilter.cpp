@@ -17,8 +17,7 @@ void call(const F &hook, Args &&...args)
 
 LiveFilter::LiveFilter(AppSettings &settings, FilterLookups &lookups, QObject *parent)
     : QObject(parent), m_settings(settings), m_lookups(lookups)
-{
-}
+{}
 
 void LiveFilter::setLiveFilterCriteria(const QList<FilterCriterion> &criteria)
 {

@@ -10,8 +10,7 @@
 PresenceLock::PresenceLock(std::shared_ptr<const DeckClock> clock, QObject *parent)
     : QObject(parent), m_clock(clock ? std::move(clock) : std::make_shared<const DeckClock>()),
       m_lastMacActivity(distantPast())
-{
-}
+{}
 
 PresenceLock::~PresenceLock()
 {
@@ -88,7 +87,7 @@ bool PresenceLock::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QObject::eventFilter(watched, event);  // delivered as usual
+    return QObject::eventFilter(watched, event); // delivered as usual
 }
 
 void PresenceLock::startPresenceMonitor()
@@ -142,8 +141,7 @@ void PresenceLock::refreshPresence()
         holderActive = entry != presence.cend() && entry->active;
     }
     const double idle = double(m_lastMacActivity.msecsTo(now)) / 1000.0;
-    const DeckControl::Decision decision =
-        DeckControl::decide(holderActive, m_deckLockedByiPhone, m_macClaimed, idle);
+    const DeckControl::Decision decision = DeckControl::decide(holderActive, m_deckLockedByiPhone, m_macClaimed, idle);
     setMacClaimed(decision.computerClaimed);
     if (decision.lockComputer == m_deckLockedByiPhone)
         return;

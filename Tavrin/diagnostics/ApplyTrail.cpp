@@ -63,8 +63,8 @@ ApplyTrail ApplyTrail::scan(const QString &dataFolder, const QString &backupsFol
         return trail;
     const QDateTime cutoff = now.addSecs(-2592000);
     std::optional<std::pair<QDateTime, QString>> newest;
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
-                                                    QDir::Name)) {
+    for (const QFileInfo &entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
         const QString name = entry.fileName();
         if (!name.startsWith(QLatin1String("applied-")) || !name.endsWith(QLatin1String(".jsonl")))
             continue;

@@ -33,7 +33,8 @@ std::optional<qint64> integer(const QJsonValue &value)
 
 bool isHexDigits(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return std::isxdigit(c.unicode() < 128 ? c.toLatin1() : 'g'); });
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return std::isxdigit(c.unicode() < 128 ? c.toLatin1() : 'g'); });
 }
 
 QString cutWithEllipsis(const QString &text, qsizetype max)
@@ -47,8 +48,8 @@ QString cutWithEllipsis(const QString &text, qsizetype max)
 
 std::optional<QDateTime> CrashSummary::parseTimestamp(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d{2}|\\d{4}))? ([+-])(\\d{2})(\\d{2})$"));
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d{2}|\\d{4}))? ([+-])(\\d{2})(\\d{2})$"));
     const auto m = pattern.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -71,8 +72,8 @@ QString CrashSummary::processName(const QString &raw)
     for (const char32_t c : raw.toUcs4()) {
         if (scalars == 40)
             break;
-        const bool allowed = QChar::isLetterOrNumber(c) || QChar::isMark(c) || c == U' ' || c == U'-' || c == U'.'
-            || c == U'_';
+        const bool allowed =
+            QChar::isLetterOrNumber(c) || QChar::isMark(c) || c == U' ' || c == U'-' || c == U'.' || c == U'_';
         if (!allowed)
             continue;
         kept += QString::fromUcs4(&c, 1);
@@ -113,7 +114,7 @@ bool CrashSummary::isOwnImage(const QJsonObject &image)
     const QString name = text(image, QStringLiteral("name")).value_or(QString()).toLower();
     const QString bundle = text(image, QStringLiteral("CFBundleIdentifier")).value_or(QString()).toLower();
     return name.startsWith(u"tavrin") || name.startsWith(u"quarnel") || name.startsWith(u"libquarnel")
-        || bundle.startsWith(u"com.tavrin.mac");
+           || bundle.startsWith(u"com.tavrin.mac");
 }
 
 QString CrashSummary::cleanSymbol(const QString &symbol)
@@ -154,8 +155,9 @@ QString CrashSummary::cleanSymbol(const QString &symbol)
             continue;
         }
         const QString id = rest.mid(start, length);
-        const bool valid = !isDigit(id.at(0))
-            && std::all_of(id.begin(), id.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
+        const bool valid = !isDigit(id.at(0)) && std::all_of(id.begin(), id.end(), [](QChar c) {
+            return c.isLetterOrNumber() || c == u'_';
+        });
         if (!valid) {
             p = start;
             continue;
@@ -187,8 +189,8 @@ std::optional<CrashSummary> CrashSummary::parse(const QByteArray &data, const QD
     s.process = processName(raw);
     s.date = text(header, QStringLiteral("timestamp")).and_then(parseTimestamp).value_or(fileDate);
     s.kind = kindForBugType(text(header, QStringLiteral("bug_type"))
-                      .or_else([&] { return text(body, QStringLiteral("bug_type")); })
-                      .value_or(QString()));
+                                .or_else([&] { return text(body, QStringLiteral("bug_type")); })
+                                .value_or(QString()));
 
     if (body.value(QStringLiteral("exception")).isObject()) {
         const QJsonObject exception = body.value(QStringLiteral("exception")).toObject();
@@ -224,7 +226,8 @@ std::optional<CrashSummary> CrashSummary::parse(const QByteArray &data, const QD
             if (!value.isArray())
                 continue;
             const QJsonArray list = value.toArray();
-            const bool allTexts = std::all_of(list.begin(), list.end(), [](const QJsonValue &v) { return v.isString(); });
+            const bool allTexts =
+                std::all_of(list.begin(), list.end(), [](const QJsonValue &v) { return v.isString(); });
             if (list.isEmpty() || !allTexts)
                 continue;
             parts << list.at(0).toString();
@@ -263,7 +266,8 @@ std::optional<CrashSummary> CrashSummary::parse(const QByteArray &data, const QD
             const auto imageIndex = integer(frame.value(QStringLiteral("imageIndex")));
             if (!imageIndex || !ownImages.contains(*imageIndex))
                 continue;
-            QString line = text(frame, QStringLiteral("symbol")).transform(cleanSymbol).value_or(QStringLiteral("(no symbol)"));
+            QString line =
+                text(frame, QStringLiteral("symbol")).transform(cleanSymbol).value_or(QStringLiteral("(no symbol)"));
             line.replace(QLatin1Char('\n'), QLatin1Char(' '));
             s.frames << cutWithEllipsis(line, maxFrameLength);
             if (s.frames.size() == maxFrames)
@@ -292,7 +296,8 @@ CrashReports CrashReports::scan(const QString &folder, const QDateTime &now, qin
     };
     QList<Candidate> candidates;
     const QDateTime cutoff = now.addSecs(-days * 86400);
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
+    for (const QFileInfo &entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
         const QString name = entry.fileName().toLower();
         if (!name.endsWith(u".ips") || !(name.startsWith(u"tavrin") || name.startsWith(u"quarnel")))
             continue;
@@ -317,8 +322,12 @@ CrashReports CrashReports::scan(const QString &folder, const QDateTime &now, qin
             }
         }
         if (!summary) {
-            summary = CrashSummary{c.date, CrashSummary::processNameFromFileName(c.path),
-                                   QStringLiteral("unreadable report"), std::nullopt, std::nullopt, {}};
+            summary = CrashSummary{c.date,
+                                   CrashSummary::processNameFromFileName(c.path),
+                                   QStringLiteral("unreadable report"),
+                                   std::nullopt,
+                                   std::nullopt,
+                                   {}};
         }
         result.reports << *summary;
     }

@@ -12,10 +12,10 @@
 struct CrashSummary {
     QDateTime date;
     QString process;
-    QString kind;  // "crash", "hang", "report <bug type>", "unreadable report"
+    QString kind; // "crash", "hang", "report <bug type>", "unreadable report"
     std::optional<QString> exception;
     std::optional<QString> reason;
-    QStringList frames;  // the program's own frames of the crashed thread, at most 5
+    QStringList frames; // the program's own frames of the crashed thread, at most 5
 
     static constexpr int maxFrames = 5;
     static constexpr int maxReasonLength = 160;
@@ -37,7 +37,7 @@ struct CrashSummary {
 // The recent crash reports of the application and the bridge.
 struct CrashReports {
     qint64 count = 0;
-    QList<CrashSummary> reports;  // newest first
+    QList<CrashSummary> reports; // newest first
     qint64 days = 14;
 
     static constexpr qint64 maxReadBytes = 4194304;

@@ -41,7 +41,7 @@ struct MacDiagnosticsInfo {
         bool operator==(const Volume &) const = default;
     };
     struct System {
-        QString macOS = QStringLiteral("unknown");  // the operating system and its kernel
+        QString macOS = QStringLiteral("unknown"); // the operating system and its kernel
         QString model = QStringLiteral("unknown");
         QString chip = QStringLiteral("unknown");
         QString arch = QStringLiteral("unknown");
@@ -86,7 +86,7 @@ struct MacDiagnosticsInfo {
     struct Device {
         QString kind;
         std::optional<QString> appVersion;
-        QString path;  // "relay" or "lan"
+        QString path; // "relay" or "lan"
         bool active = false;
         QDateTime lastSeen;
         bool holdsLease = false;

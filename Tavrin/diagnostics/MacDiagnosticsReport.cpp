@@ -100,34 +100,41 @@ QStringList MacDiagnosticsInfo::hints() const
         sentences << QStringLiteral("Apply waits until rekordbox is closed.");
     if (isFailedAttemptAfterSuccess(lastApply.record)) {
         sentences << QStringLiteral("The last apply attempt did not go through (")
-                + lastApply.record.lastAttempt->failureKind.value_or(QStringLiteral("unknown")) + QStringLiteral(").");
+                         + lastApply.record.lastAttempt->failureKind.value_or(QStringLiteral("unknown"))
+                         + QStringLiteral(").");
     }
     if (changedSince(dbModifiedAt, rekordbox.snapshotGeneratedAt))
-        sentences << QStringLiteral("rekordbox changed the library after Tavrin read it. Reload the library before applying.");
+        sentences << QStringLiteral(
+            "rekordbox changed the library after Tavrin read it. Reload the library before applying.");
     if (rekordbox.missingFiles && *rekordbox.missingFiles >= 1 && fileTagsOn) {
         const qint64 n = *rekordbox.missingFiles;
         sentences << num(n) + QLatin1Char(' ')
-                + plural(n, "track has a missing file. Its tags go", "tracks have missing files. Their tags go")
-                + QStringLiteral(" to rekordbox but not into the audio files.");
+                         + plural(n, "track has a missing file. Its tags go",
+                                  "tracks have missing files. Their tags go")
+                         + QStringLiteral(" to rekordbox but not into the audio files.");
     }
     if (const auto &success = lastApply.record.lastSuccess) {
         const QMap<QString, qint64> byLabel = success->skipCountsByLabel();
         if (const qint64 n = byLabel.value(QStringLiteral("conflict (changed in rekordbox)")); n >= 1)
-            sentences << QStringLiteral("The last apply skipped ") + num(n) + QLatin1Char(' ') + plural(n, "change", "changes")
-                    + QStringLiteral(" because the value in rekordbox had changed since Tavrin read it.");
+            sentences << QStringLiteral("The last apply skipped ") + num(n) + QLatin1Char(' ')
+                             + plural(n, "change", "changes")
+                             + QStringLiteral(" because the value in rekordbox had changed since Tavrin read it.");
         if (const qint64 n = byLabel.value(QStringLiteral("track missing")); n >= 1)
-            sentences << QStringLiteral("The last apply skipped ") + num(n) + QLatin1Char(' ') + plural(n, "change", "changes")
-                    + QStringLiteral(" for tracks that no longer exist in rekordbox.");
+            sentences << QStringLiteral("The last apply skipped ") + num(n) + QLatin1Char(' ')
+                             + plural(n, "change", "changes")
+                             + QStringLiteral(" for tracks that no longer exist in rekordbox.");
         if (const qint64 n = sum(fileTagWarnings(*success)); n >= 1)
-            sentences << QStringLiteral("At the last apply ") + num(n) + QStringLiteral(" audio ") + plural(n, "file", "files")
-                    + QStringLiteral(" did not get the new tags. rekordbox has the changes.");
+            sentences << QStringLiteral("At the last apply ") + num(n) + QStringLiteral(" audio ")
+                             + plural(n, "file", "files")
+                             + QStringLiteral(" did not get the new tags. rekordbox has the changes.");
     }
     if (changes.total == 0 && latest)
-        sentences << QStringLiteral("Changes reach USB sticks and CDJs only after the next export or Sync Manager run in rekordbox.");
+        sentences << QStringLiteral(
+            "Changes reach USB sticks and CDJs only after the next export or Sync Manager run in rekordbox.");
     if (crashes.count >= 1)
         sentences << QStringLiteral("Tavrin or its database helper crashed ") + num(crashes.count) + QLatin1Char(' ')
-                + plural(crashes.count, "time", "times") + QStringLiteral(" in the last ") + num(crashes.days)
-                + QStringLiteral(" days (see Crash Reports).");
+                         + plural(crashes.count, "time", "times") + QStringLiteral(" in the last ") + num(crashes.days)
+                         + QStringLiteral(" days (see Crash Reports).");
     sentences.removeDuplicates();
     return sentences;
 }
@@ -135,10 +142,10 @@ QStringList MacDiagnosticsInfo::hints() const
 QString MacDiagnosticsInfo::applyLine(const ApplyRecord &r) const
 {
     QString line = DiagnosticsFormat::age(r.date, now) + QStringLiteral(" (")
-        + formatLocalTime(r.date, QStringLiteral("MM-dd HH:mm")) + QLatin1Char(')');
+                   + formatLocalTime(r.date, QStringLiteral("MM-dd HH:mm")) + QLatin1Char(')');
     if (r.result != u"success") {
-        line += QStringLiteral(", ") + r.result + QStringLiteral(" (") + r.failureKind.value_or(QStringLiteral("unknown"))
-            + QLatin1Char(')');
+        line += QStringLiteral(", ") + r.result + QStringLiteral(" (")
+                + r.failureKind.value_or(QStringLiteral("unknown")) + QLatin1Char(')');
     } else {
         line += QStringLiteral(", success, applied ") + num(r.applied);
         if (r.submitted)
@@ -206,14 +213,16 @@ Section MacDiagnosticsInfo::lastApplySection() const
         section.rows << Row{QStringLiteral("Last attempt"), applyLine(*record.lastAttempt)};
     section.rows << Row{QStringLiteral("Last backup"), DiagnosticsFormat::age(lastApply.trail.newestBackup, now)};
     section.rows << Row{QStringLiteral("Undo of last apply"),
-                        lastApply.undoManifestDate ? QStringLiteral("available (")
-                                + DiagnosticsFormat::age(lastApply.undoManifestDate, now) + QLatin1Char(')')
-                                                   : QStringLiteral("not available")};
+                        lastApply.undoManifestDate
+                            ? QStringLiteral("available (") + DiagnosticsFormat::age(lastApply.undoManifestDate, now)
+                                  + QLatin1Char(')')
+                            : QStringLiteral("not available")};
     QString archived = num(lastApply.trail.appliedJournalsLast30Days) + QStringLiteral(" in 30 d");
     if (lastApply.trail.newestAppliedJournal) {
         archived += QStringLiteral(", newest ") + DiagnosticsFormat::age(lastApply.trail.newestAppliedJournal, now);
         if (lastApply.trail.newestAppliedEntries)
-            archived += QStringLiteral(" with ") + num(*lastApply.trail.newestAppliedEntries) + QStringLiteral(" entries");
+            archived +=
+                QStringLiteral(" with ") + num(*lastApply.trail.newestAppliedEntries) + QStringLiteral(" entries");
     }
     section.rows << Row{QStringLiteral("Archived change lists"), archived};
     return section;
@@ -227,8 +236,8 @@ Section MacDiagnosticsInfo::crashSection() const
         count += QStringLiteral(" (newest ") + num(crashes.reports.size()) + QStringLiteral(" listed)");
     section.rows << Row{QStringLiteral("Count"), count};
     for (const CrashSummary &report : crashes.reports) {
-        QString line = QStringLiteral("- ") + formatLocalTime(report.date, QStringLiteral("MM-dd HH:mm")) + QLatin1Char(' ')
-            + report.process + QLatin1Char(' ') + report.kind;
+        QString line = QStringLiteral("- ") + formatLocalTime(report.date, QStringLiteral("MM-dd HH:mm"))
+                       + QLatin1Char(' ') + report.process + QLatin1Char(' ') + report.kind;
         if (report.exception)
             line += QStringLiteral(": ") + *report.exception;
         if (report.reason)
@@ -246,7 +255,8 @@ QStringList MacDiagnosticsInfo::applyHistoryLines(const QList<DiagnosticsEvent> 
 {
     QList<const DiagnosticsEvent *> kept;
     for (const DiagnosticsEvent &event : events) {
-        const bool applyOrUndo = event.category == DiagnosticsCategory::apply || event.category == DiagnosticsCategory::undo;
+        const bool applyOrUndo =
+            event.category == DiagnosticsCategory::apply || event.category == DiagnosticsCategory::undo;
         if (applyOrUndo && !event.name.toLower().endsWith(QLatin1String("start")))
             kept << &event;
     }
@@ -282,11 +292,11 @@ DiagnosticsReport MacDiagnosticsInfo::makeReport() const
 
     QString volume = QStringLiteral("unknown");
     if (const auto &v = system.libraryVolume) {
-        const QString kind = !v->isInternal ? QStringLiteral("unknown")
-            : *v->isInternal                ? QStringLiteral("internal")
-                                            : QStringLiteral("external");
+        const QString kind = !v->isInternal   ? QStringLiteral("unknown")
+                             : *v->isInternal ? QStringLiteral("internal")
+                                              : QStringLiteral("external");
         volume = kind + QStringLiteral(", ") + v->fileSystem + QStringLiteral(", ") + gigabytes(v->freeGB)
-            + QStringLiteral(" free of ") + gigabytes(v->totalGB);
+                 + QStringLiteral(" free of ") + gigabytes(v->totalGB);
     }
     const Section systemSection{
         QStringLiteral("System"),
@@ -294,37 +304,41 @@ DiagnosticsReport MacDiagnosticsInfo::makeReport() const
          {QStringLiteral("Model"), system.model},
          {QStringLiteral("Chip"), system.chip},
          {QStringLiteral("Architecture"), system.arch + (system.rosetta ? QStringLiteral(" (Rosetta)") : QString())},
-         {QStringLiteral("Memory"), system.memoryGB ? num(*system.memoryGB) + QStringLiteral(" GB") : QStringLiteral("unknown")},
+         {QStringLiteral("Memory"),
+          system.memoryGB ? num(*system.memoryGB) + QStringLiteral(" GB") : QStringLiteral("unknown")},
          {QStringLiteral("Locale"), system.locale},
          {QStringLiteral("Times in this report"), QStringLiteral("local, ") + system.utcOffset},
          {QStringLiteral("Library volume"), volume}},
         {}};
 
     const Rekordbox &rb = rekordbox;
-    const QString verdict = !dbModifiedAt || !rb.snapshotGeneratedAt ? QStringLiteral("unknown")
-                                                                     : yesNo(changedSince(dbModifiedAt, rb.snapshotGeneratedAt));
+    const QString verdict = !dbModifiedAt || !rb.snapshotGeneratedAt
+                                ? QStringLiteral("unknown")
+                                : yesNo(changedSince(dbModifiedAt, rb.snapshotGeneratedAt));
     const QString dbPart = dbModifiedAt ? QStringLiteral("DB modified ") + DiagnosticsFormat::age(dbModifiedAt, now)
                                         : QStringLiteral("DB modification time unknown");
-    const QString copyPart = rb.snapshotGeneratedAt
-        ? QStringLiteral("working copy read ") + DiagnosticsFormat::age(rb.snapshotGeneratedAt, now)
-        : QStringLiteral("no working copy");
+    const QString copyPart = rb.snapshotGeneratedAt ? QStringLiteral("working copy read ")
+                                                          + DiagnosticsFormat::age(rb.snapshotGeneratedAt, now)
+                                                    : QStringLiteral("no working copy");
     const Section rekordboxSection{
         QStringLiteral("rekordbox"),
-        {{QStringLiteral("Installed"),
-          rb.installedVersions.isEmpty() ? PlatformTerms::noApplicationFound() : rb.installedVersions.join(QStringLiteral(", "))},
+        {{QStringLiteral("Installed"), rb.installedVersions.isEmpty()
+                                           ? PlatformTerms::noApplicationFound()
+                                           : rb.installedVersions.join(QStringLiteral(", "))},
          {QStringLiteral("Running"), yesNo(rb.running)},
          {QStringLiteral("Library found"), yesNo(rb.libraryLocated)},
          {QStringLiteral("DB version"), rb.dbVersion},
          {QStringLiteral("Tracks"), rb.trackCount ? num(*rb.trackCount) : QStringLiteral("no working copy")},
-         {QStringLiteral("Playlists"),
-          rb.playlistCount ? num(*rb.playlistCount) + QStringLiteral(" (smart ") + num(rb.smartPlaylistCount.value_or(0))
-                  + QStringLiteral(", folders ") + num(rb.folderCount.value_or(0)) + QLatin1Char(')')
-                           : QStringLiteral("unknown")},
+         {QStringLiteral("Playlists"), rb.playlistCount
+                                           ? num(*rb.playlistCount) + QStringLiteral(" (smart ")
+                                                 + num(rb.smartPlaylistCount.value_or(0)) + QStringLiteral(", folders ")
+                                                 + num(rb.folderCount.value_or(0)) + QLatin1Char(')')
+                                           : QStringLiteral("unknown")},
          {QStringLiteral("My Tags"), rb.myTagCount ? num(*rb.myTagCount) : QStringLiteral("unknown")},
          {QStringLiteral("Missing files"), rb.missingFiles ? num(*rb.missingFiles) : QStringLiteral("unknown")},
          {QStringLiteral("Working copy"),
           rb.snapshotGeneratedAt ? QStringLiteral("loaded ") + DiagnosticsFormat::age(rb.snapshotGeneratedAt, now)
-                  + QStringLiteral(", schema ") + num(rb.snapshotSchema.value_or(0))
+                                       + QStringLiteral(", schema ") + num(rb.snapshotSchema.value_or(0))
                                  : QStringLiteral("none")},
          {QStringLiteral("Last load error"),
           rb.lastRefreshError ? Graphemes::left(*rb.lastRefreshError, 200) : QStringLiteral("none")},
@@ -334,26 +348,34 @@ DiagnosticsReport MacDiagnosticsInfo::makeReport() const
 
     const Section remoteSection{
         QStringLiteral("Remote Access"),
-        {{QStringLiteral("State"), remote.wireState + (remote.optOut ? QStringLiteral(" (turned off by user)") : QString())},
-         {QStringLiteral("Status"), remote.status + (remote.statusDetail ? QStringLiteral(": ") + *remote.statusDetail : QString())},
-         {QStringLiteral("Access ID"), remote.relayHash ? QStringLiteral("#") + *remote.relayHash : QStringLiteral("none")},
-         {QStringLiteral("Relay input"), remote.ingressRunning ? QStringLiteral("listening") : QStringLiteral("not listening")},
-         {QStringLiteral("Tunnel agent"), remote.launchAgentInstalled ? QStringLiteral("installed") : QStringLiteral("not installed")},
+        {{QStringLiteral("State"),
+          remote.wireState + (remote.optOut ? QStringLiteral(" (turned off by user)") : QString())},
+         {QStringLiteral("Status"),
+          remote.status + (remote.statusDetail ? QStringLiteral(": ") + *remote.statusDetail : QString())},
+         {QStringLiteral("Access ID"),
+          remote.relayHash ? QStringLiteral("#") + *remote.relayHash : QStringLiteral("none")},
+         {QStringLiteral("Relay input"),
+          remote.ingressRunning ? QStringLiteral("listening") : QStringLiteral("not listening")},
+         {QStringLiteral("Tunnel agent"),
+          remote.launchAgentInstalled ? QStringLiteral("installed") : QStringLiteral("not installed")},
          {QStringLiteral("Tunnel log"), remote.tunnelLogFinding.value_or(QStringLiteral("no recent error"))},
-         {QStringLiteral("Last check"),
-          remote.lastCheck ? DiagnosticsFormat::age(remote.lastCheck, now) + QStringLiteral(": ")
-                  + remote.lastCheckResult.value_or(QStringLiteral("-"))
-                           : QStringLiteral("never")},
+         {QStringLiteral("Last check"), remote.lastCheck
+                                            ? DiagnosticsFormat::age(remote.lastCheck, now) + QStringLiteral(": ")
+                                                  + remote.lastCheckResult.value_or(QStringLiteral("-"))
+                                            : QStringLiteral("never")},
          {QStringLiteral("Last connected"), DiagnosticsFormat::age(remote.lastActive, now)},
-         {QStringLiteral("Last error"), remote.lastError ? Graphemes::left(*remote.lastError, 200) : QStringLiteral("none")}},
+         {QStringLiteral("Last error"),
+          remote.lastError ? Graphemes::left(*remote.lastError, 200) : QStringLiteral("none")}},
         {}};
 
     Section companionSection{
         QStringLiteral("Companion"),
         {{QStringLiteral("Server"), !companion.serverEnabled ? QStringLiteral("off")
-                                        : companion.running  ? QStringLiteral("running (") + companion.port + QLatin1Char(')')
-                                                             : QStringLiteral("enabled, not running")},
-         {QStringLiteral("Server error"), companion.lastError ? Graphemes::left(*companion.lastError, 160) : QStringLiteral("none")},
+                                    : companion.running
+                                        ? QStringLiteral("running (") + companion.port + QLatin1Char(')')
+                                        : QStringLiteral("enabled, not running")},
+         {QStringLiteral("Server error"),
+          companion.lastError ? Graphemes::left(*companion.lastError, 160) : QStringLiteral("none")},
          {QStringLiteral("Paired devices"),
           num(companion.pairedDevices)
               + (companion.pairingLocked ? QStringLiteral(" (pairing locked after wrong PINs)") : QString())},
@@ -362,22 +384,26 @@ DiagnosticsReport MacDiagnosticsInfo::makeReport() const
          {PlatformTerms::computerApplyingRowKey(), yesNo(companion.macApplying)}},
         {}};
     QList<Device> devices = companion.devices;
-    std::stable_sort(devices.begin(), devices.end(), [](const Device &a, const Device &b) { return a.lastSeen > b.lastSeen; });
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const Device &a, const Device &b) { return a.lastSeen > b.lastSeen; });
     for (const Device &d : devices) {
         companionSection.lines << QStringLiteral("- ") + d.kind + QStringLiteral(", app ")
-                + d.appVersion.value_or(QStringLiteral("unknown")) + QStringLiteral(", via ")
-                + (d.path == u"relay" ? QStringLiteral("Remote Access") : QStringLiteral("Wi-Fi")) + QStringLiteral(", ")
-                + (d.active ? QStringLiteral("active") : QStringLiteral("inactive")) + QStringLiteral(", seen ")
-                + DiagnosticsFormat::age(d.lastSeen, now) + (d.holdsLease ? QStringLiteral(", tagging") : QString());
+                                      + d.appVersion.value_or(QStringLiteral("unknown")) + QStringLiteral(", via ")
+                                      + (d.path == u"relay" ? QStringLiteral("Remote Access") : QStringLiteral("Wi-Fi"))
+                                      + QStringLiteral(", ")
+                                      + (d.active ? QStringLiteral("active") : QStringLiteral("inactive"))
+                                      + QStringLiteral(", seen ") + DiagnosticsFormat::age(d.lastSeen, now)
+                                      + (d.holdsLease ? QStringLiteral(", tagging") : QString());
     }
 
-    const Section changesSection{QStringLiteral("Change List"),
-                                 {{QStringLiteral("Pending"), num(changes.total)},
-                                  {QStringLiteral("By kind"), DiagnosticsFormat::counters(changes.byOp)},
-                                  {QStringLiteral("By origin"), DiagnosticsFormat::counters(changes.byOrigin)},
-                                  {QStringLiteral("Oldest"),
-                                   changes.oldest ? DiagnosticsFormat::age(changes.oldest, now) : QStringLiteral("n/a")}},
-                                 {}};
+    const Section changesSection{
+        QStringLiteral("Change List"),
+        {{QStringLiteral("Pending"), num(changes.total)},
+         {QStringLiteral("By kind"), DiagnosticsFormat::counters(changes.byOp)},
+         {QStringLiteral("By origin"), DiagnosticsFormat::counters(changes.byOrigin)},
+         {QStringLiteral("Oldest"),
+          changes.oldest ? DiagnosticsFormat::age(changes.oldest, now) : QStringLiteral("n/a")}},
+        {}};
 
     const Section countersSection{QStringLiteral("Session Counters (since launch)"),
                                   {{QStringLiteral("Counts"), DiagnosticsFormat::counters(sessionCounters)}},
@@ -389,9 +415,9 @@ DiagnosticsReport MacDiagnosticsInfo::makeReport() const
     for (auto it = settings.cbegin(); it != settings.cend(); ++it)
         settingsSection.rows << Row{it.key(), it.value()};
 
-    report.sections = {hintSection,     appSection,        systemSection,      rekordboxSection,
-                       remoteSection,   companionSection,  changesSection,     lastApplySection(),
-                       crashSection(),  countersSection,   historySection,     settingsSection};
+    report.sections = {hintSection,    appSection,       systemSection,  rekordboxSection,
+                       remoteSection,  companionSection, changesSection, lastApplySection(),
+                       crashSection(), countersSection,  historySection, settingsSection};
     report.events = events;
     report.logLines = logLines;
     report.eventsTitle = QStringLiteral("Recent events");

@@ -47,8 +47,8 @@ QString MacDiagnosticsInfo::installLocation(const QString &bundlePath, const QSt
         return QStringLiteral("Applications");
     if (!homeDirectory.isEmpty() && path.startsWith(homeDirectory + QStringLiteral("/.local/")))
         return QStringLiteral("user Applications");
-    if (startsWith(QStringLiteral("/media/")) || startsWith(QStringLiteral("/run/media/")) || startsWith(QStringLiteral("/mnt/"))
-        || path.contains(QLatin1String("/.mount_")))
+    if (startsWith(QStringLiteral("/media/")) || startsWith(QStringLiteral("/run/media/"))
+        || startsWith(QStringLiteral("/mnt/")) || path.contains(QLatin1String("/.mount_")))
         return QStringLiteral("external volume or disk image");
     return QStringLiteral("other");
 }

@@ -17,8 +17,8 @@ bool isSafeID(const QString &id)
         return false;
     for (const QChar c : id) {
         const char16_t u = c.unicode();
-        const bool safe = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')
-                          || u == u'_' || u == u'-';
+        const bool safe =
+            (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
         if (!safe)
             return false;
     }
@@ -39,8 +39,7 @@ QString fileName(const QString &trackID, const QUuid &uuid, ImageKind kind)
     return stem + QLatin1Char('.') + EditCoalescer::fileExtension(kind);
 }
 
-std::optional<QString> stage(const QByteArray &data, ImageKind kind, const QString &trackID,
-                             const QString &dataFolder)
+std::optional<QString> stage(const QByteArray &data, ImageKind kind, const QString &trackID, const QString &dataFolder)
 {
     if (kind == ImageKind::unrecognised)
         return std::nullopt;

@@ -10,8 +10,7 @@
 
 CompanionEdits::CompanionEdits(TrackEdits &edits, EditDeck *deck, Hooks hooks)
     : m_edits(edits), m_deck(deck), m_hooks(std::move(hooks))
-{
-}
+{}
 
 namespace {
 
@@ -92,8 +91,7 @@ RemoteEditOutcome CompanionEdits::addToPlaylist(const QString &trackID, const QS
     if (!track)
         return RemoteEditOutcome::failed();
     const AppendOutcome outcome = m_edits.appendEdit(JournalOp::addToPlaylist, trackID, value,
-                                                     member ? QStringLiteral("dup-ok") : QStringLiteral("new"),
-                                                     *track);
+                                                     member ? QStringLiteral("dup-ok") : QStringLiteral("new"), *track);
     if (outcome.isAppended() && m_hooks.noteRecentPlaylist)
         m_hooks.noteRecentPlaylist(value);
     if (m_edits.editOrigin() == EditOrigin::mac && !outcome.isFailed())
@@ -115,8 +113,8 @@ RemoteEditOutcome CompanionEdits::applyRemoteEdit(const QString &trackID, const 
         const bool adding = op == u"addTag";
         if (has == adding)
             return RemoteEditOutcome::accepted();
-        return RemoteEditOutcome::from(m_edits.appendEdit(adding ? JournalOp::addTag : JournalOp::removeTag,
-                                                          trackID, value, QString(), *t));
+        return RemoteEditOutcome::from(
+            m_edits.appendEdit(adding ? JournalOp::addTag : JournalOp::removeTag, trackID, value, QString(), *t));
     }
     if (op == u"setRating") {
         const std::optional<int> rating = ratingValue(value);
@@ -175,8 +173,7 @@ RemoteEditOutcome CompanionEdits::applyRemoteEdit(const QString &trackID, const 
         return RemoteEditOutcome::from(m_edits.setRemoval(reason, trackID));
     }
     if (op == u"setArtwork") {
-        const std::optional<QString> path =
-            m_hooks.cachedArtworkPath ? m_hooks.cachedArtworkPath(value) : std::nullopt;
+        const std::optional<QString> path = m_hooks.cachedArtworkPath ? m_hooks.cachedArtworkPath(value) : std::nullopt;
         if (!path)
             return RemoteEditOutcome::rejected();
         QFile file(*path);
@@ -190,9 +187,9 @@ RemoteEditOutcome CompanionEdits::applyRemoteEdit(const QString &trackID, const 
     return RemoteEditOutcome::rejected();
 }
 
-RemoteEditOutcome CompanionEdits::applyFromDevice(const QString &deviceOrigin,
-                                                  const std::optional<QString> &clientOpID, const QString &trackID,
-                                                  const QString &op, const QString &value, bool allowDuplicate)
+RemoteEditOutcome CompanionEdits::applyFromDevice(const QString &deviceOrigin, const std::optional<QString> &clientOpID,
+                                                  const QString &trackID, const QString &op, const QString &value,
+                                                  bool allowDuplicate)
 {
     const EditOrigin savedOrigin = m_edits.editOrigin();
     const JournalStamp savedStamp = m_edits.journalStamp();

@@ -14,7 +14,7 @@ class EditDeck
 public:
     struct SwipeEvent {
         QString trackID;
-        qint64 appendSequenceAtSwipe = 0;  // the Change List's appendSequence when the swipe ended
+        qint64 appendSequenceAtSwipe = 0; // the Change List's appendSequence when the swipe ended
         bool operator==(const SwipeEvent &) const = default;
     };
 

@@ -25,9 +25,9 @@ struct JournalStamp {
 // The result of every edit that goes to the Change List.
 struct AppendOutcome {
     enum class Kind {
-        appended,       // `entryID` is now pending for the edit
-        coalescedAway,  // the edit left nothing pending
-        failed,         // nothing was written
+        appended,      // `entryID` is now pending for the edit
+        coalescedAway, // the edit left nothing pending
+        failed,        // nothing was written
     };
 
     Kind kind = Kind::failed;
@@ -46,9 +46,9 @@ struct AppendOutcome {
 // The result of an edit sent by a companion device.
 struct RemoteEditOutcome {
     enum class Kind {
-        accepted,  // with an entry id when one was written
-        rejected,  // unknown track, op or value; nothing written
-        failed,    // the Change List could not be written
+        accepted, // with an entry id when one was written
+        rejected, // unknown track, op or value; nothing written
+        failed,   // the Change List could not be written
     };
 
     Kind kind = Kind::rejected;

@@ -13,8 +13,7 @@ MyTagLibraryEdits::MyTagLibraryEdits(JournalStore &journal, const SnapshotStore 
                                      std::function<void()> libraryChanged)
     : m_journal(journal), m_workingCopy(workingCopy), m_hooks(std::move(hooks)),
       m_libraryChanged(std::move(libraryChanged))
-{
-}
+{}
 
 QList<TagCategory> MyTagLibraryEdits::workingCategories() const
 {
@@ -49,7 +48,7 @@ JournalEntry MyTagLibraryEdits::newEntry(JournalOp op, const QString &tagID, con
 }
 
 std::optional<QString> MyTagLibraryEdits::missingTargetText(JournalOp op, const QString &tagID,
-                                                           const QString &value) const
+                                                            const QString &value) const
 {
     using Error = TagLibraryRules::ValidationError;
     const QList<TagCategory> categories = resolved().categories;
@@ -96,8 +95,8 @@ std::optional<QString> MyTagLibraryEdits::appendTagLibraryEntry(JournalOp op, co
     if (const std::optional<QString> missing = missingTargetText(op, tagID, value))
         return missing;
     const JournalEntry entry = newEntry(op, tagID, value, now());
-    const TagJournalMutation mutation = TagLibraryJournal::mutation(entry, workingCategories(), m_journal.entries(),
-                                                                    m_journal.frozenEntryIDs());
+    const TagJournalMutation mutation =
+        TagLibraryJournal::mutation(entry, workingCategories(), m_journal.entries(), m_journal.frozenEntryIDs());
     if (!m_journal.apply(mutation))
         return notWritableText;
     didChange();
@@ -110,8 +109,8 @@ std::optional<QString> MyTagLibraryEdits::createTag(const QString &categoryID, c
     if (!cleaned)
         return cleaned.error().message();
     const QString tagID = TagLibraryJournal::newTagID(workingCategories(), m_journal.entries());
-    const auto refusal = appendTagLibraryEntry(JournalOp::createTag, tagID,
-                                               CreateTagValue::encodedJSON(categoryID, *cleaned));
+    const auto refusal =
+        appendTagLibraryEntry(JournalOp::createTag, tagID, CreateTagValue::encodedJSON(categoryID, *cleaned));
     if (!refusal && m_hooks.recordUsage)
         m_hooks.recordUsage(TelemetryEvent::tagCreate, 1);
     return refusal;
@@ -161,8 +160,8 @@ std::optional<QString> MyTagLibraryEdits::applyOnboardingSteps(const QList<Onboa
             const auto &create = std::get<OnboardingPlanner::CreateTag>(step);
             // Drawn against this batch too, so two new tags never share an id.
             const QString tagID = TagLibraryJournal::newTagID(categories, pending + batch);
-            batch.append(newEntry(JournalOp::createTag, tagID,
-                                  CreateTagValue::encodedJSON(create.categoryID, create.name), ts));
+            batch.append(
+                newEntry(JournalOp::createTag, tagID, CreateTagValue::encodedJSON(create.categoryID, create.name), ts));
         }
     }
     const TagJournalMutation mutation =

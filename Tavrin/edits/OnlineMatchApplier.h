@@ -15,9 +15,9 @@ class OnlineMatchApplier
 {
 public:
     struct Counts {
-        int applied = 0;    // an entry was written
-        int failed = 0;     // the write failed
-        int unchanged = 0;  // nothing left pending
+        int applied = 0;   // an entry was written
+        int failed = 0;    // the write failed
+        int unchanged = 0; // nothing left pending
         bool operator==(const Counts &) const = default;
     };
 

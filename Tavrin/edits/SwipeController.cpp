@@ -100,7 +100,6 @@ bool SwipeController::canUndo() const
         return true;
     // Only what undoLastEntry can take back: the computer's own entries, tag-library entries aside.
     const QList<JournalEntry> &entries = m_edits.journal().entries();
-    return std::any_of(entries.cbegin(), entries.cend(), [](const JournalEntry &entry) {
-        return !isTagLibraryOp(entry.op) && entry.isFromMac();
-    });
+    return std::any_of(entries.cbegin(), entries.cend(),
+                       [](const JournalEntry &entry) { return !isTagLibraryOp(entry.op) && entry.isFromMac(); });
 }

@@ -11,8 +11,7 @@
 
 TrackEdits::TrackEdits(JournalStore &journal, const SnapshotStore &workingCopy, EditDeck *deck, EditHooks hooks)
     : m_journal(journal), m_workingCopy(workingCopy), m_deck(deck), m_hooks(std::move(hooks))
-{
-}
+{}
 
 void TrackEdits::recordUsage(TelemetryEvent event) const
 {
@@ -75,8 +74,8 @@ AppendOutcome TrackEdits::appendNew(JournalOp op, const QString &trackID, const 
     return m_journal.append(entry) ? AppendOutcome::appended(entry.id) : AppendOutcome::failed();
 }
 
-AppendOutcome TrackEdits::appendEdit(JournalOp op, const QString &trackID, const QString &value,
-                                     const QString &prev, const Track &track)
+AppendOutcome TrackEdits::appendEdit(JournalOp op, const QString &trackID, const QString &value, const QString &prev,
+                                     const Track &track)
 {
     const QString prefix = m_editOrigin == EditOrigin::companion ? QStringLiteral("device_") : QStringLiteral("mac_");
     DiagnosticsLog::shared().increment(prefix + rawValue(op));
@@ -220,9 +219,9 @@ AppendOutcome TrackEdits::setRating(int rating, const QString &trackID)
     const int clamped = std::clamp(rating, 0, 5);
     if (clamped == track->rating)
         return AppendOutcome::coalescedAway();
-    return finishFieldEdit(appendEdit(JournalOp::setRating, trackID, QString::number(clamped),
-                                      QString::number(track->rating), *track),
-                           TelemetryEvent::ratingSet);
+    return finishFieldEdit(
+        appendEdit(JournalOp::setRating, trackID, QString::number(clamped), QString::number(track->rating), *track),
+        TelemetryEvent::ratingSet);
 }
 
 AppendOutcome TrackEdits::setColor(const std::optional<QString> &colorID, const QString &trackID)
@@ -234,8 +233,7 @@ AppendOutcome TrackEdits::setColor(const std::optional<QString> &colorID, const 
     const QString current = track->colorID.value_or(QString());
     if (value == current)
         return AppendOutcome::coalescedAway();
-    return finishFieldEdit(appendEdit(JournalOp::setColor, trackID, value, current, *track),
-                           TelemetryEvent::colorSet);
+    return finishFieldEdit(appendEdit(JournalOp::setColor, trackID, value, current, *track), TelemetryEvent::colorSet);
 }
 
 AppendOutcome TrackEdits::editText(JournalOp op, const QString &text, const QString &trackID, bool emptyAllowed,

@@ -37,9 +37,9 @@ public:
                              const Track &track);
 
     [[nodiscard]] static CoalesceDecision coalesceDecision(JournalOp op, const QString &trackID, const QString &value,
-                                                          const std::optional<QString> &prev,
-                                                          const QList<JournalEntry> &entries,
-                                                          const QSet<QUuid> &frozenIDs)
+                                                           const std::optional<QString> &prev,
+                                                           const QList<JournalEntry> &entries,
+                                                           const QSet<QUuid> &frozenIDs)
     {
         return EditCoalescer::decide(op, trackID, value, prev, entries, frozenIDs);
     }
@@ -85,8 +85,8 @@ private:
     [[nodiscard]] bool namesExistingTargets(JournalOp op, const QString &trackID, const QString &value) const;
     AppendOutcome appendNew(JournalOp op, const QString &trackID, const QString &value, const QString &prev,
                             const Track &track);
-    [[nodiscard]] JournalEntry newEntry(JournalOp op, const QString &trackID, const QString &value,
-                                        const QString &prev, const Track &track) const;
+    [[nodiscard]] JournalEntry newEntry(JournalOp op, const QString &trackID, const QString &value, const QString &prev,
+                                        const Track &track) const;
     AppendOutcome editText(JournalOp op, const QString &text, const QString &trackID, bool emptyAllowed,
                            TelemetryEvent event);
     AppendOutcome finishFieldEdit(AppendOutcome outcome, TelemetryEvent event);

@@ -55,7 +55,8 @@ EnrichmentPanelModel::Sources EnrichmentPanelModel::defaultSources() const
     QPointer<AppState> state = m_appState;
     Sources s;
     s.loadCandidates = [state](const Track &track, bool refresh) {
-        return state ? state->enrichmentService()->lookup(track, refresh) : QtFuture::makeReadyFuture(EnrichmentResult{});
+        return state ? state->enrichmentService()->lookup(track, refresh)
+                     : QtFuture::makeReadyFuture(EnrichmentResult{});
     };
     s.artworkData = [state](const QString &key) -> std::optional<QByteArray> {
         if (!state)
@@ -69,8 +70,7 @@ EnrichmentPanelModel::Sources EnrichmentPanelModel::defaultSources() const
         return file.readAll();
     };
     s.currentArtworkEdgeLoader = [state](const Track &track) {
-        return state ? state->artworkLoader().artworkPixelEdge(track)
-                     : QtFuture::makeReadyFuture(std::optional<int>());
+        return state ? state->artworkLoader().artworkPixelEdge(track) : QtFuture::makeReadyFuture(std::optional<int>());
     };
     return s;
 }
@@ -83,7 +83,10 @@ void EnrichmentPanelModel::load()
     startLoad(false);
 }
 
-void EnrichmentPanelModel::searchAgain() { startLoad(true); }
+void EnrichmentPanelModel::searchAgain()
+{
+    startLoad(true);
+}
 
 void EnrichmentPanelModel::startLoad(bool refresh)
 {
@@ -220,7 +223,8 @@ void EnrichmentPanelModel::setFieldChecked(const QString &raw, bool checked)
     const EnrichmentCandidate *c = chosenCandidate();
     if (!field || !c)
         return;
-    const bool offered = *field == MetadataField::artwork ? m_chosenArtwork.has_value() : !fieldValue(*c, *field).isEmpty();
+    const bool offered =
+        *field == MetadataField::artwork ? m_chosenArtwork.has_value() : !fieldValue(*c, *field).isEmpty();
     if (!offered || m_checked.contains(*field) == checked)
         return;
     if (checked)

@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 struct EnrichmentService::State {
-    QObject context;  // the thread's queue
+    QObject context; // the thread's queue
     QHash<QString, EnrichmentResult> results;
     std::atomic<quint64> generation{0};
 };

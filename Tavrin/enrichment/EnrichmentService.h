@@ -29,7 +29,7 @@ public:
         // The catalogue search, run for a track that has no cached result.
         // Empty: none is connected, and the answer says so.
         std::function<QFuture<EnrichmentResult>(const Track &)> search;
-        std::function<QDateTime()> now;  // UTC; empty: the wall clock
+        std::function<QDateTime()> now; // UTC; empty: the wall clock
     };
 
     explicit EnrichmentService(Dependencies dependencies);

@@ -7,8 +7,8 @@ namespace MetadataFetcher {
 
 QString userAgent(const QString &version, const QString &host)
 {
-    return QStringLiteral("Tavrin/") + (version.isEmpty() ? QStringLiteral("1") : version) + QStringLiteral(" (+https://")
-        + host + QStringLiteral("; ") + contactAddress + QLatin1Char(')');
+    return QStringLiteral("Tavrin/") + (version.isEmpty() ? QStringLiteral("1") : version)
+           + QStringLiteral(" (+https://") + host + QStringLiteral("; ") + contactAddress + QLatin1Char(')');
 }
 
 const QString &userAgent()

@@ -51,7 +51,8 @@ MacDiagnosticsInfo AppDiagnostics::collect(const DiagnosticsSources &app, const 
 
     info.app.version = appVersionString();
     info.app.bundleID = QStringLiteral("com.tavrin.mac");
-    info.app.installLocation = MacDiagnosticsInfo::installLocation(QCoreApplication::applicationDirPath(), QDir::homePath());
+    info.app.installLocation =
+        MacDiagnosticsInfo::installLocation(QCoreApplication::applicationDirPath(), QDir::homePath());
     info.app.uptime = MacDiagnosticsInfo::processUptime();
     info.app.bridgeVersion = check && check->bridgeVersion ? QString::number(*check->bridgeVersion)
                                                            : QStringLiteral("unknown (check failed)");
@@ -97,9 +98,9 @@ MacDiagnosticsInfo AppDiagnostics::collect(const DiagnosticsSources &app, const 
     companion.serverEnabled = settings.companionServerEnabled();
     companion.running = server->isRunning();
     const std::optional<quint16> port = server->port();
-    companion.port = !port                          ? QStringLiteral("no port")
-        : *port == FeedbackService::defaultCompanionPort ? QStringLiteral("default port")
-                                                    : QStringLiteral("fallback port");
+    companion.port = !port                                            ? QStringLiteral("no port")
+                     : *port == FeedbackService::defaultCompanionPort ? QStringLiteral("default port")
+                                                                      : QStringLiteral("fallback port");
     companion.lastError = server->lastError();
     companion.pairedDevices = settings.companionTokens().size();
     companion.pairingLocked = server->pairLockoutUntil() && *server->pairLockoutUntil() > info.now;
@@ -111,18 +112,18 @@ MacDiagnosticsInfo AppDiagnostics::collect(const DiagnosticsSources &app, const 
     tokens.sort();
     for (const QString &token : tokens) {
         const auto &entry = presence.value(token);
-        companion.devices << MacDiagnosticsInfo::Device{
-            entry.device.value_or(QStringLiteral("iPhone (older app)")),
-            entry.appVersion,
-            entry.viaRelay ? QStringLiteral("relay") : QStringLiteral("lan"),
-            entry.active,
-            entry.updatedAt,
-            liveHolder && lease.holder()->token == token};
+        companion.devices << MacDiagnosticsInfo::Device{entry.device.value_or(QStringLiteral("iPhone (older app)")),
+                                                        entry.appVersion,
+                                                        entry.viaRelay ? QStringLiteral("relay")
+                                                                       : QStringLiteral("lan"),
+                                                        entry.active,
+                                                        entry.updatedAt,
+                                                        liveHolder && lease.holder()->token == token};
     }
     const QString epoch = QStringLiteral(" (epoch ") + QString::number(lease.epoch()) + QLatin1Char(')');
-    companion.lease = liveHolder
-        ? QStringLiteral("held by ") + lease.holder()->deviceKind.value_or(QStringLiteral("a device")) + epoch
-        : QStringLiteral("free") + epoch;
+    companion.lease = liveHolder ? QStringLiteral("held by ")
+                                       + lease.holder()->deviceKind.value_or(QStringLiteral("a device")) + epoch
+                                 : QStringLiteral("free") + epoch;
     companion.macApplying = app.applyCoordinator()->isApplying() || app.applyCoordinator()->isRunning();
 
     info.fileTagsOn = settings.writeFileTags();
@@ -140,7 +141,8 @@ MacDiagnosticsInfo AppDiagnostics::collect(const DiagnosticsSources &app, const 
         {QStringLiteral("Auto play"), onOff(settings.autoPlay())},
         {QStringLiteral("Onboarding version"), QString::number(settings.onboardingVersion())},
         {QStringLiteral("Deck tutorial version"), QString::number(settings.deckTutorialVersion())},
-        {QStringLiteral("Database chosen manually"), settings.dbPathIsManual() ? QStringLiteral("yes") : QStringLiteral("no")},
+        {QStringLiteral("Database chosen manually"),
+         settings.dbPathIsManual() ? QStringLiteral("yes") : QStringLiteral("no")},
     };
     return info;
 }

@@ -7,8 +7,7 @@
 
 FeedbackOutbox::FeedbackOutbox(const QUrl &baseURL, const FeedbackQueue &queue, Transport transport, QObject *parent)
     : QObject(parent), m_baseURL(baseURL), m_queue(queue), m_transport(std::move(transport))
-{
-}
+{}
 
 void FeedbackOutbox::schedule(Operation operation)
 {
@@ -56,7 +55,8 @@ FeedbackOutbox::PostOutcome FeedbackOutbox::outcome(int status, const QByteArray
             const QJsonValue v = o.value(QLatin1String(key));
             return v.isUndefined() || v.isNull() || (v.*is)();
         };
-        if (fits("ok", &QJsonValue::isBool) && fits("id", &QJsonValue::isString) && fits("error", &QJsonValue::isString))
+        if (fits("ok", &QJsonValue::isBool) && fits("id", &QJsonValue::isString)
+            && fits("error", &QJsonValue::isString))
             reply = o;
     }
     using Kind = PostOutcome::Kind;
@@ -102,9 +102,9 @@ void FeedbackOutbox::submit(const FeedbackPayload &payload, std::function<void(c
                 done(FeedbackSubmitResult::rejected(posted.text));
                 break;
             case PostOutcome::Kind::retryLater:
-                done(m_queue.enqueue(payload, now()) ? FeedbackSubmitResult::queued()
-                                                     : FeedbackSubmitResult::failed(
-                                                           QStringLiteral("The message couldn\u2019t be sent or saved.")));
+                done(m_queue.enqueue(payload, now())
+                         ? FeedbackSubmitResult::queued()
+                         : FeedbackSubmitResult::failed(QStringLiteral("The message couldn\u2019t be sent or saved.")));
                 break;
             }
             finished();

@@ -100,8 +100,7 @@ std::optional<QDateTime> internetDateTime(QStringView text)
 
 FeedbackService::FeedbackService(Dependencies dependencies, bool isEnabled, QObject *parent)
     : FeedbackService(std::move(dependencies), nullptr, isEnabled, parent)
-{
-}
+{}
 
 FeedbackService::FeedbackService(Dependencies dependencies, FeedbackOutbox *outbox, bool isEnabled, QObject *parent)
     : QObject(parent), m_deps(std::move(dependencies)), m_owner(m_deps.owner), m_isEnabled(isEnabled), m_outbox(outbox),
@@ -146,12 +145,14 @@ void FeedbackService::submit(const FeedbackDraft &draft, const std::optional<QSt
     const auto payload = draft.payload(diagnostics, m_deps.installID(), appName, appVersionString(), osVersionString());
     if (!payload) {
         const auto problem = draft.validate();
-        return done(FeedbackSubmitResult::rejected(problem ? problem->message() : QStringLiteral("Please check your input.")));
+        return done(
+            FeedbackSubmitResult::rejected(problem ? problem->message() : QStringLiteral("Please check your input.")));
     }
     if (!m_isEnabled)
         return done(FeedbackSubmitResult::sent());
     m_outbox->submit(*payload, [self = QPointer<FeedbackService>(this), done](const FeedbackSubmitResult &result) {
-        const bool counts = result.kind == FeedbackSubmitResult::Kind::sent || result.kind == FeedbackSubmitResult::Kind::queued;
+        const bool counts =
+            result.kind == FeedbackSubmitResult::Kind::sent || result.kind == FeedbackSubmitResult::Kind::queued;
         if (counts && self && self->m_owner)
             self->m_deps.countSent();
         done(result);
@@ -188,7 +189,8 @@ void FeedbackService::collectDiagnostics(InfoCompletion done)
                     runInBackground(
                         this,
                         [dataFolder, databasePath, crashFolder] {
-                            return readFileFacts(dataFolder, databasePath, crashFolder, QDateTime::currentDateTimeUtc());
+                            return readFileFacts(dataFolder, databasePath, crashFolder,
+                                                 QDateTime::currentDateTimeUtc());
                         },
                         [this, done, check, databasePath, systemFacts](const FileFacts &files) {
                             if (!m_owner)

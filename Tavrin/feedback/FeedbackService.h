@@ -39,11 +39,11 @@ public:
     // thread, and only while `owner` lives: once it is gone, nothing is sent or collected.
     struct Dependencies {
         QPointer<QObject> owner;
-        QString dataFolder;  // feedback-queue.json, the files of past applies
+        QString dataFolder; // feedback-queue.json, the files of past applies
         std::function<QString()> installID;
-        std::function<void()> countSent;  // the usage event feedbackSent
+        std::function<void()> countSent; // the usage event feedbackSent
         std::function<BridgeClient()> bridgeClient;
-        std::function<QString()> databasePath;  // as the settings hold it
+        std::function<QString()> databasePath; // as the settings hold it
         // The services' observed state, with the bridge's check and the library's path.
         std::function<MacDiagnosticsInfo(const std::optional<CheckReport> &, const QString &)> serviceState;
     };

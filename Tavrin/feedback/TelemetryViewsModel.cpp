@@ -66,9 +66,8 @@ QVariantMap TelemetryViewsModel::countersList() const
                                     {QStringLiteral("label"), TelemetryCopy::label(row.event)},
                                     {QStringLiteral("count"), row.count}});
         if (telemetry->armed())
-            waiting = int(telemetry->buffer()
-                              .finishedDays(TelemetryDay::key(telemetry->now(), telemetry->calendar()))
-                              .size());
+            waiting = int(
+                telemetry->buffer().finishedDays(TelemetryDay::key(telemetry->now(), telemetry->calendar())).size());
         if (enabled)
             preview = QString::fromUtf8(telemetry->previewPayload().jsonData());
     }

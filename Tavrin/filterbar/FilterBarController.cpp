@@ -69,8 +69,7 @@ QString colorHex(const SrgbColor &color)
 
 FilterBarController::FilterBarController(QObject *parent)
     : AppStateClient(parent), m_clock([] { return QDateTime::currentDateTime(); }), m_dateDraft(m_clock())
-{
-}
+{}
 
 FilterBarController::~FilterBarController()
 {
@@ -149,8 +148,8 @@ void FilterBarController::setQuery(const QString &text)
 void FilterBarController::recomputeSuggestions()
 {
     QList<OmniboxSuggestion> next = m_query.trimmed().isEmpty() || !m_appState
-        ? QList<OmniboxSuggestion>{}
-        : OmniboxParser::computeSuggestions(omniboxInput(), m_query);
+                                        ? QList<OmniboxSuggestion>{}
+                                        : OmniboxParser::computeSuggestions(omniboxInput(), m_query);
     const bool changed = next != m_suggestions;
     m_suggestions = std::move(next);
     if (changed)
@@ -373,7 +372,8 @@ QVariantList FilterBarController::chips() const
 
 QString FilterBarController::scopeTitle() const
 {
-    return FilterCriterion::scopeLabel(m_appState ? m_appState->liveFilter()->liveFilterCriteria() : QList<FilterCriterion>{});
+    return FilterCriterion::scopeLabel(m_appState ? m_appState->liveFilter()->liveFilterCriteria()
+                                                  : QList<FilterCriterion>{});
 }
 
 bool FilterBarController::isWholeCollection() const
@@ -548,7 +548,8 @@ void FilterBarController::setDateDraftDay(int year, int month, int day)
 void FilterBarController::applyBPM()
 {
     if (m_appState)
-        m_appState->liveFilter()->addFilter(FilterCriterion::bpmRange(std::min(m_bpmMin, m_bpmMax), std::max(m_bpmMin, m_bpmMax)));
+        m_appState->liveFilter()->addFilter(
+            FilterCriterion::bpmRange(std::min(m_bpmMin, m_bpmMax), std::max(m_bpmMin, m_bpmMax)));
     setShowBPMPopover(false);
 }
 
@@ -557,7 +558,7 @@ void FilterBarController::applyDate()
     const QString day = FilterMenuItems::dayString(m_dateDraft);
     if (m_appState)
         m_appState->liveFilter()->addFilter(m_dateMode == DateFilterMode::before ? FilterCriterion::addedBefore(day)
-                                                              : FilterCriterion::addedAfter(day));
+                                                                                 : FilterCriterion::addedAfter(day));
     setShowDatePopover(false);
 }
 

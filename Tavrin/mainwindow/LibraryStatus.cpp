@@ -11,11 +11,16 @@ using Readiness = BridgeReadiness::Kind;
 QString statusToneName(StatusTone tone)
 {
     switch (tone) {
-    case StatusTone::green: return QStringLiteral("green");
-    case StatusTone::blue: return QStringLiteral("blue");
-    case StatusTone::red: return QStringLiteral("red");
-    case StatusTone::orange: return QStringLiteral("orange");
-    case StatusTone::secondary: return QStringLiteral("secondary");
+    case StatusTone::green:
+        return QStringLiteral("green");
+    case StatusTone::blue:
+        return QStringLiteral("blue");
+    case StatusTone::red:
+        return QStringLiteral("red");
+    case StatusTone::orange:
+        return QStringLiteral("orange");
+    case StatusTone::secondary:
+        return QStringLiteral("secondary");
     }
     return {};
 }
@@ -51,17 +56,24 @@ static bool bridgeMissing(const LibraryStatus &s)
 QString statusTitle(const LibraryStatus &s, bool hasWorkingCopy)
 {
     switch (s.kind) {
-    case Kind::refreshing: return QStringLiteral("Loading library\u2026");
-    case Kind::settingUpBridge: return MainWindowCopy::settingUpBridge();
+    case Kind::refreshing:
+        return QStringLiteral("Loading library\u2026");
+    case Kind::settingUpBridge:
+        return MainWindowCopy::settingUpBridge();
     case Kind::bridgeNotReady:
         return bridgeMissing(s) ? QStringLiteral("Bridge Not Set Up") : QStringLiteral("Database Not Found");
     case Kind::loadFailed:
         return hasWorkingCopy ? QStringLiteral("Last load failed") : QStringLiteral("Library couldn't be loaded");
-    case Kind::notLoaded: return QStringLiteral("Library not loaded yet");
-    case Kind::bridgeOutdated: return QStringLiteral("New rekordbox version: Tavrin update needed");
-    case Kind::rekordboxTooOld: return QStringLiteral("rekordbox 6 found: Tavrin needs rekordbox 7");
-    case Kind::rekordboxRunning: return QStringLiteral("rekordbox is running: tagging yes, applying no");
-    case Kind::ready: return QStringLiteral("All good");
+    case Kind::notLoaded:
+        return QStringLiteral("Library not loaded yet");
+    case Kind::bridgeOutdated:
+        return QStringLiteral("New rekordbox version: Tavrin update needed");
+    case Kind::rekordboxTooOld:
+        return QStringLiteral("rekordbox 6 found: Tavrin needs rekordbox 7");
+    case Kind::rekordboxRunning:
+        return QStringLiteral("rekordbox is running: tagging yes, applying no");
+    case Kind::ready:
+        return QStringLiteral("All good");
     }
     return {};
 }
@@ -77,10 +89,17 @@ QString helpText(const LibraryStatus &s, bool hasWorkingCopy, qint64 trackCount)
         parts << groupedCount(trackCount)
                      + QStringLiteral(" tracks loaded, rekordbox is closed. Apply saves your changes with a backup.");
         break;
-    case Kind::rekordboxTooOld: parts << QStringLiteral("Install rekordbox 7 to use Tavrin."); break;
-    case Kind::bridgeOutdated: parts << QStringLiteral("Tagging still works. Update Tavrin to apply your changes."); break;
-    case Kind::rekordboxRunning: parts << QStringLiteral("Keep tagging. To apply your changes, quit rekordbox first."); break;
-    default: break;
+    case Kind::rekordboxTooOld:
+        parts << QStringLiteral("Install rekordbox 7 to use Tavrin.");
+        break;
+    case Kind::bridgeOutdated:
+        parts << QStringLiteral("Tagging still works. Update Tavrin to apply your changes.");
+        break;
+    case Kind::rekordboxRunning:
+        parts << QStringLiteral("Keep tagging. To apply your changes, quit rekordbox first.");
+        break;
+    default:
+        break;
     }
     parts << QStringLiteral("Click for details.");
     return parts.join(QLatin1Char(' '));
@@ -89,11 +108,16 @@ QString helpText(const LibraryStatus &s, bool hasWorkingCopy, qint64 trackCount)
 StatusTone dotTone(const LibraryStatus &s)
 {
     switch (s.kind) {
-    case Kind::ready: return StatusTone::green;
-    case Kind::refreshing: return StatusTone::blue;
-    case Kind::loadFailed: return StatusTone::red;
-    case Kind::notLoaded: return StatusTone::secondary;
-    default: return StatusTone::orange;
+    case Kind::ready:
+        return StatusTone::green;
+    case Kind::refreshing:
+        return StatusTone::blue;
+    case Kind::loadFailed:
+        return StatusTone::red;
+    case Kind::notLoaded:
+        return StatusTone::secondary;
+    default:
+        return StatusTone::orange;
     }
 }
 
@@ -124,15 +148,20 @@ QString headerTitle(const LibraryStatus &s, bool hasWorkingCopy)
     switch (s.kind) {
     case Kind::bridgeNotReady:
         return bridgeMissing(s) ? QStringLiteral("Bridge Not Set Up") : QStringLiteral("Database Not Found");
-    case Kind::settingUpBridge: return MainWindowCopy::settingUpBridge();
-    case Kind::bridgeOutdated: return QStringLiteral("Tavrin Update Needed");
-    case Kind::rekordboxTooOld: return QStringLiteral("rekordbox 7 Needed");
-    case Kind::notLoaded: return QStringLiteral("Library Not Loaded Yet");
+    case Kind::settingUpBridge:
+        return MainWindowCopy::settingUpBridge();
+    case Kind::bridgeOutdated:
+        return QStringLiteral("Tavrin Update Needed");
+    case Kind::rekordboxTooOld:
+        return QStringLiteral("rekordbox 7 Needed");
+    case Kind::notLoaded:
+        return QStringLiteral("Library Not Loaded Yet");
     case Kind::loadFailed:
         return hasWorkingCopy ? QStringLiteral("Last Load Failed") : QStringLiteral("Library Couldn't Be Loaded");
     case Kind::refreshing:
     case Kind::rekordboxRunning:
-    case Kind::ready: return QStringLiteral("Your Library Is Safe");
+    case Kind::ready:
+        return QStringLiteral("Your Library Is Safe");
     }
     return {};
 }
@@ -140,14 +169,17 @@ QString headerTitle(const LibraryStatus &s, bool hasWorkingCopy)
 QString updateSentence(const std::optional<QString> &dbVersion, const std::optional<AvailableRelease> &update)
 {
     const QString v = dbVersion.value_or(QStringLiteral("?"));
-    const QString start = QStringLiteral("rekordbox moved your library to a newer format (") + v + QStringLiteral("). ");
+    const QString start =
+        QStringLiteral("rekordbox moved your library to a newer format (") + v + QStringLiteral("). ");
     if (update && update->supportedDbVersions && update->supportedDbVersions->contains(v))
         return start + AppCopy::versionLine().arg(update->version)
                + QStringLiteral(" supports it. Install it from the toolbar or Settings. Your changes stay saved.");
-    return start + QStringLiteral("You can keep tagging. Applying needs an updated Tavrin version. Your changes stay saved.");
+    return start
+           + QStringLiteral("You can keep tagging. Applying needs an updated Tavrin version. Your changes stay saved.");
 }
 
-std::optional<QString> headerDetail(const LibraryStatus &s, bool hasSetupScript, const std::optional<QString> &dbVersion,
+std::optional<QString> headerDetail(const LibraryStatus &s, bool hasSetupScript,
+                                    const std::optional<QString> &dbVersion,
                                     const std::optional<AvailableRelease> &update, const QString &home)
 {
     switch (s.kind) {
@@ -161,20 +193,28 @@ std::optional<QString> headerDetail(const LibraryStatus &s, bool hasSetupScript,
                    + QStringLiteral(". Check the bridge folder in Settings.");
         case Readiness::dbMissing:
             return QStringLiteral("master.db not found: ") + abbreviatingHome(s.readiness.path, home);
-        case Readiness::ready: return std::nullopt;
+        case Readiness::ready:
+            return std::nullopt;
         }
         return std::nullopt;
-    case Kind::settingUpBridge: return QStringLiteral("setup.sh builds the native quarnel program (Rust).");
-    case Kind::bridgeOutdated: return updateSentence(dbVersion, update);
+    case Kind::settingUpBridge:
+        return QStringLiteral("setup.sh builds the native quarnel program (Rust).");
+    case Kind::bridgeOutdated:
+        return updateSentence(dbVersion, update);
     case Kind::rekordboxTooOld:
-        return QStringLiteral("Tavrin needs rekordbox 7. Update rekordbox, then apply. You can keep tagging, your changes stay saved.");
-    case Kind::notLoaded: return QStringLiteral("Click Load Library below. rekordbox stays unchanged.");
-    case Kind::loadFailed: return QStringLiteral("Click Reload Library below.");
-    default: return std::nullopt;
+        return QStringLiteral(
+            "Tavrin needs rekordbox 7. Update rekordbox, then apply. You can keep tagging, your changes stay saved.");
+    case Kind::notLoaded:
+        return QStringLiteral("Click Load Library below. rekordbox stays unchanged.");
+    case Kind::loadFailed:
+        return QStringLiteral("Click Reload Library below.");
+    default:
+        return std::nullopt;
     }
 }
 
-QString databaseRowText(std::optional<qint64> trackCount, const std::optional<QDateTime> &generatedAt, const QDateTime &now)
+QString databaseRowText(std::optional<qint64> trackCount, const std::optional<QDateTime> &generatedAt,
+                        const QDateTime &now)
 {
     if (!trackCount)
         return QStringLiteral("Read only \u00b7 not loaded yet");
@@ -186,7 +226,8 @@ QString databaseRowText(std::optional<qint64> trackCount, const std::optional<QD
 
 QString changeListRowText(qint64 pending)
 {
-    return pending == 1 ? QStringLiteral("1 pending change") : QString::number(pending) + QStringLiteral(" pending changes");
+    return pending == 1 ? QStringLiteral("1 pending change")
+                        : QString::number(pending) + QStringLiteral(" pending changes");
 }
 
 QString applyRowText(const std::optional<QDateTime> &latestBackup, const QDateTime &now)
@@ -202,7 +243,8 @@ QString rekordboxRowTitle(bool running)
 
 QString rekordboxRowText(bool running)
 {
-    return running ? QStringLiteral("You can keep tagging. Quit rekordbox to apply.") : QStringLiteral("Ready to apply.");
+    return running ? QStringLiteral("You can keep tagging. Quit rekordbox to apply.")
+                   : QStringLiteral("Ready to apply.");
 }
 
 PrimaryAction primaryAction(const LibraryStatus &s)
@@ -211,10 +253,14 @@ PrimaryAction primaryAction(const LibraryStatus &s)
         return PrimaryAction::setUpBridge;
     if (s.kind == Kind::bridgeNotReady) {
         switch (s.readiness.kind) {
-        case Readiness::binaryMissing: return PrimaryAction::setUpBridge;
-        case Readiness::scriptMissing: return PrimaryAction::bridgeFolderHint;
-        case Readiness::dbMissing: return PrimaryAction::chooseDatabase;
-        case Readiness::ready: break;
+        case Readiness::binaryMissing:
+            return PrimaryAction::setUpBridge;
+        case Readiness::scriptMissing:
+            return PrimaryAction::bridgeFolderHint;
+        case Readiness::dbMissing:
+            return PrimaryAction::chooseDatabase;
+        case Readiness::ready:
+            break;
         }
     }
     return PrimaryAction::reloadAndBackups;
@@ -223,10 +269,14 @@ PrimaryAction primaryAction(const LibraryStatus &s)
 QString primaryActionName(PrimaryAction action)
 {
     switch (action) {
-    case PrimaryAction::setUpBridge: return QStringLiteral("setUpBridge");
-    case PrimaryAction::bridgeFolderHint: return QStringLiteral("bridgeFolderHint");
-    case PrimaryAction::chooseDatabase: return QStringLiteral("chooseDatabase");
-    case PrimaryAction::reloadAndBackups: return QStringLiteral("reloadAndBackups");
+    case PrimaryAction::setUpBridge:
+        return QStringLiteral("setUpBridge");
+    case PrimaryAction::bridgeFolderHint:
+        return QStringLiteral("bridgeFolderHint");
+    case PrimaryAction::chooseDatabase:
+        return QStringLiteral("chooseDatabase");
+    case PrimaryAction::reloadAndBackups:
+        return QStringLiteral("reloadAndBackups");
     }
     return {};
 }

@@ -23,7 +23,7 @@ struct LibraryStatus {
         ready,
     };
     Kind kind = Kind::ready;
-    BridgeReadiness readiness;  // only with bridgeNotReady
+    BridgeReadiness readiness; // only with bridgeNotReady
 
     bool operator==(const LibraryStatus &) const = default;
 };
@@ -67,7 +67,8 @@ namespace LibraryStatusRules {
 [[nodiscard]] std::optional<QString> headerDetail(const LibraryStatus &status, bool hasSetupScript,
                                                   const std::optional<QString> &dbVersion,
                                                   const std::optional<AvailableRelease> &update, const QString &home);
-[[nodiscard]] QString updateSentence(const std::optional<QString> &dbVersion, const std::optional<AvailableRelease> &update);
+[[nodiscard]] QString updateSentence(const std::optional<QString> &dbVersion,
+                                     const std::optional<AvailableRelease> &update);
 // Absent track count means no working copy.
 [[nodiscard]] QString databaseRowText(std::optional<qint64> trackCount, const std::optional<QDateTime> &generatedAt,
                                       const QDateTime &now);

@@ -75,8 +75,8 @@ void LibraryStatusModel::refresh()
 
 QString LibraryStatusModel::statusKind() const
 {
-    static const char *const names[] = {"refreshing", "settingUpBridge", "bridgeNotReady",
-                                        "loadFailed", "notLoaded", "bridgeOutdated",
+    static const char *const names[] = {"refreshing",      "settingUpBridge",  "bridgeNotReady",
+                                        "loadFailed",      "notLoaded",        "bridgeOutdated",
                                         "rekordboxTooOld", "rekordboxRunning", "ready"};
     return QString::fromLatin1(names[int(m_status.kind)]);
 }
@@ -111,8 +111,8 @@ QString LibraryStatusModel::headerDetail() const
     std::optional<AvailableRelease> update;
     if (const auto &release = m_appState->updateChecker()->available())
         update = AvailableRelease{release->version, release->supportedDbVersions};
-    return LibraryStatusRules::headerDetail(m_status, m_appState->settings()->hasBridgeSetupScript(), dbVersion,
-                                            update, QDir::homePath())
+    return LibraryStatusRules::headerDetail(m_status, m_appState->settings()->hasBridgeSetupScript(), dbVersion, update,
+                                            QDir::homePath())
         .value_or(QString());
 }
 
@@ -167,7 +167,8 @@ QString LibraryStatusModel::reloadLabel() const
 bool LibraryStatusModel::reloadEnabled() const
 {
     // An undo reloads the library itself, as an apply does.
-    return m_appState && !m_appState->libraryRefresh()->isRefreshingLibrary() && !m_appState->applyCoordinator()->isApplying() && !m_appState->applyCoordinator()->isUndoingApply();
+    return m_appState && !m_appState->libraryRefresh()->isRefreshingLibrary()
+           && !m_appState->applyCoordinator()->isApplying() && !m_appState->applyCoordinator()->isUndoingApply();
 }
 
 bool LibraryStatusModel::backupsEnabled() const
@@ -187,7 +188,8 @@ QString LibraryStatusModel::setupLog() const
 
 bool LibraryStatusModel::showsRefreshError() const
 {
-    return m_appState && LibraryStatusRules::showsRefreshError(m_status, m_appState->libraryRefresh()->lastRefreshError());
+    return m_appState
+           && LibraryStatusRules::showsRefreshError(m_status, m_appState->libraryRefresh()->lastRefreshError());
 }
 
 QString LibraryStatusModel::refreshError() const
@@ -219,8 +221,8 @@ void LibraryStatusModel::chooseDatabase(const QUrl &url)
 
 QUrl LibraryStatusModel::prepareBackupsFolder()
 {
-    const QString folder = (m_appState ? m_appState->dataFolder() : SnapshotStore::appSupportDirectory())
-                           + QStringLiteral("/backups");
+    const QString folder =
+        (m_appState ? m_appState->dataFolder() : SnapshotStore::appSupportDirectory()) + QStringLiteral("/backups");
     // A folder that cannot be made is opened anyway; the file manager says why.
     (void)PrivateFiles::makeFolder(folder);
     return QUrl::fromLocalFile(folder);

@@ -70,7 +70,10 @@ public:
     [[nodiscard]] QString changeListRowText() const;
     [[nodiscard]] QString applyRowText() const;
     [[nodiscard]] bool rekordboxRunning() const;
-    [[nodiscard]] QString rekordboxRowTitle() const { return LibraryStatusRules::rekordboxRowTitle(rekordboxRunning()); }
+    [[nodiscard]] QString rekordboxRowTitle() const
+    {
+        return LibraryStatusRules::rekordboxRowTitle(rekordboxRunning());
+    }
     [[nodiscard]] QString rekordboxRowText() const { return LibraryStatusRules::rekordboxRowText(rekordboxRunning()); }
     [[nodiscard]] QString primaryAction() const;
     [[nodiscard]] bool setupRunning() const;

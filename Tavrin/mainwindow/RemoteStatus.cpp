@@ -13,12 +13,15 @@ RemoteIndicator indicator(bool hasRelayID, const RelayStatus &status, bool isWor
 {
     if (hasRelayID) {
         switch (status.kind) {
-        case RelayStatus::Kind::active: return {Kind::on, {}};
+        case RelayStatus::Kind::active:
+            return {Kind::on, {}};
         case RelayStatus::Kind::tunnelDown:
-        case RelayStatus::Kind::failed: return {Kind::unreachable, status.message};
+        case RelayStatus::Kind::failed:
+            return {Kind::unreachable, status.message};
         case RelayStatus::Kind::inactive:
         case RelayStatus::Kind::checking:
-        case RelayStatus::Kind::connecting: return {Kind::connecting, {}};
+        case RelayStatus::Kind::connecting:
+            return {Kind::connecting, {}};
         }
     }
     if (isWorking || wire == RemoteAccessState::starting)
@@ -29,10 +32,14 @@ RemoteIndicator indicator(bool hasRelayID, const RelayStatus &status, bool isWor
 QString title(const RemoteIndicator &i)
 {
     switch (i.kind) {
-    case Kind::on: return QStringLiteral("Remote Access on");
-    case Kind::connecting: return QStringLiteral("Remote Access connecting\u2026");
-    case Kind::off: return QStringLiteral("Remote Access off");
-    case Kind::unreachable: return QStringLiteral("Tavrin Server not reachable");
+    case Kind::on:
+        return QStringLiteral("Remote Access on");
+    case Kind::connecting:
+        return QStringLiteral("Remote Access connecting\u2026");
+    case Kind::off:
+        return QStringLiteral("Remote Access off");
+    case Kind::unreachable:
+        return QStringLiteral("Tavrin Server not reachable");
     }
     return {};
 }
@@ -41,11 +48,13 @@ QString explanation(const RemoteIndicator &i)
 {
     switch (i.kind) {
     case Kind::on:
-        return PlatformTerms::localized(
-            QStringLiteral("Your iPhone and iPad reach this computer through Tavrin Server, also away from your Wi\u2011Fi."));
+        return PlatformTerms::localized(QStringLiteral(
+            "Your iPhone and iPad reach this computer through Tavrin Server, also away from your Wi\u2011Fi."));
     case Kind::connecting:
-        return QStringLiteral("Tavrin is connecting to Tavrin Server. On the same Wi\u2011Fi everything keeps working.");
-    case Kind::off: return QStringLiteral("Your iPhone and iPad connect on the same Wi\u2011Fi only.");
+        return QStringLiteral(
+            "Tavrin is connecting to Tavrin Server. On the same Wi\u2011Fi everything keeps working.");
+    case Kind::off:
+        return QStringLiteral("Your iPhone and iPad connect on the same Wi\u2011Fi only.");
     case Kind::unreachable:
         return sentence(i.message) + QStringLiteral(" On the same Wi\u2011Fi your devices still work.");
     }
@@ -56,9 +65,12 @@ StatusTone dotTone(const RemoteIndicator &i)
 {
     switch (i.kind) {
     case Kind::on:
-    case Kind::connecting: return StatusTone::green;
-    case Kind::off: return StatusTone::secondary;
-    case Kind::unreachable: return StatusTone::red;
+    case Kind::connecting:
+        return StatusTone::green;
+    case Kind::off:
+        return StatusTone::secondary;
+    case Kind::unreachable:
+        return StatusTone::red;
     }
     return StatusTone::secondary;
 }
@@ -98,7 +110,8 @@ QString devicesSentence(const QHash<QString, CompanionPresence::PresenceEntry> &
     if (names.size() == 1)
         list = names.front();
     else
-        list = QStringList(names.begin(), names.end() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.back();
+        list = QStringList(names.begin(), names.end() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+               + names.back();
     return list + QStringLiteral(" connected right now.");
 }
 

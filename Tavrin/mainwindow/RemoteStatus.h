@@ -14,7 +14,7 @@
 struct RemoteIndicator {
     enum class Kind { on, connecting, off, unreachable };
     Kind kind = Kind::off;
-    QString message;  // only with unreachable
+    QString message; // only with unreachable
 
     bool operator==(const RemoteIndicator &) const = default;
 };
@@ -24,7 +24,8 @@ namespace RemoteStatusRules {
 // How long a device's presence counts as "right now".
 constexpr qint64 presenceFreshSeconds = 12;
 
-[[nodiscard]] RemoteIndicator indicator(bool hasRelayID, const RelayStatus &status, bool isWorking, RemoteAccessState wire);
+[[nodiscard]] RemoteIndicator indicator(bool hasRelayID, const RelayStatus &status, bool isWorking,
+                                        RemoteAccessState wire);
 [[nodiscard]] QString title(const RemoteIndicator &indicator);
 [[nodiscard]] QString explanation(const RemoteIndicator &indicator);
 [[nodiscard]] StatusTone dotTone(const RemoteIndicator &indicator);

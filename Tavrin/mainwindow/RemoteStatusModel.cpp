@@ -52,5 +52,6 @@ QString RemoteStatusModel::tooltip() const
 void RemoteStatusModel::requestSettingsTab()
 {
     if (m_appState)
-        m_appState->viewState()->setSettingsTabRequest(AppViewState::SettingsTabRequest{SettingsCopy::devicesTab(), QUuid::createUuid()});
+        m_appState->viewState()->setSettingsTabRequest(
+            AppViewState::SettingsTabRequest{SettingsCopy::devicesTab(), QUuid::createUuid()});
 }

@@ -31,9 +31,8 @@ void RootViewModel::watchAppState(AppState *appState)
     watch(appState->settings(), &AppSettings::onboardingVersionChanged, telemetry);
     watch(appState->telemetry(), &TelemetryService::promptDueThisLaunchChanged, telemetry);
     watch(appState->snapshotStore(), &SnapshotStore::snapshotChanged, &RootViewModel::workingCopyMayHaveChanged);
-    watch(appState->deckRequests(), &DeckRequests::helpMenuRequestChanged, [this] {
-        menuRequested([](AppState &s) { s.deckRequests()->setHelpOverlayRequest(QUuid::createUuid()); });
-    });
+    watch(appState->deckRequests(), &DeckRequests::helpMenuRequestChanged,
+          [this] { menuRequested([](AppState &s) { s.deckRequests()->setHelpOverlayRequest(QUuid::createUuid()); }); });
     watch(appState->deckRequests(), &DeckRequests::deckTutorialMenuRequestChanged, [this] {
         menuRequested([](AppState &s) { s.deckRequests()->setDeckTutorialRequest(QUuid::createUuid()); });
     });
@@ -86,7 +85,8 @@ void RootViewModel::setTabUnchecked(const QString &tab)
 bool RootViewModel::isApplyBusy() const
 {
     return m_appState
-           && (m_appState->applyCoordinator()->isApplying() || m_appState->applyCoordinator()->isUndoingApply() || m_appState->applyCoordinator()->isRunning());
+           && (m_appState->applyCoordinator()->isApplying() || m_appState->applyCoordinator()->isUndoingApply()
+               || m_appState->applyCoordinator()->isRunning());
 }
 
 QString RootViewModel::reviewTabTitle(qint64 entries)
@@ -166,4 +166,3 @@ void RootViewModel::pairingSheetDismissed()
     if (m_appState)
         m_appState->companionServer()->dismissPairingSheet();
 }
-

@@ -18,7 +18,8 @@ QString leftText(qint64 left)
 
 QString accessibilityLabel(qint64 done, qint64 left)
 {
-    return QString::number(done) + QStringLiteral(" done this session, ") + groupedCount(left) + QStringLiteral(" tracks left");
+    return QString::number(done) + QStringLiteral(" done this session, ") + groupedCount(left)
+           + QStringLiteral(" tracks left");
 }
 
 QString helpText(qint64 done, qint64 left, qint64 pending)
@@ -45,9 +46,12 @@ QString healthTitle(qint64 score)
 QString levelName(HealthLevel level)
 {
     switch (level) {
-    case HealthLevel::beginner: return QStringLiteral("Beginner");
-    case HealthLevel::advanced: return QStringLiteral("Advanced");
-    case HealthLevel::pro: return QStringLiteral("Pro");
+    case HealthLevel::beginner:
+        return QStringLiteral("Beginner");
+    case HealthLevel::advanced:
+        return QStringLiteral("Advanced");
+    case HealthLevel::pro:
+        return QStringLiteral("Pro");
     }
     return {};
 }

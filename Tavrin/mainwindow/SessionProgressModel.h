@@ -27,9 +27,9 @@ class SessionProgressModel : public QObject
 
 public:
     struct Dependencies {
-        std::function<int()> done;     // tracks done this session
-        std::function<int()> left;     // tracks left in the queue
-        std::function<int()> pending;  // changes in the Change List
+        std::function<int()> done;    // tracks done this session
+        std::function<int()> left;    // tracks left in the queue
+        std::function<int()> pending; // changes in the Change List
         std::function<const std::optional<HealthReport> &()> healthReport;
         std::function<void()> resetSession;
         std::function<void()> openLibraryHealth;
@@ -37,8 +37,7 @@ public:
 
     explicit SessionProgressModel(Dependencies dependencies, QObject *parent = nullptr)
         : QObject(parent), m_deps(std::move(dependencies))
-    {
-    }
+    {}
 
     [[nodiscard]] int done() const { return m_deps.done(); }
     [[nodiscard]] int left() const { return m_deps.left(); }

@@ -25,10 +25,14 @@ QVariantMap Card::toVariantMap() const
 QString toneName(Tone tone)
 {
     switch (tone) {
-    case Tone::notice: return QStringLiteral("notice");
-    case Tone::warning: return QStringLiteral("warning");
-    case Tone::error: return QStringLiteral("error");
-    case Tone::busy: return QStringLiteral("busy");
+    case Tone::notice:
+        return QStringLiteral("notice");
+    case Tone::warning:
+        return QStringLiteral("warning");
+    case Tone::error:
+        return QStringLiteral("error");
+    case Tone::busy:
+        return QStringLiteral("busy");
     }
     return {};
 }
@@ -47,35 +51,57 @@ Card card(const WelcomeModel::Blocker &blocker, const QStringList &volumeRoots, 
     const QString &p = blocker.path;
     switch (blocker.kind) {
     case K::setupNeeded:
-        return {Tone::warning, QStringLiteral("wrench.and.screwdriver"), QStringLiteral("One-Time Setup Needed"),
+        return {Tone::warning,
+                QStringLiteral("wrench.and.screwdriver"),
+                QStringLiteral("One-Time Setup Needed"),
                 QStringLiteral("Tavrin needs to build its bridge to rekordbox first. This can take a few minutes."),
-                AppCopy::setUpBridge(), QStringLiteral("quarnel not found: ") + p};
+                AppCopy::setUpBridge(),
+                QStringLiteral("quarnel not found: ") + p};
     case K::setupFailed:
-        return {Tone::error, QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Setup Didn\u2019t Finish"),
-                QStringLiteral("Check the setup log below, then try again."), QStringLiteral("Try Again"),
+        return {Tone::error,
+                QStringLiteral("exclamationmark.triangle.fill"),
+                QStringLiteral("Setup Didn\u2019t Finish"),
+                QStringLiteral("Check the setup log below, then try again."),
+                QStringLiteral("Try Again"),
                 QStringLiteral("quarnel not found: ") + p};
     case K::installIncomplete:
-        return {Tone::error, QStringLiteral("shippingbox"), QStringLiteral("Part of Tavrin Is Missing"),
-                QStringLiteral("Reinstall Tavrin to fix this. Your Change List stays saved."), std::nullopt,
+        return {Tone::error,
+                QStringLiteral("shippingbox"),
+                QStringLiteral("Part of Tavrin Is Missing"),
+                QStringLiteral("Reinstall Tavrin to fix this. Your Change List stays saved."),
+                std::nullopt,
                 QStringLiteral("Missing file: ") + p};
     case K::bridgeFolderMissing:
-        return {Tone::warning, QStringLiteral("folder.badge.questionmark"), QStringLiteral("Bridge Folder Not Found"),
-                QStringLiteral("Choose the folder that contains quarnel."), QStringLiteral("Choose Bridge Folder\u2026"),
+        return {Tone::warning,
+                QStringLiteral("folder.badge.questionmark"),
+                QStringLiteral("Bridge Folder Not Found"),
+                QStringLiteral("Choose the folder that contains quarnel."),
+                QStringLiteral("Choose Bridge Folder\u2026"),
                 QStringLiteral("Looked for: ") + p};
     case K::libraryNotFound:
         if (const auto volume = disconnectedVolumeName(p, volumeRoots, home)) {
-            return {Tone::warning, QStringLiteral("externaldrive.badge.xmark"), QStringLiteral("Connect Your Library Drive"),
+            return {Tone::warning,
+                    QStringLiteral("externaldrive.badge.xmark"),
+                    QStringLiteral("Connect Your Library Drive"),
                     QStringLiteral("Your rekordbox library is on the drive \u201C") + *volume
                         + QStringLiteral("\u201D. Connect it and Tavrin picks it up by itself."),
-                    MainWindowCopy::chooseDatabase(), QStringLiteral("Looked in: ") + p};
+                    MainWindowCopy::chooseDatabase(),
+                    QStringLiteral("Looked in: ") + p};
         }
-        return {Tone::warning, QStringLiteral("questionmark.folder"), QStringLiteral("No rekordbox Library Found"),
+        return {Tone::warning,
+                QStringLiteral("questionmark.folder"),
+                QStringLiteral("No rekordbox Library Found"),
                 QStringLiteral("Open rekordbox once so it sets up your library. If your library lives somewhere else, "
                                "choose its master.db."),
-                MainWindowCopy::chooseDatabase(), QStringLiteral("Looked in: ") + p};
+                MainWindowCopy::chooseDatabase(),
+                QStringLiteral("Looked in: ") + p};
     case K::settingUp:
-        return {Tone::busy, QStringLiteral("gearshape.2"), QStringLiteral("Setting Up the Bridge\u2026"),
-                QStringLiteral("This can take a few minutes. You can leave this window open."), std::nullopt, std::nullopt};
+        return {Tone::busy,
+                QStringLiteral("gearshape.2"),
+                QStringLiteral("Setting Up the Bridge\u2026"),
+                QStringLiteral("This can take a few minutes. You can leave this window open."),
+                std::nullopt,
+                std::nullopt};
     }
     return {};
 }
@@ -86,30 +112,46 @@ Card card(const WelcomeModel::Failure &failure)
     const QString symbol = QStringLiteral("exclamationmark.octagon.fill");
     switch (failure.kind) {
     case K::loadFailed:
-        return {Tone::error, symbol, QStringLiteral("Couldn\u2019t Load Your Library"), loadFailureText(failure.details),
-                QStringLiteral("Send Feedback\u2026"), failure.details};
+        return {Tone::error,
+                symbol,
+                QStringLiteral("Couldn\u2019t Load Your Library"),
+                loadFailureText(failure.details),
+                QStringLiteral("Send Feedback\u2026"),
+                failure.details};
     case K::workingCopyDamaged:
-        return {Tone::error, symbol, QStringLiteral("Your Working Copy Needs a Reload"),
-                QStringLiteral("It\u2019s damaged or from another Tavrin version. Loading your library again replaces it."),
-                std::nullopt, failure.details};
+        return {
+            Tone::error,
+            symbol,
+            QStringLiteral("Your Working Copy Needs a Reload"),
+            QStringLiteral("It\u2019s damaged or from another Tavrin version. Loading your library again replaces it."),
+            std::nullopt,
+            failure.details};
     case K::workingCopyUnreadable:
-        return {Tone::error, symbol, QStringLiteral("Couldn\u2019t Open the Working Copy"),
-                QStringLiteral("Load your library again to replace it."), std::nullopt, failure.details};
+        return {Tone::error,
+                symbol,
+                QStringLiteral("Couldn\u2019t Open the Working Copy"),
+                QStringLiteral("Load your library again to replace it."),
+                std::nullopt,
+                failure.details};
     }
     return {};
 }
 
 Card rekordboxOpenCard()
 {
-    return {Tone::notice, QStringLiteral("music.note.house"), QStringLiteral("rekordbox Is Open"),
-            QStringLiteral("Loading and tagging work now. Quit rekordbox before you apply your changes."), std::nullopt,
+    return {Tone::notice,
+            QStringLiteral("music.note.house"),
+            QStringLiteral("rekordbox Is Open"),
+            QStringLiteral("Loading and tagging work now. Quit rekordbox before you apply your changes."),
+            std::nullopt,
             std::nullopt};
 }
 
 QString loadFailureText(const QString &details)
 {
     const QString lower = details.toLower();
-    if (lower.contains(QStringLiteral("operation not permitted")) || lower.contains(QStringLiteral("permission denied"))) {
+    if (lower.contains(QStringLiteral("operation not permitted"))
+        || lower.contains(QStringLiteral("permission denied"))) {
         return PlatformTerms::localized(
             QStringLiteral("macOS didn't let Tavrin read your library. Open System Settings, Privacy & Security, "
                            "Files & Folders, allow Tavrin, then try again. Nothing changed in rekordbox."));

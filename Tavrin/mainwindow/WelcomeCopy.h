@@ -38,6 +38,6 @@ struct Card {
 [[nodiscard]] QString loadFailureText(const QString &details);
 // The volume of a path under a drive root whose drive is not mounted.
 [[nodiscard]] std::optional<QString> disconnectedVolumeName(const QString &path, const QStringList &volumeRoots,
-                                                           const QString &home);
+                                                            const QString &home);
 
 } // namespace WelcomeCopy

@@ -31,9 +31,12 @@ std::optional<WelcomeModel::Blocker> WelcomeModel::blockerFor(const Inputs &in)
         if (!in.canRunBridgeSetup)
             return Blocker{K::installIncomplete, path};
         return Blocker{in.setupSucceeded == false ? K::setupFailed : K::setupNeeded, path};
-    case Readiness::scriptMissing: return Blocker{K::bridgeFolderMissing, path};
-    case Readiness::dbMissing: return Blocker{K::libraryNotFound, path};
-    case Readiness::ready: return std::nullopt;
+    case Readiness::scriptMissing:
+        return Blocker{K::bridgeFolderMissing, path};
+    case Readiness::dbMissing:
+        return Blocker{K::libraryNotFound, path};
+    case Readiness::ready:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -59,11 +62,8 @@ std::optional<WelcomeModel::Failure> WelcomeModel::failureFor(const Inputs &in)
 }
 
 WelcomeModel::WelcomeModel(const Inputs &in)
-    : blocker(blockerFor(in)),
-      libraryPath(displayPath(in.dbPath, in.home)),
-      rekordboxRunning(in.rekordboxRunning),
-      isLoading(in.isLoading),
-      isApplying(in.isApplying)
+    : blocker(blockerFor(in)), libraryPath(displayPath(in.dbPath, in.home)), rekordboxRunning(in.rekordboxRunning),
+      isLoading(in.isLoading), isApplying(in.isApplying)
 {
     if (!blocker && !in.isLoading)
         failure = failureFor(in);

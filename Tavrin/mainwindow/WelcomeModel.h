@@ -12,23 +12,30 @@
 struct WelcomeModel {
     struct Inputs {
         AppState::BridgeReadiness readiness;
-        QString dbPath;                      // "~" already expanded
+        QString dbPath; // "~" already expanded
         bool canRunBridgeSetup = false;
         bool setupRunning = false;
-        std::optional<bool> setupSucceeded;  // absent before the first run and while one runs
+        std::optional<bool> setupSucceeded; // absent before the first run and while one runs
         bool rekordboxRunning = false;
         bool isLoading = false;
-        bool isApplying = false;             // an apply or an undo of one
+        bool isApplying = false; // an apply or an undo of one
         std::optional<QString> refreshError;
         std::optional<SnapshotStore::Failure> workingCopyFailure;
-        QString home;                        // the home folder, for display forms
+        QString home; // the home folder, for display forms
         bool operator==(const Inputs &) const = default;
     };
 
     struct Blocker {
-        enum class Kind { setupNeeded, setupFailed, installIncomplete, bridgeFolderMissing, libraryNotFound, settingUp };
+        enum class Kind {
+            setupNeeded,
+            setupFailed,
+            installIncomplete,
+            bridgeFolderMissing,
+            libraryNotFound,
+            settingUp
+        };
         Kind kind = Kind::settingUp;
-        QString path;  // display form; empty for settingUp
+        QString path; // display form; empty for settingUp
         bool operator==(const Blocker &) const = default;
     };
 
@@ -40,7 +47,7 @@ struct WelcomeModel {
     };
 
     std::optional<Blocker> blocker;
-    std::optional<Failure> failure;  // never together with a blocker
+    std::optional<Failure> failure; // never together with a blocker
     QString libraryPath;
     bool rekordboxRunning = false;
     bool isLoading = false;

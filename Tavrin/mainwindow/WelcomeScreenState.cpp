@@ -24,11 +24,18 @@ WelcomeScreenState WelcomeScreenState::make(const WelcomeModel &model, const QSt
         s.cardIsDefault = true;
         switch (kind) {
         case BK::setupNeeded:
-        case BK::setupFailed: s.cardAction = QStringLiteral("setUpBridge"); break;
-        case BK::bridgeFolderMissing: s.cardAction = QStringLiteral("chooseBridgeFolder"); break;
-        case BK::libraryNotFound: s.cardAction = QStringLiteral("chooseDatabase"); break;
+        case BK::setupFailed:
+            s.cardAction = QStringLiteral("setUpBridge");
+            break;
+        case BK::bridgeFolderMissing:
+            s.cardAction = QStringLiteral("chooseBridgeFolder");
+            break;
+        case BK::libraryNotFound:
+            s.cardAction = QStringLiteral("chooseDatabase");
+            break;
         case BK::installIncomplete:
-        case BK::settingUp: break;
+        case BK::settingUp:
+            break;
         }
         s.blockerShowsLog = kind == BK::setupFailed || kind == BK::settingUp;
         s.logOpensByItself = s.blockerShowsLog;
@@ -66,7 +73,7 @@ WelcomeScreenState WelcomeScreenState::make(const WelcomeModel &model, const QSt
 
 QVariantMap WelcomeScreenState::toVariantMap() const
 {
-    static const char *const blockerNames[] = {"setupNeeded", "setupFailed", "installIncomplete",
+    static const char *const blockerNames[] = {"setupNeeded",         "setupFailed",     "installIncomplete",
                                                "bridgeFolderMissing", "libraryNotFound", "settingUp"};
     return {
         {QStringLiteral("blocker"), blockerKind ? QString::fromLatin1(blockerNames[int(*blockerKind)]) : QString()},
@@ -100,9 +107,12 @@ WelcomeScreenState::Density WelcomeScreenState::density(double width, double hei
 QString WelcomeScreenState::densityName(Density density)
 {
     switch (density) {
-    case Density::compact: return QStringLiteral("compact");
-    case Density::regular: return QStringLiteral("regular");
-    case Density::large: return QStringLiteral("large");
+    case Density::compact:
+        return QStringLiteral("compact");
+    case Density::regular:
+        return QStringLiteral("regular");
+    case Density::large:
+        return QStringLiteral("large");
     }
     return {};
 }
@@ -113,11 +123,19 @@ QVariantMap WelcomeScreenState::metrics(Density d, bool largeTextSize)
     const bool large = d == Density::large;
     return {
         {QStringLiteral("density"), densityName(d)},
-        {QStringLiteral("sectionSpacing"), compact ? 20 : large ? 36 : 28},
-        {QStringLiteral("maxWidth"), compact ? 560 : large ? 720 : 600},
+        {QStringLiteral("sectionSpacing"), compact ? 20
+                                           : large ? 36
+                                                   : 28},
+        {QStringLiteral("maxWidth"), compact ? 560
+                                     : large ? 720
+                                             : 600},
         {QStringLiteral("verticalPadding"), compact ? 16 : 28},
-        {QStringLiteral("illustrationScale"), compact ? 1.0 : large ? 1.75 : 1.3},
-        {QStringLiteral("headlineSize"), compact ? 28 : large ? 44 : 34},
+        {QStringLiteral("illustrationScale"), compact ? 1.0
+                                              : large ? 1.75
+                                                      : 1.3},
+        {QStringLiteral("headlineSize"), compact ? 28
+                                         : large ? 44
+                                                 : 34},
         {QStringLiteral("heroSpacing"), compact ? 10 : 14},
         {QStringLiteral("illustrationPadding"), compact ? 6 : 12},
         {QStringLiteral("subtitleLarge"), large},

@@ -14,12 +14,12 @@ struct WelcomeScreenState {
     enum class Density { compact, regular, large };
 
     std::optional<WelcomeModel::Blocker::Kind> blockerKind;
-    std::optional<WelcomeCopy::Card> card;  // blocker, failure or rekordbox notice
-    QString cardAction;                     // "setUpBridge", "chooseDatabase", "chooseBridgeFolder", "sendFeedback" or ""
+    std::optional<WelcomeCopy::Card> card; // blocker, failure or rekordbox notice
+    QString cardAction; // "setUpBridge", "chooseDatabase", "chooseBridgeFolder", "sendFeedback" or ""
     bool cardIsDefault = false;
-    bool blockerShowsLog = false;           // the blocker keeps the set-up log under its card
-    bool logOpensByItself = false;          // showSetupLog's value when the blocker changes
-    QString illustration;                   // "searching", "ready" or "blocked"
+    bool blockerShowsLog = false;  // the blocker keeps the set-up log under its card
+    bool logOpensByItself = false; // showSetupLog's value when the blocker changes
+    QString illustration;          // "searching", "ready" or "blocked"
     bool showsChips = false;
     bool showsClosedChip = false;
     QString libraryPath;

@@ -13,8 +13,7 @@
 
 WelcomeViewModel::WelcomeViewModel(QObject *parent)
     : AppStateModel(parent), volumeRoots(WelcomeCopy::defaultVolumeRoots()), home(QDir::homePath())
-{
-}
+{}
 
 void WelcomeViewModel::watchInputs(AppState *s, BridgeSetupRunner *r)
 {

@@ -87,8 +87,8 @@ void OnboardingWizardHost::open()
     inputs.categories = state.lookups()->resolvedTagOverlay().categories;
     inputs.styleProposal = state.styleTagProposal();
     const bool myTags = state.liveFilter()->previewMyTagsOverride().value_or(state.settings()->myTagsEnabled());
-    m_wizard = new OnboardingWizardModel(std::move(inputs), state.viewState()->onboardingInitialStep(), true, myTags, std::nullopt,
-                                         {}, state.telemetry()->consent(), actions(&state), this);
+    m_wizard = new OnboardingWizardModel(std::move(inputs), state.viewState()->onboardingInitialStep(), true, myTags,
+                                         std::nullopt, {}, state.telemetry()->consent(), actions(&state), this);
     state.deckRequests()->setTextInputActive(textInputSource, true);
     m_connections << connect(&state, &AppState::healthReportChanged, this, &OnboardingWizardHost::refreshInputs)
                   << connect(&state, &AppState::workingCopyChanged, this, &OnboardingWizardHost::refreshInputs)

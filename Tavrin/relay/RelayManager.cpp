@@ -81,8 +81,8 @@ bool RelayManager::hasRelayID() const
 
 bool RelayManager::isTestOrPreviewRun(const QProcessEnvironment &environment)
 {
-    for (const char *name : {"XCTestConfigurationFilePath", "XCTestBundlePath", "TAVRIN_UI_PREVIEW",
-                             "TAVRIN_RELAY_ACTION", "TAVRIN_TEST"})
+    for (const char *name :
+         {"XCTestConfigurationFilePath", "XCTestBundlePath", "TAVRIN_UI_PREVIEW", "TAVRIN_RELAY_ACTION", "TAVRIN_TEST"})
         if (environment.contains(QString::fromLatin1(name)))
             return true;
     return false;
@@ -156,17 +156,17 @@ std::optional<QUrl> address(const QUrl &base, const QString &path)
 
 } // namespace
 
-void RelayManager::registerKey(const QString &publicKey, const std::optional<QString> &invite,
-                               const std::optional<QString> &secret,
-                               std::function<void(const std::expected<RelayServerAPI::RegisterResponse, Failure> &)> done)
+void RelayManager::registerKey(
+    const QString &publicKey, const std::optional<QString> &invite, const std::optional<QString> &secret,
+    std::function<void(const std::expected<RelayServerAPI::RegisterResponse, Failure> &)> done)
 {
     const auto url = address(m_deps.baseURL, QStringLiteral("/relay/register"));
     if (!url) {
         done(std::unexpected(RelayTexts::internalConfiguration()));
         return;
     }
-    RelayRequest r{"POST", *url, RelayServerAPI::registerBody(publicKey, m_deps.machineName, invite, secret), true,
-                   false, std::chrono::milliseconds(RelayServerAPI::registerTimeoutMs)};
+    RelayRequest r{"POST", *url,  RelayServerAPI::registerBody(publicKey, m_deps.machineName, invite, secret),
+                   true,   false, std::chrono::milliseconds(RelayServerAPI::registerTimeoutMs)};
     send(r, [done = std::move(done)](const RelayTransportResult &result) {
         if (!result) {
             done(std::unexpected(errorMessage(result.error())));
@@ -213,8 +213,8 @@ void RelayManager::unregister(const QString &relayID, const QString &secret,
         done(RelayTexts::internalConfiguration());
         return;
     }
-    RelayRequest r{"POST", *url, RelayServerAPI::unregisterBody(relayID, secret), true, false,
-                   std::chrono::milliseconds(RelayServerAPI::unregisterTimeoutMs)};
+    RelayRequest r{"POST", *url,  RelayServerAPI::unregisterBody(relayID, secret),
+                   true,   false, std::chrono::milliseconds(RelayServerAPI::unregisterTimeoutMs)};
     send(r, [self = QPointer<RelayManager>(this), done = std::move(done)](const RelayTransportResult &result) {
         if (!result) {
             done(errorMessage(result.error()));

@@ -53,19 +53,19 @@ public:
 
     struct Dependencies {
         AppSettings *settings = nullptr;
-        QUrl baseURL;  // "https://" and the API host
+        QUrl baseURL; // "https://" and the API host
         RelayTransport transport;
         RelayToolRunner runTool;
         std::shared_ptr<ServiceManager> services;
         std::shared_ptr<RelayClock> clock;
-        QString dataFolder;     // relay_key, relay_key.pub, relay_known_hosts
-        QString unitPath;       // the tunnel's user unit
-        QString tunnelLogPath;  // ssh's error output
+        QString dataFolder;    // relay_key, relay_key.pub, relay_known_hosts
+        QString unitPath;      // the tunnel's user unit
+        QString tunnelLogPath; // ssh's error output
         QString machineName;
         QProcessEnvironment environment;
         DiagnosticsLog *diagnostics = nullptr;
-        std::function<void()> countActivation;    // the usage event remoteEnable
-        std::function<void()> removeLegacyAgent;  // the earlier identity's service
+        std::function<void()> countActivation;   // the usage event remoteEnable
+        std::function<void()> removeLegacyAgent; // the earlier identity's service
         QString keygenPath = QStringLiteral("/usr/bin/ssh-keygen");
     };
 
@@ -141,7 +141,7 @@ public:
     // What ssh's log says about keys, when it changed within the last 120 s.
     [[nodiscard]] std::optional<TunnelSetup::TunnelLogFinding> tunnelLogFinding() const;
     [[nodiscard]] static std::optional<TunnelSetup::TunnelLogFinding> tunnelLogFinding(const QString &logPath,
-                                                                                      const QDateTime &now);
+                                                                                       const QDateTime &now);
 
     // MARK: restart and deactivation
     void restartTunnel(std::function<void()> done = {});

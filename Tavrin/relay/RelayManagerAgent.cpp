@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 std::expected<void, RelayManager::Failure> RelayManager::writeKnownHosts(const QString &host, int port,
-                                                                          const QString &hostKey)
+                                                                         const QString &hostKey)
 {
     if (!RelayServerAPI::isValidSSHHost(host) || !RelayServerAPI::isValidHostKey(hostKey))
         return std::unexpected(RelayTexts::savedServerKeyInvalid());
@@ -28,8 +28,8 @@ namespace {
 void emptyLog(const QString &path)
 {
     (void)PrivateFiles::makeFolder(QFileInfo(path).absolutePath());
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          0600);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd);
 }
@@ -161,11 +161,11 @@ std::optional<TunnelSetup::TunnelLogFinding> RelayManager::tunnelLogFinding(cons
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    const QDateTime modified = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000
-                                                             + st.st_mtim.tv_nsec / 1'000'000, Qt::UTC);
+    const QDateTime modified =
+        QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000, Qt::UTC);
     if (modified.msecsTo(now) >= TunnelSetup::logFreshSeconds * 1000)
         return std::nullopt;
     if (st.st_size > TunnelSetup::logTailBytes)
@@ -180,7 +180,7 @@ std::optional<TunnelSetup::TunnelLogFinding> RelayManager::tunnelLogFinding(cons
             break;
         tail.append(buf, n);
         if (tail.size() > 8 * TunnelSetup::logTailBytes)
-            break;  // still growing: what is there is enough
+            break; // still growing: what is there is enough
     }
     return TunnelSetup::findingIn(tail);
 }

@@ -36,37 +36,38 @@ void RelayManager::activate(const std::optional<QString> &invite, std::function<
             return;
         }
         AppSettings *settings = self->m_deps.settings;
-        self->registerKey(*key, invite, settings->relaySecret(),
-                          [self, fail, hasInvite, done](const std::expected<RelayServerAPI::RegisterResponse, Failure> &r) {
-            if (!self)
-                return;
-            if (!r) {
-                fail(r.error());
-                return;
-            }
-            if (const auto label = RelayServerAPI::acceptanceFailure(*r)) {
-                fail(RelayTexts::unacceptedField(*label));
-                return;
-            }
-            AppSettings *settings = self->m_deps.settings;
-            settings->setRelayID(r->relayID);
-            settings->setRelayPort(int(r->port));
-            settings->setRelaySecret(r->secret);
-            settings->setRelaySSHEndpoint(TunnelSetup::endpointText(r->sshUser, r->sshHost, r->sshPort));
-            settings->setRelayHostKey(r->hostKey);
-            if (auto written = self->writeKnownHosts(r->sshHost, int(r->sshPort), r->hostKey); !written) {
-                fail(written.error());
-                return;
-            }
-            self->installAgent([self, fail, hasInvite, done](const std::optional<Failure> &error) {
+        self->registerKey(
+            *key, invite, settings->relaySecret(),
+            [self, fail, hasInvite, done](const std::expected<RelayServerAPI::RegisterResponse, Failure> &r) {
                 if (!self)
                     return;
-                if (error)
-                    fail(*error);
-                else
-                    self->activationSucceeded(hasInvite, done);
+                if (!r) {
+                    fail(r.error());
+                    return;
+                }
+                if (const auto label = RelayServerAPI::acceptanceFailure(*r)) {
+                    fail(RelayTexts::unacceptedField(*label));
+                    return;
+                }
+                AppSettings *settings = self->m_deps.settings;
+                settings->setRelayID(r->relayID);
+                settings->setRelayPort(int(r->port));
+                settings->setRelaySecret(r->secret);
+                settings->setRelaySSHEndpoint(TunnelSetup::endpointText(r->sshUser, r->sshHost, r->sshPort));
+                settings->setRelayHostKey(r->hostKey);
+                if (auto written = self->writeKnownHosts(r->sshHost, int(r->sshPort), r->hostKey); !written) {
+                    fail(written.error());
+                    return;
+                }
+                self->installAgent([self, fail, hasInvite, done](const std::optional<Failure> &error) {
+                    if (!self)
+                        return;
+                    if (error)
+                        fail(*error);
+                    else
+                        self->activationSucceeded(hasInvite, done);
+                });
             });
-        });
     });
 }
 
@@ -169,41 +170,48 @@ void RelayManager::ensureKeyPair(std::function<void(const std::expected<QString,
         readPublicKey(done);
         return;
     }
-    m_deps.runTool(m_deps.keygenPath, {QStringLiteral("-y"), QStringLiteral("-f"), key}, keygenTimeout,
-                   [self, key, pub, done, thenRead](const ToolOutcome &outcome) {
-        if (!self)
-            return;
-        if (!outcome) {
-            done(std::unexpected(outcome.error().text));
-            return;
-        }
-        const QString &out = outcome->output;
-        if (outcome->status == 0 && out.startsWith(QLatin1String("ssh-ed25519 ")) && !out.contains(u'\n')) {
-            if (auto written = PrivateFiles::writeAtomically(pub, (out + u'\n').toUtf8()); !written) {
-                done(std::unexpected(written.error()));
+    m_deps.runTool(
+        m_deps.keygenPath, {QStringLiteral("-y"), QStringLiteral("-f"), key}, keygenTimeout,
+        [self, key, pub, done, thenRead](const ToolOutcome &outcome) {
+            if (!self)
+                return;
+            if (!outcome) {
+                done(std::unexpected(outcome.error().text));
                 return;
             }
-            self->m_log.notice(QStringLiteral("relay_key.pub fehlte — aus dem privaten Schlüssel neu abgeleitet"));
-            self->readPublicKey(done);
-            return;
-        }
-        if (!self->m_deps.settings->relaySecret()) {
-            // No registration depends on this key: start over with a new pair.
-            self->m_log.error(
-                QStringLiteral("relay_key unlesbar, kein Secret gespeichert — erzeuge neues Schlüsselpaar"));
-            QFile::remove(key);
-            self->generateKeyPair(key, thenRead);
-            return;
-        }
-        done(std::unexpected(PlatformTerms::localized(RelayTexts::unreadableKey(out))));
-    });
+            const QString &out = outcome->output;
+            if (outcome->status == 0 && out.startsWith(QLatin1String("ssh-ed25519 ")) && !out.contains(u'\n')) {
+                if (auto written = PrivateFiles::writeAtomically(pub, (out + u'\n').toUtf8()); !written) {
+                    done(std::unexpected(written.error()));
+                    return;
+                }
+                self->m_log.notice(QStringLiteral("relay_key.pub fehlte — aus dem privaten Schlüssel neu abgeleitet"));
+                self->readPublicKey(done);
+                return;
+            }
+            if (!self->m_deps.settings->relaySecret()) {
+                // No registration depends on this key: start over with a new pair.
+                self->m_log.error(
+                    QStringLiteral("relay_key unlesbar, kein Secret gespeichert — erzeuge neues Schlüsselpaar"));
+                QFile::remove(key);
+                self->generateKeyPair(key, thenRead);
+                return;
+            }
+            done(std::unexpected(PlatformTerms::localized(RelayTexts::unreadableKey(out))));
+        });
 }
 
 void RelayManager::generateKeyPair(const QString &keyPath, std::function<void(const std::optional<Failure> &)> done)
 {
-    const QStringList args{QStringLiteral("-q"), QStringLiteral("-t"),           QStringLiteral("ed25519"),
-                           QStringLiteral("-N"), QString(),                      QStringLiteral("-C"),
-                           QStringLiteral("tavrin-relay"), QStringLiteral("-f"), keyPath};
+    const QStringList args{QStringLiteral("-q"),
+                           QStringLiteral("-t"),
+                           QStringLiteral("ed25519"),
+                           QStringLiteral("-N"),
+                           QString(),
+                           QStringLiteral("-C"),
+                           QStringLiteral("tavrin-relay"),
+                           QStringLiteral("-f"),
+                           keyPath};
     m_deps.runTool(m_deps.keygenPath, args, keygenTimeout, [done](const ToolOutcome &outcome) {
         if (!outcome)
             done(outcome.error().text);

@@ -102,7 +102,9 @@ void RelayManager::evaluate(const TaskPtr &task, const RelayProbe &probe, std::f
             done();
         });
         return;
-    case K::tunnelDown: diagnoseTunnelDown(task, std::move(done)); return;
+    case K::tunnelDown:
+        diagnoseTunnelDown(task, std::move(done));
+        return;
     }
     done();
 }

@@ -77,7 +77,8 @@ void RelayManager::deactivate(std::function<void()> done)
         settings->setRelaySSHEndpoint(std::nullopt);
         self->setStatus(Status::of(Status::Kind::inactive));
         self->m_log.notice(QStringLiteral("Relay deaktiviert"));
-        self->record(QStringLiteral("deactivated"), {{QStringLiteral("unregisterFailed"), self->m_lastError.has_value()}});
+        self->record(QStringLiteral("deactivated"),
+                     {{QStringLiteral("unregisterFailed"), self->m_lastError.has_value()}});
         self->setWorking(false);
         done();
     };

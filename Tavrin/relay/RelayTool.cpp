@@ -32,11 +32,13 @@ void runTool(const QString &program, const QStringList &arguments, std::chrono::
                 outcome = ToolResult{r.output.exitCode, QString::fromUtf8(r.output.stdoutData).trimmed()};
                 break;
             case BridgeProcessRunner::Result::End::timedOut:
-                outcome = ToolResult{terminatedStatus, RelayTexts::toolTimedOut(name, int(std::chrono::ceil<std::chrono::seconds>(timeout).count()))};
+                outcome = ToolResult{
+                    terminatedStatus,
+                    RelayTexts::toolTimedOut(name, int(std::chrono::ceil<std::chrono::seconds>(timeout).count()))};
                 break;
             case BridgeProcessRunner::Result::End::launchFailed:
-                outcome = std::unexpected(ToolLaunchError{RelayTexts::toolNotStarted(
-                    name, QString::fromLocal8Bit(std::strerror(r.launchError)))});
+                outcome = std::unexpected(ToolLaunchError{
+                    RelayTexts::toolNotStarted(name, QString::fromLocal8Bit(std::strerror(r.launchError)))});
                 break;
             }
         }

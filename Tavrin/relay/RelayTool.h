@@ -21,8 +21,9 @@ struct ToolLaunchError {
 
 using ToolOutcome = std::expected<ToolResult, ToolLaunchError>;
 // Runs a tool off the main thread and calls back on the main thread.
-using RelayToolRunner = std::function<void(const QString &program, const QStringList &arguments,
-                                      std::chrono::milliseconds timeout, std::function<void(const ToolOutcome &)>)>;
+using RelayToolRunner =
+    std::function<void(const QString &program, const QStringList &arguments, std::chrono::milliseconds timeout,
+                       std::function<void(const ToolOutcome &)>)>;
 
 namespace RelayTool {
 

@@ -12,8 +12,10 @@ bool RelayTransportError::isNoConnection() const
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError: return true;
-    default: return false;
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -21,11 +23,11 @@ namespace RelayNetwork {
 
 RelayTransport transport(QNetworkAccessManager *manager, const QList<QSslCertificate> &extraCAs)
 {
-    return [manager = QPointer<QNetworkAccessManager>(manager), extraCAs](
-               const RelayRequest &request, std::function<void(const RelayTransportResult &)> done) {
+    return [manager = QPointer<QNetworkAccessManager>(manager),
+            extraCAs](const RelayRequest &request, std::function<void(const RelayTransportResult &)> done) {
         if (request.url.scheme() != QLatin1String("https")) {
-            done(std::unexpected(RelayTransportError{QNetworkReply::ProtocolUnknownError,
-                                                     QStringLiteral("Only HTTPS is used")}));
+            done(std::unexpected(
+                RelayTransportError{QNetworkReply::ProtocolUnknownError, QStringLiteral("Only HTTPS is used")}));
             return;
         }
         if (!manager) {
@@ -45,8 +47,8 @@ RelayTransport transport(QNetworkAccessManager *manager, const QList<QSslCertifi
             tls.addCaCertificates(extraCAs);
             r.setSslConfiguration(tls);
         }
-        QNetworkReply *reply = request.method == "GET" ? manager->get(r)
-                                                       : manager->sendCustomRequest(r, request.method, request.body);
+        QNetworkReply *reply =
+            request.method == "GET" ? manager->get(r) : manager->sendCustomRequest(r, request.method, request.body);
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
             reply->deleteLater();
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

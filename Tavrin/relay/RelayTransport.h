@@ -14,7 +14,7 @@ class QNetworkAccessManager;
 
 // One request of the relay to Tavrin Server and what came back.
 struct RelayRequest {
-    QByteArray method;  // "GET", "POST"
+    QByteArray method; // "GET", "POST"
     QUrl url;
     QByteArray body;
     bool jsonBody = false;    // sends "Content-Type: application/json"
@@ -23,7 +23,7 @@ struct RelayRequest {
 };
 
 struct RelayReply {
-    std::optional<int> status;  // none when the answer was not HTTP
+    std::optional<int> status; // none when the answer was not HTTP
     QByteArray body;
 };
 

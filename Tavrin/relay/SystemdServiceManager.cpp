@@ -9,8 +9,7 @@ const QString systemctl = QStringLiteral("systemctl");
 
 SystemdServiceManager::SystemdServiceManager(QString unitName, RelayToolRunner run)
     : m_unit(std::move(unitName)), m_run(std::move(run))
-{
-}
+{}
 
 void SystemdServiceManager::remove(std::function<void()> done)
 {
@@ -29,8 +28,9 @@ void SystemdServiceManager::load(std::function<void(const ToolOutcome &)> done)
 
 void SystemdServiceManager::isLoaded(std::function<void(bool)> done)
 {
-    m_run(systemctl, {QStringLiteral("--user"), QStringLiteral("show"), QStringLiteral("-p"),
-                      QStringLiteral("LoadState,ActiveState"), m_unit},
+    m_run(systemctl,
+          {QStringLiteral("--user"), QStringLiteral("show"), QStringLiteral("-p"),
+           QStringLiteral("LoadState,ActiveState"), m_unit},
           toolTimeout, [done = std::move(done)](const ToolOutcome &outcome) {
               done(outcome && outcome->status == 0 && readsLoaded(outcome->output));
           });

@@ -50,8 +50,7 @@ private:
 
 ReviewArtworkProvider::ReviewArtworkProvider(QObject *context, Fetch fetch)
     : m_context(context), m_fetch(std::move(fetch))
-{
-}
+{}
 
 std::pair<QString, QString> ReviewArtworkProvider::splitKey(const QString &id)
 {
@@ -79,7 +78,8 @@ QQuickImageResponse *ReviewArtworkProvider::requestImageResponse(const QString &
     // The fetch reads the main model; it runs on the context's thread.
     response->moveToThread(m_context ? m_context->thread() : response->thread());
     if (!m_context) {
-        QMetaObject::invokeMethod(response, [response] { emit response->finished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            response, [response] { emit response->finished(); }, Qt::QueuedConnection);
         return response;
     }
     QMetaObject::invokeMethod(

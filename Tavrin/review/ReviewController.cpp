@@ -69,11 +69,15 @@ void ReviewController::connectTo(AppState *state)
     h.startApply = [state](bool dryRun, bool trash, std::function<void(const ApplyResult &)> done) {
         state->applyCoordinator()->startApply(dryRun, trash, std::move(done));
     };
-    h.undoLastApply = [state](std::function<void(const UndoResult &)> done) { state->undoLastApplyRunner()->undoLastApply(std::move(done)); };
+    h.undoLastApply = [state](std::function<void(const UndoResult &)> done) {
+        state->undoLastApplyRunner()->undoLastApply(std::move(done));
+    };
     h.lastApplyUndoInfo = [state] { return state->undoLastApplyRunner()->lastApplyUndoInfo(); };
     h.latestBackupDate = [state] { return state->latestBackupDate(); };
     h.discardEntry = [state](const JournalEntry &entry) { return state->pendingChanges()->discardEntry(entry); };
-    h.discardGroup = [state](const QList<JournalEntry> &entries) { return state->pendingChanges()->discardGroup(entries); };
+    h.discardGroup = [state](const QList<JournalEntry> &entries) {
+        return state->pendingChanges()->discardGroup(entries);
+    };
     h.discardAllPendingChanges = [state] {
         const PendingChanges::DiscardAllOutcome outcome = state->pendingChanges()->discardAllPendingChanges();
         return outcome.isFailure() ? qint64(0) : outcome.count;

@@ -55,10 +55,13 @@ class ReviewController : public QObject
     Q_PROPERTY(bool cloudSyncEnabled READ cloudSyncEnabled NOTIFY appStateChanged)
     // The tab's own view state.
     Q_PROPERTY(bool showApplyConfirm READ showApplyConfirm WRITE setShowApplyConfirm NOTIFY viewStateChanged)
-    Q_PROPERTY(bool showApplyFileConfirm READ showApplyFileConfirm WRITE setShowApplyFileConfirm NOTIFY viewStateChanged)
+    Q_PROPERTY(
+        bool showApplyFileConfirm READ showApplyFileConfirm WRITE setShowApplyFileConfirm NOTIFY viewStateChanged)
     Q_PROPERTY(bool showUndoConfirm READ showUndoConfirm WRITE setShowUndoConfirm NOTIFY viewStateChanged)
-    Q_PROPERTY(bool showDiscardAllConfirm READ showDiscardAllConfirm WRITE setShowDiscardAllConfirm NOTIFY viewStateChanged)
-    Q_PROPERTY(bool showRekordboxRunningAlert READ showRekordboxRunningAlert WRITE setShowRekordboxRunningAlert NOTIFY viewStateChanged)
+    Q_PROPERTY(
+        bool showDiscardAllConfirm READ showDiscardAllConfirm WRITE setShowDiscardAllConfirm NOTIFY viewStateChanged)
+    Q_PROPERTY(bool showRekordboxRunningAlert READ showRekordboxRunningAlert WRITE setShowRekordboxRunningAlert NOTIFY
+                   viewStateChanged)
     Q_PROPERTY(bool showBridgeBusyAlert READ showBridgeBusyAlert WRITE setShowBridgeBusyAlert NOTIFY viewStateChanged)
     Q_PROPERTY(bool showErrorAlert READ showErrorAlert WRITE setShowErrorAlert NOTIFY viewStateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY viewStateChanged)
@@ -73,7 +76,8 @@ class ReviewController : public QObject
     Q_PROPERTY(QString discardGroupButtonTitle READ discardGroupButtonTitle NOTIFY viewStateChanged)
     Q_PROPERTY(QString discardGroupMessage READ discardGroupMessage NOTIFY viewStateChanged)
     Q_PROPERTY(bool removalsCollapsed READ removalsCollapsed WRITE setRemovalsCollapsed NOTIFY viewStateChanged)
-    Q_PROPERTY(bool libraryChangesCollapsed READ libraryChangesCollapsed WRITE setLibraryChangesCollapsed NOTIFY viewStateChanged)
+    Q_PROPERTY(bool libraryChangesCollapsed READ libraryChangesCollapsed WRITE setLibraryChangesCollapsed NOTIFY
+                   viewStateChanged)
 
 public:
     // Everything the tab reads and asks of the application; the AppState
@@ -85,9 +89,9 @@ public:
         std::function<bool()> isApplying;
         std::function<bool()> isUndoingApply;
         std::function<bool()> isRefreshingLibrary;
-        std::function<std::optional<QString>()> remoteRunningStep;  // a companion's apply runs
-        std::function<bool()> isRekordboxRunning;  // the monitor's last poll
-        std::function<bool()> refreshRekordbox;    // polls now
+        std::function<std::optional<QString>()> remoteRunningStep; // a companion's apply runs
+        std::function<bool()> isRekordboxRunning;                  // the monitor's last poll
+        std::function<bool()> refreshRekordbox;                    // polls now
         std::function<void()> quitRekordbox;
         std::function<bool()> trashFilesOnRemove;
         std::function<void(bool)> setTrashFilesOnRemove;
@@ -228,14 +232,15 @@ public:
 
     // The report's skipped rows against the Change List as it was when the apply began.
     struct ApplyLookups {
-        QHash<QString, JournalEntry> entriesByID;  // lower-case id text
+        QHash<QString, JournalEntry> entriesByID; // lower-case id text
         QHash<QString, QString> tagNames;
         QHash<QString, QString> colorNames;
         std::shared_ptr<const Snapshot> snapshot;
         QList<TagCategory> resolvedCategories;
     };
     [[nodiscard]] ApplyLookups takeApplyLookups() const;
-    [[nodiscard]] QList<ApplyReportSkippedRow> skippedRows(const ApplyReport &report, const ApplyLookups &lookups) const;
+    [[nodiscard]] QList<ApplyReportSkippedRow> skippedRows(const ApplyReport &report,
+                                                           const ApplyLookups &lookups) const;
     [[nodiscard]] QString skippedEntryTitle(const JournalEntry &entry) const;
 
     static const QString applyingMessage;

@@ -233,7 +233,8 @@ QList<ApplyReportSkippedRow> ReviewController::skippedRows(const ApplyReport &re
     if (!report.skipped)
         return rows;
     // Category names as the tag library reads now; everything else as it was at the start.
-    const QList<TagCategory> categories = m_hooks.inputs ? m_hooks.inputs().resolvedCategories : lookups.resolvedCategories;
+    const QList<TagCategory> categories =
+        m_hooks.inputs ? m_hooks.inputs().resolvedCategories : lookups.resolvedCategories;
     const QHash<QString, QString> categoryNames = ReviewListBuilder::categoryNames(categories);
     const auto playlistNames = ReviewListWork::playlistNames(lookups.snapshot.get());
     for (const SkippedEntry &skipped : *report.skipped) {
@@ -243,8 +244,8 @@ QList<ApplyReportSkippedRow> ReviewController::skippedRows(const ApplyReport &re
         const auto found = lookups.entriesByID.constFind(skipped.id.toLower());
         if (found != lookups.entriesByID.constEnd())
             row.text = skippedEntryTitle(*found) + QStringLiteral(". ")
-                + ReviewCopy::entryDescription(*found, lookups.tagNames, lookups.colorNames, playlistNames,
-                                               categoryNames);
+                       + ReviewCopy::entryDescription(*found, lookups.tagNames, lookups.colorNames, playlistNames,
+                                                      categoryNames);
         else
             row.text = QStringLiteral("Entry ") + skipped.id;
         rows.append(row);

@@ -24,8 +24,8 @@ const QString undoHelp = QStringLiteral(
 QString ReviewController::pendingCountText() const
 {
     const qint64 n = m_result.entryCount;
-    QString text = n == 1 ? QStringLiteral("1 pending change")
-                          : ReviewCopy::groupedCount(n) + QStringLiteral(" pending changes");
+    QString text =
+        n == 1 ? QStringLiteral("1 pending change") : ReviewCopy::groupedCount(n) + QStringLiteral(" pending changes");
     if (m_result.trackCount != 0)
         text += kDot + ReviewCopy::pluralized(m_result.trackCount, QStringLiteral("track"), QStringLiteral("tracks"));
     return text;
@@ -81,8 +81,8 @@ bool ReviewController::isRekordboxRunning() const
 bool ReviewController::isBusy() const
 {
     auto yes = [](const std::function<bool()> &f) { return f && f(); };
-    return m_busyMessage || yes(m_hooks.isApplying) || yes(m_hooks.isUndoingApply)
-        || yes(m_hooks.isRefreshingLibrary) || (m_hooks.remoteRunningStep && m_hooks.remoteRunningStep());
+    return m_busyMessage || yes(m_hooks.isApplying) || yes(m_hooks.isUndoingApply) || yes(m_hooks.isRefreshingLibrary)
+           || (m_hooks.remoteRunningStep && m_hooks.remoteRunningStep());
 }
 
 bool ReviewController::hasEntries() const
@@ -140,7 +140,7 @@ QString ReviewController::undoAppliedLine() const
     const QLocale en(QLocale::English, QLocale::UnitedStates);
     const QDateTime local = info->date.toLocalTime();
     const QString formatted = en.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(" at ")
-        + en.toString(local.time(), QStringLiteral("h:mm AP"));
+                              + en.toString(local.time(), QStringLiteral("h:mm AP"));
     return QStringLiteral("Applied ") + relativeDateString(info->date) + kDot + formatted;
 }
 
@@ -197,7 +197,8 @@ QString ReviewController::discardGroupButtonTitle() const
 {
     if (!m_discardGroupCandidate)
         return {};
-    return QStringLiteral("Discard ") + QString::number(m_discardGroupCandidate->rows.size()) + QStringLiteral(" Changes");
+    return QStringLiteral("Discard ") + QString::number(m_discardGroupCandidate->rows.size())
+           + QStringLiteral(" Changes");
 }
 
 QString ReviewController::discardGroupMessage() const
@@ -205,6 +206,6 @@ QString ReviewController::discardGroupMessage() const
     if (!m_discardGroupCandidate)
         return {};
     return u'\u201C' + m_discardGroupCandidate->title + QStringLiteral("\u201D: all ")
-        + QString::number(m_discardGroupCandidate->rows.size())
-        + QStringLiteral(" pending changes are removed from the list. rekordbox stays untouched.");
+           + QString::number(m_discardGroupCandidate->rows.size())
+           + QStringLiteral(" pending changes are removed from the list. rekordbox stays untouched.");
 }

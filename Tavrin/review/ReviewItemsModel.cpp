@@ -13,15 +13,24 @@ QString ReviewItemsModel::kindName(ReviewListItem::Kind kind)
 {
     using Kind = ReviewListItem::Kind;
     switch (kind) {
-    case Kind::libraryHeader: return QStringLiteral("libraryHeader");
-    case Kind::libraryRow: return QStringLiteral("libraryRow");
-    case Kind::libraryEnd: return QStringLiteral("libraryEnd");
-    case Kind::removalsHeader: return QStringLiteral("removalsHeader");
-    case Kind::removalRow: return QStringLiteral("removalRow");
-    case Kind::removalsEnd: return QStringLiteral("removalsEnd");
-    case Kind::trackHeader: return QStringLiteral("trackHeader");
-    case Kind::trackRow: return QStringLiteral("trackRow");
-    case Kind::trackEnd: return QStringLiteral("trackEnd");
+    case Kind::libraryHeader:
+        return QStringLiteral("libraryHeader");
+    case Kind::libraryRow:
+        return QStringLiteral("libraryRow");
+    case Kind::libraryEnd:
+        return QStringLiteral("libraryEnd");
+    case Kind::removalsHeader:
+        return QStringLiteral("removalsHeader");
+    case Kind::removalRow:
+        return QStringLiteral("removalRow");
+    case Kind::removalsEnd:
+        return QStringLiteral("removalsEnd");
+    case Kind::trackHeader:
+        return QStringLiteral("trackHeader");
+    case Kind::trackRow:
+        return QStringLiteral("trackRow");
+    case Kind::trackEnd:
+        return QStringLiteral("trackEnd");
     }
     return {};
 }
@@ -32,42 +41,83 @@ QVariant ReviewItemsModel::data(const QModelIndex &index, int role) const
         return {};
     const ReviewListItem &item = m_items.at(index.row());
     switch (role) {
-    case KindRole: return kindName(item.kind);
-    case KeyRole: return item.key;
-    case CardKeyRole: return item.cardKey;
-    case EntryIDRole: return item.entryID;
-    case TrackIDRole: return item.trackID;
-    case TitleRole: return item.title;
-    case ArtistRole: return item.artist;
-    case TextRole: return item.text;
-    case IconNameRole: return item.iconName;
-    case TintRole: return item.tint;
-    case SwatchRole: return item.swatch;
-    case TimeTextRole: return item.timeText;
-    case TouchesFileRole: return item.touchesFile;
-    case CountRole: return item.count;
-    case ReasonRole: return item.reason;
-    case PathRole: return item.path;
-    case HasLocalFileRole: return item.hasLocalFile;
-    case OtherChangesRole: return item.otherChanges;
-    case ArtworkPathRole: return item.artworkPath;
-    case HasTrackRole: return item.hasTrack;
-    case FirstInCardRole: return item.firstInCard;
-    case LastInCardRole: return item.lastInCard;
-    case ExpandedRole: return m_expanded ? m_expanded(item.cardKey) : true;
-    default: return {};
+    case KindRole:
+        return kindName(item.kind);
+    case KeyRole:
+        return item.key;
+    case CardKeyRole:
+        return item.cardKey;
+    case EntryIDRole:
+        return item.entryID;
+    case TrackIDRole:
+        return item.trackID;
+    case TitleRole:
+        return item.title;
+    case ArtistRole:
+        return item.artist;
+    case TextRole:
+        return item.text;
+    case IconNameRole:
+        return item.iconName;
+    case TintRole:
+        return item.tint;
+    case SwatchRole:
+        return item.swatch;
+    case TimeTextRole:
+        return item.timeText;
+    case TouchesFileRole:
+        return item.touchesFile;
+    case CountRole:
+        return item.count;
+    case ReasonRole:
+        return item.reason;
+    case PathRole:
+        return item.path;
+    case HasLocalFileRole:
+        return item.hasLocalFile;
+    case OtherChangesRole:
+        return item.otherChanges;
+    case ArtworkPathRole:
+        return item.artworkPath;
+    case HasTrackRole:
+        return item.hasTrack;
+    case FirstInCardRole:
+        return item.firstInCard;
+    case LastInCardRole:
+        return item.lastInCard;
+    case ExpandedRole:
+        return m_expanded ? m_expanded(item.cardKey) : true;
+    default:
+        return {};
     }
 }
 
 QHash<int, QByteArray> ReviewItemsModel::roleNames() const
 {
     return {
-        {KindRole, "kind"}, {KeyRole, "key"}, {CardKeyRole, "cardKey"}, {EntryIDRole, "entryID"},
-        {TrackIDRole, "trackID"}, {TitleRole, "title"}, {ArtistRole, "artist"}, {TextRole, "text"},
-        {IconNameRole, "iconName"}, {TintRole, "tint"}, {SwatchRole, "swatch"}, {TimeTextRole, "timeText"},
-        {TouchesFileRole, "touchesFile"}, {CountRole, "count"}, {ReasonRole, "reason"}, {PathRole, "path"},
-        {HasLocalFileRole, "hasLocalFile"}, {OtherChangesRole, "otherChanges"}, {ArtworkPathRole, "artworkPath"}, {HasTrackRole, "hasTrack"},
-        {FirstInCardRole, "firstInCard"}, {LastInCardRole, "lastInCard"}, {ExpandedRole, "expanded"},
+        {KindRole, "kind"},
+        {KeyRole, "key"},
+        {CardKeyRole, "cardKey"},
+        {EntryIDRole, "entryID"},
+        {TrackIDRole, "trackID"},
+        {TitleRole, "title"},
+        {ArtistRole, "artist"},
+        {TextRole, "text"},
+        {IconNameRole, "iconName"},
+        {TintRole, "tint"},
+        {SwatchRole, "swatch"},
+        {TimeTextRole, "timeText"},
+        {TouchesFileRole, "touchesFile"},
+        {CountRole, "count"},
+        {ReasonRole, "reason"},
+        {PathRole, "path"},
+        {HasLocalFileRole, "hasLocalFile"},
+        {OtherChangesRole, "otherChanges"},
+        {ArtworkPathRole, "artworkPath"},
+        {HasTrackRole, "hasTrack"},
+        {FirstInCardRole, "firstInCard"},
+        {LastInCardRole, "lastInCard"},
+        {ExpandedRole, "expanded"},
     };
 }
 
@@ -108,7 +158,7 @@ void ReviewItemsModel::update(const QList<ReviewListItem> &items)
     }
 
     // 2. Walk the new order: keep, move a run up from further down, or insert a run.
-    QHash<size_t, qsizetype> position;  // key -> index in m_items, refreshed lazily after moves
+    QHash<size_t, qsizetype> position; // key -> index in m_items, refreshed lazily after moves
     auto rebuildPositions = [&](qsizetype from) {
         for (qsizetype k = from; k < m_items.size(); ++k)
             position.insert(m_items.at(k).keyHash, k);

@@ -17,9 +17,28 @@ class ReviewItemsModel : public QAbstractListModel
 
 public:
     enum Role {
-        KindRole = Qt::UserRole + 1, KeyRole, CardKeyRole, EntryIDRole, TrackIDRole, TitleRole, ArtistRole,
-        TextRole, IconNameRole, TintRole, SwatchRole, TimeTextRole, TouchesFileRole, CountRole, ReasonRole,
-        PathRole, HasLocalFileRole, OtherChangesRole, ArtworkPathRole, HasTrackRole, FirstInCardRole, LastInCardRole,
+        KindRole = Qt::UserRole + 1,
+        KeyRole,
+        CardKeyRole,
+        EntryIDRole,
+        TrackIDRole,
+        TitleRole,
+        ArtistRole,
+        TextRole,
+        IconNameRole,
+        TintRole,
+        SwatchRole,
+        TimeTextRole,
+        TouchesFileRole,
+        CountRole,
+        ReasonRole,
+        PathRole,
+        HasLocalFileRole,
+        OtherChangesRole,
+        ArtworkPathRole,
+        HasTrackRole,
+        FirstInCardRole,
+        LastInCardRole,
         ExpandedRole,
     };
 

@@ -41,9 +41,9 @@ void ReviewListItem::computeHashes()
 {
     keyHash = qHash(key, 0x9e3779b9u);
     // The card, the entry and the track follow from the key.
-    contentHash = qHashMulti(keyHash, int(kind), title, artist, text, iconName, tint, swatch, timeText, touchesFile,
-                             count, reason, path, hasLocalFile, otherChanges, artworkPath, hasTrack, firstInCard,
-                             lastInCard);
+    contentHash =
+        qHashMulti(keyHash, int(kind), title, artist, text, iconName, tint, swatch, timeText, touchesFile, count,
+                   reason, path, hasLocalFile, otherChanges, artworkPath, hasTrack, firstInCard, lastInCard);
 }
 
 namespace ReviewListWork {
@@ -74,7 +74,7 @@ ReviewListBuilder::ReviewTrackRef checkedTrack(const ReviewBuildInputs &inputs, 
 
 qint64 trackCount(const QList<JournalEntry> &entries)
 {
-    QSet<QStringView> ids;  // views into `entries`
+    QSet<QStringView> ids; // views into `entries`
     ids.reserve(entries.size());
     for (const JournalEntry &entry : entries)
         if (!entry.trackID.isEmpty())
@@ -84,7 +84,7 @@ qint64 trackCount(const QList<JournalEntry> &entries)
 
 ReviewListBuilder::PlaylistNameFunction playlistNames(const Snapshot *snapshot)
 {
-    QHash<QString, QString> names;  // the first playlist of an id names it
+    QHash<QString, QString> names; // the first playlist of an id names it
     if (snapshot)
         for (const RBPlaylist &playlist : snapshot->playlists)
             if (!names.contains(playlist.id))
@@ -120,9 +120,8 @@ ReviewBuildResult build(const ReviewBuildInputs &inputs)
         // cards that run side by side.
         [&inputs](const QString &id) { return checkedTrack(inputs, id); },
         ReviewListBuilder::tagNames(snapshotCategories, inputs.resolvedCategories),
-        ReviewListBuilder::colorNames(snapshot),
-        playlistNames(snapshot),
-        inputs.writeFileTags, ReviewListBuilder::categoryNames(inputs.resolvedCategories));
+        ReviewListBuilder::colorNames(snapshot), playlistNames(snapshot), inputs.writeFileTags,
+        ReviewListBuilder::categoryNames(inputs.resolvedCategories));
     result.items = flatten(result.list, inputs.trashFilesOnRemove);
     result.summary = summary.result();
     result.entryCount = inputs.entries.size();

@@ -13,28 +13,37 @@
 
 // One item of the review's flat list: a card's header, one of its rows, or its end.
 struct ReviewListItem {
-    enum class Kind { libraryHeader, libraryRow, libraryEnd, removalsHeader, removalRow, removalsEnd,
-                      trackHeader, trackRow, trackEnd };
+    enum class Kind {
+        libraryHeader,
+        libraryRow,
+        libraryEnd,
+        removalsHeader,
+        removalRow,
+        removalsEnd,
+        trackHeader,
+        trackRow,
+        trackEnd
+    };
     Kind kind = Kind::trackRow;
-    QString key;      // unique in the list, stable across rebuilds
-    QString cardKey;  // "library", "removals" or "track:<id>"
-    QString entryID;  // rows of entries: the entry's id text
+    QString key;     // unique in the list, stable across rebuilds
+    QString cardKey; // "library", "removals" or "track:<id>"
+    QString entryID; // rows of entries: the entry's id text
     QString trackID;
-    QString title;    // headers: the card's title; removal rows: the track's title
+    QString title; // headers: the card's title; removal rows: the track's title
     QString artist;
-    QString text;     // rows: the description; removals header: the detail line
+    QString text; // rows: the description; removals header: the detail line
     QString iconName;
     QString tint;
-    QString swatch;   // "#rrggbb" of setColor rows, else empty
+    QString swatch; // "#rrggbb" of setColor rows, else empty
     QString timeText;
     bool touchesFile = false;
-    int count = 0;    // headers: rows in the card
-    QString reason;   // removal rows: the reason's name, empty for none
+    int count = 0;  // headers: rows in the card
+    QString reason; // removal rows: the reason's name, empty for none
     QString path;
     bool hasLocalFile = false;
     int otherChanges = 0;
-    QString artworkPath;  // track headers: with pending artwork applied
-    bool hasTrack = false;  // track headers: the track is in the working copy
+    QString artworkPath;   // track headers: with pending artwork applied
+    bool hasTrack = false; // track headers: the track is in the working copy
     bool firstInCard = false;
     bool lastInCard = false;
     // Hashes of the key and of everything shown, made off the main thread so
@@ -50,7 +59,7 @@ struct ReviewListItem {
 struct ReviewBuildInputs {
     QList<JournalEntry> entries;
     std::shared_ptr<const Snapshot> snapshot;
-    QHash<QString, const Track *> tracksByID;  // points into `snapshot`
+    QHash<QString, const Track *> tracksByID; // points into `snapshot`
     QList<TagCategory> resolvedCategories;
     bool writeFileTags = true;
     bool trashFilesOnRemove = true;
@@ -62,7 +71,7 @@ struct ReviewBuildResult {
     PendingSummary summary;
     QList<ReviewListItem> items;
     qint64 entryCount = 0;
-    qint64 trackCount = 0;  // distinct track ids among the entries
+    qint64 trackCount = 0; // distinct track ids among the entries
 };
 
 namespace ReviewListWork {

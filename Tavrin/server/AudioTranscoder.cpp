@@ -51,10 +51,22 @@ std::optional<QDateTime> modified(const QString &path)
 QStringList AudioEncoder::arguments(const QString &source, const QString &target, int kbps)
 {
     // "file:" keeps a name that looks like a protocol or option a plain file.
-    return {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-            QStringLiteral("-y"), QStringLiteral("-i"), QStringLiteral("file:") + source, QStringLiteral("-map"),
-            QStringLiteral("0:a:0"), QStringLiteral("-vn"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-            QStringLiteral("-b:a"), QString::number(kbps) + QLatin1Char('k'), QStringLiteral("-f"), QStringLiteral("ipod"),
+    return {QStringLiteral("-nostdin"),
+            QStringLiteral("-hide_banner"),
+            QStringLiteral("-loglevel"),
+            QStringLiteral("error"),
+            QStringLiteral("-y"),
+            QStringLiteral("-i"),
+            QStringLiteral("file:") + source,
+            QStringLiteral("-map"),
+            QStringLiteral("0:a:0"),
+            QStringLiteral("-vn"),
+            QStringLiteral("-c:a"),
+            QStringLiteral("aac"),
+            QStringLiteral("-b:a"),
+            QString::number(kbps) + QLatin1Char('k'),
+            QStringLiteral("-f"),
+            QStringLiteral("ipod"),
             QStringLiteral("file:") + target};
 }
 
@@ -163,10 +175,11 @@ QFuture<AudioTranscoder::Result> AudioTranscoder::transcode(const QString &sourc
 {
     const std::optional<QString> name = cacheName(trackID, kbps, modified(source));
     if (!name)
-        return QtFuture::makeReadyFuture(Result{std::nullopt, -1, QStringLiteral("track id not usable for a cache name")});
+        return QtFuture::makeReadyFuture(
+            Result{std::nullopt, -1, QStringLiteral("track id not usable for a cache name")});
     const QString target = m_folder + QLatin1Char('/') + *name;
     if (exists(target)) {
-        ::utime(QFile::encodeName(target).constData(), nullptr);  // marks it recently used
+        ::utime(QFile::encodeName(target).constData(), nullptr); // marks it recently used
         return QtFuture::makeReadyFuture(Result{target, 0, {}});
     }
     // Every caller gets a future of its own (a future takes one continuation);
@@ -262,13 +275,14 @@ void AudioTranscoder::enforceSizeLimit(const QString &folder, qint64 limit)
         if (info.fileName().endsWith(tempSuffix()))
             continue;
         const QDateTime m = info.lastModified().toUTC();
-        entries.append({info.filePath(), info.size(),
-                        m.isValid() ? m : QDateTime::fromSecsSinceEpoch(kFallbackSeconds, Qt::UTC)});
+        entries.append(
+            {info.filePath(), info.size(), m.isValid() ? m : QDateTime::fromSecsSinceEpoch(kFallbackSeconds, Qt::UTC)});
         sum += info.size();
     }
     if (sum <= limit)
         return;
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.modified < b.modified; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.modified < b.modified; });
     for (const Entry &e : std::as_const(entries)) {
         if (sum <= limit)
             break;

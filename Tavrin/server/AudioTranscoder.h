@@ -24,8 +24,8 @@ public:
     std::chrono::milliseconds killGrace{5000};
 
     struct Result {
-        int status = 0;  // the exit status; -1 when it could not run or was killed
-        QString error;   // empty on success
+        int status = 0; // the exit status; -1 when it could not run or was killed
+        QString error;  // empty on success
         [[nodiscard]] bool ok() const { return status == 0 && error.isEmpty(); }
     };
 
@@ -49,8 +49,8 @@ public:
         bool operator==(const PrefetchItem &) const = default;
     };
     struct Result {
-        std::optional<QString> path;  // the finished copy
-        int status = 0;               // the encoder's status on failure
+        std::optional<QString> path; // the finished copy
+        int status = 0;              // the encoder's status on failure
         QString error;
     };
 
@@ -59,7 +59,7 @@ public:
     static constexpr int servedHistoryLength = 10;
 
     explicit AudioTranscoder(QString cacheFolder, AudioEncoder encoder = {});
-    ~AudioTranscoder();  // stops running conversions and waits for its threads
+    ~AudioTranscoder(); // stops running conversions and waits for its threads
 
     [[nodiscard]] static const QHash<QString, int> &kbpsByQuality();
     // ".tmp-" and this process's id: a file being written by this process.
@@ -94,7 +94,7 @@ private:
     bool m_prefetchWorker = false;
     QSet<QString> m_keepTrackIDs;
     QStringList m_servedHistory;
-    QSet<qint64> m_running;  // process ids
+    QSet<qint64> m_running; // process ids
     bool m_stopped = false;
     qint64 m_encoderRuns = 0;
 };

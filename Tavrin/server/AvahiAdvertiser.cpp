@@ -83,7 +83,7 @@ private:
     static void clientCallback(AvahiClient *client, AvahiClientState state, void *userdata)
     {
         auto *self = static_cast<AvahiAdvertiser *>(userdata);
-        self->m_client = client;  // also while avahi_client_new has not returned yet
+        self->m_client = client; // also while avahi_client_new has not returned yet
         switch (state) {
         case AVAHI_CLIENT_S_RUNNING:
             self->m_pauseMs = firstPauseMs;
@@ -182,7 +182,8 @@ private:
             return;
         }
         if (rc < 0 || avahi_entry_group_commit(m_group) < 0) {
-            logger().error(QStringLiteral("Bonjour-Anmeldung fehlgeschlagen: %1").arg(QString::fromUtf8(avahi_strerror(rc))));
+            logger().error(
+                QStringLiteral("Bonjour-Anmeldung fehlgeschlagen: %1").arg(QString::fromUtf8(avahi_strerror(rc))));
             scheduleRetry();
         }
     }
@@ -207,6 +208,6 @@ std::unique_ptr<ServiceAdvertiser> ServiceAdvertiser::makeDefault()
         return nullptr;
     auto advertiser = std::make_unique<AvahiAdvertiser>(poll);
     if (avahi_threaded_poll_start(poll) < 0)
-        return nullptr;  // the advertiser frees the poll
+        return nullptr; // the advertiser frees the poll
     return advertiser;
 }

@@ -26,8 +26,8 @@ void postTo(const std::weak_ptr<CompanionConnection> &weak, F f)
 
 struct Transfer {
     qint64 sent = 0;
-    bool blocked = false;  // the socket is full: wait until it takes more
-    bool failed = false;   // a read or write error, or the file ended early
+    bool blocked = false; // the socket is full: wait until it takes more
+    bool failed = false;  // a read or write error, or the file ended early
 };
 
 // sendfile has no MSG_NOSIGNAL: into a socket that can no longer send (shut
@@ -48,8 +48,7 @@ public:
         sigset_t pending;
         if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
             const timespec now{};
-            while (sigtimedwait(&m_pipe, nullptr, &now) == SIGPIPE) {
-            }
+            while (sigtimedwait(&m_pipe, nullptr, &now) == SIGPIPE) {}
         }
         pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
     }
@@ -115,8 +114,7 @@ Transfer transferFile(int socket, int file, qint64 offset, qint64 length)
 CompanionConnection::CompanionConnection(int fd, Router router, OnFinish onFinish, Limits limits, QObject *parent)
     : QObject(parent), m_fd(fd), m_socket(std::make_shared<const FileHandle>(fd)), m_router(std::move(router)),
       m_onFinish(std::move(onFinish)), m_limits(limits)
-{
-}
+{}
 
 CompanionConnection::~CompanionConnection()
 {
@@ -264,7 +262,7 @@ void CompanionConnection::processBuffer()
     m_isResponding = true;
     m_requestTimeoutTask->stop();
     if (m_readNotifier)
-        m_readNotifier->setEnabled(false);  // a pipelined request is never read
+        m_readNotifier->setEnabled(false); // a pipelined request is never read
     const std::weak_ptr<CompanionConnection> weak = m_self;
     m_router(std::move(request), [weak](HTTPResponse response) {
         postTo(weak, [weak, response = std::move(response)] {
@@ -313,7 +311,7 @@ void CompanionConnection::send(const HTTPResponse &response)
 
 void CompanionConnection::write(const QByteArray &bytes, std::function<void(bool)> done)
 {
-    m_out = bytes;  // shared, not copied: sent from an offset
+    m_out = bytes; // shared, not copied: sent from an offset
     m_outSent = 0;
     m_writeDone = std::move(done);
     onWritable();
@@ -324,8 +322,7 @@ void CompanionConnection::onWritable()
     if (m_isFinished || m_fd < 0)
         return;
     while (m_outSent < m_out.size()) {
-        const ssize_t n =
-            ::send(m_fd, m_out.constData() + m_outSent, size_t(m_out.size() - m_outSent), MSG_NOSIGNAL);
+        const ssize_t n = ::send(m_fd, m_out.constData() + m_outSent, size_t(m_out.size() - m_outSent), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -362,7 +359,7 @@ void CompanionConnection::didSendBody(bool ok)
 
 void CompanionConnection::streamFile(const HTTPResponse::FileBody &file)
 {
-    if (file.handle) {  // opened by the route: nothing left that could block
+    if (file.handle) { // opened by the route: nothing left that could block
         didOpenFile(file.handle, file.offset, file.length);
         return;
     }
@@ -476,8 +473,7 @@ void CompanionConnection::finish()
     // answer still on its way; take it out first.
     if (m_fd >= 0) {
         char sink[16384];
-        for (int i = 0; i < 64 && ::recv(m_fd, sink, sizeof sink, MSG_DONTWAIT) > 0; ++i) {
-        }
+        for (int i = 0; i < 64 && ::recv(m_fd, sink, sizeof sink, MSG_DONTWAIT) > 0; ++i) {}
     }
     closeSocket();
     if (m_onFinish)

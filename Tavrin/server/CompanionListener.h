@@ -12,8 +12,7 @@ public:
     using Accept = std::function<void(int fd)>;
     explicit CompanionListener(Accept accept, QObject *parent = nullptr)
         : QTcpServer(parent), m_accept(std::move(accept))
-    {
-    }
+    {}
 
 protected:
     void incomingConnection(qintptr fd) override { m_accept(int(fd)); }

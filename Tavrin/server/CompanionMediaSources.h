@@ -14,7 +14,7 @@
 
 // A track's waveform as the companion route sends it.
 struct CompanionWaveform {
-    QString kind;  // "threeBand", "colorPreview" or "mono"
+    QString kind; // "threeBand", "colorPreview" or "mono"
     QList<std::array<quint8, 4>> columns;
     std::array<double, 3> gains{1.0, 1.0, 1.0};
     QList<double> downbeats;

@@ -54,8 +54,7 @@ CompanionServerFactory &companionServerFactory()
 }
 
 CompanionServer::CompanionServer(Dependencies deps, QObject *parent)
-    : QObject(parent), m_deps(std::move(deps)),
-      m_defaults(m_deps.defaults ? m_deps.defaults : &AppDefaults::shared()),
+    : QObject(parent), m_deps(std::move(deps)), m_defaults(m_deps.defaults ? m_deps.defaults : &AppDefaults::shared()),
       m_diagnostics(m_deps.diagnostics ? m_deps.diagnostics : &DiagnosticsLog::shared())
 {
     Q_ASSERT(m_deps.settings);
@@ -203,26 +202,27 @@ CompanionServer::ListenResult CompanionServer::listen(const QHostAddress &addres
         }
         result.listener = l;
         result.port = l->serverPort();
-        connect(l, &QTcpServer::acceptError, l, [this, l, viaRelay, generation, allowFallback](QAbstractSocket::SocketError code) {
-            // Connection-level trouble (a peer gone before accept, no
-            // descriptors left) is not the listener failing.
-            if (code == QAbstractSocket::SocketResourceError || code == QAbstractSocket::NetworkError)
-                return;
-            const QString text = l->errorString();
-            QMetaObject::invokeMethod(
-                this,
-                [this, l, text, code, viaRelay, generation, allowFallback] {
-                    if (viaRelay) {
-                        if (generation != m_relayGeneration || m_relayListener != l)
-                            return;
-                        closeListener(m_relayListener);
-                        relayIngressFailed(text, generation);
-                    } else if (m_listener == l) {
-                        handleListenerFailure(text, int(code), generation, allowFallback);
-                    }
-                },
-                Qt::QueuedConnection);
-        });
+        connect(l, &QTcpServer::acceptError, l,
+                [this, l, viaRelay, generation, allowFallback](QAbstractSocket::SocketError code) {
+                    // Connection-level trouble (a peer gone before accept, no
+                    // descriptors left) is not the listener failing.
+                    if (code == QAbstractSocket::SocketResourceError || code == QAbstractSocket::NetworkError)
+                        return;
+                    const QString text = l->errorString();
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, l, text, code, viaRelay, generation, allowFallback] {
+                            if (viaRelay) {
+                                if (generation != m_relayGeneration || m_relayListener != l)
+                                    return;
+                                closeListener(m_relayListener);
+                                relayIngressFailed(text, generation);
+                            } else if (m_listener == l) {
+                                handleListenerFailure(text, int(code), generation, allowFallback);
+                            }
+                        },
+                        Qt::QueuedConnection);
+                });
     });
     return result;
 }
@@ -258,7 +258,8 @@ void CompanionServer::startListener(quint16 port, bool allowFallback)
             if (r.addressInUse)
                 m_logger.error(QStringLiteral("Port %1 belegt. Fallback auf freien Port").arg(port));
             else
-                m_logger.error(QStringLiteral("Port %1 nicht verfügbar (%2). Fallback auf freien Port").arg(port).arg(r.error));
+                m_logger.error(
+                    QStringLiteral("Port %1 nicht verfügbar (%2). Fallback auf freien Port").arg(port).arg(r.error));
             startListener(0, false);
             return;
         }
@@ -339,8 +340,8 @@ void CompanionServer::relayIngressFailed(const QString &error, quint64 generatio
     const double d = m_relayRetryDelay;
     m_relayRetryDelay = std::min(2 * d, 60.0);
     const qint64 n = qint64(d);
-    setLastError(QStringLiteral("Remote Access input (port %1) couldn't start: ").arg(m_deps.relayPort) + error +
-                 QStringLiteral(". Remote Access won't work until it does. Retrying in %1 s.").arg(n));
+    setLastError(QStringLiteral("Remote Access input (port %1) couldn't start: ").arg(m_deps.relayPort) + error
+                 + QStringLiteral(". Remote Access won't work until it does. Retrying in %1 s.").arg(n));
     m_logger.error(QStringLiteral("Relay-Eingang fehlgeschlagen: %1 — neuer Versuch in %2 s").arg(error).arg(n));
     record(int(DiagnosticsCategory::relay), QStringLiteral("ingressFailed"), {{QStringLiteral("retryS"), n}});
     QPointer<CompanionServer> self(this);
@@ -369,7 +370,8 @@ void CompanionServer::stop()
         m_connections.perPeer.clear();
     }
     for (const auto &c : taken)
-        QMetaObject::invokeMethod(c.get(), [c] { c->cancel(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            c.get(), [c] { c->cancel(); }, Qt::QueuedConnection);
     taken.clear();
     setIsRunning(false);
     setPort(std::nullopt);
@@ -396,9 +398,9 @@ void CompanionServer::accept(int fd, bool viaRelay)
         bool v4 = false;
         const quint32 ipv4 = peer.toIPv4Address(&v4);
         peerKey = v4 ? QHostAddress(ipv4).toString() : peer.toString();
-        const bool allowed =
-            PeerPolicy::isLocalRange(peer) ||
-            PeerPolicy::isAllowed(peer, m_deps.interfaceSubnets ? m_deps.interfaceSubnets() : PeerPolicy::interfaceSubnets());
+        const bool allowed = PeerPolicy::isLocalRange(peer)
+                             || PeerPolicy::isAllowed(peer, m_deps.interfaceSubnets ? m_deps.interfaceSubnets()
+                                                                                    : PeerPolicy::interfaceSubnets());
         if (!allowed) {
             ::close(fd);
             if (!throttled(m_connections.lastPeerRefusalLogged))
@@ -433,14 +435,16 @@ void CompanionServer::accept(int fd, bool viaRelay)
             lock.unlock();
             refuseBusy(fd);
             if (!throttled(m_connections.lastRefusalLogged))
-                m_logger.error(QStringLiteral("Verbindung abgewiesen: Obergrenze von %1 offenen Verbindungen erreicht (viaRelay=%2)")
-                                   .arg(full ? budget : m_deps.connectionLimitPerPeer)
-                                   .arg(viaRelay ? QStringLiteral("true") : QStringLiteral("false")));
+                m_logger.error(
+                    QStringLiteral(
+                        "Verbindung abgewiesen: Obergrenze von %1 offenen Verbindungen erreicht (viaRelay=%2)")
+                        .arg(full ? budget : m_deps.connectionLimitPerPeer)
+                        .arg(viaRelay ? QStringLiteral("true") : QStringLiteral("false")));
             return;
         }
     }
-    std::shared_ptr<CompanionConnection> connection(
-        new CompanionConnection(fd, router, onFinish, limits), [](CompanionConnection *c) { c->deleteLater(); });
+    std::shared_ptr<CompanionConnection> connection(new CompanionConnection(fd, router, onFinish, limits),
+                                                    [](CompanionConnection *c) { c->deleteLater(); });
     connection->setSelf(connection);
     {
         std::lock_guard lock(m_registryLock);
@@ -463,13 +467,12 @@ void CompanionServer::refuseBusy(int fd)
     const QByteArray bytes = busy.serializedHead() + std::get<QByteArray>(busy.body);
     // What the client sent already would turn the close into a reset that swallows the answer.
     char sink[4096];
-    while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
-    }
+    while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {}
     // A fresh socket's send buffer takes the few hundred bytes at once; if not, it is only closed.
-    [[maybe_unused]] const ssize_t sent = ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+    [[maybe_unused]] const ssize_t sent =
+        ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
     ::shutdown(fd, SHUT_WR);
-    while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
-    }
+    while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {}
     ::close(fd);
 }
 
@@ -491,9 +494,10 @@ void CompanionServer::startAcceptProbe(bool viaRelay)
             }
             const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(bootNow() - t0).count();
             if (ms > 1000)
-                latencyLogger().notice(QStringLiteral("Accept-Probe um %1 ms verzögert (Hauptthread belegt), viaRelay=%2")
-                                           .arg(ms)
-                                           .arg(viaRelay ? 1 : 0));
+                latencyLogger().notice(
+                    QStringLiteral("Accept-Probe um %1 ms verzögert (Hauptthread belegt), viaRelay=%2")
+                        .arg(ms)
+                        .arg(viaRelay ? 1 : 0));
         },
         Qt::QueuedConnection);
 }
@@ -515,7 +519,8 @@ void CompanionServer::handleRequest(HTTPRequest request, bool viaRelay, Reply re
             const bool relay = request.viaRelay;
             self->route(request, [self, reply = std::move(reply), t0, method, path, relay](HTTPResponse response) {
                 if (self && !path.startsWith(QLatin1String("/api/enrich"))) {
-                    const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(self->bootNow() - t0).count();
+                    const qint64 ms =
+                        std::chrono::duration_cast<std::chrono::milliseconds>(self->bootNow() - t0).count();
                     if (ms > 2000)
                         latencyLogger().notice(
                             QStringLiteral("Route %1 %2 brauchte %3 ms (inkl. Hauptthread-Wartezeit), viaRelay=%4")

@@ -82,31 +82,31 @@ public:
     static inline const QString serviceType = QStringLiteral("_tavrin._tcp");
 
     struct Dependencies {
-        AppSettings *settings = nullptr;  // required
-        AppDefaults *defaults = nullptr;  // the application's store when empty
-        std::optional<CompanionLibrary> library;  // the routes' reach into the library
+        AppSettings *settings = nullptr;         // required
+        AppDefaults *defaults = nullptr;         // the application's store when empty
+        std::optional<CompanionLibrary> library; // the routes' reach into the library
         std::function<void(const QString &reason)> autoActivateRelay;
-        DiagnosticsLog *diagnostics = nullptr;  // the shared log when empty
+        DiagnosticsLog *diagnostics = nullptr; // the shared log when empty
         std::function<QDateTime()> wallNow;
         std::function<BootClock::time_point()> bootNow;
-        Schedule schedule;  // main-thread timers; a QTimer by default
+        Schedule schedule; // main-thread timers; a QTimer by default
         QHostAddress lanAddress = QHostAddress::Any;
         quint16 lanPort = defaultPort;
         quint16 relayPort = defaultRelayPort;
         CompanionConnection::Limits limits;
-        int connectionLimit = maxConnections - maxRelayConnections;  // the local network's listener
-        int relayConnectionLimit = maxRelayConnections;               // the relay entry's
-        int connectionLimitPerPeer = maxConnectionsPerPeer;  // the local network's listener only
+        int connectionLimit = maxConnections - maxRelayConnections; // the local network's listener
+        int relayConnectionLimit = maxRelayConnections;             // the relay entry's
+        int connectionLimitPerPeer = maxConnectionsPerPeer;         // the local network's listener only
         std::function<std::unique_ptr<ServiceAdvertiser>()> makeAdvertiser;
         std::optional<QString> computerName;
         std::function<QList<PeerPolicy::Subnet>()> interfaceSubnets;
-        std::function<quint32()> random32;  // the system's secure source by default
+        std::function<quint32()> random32; // the system's secure source by default
         // The media routes' sources: stand-ins when empty.
         std::optional<CompanionMediaSources> media;
-        GzipFileCache *gzipCache = nullptr;    // the shared one when empty
-        std::optional<QString> audioCacheFolder;  // "audio-cache" in the data folder when empty
+        GzipFileCache *gzipCache = nullptr;      // the shared one when empty
+        std::optional<QString> audioCacheFolder; // "audio-cache" in the data folder when empty
         AudioEncoder encoder;
-        std::function<void(TelemetryEvent)> recordUsage;  // the application's telemetry when empty
+        std::function<void(TelemetryEvent)> recordUsage; // the application's telemetry when empty
     };
 
     struct PairingRequest {
@@ -131,7 +131,7 @@ public:
         QDateTime at;
     };
     struct AuthResult {
-        std::optional<QString> token;  // authorized
+        std::optional<QString> token; // authorized
         RequestVerification::Rejection reason = RequestVerification::Rejection::authInvalid;
         QString message;
     };
@@ -214,8 +214,8 @@ public:
     [[nodiscard]] HTTPResponse handlePresence(const HTTPRequest &request, const QString &token);
     [[nodiscard]] std::optional<HTTPResponse> leaseGuard(const QString &token);
     // What every Change List write passes: the lease, then no apply or undo under way.
-    [[nodiscard]] std::optional<HTTPResponse> writeGuard(const QString &token,
-                                                         const QString &busyText = QStringLiteral("Applying. Try again in a moment."));
+    [[nodiscard]] std::optional<HTTPResponse>
+    writeGuard(const QString &token, const QString &busyText = QStringLiteral("Applying. Try again in a moment."));
     void noteLeaseChange();
     [[nodiscard]] static std::optional<QString> presenceDisplayName(const std::optional<QString> &name);
 
@@ -238,8 +238,8 @@ public:
 
     // Working copy, audio and media routes; they answer through `reply`, maybe later.
     void handleSnapshot(bool acceptsGzip, Reply reply);
-    void handleAudio(const QString &trackID, const std::optional<QString> &quality,
-                     const std::optional<QString> &range, Reply reply);
+    void handleAudio(const QString &trackID, const std::optional<QString> &quality, const std::optional<QString> &range,
+                     Reply reply);
     [[nodiscard]] HTTPResponse handleAudioPrefetch(const HTTPRequest &request);
     void handleArtwork(const QString &trackID, Reply reply);
     void handleWaveform(const QString &trackID, Reply reply);
@@ -283,8 +283,8 @@ private:
     };
     struct ConnectionRegistry {
         QHash<CompanionConnection *, std::shared_ptr<CompanionConnection>> live;
-        QHash<CompanionConnection *, QString> peerOf;  // the local network's connections
-        QSet<CompanionConnection *> relayed;           // the relay entry's
+        QHash<CompanionConnection *, QString> peerOf; // the local network's connections
+        QSet<CompanionConnection *> relayed;          // the relay entry's
         QHash<QString, int> perPeer;
         std::optional<BootClock::time_point> lastRefusalLogged;
         std::optional<BootClock::time_point> lastPeerRefusalLogged;
@@ -306,7 +306,7 @@ private:
     void relayIngressFailed(const QString &error, quint64 generation);
     ListenResult listen(const QHostAddress &address, quint16 port, bool viaRelay);
     void closeListener(CompanionListener *&listener);
-    void accept(int fd, bool viaRelay);  // server thread
+    void accept(int fd, bool viaRelay); // server thread
     // Answers 503 with Retry-After on a fresh socket without waiting, then closes it.
     static void refuseBusy(int fd);
     void startAcceptProbe(bool viaRelay);
@@ -363,7 +363,7 @@ private:
     std::unique_ptr<AudioTranscoder> m_transcoder;
 
     QThread *m_thread = nullptr;
-    QObject *m_threadContext = nullptr;  // lives on the server thread
+    QObject *m_threadContext = nullptr; // lives on the server thread
     CompanionListener *m_listener = nullptr;
     CompanionListener *m_relayListener = nullptr;
     std::unique_ptr<ServiceAdvertiser> m_advertiser;

@@ -29,9 +29,9 @@ void CompanionServer::persistLease(bool force)
     const std::optional<TaggingLease::Holder> holder = m_lease.currentHolder(now);
     const std::optional<QString> token = holder ? std::optional(holder->token) : std::nullopt;
     const QDateTime date = wallNow();
-    if (!force && m_lease.epoch() == m_persistedLease.epoch &&
-        ((!token && !m_persistedLease.token) ||
-         (token && token == m_persistedLease.token && m_persistedLease.at.msecsTo(date) < 10000)))
+    if (!force && m_lease.epoch() == m_persistedLease.epoch
+        && ((!token && !m_persistedLease.token)
+            || (token && token == m_persistedLease.token && m_persistedLease.at.msecsTo(date) < 10000)))
         return;
     m_persistedLease = {token, m_lease.epoch(), date};
     if (holder) {

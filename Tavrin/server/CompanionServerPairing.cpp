@@ -133,7 +133,8 @@ HTTPResponse CompanionServer::handlePairIntent(const HTTPRequest &request)
         return lockoutResponse(now);
     m_intentTimestamps.removeIf([&](const QDateTime &t) { return t.msecsTo(now) > 60000; });
     if (m_intentTimestamps.size() >= intentsPerMinute) {
-        m_logger.error(QStringLiteral("Kopplungsanfrage abgelehnt: Intent-Rate-Limit erreicht (%1/min)").arg(intentsPerMinute));
+        m_logger.error(
+            QStringLiteral("Kopplungsanfrage abgelehnt: Intent-Rate-Limit erreicht (%1/min)").arg(intentsPerMinute));
         return HTTPResponse::error(QStringLiteral("Too many pairing requests. Wait a moment."), 429);
     }
     const auto deviceName = stringField(request.body, QStringLiteral("deviceName"));
@@ -147,7 +148,8 @@ HTTPResponse CompanionServer::handlePairIntent(const HTTPRequest &request)
     ++m_successGeneration;
     setPairingSuccess(std::nullopt);
     setPairingRequest(PairingRequest{name, makePIN(), now.addSecs(pinLifetimeSeconds)});
-    m_logger.info(QStringLiteral("Kopplungsanfrage von „%1“, ephemere PIN %2 s gültig").arg(name).arg(pinLifetimeSeconds));
+    m_logger.info(
+        QStringLiteral("Kopplungsanfrage von „%1“, ephemere PIN %2 s gültig").arg(name).arg(pinLifetimeSeconds));
 
     const quint64 generation = m_intentGeneration;
     QPointer<CompanionServer> self(this);
@@ -179,7 +181,8 @@ HTTPResponse CompanionServer::handlePair(const HTTPRequest &request)
         if (full) {
             ++m_intentGeneration;
             setPairingRequest(std::nullopt);
-            m_logger.error(QStringLiteral("Pairing abgelehnt: Maximalzahl gekoppelter Geräte (%1) erreicht").arg(maxDevices));
+            m_logger.error(
+                QStringLiteral("Pairing abgelehnt: Maximalzahl gekoppelter Geräte (%1) erreicht").arg(maxDevices));
             return HTTPResponse::error(kDeviceLimit, 403);
         }
         return pair(QStringLiteral("request"));
@@ -187,14 +190,16 @@ HTTPResponse CompanionServer::handlePair(const HTTPRequest &request)
     if (m_qrPairing && now < m_qrPairing->expiresAt && constantTimeEquals(*pin, m_qrPairing->pin)) {
         if (full) {
             cancelQRPairing();
-            m_logger.error(QStringLiteral("QR-Pairing abgelehnt: Maximalzahl gekoppelter Geräte (%1) erreicht").arg(maxDevices));
+            m_logger.error(
+                QStringLiteral("QR-Pairing abgelehnt: Maximalzahl gekoppelter Geräte (%1) erreicht").arg(maxDevices));
             return HTTPResponse::error(kDeviceLimit, 403);
         }
         return pair(QStringLiteral("qr"));
     }
     if (constantTimeEquals(*pin, m_deps.settings->companionPIN())) {
         if (full) {
-            m_logger.error(QStringLiteral("Pairing abgelehnt: Maximalzahl gekoppelter Geräte (%1) erreicht").arg(maxDevices));
+            m_logger.error(
+                QStringLiteral("Pairing abgelehnt: Maximalzahl gekoppelter Geräte (%1) erreicht").arg(maxDevices));
             return HTTPResponse::error(kDeviceLimit, 403);
         }
         return pair(QStringLiteral("pin"));

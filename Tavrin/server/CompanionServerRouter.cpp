@@ -27,9 +27,10 @@ const QString kSignedRequired = QStringLiteral("Signed request required. Update 
 
 void CompanionServer::registerRoutes()
 {
-    addRoute(QStringLiteral("GET"), QStringLiteral("/api/relay"), [this](const HTTPRequest &, const QString &, Reply reply) {
-        reply(HTTPResponse::json({{QStringLiteral("relayID"), m_deps.settings->relayIDText()}}));
-    });
+    addRoute(QStringLiteral("GET"), QStringLiteral("/api/relay"),
+             [this](const HTTPRequest &, const QString &, Reply reply) {
+                 reply(HTTPResponse::json({{QStringLiteral("relayID"), m_deps.settings->relayIDText()}}));
+             });
     addRoute(QStringLiteral("POST"), QStringLiteral("/api/debug/undo-last-apply"),
              [](const HTTPRequest &, const QString &, Reply reply) {
                  reply(HTTPResponse::error(QStringLiteral("Not found"), 404));
@@ -72,9 +73,10 @@ void CompanionServer::route(const HTTPRequest &request, Reply reply)
         return;
     }
     if (request.method == QLatin1String("GET") && request.path == QLatin1String("/api/ping")) {
-        reply(HTTPResponse::json({{QStringLiteral("app"), QStringLiteral("Tavrin")},
-                                  {QStringLiteral("proto"), protocolVersion},
-                                  {QStringLiteral("name"), m_computerName.isEmpty() ? QStringLiteral("Computer") : m_computerName}}));
+        reply(HTTPResponse::json(
+            {{QStringLiteral("app"), QStringLiteral("Tavrin")},
+             {QStringLiteral("proto"), protocolVersion},
+             {QStringLiteral("name"), m_computerName.isEmpty() ? QStringLiteral("Computer") : m_computerName}}));
         return;
     }
     if (request.method == QLatin1String("POST") && request.path == QLatin1String("/api/pair/intent")) {
@@ -157,9 +159,9 @@ bool CompanionServer::rememberNonce(const QString &nonce, const QDateTime &now)
 
 HTTPResponse CompanionServer::unauthorized(RequestVerification::Rejection reason, const QString &message)
 {
-    return HTTPResponse::json({{QStringLiteral("error"), message},
-                               {QStringLiteral("reason"), RequestVerification::rejectionText(reason)}},
-                              401);
+    return HTTPResponse::json(
+        {{QStringLiteral("error"), message}, {QStringLiteral("reason"), RequestVerification::rejectionText(reason)}},
+        401);
 }
 
 CompanionServer::AuthResult CompanionServer::authenticate(const HTTPRequest &request)
@@ -170,7 +172,8 @@ CompanionServer::AuthResult CompanionServer::authenticate(const HTTPRequest &req
     const QDateTime now = wallNow();
     auto rejectionFor = [](const Outcome &o) -> AuthResult {
         switch (o.kind) {
-        case Outcome::Kind::unknownKey: return {std::nullopt, Rejection::tokenUnknown, kMissingToken};
+        case Outcome::Kind::unknownKey:
+            return {std::nullopt, Rejection::tokenUnknown, kMissingToken};
         case Outcome::Kind::stale:
             return {std::nullopt, Rejection::authStale,
                     QStringLiteral("Request expired or repeated. Check date, time and time zone on both devices.")};
@@ -181,9 +184,9 @@ CompanionServer::AuthResult CompanionServer::authenticate(const HTTPRequest &req
     };
 
     if (const auto header = request.header(RequestSigning::headerName)) {
-        const Outcome o = RequestVerification::verify(*header, request.method, request.path, request.query,
-                                                      request.body, tokens, now,
-                                                      [this, &now](const QString &n) { return rememberNonce(n, now); });
+        const Outcome o =
+            RequestVerification::verify(*header, request.method, request.path, request.query, request.body, tokens, now,
+                                        [this, &now](const QString &n) { return rememberNonce(n, now); });
         if (o.kind == Outcome::Kind::ok)
             return {o.token, Rejection::authInvalid, {}};
         return rejectionFor(o);

@@ -144,10 +144,12 @@ void CompanionServer::registerWorkRoutes()
              sync([this](const HTTPRequest &r, const QString &t) { return handleEdit(r, t); }));
     addRoute(post, QStringLiteral("/api/undo"),
              sync([this](const HTTPRequest &r, const QString &t) { return handleUndo(r, t); }));
-    addRoute(get, QStringLiteral("/api/filters"), sync([this](const HTTPRequest &, const QString &) { return handleGetFilters(); }));
+    addRoute(get, QStringLiteral("/api/filters"),
+             sync([this](const HTTPRequest &, const QString &) { return handleGetFilters(); }));
     addRoute(post, QStringLiteral("/api/filters"),
              sync([this](const HTTPRequest &r, const QString &t) { return handlePostFilters(r, t); }));
-    addRoute(get, QStringLiteral("/api/done"), sync([this](const HTTPRequest &, const QString &) { return handleGetDone(); }));
+    addRoute(get, QStringLiteral("/api/done"),
+             sync([this](const HTTPRequest &, const QString &) { return handleGetDone(); }));
     addRoute(post, QStringLiteral("/api/done"),
              sync([this](const HTTPRequest &r, const QString &t) { return handlePostDone(r, t); }));
     addRoute(post, QStringLiteral("/api/apply"),
@@ -176,9 +178,10 @@ void CompanionServer::registerWorkRoutes()
         handleEnrich(*pathParameter(r.path, QStringLiteral("/api/enrich/")),
                      r.query.value(QStringLiteral("refresh")) == QLatin1String("1"), std::move(reply));
     });
-    addPrefixRoute(get, QStringLiteral("/api/enrich-artwork/"), [this](const HTTPRequest &r, const QString &, Reply reply) {
-        handleEnrichArtwork(*pathParameter(r.path, QStringLiteral("/api/enrich-artwork/")), std::move(reply));
-    });
+    addPrefixRoute(
+        get, QStringLiteral("/api/enrich-artwork/"), [this](const HTTPRequest &r, const QString &, Reply reply) {
+            handleEnrichArtwork(*pathParameter(r.path, QStringLiteral("/api/enrich-artwork/")), std::move(reply));
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -202,9 +205,8 @@ void CompanionServer::recordUsage(TelemetryEvent event)
 HTTPResponse CompanionServer::handlePresence(const HTTPRequest &request, const QString &token)
 {
     const auto object = objectBody(request.body);
-    const HTTPResponse bad = HTTPResponse::error(QStringLiteral("Body must be {\"active\":true,\"trackID\":\"") +
-                                                     kEllipsis + QStringLiteral("\"}"),
-                                                 400);
+    const HTTPResponse bad = HTTPResponse::error(
+        QStringLiteral("Body must be {\"active\":true,\"trackID\":\"") + kEllipsis + QStringLiteral("\"}"), 400);
     if (!object || !object->value(QStringLiteral("active")).isBool())
         return bad;
     Reader in{*object};
@@ -273,7 +275,9 @@ HTTPResponse CompanionServer::handlePresence(const HTTPRequest &request, const Q
         entry.appVersion = version;
     m_presenceByDevice.insert(token, entry);
     emit presenceByDeviceChanged();
-    m_logger.info(QStringLiteral("Presence: active=%1 trackID=%2").arg(active ? 1 : 0).arg(trackID.value_or(QStringLiteral("-"))));
+    m_logger.info(QStringLiteral("Presence: active=%1 trackID=%2")
+                      .arg(active ? 1 : 0)
+                      .arg(trackID.value_or(QStringLiteral("-"))));
 
     bool macClaimed = false;
     if (m_deps.library) {
@@ -309,8 +313,8 @@ std::optional<HTTPResponse> CompanionServer::leaseGuard(const QString &token)
 {
     const auto entry = m_presenceByDevice.constFind(token);
     const bool has = entry != m_presenceByDevice.cend();
-    const TaggingLease::Outcome outcome = m_lease.acquire(token, has ? entry->device : std::nullopt,
-                                                          has ? entry->name : std::nullopt, bootNow());
+    const TaggingLease::Outcome outcome =
+        m_lease.acquire(token, has ? entry->device : std::nullopt, has ? entry->name : std::nullopt, bootNow());
     noteLeaseChange();
     if (outcome.kind != TaggingLease::Outcome::Kind::denied || !outcome.holder)
         return std::nullopt;
@@ -377,7 +381,8 @@ QString CompanionServer::revisionString(qint64 counter) const
 
 bool CompanionServer::applyOrUndoRunning() const
 {
-    return m_deps.library && (m_deps.library->applyCoordinator->isApplying() || m_deps.library->applyCoordinator->isUndoingApply());
+    return m_deps.library
+           && (m_deps.library->applyCoordinator->isApplying() || m_deps.library->applyCoordinator->isUndoingApply());
 }
 
 // ---------------------------------------------------------------------------
@@ -387,23 +392,23 @@ HTTPResponse CompanionServer::handlePending(const QString &token)
 {
     const CompanionLibrary &app = *m_deps.library;
     const PendingSummary s = app.pendingChanges->pendingSummary();
-    QJsonObject o{{QStringLiteral("count"), s.count},
-                  {QStringLiteral("removals"), s.removals},
-                  {QStringLiteral("removalsWithFile"), s.removalsWithFile},
-                  {QStringLiteral("fileTagWrites"), s.fileTagWrites},
-                  {QStringLiteral("artworkWrites"), s.artworkWrites},
-                  {QStringLiteral("trashFilesOnRemove"), m_deps.settings->trashFilesOnRemove()},
-                  {QStringLiteral("artworkVersion"), app.artworkVersion()},
-                  {QStringLiteral("myTagsEnabled"), app.liveFilter->previewMyTagsOverride().value_or(m_deps.settings->myTagsEnabled())},
-                  {QStringLiteral("doneRev"), revisionString(app.deckQueue->doneRevision())},
-                  {RemoteWireInfo::key.toString(),
-                   RemoteWireInfo::payload(app.relayWireState(),
-                                           m_deps.settings->relayID())},
-                  {QStringLiteral("journalRev"), revisionString(app.journal->revision())},
-                  {QStringLiteral("applying"), applyOrUndoRunning()},
-                  {QStringLiteral("lease"), m_lease.view(token, bootNow()).jsonObject()},
-                  {QStringLiteral("filterRev"), revisionString(app.liveFilter->filterRevision())},
-                  {QStringLiteral("macVersion"), appVersionString()}};
+    QJsonObject o{
+        {QStringLiteral("count"), s.count},
+        {QStringLiteral("removals"), s.removals},
+        {QStringLiteral("removalsWithFile"), s.removalsWithFile},
+        {QStringLiteral("fileTagWrites"), s.fileTagWrites},
+        {QStringLiteral("artworkWrites"), s.artworkWrites},
+        {QStringLiteral("trashFilesOnRemove"), m_deps.settings->trashFilesOnRemove()},
+        {QStringLiteral("artworkVersion"), app.artworkVersion()},
+        {QStringLiteral("myTagsEnabled"),
+         app.liveFilter->previewMyTagsOverride().value_or(m_deps.settings->myTagsEnabled())},
+        {QStringLiteral("doneRev"), revisionString(app.deckQueue->doneRevision())},
+        {RemoteWireInfo::key.toString(), RemoteWireInfo::payload(app.relayWireState(), m_deps.settings->relayID())},
+        {QStringLiteral("journalRev"), revisionString(app.journal->revision())},
+        {QStringLiteral("applying"), applyOrUndoRunning()},
+        {QStringLiteral("lease"), m_lease.view(token, bootNow()).jsonObject()},
+        {QStringLiteral("filterRev"), revisionString(app.liveFilter->filterRevision())},
+        {QStringLiteral("macVersion"), appVersionString()}};
     if (const auto snapshot = app.snapshotStore->snapshot())
         o.insert(QStringLiteral("snapshotID"), snapshot->generatedAt);
     return HTTPResponse::json(o);
@@ -426,8 +431,8 @@ HTTPResponse CompanionServer::handleJournal(bool includeLibrary)
 
 HTTPResponse CompanionServer::handleDiscard(const HTTPRequest &request, const QString &token)
 {
-    const HTTPResponse bad =
-        HTTPResponse::error(QStringLiteral("Body must be {\"all\":true} or {\"trackID\":\"") + kEllipsis + QStringLiteral("\"}"), 400);
+    const HTTPResponse bad = HTTPResponse::error(
+        QStringLiteral("Body must be {\"all\":true} or {\"trackID\":\"") + kEllipsis + QStringLiteral("\"}"), 400);
     const auto object = objectBody(request.body);
     if (!object)
         return bad;
@@ -456,17 +461,19 @@ HTTPResponse CompanionServer::handleDiscard(const HTTPRequest &request, const QS
     } else {
         return bad;
     }
-    const HTTPResponse r = HTTPResponse::json({{QStringLiteral("ok"), true},
-                                               {QStringLiteral("discarded"), n},
-                                               {QStringLiteral("pending"), app.journal->entries().size()},
-                                               {QStringLiteral("journalRev"), revisionString(app.journal->revision())}});
+    const HTTPResponse r =
+        HTTPResponse::json({{QStringLiteral("ok"), true},
+                            {QStringLiteral("discarded"), n},
+                            {QStringLiteral("pending"), app.journal->entries().size()},
+                            {QStringLiteral("journalRev"), revisionString(app.journal->revision())}});
     storeReply(QStringLiteral("discard"), device, opID, r);
     return r;
 }
 
 HTTPResponse CompanionServer::handleEdit(const HTTPRequest &request, const QString &token)
 {
-    const HTTPResponse bad = HTTPResponse::error(QStringLiteral("Body must be {\"trackID\":\"%1\",\"op\":\"%1\",\"value\":\"%1\"}").arg(kEllipsis), 400);
+    const HTTPResponse bad = HTTPResponse::error(
+        QStringLiteral("Body must be {\"trackID\":\"%1\",\"op\":\"%1\",\"value\":\"%1\"}").arg(kEllipsis), 400);
     const auto object = objectBody(request.body);
     if (!object)
         return bad;
@@ -479,7 +486,8 @@ HTTPResponse CompanionServer::handleEdit(const HTTPRequest &request, const QStri
     if (!in.ok)
         return bad;
     // Limits come before the replay: an oversized request is never looked up.
-    if (value.toUtf8().size() > CompanionEdits::maxValueBytes || trackID.toUtf8().size() > 64 || op.toUtf8().size() > 32)
+    if (value.toUtf8().size() > CompanionEdits::maxValueBytes || trackID.toUtf8().size() > 64
+        || op.toUtf8().size() > 32)
         return HTTPResponse::error(CompanionEdits::valueTooLongText, 400);
     if (CompanionEdits::isTextOp(op))
         if (const auto refused = TrackText::refusal(value))
@@ -494,10 +502,11 @@ HTTPResponse CompanionServer::handleEdit(const HTTPRequest &request, const QStri
         const QList<JournalEntry> &entries = app.journal->entries();
         for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
             if (it->clientOpID == *opID && it->origin == device) {
-                HTTPResponse r = HTTPResponse::json({{QStringLiteral("ok"), true},
-                                                     {QStringLiteral("pending"), entries.size()},
-                                                     {QStringLiteral("entryID"), JournalEntry::uuidText(it->id)},
-                                                     {QStringLiteral("journalRev"), revisionString(app.journal->revision())}});
+                HTTPResponse r =
+                    HTTPResponse::json({{QStringLiteral("ok"), true},
+                                        {QStringLiteral("pending"), entries.size()},
+                                        {QStringLiteral("entryID"), JournalEntry::uuidText(it->id)},
+                                        {QStringLiteral("journalRev"), revisionString(app.journal->revision())}});
                 r.extraHeaders = {{QStringLiteral("X-Tavrin-Replay"), QStringLiteral("1")}};
                 return r;
             }
@@ -522,8 +531,12 @@ HTTPResponse CompanionServer::handleEdit(const HTTPRequest &request, const QStri
         r = HTTPResponse::json(o);
         break;
     }
-    case RemoteEditOutcome::Kind::rejected: r = HTTPResponse::error(CompanionEdits::rejectedText, 400); break;
-    case RemoteEditOutcome::Kind::failed: r = HTTPResponse::error(CompanionEdits::failedText, 500); break;
+    case RemoteEditOutcome::Kind::rejected:
+        r = HTTPResponse::error(CompanionEdits::rejectedText, 400);
+        break;
+    case RemoteEditOutcome::Kind::failed:
+        r = HTTPResponse::error(CompanionEdits::failedText, 500);
+        break;
     }
     storeReply(QStringLiteral("edit"), device, opID, r);
     return r;
@@ -587,7 +600,8 @@ HTTPResponse CompanionServer::handleGetFilters()
 HTTPResponse CompanionServer::handlePostFilters(const HTTPRequest &request, const QString &token)
 {
     const HTTPResponse bad = HTTPResponse::error(
-        QStringLiteral("Body must be {\"combinator\":\"and|or\",\"criteria\":[") + kEllipsis + QStringLiteral("]}"), 400);
+        QStringLiteral("Body must be {\"combinator\":\"and|or\",\"criteria\":[") + kEllipsis + QStringLiteral("]}"),
+        400);
     const auto object = objectBody(request.body);
     if (!object)
         return bad;
@@ -606,7 +620,7 @@ HTTPResponse CompanionServer::handlePostFilters(const HTTPRequest &request, cons
     for (const QJsonValue &v : list.toArray()) {
         const auto decoded = FilterCriterion::fromJson(v);
         if (!decoded)
-            return bad;  // one bad criterion fails the whole body
+            return bad; // one bad criterion fails the whole body
         criteria.append(*decoded);
     }
     if (criteria.size() > 32)
@@ -625,8 +639,8 @@ HTTPResponse CompanionServer::handleGetDone()
     const CompanionLibrary &app = *m_deps.library;
     QStringList ids(app.deckQueue->sessionCompletedIDs().cbegin(), app.deckQueue->sessionCompletedIDs().cend());
     std::sort(ids.begin(), ids.end());
-    return HTTPResponse::json(
-        {{QStringLiteral("ids"), QJsonArray::fromStringList(ids)}, {QStringLiteral("doneRev"), revisionString(app.deckQueue->doneRevision())}});
+    return HTTPResponse::json({{QStringLiteral("ids"), QJsonArray::fromStringList(ids)},
+                               {QStringLiteral("doneRev"), revisionString(app.deckQueue->doneRevision())}});
 }
 
 HTTPResponse CompanionServer::handlePostDone(const HTTPRequest &request, const QString &token)
@@ -659,9 +673,10 @@ HTTPResponse CompanionServer::handlePostDone(const HTTPRequest &request, const Q
     } else {
         return bad;
     }
-    const HTTPResponse r = HTTPResponse::json({{QStringLiteral("ok"), true},
-                                               {QStringLiteral("doneRev"), revisionString(app.deckQueue->doneRevision())},
-                                               {QStringLiteral("doneRevBefore"), before}});
+    const HTTPResponse r =
+        HTTPResponse::json({{QStringLiteral("ok"), true},
+                            {QStringLiteral("doneRev"), revisionString(app.deckQueue->doneRevision())},
+                            {QStringLiteral("doneRevBefore"), before}});
     storeReply(QStringLiteral("done"), device, opID, r);
     return r;
 }
@@ -708,7 +723,9 @@ HTTPResponse CompanionServer::handleApplyStatus()
         running(QStringLiteral("Applying on the computer") + kEllipsis);
     } else {
         switch (state.kind) {
-        case RemoteApplyState::Kind::running: running(state.step); break;
+        case RemoteApplyState::Kind::running:
+            running(state.step);
+            break;
         case RemoteApplyState::Kind::success:
             o.insert(QStringLiteral("state"), QStringLiteral("success"));
             o.insert(QStringLiteral("applied"), state.applied);
@@ -727,7 +744,9 @@ HTTPResponse CompanionServer::handleApplyStatus()
             o.insert(QStringLiteral("state"), QStringLiteral("failed"));
             o.insert(QStringLiteral("message"), state.message);
             break;
-        case RemoteApplyState::Kind::idle: o.insert(QStringLiteral("state"), QStringLiteral("idle")); break;
+        case RemoteApplyState::Kind::idle:
+            o.insert(QStringLiteral("state"), QStringLiteral("idle"));
+            break;
         }
     }
     return HTTPResponse::json(o);
@@ -742,7 +761,8 @@ void CompanionServer::handleSnapshot(bool acceptsGzip, Reply reply)
     GzipFileCache *cache = m_deps.gzipCache ? m_deps.gzipCache : &GzipFileCache::shared();
     // Opened before its size is read: a file replaced meanwhile still gives one whole version.
     QtConcurrent::run(&CompanionConnection::fileQueue(), [path] { return HTTPResponse::openFile(path); })
-        .then(this, [this, path, acceptsGzip, cache, reply](std::optional<std::pair<std::shared_ptr<const FileHandle>, qint64>> opened) {
+        .then(this, [this, path, acceptsGzip, cache,
+                     reply](std::optional<std::pair<std::shared_ptr<const FileHandle>, qint64>> opened) {
             if (!opened) {
                 reply(HTTPResponse::error(QStringLiteral("No working copy of the library yet"), 404));
                 return;
@@ -814,7 +834,8 @@ void CompanionServer::handleAudio(const QString &trackID, const std::optional<QS
     }
     auto serve = [this, reply, range](const QString &path, const QString &type) {
         QtConcurrent::run(&CompanionConnection::fileQueue(), [path] { return HTTPResponse::openFile(path); })
-            .then(this, [reply, range, path, type](std::optional<std::pair<std::shared_ptr<const FileHandle>, qint64>> opened) {
+            .then(this, [reply, range, path,
+                         type](std::optional<std::pair<std::shared_ptr<const FileHandle>, qint64>> opened) {
                 if (!opened) {
                     reply(HTTPResponse::error(QStringLiteral("Audio file not found"), 404));
                     return;
@@ -822,7 +843,8 @@ void CompanionServer::handleAudio(const QString &trackID, const std::optional<QS
                 reply(HTTPResponse::fileRange(path, opened->second, type, range, opened->first));
             });
     };
-    const auto kbps = quality ? AudioTranscoder::kbpsByQuality().constFind(*quality) : AudioTranscoder::kbpsByQuality().cend();
+    const auto kbps =
+        quality ? AudioTranscoder::kbpsByQuality().constFind(*quality) : AudioTranscoder::kbpsByQuality().cend();
     if (kbps == AudioTranscoder::kbpsByQuality().cend()) {
         serve(source, audioContentType(source));
         return;
@@ -835,7 +857,8 @@ void CompanionServer::handleAudio(const QString &trackID, const std::optional<QS
                 serve(*result.path, QStringLiteral("audio/mp4"));
                 return;
             }
-            m_logger.error(QStringLiteral("Transcode fehlgeschlagen (%1, q=%2), liefere Original").arg(trackID, *quality));
+            m_logger.error(
+                QStringLiteral("Transcode fehlgeschlagen (%1, q=%2), liefere Original").arg(trackID, *quality));
             serve(source, audioContentType(source));
         });
 }
@@ -845,7 +868,8 @@ HTTPResponse CompanionServer::handleAudioPrefetch(const HTTPRequest &request)
     const HTTPResponse bad = HTTPResponse::error(
         QStringLiteral("Body must be {\"quality\":\"low|mid\",\"trackIDs\":[") + kEllipsis + QStringLiteral("]}"), 400);
     const auto object = objectBody(request.body);
-    if (!object || !object->value(QStringLiteral("quality")).isString() || !object->value(QStringLiteral("trackIDs")).isArray())
+    if (!object || !object->value(QStringLiteral("quality")).isString()
+        || !object->value(QStringLiteral("trackIDs")).isArray())
         return bad;
     QStringList ids;
     for (const QJsonValue &v : object->value(QStringLiteral("trackIDs")).toArray()) {

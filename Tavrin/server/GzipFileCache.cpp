@@ -49,7 +49,7 @@ GzipFileCache::~GzipFileCache()
 
 GzipFileCache &GzipFileCache::shared()
 {
-    static GzipFileCache *cache = new GzipFileCache;  // lives for the process
+    static GzipFileCache *cache = new GzipFileCache; // lives for the process
     return *cache;
 }
 
@@ -70,8 +70,8 @@ std::optional<QByteArray> GzipFileCache::compressedDataNow(const QString &path)
         return std::nullopt;
     }
     const double mtime = double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) / 1e9;
-    const QString key = path + QLatin1Char('|') + QString::number(qint64(st.st_size)) + QLatin1Char('|') +
-                        QString::number(mtime, 'g', 17);
+    const QString key = path + QLatin1Char('|') + QString::number(qint64(st.st_size)) + QLatin1Char('|')
+                        + QString::number(mtime, 'g', 17);
     QMutexLocker locker(&m_lock);
     if (m_key == key && m_compressed) {
         ::close(fd);

@@ -153,10 +153,10 @@ std::expected<std::optional<HTTPRequest::Head>, HTTPParseError> HTTPRequest::par
         const uchar c = uchar(buffer[i]);
         ++scan.bytesExamined;
         if (i > 0 && buffer[i - 1] == '\r' && c != '\n')
-            return std::unexpected(HTTPParseError::malformed);  // a CR on its own
+            return std::unexpected(HTTPParseError::malformed); // a CR on its own
         if (c == '\n') {
             if (i == 0 || buffer[i - 1] != '\r')
-                return std::unexpected(HTTPParseError::malformed);  // a bare LF ends no line here
+                return std::unexpected(HTTPParseError::malformed); // a bare LF ends no line here
             if (!scan.requestLineChecked) {
                 if (const auto error = checkRequestLine(buffer.first(i - 1)))
                     return std::unexpected(*error);

@@ -16,7 +16,7 @@ enum class HTTPParseError { malformed, headTooLarge, bodyTooLarge, versionNotSup
 struct HTTPHeadScan {
     qsizetype scanned = 0;
     bool requestLineChecked = false;
-    qint64 bytesExamined = 0;  // every byte any call looked at, the head's final parse included
+    qint64 bytesExamined = 0; // every byte any call looked at, the head's final parse included
 };
 
 struct HTTPRequestHead;
@@ -27,10 +27,10 @@ struct HTTPRequest {
     static constexpr qsizetype maxHeadBytes = 65536;
     static constexpr qint64 maxBodyBytes = 1048576;
 
-    QString method;  // upper-cased
-    QString path;    // percent-decoded; raw when it does not decode
+    QString method; // upper-cased
+    QString path;   // percent-decoded; raw when it does not decode
     QueryItems query;
-    QHash<QString, QString> headers;  // lower-case names, trimmed values
+    QHash<QString, QString> headers; // lower-case names, trimmed values
     QByteArray body;
     bool viaRelay = false;
 

@@ -81,22 +81,38 @@ HTTPResponse HTTPResponse::error(const QString &text, int status)
 QString HTTPResponse::reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return QStringLiteral("OK");
-    case 206: return QStringLiteral("Partial Content");
-    case 400: return QStringLiteral("Bad Request");
-    case 401: return QStringLiteral("Unauthorized");
-    case 403: return QStringLiteral("Forbidden");
-    case 404: return QStringLiteral("Not Found");
-    case 405: return QStringLiteral("Method Not Allowed");
-    case 413: return QStringLiteral("Content Too Large");
-    case 416: return QStringLiteral("Range Not Satisfiable");
-    case 423: return QStringLiteral("Locked");
-    case 429: return QStringLiteral("Too Many Requests");
-    case 431: return QStringLiteral("Request Header Fields Too Large");
-    case 500: return QStringLiteral("Internal Server Error");
-    case 503: return QStringLiteral("Service Unavailable");
-    case 505: return QStringLiteral("HTTP Version Not Supported");
-    default: return QStringLiteral("Status ") + QString::number(status);
+    case 200:
+        return QStringLiteral("OK");
+    case 206:
+        return QStringLiteral("Partial Content");
+    case 400:
+        return QStringLiteral("Bad Request");
+    case 401:
+        return QStringLiteral("Unauthorized");
+    case 403:
+        return QStringLiteral("Forbidden");
+    case 404:
+        return QStringLiteral("Not Found");
+    case 405:
+        return QStringLiteral("Method Not Allowed");
+    case 413:
+        return QStringLiteral("Content Too Large");
+    case 416:
+        return QStringLiteral("Range Not Satisfiable");
+    case 423:
+        return QStringLiteral("Locked");
+    case 429:
+        return QStringLiteral("Too Many Requests");
+    case 431:
+        return QStringLiteral("Request Header Fields Too Large");
+    case 500:
+        return QStringLiteral("Internal Server Error");
+    case 503:
+        return QStringLiteral("Service Unavailable");
+    case 505:
+        return QStringLiteral("HTTP Version Not Supported");
+    default:
+        return QStringLiteral("Status ") + QString::number(status);
     }
 }
 
@@ -115,10 +131,8 @@ HTTPResponse HTTPResponse::fileRange(const QString &path, qint64 size, const QSt
         out.status = 206;
         out.reason = reasonPhrase(206);
         out.body = FileBody{path, r.offset, r.length, handle};
-        out.extraHeaders = {{QStringLiteral("Content-Range"), QStringLiteral("bytes %1-%2/%3")
-                                                                  .arg(r.offset)
-                                                                  .arg(r.offset + r.length - 1)
-                                                                  .arg(size)},
+        out.extraHeaders = {{QStringLiteral("Content-Range"),
+                             QStringLiteral("bytes %1-%2/%3").arg(r.offset).arg(r.offset + r.length - 1).arg(size)},
                             {QStringLiteral("Accept-Ranges"), QStringLiteral("bytes")}};
         break;
     case ByteRangeResult::Kind::unsatisfiable:
@@ -144,7 +158,7 @@ std::optional<std::pair<std::shared_ptr<const FileHandle>, qint64>> HTTPResponse
     if (fd < 0)
         return std::nullopt;
     auto handle = std::make_shared<const FileHandle>(fd);
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return std::pair{handle, qint64(st.st_size)};
@@ -159,9 +173,9 @@ qint64 HTTPResponse::bodyLength() const
 
 QByteArray HTTPResponse::serializedHead() const
 {
-    QString head = QStringLiteral("HTTP/1.1 ") + QString::number(status) + QLatin1Char(' ') + reason +
-                   QStringLiteral("\r\nContent-Type: ") + contentType + QStringLiteral("\r\nContent-Length: ") +
-                   QString::number(bodyLength()) + QStringLiteral("\r\n");
+    QString head = QStringLiteral("HTTP/1.1 ") + QString::number(status) + QLatin1Char(' ') + reason
+                   + QStringLiteral("\r\nContent-Type: ") + contentType + QStringLiteral("\r\nContent-Length: ")
+                   + QString::number(bodyLength()) + QStringLiteral("\r\n");
     for (const auto &h : extraHeaders)
         head += h.first + QStringLiteral(": ") + h.second + QStringLiteral("\r\n");
     head += QStringLiteral("Connection: close\r\n\r\n");

@@ -64,7 +64,8 @@ struct HTTPResponse {
                                                 std::shared_ptr<const FileHandle> handle = {});
     // Opens a file for reading and takes its size from the open descriptor.
     // Blocking: call it on the file pool.
-    [[nodiscard]] static std::optional<std::pair<std::shared_ptr<const FileHandle>, qint64>> openFile(const QString &path);
+    [[nodiscard]] static std::optional<std::pair<std::shared_ptr<const FileHandle>, qint64>>
+    openFile(const QString &path);
 
     [[nodiscard]] qint64 bodyLength() const;
     [[nodiscard]] QByteArray serializedHead() const;

@@ -14,7 +14,7 @@
 class NonceMemory
 {
 public:
-    static constexpr qint64 keepMs = 600000;  // twice the signing clock window
+    static constexpr qint64 keepMs = 600000; // twice the signing clock window
     // Past this the oldest entries are dropped as they expire.
     static constexpr qsizetype purgeAbove = 5000;
     static constexpr qsizetype defaultCapacity = 200000;
@@ -33,7 +33,7 @@ private:
     void dropOldest();
 
     qsizetype m_capacity;
-    QHash<QString, qint64> m_times;  // nonce -> ms since the epoch when first seen
+    QHash<QString, qint64> m_times; // nonce -> ms since the epoch when first seen
     // In the order remembered; the wall clock may step back, so its times are
     // only nearly sorted and an entry behind a younger one waits its turn.
     std::deque<std::pair<qint64, QString>> m_order;

@@ -10,7 +10,8 @@ QImage QRCodeImage::render(const QByteArray &bytes, int scale, int margin)
     if (bytes.isEmpty() || scale < 1 || margin < 0)
         return {};
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData()), 0, QR_ECLEVEL_M),
+        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData()), 0,
+                          QR_ECLEVEL_M),
         &QRcode_free);
     if (!code)
         return {};

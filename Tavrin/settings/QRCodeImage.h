@@ -11,7 +11,7 @@ namespace QRCodeImage {
 inline constexpr int defaultScale = 12;
 inline constexpr int defaultMargin = 2;
 [[nodiscard]] QImage render(const QByteArray &bytes, int scale = defaultScale, int margin = defaultMargin);
-}
+} // namespace QRCodeImage
 
 // "image://tavrinqr/<percent-encoded text>": the QR code of the text's UTF-8 bytes.
 class QRCodeProvider : public QQuickImageProvider

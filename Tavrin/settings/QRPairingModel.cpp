@@ -69,7 +69,7 @@ QString QRPairingModel::codeSource() const
     if (!m_hasCode)
         return {};
     return QStringLiteral("image://") + QLatin1String(QRCodeProvider::name) + QLatin1Char('/')
-        + QString::fromLatin1(QUrl::toPercentEncoding(*m_payload));
+           + QString::fromLatin1(QUrl::toPercentEncoding(*m_payload));
 }
 
 bool QRPairingModel::succeeded() const

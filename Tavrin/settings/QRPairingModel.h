@@ -35,8 +35,8 @@ public:
     struct Dependencies {
         // This computer's IPv4 address on the local network, if any.
         std::function<std::optional<QString>()> localAddress;
-        QString computerName;  // empty: "Computer"
-        Schedule schedule;     // empty: a main-thread timer
+        QString computerName; // empty: "Computer"
+        Schedule schedule;    // empty: a main-thread timer
     };
 
     explicit QRPairingModel(QObject *parent = nullptr);

@@ -45,13 +45,16 @@ void SettingsViewModel::setAppStateObject(QObject *object)
             if (m_appState && m_appState->viewState()->settingsTabRequest())
                 setSelectedTab(m_appState->viewState()->settingsTabRequest()->tab);
         });
-        connect(state->settings(), &AppSettings::writeFileTagsChanged, this, &SettingsViewModel::tagWriterWarningChanged);
+        connect(state->settings(), &AppSettings::writeFileTagsChanged, this,
+                &SettingsViewModel::tagWriterWarningChanged);
         connect(state->settings(), &AppSettings::myTagsEnabledChanged, this, &SettingsViewModel::myTagsChanged);
-        connect(state->liveFilter(), &LiveFilter::previewMyTagsOverrideChanged, this, &SettingsViewModel::myTagsChanged);
+        connect(state->liveFilter(), &LiveFilter::previewMyTagsOverrideChanged, this,
+                &SettingsViewModel::myTagsChanged);
         connect(state, &AppState::workingCopyChanged, this, &SettingsViewModel::appStateChanged);
         connect(state->settings(), &AppSettings::companionPINChanged, this, &SettingsViewModel::companionChanged);
         connect(state->settings(), &AppSettings::companionTokensChanged, this, &SettingsViewModel::companionChanged);
-        connect(state->libraryRefresh(), &LibraryRefresh::isRefreshingLibraryChanged, this, &SettingsViewModel::busyChanged);
+        connect(state->libraryRefresh(), &LibraryRefresh::isRefreshingLibraryChanged, this,
+                &SettingsViewModel::busyChanged);
         connect(state->applyCoordinator(), &ApplyCoordinator::isApplyingChanged, this, &SettingsViewModel::busyChanged);
         connect(state, &AppState::locatedLibraryChanged, this, &SettingsViewModel::locationChanged);
         connect(state->settings(), &AppSettings::dbPathChanged, this, &SettingsViewModel::locationChanged);
@@ -217,8 +220,9 @@ QString SettingsViewModel::seekStepLabel(double seconds) const
 
 QString SettingsViewModel::gettingStartedCaption(bool canShowDeckTutorial) const
 {
-    const QString base = QStringLiteral("Library analysis, My Tag templates, a quick deck walkthrough and the key upkeep "
-                                        "rules. All open in the main window.");
+    const QString base =
+        QStringLiteral("Library analysis, My Tag templates, a quick deck walkthrough and the key upkeep "
+                       "rules. All open in the main window.");
     return canShowDeckTutorial ? base
                                : base + QStringLiteral(" The deck tutorial is available once your library is loaded.");
 }
@@ -250,7 +254,7 @@ QString SettingsViewModel::companionStatusText(bool running, std::optional<int> 
     if (!running || !port)
         return QStringLiteral("Stopped");
     return QStringLiteral("Running on port ") + QString::number(*port) + QStringLiteral(" · ") + QString::number(paired)
-        + QStringLiteral(" paired device") + (paired == 1 ? QString() : QStringLiteral("s"));
+           + QStringLiteral(" paired device") + (paired == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString SettingsViewModel::companionStatusLine(bool running, int port, int paired) const
@@ -260,9 +264,11 @@ QString SettingsViewModel::companionStatusLine(bool running, int port, int paire
 
 QString SettingsViewModel::resetPairingsSentence(int n)
 {
-    return (n == 1 ? QStringLiteral("1 paired device loses") : QString::number(n) + QStringLiteral(" paired devices lose"))
-        + QStringLiteral(" access right away (also via Remote Access) and ") + (n == 1 ? QStringLiteral("has") : QStringLiteral("have"))
-        + QStringLiteral(" to be paired again on your home Wi-Fi. This can't be undone.");
+    return (n == 1 ? QStringLiteral("1 paired device loses")
+                   : QString::number(n) + QStringLiteral(" paired devices lose"))
+           + QStringLiteral(" access right away (also via Remote Access) and ")
+           + (n == 1 ? QStringLiteral("has") : QStringLiteral("have"))
+           + QStringLiteral(" to be paired again on your home Wi-Fi. This can't be undone.");
 }
 
 QString SettingsViewModel::lockoutLine(const QDateTime &until, const QDateTime &now)
@@ -271,8 +277,8 @@ QString SettingsViewModel::lockoutLine(const QDateTime &until, const QDateTime &
         return {};
     const QLocale en(QLocale::English, QLocale::UnitedStates);
     return QStringLiteral("Pairing locked for now (too many wrong PINs), open again at ")
-        + en.toString(until.toLocalTime().time(), QStringLiteral("h:mm:ss AP"))
-        + QStringLiteral(". New PIN lifts the lock right away.");
+           + en.toString(until.toLocalTime().time(), QStringLiteral("h:mm:ss AP"))
+           + QStringLiteral(". New PIN lifts the lock right away.");
 }
 
 QString SettingsViewModel::lockoutLine(const QDateTime &until) const
@@ -280,7 +286,8 @@ QString SettingsViewModel::lockoutLine(const QDateTime &until) const
     return lockoutLine(until, QDateTime::currentDateTime());
 }
 
-std::optional<QString> SettingsViewModel::chooseIPv4(const QList<InterfaceAddress> &rows, const QString &defaultInterface)
+std::optional<QString> SettingsViewModel::chooseIPv4(const QList<InterfaceAddress> &rows,
+                                                     const QString &defaultInterface)
 {
     static const QStringList excluded{QStringLiteral("utun"), QStringLiteral("awdl"),   QStringLiteral("llw"),
                                       QStringLiteral("lo"),   QStringLiteral("docker"), QStringLiteral("br-"),
@@ -346,7 +353,9 @@ bool SettingsViewModel::isBusy() const
 {
     const auto *runner = qobject_cast<BridgeSetupRunner *>(m_setupRunner.data());
     return m_isChecking || m_isRebuildingSnapshot || (runner && runner->isRunning())
-        || (m_appState && (m_appState->libraryRefresh()->isRefreshingLibrary() || m_appState->applyCoordinator()->isApplying()));
+           || (m_appState
+               && (m_appState->libraryRefresh()->isRefreshingLibrary()
+                   || m_appState->applyCoordinator()->isApplying()));
 }
 
 QString SettingsViewModel::abbreviateHome(const QString &path, const QString &home)
@@ -371,10 +380,12 @@ QString SettingsViewModel::locationLine(bool manual, const QString &dbPathExpand
     if (!located)
         return QStringLiteral("Detected automatically.");
     const QString folder = abbreviateHome(located->analysisRoot, home);
-    const QString suffix = located->cloudSyncEnabled.value_or(false) ? QStringLiteral(" · Cloud Library Sync on") : QString();
-    return (located->fromRekordboxConfig ? QStringLiteral("Detected from rekordbox settings. Analysis folder: ")
-                                         : QStringLiteral("Default location (no rekordbox config found). Analysis folder: "))
-        + folder + suffix;
+    const QString suffix =
+        located->cloudSyncEnabled.value_or(false) ? QStringLiteral(" · Cloud Library Sync on") : QString();
+    return (located->fromRekordboxConfig
+                ? QStringLiteral("Detected from rekordbox settings. Analysis folder: ")
+                : QStringLiteral("Default location (no rekordbox config found). Analysis folder: "))
+           + folder + suffix;
 }
 
 QString SettingsViewModel::locationLine() const
@@ -421,8 +432,9 @@ void SettingsViewModel::chooseBridgeFolder(const QString &path)
 
 QString SettingsViewModel::reloadedLine(qsizetype tracks)
 {
-    return QStringLiteral("Library reloaded: ") + QLocale(QLocale::English, QLocale::UnitedStates).toString(qint64(tracks))
-        + QStringLiteral(" tracks loaded.");
+    return QStringLiteral("Library reloaded: ")
+           + QLocale(QLocale::English, QLocale::UnitedStates).toString(qint64(tracks))
+           + QStringLiteral(" tracks loaded.");
 }
 
 void SettingsViewModel::setSnapshotStatus(bool rebuilding, const std::optional<QString> &status)
@@ -462,21 +474,34 @@ void SettingsViewModel::setUpBridge()
 QList<SettingsViewModel::StatusRow> SettingsViewModel::statusRows(const CheckReport &r)
 {
     QList<StatusRow> rows;
-    rows.append(r.ok ? StatusRow{QStringLiteral("Status"), QStringLiteral("Connection OK"), QStringLiteral("checkmark.circle.fill"),
-                                 QStringLiteral("green"), {}}
-                     : StatusRow{QStringLiteral("Status"), QStringLiteral("Error"), QStringLiteral("xmark.octagon.fill"),
-                                 QStringLiteral("red"), {}});
+    rows.append(r.ok ? StatusRow{QStringLiteral("Status"),
+                                 QStringLiteral("Connection OK"),
+                                 QStringLiteral("checkmark.circle.fill"),
+                                 QStringLiteral("green"),
+                                 {}}
+                     : StatusRow{QStringLiteral("Status"),
+                                 QStringLiteral("Error"),
+                                 QStringLiteral("xmark.octagon.fill"),
+                                 QStringLiteral("red"),
+                                 {}});
     if (r.dbVersion)
         rows.append({QStringLiteral("Database Version"), *r.dbVersion, {}, {}, {}});
     if (r.trackCount)
         rows.append({QStringLiteral("Tracks"), QString::number(*r.trackCount), {}, {}, {}});
     if (r.localUsn)
-        rows.append({QStringLiteral("Change Counter (USN)"), QString::number(*r.localUsn), {}, {},
+        rows.append({QStringLiteral("Change Counter (USN)"),
+                     QString::number(*r.localUsn),
+                     {},
+                     {},
                      QStringLiteral("Database version counter (diagnostics).")});
     if (r.rekordboxRunning) {
         const bool running = *r.rekordboxRunning;
-        rows.append({QStringLiteral("rekordbox Running"), running ? QStringLiteral("Yes. Quit it before applying.") : QStringLiteral("No"),
-                     {}, running ? QStringLiteral("orange") : QStringLiteral("green"), {}, true});
+        rows.append({QStringLiteral("rekordbox Running"),
+                     running ? QStringLiteral("Yes. Quit it before applying.") : QStringLiteral("No"),
+                     {},
+                     running ? QStringLiteral("orange") : QStringLiteral("green"),
+                     {},
+                     true});
     }
     if (r.pyrekordboxVersion)
         rows.append({QStringLiteral("quarnel"), *r.pyrekordboxVersion, {}, {}, {}});
@@ -486,18 +511,24 @@ QList<SettingsViewModel::StatusRow> SettingsViewModel::statusRows(const CheckRep
             if (r.supportedOps && !r.supportedOps->isEmpty()) {
                 const qsizetype n = r.supportedOps->size();
                 value += QStringLiteral(" · ") + QString::number(n)
-                    + (n == 1 ? QStringLiteral(" operation") : QStringLiteral(" operations"));
+                         + (n == 1 ? QStringLiteral(" operation") : QStringLiteral(" operations"));
             }
             rows.append({QStringLiteral("Bridge Version"), value, {}, {}, {}});
         } else {
-            rows.append({QStringLiteral("Bridge Version"), QStringLiteral("1 (outdated). Update Tavrin."),
-                         QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("orange"), {}});
+            rows.append({QStringLiteral("Bridge Version"),
+                         QStringLiteral("1 (outdated). Update Tavrin."),
+                         QStringLiteral("exclamationmark.triangle.fill"),
+                         QStringLiteral("orange"),
+                         {}});
         }
         if (r.mutagenVersion)
             rows.append({QStringLiteral("Tag Writer"), *r.mutagenVersion, {}, {}, {}});
         else
-            rows.append({QStringLiteral("Tag Writer"), QStringLiteral("Missing. Reinstall Tavrin."),
-                         QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("orange"), {}});
+            rows.append({QStringLiteral("Tag Writer"),
+                         QStringLiteral("Missing. Reinstall Tavrin."),
+                         QStringLiteral("exclamationmark.triangle.fill"),
+                         QStringLiteral("orange"),
+                         {}});
     }
     if (r.error)
         rows.append({QStringLiteral("Error Message"), *r.error, {}, {}, {}});
@@ -605,6 +636,6 @@ QString SettingsViewModel::relayDotTone(const QString &status)
     if (status == QLatin1String("active"))
         return QStringLiteral("green");
     if (status == QLatin1String("checking") || status == QLatin1String("connecting"))
-        return {};  // a spinner instead
+        return {}; // a spinner instead
     return QStringLiteral("gray");
 }

@@ -103,7 +103,7 @@ public:
         bool up = false;
         bool loopback = false;
         bool ipv4 = false;
-        QString address;  // numeric text
+        QString address; // numeric text
     };
     // The default route's interface wins; else the first eligible one in list order.
     [[nodiscard]] static std::optional<QString> chooseIPv4(const QList<InterfaceAddress> &rows,

@@ -47,11 +47,9 @@ private:
 } // namespace
 
 DoneStore::DoneStore(const std::optional<QString> &directoryOverride, std::unique_ptr<Timer> timer, QObject *parent)
-    : QObject(parent)
-    , m_directoryOverride(directoryOverride)
-    , m_timer(timer ? std::move(timer) : std::make_unique<SingleShotTimer>())
-{
-}
+    : QObject(parent), m_directoryOverride(directoryOverride),
+      m_timer(timer ? std::move(timer) : std::make_unique<SingleShotTimer>())
+{}
 
 DoneStore::~DoneStore()
 {
@@ -70,7 +68,7 @@ void DoneStore::load()
     const QString path = filePath();
     QFile file(path);
     if (!QFileInfo::exists(path)) {
-        save();  // first launch
+        save(); // first launch
         return;
     }
     QByteArray bytes;

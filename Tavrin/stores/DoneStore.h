@@ -50,7 +50,7 @@ public:
 private:
     DoneState m_state;
     bool m_loaded = false;
-    bool m_fileUnread = false;  // done.json exists but could not be read: never replace it
+    bool m_fileUnread = false; // done.json exists but could not be read: never replace it
     std::optional<QString> m_directoryOverride;
     std::unique_ptr<Timer> m_timer;
     Log m_log{QStringLiteral("done")};

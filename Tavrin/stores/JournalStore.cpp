@@ -66,17 +66,14 @@ void recordError(const QString &name, const JournalFileError &error)
 
 JournalStore::JournalStore(std::optional<QString> directoryOverride, QObject *parent)
     : JournalStore(std::move(directoryOverride), JournalFileOps::system(), parent)
-{
-}
+{}
 
 JournalStore::JournalStore(std::optional<QString> directoryOverride, std::shared_ptr<JournalFileOps> fileOps,
                            QObject *parent)
-    : QObject(parent)
-    , m_directoryOverride(std::move(directoryOverride))
-    , m_ops(fileOps ? std::move(fileOps) : JournalFileOps::system())
-    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
-{
-}
+    : QObject(parent), m_directoryOverride(std::move(directoryOverride)),
+      m_ops(fileOps ? std::move(fileOps) : JournalFileOps::system()),
+      m_clock([] { return QDateTime::currentDateTimeUtc(); })
+{}
 
 JournalStore::~JournalStore() = default;
 
@@ -319,8 +316,8 @@ bool JournalStore::append(const JournalEntry &entry)
 
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = m_ops->pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done),
-                                        oldLength + off_t(done));
+        const ssize_t n =
+            m_ops->pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), oldLength + off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -362,7 +359,7 @@ std::expected<void, JournalFileError> JournalStore::writeAtomically(const QByteA
     const QFileInfo info(target);
     const QString folder = info.path();
     const QString temp = folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp-")
-        + JournalEntry::uuidText(QUuid::createUuid());
+                         + JournalEntry::uuidText(QUuid::createUuid());
 
     const int fd = m_ops->open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -409,8 +406,8 @@ bool JournalStore::apply(const TagJournalMutation &mutation)
     }
 
     auto failed = [&](const JournalFileError &error) {
-        m_log.error(QStringLiteral("Journal-Änderung fehlgeschlagen (Datei nicht neu geschrieben): %1")
-                        .arg(error.description));
+        m_log.error(
+            QStringLiteral("Journal-Änderung fehlgeschlagen (Datei nicht neu geschrieben): %1").arg(error.description));
         recordError(QStringLiteral("journal.mutationFailed"), error);
         return false;
     };
@@ -634,7 +631,7 @@ std::optional<QString> JournalStore::rotate(const QString &url, const QString &p
     QString name = prefix + QLatin1Char('-') + stamp + QStringLiteral(".jsonl");
     if (unique || m_ops->exists(folder + QLatin1Char('/') + name)) {
         name = prefix + QLatin1Char('-') + stamp + QLatin1Char('-')
-            + JournalEntry::uuidText(QUuid::createUuid()).left(8) + QStringLiteral(".jsonl");
+               + JournalEntry::uuidText(QUuid::createUuid()).left(8) + QStringLiteral(".jsonl");
     }
     const QString archive = folder + QLatin1Char('/') + name;
     if (m_ops->renameNoReplace(url, archive) != 0) {
@@ -841,7 +838,7 @@ bool JournalStore::mergeFrozenJournalBack(const QString &frozenURL)
         return failed(written.error());
     if (m_ops->unlink(frozenURL) != 0) {
         failed(posixError(errno, frozenURL));
-        return true;  // journal.jsonl holds the run; the next check merges again without doubles
+        return true; // journal.jsonl holds the run; the next check merges again without doubles
     }
     m_ops->flushFolder(baseDirectory());
     return true;

@@ -37,9 +37,9 @@ public:
 
     // One physical line of a journal file.
     struct Line {
-        QString raw;                         // without its line feed, as read or as encoded
-        std::optional<JournalEntry> entry;   // absent for a line that does not decode
-        qint64 seq = 0;                      // appendSequence when this process wrote it; 0 when read
+        QString raw;                       // without its line feed, as read or as encoded
+        std::optional<JournalEntry> entry; // absent for a line that does not decode
+        qint64 seq = 0;                    // appendSequence when this process wrote it; 0 when read
 
         bool operator==(const Line &) const = default;
     };
@@ -142,8 +142,7 @@ signals:
 private:
     void refreshDerivedState();
     [[nodiscard]] std::expected<void, JournalFileError> writeLines(const QList<Line> &lines);
-    [[nodiscard]] std::expected<void, JournalFileError> writeAtomically(const QByteArray &bytes,
-                                                                        const QString &target);
+    [[nodiscard]] std::expected<void, JournalFileError> writeAtomically(const QByteArray &bytes, const QString &target);
     // journal.jsonl parsed as at load; no file gives no lines.
     [[nodiscard]] std::expected<QList<Line>, JournalFileError> readJournalLines();
     // The recovery check on disk; true when it merged a run into journal.jsonl.
@@ -171,5 +170,5 @@ private:
     qint64 m_revision = 0;
     bool m_writesBlocked = false;
     std::optional<RecoveredRun> m_lastRecoveredRun;
-    bool m_folderFlushPending = false;  // the last append created the file but the folder is not flushed
+    bool m_folderFlushPending = false; // the last append created the file but the folder is not flushed
 };

@@ -42,7 +42,7 @@ SnapshotStore::Outcome SnapshotStore::readAndDecode(const QString &path, const s
     const qint64 got = file.read(bytes.data(), expected);
     bytes.resize(std::max<qint64>(got, 0));
     if (got == expected)
-        bytes.append(file.readAll());  // a file that grew meanwhile
+        bytes.append(file.readAll()); // a file that grew meanwhile
     if (got < 0 || file.error() != QFileDevice::NoError) {
         outcome.kind = Outcome::Kind::unreadable;
         outcome.description = file.errorString();
@@ -66,15 +66,14 @@ SnapshotStore::Outcome SnapshotStore::readAndDecode(const QString &path, const s
     auto snapshot = std::make_shared<const Snapshot>(std::move(*decoded));
     outcome.tracksByID.reserve(snapshot->tracks.size());
     for (const Track &track : snapshot->tracks)
-        outcome.tracksByID.insert(track.id, &track);  // a later duplicate replaces the earlier
+        outcome.tracksByID.insert(track.id, &track); // a later duplicate replaces the earlier
     outcome.kind = Outcome::Kind::decoded;
     outcome.snapshot = std::move(snapshot);
     return outcome;
 }
 
 SnapshotStore::SnapshotStore(const std::optional<QString> &fileURLOverride, QObject *parent)
-    : QObject(parent)
-    , m_fileURLOverride(fileURLOverride)
+    : QObject(parent), m_fileURLOverride(fileURLOverride)
 {
     makeWatcher();
 }
@@ -94,7 +93,7 @@ QString SnapshotStore::appSupportDirectory()
         base = QDir::homePath() + QStringLiteral("/.local/share");
     const QString folder = QDir(base).filePath(QStringLiteral("Tavrin"));
     if (!QFileInfo::exists(folder))
-        (void)PrivateFiles::makeFolder(folder);  // a failure shows in the later file work
+        (void)PrivateFiles::makeFolder(folder); // a failure shows in the later file work
     return folder;
 }
 
@@ -153,7 +152,7 @@ void SnapshotStore::startLoad()
     // call, and not at all once the store is gone.
     m_watcher->setFuture(QtConcurrent::run([path, current = m_snapshot] {
         Outcome outcome = readAndDecode(path, current);
-        HeapTrim::releaseFreed();  // the file's bytes and the parser's buffers
+        HeapTrim::releaseFreed(); // the file's bytes and the parser's buffers
         return outcome;
     }));
 }

@@ -40,7 +40,7 @@ public:
 
     struct LoadState {
         LoadStateKind kind = LoadStateKind::idle;
-        std::optional<Failure> failure;  // only with `failed`
+        std::optional<Failure> failure; // only with `failed`
         bool operator==(const LoadState &) const = default;
 
         [[nodiscard]] static LoadState idle() { return {}; }

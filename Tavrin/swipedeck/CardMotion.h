@@ -20,13 +20,16 @@ struct StampOpacities {
 [[nodiscard]] StampOpacities stampOpacities(double w, double h);
 
 // Degrees clockwise.
-[[nodiscard]] inline double tilt(double w) { return w / 20.0; }
+[[nodiscard]] inline double tilt(double w)
+{
+    return w / 20.0;
+}
 
 struct ExitPlan {
-    QPointF target;             // the offset the card ends at (unchanged when it fades)
-    bool popRemovalStamp = false;  // the removal stamp pops in first (0.12 s ease-out)
-    bool fade = false;          // reduced motion: opacity to 0 in place
-    bool easeIn = true;         // else ease-out
+    QPointF target;               // the offset the card ends at (unchanged when it fades)
+    bool popRemovalStamp = false; // the removal stamp pops in first (0.12 s ease-out)
+    bool fade = false;            // reduced motion: opacity to 0 in place
+    bool easeIn = true;           // else ease-out
     int delayMs = 0;
     int durationMs = 0;
 

@@ -33,10 +33,12 @@ int DeckCardModel::rowCount(const QModelIndex &parent) const
 QHash<int, QByteArray> DeckCardModel::roleNames() const
 {
     return {
-        {TrackIDRole, "trackID"},   {StackIndexRole, "stackIndex"},   {HasTrackRole, "hasTrack"},
-        {TitleRole, "title"},       {ArtistRole, "artist"},           {RatingRole, "rating"},
-        {ColorIDRole, "colorID"},   {RemovalReasonRole, "removalReason"}, {CoverSourceRole, "coverSource"},
-        {FileMissingRole, "fileMissing"}, {DetailLineRole, "detailLine"}, {EnergyRole, "energy"},
+        {TrackIDRole, "trackID"},         {StackIndexRole, "stackIndex"},
+        {HasTrackRole, "hasTrack"},       {TitleRole, "title"},
+        {ArtistRole, "artist"},           {RatingRole, "rating"},
+        {ColorIDRole, "colorID"},         {RemovalReasonRole, "removalReason"},
+        {CoverSourceRole, "coverSource"}, {FileMissingRole, "fileMissing"},
+        {DetailLineRole, "detailLine"},   {EnergyRole, "energy"},
     };
 }
 

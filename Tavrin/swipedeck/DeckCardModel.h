@@ -31,11 +31,11 @@ public:
         ArtistRole,
         RatingRole,
         ColorIDRole,
-        RemovalReasonRole,  // -1 without a pending removal, else the reason's number
-        CoverSourceRole,    // image provider URL, empty without artwork
+        RemovalReasonRole, // -1 without a pending removal, else the reason's number
+        CoverSourceRole,   // image provider URL, empty without artwork
         FileMissingRole,
-        DetailLineRole,     // label, year, month added, play count
-        EnergyRole,         // -1 when unknown
+        DetailLineRole, // label, year, month added, play count
+        EnergyRole,     // -1 when unknown
     };
     static constexpr int maxCards = 5;
 

@@ -27,8 +27,8 @@ struct Context {
 
 struct Action {
     enum class Kind {
-        ignored,        // travels on to the window and its menus
-        swallowed,      // handled, no effect
+        ignored,   // travels on to the window and its menus
+        swallowed, // handled, no effect
         tutorialNext,
         tutorialPrevious,
         tutorialFinish,
@@ -36,16 +36,16 @@ struct Action {
         openHelp,
         togglePlayback,
         keep,
-        sortOutTop,     // Sort Out with the top track's pending reason
+        sortOutTop, // Sort Out with the top track's pending reason
         later,
         undo,
         seekForward,
         seekBack,
         editGenre,
-        sortOut,        // with `reason`
+        sortOut, // with `reason`
         lookUp,
-        rating,         // `rating`
-        color,          // `colorID`: set, or clear when the track has it
+        rating, // `rating`
+        color,  // `colorID`: set, or clear when the track has it
     };
     Kind kind = Kind::ignored;
     RemovalReason reason = RemovalReason::unwanted;

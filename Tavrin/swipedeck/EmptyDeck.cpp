@@ -34,13 +34,15 @@ std::optional<QString> sessionHiddenNote(int n)
 QString message(int hidden, bool filtersActive, int sessionCompleted)
 {
     if (hidden >= 1 && !filtersActive) {
-        const QString text = hidden == 1
-            ? QStringLiteral("1 track is hidden because its audio file isn't available. Connect the drive it's on, "
-                             "or allow Tavrin to access it in System Settings, Privacy & Security, Files & Folders.")
-            : grouped(hidden)
-                + QStringLiteral(" tracks are hidden because their audio files aren't available. Connect the drive "
-                                 "they're on, or allow Tavrin to access it in System Settings, Privacy & Security, "
-                                 "Files & Folders.");
+        const QString text =
+            hidden == 1 ? QStringLiteral(
+                "1 track is hidden because its audio file isn't available. Connect the drive it's on, "
+                "or allow Tavrin to access it in System Settings, Privacy & Security, Files & Folders.")
+                        : grouped(hidden)
+                              + QStringLiteral(
+                                  " tracks are hidden because their audio files aren't available. Connect the drive "
+                                  "they're on, or allow Tavrin to access it in System Settings, Privacy & Security, "
+                                  "Files & Folders.");
         return PlatformTerms::localized(text);
     }
     if (!filtersActive && sessionCompleted == 0)

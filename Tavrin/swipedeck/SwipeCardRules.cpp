@@ -36,7 +36,8 @@ QVariantMap SwipeCardRules::dragEnd(double tx, double ty, double px, double py, 
 QVariantMap SwipeCardRules::stampOpacities(double w, double h) const
 {
     const auto o = CardMotion::stampOpacities(w, h);
-    return {{QStringLiteral("keep"), o.keep}, {QStringLiteral("sortOut"), o.sortOut}, {QStringLiteral("later"), o.later}};
+    return {
+        {QStringLiteral("keep"), o.keep}, {QStringLiteral("sortOut"), o.sortOut}, {QStringLiteral("later"), o.later}};
 }
 
 QVariantMap SwipeCardRules::exitPlan(int kind, int reason, double x, double y, bool reduceMotion) const

@@ -51,12 +51,14 @@ SwipeDeckController::~SwipeDeckController()
 void SwipeDeckController::watchAppState(AppState *state)
 {
     m_cards->setAppState(state);
-    m_topTrackID = state && !state->deckQueue()->deckIDs().isEmpty() ? state->deckQueue()->deckIDs().first() : QString();
+    m_topTrackID =
+        state && !state->deckQueue()->deckIDs().isEmpty() ? state->deckQueue()->deckIDs().first() : QString();
     if (state) {
         watch(state->deckQueue(), &DeckQueue::deckIDsChanged, [this] {
             emit deckChanged();
             emit tutorialTrackChanged();
-            const QString top = m_appState->deckQueue()->deckIDs().isEmpty() ? QString() : m_appState->deckQueue()->deckIDs().first();
+            const QString top =
+                m_appState->deckQueue()->deckIDs().isEmpty() ? QString() : m_appState->deckQueue()->deckIDs().first();
             if (top != m_topTrackID) {
                 m_topTrackID = top;
                 topCardChanged();
@@ -88,9 +90,12 @@ void SwipeDeckController::watchAppState(AppState *state)
         watch(state->deckQueue(), &DeckQueue::sessionCompletedIDsChanged, &SwipeDeckController::emptyDeckChanged);
         watch(state, &AppState::canUndoChanged, &SwipeDeckController::canUndoChanged);
         watch(state->applyCoordinator(), &ApplyCoordinator::isApplyingChanged, &SwipeDeckController::applyLockChanged);
-        watch(state->applyCoordinator(), &ApplyCoordinator::isUndoingApplyChanged, &SwipeDeckController::applyLockChanged);
-        watch(state->applyCoordinator(), &ApplyCoordinator::remoteApplyStateChanged, &SwipeDeckController::applyLockChanged);
-        watch(state->viewState(), &AppViewState::enrichTopCardRequestChanged, &SwipeDeckController::forwardEnrichRequest);
+        watch(state->applyCoordinator(), &ApplyCoordinator::isUndoingApplyChanged,
+              &SwipeDeckController::applyLockChanged);
+        watch(state->applyCoordinator(), &ApplyCoordinator::remoteApplyStateChanged,
+              &SwipeDeckController::applyLockChanged);
+        watch(state->viewState(), &AppViewState::enrichTopCardRequestChanged,
+              &SwipeDeckController::forwardEnrichRequest);
         watch(state->liveFilter(), &LiveFilter::previewMyTagsOverrideChanged, &SwipeDeckController::helpChanged);
         watch(state->settings(), &AppSettings::myTagsEnabledChanged, &SwipeDeckController::helpChanged);
         watch(state->settings(), &AppSettings::seekSkipSecondsChanged, &SwipeDeckController::helpChanged);

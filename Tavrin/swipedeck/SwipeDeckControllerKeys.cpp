@@ -85,7 +85,8 @@ bool SwipeDeckController::handleKeyPress(const DeckKeys::Press &press)
         emit requestsChanged();
         break;
     case K::rating:
-        noteOutcomeFailed(m_appState->trackEdits()->setRating(action.rating, m_appState->deckQueue()->deckIDs().first()).isFailed());
+        noteOutcomeFailed(
+            m_appState->trackEdits()->setRating(action.rating, m_appState->deckQueue()->deckIDs().first()).isFailed());
         break;
     case K::color:
         setColorKey(action.colorID);

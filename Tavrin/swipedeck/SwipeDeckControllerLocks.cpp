@@ -51,7 +51,7 @@ QString SwipeDeckController::companionTrackArtist() const
 QString SwipeDeckController::companionCoverSource() const
 {
     return m_companionTrack && m_appState ? TrackCoverProvider::source(*m_companionTrack, m_appState->artworkVersion())
-                                       : QString();
+                                          : QString();
 }
 
 int SwipeDeckController::changeCount() const
@@ -78,7 +78,8 @@ std::optional<ApplyLock> SwipeDeckController::applyLock() const
     const RemoteApplyState &remote = m_appState->applyCoordinator()->remoteApplyState();
     const std::optional<QString> step =
         remote.kind == RemoteApplyState::Kind::running ? std::optional(remote.step) : std::nullopt;
-    return ApplyLock::from(m_appState->applyCoordinator()->isUndoingApply(), m_appState->applyCoordinator()->isApplying(), step);
+    return ApplyLock::from(m_appState->applyCoordinator()->isUndoingApply(),
+                           m_appState->applyCoordinator()->isApplying(), step);
 }
 
 QString SwipeDeckController::applyLockTitle() const

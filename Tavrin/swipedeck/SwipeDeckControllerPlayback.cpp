@@ -12,7 +12,8 @@ void SwipeDeckController::togglePlaybackOfTopCard()
 {
     if (deckEmpty())
         return;
-    const std::optional<Track> track = m_appState->trackEdits()->effectiveTrack(m_appState->deckQueue()->deckIDs().first());
+    const std::optional<Track> track =
+        m_appState->trackEdits()->effectiveTrack(m_appState->deckQueue()->deckIDs().first());
     if (!track)
         return;
     const AppSettings *settings = m_appState->settings();

@@ -57,8 +57,9 @@ SwipeDirection SwipeDeckController::sortOutDirectionForTopCard() const
 {
     if (deckEmpty())
         return SwipeDirection::remove(RemovalReason::unwanted);
-    return SwipeDirection::remove(
-        m_appState->trackEdits()->pendingRemovalReason(m_appState->deckQueue()->deckIDs().first()).value_or(RemovalReason::unwanted));
+    return SwipeDirection::remove(m_appState->trackEdits()
+                                      ->pendingRemovalReason(m_appState->deckQueue()->deckIDs().first())
+                                      .value_or(RemovalReason::unwanted));
 }
 
 void SwipeDeckController::issueSortOut(int reason)
@@ -145,9 +146,9 @@ void SwipeDeckController::commitSwipe(const QString &trackID, int kind, int reas
     if (kind == int(SwipeDirection::Kind::skip))
         direction = SwipeDirection::skip();
     else if (kind == int(SwipeDirection::Kind::remove))
-        direction = SwipeDirection::remove(reason >= 0 && reason < int(allRemovalReasons.size())
-                                               ? allRemovalReasons[reason]
-                                               : RemovalReason::unwanted);
+        direction =
+            SwipeDirection::remove(reason >= 0 && reason < int(allRemovalReasons.size()) ? allRemovalReasons[reason]
+                                                                                         : RemovalReason::unwanted);
     commitSwipe(trackID, direction);
 }
 

@@ -96,7 +96,8 @@ bool SwipeDeckController::canAutoShowTutorial() const
 {
     if (!m_appState || startPhase() != Deck || m_appState->deckQueue()->deckIDs().isEmpty())
         return false;
-    if (m_appState->viewState()->isShowingModalSheet() || m_appState->presenceLock()->deckLockedByiPhone() || applyLocked())
+    if (m_appState->viewState()->isShowingModalSheet() || m_appState->presenceLock()->deckLockedByiPhone()
+        || applyLocked())
         return false;
     // The setup assistant comes first.
     return !shouldOfferOnboarding(m_appState->settings()->onboardingVersion(), true, m_environment);

@@ -74,12 +74,14 @@ public:
 
     void finishEmpty()
     {
-        QMetaObject::invokeMethod(this, [this] { emit finished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit finished(); }, Qt::QueuedConnection);
     }
 
     void finishWith(const QImage &image)
     {
-        QMetaObject::invokeMethod(this, [this, image] { handleDone(image); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, image] { handleDone(image); }, Qt::QueuedConnection);
     }
 
     QQuickTextureFactory *textureFactory() const override
@@ -108,8 +110,7 @@ private:
 
 TrackCoverProvider::TrackCoverProvider(QObject *context, TrackArtworkFetch fetch)
     : m_context(context), m_fetch(std::move(fetch))
-{
-}
+{}
 
 QQuickImageResponse *TrackCoverProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {
@@ -145,11 +146,12 @@ QString TrackCoverProvider::source(const Track &track, int artworkVersion)
         return {};
     // Base64url survives whatever decoding the URL goes through on its way.
     const auto enc = [](const QString &text) {
-        return QString::fromLatin1(text.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        return QString::fromLatin1(
+            text.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     };
     // Path segments: a URL keeps them as they are on every platform.
     return QStringLiteral("image://") + providerID + QLatin1Char('/') + enc(track.id) + QLatin1Char('/')
-        + enc(track.artworkPath.value_or(QString())) + QLatin1Char('/') + QString::number(artworkVersion);
+           + enc(track.artworkPath.value_or(QString())) + QLatin1Char('/') + QString::number(artworkVersion);
 }
 
 std::optional<TrackCoverProvider::Key> TrackCoverProvider::parse(const QString &id)

@@ -53,7 +53,10 @@ TagManagerSheetModel::TagManagerSheetModel(QObject *parent)
     m_actions->onDelete = [this](const QString &id) { return deleteTag(id); };
 }
 
-TagManagerSheetModel::~TagManagerSheetModel() { releaseTextInput(); }
+TagManagerSheetModel::~TagManagerSheetModel()
+{
+    releaseTextInput();
+}
 
 void TagManagerSheetModel::watchAppState(AppState *state)
 {
@@ -115,7 +118,10 @@ void TagManagerSheetModel::releaseTextInput()
         m_appState->deckRequests()->setTextInputActive(textInputSource, false);
 }
 
-bool TagManagerSheetModel::myTagsOn() const { return m_appState && m_appState->liveFilter()->myTagsOn(); }
+bool TagManagerSheetModel::myTagsOn() const
+{
+    return m_appState && m_appState->liveFilter()->myTagsOn();
+}
 
 void TagManagerSheetModel::reenableMyTags()
 {

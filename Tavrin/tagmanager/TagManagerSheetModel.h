@@ -83,7 +83,7 @@ private:
     bool m_usageCountScheduled = false;
     QString m_libraryKey;
     QString m_usageKey;
-    QString m_countingKey;  // the key whose count runs on a worker
+    QString m_countingKey; // the key whose count runs on a worker
     QVariantList m_categories;
     QStringList m_newTagIDs;
     QVariant m_smartPlaylists;

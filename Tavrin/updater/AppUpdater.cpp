@@ -29,8 +29,8 @@ AppUpdater::AppUpdater(Dependencies dependencies, QObject *parent)
     m_systemName = runningSystemName();
     m_updatesDirectory = m_deps.updatesDirectory.value_or(
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Tavrin/Updates"));
-    m_bundlePath = m_deps.bundlePath.value_or(
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/..")));
+    m_bundlePath =
+        m_deps.bundlePath.value_or(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/..")));
 
     const QVariant stored = m_defaults->object(kAutoDownload);
     const QString text = stored.toString().toLower();
@@ -198,8 +198,8 @@ void AppUpdater::readInstallOutcome()
     else
         cause = QStringLiteral("copying the new version failed");
     const QString message = QStringLiteral("Tavrin ") + outcome->version + QStringLiteral(" couldn't be installed: ")
-        + cause + QStringLiteral(". Choose Check for Updates… to try again, or download it from ")
-        + UpdateSite::domain() + QLatin1Char('.');
+                            + cause + QStringLiteral(". Choose Check for Updates… to try again, or download it from ")
+                            + UpdateSite::domain() + QLatin1Char('.');
     m_log->error(QStringLiteral("UPDATE_INSTALL failed at last quit: ") + outcome->version + QStringLiteral(" cause=")
                  + (outcome->cause.isEmpty() ? outcome->result : outcome->cause));
     m_defaults->setValue(kHeld, outcome->version);
@@ -261,6 +261,8 @@ QVariantMap AppUpdater::alert() const
     if (!m_alert)
         return {};
     const UpdateFaces::Alert a = UpdateFaces::alertFor(*m_alert, m_systemName);
-    return {{QStringLiteral("title"), a.title}, {QStringLiteral("message"), a.message}, {QStringLiteral("buttons"), a.buttons},
+    return {{QStringLiteral("title"), a.title},
+            {QStringLiteral("message"), a.message},
+            {QStringLiteral("buttons"), a.buttons},
             {QStringLiteral("window"), m_alertWindow}};
 }

@@ -52,20 +52,20 @@ public:
     using CheckResult = std::expected<ReleaseInfo, UpdateError>;
 
     struct Dependencies {
-        AppDefaults *defaults = nullptr;             // the application's store when none
-        std::optional<QList<QUrl>> feedURLs;         // the two product hosts when none
-        std::optional<QByteArray> publicKey;         // the key built in when none
-        std::optional<QString> bundlePath;           // the running bundle (the folder holding bin/)
-        std::optional<QString> currentVersion;       // the build's version when none
-        std::optional<QString> updatesDirectory;     // $XDG_CACHE_HOME/Tavrin/Updates when none
-        std::optional<QString> systemVersion;        // os-release VERSION_ID when none
-        QList<QSslCertificate> extraCaCertificates;  // trusted for feed and download only
+        AppDefaults *defaults = nullptr;            // the application's store when none
+        std::optional<QList<QUrl>> feedURLs;        // the two product hosts when none
+        std::optional<QByteArray> publicKey;        // the key built in when none
+        std::optional<QString> bundlePath;          // the running bundle (the folder holding bin/)
+        std::optional<QString> currentVersion;      // the build's version when none
+        std::optional<QString> updatesDirectory;    // $XDG_CACHE_HOME/Tavrin/Updates when none
+        std::optional<QString> systemVersion;       // os-release VERSION_ID when none
+        QList<QSslCertificate> extraCaCertificates; // trusted for feed and download only
         std::function<QDateTime()> now;
         std::function<void(const QUrl &)> openURL;
         std::function<void()> quitApplication;
         std::function<std::expected<void, QString>(const QString &scriptPath)> spawnHelper;
         qint64 maximumDownloadBytes = qint64(1) << 30;
-        int downloadStallMs = 60000;  // a download that receives nothing this long ends
+        int downloadStallMs = 60000; // a download that receives nothing this long ends
     };
 
     static constexpr int hourlyIntervalMs = 3600 * 1000;
@@ -150,7 +150,8 @@ public:
     [[nodiscard]] static std::expected<QString, UpdateError>
     verifyDownloadedUpdate(const QString &archive, const ReleaseInfo &release, const QString &workFolder,
                            const std::optional<QString> &teamID, const QString &currentVersion, const QByteArray &key);
-    [[nodiscard]] static std::expected<void, UpdateError> verifyArchive(const QString &archive, const ReleaseInfo &release);
+    [[nodiscard]] static std::expected<void, UpdateError> verifyArchive(const QString &archive,
+                                                                        const ReleaseInfo &release);
     [[nodiscard]] static std::expected<QString, UpdateError> unzipUpdate(const QString &archive, const QString &target);
     [[nodiscard]] static std::expected<void, UpdateError>
     verifyBundle(const QString &bundle, const ReleaseInfo &release, const std::optional<QString> &teamID,
@@ -240,5 +241,5 @@ private:
     QString m_alertWindow;
     std::optional<QString> m_checkFailure;
     QList<Rejected> m_rejected;
-    std::optional<QString> m_installFailure;  // told at this start; the state shows it
+    std::optional<QString> m_installFailure; // told at this start; the state shows it
 };

@@ -211,7 +211,8 @@ void AppUpdater::evaluate(const ReleaseInfo &r, bool fromCache)
             setState(State{Kind::upToDate, {}, 0, {}});
             return;
         }
-        if (m_state.kind == Kind::downloading || m_state.kind == Kind::verifying || m_state.kind == Kind::readyToInstall)
+        if (m_state.kind == Kind::downloading || m_state.kind == Kind::verifying
+            || m_state.kind == Kind::readyToInstall)
             return;
         setState(State{Kind::upToDate, {}, 0, {}});
         return;
@@ -254,8 +255,8 @@ void AppUpdater::evaluate(const ReleaseInfo &r, bool fromCache)
 
 bool AppUpdater::downloadRuleAllows(const ReleaseInfo &r) const
 {
-    return m_automaticallyDownloads && !rejection(r) && heldVersion() != r.version && r.normalizedSHA256() && r.supportsSystem(m_systemVersion)
-        && installDecision().kind != UpdateInstallDecision::Kind::manual;
+    return m_automaticallyDownloads && !rejection(r) && heldVersion() != r.version && r.normalizedSHA256()
+           && r.supportsSystem(m_systemVersion) && installDecision().kind != UpdateInstallDecision::Kind::manual;
 }
 
 void AppUpdater::considerAutomaticDownload()
@@ -293,9 +294,10 @@ void AppUpdater::checkNow(std::function<void(ManualResult)> done)
             // Already on its way: the user asked, so the toolbar shows how far it is.
             self->setUserInitiatedDownload(true);
             done({M::downloading, {}, r, {}});
-        }
-        else if (!r.normalizedSHA256())
-            done({M::available, {}, r,
+        } else if (!r.normalizedSHA256())
+            done({M::available,
+                  {},
+                  r,
                   {UpdateInstallDecision::Kind::manual,
                    QStringLiteral("Download the new version from ") + UpdateSite::domain() + QLatin1Char('.')}});
         else
@@ -314,19 +316,20 @@ void AppUpdater::reverifyStaged(const ReleaseInfo &release, const QString &path)
     const auto team = teamIdentifier();
     const QString version = m_currentVersion;
     const QByteArray key = m_publicKey;
-    QtConcurrent::run([path, release, team, version, key] { return verifyBundle(path, release, team, version, key); })
-        .then(this, [this, run, release, path](std::expected<void, UpdateError> result) {
-            if (run->cancelled)
-                return;
-            if (result) {
-                markReady(release, path);
-                return;
-            }
-            m_run.reset();
-            discardUpdate(QStringLiteral("stale staged bundle"));
-            setState(State::with(Kind::available, release));
-            considerAutomaticDownload();
-        });
+    QtConcurrent::run([path, release, team, version, key] {
+        return verifyBundle(path, release, team, version, key);
+    }).then(this, [this, run, release, path](std::expected<void, UpdateError> result) {
+        if (run->cancelled)
+            return;
+        if (result) {
+            markReady(release, path);
+            return;
+        }
+        m_run.reset();
+        discardUpdate(QStringLiteral("stale staged bundle"));
+        setState(State::with(Kind::available, release));
+        considerAutomaticDownload();
+    });
 }
 
 void AppUpdater::purgeUpdatesFolder(const QString &folder, const std::optional<QString> &keeping)

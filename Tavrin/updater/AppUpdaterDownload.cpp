@@ -76,7 +76,7 @@ void AppUpdater::startDownload(const ReleaseInfo &release, bool userInitiated)
     run->teamID = teamIdentifier();
     run->currentVersion = m_currentVersion;
     run->workFolder = m_updatesDirectory + QLatin1Char('/') + release.version + QLatin1Char('-')
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
+                      + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
     run->archive = run->workFolder + QStringLiteral("/Tavrin-") + release.version + QStringLiteral(".zip");
     run->limit = std::min(release.size.value_or(m_deps.maximumDownloadBytes), m_deps.maximumDownloadBytes);
     m_log->info(QStringLiteral("UPDATE_DOWNLOAD ") + release.version);
@@ -188,9 +188,10 @@ void AppUpdater::runDownload(std::shared_ptr<Run> run)
         }
         if (reply->error() == QNetworkReply::OperationCanceledError) {
             // Only the transfer time-out cancels a reply we did not abort ourselves.
-            endRunWithFailure(run, UpdateError{UpdateError::Kind::download,
-                                               QStringLiteral("stalled: nothing received for %1 s")
-                                                   .arg(m_deps.downloadStallMs / 1000.0)});
+            endRunWithFailure(
+                run,
+                UpdateError{UpdateError::Kind::download,
+                            QStringLiteral("stalled: nothing received for %1 s").arg(m_deps.downloadStallMs / 1000.0)});
             return;
         }
         if (reply->error() != QNetworkReply::NoError) {
@@ -209,23 +210,23 @@ void AppUpdater::verifyRun(std::shared_ptr<Run> run)
     const auto team = run->teamID;
     const QString version = run->currentVersion;
     const QByteArray key = m_publicKey;
-    QtConcurrent::run([=] { return verifyDownloadedUpdate(archive, release, work, team, version, key); })
-        .then(this, [this, run](std::expected<QString, UpdateError> result) {
-            if (!result) {
-                endRunWithFailure(run, result.error());
-                return;
-            }
-            if (run->cancelled || m_run != run)
-                return;
-            markReady(run->release, *result);
-        });
+    QtConcurrent::run([=] {
+        return verifyDownloadedUpdate(archive, release, work, team, version, key);
+    }).then(this, [this, run](std::expected<QString, UpdateError> result) {
+        if (!result) {
+            endRunWithFailure(run, result.error());
+            return;
+        }
+        if (run->cancelled || m_run != run)
+            return;
+        markReady(run->release, *result);
+    });
 }
 
-std::expected<QString, UpdateError> AppUpdater::verifyDownloadedUpdate(const QString &archive, const ReleaseInfo &release,
-                                                                       const QString &workFolder,
-                                                                       const std::optional<QString> &teamID,
-                                                                       const QString &currentVersion,
-                                                                       const QByteArray &key)
+std::expected<QString, UpdateError>
+AppUpdater::verifyDownloadedUpdate(const QString &archive, const ReleaseInfo &release, const QString &workFolder,
+                                   const std::optional<QString> &teamID, const QString &currentVersion,
+                                   const QByteArray &key)
 {
     if (auto ok = verifyArchive(archive, release); !ok)
         return std::unexpected(ok.error());
@@ -272,7 +273,7 @@ std::expected<QString, UpdateError> AppUpdater::unzipUpdate(const QString &archi
         if (why.startsWith(QLatin1String("cannot create")) || why.startsWith(QLatin1String("cannot write"))) {
             struct statvfs fs {};
             const bool full = ::statvfs(QFile::encodeName(target).constData(), &fs) == 0
-                && qint64(fs.f_bavail) * qint64(fs.f_frsize) < (qint64(1) << 20);
+                              && qint64(fs.f_bavail) * qint64(fs.f_frsize) < (qint64(1) << 20);
             return std::unexpected(UpdateError::diskWrite(full, why));
         }
         return std::unexpected(UpdateError{UpdateError::Kind::unzipFailed, {}});
@@ -338,8 +339,8 @@ void AppUpdater::fail(const ReleaseInfo &release, const UpdateError &error)
     m_log->error(QStringLiteral("UPDATE_FAILED ") + release.version + QStringLiteral(": ") + error.description());
     // The user is waiting on this one: the cause is told at once, not in a tooltip.
     if (usersOwn)
-        presentManualResult({rejected ? ManualResult::Kind::rejected : ManualResult::Kind::updateFailed, message,
-                             release, {}});
+        presentManualResult(
+            {rejected ? ManualResult::Kind::rejected : ManualResult::Kind::updateFailed, message, release, {}});
 }
 
 void AppUpdater::discardUpdate(const QString &reason)

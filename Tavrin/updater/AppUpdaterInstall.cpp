@@ -27,7 +27,7 @@ UpdateInstallEnvironment AppUpdater::installEnvironment(bool isBusy) const
     if (!destination.isEmpty()) {
         const QString root = QFileInfo(destination).absolutePath();
         e.canWriteBundle = ::access(QFile::encodeName(root).constData(), W_OK) == 0
-            && ::access(QFile::encodeName(root + QStringLiteral("/versions")).constData(), W_OK) == 0;
+                           && ::access(QFile::encodeName(root + QStringLiteral("/versions")).constData(), W_OK) == 0;
     }
     return e;
 }
@@ -100,7 +100,8 @@ bool AppUpdater::launchInstallHelper(bool relaunch)
         return installFailed(spawned.error());
     }
     m_helperLaunched = true;
-    m_log->info(QStringLiteral("UPDATE_INSTALL helper started relaunch=") + (relaunch ? QLatin1Char('1') : QLatin1Char('0')));
+    m_log->info(QStringLiteral("UPDATE_INSTALL helper started relaunch=")
+                + (relaunch ? QLatin1Char('1') : QLatin1Char('0')));
     return true;
 }
 

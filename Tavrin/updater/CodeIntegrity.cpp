@@ -77,8 +77,8 @@ struct TreeEntry {
 bool walk(const QString &root, const QString &relative, std::map<QString, TreeEntry> &out, QString &error)
 {
     const QString folder = relative.isEmpty() ? root : root + QLatin1Char('/') + relative;
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                     QDir::Name);
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : names) {
         const QString rel = relative.isEmpty() ? name : relative + QLatin1Char('/') + name;
         const QString full = root + QLatin1Char('/') + rel;
@@ -126,9 +126,10 @@ bool verifySignature(const QByteArray &message, const QByteArray &signature, con
         return false;
     EVP_MD_CTX *ctx = EVP_MD_CTX_new();
     bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1
-        && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char *>(signature.constData()), size_t(signature.size()),
-                            reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
-            == 1;
+              && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char *>(signature.constData()),
+                                  size_t(signature.size()),
+                                  reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
+                     == 1;
     EVP_MD_CTX_free(ctx);
     EVP_PKEY_free(key);
     return ok;
@@ -146,8 +147,10 @@ QByteArray Manifest::toJson() const
                                      {QStringLiteral("mode"), f.mode}});
     for (const Link &l : symlinks)
         linkArray.append(QJsonObject{{QStringLiteral("path"), l.path}, {QStringLiteral("target"), l.target}});
-    const QJsonObject o{{QStringLiteral("identifier"), identifier}, {QStringLiteral("version"), version},
-                        {QStringLiteral("build"), build},           {QStringLiteral("files"), fileArray},
+    const QJsonObject o{{QStringLiteral("identifier"), identifier},
+                        {QStringLiteral("version"), version},
+                        {QStringLiteral("build"), build},
+                        {QStringLiteral("files"), fileArray},
                         {QStringLiteral("symlinks"), linkArray}};
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
@@ -197,7 +200,8 @@ QString keyIdentifier(const QByteArray &publicKey)
 {
     if (publicKey.isEmpty())
         return {};
-    return QString::fromLatin1(QCryptographicHash::hash(publicKey, QCryptographicHash::Sha256).toHex().toUpper().left(10));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(publicKey, QCryptographicHash::Sha256).toHex().toUpper().left(10));
 }
 
 std::optional<QString> teamRequirement(const std::optional<QString> &teamID)
@@ -362,10 +366,11 @@ std::expected<QByteArray, QString> sign(const QByteArray &message, const QByteAr
     EVP_MD_CTX *ctx = EVP_MD_CTX_new();
     QByteArray signature(64, '\0');
     size_t length = size_t(signature.size());
-    const bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key) == 1
+    const bool ok =
+        ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key) == 1
         && EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(signature.data()), &length,
                           reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
-            == 1;
+               == 1;
     EVP_MD_CTX_free(ctx);
     EVP_PKEY_free(key);
     if (!ok || length != 64)
@@ -413,7 +418,8 @@ QByteArray publicKeyOf(const QByteArray &privateKey)
     EVP_PKEY *key = privateKey.size() == 32 ? rawKey(EVP_PKEY_ED25519, privateKey, true) : nullptr;
     QByteArray pub(32, '\0');
     size_t length = 32;
-    const bool ok = key && EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char *>(pub.data()), &length) == 1;
+    const bool ok =
+        key && EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char *>(pub.data()), &length) == 1;
     EVP_PKEY_free(key);
     return ok ? pub : QByteArray();
 }

@@ -19,7 +19,7 @@ inline constexpr const char *bundleIdentifier = "com.tavrin.mac";
 struct Outcome {
     enum class Kind { invalid, skipped, valid };
     Kind kind = Kind::skipped;
-    QString detail;  // what failed, for the log
+    QString detail; // what failed, for the log
     bool operator==(const Outcome &) const = default;
 };
 

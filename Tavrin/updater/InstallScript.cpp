@@ -153,9 +153,9 @@ std::optional<Outcome> parseOutcome(const QByteArray &bytes)
 
 QList<QByteArray> sessionEnvironment(const QList<QByteArray> &environment, const QString &home)
 {
-    static const QList<QByteArray> dropped{"HOME",           "LISTEN_FDS",         "LISTEN_PID",
-                                           "LISTEN_FDNAMES", "NOTIFY_SOCKET",      "DESKTOP_STARTUP_ID",
-                                           "XDG_ACTIVATION_TOKEN"};
+    static const QList<QByteArray> dropped{
+        "HOME",          "LISTEN_FDS",         "LISTEN_PID",          "LISTEN_FDNAMES",
+        "NOTIFY_SOCKET", "DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"};
     QList<QByteArray> result;
     bool hasPath = false;
     for (const QByteArray &entry : environment) {

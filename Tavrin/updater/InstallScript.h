@@ -13,16 +13,16 @@ namespace InstallScript {
 
 struct Parameters {
     qint64 pid = 0;
-    QString source;       // the staged bundle
-    QString destination;  // R/current
-    QString version;      // the folder name under R/versions
+    QString source;      // the staged bundle
+    QString destination; // R/current
+    QString version;     // the folder name under R/versions
     bool relaunch = false;
     QString logPath;
     // Where the script leaves its outcome for the next start: "result=failed"
     // with a cause, or the file removed once the new version is in place.
     QString outcomePath;
-    QString requirement;  // the signing key's id; empty refuses
-    int waitBound = 600;  // passes of 0.1 s while the application still runs
+    QString requirement; // the signing key's id; empty refuses
+    int waitBound = 600; // passes of 0.1 s while the application still runs
 };
 
 // Wraps the value in single quotes; each quote inside becomes '\''.
@@ -34,10 +34,10 @@ struct Parameters {
 // What the script left: the text the updater writes before starting it
 // ("result=started"), and its reading.
 struct Outcome {
-    QString result;   // "started", "failed"
+    QString result; // "started", "failed"
     QString version;
-    QString cause;    // "nospace", "permission", "verify", "running", "copy", "other"
-    QString source;   // the staged bundle it was given
+    QString cause;  // "nospace", "permission", "verify", "running", "copy", "other"
+    QString source; // the staged bundle it was given
 };
 [[nodiscard]] QByteArray outcomeText(const Outcome &outcome);
 [[nodiscard]] std::optional<Outcome> parseOutcome(const QByteArray &bytes);

@@ -10,7 +10,7 @@
 namespace {
 
 // Absent and null are the same; a value of the wrong type fails the record.
-template<typename T, typename Read>
+template <typename T, typename Read>
 bool readOptional(const QJsonObject &o, const char *key, std::optional<T> &out, Read read)
 {
     const QJsonValue v = o.value(QLatin1String(key));
@@ -48,31 +48,31 @@ std::optional<ReleaseInfo> ReleaseInfo::fromJson(const QJsonObject &o)
     r.version = version.toString();
     r.url = url.toString();
     bool ok = readOptional(o, "notes", r.notes, readString) && readOptional(o, "sha256", r.sha256, readString)
-        && readOptional(o, "minimumSystemVersion", r.minimumSystemVersion, readString)
-        && readOptional(o, "releaseNotesURL", r.releaseNotesURL, readString)
-        && readOptional(o, "size", r.size,
-                        [](const QJsonValue &v, std::optional<qint64> &out) {
-                            if (!v.isDouble())
-                                return false;
-                            const double d = v.toDouble();
-                            if (d != double(qint64(d)))
-                                return false;
-                            out = qint64(d);
-                            return true;
-                        })
-        && readOptional(o, "supportedDbVersions", r.supportedDbVersions,
-                        [](const QJsonValue &v, std::optional<QStringList> &out) {
-                            if (!v.isArray())
-                                return false;
-                            QStringList list;
-                            for (const QJsonValue &item : v.toArray()) {
-                                if (!item.isString())
-                                    return false;
-                                list << item.toString();
-                            }
-                            out = list;
-                            return true;
-                        });
+              && readOptional(o, "minimumSystemVersion", r.minimumSystemVersion, readString)
+              && readOptional(o, "releaseNotesURL", r.releaseNotesURL, readString)
+              && readOptional(o, "size", r.size,
+                              [](const QJsonValue &v, std::optional<qint64> &out) {
+                                  if (!v.isDouble())
+                                      return false;
+                                  const double d = v.toDouble();
+                                  if (d != double(qint64(d)))
+                                      return false;
+                                  out = qint64(d);
+                                  return true;
+                              })
+              && readOptional(o, "supportedDbVersions", r.supportedDbVersions,
+                              [](const QJsonValue &v, std::optional<QStringList> &out) {
+                                  if (!v.isArray())
+                                      return false;
+                                  QStringList list;
+                                  for (const QJsonValue &item : v.toArray()) {
+                                      if (!item.isString())
+                                          return false;
+                                      list << item.toString();
+                                  }
+                                  out = list;
+                                  return true;
+                              });
     if (!ok)
         return std::nullopt;
     return r;
@@ -183,7 +183,7 @@ QString runningSystemVersion()
     // distributions; the C library and Qt are what a build needs of it.
     static const QRegularExpression numbers(QStringLiteral("^\\d+(?:\\.\\d+){0,2}"));
     return QStringLiteral("glibc ") + numbers.match(QString::fromLatin1(gnu_get_libc_version())).captured()
-        + QStringLiteral(", Qt ") + numbers.match(QString::fromLatin1(qVersion())).captured();
+           + QStringLiteral(", Qt ") + numbers.match(QString::fromLatin1(qVersion())).captured();
 }
 
 QString runningSystemName()

@@ -150,7 +150,7 @@ std::expected<void, QString> unpack(const QString &archivePath, const QString &t
             ok = ::close(fd) == 0 && ok;
             if (!ok)
                 return std::unexpected(total > limits.maxTotalBytes ? QStringLiteral("archive too large")
-                                                                     : QStringLiteral("cannot write ") + name);
+                                                                    : QStringLiteral("cannot write ") + name);
         } else {
             return std::unexpected(QStringLiteral("special file ") + name);
         }

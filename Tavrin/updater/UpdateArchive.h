@@ -23,8 +23,8 @@ struct Entry {
     enum class Type { file, folder, link, fifo, hardLink };
     QString name;
     Type type = Type::file;
-    QByteArray data;  // file contents
-    QString target;   // link or hard-link target
+    QByteArray data; // file contents
+    QString target;  // link or hard-link target
     int mode = 0644;
 };
 [[nodiscard]] std::expected<void, QString> write(const QList<Entry> &entries, const QString &archive);

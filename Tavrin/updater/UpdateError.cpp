@@ -21,10 +21,10 @@ QString UpdateError::userMessage() const
     case Kind::signatureInvalid:
     case Kind::notNotarized:
         return QStringLiteral("The update didn't pass the security check and wasn't installed. Download it from ")
-            + UpdateSite::domain() + QStringLiteral(" instead.");
+               + UpdateSite::domain() + QStringLiteral(" instead.");
     case Kind::installFailed:
         return QStringLiteral("The update couldn't be installed. Download it from ") + UpdateSite::domain()
-            + QStringLiteral(" instead.");
+               + QStringLiteral(" instead.");
     case Kind::feedUnavailable:
         return QStringLiteral("Couldn't reach the update server. Check your internet connection.");
     case Kind::noDownloadURL:
@@ -37,7 +37,7 @@ QString UpdateError::userMessage() const
         return QStringLiteral("The update couldn't be unpacked. Try again later.");
     case Kind::developerBuild:
         return QStringLiteral("This is a developer build. Download updates from ") + UpdateSite::domain()
-            + QStringLiteral(".");
+               + QStringLiteral(".");
     case Kind::diskWrite:
         if (isNoSpace())
             return QStringLiteral("Tavrin couldn't save the update: there's not enough space on the disk. Free some "
@@ -49,10 +49,10 @@ QString UpdateError::userMessage() const
 
 QString UpdateError::caseName(Kind kind)
 {
-    static const char *const names[] = {"download",        "wrongBundleID",   "versionMismatch",  "notNewer",
-                                        "signatureInvalid", "installFailed",  "feedUnavailable",  "noDownloadURL",
-                                        "sizeMismatch",     "checksumMismatch", "unzipFailed",    "bundleMissing",
-                                        "notNotarized",     "developerBuild",  "diskWrite"};
+    static const char *const names[] = {"download",         "wrongBundleID",    "versionMismatch", "notNewer",
+                                        "signatureInvalid", "installFailed",    "feedUnavailable", "noDownloadURL",
+                                        "sizeMismatch",     "checksumMismatch", "unzipFailed",     "bundleMissing",
+                                        "notNotarized",     "developerBuild",   "diskWrite"};
     return QString::fromLatin1(names[int(kind)]);
 }
 

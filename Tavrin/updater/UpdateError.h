@@ -27,7 +27,7 @@ struct UpdateError {
     static constexpr QLatin1StringView noSpacePrefix{"no space: "};
 
     Kind kind = Kind::download;
-    QString detail;  // only for the first six kinds and diskWrite
+    QString detail; // only for the first six kinds and diskWrite
 
     bool operator==(const UpdateError &) const = default;
 

@@ -61,7 +61,7 @@ QString availabilityLine(const ReleaseInfo &release, const QString &systemVersio
     if (release.supportsSystem(systemVersion))
         return tavrin(release.version) + QStringLiteral(" is available.");
     return tavrin(release.version) + QStringLiteral(" needs ") + systemName + QLatin1Char(' ')
-        + release.minimumSystemVersion.value_or(QString()) + QStringLiteral(" or later.");
+           + release.minimumSystemVersion.value_or(QString()) + QStringLiteral(" or later.");
 }
 
 QString statusLine(const Inputs &in)
@@ -82,8 +82,8 @@ QString statusLine(const Inputs &in)
     case Kind::available:
         return availabilityLine(in.state.release, in.systemVersion, in.systemName);
     case Kind::downloading:
-        return QStringLiteral("Downloading ") + tavrin(v) + QStringLiteral(" (") + QString::number(percent(in.state.progress))
-            + QStringLiteral("%)…");
+        return QStringLiteral("Downloading ") + tavrin(v) + QStringLiteral(" (")
+               + QString::number(percent(in.state.progress)) + QStringLiteral("%)…");
     case Kind::verifying:
         return QStringLiteral("Checking ") + tavrin(v) + QStringLiteral("…");
     case Kind::readyToInstall:
@@ -200,7 +200,8 @@ Alert alertFor(const UpdateManualResult &result, const QString &systemName)
     const QString availableTitle = tavrin(r.version) + QStringLiteral(" Is Available");
     switch (result.kind) {
     case UpdateManualResult::Kind::upToDate:
-        return {QStringLiteral("You're Up to Date"), tavrin(result.text) + QStringLiteral(" is the latest version."),
+        return {QStringLiteral("You're Up to Date"),
+                tavrin(result.text) + QStringLiteral(" is the latest version."),
                 {AppCopy::ok()}};
     case UpdateManualResult::Kind::available:
         if (result.decision.kind == UpdateInstallDecision::Kind::manual)

@@ -18,9 +18,9 @@ struct Inputs {
     QString currentVersion;
     QString systemVersion;
     QString systemName;
-    UpdateInstallDecision decision;  // for the running copy
-    bool availableRejected = false;       // `available` failed verification this session
-    std::optional<QString> checkFailure;  // the last feed check failed: its user text
+    UpdateInstallDecision decision;      // for the running copy
+    bool availableRejected = false;      // `available` failed verification this session
+    std::optional<QString> checkFailure; // the last feed check failed: its user text
 };
 
 [[nodiscard]] QString availabilityLine(const ReleaseInfo &release, const QString &systemVersion,

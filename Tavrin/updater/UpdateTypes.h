@@ -8,15 +8,15 @@
 struct UpdateState {
     enum class Kind { idle, checking, upToDate, available, downloading, verifying, readyToInstall, installing, failed };
     Kind kind = Kind::idle;
-    ReleaseInfo release;  // available, downloading, verifying, readyToInstall, installing
-    double progress = 0;  // downloading
-    QString message;      // failed
+    ReleaseInfo release; // available, downloading, verifying, readyToInstall, installing
+    double progress = 0; // downloading
+    QString message;     // failed
 
     bool operator==(const UpdateState &) const = default;
     [[nodiscard]] bool hasRelease() const
     {
         return kind == Kind::available || kind == Kind::downloading || kind == Kind::verifying
-            || kind == Kind::readyToInstall || kind == Kind::installing;
+               || kind == Kind::readyToInstall || kind == Kind::installing;
     }
     [[nodiscard]] QString kindName() const;
 
@@ -49,7 +49,7 @@ struct UpdateManualResult {
     // install failed (told once, with the cause).
     enum class Kind { upToDate, available, ready, unsupportedSystem, failed, downloading, rejected, updateFailed };
     Kind kind = Kind::upToDate;
-    QString text;  // upToDate: the running version; failed, rejected, updateFailed: the user text
+    QString text; // upToDate: the running version; failed, rejected, updateFailed: the user text
     ReleaseInfo release;
     UpdateInstallDecision decision;
     bool operator==(const UpdateManualResult &) const = default;

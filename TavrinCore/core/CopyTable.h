@@ -9,5 +9,8 @@
 // (TABLE(TAVRIN_COPY_PROPERTY), CopyProperties.h). A constant text for a view
 // is one row in the table and its use in QML; texts made from values stay functions.
 #define TAVRIN_COPY_DECLARE(name, text) [[nodiscard]] QString name();
-#define TAVRIN_COPY_DEFINE(name, text) \
-    QString name() { return QStringLiteral(text); }
+#define TAVRIN_COPY_DEFINE(name, text)                                                                                 \
+    QString name()                                                                                                     \
+    {                                                                                                                  \
+        return QStringLiteral(text);                                                                                   \
+    }

@@ -20,9 +20,15 @@ QDate localDay(const QDateTime &date, const Calendar &calendar)
 
 } // namespace
 
-Calendar calendar(const QTimeZone &timeZone) { return Calendar{timeZone}; }
+Calendar calendar(const QTimeZone &timeZone)
+{
+    return Calendar{timeZone};
+}
 
-Calendar currentCalendar() { return Calendar{QTimeZone::systemTimeZone()}; }
+Calendar currentCalendar()
+{
+    return Calendar{QTimeZone::systemTimeZone()};
+}
 
 QString key(const QDateTime &date, const Calendar &calendar)
 {

@@ -74,18 +74,25 @@ inline constexpr std::size_t telemetryEventCount = std::size_t(TelemetryEvent::i
 // The setup assistant's template choice, by its position: recommended, minimal,
 // custom, no My Tags.
 template <typename Template>
-    requires std::is_enum_v<Template>
+requires std::is_enum_v<Template>
 [[nodiscard]] TelemetryEvent wizardTemplateEvent(Template choice)
 {
     switch (static_cast<int>(choice)) {
-    case 0: return TelemetryEvent::wizardTemplateRecommended;
-    case 1: return TelemetryEvent::wizardTemplateMinimal;
-    case 2: return TelemetryEvent::wizardTemplateCustom;
-    default: return TelemetryEvent::wizardTemplateNone;
+    case 0:
+        return TelemetryEvent::wizardTemplateRecommended;
+    case 1:
+        return TelemetryEvent::wizardTemplateMinimal;
+    case 2:
+        return TelemetryEvent::wizardTemplateCustom;
+    default:
+        return TelemetryEvent::wizardTemplateNone;
     }
 }
 
-[[nodiscard]] inline QJsonValue toJson(TelemetryEvent event) { return rawValue(event); }
+[[nodiscard]] inline QJsonValue toJson(TelemetryEvent event)
+{
+    return rawValue(event);
+}
 [[nodiscard]] std::optional<TelemetryEvent> telemetryEventFromJson(const QJsonValue &value);
 
 // Hashes by the raw value, as equality of the text form does.

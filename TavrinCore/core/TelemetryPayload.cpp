@@ -5,11 +5,8 @@
 
 TelemetryPayload::TelemetryPayload(QString installID, QString app, QString version, QString os, QString day,
                                    const TelemetryCounters &counters)
-    : installID(std::move(installID))
-    , app(std::move(app))
-    , version(std::move(version))
-    , os(std::move(os))
-    , day(std::move(day))
+    : installID(std::move(installID)), app(std::move(app)), version(std::move(version)), os(std::move(os)),
+      day(std::move(day))
 {
     for (auto it = counters.cbegin(); it != counters.cend(); ++it) {
         if (it.value() >= 1 && knownTelemetryRawValues().contains(it.key()))
@@ -39,8 +36,11 @@ std::expected<TelemetryPayload, QString> TelemetryPayload::fromJson(const QJsonO
 {
     TelemetryPayload payload;
     const std::pair<const char *, QString *> texts[] = {
-        {"installID", &payload.installID}, {"app", &payload.app}, {"version", &payload.version},
-        {"os", &payload.os},               {"day", &payload.day},
+        {"installID", &payload.installID},
+        {"app", &payload.app},
+        {"version", &payload.version},
+        {"os", &payload.os},
+        {"day", &payload.day},
     };
     for (const auto &[name, field] : texts) {
         const QJsonValue value = object.value(QLatin1String(name));

@@ -61,7 +61,7 @@ QSet<QString> LibraryOrders::playlistMembers(const QList<RBPlaylist> &playlists,
     QHash<QString, const RBPlaylist *> byID;
     QHash<QString, QList<QString>> childIDs;
     for (const RBPlaylist &p : playlists) {
-        byID.insert(p.id, &p);  // a later playlist with the same id wins
+        byID.insert(p.id, &p); // a later playlist with the same id wins
         childIDs[p.parentID].append(p.id);
     }
     QSet<QString> members;

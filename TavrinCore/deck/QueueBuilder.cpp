@@ -122,7 +122,7 @@ void sortByKey(std::vector<const Track *> &tracks, Key key, Less less)
 
 QSet<QString> QueueBuilder::sortedOutTrackIDs(const QList<JournalEntry> &entries)
 {
-    QHash<QString, bool> newest;  // track id -> newest removeTrack carries a reason
+    QHash<QString, bool> newest; // track id -> newest removeTrack carries a reason
     for (const JournalEntry &entry : entries) {
         if (entry.op == JournalOp::removeTrack)
             newest.insert(entry.trackID, !entry.value.isEmpty());
@@ -190,23 +190,27 @@ void QueueBuilder::sortTracks(std::vector<const Track *> &tracks, QueueSort sort
     switch (sort) {
     case QueueSort::dateAddedDesc:
         // Dates compare as text; the empty text (undated) is below every date.
-        sortByKey(tracks, [](const Track &t) { return QStringView(t.dateAdded ? *t.dateAdded : kUndatedDescending); },
-                  [](QStringView a, QStringView b) { return a.compare(b) > 0; });
+        sortByKey(
+            tracks, [](const Track &t) { return QStringView(t.dateAdded ? *t.dateAdded : kUndatedDescending); },
+            [](QStringView a, QStringView b) { return a.compare(b) > 0; });
         return;
     case QueueSort::dateAddedAsc:
-        sortByKey(tracks, [](const Track &t) { return QStringView(t.dateAdded ? *t.dateAdded : kUndatedAscending); },
-                  [](QStringView a, QStringView b) { return a.compare(b) < 0; });
+        sortByKey(
+            tracks, [](const Track &t) { return QStringView(t.dateAdded ? *t.dateAdded : kUndatedAscending); },
+            [](QStringView a, QStringView b) { return a.compare(b) < 0; });
         return;
     case QueueSort::titleAsc: {
         // One collation key per track instead of one collation per comparison.
         const QCollator collator = standardCollator();
-        sortByKey(tracks, [&](const Track &t) { return collator.sortKey(t.title); },
-                  [](const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; });
+        sortByKey(
+            tracks, [&](const Track &t) { return collator.sortKey(t.title); },
+            [](const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; });
         return;
     }
     case QueueSort::bpmAsc:
         // A tempo that is no number counts as none (0), keeping the order strict weak.
-        sortByKey(tracks, [](const Track &t) { return std::isnan(t.bpm) ? 0.0 : t.bpm; }, std::less<double>());
+        sortByKey(
+            tracks, [](const Track &t) { return std::isnan(t.bpm) ? 0.0 : t.bpm; }, std::less<double>());
         return;
     }
 }

@@ -34,14 +34,14 @@ inline constexpr quint8 missingFileTrait = 2;
 [[nodiscard]] QList<quint8> trackTraits(const Snapshot &snapshot);
 
 struct Inputs {
-    const Snapshot *snapshot = nullptr;          // none: empty queue
-    const QHash<QString, const Track *> *tracksByID = nullptr;  // optional: pointers into snapshot->tracks
-    const QList<quint8> *traits = nullptr;       // optional: trackTraits(*snapshot)
-    const QList<JournalEntry> *entries = nullptr;  // pending Change List entries, file order
+    const Snapshot *snapshot = nullptr;                        // none: empty queue
+    const QHash<QString, const Track *> *tracksByID = nullptr; // optional: pointers into snapshot->tracks
+    const QList<quint8> *traits = nullptr;                     // optional: trackTraits(*snapshot)
+    const QList<JournalEntry> *entries = nullptr;              // pending Change List entries, file order
     const QSet<QString> *completed = nullptr;
     bool showMissingFileTracks = false;
     const TagCategoryOverlay::Resolved *overlay = nullptr;
-    const TrackMatcher *matcher = nullptr;       // none: no live filter
+    const TrackMatcher *matcher = nullptr; // none: no live filter
 };
 
 // Ids of the tracks the deck may show, in the order of `sort` (stable: ties

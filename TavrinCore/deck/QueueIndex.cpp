@@ -102,11 +102,20 @@ QueueIndex::FieldText QueueIndex::makeFieldText(const QList<Track> &tracks, Fiel
         const Track &track = tracks.at(i);
         const QString *value = nullptr;
         switch (field) {
-        case title: value = &track.title; break;
-        case artist: value = track.artist ? &*track.artist : nullptr; break;
-        case album: value = track.album ? &*track.album : nullptr; break;
-        case genre: value = track.genre ? &*track.genre : nullptr; break;
-        default: break;
+        case title:
+            value = &track.title;
+            break;
+        case artist:
+            value = track.artist ? &*track.artist : nullptr;
+            break;
+        case album:
+            value = track.album ? &*track.album : nullptr;
+            break;
+        case genre:
+            value = track.genre ? &*track.genre : nullptr;
+            break;
+        default:
+            break;
         }
         if (value) {
             const size_t start = made.text.size();
@@ -175,7 +184,7 @@ std::optional<TrackBits> QueueIndex::textBits(const TrackMatcher &matcher, qsize
     } else if (const auto *c = criterion.as<FilterCriterion::SearchText>()) {
         needle = TrackMatcher::prepareNeedle(c->text.trimmed());
         if (needle.isEmpty())
-            return std::nullopt;  // matches all: the plain test is quick
+            return std::nullopt; // matches all: the plain test is quick
         fields = {title, artist, album};
     } else {
         return std::nullopt;
@@ -183,7 +192,7 @@ std::optional<TrackBits> QueueIndex::textBits(const TrackMatcher &matcher, qsize
     const qsizetype count = m_tracks.size();
     TrackBits bits(count);
     if (needle.isEmpty())
-        return bits;  // contained nowhere
+        return bits; // contained nowhere
     std::string folded;
     if (!appendFolded(needle, folded))
         return std::nullopt;
@@ -196,7 +205,7 @@ std::optional<TrackBits> QueueIndex::textBits(const TrackMatcher &matcher, qsize
             while (size_t(text.starts[track + 1]) <= at)
                 ++track;
             bits.set(qsizetype(track));
-            at = size_t(text.starts[track + 1]);  // one hit per track is enough
+            at = size_t(text.starts[track + 1]); // one hit per track is enough
         }
     }
     exact.andNot(bits);
@@ -230,7 +239,7 @@ const TrackBits &QueueIndex::criterionBits(const TrackMatcher &matcher, qsizetyp
         if (tagsOnly && (kept.deletedTags != library.deletedTagIDs || kept.tagAliases != library.aliases))
             continue;
         if (set)
-            kept.lookupSet = *set;  // equal: share the newer one, so the next check is a pointer test
+            kept.lookupSet = *set; // equal: share the newer one, so the next check is a pointer test
         kept.lastUse = ++m_useClock;
         return kept.bits;
     }
@@ -238,9 +247,8 @@ const TrackBits &QueueIndex::criterionBits(const TrackMatcher &matcher, qsizetyp
     // A stale answer for the same criterion goes; so does the least used one when full.
     std::erase_if(m_bits, [&](const CachedBits &kept) { return kept.criterion == criterion; });
     if (m_bits.size() >= kKeptCriteria) {
-        m_bits.erase(std::min_element(m_bits.begin(), m_bits.end(), [](const CachedBits &a, const CachedBits &b) {
-            return a.lastUse < b.lastUse;
-        }));
+        m_bits.erase(std::min_element(m_bits.begin(), m_bits.end(),
+                                      [](const CachedBits &a, const CachedBits &b) { return a.lastUse < b.lastUse; }));
     }
 
     CachedBits fresh;
@@ -280,7 +288,7 @@ QueueIndex::Passing QueueIndex::passing(const QueueBuilder::Inputs &in)
     const QList<JournalEntry> &entries = in.entries ? *in.entries : kNoEntries;
     const QSet<QString> &completed = in.completed ? *in.completed : kNoIDs;
     const TagCategoryOverlay::Resolved &library = in.overlay ? *in.overlay : kNoLibrary;
-    const QList<Track> &tracks = in.snapshot->tracks;  // the very list of m_tracks
+    const QList<Track> &tracks = in.snapshot->tracks; // the very list of m_tracks
     const qsizetype count = tracks.size();
 
     const QHash<QString, QList<JournalEntry>> byTrack = JournalOverlay::entriesByTrack(entries);
@@ -386,7 +394,7 @@ QStringList QueueIndex::buildQueue(const QueueBuilder::Inputs &inputs, std::opti
         passing.bits.forEachSet([&](qsizetype p) { ids.append(m_tracks.at(p).id); });
         return ids;
     }
-    ensureOrder(*sort);  // made here when the caller did not
+    ensureOrder(*sort); // made here when the caller did not
     const std::vector<qint32> &order = m_orders.order(*sort);
 
     std::vector<Moved> moved;

@@ -46,9 +46,9 @@ public:
     // One text field of every track, composed and case-folded, as UTF-8,
     // back to back: a text filter searches it in one pass.
     struct FieldText {
-        std::string text;              // each track's text then a NUL
-        std::vector<qint32> starts;    // where each track's text starts; one more at the end
-        TrackBits exact;               // texts with surrogates or NUL: only the exact test can tell
+        std::string text;           // each track's text then a NUL
+        std::vector<qint32> starts; // where each track's text starts; one more at the end
+        TrackBits exact;            // texts with surrogates or NUL: only the exact test can tell
     };
     enum Field { title, artist, album, genre, fieldCount };
     using FieldTexts = std::array<std::optional<FieldText>, fieldCount>;
@@ -72,8 +72,8 @@ private:
     struct Passing;
     struct CachedBits {
         FilterCriterion criterion;
-        std::optional<QSet<QString>> lookupSet;      // the library set it was tested against
-        QSet<QString> deletedTags;                   // tag criteria: the mapping it saw
+        std::optional<QSet<QString>> lookupSet; // the library set it was tested against
+        QSet<QString> deletedTags;              // tag criteria: the mapping it saw
         QHash<QString, QString> tagAliases;
         TrackBits bits;
         quint64 lastUse = 0;

@@ -59,7 +59,9 @@ QueueOrders QueueOrders::make(const QList<Track> &tracks, const QList<QueueSort>
             const bool descending = sort == QueueSort::dateAddedDesc;
             slot = positionsByKey(
                 tracks, [&](qsizetype i) { return QueueSortKeys::date(tracks[i], sort); },
-                [descending](QStringView a, QStringView b) { return descending ? a.compare(b) > 0 : a.compare(b) < 0; });
+                [descending](QStringView a, QStringView b) {
+                    return descending ? a.compare(b) > 0 : a.compare(b) < 0;
+                });
             break;
         }
         case QueueSort::titleAsc: {

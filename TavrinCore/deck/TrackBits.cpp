@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
-TrackBits::TrackBits(qsizetype size, bool value) : m_words(size_t((size + 63) / 64), value ? ~quint64(0) : 0), m_size(size)
+TrackBits::TrackBits(qsizetype size, bool value)
+    : m_words(size_t((size + 63) / 64), value ? ~quint64(0) : 0), m_size(size)
 {
     clearTail();
 }

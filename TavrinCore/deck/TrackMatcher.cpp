@@ -35,8 +35,7 @@ bool TrackMatcher::containsText(const QString &haystack, const QString &prepared
     return composed(haystack).contains(preparedNeedle, Qt::CaseInsensitive);
 }
 
-TrackMatcher::TrackMatcher(const QList<FilterCriterion> &criteria, FilterCombinator combinator,
-                           FilterLookups &lookups)
+TrackMatcher::TrackMatcher(const QList<FilterCriterion> &criteria, FilterCombinator combinator, FilterLookups &lookups)
     : m_criteria(criteria), m_combinator(combinator), m_lookups(lookups)
 {
     m_prepared.resize(m_criteria.size());
@@ -56,8 +55,9 @@ TrackMatcher::TrackMatcher(const QList<FilterCriterion> &criteria, FilterCombina
     }
     for (qsizetype i = 0; i < m_criteria.size(); ++i)
         (m_criteria[i].kind() == Kind::playlist ? m_scope : m_others).append(i);
-    std::stable_sort(m_others.begin(), m_others.end(),
-                     [this](qsizetype a, qsizetype b) { return FilterCriterion::cost(m_criteria[a].kind()) < FilterCriterion::cost(m_criteria[b].kind()); });
+    std::stable_sort(m_others.begin(), m_others.end(), [this](qsizetype a, qsizetype b) {
+        return FilterCriterion::cost(m_criteria[a].kind()) < FilterCriterion::cost(m_criteria[b].kind());
+    });
 }
 
 bool TrackMatcher::passes(const Track &track) const
@@ -65,8 +65,8 @@ bool TrackMatcher::passes(const Track &track) const
     // Same answer as FilterCriterion::evaluate: any playlist of the scope,
     // then all (and) or any (or) of the others; nothing left passes.
     if (!m_scope.isEmpty()) {
-        const bool inScope = std::any_of(m_scope.cbegin(), m_scope.cend(),
-                                         [&](qsizetype index) { return matches(track, index); });
+        const bool inScope =
+            std::any_of(m_scope.cbegin(), m_scope.cend(), [&](qsizetype index) { return matches(track, index); });
         if (!inScope)
             return false;
     }
@@ -74,7 +74,7 @@ bool TrackMatcher::passes(const Track &track) const
         return true;
     const auto test = [&](qsizetype index) { return matches(track, index); };
     return m_combinator == FilterCombinator::and_ ? std::all_of(m_others.cbegin(), m_others.cend(), test)
-                                                   : std::any_of(m_others.cbegin(), m_others.cend(), test);
+                                                  : std::any_of(m_others.cbegin(), m_others.cend(), test);
 }
 
 const QSet<QString> &TrackMatcher::idsFor(qsizetype index) const
@@ -92,7 +92,7 @@ const QSet<QString> &TrackMatcher::idsFor(qsizetype index) const
         case Kind::duplicates:
             prepared.ids = m_lookups.duplicateIDs();
             break;
-        default:  // missing(playlist)
+        default: // missing(playlist)
             prepared.ids = m_lookups.tracksInAnyPlaylist();
             break;
         }

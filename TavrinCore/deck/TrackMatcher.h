@@ -44,9 +44,9 @@ public:
 
 private:
     struct Prepared {
-        QString text;                       // text criteria: prepared needle
-        bool matchesAll = false;            // searchText of blanks only
-        mutable std::optional<QSet<QString>> ids;  // set criteria: fetched on first need
+        QString text;                             // text criteria: prepared needle
+        bool matchesAll = false;                  // searchText of blanks only
+        mutable std::optional<QSet<QString>> ids; // set criteria: fetched on first need
         // genreContains: libraries have few distinct genres, and equal texts of
         // one working copy share their buffer. Keyed by buffer; the kept text
         // holds the buffer alive, so no other text can take its address.

@@ -80,54 +80,86 @@ struct Text {
 const char *signalName(int sig)
 {
     switch (sig) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGILL: return "SIGILL";
-    case SIGFPE: return "SIGFPE";
-    case SIGABRT: return "SIGABRT";
-    default: return "SIGNAL";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGILL:
+        return "SIGILL";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "SIGNAL";
     }
 }
 
 const char *codeName(int sig, int code)
 {
     switch (code) {
-    case SI_USER: return "SI_USER";
-    case SI_TKILL: return "SI_TKILL";
-    case SI_QUEUE: return "SI_QUEUE";
-    default: break;
+    case SI_USER:
+        return "SI_USER";
+    case SI_TKILL:
+        return "SI_TKILL";
+    case SI_QUEUE:
+        return "SI_QUEUE";
+    default:
+        break;
     }
     switch (sig) {
     case SIGSEGV:
-        if (code == SEGV_MAPERR) return "SEGV_MAPERR";
-        if (code == SEGV_ACCERR) return "SEGV_ACCERR";
+        if (code == SEGV_MAPERR)
+            return "SEGV_MAPERR";
+        if (code == SEGV_ACCERR)
+            return "SEGV_ACCERR";
         break;
     case SIGBUS:
-        if (code == BUS_ADRALN) return "BUS_ADRALN";
-        if (code == BUS_ADRERR) return "BUS_ADRERR";
-        if (code == BUS_OBJERR) return "BUS_OBJERR";
+        if (code == BUS_ADRALN)
+            return "BUS_ADRALN";
+        if (code == BUS_ADRERR)
+            return "BUS_ADRERR";
+        if (code == BUS_OBJERR)
+            return "BUS_OBJERR";
         break;
     case SIGILL:
-        if (code == ILL_ILLOPC) return "ILL_ILLOPC";
-        if (code == ILL_ILLOPN) return "ILL_ILLOPN";
-        if (code == ILL_ILLADR) return "ILL_ILLADR";
-        if (code == ILL_ILLTRP) return "ILL_ILLTRP";
-        if (code == ILL_PRVOPC) return "ILL_PRVOPC";
-        if (code == ILL_PRVREG) return "ILL_PRVREG";
-        if (code == ILL_COPROC) return "ILL_COPROC";
-        if (code == ILL_BADSTK) return "ILL_BADSTK";
+        if (code == ILL_ILLOPC)
+            return "ILL_ILLOPC";
+        if (code == ILL_ILLOPN)
+            return "ILL_ILLOPN";
+        if (code == ILL_ILLADR)
+            return "ILL_ILLADR";
+        if (code == ILL_ILLTRP)
+            return "ILL_ILLTRP";
+        if (code == ILL_PRVOPC)
+            return "ILL_PRVOPC";
+        if (code == ILL_PRVREG)
+            return "ILL_PRVREG";
+        if (code == ILL_COPROC)
+            return "ILL_COPROC";
+        if (code == ILL_BADSTK)
+            return "ILL_BADSTK";
         break;
     case SIGFPE:
-        if (code == FPE_INTDIV) return "FPE_INTDIV";
-        if (code == FPE_INTOVF) return "FPE_INTOVF";
-        if (code == FPE_FLTDIV) return "FPE_FLTDIV";
-        if (code == FPE_FLTOVF) return "FPE_FLTOVF";
-        if (code == FPE_FLTUND) return "FPE_FLTUND";
-        if (code == FPE_FLTRES) return "FPE_FLTRES";
-        if (code == FPE_FLTINV) return "FPE_FLTINV";
-        if (code == FPE_FLTSUB) return "FPE_FLTSUB";
+        if (code == FPE_INTDIV)
+            return "FPE_INTDIV";
+        if (code == FPE_INTOVF)
+            return "FPE_INTOVF";
+        if (code == FPE_FLTDIV)
+            return "FPE_FLTDIV";
+        if (code == FPE_FLTOVF)
+            return "FPE_FLTOVF";
+        if (code == FPE_FLTUND)
+            return "FPE_FLTUND";
+        if (code == FPE_FLTRES)
+            return "FPE_FLTRES";
+        if (code == FPE_FLTINV)
+            return "FPE_FLTINV";
+        if (code == FPE_FLTSUB)
+            return "FPE_FLTSUB";
         break;
-    default: break;
+    default:
+        break;
     }
     return "UNKNOWN";
 }
@@ -154,7 +186,11 @@ Civil civil(std::time_t seconds)
     const unsigned mp = (5 * doy + 2) / 153;
     const unsigned d = doy - (153 * mp + 2) / 5 + 1;
     const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return {(long long)yoe + era * 400 + (m <= 2), m, d, unsigned(rest / 3600), unsigned(rest % 3600 / 60),
+    return {(long long)yoe + era * 400 + (m <= 2),
+            m,
+            d,
+            unsigned(rest / 3600),
+            unsigned(rest % 3600 / 60),
             unsigned(rest % 60)};
 }
 

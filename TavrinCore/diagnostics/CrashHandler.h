@@ -23,8 +23,7 @@ inline constexpr int keptDays = 14;
 // ("tavrin", "quarnel"), whose reports name `version` and `build` in their
 // header. False when the folder cannot be made; nothing is installed then.
 // Call once, early, from the main thread.
-bool install(const QString &folder, const QString &programName, const QString &version = {},
-             const QString &build = {});
+bool install(const QString &folder, const QString &programName, const QString &version = {}, const QString &build = {});
 
 // Removes the application's and the bridge's reports in `folder` last
 // modified more than `days` days before `now`; returns how many went.

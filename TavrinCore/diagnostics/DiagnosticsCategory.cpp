@@ -3,7 +3,7 @@
 namespace {
 
 constexpr std::array<QStringView, 13> kNames = {
-    u"app",  u"apply", u"undo",     u"sync", u"relay",     u"companion", u"lease",
+    u"app",    u"apply",    u"undo", u"sync",      u"relay",    u"companion", u"lease",
     u"bridge", u"snapshot", u"deck", u"rekordbox", u"feedback", u"error",
 };
 

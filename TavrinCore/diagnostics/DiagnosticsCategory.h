@@ -24,10 +24,10 @@ enum class DiagnosticsCategory {
 };
 
 inline constexpr std::array<DiagnosticsCategory, 13> allDiagnosticsCategories = {
-    DiagnosticsCategory::app,       DiagnosticsCategory::apply,    DiagnosticsCategory::undo,
-    DiagnosticsCategory::sync,      DiagnosticsCategory::relay,    DiagnosticsCategory::companion,
-    DiagnosticsCategory::lease,     DiagnosticsCategory::bridge,   DiagnosticsCategory::snapshot,
-    DiagnosticsCategory::deck,      DiagnosticsCategory::rekordbox, DiagnosticsCategory::feedback,
+    DiagnosticsCategory::app,   DiagnosticsCategory::apply,     DiagnosticsCategory::undo,
+    DiagnosticsCategory::sync,  DiagnosticsCategory::relay,     DiagnosticsCategory::companion,
+    DiagnosticsCategory::lease, DiagnosticsCategory::bridge,    DiagnosticsCategory::snapshot,
+    DiagnosticsCategory::deck,  DiagnosticsCategory::rekordbox, DiagnosticsCategory::feedback,
     DiagnosticsCategory::error,
 };
 

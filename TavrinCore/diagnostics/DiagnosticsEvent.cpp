@@ -13,13 +13,12 @@ QDateTime DiagnosticsEvent::dateTime() const
 {
     if (!std::isfinite(time))
         return {};
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(time * 1000.0)),
-                                          QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(time * 1000.0)), QTimeZone::utc());
 }
 
 std::optional<qint64> DiagnosticsEvent::milliseconds() const
 {
-    const double ms = std::round(time * 1000.0);  // std::round: halves away from zero
+    const double ms = std::round(time * 1000.0); // std::round: halves away from zero
     // 2^63 as a double; anything at or beyond it does not fit.
     constexpr double limit = 9223372036854775808.0;
     if (!std::isfinite(ms) || ms >= limit || ms < -limit)

@@ -11,7 +11,7 @@
 
 // One diagnostics event: when, which area, a short dotted name and a few text fields.
 struct DiagnosticsEvent {
-    double time = 0;  // seconds since 1970-01-01T00:00:00Z
+    double time = 0; // seconds since 1970-01-01T00:00:00Z
     DiagnosticsCategory category = DiagnosticsCategory::app;
     QString name;
     QMap<QString, QString> data;

@@ -78,7 +78,7 @@ struct DiagnosticsLog::Worker {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [this] { return stopping || !tasks.empty(); });
                 if (tasks.empty())
-                    return;  // stopping, and everything handed over has run
+                    return; // stopping, and everything handed over has run
                 task = std::move(tasks.front());
                 tasks.pop_front();
             }
@@ -122,13 +122,27 @@ void appendJsonString(QByteArray &out, const QString &text)
     for (const char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 static const char hex[] = "0123456789abcdef";
@@ -136,7 +150,7 @@ void appendJsonString(QByteArray &out, const QString &text)
                 out += hex[c >> 4];
                 out += hex[c & 0xF];
             } else {
-                out += ch;  // "/" stays as it is
+                out += ch; // "/" stays as it is
             }
         }
     }
@@ -146,10 +160,8 @@ void appendJsonString(QByteArray &out, const QString &text)
 } // namespace
 
 DiagnosticsLog::DiagnosticsLog(const std::optional<QString> &filePath, qint64 capacity, qint64 maxFileBytes)
-    : m_capacity(std::max<qint64>(capacity, 1))
-    , m_maxFileBytes(std::max<qint64>(maxFileBytes, 1024))
-    , m_createdAt(QDateTime::currentDateTimeUtc())
-    , m_worker(std::make_unique<Worker>())
+    : m_capacity(std::max<qint64>(capacity, 1)), m_maxFileBytes(std::max<qint64>(maxFileBytes, 1024)),
+      m_createdAt(QDateTime::currentDateTimeUtc()), m_worker(std::make_unique<Worker>())
 {
     // The worker scrubs until this log is gone; the patterns must be gone after.
     FeedbackDiagnostics::prepare();
@@ -159,7 +171,7 @@ DiagnosticsLog::DiagnosticsLog(const std::optional<QString> &filePath, qint64 ca
 
 DiagnosticsLog::~DiagnosticsLog()
 {
-    m_worker.reset();  // drains the queue first
+    m_worker.reset(); // drains the queue first
 }
 
 DiagnosticsLog &DiagnosticsLog::shared()
@@ -220,7 +232,7 @@ void DiagnosticsLog::increment(const QString &counter, qint64 by)
     std::lock_guard guard(m_lock);
     qint64 &value = m_counterValues[counter];
     qint64 sum = 0;
-    if (__builtin_add_overflow(value, by, &sum))  // saturate rather than wrap
+    if (__builtin_add_overflow(value, by, &sum)) // saturate rather than wrap
         sum = by > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     value = sum;
 }
@@ -439,7 +451,7 @@ void DiagnosticsLog::rewriteFile(const QList<DiagnosticsEvent> &events, const QS
         content += *it;
 
     const bool written = PrivateFiles::makeFolder(QFileInfo(filePath).absolutePath())
-        && PrivateFiles::writeAtomically(filePath, content).has_value();
+                         && PrivateFiles::writeAtomically(filePath, content).has_value();
     m_linesOnDisk = written ? kept.size() : 0;
     m_bytesOnDisk = written ? bytes : 0;
 }

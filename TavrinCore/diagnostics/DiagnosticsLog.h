@@ -27,14 +27,13 @@ public:
     static constexpr int maxDataEntries = 12;
     static constexpr int maxValueLength = 96;
     static constexpr int maxNameLength = 48;
-    static constexpr int maxKeyLength = 32;          // Unicode scalars
-    static constexpr qint64 maxReadBytes = 4194304;  // largest file attach reads
+    static constexpr int maxKeyLength = 32;         // Unicode scalars
+    static constexpr qint64 maxReadBytes = 4194304; // largest file attach reads
 
     // capacity is at least 1, maxFileBytes at least 1024; a path attaches at once.
-    explicit DiagnosticsLog(const std::optional<QString> &filePath = std::nullopt,
-                            qint64 capacity = defaultCapacity,
+    explicit DiagnosticsLog(const std::optional<QString> &filePath = std::nullopt, qint64 capacity = defaultCapacity,
                             qint64 maxFileBytes = defaultMaxFileBytes);
-    ~DiagnosticsLog();  // handles every event recorded so far, then stops the worker
+    ~DiagnosticsLog(); // handles every event recorded so far, then stops the worker
     DiagnosticsLog(const DiagnosticsLog &) = delete;
     DiagnosticsLog &operator=(const DiagnosticsLog &) = delete;
 
@@ -82,19 +81,18 @@ public:
 private:
     struct Worker;
 
-    void storeEvent(double time, DiagnosticsCategory category, const QString &name,
-                    const QMap<QString, QString> &data);
+    void storeEvent(double time, DiagnosticsCategory category, const QString &name, const QMap<QString, QString> &data);
     void append(const DiagnosticsEvent &event);
     void rewriteFile(const QList<DiagnosticsEvent> &events, const QString &filePath);
 
     const qint64 m_capacity;
     const qint64 m_maxFileBytes;
-    mutable std::mutex m_lock;  // guards m_ring, m_counterValues, m_filePath
+    mutable std::mutex m_lock; // guards m_ring, m_counterValues, m_filePath
     QList<DiagnosticsEvent> m_ring;
     QMap<QString, qint64> m_counterValues;
     std::optional<QString> m_filePath;
-    qint64 m_linesOnDisk = 0;  // worker thread only
-    qint64 m_bytesOnDisk = 0;  // worker thread only
+    qint64 m_linesOnDisk = 0; // worker thread only
+    qint64 m_bytesOnDisk = 0; // worker thread only
     const QDateTime m_createdAt;
     std::unique_ptr<Worker> m_worker;
 };

@@ -17,7 +17,7 @@ qsizetype firstShown(const QStringList &lines, qint64 size, qint64 budget)
 QString blockTitle(const QString &title, qsizetype shown, qsizetype total)
 {
     return QStringLiteral("== ") + title + QStringLiteral(" (") + DiagnosticsReport::countLabel(shown, total)
-        + QStringLiteral(") ==");
+           + QStringLiteral(") ==");
 }
 
 } // namespace

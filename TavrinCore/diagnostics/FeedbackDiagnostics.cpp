@@ -33,7 +33,7 @@ QString replaceMatches(const QRegularExpression &pattern, const QString &text, c
         result += QStringView(text).mid(cursor, start - cursor);
         QStringList groups;
         for (int i = 0; i <= pattern.captureCount(); ++i)
-            groups.append(match.captured(i));  // a group that took no part gives ""
+            groups.append(match.captured(i)); // a group that took no part gives ""
         result += transform(groups);
         cursor = end;
     }
@@ -44,8 +44,10 @@ QString replaceMatches(const QRegularExpression &pattern, const QString &text, c
 QString keyNamesAlternation()
 {
     static const char *const names[] = {
-        "x-tavrin-auth", "x-tavrin-token", "authorization", "access[_-]?token", "refresh[_-]?token",
-        "token", "secret", "password", "passwort", "api[_-]?key", "pin", "sig", "signature",
+        "x-tavrin-auth",     "x-tavrin-token", "authorization", "access[_-]?token",
+        "refresh[_-]?token", "token",          "secret",        "password",
+        "passwort",          "api[_-]?key",    "pin",           "sig",
+        "signature",
     };
     QStringList parts;
     for (const char *name : names)
@@ -80,9 +82,8 @@ const QRegularExpression &emailPattern()
 
 const QRegularExpression &uuidPattern()
 {
-    static const QRegularExpression re(
-        QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"),
+                                       QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
@@ -177,7 +178,13 @@ QString redactLongToken(const QString &run)
 int scalarLength(char32_t scalar)
 {
     switch (scalar) {
-    case 0x08: case 0x09: case 0x0A: case 0x0C: case 0x0D: case 0x22: case 0x5C:
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0C:
+    case 0x0D:
+    case 0x22:
+    case 0x5C:
         return 2;
     default:
         break;
@@ -198,8 +205,8 @@ int scalarLength(char32_t scalar)
 const QSet<QString> &keptHomeFolders()
 {
     static const QSet<QString> folders = {
-        QStringLiteral("Library"),   QStringLiteral("Music"),        QStringLiteral("Desktop"),
-        QStringLiteral("Documents"), QStringLiteral("Downloads"),    QStringLiteral("Developments"),
+        QStringLiteral("Library"),   QStringLiteral("Music"),     QStringLiteral("Desktop"),
+        QStringLiteral("Documents"), QStringLiteral("Downloads"), QStringLiteral("Developments"),
         QStringLiteral("Movies"),    QStringLiteral("Pictures"),
     };
     return folders;
@@ -247,8 +254,7 @@ QString scrubPath(const QString &path)
     if (!known && !components.isEmpty())
         components = QStringList{components.last()};
 
-    if (head == QLatin1String("~") && !components.isEmpty()
-        && keptHomeFolders().contains(components.first())
+    if (head == QLatin1String("~") && !components.isEmpty() && keptHomeFolders().contains(components.first())
         && !(components.size() == 1 && !fileExtension(components.first()).isEmpty())) {
         head += QLatin1Char('/') + components.takeFirst();
     }
@@ -257,8 +263,8 @@ QString scrubPath(const QString &path)
         return head + trailer;
     const QString extension = fileExtension(components.last());
     if (!extension.isEmpty())
-        return head + (components.size() > 1 ? QStringLiteral("/…") : QString())
-            + QStringLiteral("/[file].") + extension + trailer;
+        return head + (components.size() > 1 ? QStringLiteral("/…") : QString()) + QStringLiteral("/[file].")
+               + extension + trailer;
     return head + QStringLiteral("/…") + trailer;
 }
 
@@ -287,9 +293,8 @@ QStringList libraryRoots(const QStringList &paths)
         if (slash <= 1)
             continue;
         const QString root = path.left(slash + 1);
-        const bool covered = std::any_of(pathRoots().cbegin(), pathRoots().cend(), [&path](const PathRoot &r) {
-            return path.startsWith(r.prefix);
-        });
+        const bool covered = std::any_of(pathRoots().cbegin(), pathRoots().cend(),
+                                         [&path](const PathRoot &r) { return path.startsWith(r.prefix); });
         if (!covered && !roots.contains(root))
             roots.append(root);
     }
@@ -321,15 +326,13 @@ QString scrub(const QString &text)
     // word Bearer: a short token would otherwise stay in clear.
     QString out = replaceMatches(secretPattern(), text, [](const QStringList &g) {
         return g.value(1) + g.value(2) + (g.value(3).isEmpty() ? QString() : QStringLiteral("Bearer "))
-            + QStringLiteral("[removed]");
+               + QStringLiteral("[removed]");
     });
-    out = replaceMatches(bearerPattern(), out,
-                         [](const QStringList &) { return QStringLiteral("Bearer [removed]"); });
+    out = replaceMatches(bearerPattern(), out, [](const QStringList &) { return QStringLiteral("Bearer [removed]"); });
     out = replaceMatches(emailPattern(), out, [](const QStringList &) { return QStringLiteral("[email]"); });
     out = replaceMatches(pathPattern(), out, [](const QStringList &g) { return scrubPath(g.value(0)); });
     out = replaceMatches(uuidPattern(), out, [](const QStringList &) { return QStringLiteral("[ID]"); });
-    out = replaceMatches(longTokenPattern(), out,
-                         [](const QStringList &g) { return redactLongToken(g.value(0)); });
+    out = replaceMatches(longTokenPattern(), out, [](const QStringList &g) { return redactLongToken(g.value(0)); });
     return out;
 }
 

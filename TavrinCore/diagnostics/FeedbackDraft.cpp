@@ -37,8 +37,8 @@ bool FeedbackDraft::isPlausibleEmail(const QString &email)
     if (pieces.size() != 2 || pieces.at(0).isEmpty())
         return false;
     const QString &domain = pieces.at(1);
-    return domain.contains(QLatin1Char('.')) && !domain.startsWith(QLatin1Char('.')) && !domain.endsWith(QLatin1Char('.'))
-        && !domain.contains(QLatin1String(".."));
+    return domain.contains(QLatin1Char('.')) && !domain.startsWith(QLatin1Char('.'))
+           && !domain.endsWith(QLatin1Char('.')) && !domain.contains(QLatin1String(".."));
 }
 
 std::optional<FeedbackValidationError> FeedbackDraft::validateEmail(const QString &email)
@@ -64,8 +64,9 @@ std::optional<FeedbackValidationError> FeedbackDraft::validate() const
     return validateEmail(trimmedEmail());
 }
 
-std::optional<FeedbackPayload> FeedbackDraft::payload(const std::optional<QString> &diagnostics, const QString &installID,
-                                                      const QString &app, const QString &version, const QString &os) const
+std::optional<FeedbackPayload> FeedbackDraft::payload(const std::optional<QString> &diagnostics,
+                                                      const QString &installID, const QString &app,
+                                                      const QString &version, const QString &os) const
 {
     if (validate())
         return std::nullopt;

@@ -11,9 +11,12 @@ const QList<FeedbackKind> &all()
 QString rawValue(FeedbackKind kind)
 {
     switch (kind) {
-    case FeedbackKind::bug: return QStringLiteral("bug");
-    case FeedbackKind::idea: return QStringLiteral("idea");
-    case FeedbackKind::other: return QStringLiteral("other");
+    case FeedbackKind::bug:
+        return QStringLiteral("bug");
+    case FeedbackKind::idea:
+        return QStringLiteral("idea");
+    case FeedbackKind::other:
+        return QStringLiteral("other");
     }
     return QStringLiteral("other");
 }
@@ -30,9 +33,12 @@ std::optional<FeedbackKind> fromRawValue(const QString &raw)
 QString label(FeedbackKind kind)
 {
     switch (kind) {
-    case FeedbackKind::bug: return QStringLiteral("Bug");
-    case FeedbackKind::idea: return QStringLiteral("Idea");
-    case FeedbackKind::other: return QStringLiteral("Other");
+    case FeedbackKind::bug:
+        return QStringLiteral("Bug");
+    case FeedbackKind::idea:
+        return QStringLiteral("Idea");
+    case FeedbackKind::other:
+        return QStringLiteral("Other");
     }
     return QStringLiteral("Other");
 }

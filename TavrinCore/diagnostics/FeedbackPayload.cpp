@@ -12,13 +12,27 @@ QByteArray FeedbackPayload::jsonString(const QString &text)
     for (const char byte : utf8) {
         const auto c = static_cast<unsigned char>(byte);
         switch (c) {
-        case 0x08: out += "\\b"; break;
-        case 0x09: out += "\\t"; break;
-        case 0x0A: out += "\\n"; break;
-        case 0x0C: out += "\\f"; break;
-        case 0x0D: out += "\\r"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
+        case 0x08:
+            out += "\\b";
+            break;
+        case 0x09:
+            out += "\\t";
+            break;
+        case 0x0A:
+            out += "\\n";
+            break;
+        case 0x0C:
+            out += "\\f";
+            break;
+        case 0x0D:
+            out += "\\r";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
         default:
             if (c < 0x20) {
                 static const char hex[] = "0123456789abcdef";
@@ -63,9 +77,12 @@ QByteArray FeedbackPayload::jsonBody() const
 
 QJsonObject FeedbackPayload::toJson() const
 {
-    QJsonObject json{{QStringLiteral("installID"), installID}, {QStringLiteral("app"), app},
-                     {QStringLiteral("version"), version},     {QStringLiteral("os"), os},
-                     {QStringLiteral("kind"), FeedbackKinds::rawValue(kind)}, {QStringLiteral("text"), text}};
+    QJsonObject json{{QStringLiteral("installID"), installID},
+                     {QStringLiteral("app"), app},
+                     {QStringLiteral("version"), version},
+                     {QStringLiteral("os"), os},
+                     {QStringLiteral("kind"), FeedbackKinds::rawValue(kind)},
+                     {QStringLiteral("text"), text}};
     if (email)
         json.insert(QStringLiteral("email"), *email);
     if (diagnostics)

@@ -29,7 +29,8 @@ std::optional<QList<QueuedFeedback>> FeedbackQueue::decode(const QByteArray &byt
     for (const QJsonValue &value : doc.array()) {
         const QJsonObject object = value.toObject();
         const QUuid id = QUuid::fromString(object.value(QStringLiteral("id")).toString());
-        const QDateTime createdAt = QDateTime::fromString(object.value(QStringLiteral("createdAt")).toString(), Qt::ISODate);
+        const QDateTime createdAt =
+            QDateTime::fromString(object.value(QStringLiteral("createdAt")).toString(), Qt::ISODate);
         const auto payload = FeedbackPayload::fromJson(object.value(QStringLiteral("payload")).toObject());
         if (!value.isObject() || id.isNull() || !createdAt.isValid() || !payload)
             return std::nullopt;

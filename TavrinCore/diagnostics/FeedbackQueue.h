@@ -10,7 +10,7 @@
 // One message waiting in the outbox.
 struct QueuedFeedback {
     QUuid id;
-    QDateTime createdAt;  // UTC, whole seconds
+    QDateTime createdAt; // UTC, whole seconds
     FeedbackPayload payload;
     bool operator==(const QueuedFeedback &) const = default;
 };

@@ -32,7 +32,7 @@ QString left(QStringView text, qsizetype n)
 {
     if (n <= 0)
         return {};
-    if (text.size() <= n)  // a character takes at least one code unit
+    if (text.size() <= n) // a character takes at least one code unit
         return text.toString();
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     qsizetype end = 0;

@@ -20,11 +20,9 @@ Ring &ring()
 } // namespace
 
 Log::Log(const QString &category)
-    : m_category(category)
-    , m_fullName(QByteArray(subsystem) + '.' + category.toUtf8())
-    , m_logging(std::make_unique<QLoggingCategory>(m_fullName.constData(), QtInfoMsg))
-{
-}
+    : m_category(category), m_fullName(QByteArray(subsystem) + '.' + category.toUtf8()),
+      m_logging(std::make_unique<QLoggingCategory>(m_fullName.constData(), QtInfoMsg))
+{}
 
 void Log::write(Level level, const QString &message) const
 {
@@ -68,20 +66,23 @@ QList<Log::Entry> Log::recentEntries()
 QChar Log::levelLetter(Level level)
 {
     switch (level) {
-    case Level::debug: return u'D';
-    case Level::info: return u'I';
-    case Level::notice: return u'N';
+    case Level::debug:
+        return u'D';
+    case Level::info:
+        return u'I';
+    case Level::notice:
+        return u'N';
     case Level::error:
-    case Level::fault: return u'E';
+    case Level::fault:
+        return u'E';
     }
     return u'-';
 }
 
 QString Log::line(const Entry &entry)
 {
-    return entry.time.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ')
-        + levelLetter(entry.level) + QStringLiteral(" [") + entry.category + QStringLiteral("] ")
-        + entry.message;
+    return entry.time.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + levelLetter(entry.level)
+           + QStringLiteral(" [") + entry.category + QStringLiteral("] ") + entry.message;
 }
 
 QStringList Log::recentLines(qsizetype limit, qint64 windowSeconds, const QDateTime &now)

@@ -22,7 +22,7 @@ public:
     struct Entry {
         QDateTime time;
         Level level = Level::info;
-        QString category;  // without the subsystem prefix
+        QString category; // without the subsystem prefix
         QString message;
     };
 
@@ -52,6 +52,6 @@ public:
 
 private:
     QString m_category;
-    QByteArray m_fullName;  // QLoggingCategory keeps a pointer to it
+    QByteArray m_fullName; // QLoggingCategory keeps a pointer to it
     std::unique_ptr<QLoggingCategory> m_logging;
 };

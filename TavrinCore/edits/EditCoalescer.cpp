@@ -4,13 +4,12 @@ namespace EditCoalescer {
 
 bool isSetStyleEdit(JournalOp op)
 {
-    constexpr unsigned setStyleMask = 0x77C;  // codes 2-6 and 8-10
+    constexpr unsigned setStyleMask = 0x77C; // codes 2-6 and 8-10
     return (setStyleMask >> static_cast<unsigned>(op)) & 1U;
 }
 
-CoalesceDecision decide(JournalOp op, const QString &trackID, const QString &value,
-                        const std::optional<QString> &prev, const QList<JournalEntry> &entries,
-                        const QSet<QUuid> &frozenIDs)
+CoalesceDecision decide(JournalOp op, const QString &trackID, const QString &value, const std::optional<QString> &prev,
+                        const QList<JournalEntry> &entries, const QSet<QUuid> &frozenIDs)
 {
     if (isSetStyleEdit(op)) {
         QList<QUuid> matches;

@@ -14,14 +14,14 @@
 // How a new per-track edit meets the entries already pending for its track.
 struct CoalesceDecision {
     enum class Kind {
-        append,   // write the new entry beside the pending ones
-        replace,  // drop `removing` and write one new entry with `prev`
-        cancel,   // drop `removing` and write nothing
+        append,  // write the new entry beside the pending ones
+        replace, // drop `removing` and write one new entry with `prev`
+        cancel,  // drop `removing` and write nothing
     };
 
     Kind kind = Kind::append;
     QList<QUuid> removing;
-    QString prev;  // replace only
+    QString prev; // replace only
 
     [[nodiscard]] static CoalesceDecision append() { return {}; }
     [[nodiscard]] static CoalesceDecision replace(QList<QUuid> ids, QString prev)

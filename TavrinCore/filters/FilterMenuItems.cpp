@@ -14,10 +14,9 @@ const QStringList &FilterMenuItems::colorIDs()
 const QList<MissingField> &FilterMenuItems::missingFields()
 {
     static const QList<MissingField> fields = {
-        MissingField::artist, MissingField::title,    MissingField::genre, MissingField::album,
-        MissingField::label,  MissingField::year,     MissingField::artwork, MissingField::key,
-        MissingField::bpm,    MissingField::analysis, MissingField::cues,  MissingField::energy,
-        MissingField::rating, MissingField::color,    MissingField::playlist,
+        MissingField::artist, MissingField::title,   MissingField::genre,  MissingField::album, MissingField::label,
+        MissingField::year,   MissingField::artwork, MissingField::key,    MissingField::bpm,   MissingField::analysis,
+        MissingField::cues,   MissingField::energy,  MissingField::rating, MissingField::color, MissingField::playlist,
     };
     return fields;
 }

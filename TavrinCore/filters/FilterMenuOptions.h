@@ -11,17 +11,16 @@
 // What the filter menu offers beyond its fixed entries. A plain value; the
 // menu shows it as given, whoever filled it.
 struct FilterMenuOptions {
-    QList<TagCategory> categories;  // as given
-    QStringList genres;             // at most 24, most frequent first
-    QStringList keys;               // distinct, in key order
-    QList<int> energies;            // distinct, ascending
+    QList<TagCategory> categories; // as given
+    QStringList genres;            // at most 24, most frequent first
+    QStringList keys;              // distinct, in key order
+    QList<int> energies;           // distinct, ascending
 
     FilterMenuOptions() = default;
     FilterMenuOptions(QList<TagCategory> categories, QStringList genres, QStringList keys, QList<int> energies)
         : categories(std::move(categories)), genres(std::move(genres)), keys(std::move(keys)),
           energies(std::move(energies))
-    {
-    }
+    {}
     // The three lists derived from tracks in one pass. Genres and keys count as
     // stored (no trimming or case folding); canonically equivalent spellings are
     // one, kept in the form met first. Any thread.

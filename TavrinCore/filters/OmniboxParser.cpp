@@ -105,13 +105,15 @@ Suggestions missingSuggestions(const OmniboxInput &input, const QString &value)
     Suggestions out;
     for (const MissingField field : FilterMenuItems::missingFields()) {
         const QStringList keywords = searchKeywords(field);
-        const bool matches = q.isEmpty()
-            || std::any_of(keywords.cbegin(), keywords.cend(), [&](const QString &k) { return k.startsWith(q); });
+        const bool matches = q.isEmpty() || std::any_of(keywords.cbegin(), keywords.cend(), [&](const QString &k) {
+                                 return k.startsWith(q);
+                             });
         if (matches)
             out.append({missingLabel(field), QStringLiteral("Missing"), FilterMenuItems::criterion(field)});
     }
     if (input.myTagsOn) {
-        static const QStringList tagWords = {QStringLiteral("tags"), QStringLiteral("mytags"), QStringLiteral("my tags")};
+        static const QStringList tagWords = {QStringLiteral("tags"), QStringLiteral("mytags"),
+                                             QStringLiteral("my tags")};
         if (q.isEmpty()
             || std::any_of(tagWords.cbegin(), tagWords.cend(), [&](const QString &k) { return k.startsWith(q); }))
             out.append({QStringLiteral("No My Tags"), QStringLiteral("Missing"), FilterCriterion::untagged()});
@@ -255,14 +257,14 @@ Suggestions playlistQuery(const OmniboxInput &input, const QString &value)
 
 Suggestions duplicatesQuery(const OmniboxInput &, const QString &)
 {
-    return Suggestions{{QStringLiteral("Possible Duplicates"), QStringLiteral("Library Health"),
-                        FilterCriterion::duplicates()}};
+    return Suggestions{
+        {QStringLiteral("Possible Duplicates"), QStringLiteral("Library Health"), FilterCriterion::duplicates()}};
 }
 
 // The "key: value" queries: the lower-cased keys (English and German) and
 // what each suggests. A new query is one row here.
 struct Query {
-    std::array<QStringView, 3> keys;  // unused places stay empty
+    std::array<QStringView, 3> keys; // unused places stay empty
     Suggestions (*suggest)(const OmniboxInput &, const QString &);
 };
 
@@ -351,7 +353,8 @@ QList<OmniboxSuggestion> OmniboxParser::playlistSuggestions(const OmniboxInput &
         if (p.kind == RBPlaylist::Kind::smart || !p.name.contains(text, Qt::CaseInsensitive))
             continue;
         if (p.kind == RBPlaylist::Kind::folder)
-            out.append({p.name, QStringLiteral("Folder"), FilterCriterion::playlist(p.id, QStringLiteral("Folder: ") + p.name)});
+            out.append({p.name, QStringLiteral("Folder"),
+                        FilterCriterion::playlist(p.id, QStringLiteral("Folder: ") + p.name)});
         else
             out.append({p.name, QStringLiteral("Playlist"), FilterCriterion::playlist(p.id, p.name)});
     }
@@ -384,7 +387,8 @@ QList<OmniboxSuggestion> OmniboxParser::myTagSuggestions(const OmniboxInput &inp
 
 OmniboxSuggestion OmniboxParser::ratingSuggestion(int rating)
 {
-    const QString title = rating == 0 ? QStringLiteral("No Stars") : QStringLiteral("\u2605 ") + QString::number(rating);
+    const QString title =
+        rating == 0 ? QStringLiteral("No Stars") : QStringLiteral("\u2605 ") + QString::number(rating);
     return {title, QStringLiteral("Rating"), FilterCriterion::rating(rating)};
 }
 

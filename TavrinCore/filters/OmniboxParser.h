@@ -13,11 +13,11 @@
 // What the omnibox reads of the library, filled by the filter bar after it has
 // refreshed the derived lists. Implicitly shared lists: cheap to fill per key.
 struct OmniboxInput {
-    QStringList topGenres;                       // most frequent first, at most 24
-    QStringList keys;                            // in key order
-    QList<int> energies;                         // ascending
-    std::optional<QList<RBPlaylist>> playlists;  // stored order; absent without a working copy
-    QList<TagCategory> categories;               // the resolved My Tag library, in its order
+    QStringList topGenres;                      // most frequent first, at most 24
+    QStringList keys;                           // in key order
+    QList<int> energies;                        // ascending
+    std::optional<QList<RBPlaylist>> playlists; // stored order; absent without a working copy
+    QList<TagCategory> categories;              // the resolved My Tag library, in its order
     bool myTagsOn = true;
 };
 

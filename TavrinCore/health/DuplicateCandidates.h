@@ -17,7 +17,8 @@ struct DuplicateCandidate {
 // Duplicate key to the candidates filed under it, in filing order. Keys live
 // back to back in one buffer and candidates in one list, so filing a whole
 // library costs no allocation per track.
-class DuplicateCandidates {
+class DuplicateCandidates
+{
 public:
     void add(QStringView key, const DuplicateCandidate &candidate);
 
@@ -42,7 +43,7 @@ private:
         qsizetype next;
     };
 
-    [[nodiscard]] qsizetype find(QStringView key, size_t hash) const;  // slot in m_slots
+    [[nodiscard]] qsizetype find(QStringView key, size_t hash) const; // slot in m_slots
     void grow();
 
     std::vector<char16_t> m_text;

@@ -6,8 +6,8 @@
 // One genre written in more than one way; the most used spelling first.
 struct GenreVariantGroup {
     struct Spelling {
-        QString text;      // as the library has it
-        qint64 count = 0;  // tracks with exactly this text
+        QString text;     // as the library has it
+        qint64 count = 0; // tracks with exactly this text
         bool operator==(const Spelling &) const = default;
     };
 

@@ -12,6 +12,6 @@ double HealthFinding::share() const
 size_t qHash(const HealthFinding &finding, size_t seed) noexcept
 {
     return qHashMulti(seed, finding.metric, finding.pillar, finding.affectedCount, finding.applicableCount,
-                      qHashRange(finding.affectedTrackIDs.begin(), finding.affectedTrackIDs.end()),
-                      finding.severity, finding.action, finding.maxPoints, finding.lostPoints);
+                      qHashRange(finding.affectedTrackIDs.begin(), finding.affectedTrackIDs.end()), finding.severity,
+                      finding.action, finding.maxPoints, finding.lostPoints);
 }

@@ -13,11 +13,11 @@ struct HealthFinding {
     HealthMetric metric;
     HealthPillar pillar = HealthPillar::foundation;
     qint64 affectedCount = 0;
-    qint64 applicableCount = 0;  // denominator of the share
+    qint64 applicableCount = 0; // denominator of the share
     QList<QString> affectedTrackIDs;
     HealthSeverity severity = HealthSeverity::optional;
     HealthAction action;
-    double maxPoints = 0;   // on the score's scale; 0 when the check does not count
+    double maxPoints = 0; // on the score's scale; 0 when the check does not count
     double lostPoints = 0;
 
     [[nodiscard]] QString id() const { return metric.id(); }

@@ -5,13 +5,20 @@
 QString HealthMetric::id() const
 {
     switch (kind()) {
-    case Kind::missing: return QStringLiteral("missing:") + rawValue(as<Missing>()->field);
-    case Kind::missingTag: return QStringLiteral("missingTag:") + as<MissingTag>()->categoryID;
-    case Kind::noTagsDefined: return QStringLiteral("noTagsDefined");
-    case Kind::untagged: return QStringLiteral("untagged");
-    case Kind::artistInTitle: return QStringLiteral("artistInTitle");
-    case Kind::duplicates: return QStringLiteral("duplicates");
-    case Kind::genreVariants: return QStringLiteral("genreVariants");
+    case Kind::missing:
+        return QStringLiteral("missing:") + rawValue(as<Missing>()->field);
+    case Kind::missingTag:
+        return QStringLiteral("missingTag:") + as<MissingTag>()->categoryID;
+    case Kind::noTagsDefined:
+        return QStringLiteral("noTagsDefined");
+    case Kind::untagged:
+        return QStringLiteral("untagged");
+    case Kind::artistInTitle:
+        return QStringLiteral("artistInTitle");
+    case Kind::duplicates:
+        return QStringLiteral("duplicates");
+    case Kind::genreVariants:
+        return QStringLiteral("genreVariants");
     }
     return {};
 }

@@ -34,7 +34,8 @@ struct HealthMetric {
     };
 
     // The kinds in their declared order; a kind's position is its number.
-    using Payload = std::variant<Missing, MissingTag, NoTagsDefined, Untagged, ArtistInTitle, Duplicates, GenreVariants>;
+    using Payload =
+        std::variant<Missing, MissingTag, NoTagsDefined, Untagged, ArtistInTitle, Duplicates, GenreVariants>;
     enum class Kind { missing, missingTag, noTagsDefined, untagged, artistInTitle, duplicates, genreVariants };
 
     Payload payload = Duplicates{};

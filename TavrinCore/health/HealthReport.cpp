@@ -35,11 +35,10 @@ size_t qHash(const HealthReport &report, size_t seed) noexcept
     size_t groups = 0;
     for (const QList<QString> &group : report.duplicateGroups)
         groups = qHashRange(group.begin(), group.end(), groups);
-    return qHashMulti(seed, report.trackCount, report.score, report.level,
-                      qHashRange(report.pillars.begin(), report.pillars.end()),
-                      qHashRange(report.findings.begin(), report.findings.end()),
-                      qHashRange(report.topRecommendations.begin(), report.topRecommendations.end()), groups,
-                      qHashRange(report.genreVariantGroups.begin(), report.genreVariantGroups.end()),
-                      report.energyCoverage, report.energyScored, report.colorCoverage, report.colorScored,
-                      report.untaggedCount, report.myTagsIncluded);
+    return qHashMulti(
+        seed, report.trackCount, report.score, report.level, qHashRange(report.pillars.begin(), report.pillars.end()),
+        qHashRange(report.findings.begin(), report.findings.end()),
+        qHashRange(report.topRecommendations.begin(), report.topRecommendations.end()), groups,
+        qHashRange(report.genreVariantGroups.begin(), report.genreVariantGroups.end()), report.energyCoverage,
+        report.energyScored, report.colorCoverage, report.colorScored, report.untaggedCount, report.myTagsIncluded);
 }

@@ -12,13 +12,13 @@
 
 // The result of one library health run; built whole, then only read.
 struct HealthReport {
-    qint64 trackCount = 0;  // tracks that were scored
-    qint64 score = 0;       // 0 to 100
+    qint64 trackCount = 0; // tracks that were scored
+    qint64 score = 0;      // 0 to 100
     HealthLevel level = HealthLevel::beginner;
-    QList<HealthPillarScore> pillars;  // foundation, organization, polish
-    QList<HealthFinding> findings;     // checks that found at least one track
-    QList<HealthFinding> topRecommendations;  // at most three
-    QList<QList<QString>> duplicateGroups;    // each of two IDs or more
+    QList<HealthPillarScore> pillars;        // foundation, organization, polish
+    QList<HealthFinding> findings;           // checks that found at least one track
+    QList<HealthFinding> topRecommendations; // at most three
+    QList<QList<QString>> duplicateGroups;   // each of two IDs or more
     QList<GenreVariantGroup> genreVariantGroups;
     double energyCoverage = 0;
     bool energyScored = false;

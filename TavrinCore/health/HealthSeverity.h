@@ -8,7 +8,7 @@
 
 // How bad a finding is; ordered by raw value.
 enum class HealthSeverity {
-    optional = 0,  // does not count toward the score
+    optional = 0, // does not count toward the score
     low = 1,
     medium = 2,
     high = 3,

@@ -42,7 +42,7 @@ constexpr std::array<FieldCheck, kFieldCount> kFieldChecks{{
 constexpr double kArtistInTitleWeight = 8;
 constexpr double kDuplicatesWeight = 8;
 constexpr double kGenreVariantsWeight = 5;
-constexpr double kMyTagsWeight = 30;  // shared by the category checks
+constexpr double kMyTagsWeight = 30; // shared by the category checks
 
 HealthAction fieldAction(MissingField field)
 {
@@ -52,8 +52,10 @@ HealthAction fieldAction(MissingField field)
     case MissingField::genre:
     case MissingField::playlist:
         return HealthAction::deckFilter(FilterCriterion::missing(field));
-    case MissingField::rating: return HealthAction::deckFilter(FilterCriterion::rating(0));
-    case MissingField::color: return HealthAction::deckFilter(FilterCriterion::color(std::nullopt));
+    case MissingField::rating:
+        return HealthAction::deckFilter(FilterCriterion::rating(0));
+    case MissingField::color:
+        return HealthAction::deckFilter(FilterCriterion::color(std::nullopt));
     case MissingField::artwork:
     case MissingField::album:
         return HealthAction::enrich(FilterCriterion::missing(field));
@@ -64,9 +66,12 @@ HealthAction fieldAction(MissingField field)
     case MissingField::label:
     case MissingField::year:
         return HealthAction::hint(HealthHint::editInRekordbox);
-    case MissingField::energy: return HealthAction::hint(HealthHint::energyInComment);
-    case MissingField::cues: return HealthAction::hint(HealthHint::setCuesInRekordbox);
-    case MissingField::file: return HealthAction::hint(HealthHint::relocateInRekordbox);
+    case MissingField::energy:
+        return HealthAction::hint(HealthHint::energyInComment);
+    case MissingField::cues:
+        return HealthAction::hint(HealthHint::setCuesInRekordbox);
+    case MissingField::file:
+        return HealthAction::hint(HealthHint::relocateInRekordbox);
     }
     return HealthAction::hint(HealthHint::editInRekordbox);
 }
@@ -299,8 +304,8 @@ HealthReport report(const QList<Track> &tracks, const QList<TagCategory> &catego
         checks.append({HealthMetric::missing(field), fc.pillar, fc.weight, ids(fieldLists[std::size_t(field)]),
                        field == MissingField::file ? local : scored, counted, fieldAction(field)});
     }
-    checks.append({HealthMetric::artistInTitle(), HealthPillar::foundation, kArtistInTitleWeight, ids(artistInTitle), scored,
-                   true, HealthAction::deckFilter(FilterCriterion::artistInTitle())});
+    checks.append({HealthMetric::artistInTitle(), HealthPillar::foundation, kArtistInTitleWeight, ids(artistInTitle),
+                   scored, true, HealthAction::deckFilter(FilterCriterion::artistInTitle())});
     QList<QString> duplicateIDs;
     for (const QList<QString> &group : report.duplicateGroups)
         duplicateIDs.append(group);

@@ -22,10 +22,10 @@
 namespace LibraryHealth {
 
 struct Options {
-    double energyThreshold = 0.2;  // least energy coverage at which the energy check counts
-    double colorThreshold = 0.2;   // least colour coverage at which the colour check counts
-    qint64 durationTolerance = 2;  // seconds between neighbouring tracks of a duplicate group
-    bool excludeSamples = true;    // leave out rekordbox's sampler tracks
+    double energyThreshold = 0.2; // least energy coverage at which the energy check counts
+    double colorThreshold = 0.2;  // least colour coverage at which the colour check counts
+    qint64 durationTolerance = 2; // seconds between neighbouring tracks of a duplicate group
+    bool excludeSamples = true;   // leave out rekordbox's sampler tracks
     QSet<QString> excludedTrackIDs;
     bool includeMyTags = true;
 };

@@ -39,9 +39,12 @@ QString myTagsOffNote()
 QString pillarTitle(HealthPillar pillar)
 {
     switch (pillar) {
-    case HealthPillar::foundation: return QStringLiteral("Foundation");
-    case HealthPillar::organization: return QStringLiteral("Organization");
-    case HealthPillar::polish: return QStringLiteral("Polish");
+    case HealthPillar::foundation:
+        return QStringLiteral("Foundation");
+    case HealthPillar::organization:
+        return QStringLiteral("Organization");
+    case HealthPillar::polish:
+        return QStringLiteral("Polish");
     }
     return {};
 }
@@ -49,9 +52,12 @@ QString pillarTitle(HealthPillar pillar)
 QString pillarSymbol(HealthPillar pillar)
 {
     switch (pillar) {
-    case HealthPillar::foundation: return QStringLiteral("square.stack.3d.up");
-    case HealthPillar::organization: return QStringLiteral("tag");
-    case HealthPillar::polish: return QStringLiteral("sparkles");
+    case HealthPillar::foundation:
+        return QStringLiteral("square.stack.3d.up");
+    case HealthPillar::organization:
+        return QStringLiteral("tag");
+    case HealthPillar::polish:
+        return QStringLiteral("sparkles");
     }
     return {};
 }
@@ -59,9 +65,12 @@ QString pillarSymbol(HealthPillar pillar)
 QString pillarSubtitle(HealthPillar pillar)
 {
     switch (pillar) {
-    case HealthPillar::foundation: return QStringLiteral("Artist, title, BPM, key, analysis, file");
-    case HealthPillar::organization: return QStringLiteral("Genre, My Tags, rating, playlists, cues");
-    case HealthPillar::polish: return QStringLiteral("Artwork, label, year, album, color");
+    case HealthPillar::foundation:
+        return QStringLiteral("Artist, title, BPM, key, analysis, file");
+    case HealthPillar::organization:
+        return QStringLiteral("Genre, My Tags, rating, playlists, cues");
+    case HealthPillar::polish:
+        return QStringLiteral("Artwork, label, year, album, color");
     }
     return {};
 }
@@ -78,9 +87,15 @@ QString pillarWeight(HealthPillar pillar)
     // Kept apart from the weights themselves so the text never shows a rounding artefact.
     int percent = 0;
     switch (pillar) {
-    case HealthPillar::foundation: percent = 50; break;
-    case HealthPillar::organization: percent = 35; break;
-    case HealthPillar::polish: percent = 15; break;
+    case HealthPillar::foundation:
+        percent = 50;
+        break;
+    case HealthPillar::organization:
+        percent = 35;
+        break;
+    case HealthPillar::polish:
+        percent = 15;
+        break;
     }
     return QString::number(percent) + QStringLiteral("% of score");
 }
@@ -88,9 +103,12 @@ QString pillarWeight(HealthPillar pillar)
 QString levelTitle(HealthLevel level)
 {
     switch (level) {
-    case HealthLevel::beginner: return QStringLiteral("Beginner");
-    case HealthLevel::advanced: return QStringLiteral("Advanced");
-    case HealthLevel::pro: return QStringLiteral("Pro");
+    case HealthLevel::beginner:
+        return QStringLiteral("Beginner");
+    case HealthLevel::advanced:
+        return QStringLiteral("Advanced");
+    case HealthLevel::pro:
+        return QStringLiteral("Pro");
     }
     return {};
 }
@@ -98,9 +116,12 @@ QString levelTitle(HealthLevel level)
 QString levelHint(HealthLevel level)
 {
     switch (level) {
-    case HealthLevel::beginner: return QStringLiteral("Start with the biggest gaps, they earn the most points.");
-    case HealthLevel::advanced: return QStringLiteral("At this level, My Tags and ratings are usually what’s missing.");
-    case HealthLevel::pro: return QStringLiteral("Only a little left.");
+    case HealthLevel::beginner:
+        return QStringLiteral("Start with the biggest gaps, they earn the most points.");
+    case HealthLevel::advanced:
+        return QStringLiteral("At this level, My Tags and ratings are usually what’s missing.");
+    case HealthLevel::pro:
+        return QStringLiteral("Only a little left.");
     }
     return {};
 }
@@ -118,22 +139,34 @@ QString metricTitle(const HealthMetric &metric)
     case HealthMetric::Kind::missing: {
         const MissingField field = metric.as<HealthMetric::Missing>()->field;
         switch (field) {
-        case MissingField::bpm: return QStringLiteral("Missing BPM");
-        case MissingField::rating: return QStringLiteral("No Rating");
-        case MissingField::cues: return QStringLiteral("No Cues");
-        case MissingField::playlist: return QStringLiteral("Not in Any Playlist");
-        case MissingField::analysis: return QStringLiteral("Not Analyzed");
-        case MissingField::file: return QStringLiteral("Missing File");
-        default: return QStringLiteral("No ") + capitalizedWords(label(field));
+        case MissingField::bpm:
+            return QStringLiteral("Missing BPM");
+        case MissingField::rating:
+            return QStringLiteral("No Rating");
+        case MissingField::cues:
+            return QStringLiteral("No Cues");
+        case MissingField::playlist:
+            return QStringLiteral("Not in Any Playlist");
+        case MissingField::analysis:
+            return QStringLiteral("Not Analyzed");
+        case MissingField::file:
+            return QStringLiteral("Missing File");
+        default:
+            return QStringLiteral("No ") + capitalizedWords(label(field));
         }
     }
     case HealthMetric::Kind::missingTag:
         return QStringLiteral("No ") + metric.as<HealthMetric::MissingTag>()->name + QStringLiteral(" Tag");
-    case HealthMetric::Kind::noTagsDefined: return QStringLiteral("No My Tags Yet");
-    case HealthMetric::Kind::untagged: return QStringLiteral("Tracks Without My Tags");
-    case HealthMetric::Kind::artistInTitle: return QStringLiteral("“Artist - Title” in Title Field");
-    case HealthMetric::Kind::duplicates: return QStringLiteral("Possible Duplicates");
-    case HealthMetric::Kind::genreVariants: return QStringLiteral("Genre Sprawl");
+    case HealthMetric::Kind::noTagsDefined:
+        return QStringLiteral("No My Tags Yet");
+    case HealthMetric::Kind::untagged:
+        return QStringLiteral("Tracks Without My Tags");
+    case HealthMetric::Kind::artistInTitle:
+        return QStringLiteral("“Artist - Title” in Title Field");
+    case HealthMetric::Kind::duplicates:
+        return QStringLiteral("Possible Duplicates");
+    case HealthMetric::Kind::genreVariants:
+        return QStringLiteral("Genre Sprawl");
     }
     return {};
 }
@@ -141,13 +174,20 @@ QString metricTitle(const HealthMetric &metric)
 QString metricSymbol(const HealthMetric &metric)
 {
     switch (metric.kind()) {
-    case HealthMetric::Kind::missing: return symbolName(metric.as<HealthMetric::Missing>()->field);
-    case HealthMetric::Kind::missingTag: return QStringLiteral("tag.slash");
-    case HealthMetric::Kind::noTagsDefined: return QStringLiteral("tag");
-    case HealthMetric::Kind::untagged: return QStringLiteral("tag.slash");
-    case HealthMetric::Kind::artistInTitle: return QStringLiteral("textformat.abc.dottedunderline");
-    case HealthMetric::Kind::duplicates: return QStringLiteral("square.on.square");
-    case HealthMetric::Kind::genreVariants: return QStringLiteral("arrow.triangle.branch");
+    case HealthMetric::Kind::missing:
+        return symbolName(metric.as<HealthMetric::Missing>()->field);
+    case HealthMetric::Kind::missingTag:
+        return QStringLiteral("tag.slash");
+    case HealthMetric::Kind::noTagsDefined:
+        return QStringLiteral("tag");
+    case HealthMetric::Kind::untagged:
+        return QStringLiteral("tag.slash");
+    case HealthMetric::Kind::artistInTitle:
+        return QStringLiteral("textformat.abc.dottedunderline");
+    case HealthMetric::Kind::duplicates:
+        return QStringLiteral("square.on.square");
+    case HealthMetric::Kind::genreVariants:
+        return QStringLiteral("arrow.triangle.branch");
     }
     return {};
 }
@@ -175,10 +215,14 @@ QString hintText(HealthHint hint)
 std::optional<QString> actionTitle(const HealthAction &action)
 {
     switch (action.kind()) {
-    case HealthAction::Kind::deckFilter: return QStringLiteral("Fix Now");
-    case HealthAction::Kind::enrich: return QStringLiteral("Find Online");
-    case HealthAction::Kind::hint: return std::nullopt;
-    case HealthAction::Kind::openTagManager: return QStringLiteral("Create Tags");
+    case HealthAction::Kind::deckFilter:
+        return QStringLiteral("Fix Now");
+    case HealthAction::Kind::enrich:
+        return QStringLiteral("Find Online");
+    case HealthAction::Kind::hint:
+        return std::nullopt;
+    case HealthAction::Kind::openTagManager:
+        return QStringLiteral("Create Tags");
     }
     return std::nullopt;
 }
@@ -186,10 +230,14 @@ std::optional<QString> actionTitle(const HealthAction &action)
 QString actionSymbol(const HealthAction &action)
 {
     switch (action.kind()) {
-    case HealthAction::Kind::deckFilter: return QStringLiteral("line.3.horizontal.decrease.circle");
-    case HealthAction::Kind::enrich: return QStringLiteral("globe");
-    case HealthAction::Kind::hint: return QStringLiteral("info.circle");
-    case HealthAction::Kind::openTagManager: return QStringLiteral("tag");
+    case HealthAction::Kind::deckFilter:
+        return QStringLiteral("line.3.horizontal.decrease.circle");
+    case HealthAction::Kind::enrich:
+        return QStringLiteral("globe");
+    case HealthAction::Kind::hint:
+        return QStringLiteral("info.circle");
+    case HealthAction::Kind::openTagManager:
+        return QStringLiteral("tag");
     }
     return {};
 }
@@ -197,7 +245,7 @@ QString actionSymbol(const HealthAction &action)
 QString findingDetail(const HealthFinding &finding)
 {
     return count(finding.affectedCount) + QStringLiteral(" of ") + tracks(finding.applicableCount)
-        + QStringLiteral(" · ") + percent(finding.share());
+           + QStringLiteral(" · ") + percent(finding.share());
 }
 
 QString findingWeight(const HealthFinding &finding)
@@ -215,10 +263,12 @@ QString findingWeight(const HealthFinding &finding)
 std::optional<QString> findingExplanation(const HealthFinding &finding)
 {
     switch (finding.action.kind()) {
-    case HealthAction::Kind::hint: return hintText(finding.action.as<HealthAction::Hint>()->hint);
+    case HealthAction::Kind::hint:
+        return hintText(finding.action.as<HealthAction::Hint>()->hint);
     case HealthAction::Kind::openTagManager:
         return QStringLiteral("My Tags let you filter tracks by style, phase and character.");
-    case HealthAction::Kind::enrich: return QStringLiteral("Tavrin looks up covers and metadata online.");
+    case HealthAction::Kind::enrich:
+        return QStringLiteral("Tavrin looks up covers and metadata online.");
     case HealthAction::Kind::deckFilter:
         if (finding.metric.kind() == HealthMetric::Kind::duplicates)
             return QStringLiteral(
@@ -231,7 +281,7 @@ std::optional<QString> findingExplanation(const HealthFinding &finding)
 QString checksPassed(const HealthPillarScore &score)
 {
     return QString::number(score.checksPassed) + QStringLiteral(" of ") + QString::number(score.checksTotal)
-        + QStringLiteral(" checks passed");
+           + QStringLiteral(" checks passed");
 }
 
 QString variantSpellings(const GenreVariantGroup &group)

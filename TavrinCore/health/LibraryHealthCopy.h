@@ -20,14 +20,14 @@ namespace LibraryHealthCopy {
 
 // The health panel's constant texts, one row each: LibraryHealthCopy::title() in C++,
 // LibraryHealthCopy.title in the views.
-#define TAVRIN_LIBRARY_HEALTH_TEXTS(X) \
-    X(title, "Library Health") \
-    X(analyzing, "Analyzing library…") \
-    X(emptyTitle, "No Tracks Yet") \
-    X(emptyMessage, "The analysis shows up here once your rekordbox library is loaded.") \
-    X(biggestGapsTitle, "Biggest Gaps") \
-    X(allGoodMessage, "All in good shape. Nothing to do here.") \
-    X(doneTitle, "Done") \
+#define TAVRIN_LIBRARY_HEALTH_TEXTS(X)                                                                                 \
+    X(title, "Library Health")                                                                                         \
+    X(analyzing, "Analyzing library…")                                                                                 \
+    X(emptyTitle, "No Tracks Yet")                                                                                     \
+    X(emptyMessage, "The analysis shows up here once your rekordbox library is loaded.")                               \
+    X(biggestGapsTitle, "Biggest Gaps")                                                                                \
+    X(allGoodMessage, "All in good shape. Nothing to do here.")                                                        \
+    X(doneTitle, "Done")                                                                                               \
     X(ofHundred, "of 100")
 TAVRIN_LIBRARY_HEALTH_TEXTS(TAVRIN_COPY_DECLARE)
 [[nodiscard]] QString myTagsOffNote();

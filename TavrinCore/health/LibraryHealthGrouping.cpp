@@ -247,7 +247,7 @@ QList<QList<QString>> duplicateGroups(qint64 tolerance, const DuplicateCandidate
 
     // Order by first ID; ties (a repeated ID) by the whole group, then by filing order.
     struct Keyed {
-        QList<QString> ids;  // composed forms
+        QList<QString> ids; // composed forms
         qsizetype index;
     };
     QList<Keyed> keyed;
@@ -303,8 +303,8 @@ GenreVariants genreVariantGroups(const GenreTable &genres)
 
     struct Keyed {
         GenreVariantGroup group;
-        qint64 others;  // tracks of every spelling but the first
-        QString first;  // composed form of the first spelling
+        qint64 others; // tracks of every spelling but the first
+        QString first; // composed form of the first spelling
     };
     QList<Keyed> keyed;
     for (auto it = spellingsByForm.cbegin(); it != spellingsByForm.cend(); ++it) {
@@ -322,7 +322,7 @@ GenreVariants genreVariantGroups(const GenreTable &genres)
                 return a.spelling.count > b.spelling.count;
             if (const int c = compareScalars(a.composedText, b.composedText))
                 return c < 0;
-            return a.spelling.text < b.spelling.text;  // distinct stored texts with one composed form
+            return a.spelling.text < b.spelling.text; // distinct stored texts with one composed form
         });
         Keyed k{{}, 0, spelt.first().composedText};
         for (qsizetype i = 0; i < spelt.size(); ++i) {

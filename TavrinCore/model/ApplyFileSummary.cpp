@@ -32,6 +32,6 @@ size_t qHash(const ApplyFileSummary &value, size_t seed) noexcept
 {
     RecordHash hash(seed);
     hash << value.trashed << value.tagsWritten << value.artworkWritten << value.removed << value.warnings
-        << value.undoAvailable;
+         << value.undoAvailable;
     return hash.value();
 }

@@ -59,9 +59,9 @@ QJsonObject ApplyReport::toJson() const
 size_t qHash(const ApplyReport &value, size_t seed) noexcept
 {
     RecordHash hash(seed);
-    hash << value.ok << value.dryRun << value.applied << value.skipped << value.backupPath
-        << value.localUsnAfter << value.error << value.appliedIDs << value.trashPlan << value.fileWrites
-        << value.warnings << value.warningCodes << value.undoPlan << value.affectedTracks << value.tagDeletes;
+    hash << value.ok << value.dryRun << value.applied << value.skipped << value.backupPath << value.localUsnAfter
+         << value.error << value.appliedIDs << value.trashPlan << value.fileWrites << value.warnings
+         << value.warningCodes << value.undoPlan << value.affectedTracks << value.tagDeletes;
     // A map hashes by its pairs in key order, so key order in the JSON does not matter.
     hash << value.idRemap.has_value();
     if (value.idRemap)

@@ -48,7 +48,7 @@ size_t qHash(const CheckReport &value, size_t seed) noexcept
 {
     RecordHash hash(seed);
     hash << value.ok << value.dbVersion << value.localUsn << value.rekordboxRunning << value.trackCount
-        << value.pyrekordboxVersion << value.error << value.bridgeVersion << value.supportedOps
-        << value.mutagenVersion;
+         << value.pyrekordboxVersion << value.error << value.bridgeVersion << value.supportedOps
+         << value.mutagenVersion;
     return hash.value();
 }

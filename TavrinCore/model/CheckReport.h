@@ -17,11 +17,11 @@ struct CheckReport {
     std::optional<qint64> localUsn;
     std::optional<bool> rekordboxRunning;
     std::optional<qint64> trackCount;
-    std::optional<QString> pyrekordboxVersion;  // version of the bridge's database library
+    std::optional<QString> pyrekordboxVersion; // version of the bridge's database library
     std::optional<QString> error;
-    std::optional<qint64> bridgeVersion;  // the bridge's interface version
-    std::optional<QStringList> supportedOps;  // JournalOp names the bridge can write
-    std::optional<QString> mutagenVersion;  // absent when the bridge has no tag writer
+    std::optional<qint64> bridgeVersion;     // the bridge's interface version
+    std::optional<QStringList> supportedOps; // JournalOp names the bridge can write
+    std::optional<QString> mutagenVersion;   // absent when the bridge has no tag writer
 
     [[nodiscard]] static Decoded<CheckReport> fromJson(const QJsonObject &json);
     // The bridge's standard output: exactly one JSON object.

@@ -5,13 +5,10 @@
 
 // A decoding failure that names where it happened, e.g. "tracks[1].rating".
 struct DecodeError {
-    QString path;     // key path from the document's root; empty for the root itself
-    QString message;  // what was wrong there
+    QString path;    // key path from the document's root; empty for the root itself
+    QString message; // what was wrong there
 
-    [[nodiscard]] QString text() const
-    {
-        return path.isEmpty() ? message : path + QStringLiteral(": ") + message;
-    }
+    [[nodiscard]] QString text() const { return path.isEmpty() ? message : path + QStringLiteral(": ") + message; }
 
     // Prefixes an outer key ("tracks[1]" + "rating" -> "tracks[1].rating").
     [[nodiscard]] DecodeError within(const QString &outer) const

@@ -59,9 +59,8 @@ QString EnrichmentCandidate::sourcesText() const
 size_t qHash(const EnrichmentCandidate &value, size_t seed) noexcept
 {
     RecordHash hash(seed);
-    hash << value.id << value.source << value.title << value.artist << value.album << value.genre
-        << value.year << value.label << value.artworkURL << value.artworkAvailable << value.confidence
-        << value.durationSeconds << value.artworkSize << value.isrc << value.sourceURL
-        << value.otherSources;
+    hash << value.id << value.source << value.title << value.artist << value.album << value.genre << value.year
+         << value.label << value.artworkURL << value.artworkAvailable << value.confidence << value.durationSeconds
+         << value.artworkSize << value.isrc << value.sourceURL << value.otherSources;
     return hash.value();
 }

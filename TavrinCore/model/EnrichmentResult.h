@@ -12,9 +12,9 @@
 // one unreadable candidate fails the result.
 struct EnrichmentResult {
     QString trackID;
-    QList<EnrichmentCandidate> candidates;  // in the look-up's order; may be empty
-    QString searchedAt;  // UTC, ISO 8601 with "Z", e.g. 2025-03-01T12:00:00Z
-    std::optional<QString> error;  // a user-facing sentence when the look-up failed
+    QList<EnrichmentCandidate> candidates; // in the look-up's order; may be empty
+    QString searchedAt;                    // UTC, ISO 8601 with "Z", e.g. 2025-03-01T12:00:00Z
+    std::optional<QString> error;          // a user-facing sentence when the look-up failed
 
     [[nodiscard]] static Decoded<EnrichmentResult> fromJson(const QJsonObject &json);
     [[nodiscard]] QJsonObject toJson() const;

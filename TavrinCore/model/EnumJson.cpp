@@ -87,9 +87,8 @@ Decoded<qint64> readInteger(const QJsonObject &object, QStringView key)
     if (const auto number = wholeNumber(value))
         return *number;
     return std::unexpected(
-        DecodeError{key.toString(),
-                    QStringLiteral("Parsed JSON number <%1> does not fit in Int.")
-                        .arg(QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest))});
+        DecodeError{key.toString(), QStringLiteral("Parsed JSON number <%1> does not fit in Int.")
+                                        .arg(QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest))});
 }
 
 Decoded<std::optional<QString>> readOptionalString(const QJsonObject &object, QStringView key)
@@ -131,14 +130,12 @@ DecodeError keyNotFound(QStringView key)
 
 DecodeError typeMismatch(QStringView expected, const QJsonValue &found)
 {
-    return {QString(),
-            QStringLiteral("Expected to decode %1 but found %2 instead.").arg(expected, describe(found))};
+    return {QString(), QStringLiteral("Expected to decode %1 but found %2 instead.").arg(expected, describe(found))};
 }
 
 DecodeError invalidValue(QStringView typeName, const QString &text)
 {
-    return {QString(),
-            QStringLiteral("Cannot initialize %1 from invalid String value %2").arg(typeName, text)};
+    return {QString(), QStringLiteral("Cannot initialize %1 from invalid String value %2").arg(typeName, text)};
 }
 
 } // namespace EnumJson

@@ -32,7 +32,7 @@ inline constexpr QStringView unlabelledKey = u"_0";
 
 // The member that names a case, found by decodeCase.
 struct CaseMember {
-    std::size_t index = 0;  // position of the case in the list of case names
+    std::size_t index = 0; // position of the case in the list of case names
     QJsonObject payload;
 };
 
@@ -40,16 +40,14 @@ struct CaseMember {
 // case-sensitive); members named after no case are ignored. The member's value
 // must be an object, also for cases without payload. Errors of the payload
 // object are reported at the case name.
-[[nodiscard]] Decoded<CaseMember> decodeCase(const QJsonValue &json,
-                                             std::span<const QStringView> caseNames);
+[[nodiscard]] Decoded<CaseMember> decodeCase(const QJsonValue &json, std::span<const QStringView> caseNames);
 
 // Readers of payload fields. A missing or mistyped field is an error at its key.
 [[nodiscard]] Decoded<QString> readString(const QJsonObject &object, QStringView key);
 // A whole number: a JSON number without fraction that fits a 64-bit integer.
 [[nodiscard]] Decoded<qint64> readInteger(const QJsonObject &object, QStringView key);
 // Absent or null gives no value; any other non-string fails.
-[[nodiscard]] Decoded<std::optional<QString>> readOptionalString(const QJsonObject &object,
-                                                                 QStringView key);
+[[nodiscard]] Decoded<std::optional<QString>> readOptionalString(const QJsonObject &object, QStringView key);
 
 // A whole number held by a JSON value, if it is one.
 [[nodiscard]] std::optional<qint64> wholeNumber(const QJsonValue &value);
@@ -71,8 +69,7 @@ template <typename E, std::size_t N>
 }
 
 template <typename E, std::size_t N>
-[[nodiscard]] std::optional<E> caseFromName(QStringView text,
-                                            const std::array<QStringView, N> &names)
+[[nodiscard]] std::optional<E> caseFromName(QStringView text, const std::array<QStringView, N> &names)
 {
     for (std::size_t i = 0; i < N; ++i) {
         if (names[i] == text)

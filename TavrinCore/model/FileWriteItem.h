@@ -9,8 +9,8 @@
 struct FileWriteItem {
     QString trackID;
     QString path;
-    QString backupPath;  // the copy made before the write
-    QString kind;  // a code of the bridge; one containing "tags" is a tag write
+    QString backupPath; // the copy made before the write
+    QString kind;       // a code of the bridge; one containing "tags" is a tag write
 
     [[nodiscard]] static Decoded<FileWriteItem> fromJson(const QJsonObject &json);
     [[nodiscard]] QJsonObject toJson() const;

@@ -102,7 +102,10 @@ template <>
 struct Rules<FC::BpmRange> : Defaults {
     static auto fields(auto &r) { return std::tie(r.min, r.max); }
     static constexpr std::array<QStringView, 2> keys{u"min", u"max"};
-    static QString id(const FC::BpmRange &r) { return QStringLiteral("bpm:") + number(r.min) + QLatin1Char('-') + number(r.max); }
+    static QString id(const FC::BpmRange &r)
+    {
+        return QStringLiteral("bpm:") + number(r.min) + QLatin1Char('-') + number(r.max);
+    }
     static QString label(const FC::BpmRange &r)
     {
         return number(r.min) + QStringLiteral(" to ") + number(r.max) + QStringLiteral(" BPM");
@@ -218,7 +221,10 @@ struct Rules<FC::AddedBefore> : Defaults {
     static QString id(const FC::AddedBefore &a) { return QStringLiteral("addedBefore:") + a.date; }
     static QString label(const FC::AddedBefore &a) { return QStringLiteral("Before ") + FC::displayDate(a.date); }
     static QString symbol(const FC::AddedBefore &) { return QStringLiteral("calendar"); }
-    static bool matches(const FC::AddedBefore &a, const Track &track) { return track.dateAdded && *track.dateAdded < a.date; }
+    static bool matches(const FC::AddedBefore &a, const Track &track)
+    {
+        return track.dateAdded && *track.dateAdded < a.date;
+    }
 };
 
 template <>
@@ -228,7 +234,10 @@ struct Rules<FC::AddedAfter> : Defaults {
     static QString id(const FC::AddedAfter &a) { return QStringLiteral("addedAfter:") + a.date; }
     static QString label(const FC::AddedAfter &a) { return QStringLiteral("After ") + FC::displayDate(a.date); }
     static QString symbol(const FC::AddedAfter &) { return QStringLiteral("calendar"); }
-    static bool matches(const FC::AddedAfter &a, const Track &track) { return track.dateAdded && *track.dateAdded > a.date; }
+    static bool matches(const FC::AddedAfter &a, const Track &track)
+    {
+        return track.dateAdded && *track.dateAdded > a.date;
+    }
 };
 
 template <>
@@ -287,9 +296,11 @@ constexpr std::array<QStringView, FC::kindCount> kKindNames = {
 template <typename Fn>
 constexpr auto forEachKind(Fn fn)
 {
-    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>)
+    {
         return std::array{fn(std::integral_constant<std::size_t, I>{})...};
-    }(std::make_index_sequence<FC::kindCount>{});
+    }
+    (std::make_index_sequence<FC::kindCount>{});
 }
 
 template <std::size_t I>
@@ -309,9 +320,18 @@ QStringView keyOf(std::size_t i)
         return keys[i];
 }
 
-QJsonValue jsonOf(const QString &text) { return text; }
-QJsonValue jsonOf(qint64 n) { return n; }
-QJsonValue jsonOf(MissingField field) { return rawValue(field); }
+QJsonValue jsonOf(const QString &text)
+{
+    return text;
+}
+QJsonValue jsonOf(qint64 n)
+{
+    return n;
+}
+QJsonValue jsonOf(MissingField field)
+{
+    return rawValue(field);
+}
 
 template <typename T>
 void putField(QJsonObject &object, QStringView key, const T &value)
@@ -362,9 +382,18 @@ bool readField(const QJsonObject &payload, QStringView key, MissingField &out, s
     return true;
 }
 
-size_t hashOf(const QString &text, size_t seed) { return qHash(text, seed); }
-size_t hashOf(qint64 n, size_t seed) { return qHash(n, seed); }
-size_t hashOf(MissingField field, size_t seed) { return qHash(rawValue(field), seed); }
+size_t hashOf(const QString &text, size_t seed)
+{
+    return qHash(text, seed);
+}
+size_t hashOf(qint64 n, size_t seed)
+{
+    return qHash(n, seed);
+}
+size_t hashOf(MissingField field, size_t seed)
+{
+    return qHash(rawValue(field), seed);
+}
 // An absent value must not hash like any present one.
 size_t hashOf(const std::optional<QString> &text, size_t seed)
 {
@@ -502,7 +531,7 @@ QString FilterCriterion::displayDate(const QString &date)
     if (!month || !day || *month < 1 || *month > 12)
         return date;
     return kMonths[static_cast<std::size_t>(*month - 1)].toString() + QLatin1Char(' ') + number(*day)
-        + QStringLiteral(", ") + pieces[0];
+           + QStringLiteral(", ") + pieces[0];
 }
 
 const QHash<QString, QString> &FilterCriterion::colorNames()

@@ -106,25 +106,25 @@ struct FilterCriterion {
     // member, its Kind and its maker. Its rules (identity, texts, symbol, JSON,
     // evaluation) are one block in FilterCriterion.cpp: a new kind is a struct
     // above, one line here and its block there.
-#define TAVRIN_FILTER_KINDS(X)                                                                   \
-    X(Playlist, playlist)                                                                        \
-    X(MyTag, myTag)                                                                              \
-    X(MissingTagIn, missingTagIn)                                                                \
-    X(GenreContains, genreContains)                                                              \
-    X(BpmRange, bpmRange)                                                                        \
-    X(BpmExact, bpmExact)                                                                        \
-    X(Key, key)                                                                                  \
-    X(Energy, energy)                                                                            \
-    X(SearchText, searchText)                                                                    \
-    X(ArtistContains, artistContains)                                                            \
-    X(TitleContains, titleContains)                                                              \
-    X(Rating, rating)                                                                            \
-    X(Color, color)                                                                              \
-    X(AddedBefore, addedBefore)                                                                  \
-    X(AddedAfter, addedAfter)                                                                    \
-    X(Missing, missing)                                                                          \
-    X(Duplicates, duplicates)                                                                    \
-    X(ArtistInTitle, artistInTitle)                                                              \
+#define TAVRIN_FILTER_KINDS(X)                                                                                         \
+    X(Playlist, playlist)                                                                                              \
+    X(MyTag, myTag)                                                                                                    \
+    X(MissingTagIn, missingTagIn)                                                                                      \
+    X(GenreContains, genreContains)                                                                                    \
+    X(BpmRange, bpmRange)                                                                                              \
+    X(BpmExact, bpmExact)                                                                                              \
+    X(Key, key)                                                                                                        \
+    X(Energy, energy)                                                                                                  \
+    X(SearchText, searchText)                                                                                          \
+    X(ArtistContains, artistContains)                                                                                  \
+    X(TitleContains, titleContains)                                                                                    \
+    X(Rating, rating)                                                                                                  \
+    X(Color, color)                                                                                                    \
+    X(AddedBefore, addedBefore)                                                                                        \
+    X(AddedAfter, addedAfter)                                                                                          \
+    X(Missing, missing)                                                                                                \
+    X(Duplicates, duplicates)                                                                                          \
+    X(ArtistInTitle, artistInTitle)                                                                                    \
     X(Untagged, untagged)
 
 private:
@@ -156,23 +156,25 @@ public:
     FilterCriterion() = default;
     // From a payload or any one of the kinds' structs.
     template <typename T>
-        requires(!std::is_same_v<std::remove_cvref_t<T>, FilterCriterion>
-                 && std::is_constructible_v<Payload, T &&>)
-    FilterCriterion(T &&value) : payload(std::forward<T>(value))
-    {
-    }
+    requires(!std::is_same_v<std::remove_cvref_t<T>, FilterCriterion> && std::is_constructible_v<Payload, T &&>)
+        FilterCriterion(T &&value)
+        : payload(std::forward<T>(value))
+    {}
 
     // One maker per kind, named after it, taking its struct's fields in order.
-#define TAVRIN_FILTER_KIND_MAKER(Type, name)                                                     \
-    template <typename... Fields>                                                                \
-    [[nodiscard]] static FilterCriterion name(Fields &&...fields)                                \
-    {                                                                                            \
-        return Type{std::forward<Fields>(fields)...};                                            \
+#define TAVRIN_FILTER_KIND_MAKER(Type, name)                                                                           \
+    template <typename... Fields>                                                                                      \
+    [[nodiscard]] static FilterCriterion name(Fields &&...fields)                                                      \
+    {                                                                                                                  \
+        return Type{std::forward<Fields>(fields)...};                                                                  \
     }
     TAVRIN_FILTER_KINDS(TAVRIN_FILTER_KIND_MAKER)
 #undef TAVRIN_FILTER_KIND_MAKER
 
-    [[nodiscard]] Kind kind() const { return static_cast<Kind>(payload.index()); }
+    [[nodiscard]] Kind kind() const
+    {
+        return static_cast<Kind>(payload.index());
+    }
     // The payload when the criterion is of that kind.
     template <typename T>
     [[nodiscard]] const T *as() const

@@ -12,10 +12,10 @@
 
 // The deck's live filter as companion devices read it.
 struct FilterSyncState {
-    qint64 revision = 0;  // raised by the deck on every change of its live filter
+    qint64 revision = 0; // raised by the deck on every change of its live filter
     FilterCombinator combinator = FilterCombinator::and_;
     QList<FilterCriterion> criteria;
-    std::optional<QString> rev;  // never set by this side; kept when read
+    std::optional<QString> rev; // never set by this side; kept when read
 
     // Fails only on a missing or mistyped "revision", "combinator" or
     // "criteria", or a "rev" that is not a string. A criterion that cannot be

@@ -12,9 +12,8 @@
 namespace {
 
 const QString kRequiredKeys[] = {
-    QStringLiteral("id"),    QStringLiteral("ts"),    QStringLiteral("trackID"),
-    QStringLiteral("op"),    QStringLiteral("value"), QStringLiteral("prev"),
-    QStringLiteral("trackTitle"), QStringLiteral("trackArtist"),
+    QStringLiteral("id"),    QStringLiteral("ts"),   QStringLiteral("trackID"),    QStringLiteral("op"),
+    QStringLiteral("value"), QStringLiteral("prev"), QStringLiteral("trackTitle"), QStringLiteral("trackArtist"),
 };
 
 bool isHexDigit(QChar c)
@@ -33,14 +32,10 @@ bool JournalEntry::isFromMac() const
 QJsonObject JournalEntry::toJson() const
 {
     QJsonObject object{
-        {QStringLiteral("id"), idText()},
-        {QStringLiteral("ts"), ts},
-        {QStringLiteral("trackID"), trackID},
-        {QStringLiteral("op"), rawValue(op)},
-        {QStringLiteral("value"), value},
-        {QStringLiteral("prev"), prev},
-        {QStringLiteral("trackTitle"), trackTitle},
-        {QStringLiteral("trackArtist"), trackArtist},
+        {QStringLiteral("id"), idText()},           {QStringLiteral("ts"), ts},
+        {QStringLiteral("trackID"), trackID},       {QStringLiteral("op"), rawValue(op)},
+        {QStringLiteral("value"), value},           {QStringLiteral("prev"), prev},
+        {QStringLiteral("trackTitle"), trackTitle}, {QStringLiteral("trackArtist"), trackArtist},
     };
     if (tagID)
         object.insert(QStringLiteral("tagID"), *tagID);
@@ -65,8 +60,8 @@ Decoded<JournalEntry> JournalEntry::fromJson(const QJsonValue &json)
             return std::unexpected(text.error());
         texts[i] = std::move(*text);
         if (i == 0 && !uuidFromText(texts[0]))
-            return std::unexpected(DecodeError{
-                kRequiredKeys[0], QStringLiteral("Attempted to decode UUID from invalid UUID string.")});
+            return std::unexpected(
+                DecodeError{kRequiredKeys[0], QStringLiteral("Attempted to decode UUID from invalid UUID string.")});
         if (i == 3 && !journalOpFromRawValue(texts[3]))
             return std::unexpected(EnumJson::invalidValue(u"JournalOp", texts[3]).within(kRequiredKeys[3]));
     }
@@ -81,9 +76,9 @@ Decoded<JournalEntry> JournalEntry::fromJson(const QJsonValue &json)
     entry.trackTitle = std::move(texts[6]);
     entry.trackArtist = std::move(texts[7]);
 
-    for (auto [key, field] : {std::pair{QStringLiteral("tagID"), &entry.tagID},
-                              std::pair{QStringLiteral("origin"), &entry.origin},
-                              std::pair{QStringLiteral("clientOpID"), &entry.clientOpID}}) {
+    for (auto [key, field] :
+         {std::pair{QStringLiteral("tagID"), &entry.tagID}, std::pair{QStringLiteral("origin"), &entry.origin},
+          std::pair{QStringLiteral("clientOpID"), &entry.clientOpID}}) {
         auto text = EnumJson::readOptionalString(object, key);
         if (!text)
             return std::unexpected(text.error());

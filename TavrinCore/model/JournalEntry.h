@@ -16,7 +16,7 @@
 // Tag-library operations leave trackID, prev, trackTitle and trackArtist empty.
 struct JournalEntry {
     QUuid id;
-    QString ts;  // UTC, whole seconds, "Z" (see timestamp())
+    QString ts; // UTC, whole seconds, "Z" (see timestamp())
     QString trackID;
     JournalOp op = JournalOp::addTag;
     QString value;

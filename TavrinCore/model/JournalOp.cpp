@@ -5,9 +5,9 @@
 namespace {
 
 constexpr std::array<QStringView, 15> kNames = {
-    u"addTag",      u"removeTag", u"setRating",  u"setColor",  u"setGenre",
-    u"setArtist",   u"setTitle",  u"addToPlaylist", u"removeTrack", u"setAlbum",
-    u"setArtwork",  u"createTag", u"renameTag",  u"moveTag",   u"deleteTag",
+    u"addTag",     u"removeTag", u"setRating",     u"setColor",    u"setGenre",
+    u"setArtist",  u"setTitle",  u"addToPlaylist", u"removeTrack", u"setAlbum",
+    u"setArtwork", u"createTag", u"renameTag",     u"moveTag",     u"deleteTag",
 };
 
 } // namespace

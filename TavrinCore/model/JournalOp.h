@@ -30,10 +30,9 @@ enum class JournalOp {
 };
 
 inline constexpr std::array<JournalOp, 15> allJournalOps = {
-    JournalOp::addTag,      JournalOp::removeTag,     JournalOp::setRating, JournalOp::setColor,
-    JournalOp::setGenre,    JournalOp::setArtist,     JournalOp::setTitle,  JournalOp::addToPlaylist,
-    JournalOp::removeTrack, JournalOp::setAlbum,      JournalOp::setArtwork, JournalOp::createTag,
-    JournalOp::renameTag,   JournalOp::moveTag,       JournalOp::deleteTag,
+    JournalOp::addTag,     JournalOp::removeTag, JournalOp::setRating,     JournalOp::setColor,    JournalOp::setGenre,
+    JournalOp::setArtist,  JournalOp::setTitle,  JournalOp::addToPlaylist, JournalOp::removeTrack, JournalOp::setAlbum,
+    JournalOp::setArtwork, JournalOp::createTag, JournalOp::renameTag,     JournalOp::moveTag,     JournalOp::deleteTag,
 };
 
 // The case name ("addTag", ...).

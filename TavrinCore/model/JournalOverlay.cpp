@@ -77,8 +77,7 @@ void applyEntry(const JournalEntry &entry, Track &track)
 
 namespace JournalOverlay {
 
-Track apply(const QList<JournalEntry> &entries, const Track &track,
-            const TagCategoryOverlay::Resolved &library)
+Track apply(const QList<JournalEntry> &entries, const Track &track, const TagCategoryOverlay::Resolved &library)
 {
     const bool libraryMaps = !library.deletedTagIDs.isEmpty() || !library.aliases.isEmpty();
     if (entries.isEmpty() && !libraryMaps)

@@ -22,7 +22,8 @@
 // not null and of its type; an optional one may be absent or null; a value of
 // the wrong type fails whatever the field. Lists are read element by element and
 // one bad element fails the record. The first failure wins; later reads are skipped.
-class JsonFieldReader {
+class JsonFieldReader
+{
 public:
     explicit JsonFieldReader(QJsonObject object) : m_object(std::move(object)) {}
 
@@ -96,8 +97,9 @@ public:
             return EnumJson::typeMismatch(u"Int", value);
         const auto number = EnumJson::wholeNumber(value);
         if (!number)
-            return DecodeError{{}, QStringLiteral("Parsed JSON number <%1> does not fit in Int.")
-                                       .arg(QString::number(value.toDouble(), 'g', 17))};
+            return DecodeError{{},
+                               QStringLiteral("Parsed JSON number <%1> does not fit in Int.")
+                                   .arg(QString::number(value.toDouble(), 'g', 17))};
         out = *number;
         return std::nullopt;
     }
@@ -136,9 +138,12 @@ public:
 
     // A record element: anything with `static Decoded<T> fromJson(const QJsonObject &)`.
     template <typename T>
-        requires requires(const QJsonObject &o) {
-            { T::fromJson(o) } -> std::same_as<Decoded<T>>;
-        }
+    requires requires(const QJsonObject &o)
+    {
+        {
+            T::fromJson(o)
+            } -> std::same_as<Decoded<T>>;
+    }
     static std::optional<DecodeError> read(const QJsonValue &value, T &out)
     {
         if (!value.isObject())
@@ -174,8 +179,10 @@ public:
         QJsonParseError parseError{};
         const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
         if (parseError.error != QJsonParseError::NoError)
-            return std::unexpected(DecodeError{
-                {}, QStringLiteral("not valid JSON at offset %1: %2").arg(parseError.offset).arg(parseError.errorString())});
+            return std::unexpected(DecodeError{{},
+                                               QStringLiteral("not valid JSON at offset %1: %2")
+                                                   .arg(parseError.offset)
+                                                   .arg(parseError.errorString())});
         if (!document.isObject())
             return std::unexpected(DecodeError{{}, QStringLiteral("expected a JSON object")});
         return document.object();
@@ -204,13 +211,13 @@ struct JsonFieldWriter {
     }
 
     template <typename T>
-        requires requires(const T &t) {
-            { t.toJson() } -> std::same_as<QJsonObject>;
-        }
-    static QJsonValue toValue(const T &record)
+    requires requires(const T &t)
     {
-        return record.toJson();
+        {
+            t.toJson()
+            } -> std::same_as<QJsonObject>;
     }
+    static QJsonValue toValue(const T &record) { return record.toJson(); }
 
     template <typename T>
     static QJsonValue toValue(const QList<T> &list)

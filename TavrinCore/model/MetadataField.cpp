@@ -12,10 +12,8 @@ struct Row {
 };
 
 constexpr Row kRows[] = {
-    {MetadataField::title, "title", "Title", "textformat"},
-    {MetadataField::artist, "artist", "Artist", "person"},
-    {MetadataField::album, "album", "Album", "opticaldisc"},
-    {MetadataField::genre, "genre", "Genre", "guitars"},
+    {MetadataField::title, "title", "Title", "textformat"},  {MetadataField::artist, "artist", "Artist", "person"},
+    {MetadataField::album, "album", "Album", "opticaldisc"}, {MetadataField::genre, "genre", "Genre", "guitars"},
     {MetadataField::artwork, "artwork", "Artwork", "photo"},
 };
 

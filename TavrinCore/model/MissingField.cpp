@@ -57,24 +57,40 @@ template <typename InPlaylist>
 bool lacks(MissingField field, const Track &track, InPlaylist inPlaylist)
 {
     switch (field) {
-    case MissingField::title: return isBlank(track.title);
-    case MissingField::artist: return isBlank(track.artist);
-    case MissingField::genre: return isBlank(track.genre);
-    case MissingField::key: return isBlank(track.key);
-    case MissingField::bpm: return !(track.bpm > 0);  // a NaN tempo is no tempo either
-    case MissingField::rating: return track.rating < 1;
-    case MissingField::artwork: return isBlank(track.artworkPath);
-    case MissingField::album: return isBlank(track.album);
-    case MissingField::label: return isBlank(track.label);
-    case MissingField::year: return !track.year || *track.year < 1;
-    case MissingField::color: return isBlank(track.colorID);
-    case MissingField::energy: return !track.energy().has_value();
-    case MissingField::cues: return !track.cues || track.cues->isEmpty();
-    case MissingField::playlist: return !inPlaylist();
-    case MissingField::analysis: return isBlank(track.anlzDat);
+    case MissingField::title:
+        return isBlank(track.title);
+    case MissingField::artist:
+        return isBlank(track.artist);
+    case MissingField::genre:
+        return isBlank(track.genre);
+    case MissingField::key:
+        return isBlank(track.key);
+    case MissingField::bpm:
+        return !(track.bpm > 0); // a NaN tempo is no tempo either
+    case MissingField::rating:
+        return track.rating < 1;
+    case MissingField::artwork:
+        return isBlank(track.artworkPath);
+    case MissingField::album:
+        return isBlank(track.album);
+    case MissingField::label:
+        return isBlank(track.label);
+    case MissingField::year:
+        return !track.year || *track.year < 1;
+    case MissingField::color:
+        return isBlank(track.colorID);
+    case MissingField::energy:
+        return !track.energy().has_value();
+    case MissingField::cues:
+        return !track.cues || track.cues->isEmpty();
+    case MissingField::playlist:
+        return !inPlaylist();
+    case MissingField::analysis:
+        return isBlank(track.anlzDat);
     // Streaming tracks and relative locations have no local file to lose; an
     // unknown availability never counts as missing.
-    case MissingField::file: return track.isFileMissing();
+    case MissingField::file:
+        return track.isFileMissing();
     }
     return false;
 }

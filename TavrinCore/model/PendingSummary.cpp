@@ -25,16 +25,15 @@ bool PendingSummary::touchesFiles() const
     return removalsWithFile >= 1 || fileTagWrites >= 1 || artworkWrites >= 1;
 }
 
-PendingSummary PendingSummary::of(const QList<JournalEntry> &entries,
-                                  const QHash<QString, Track> &tracksByID, bool writeFileTags)
+PendingSummary PendingSummary::of(const QList<JournalEntry> &entries, const QHash<QString, Track> &tracksByID,
+                                  bool writeFileTags)
 {
-    return of(entries, [&tracksByID](const QString &trackID) { return ::hasLocalFile(tracksByID, trackID); },
-              writeFileTags);
+    return of(
+        entries, [&tracksByID](const QString &trackID) { return ::hasLocalFile(tracksByID, trackID); }, writeFileTags);
 }
 
 PendingSummary PendingSummary::of(const QList<JournalEntry> &entries,
-                                  const std::function<bool(const QString &trackID)> &hasLocalFile,
-                                  bool writeFileTags)
+                                  const std::function<bool(const QString &trackID)> &hasLocalFile, bool writeFileTags)
 {
     PendingSummary summary;
     summary.count = entries.size();
@@ -43,7 +42,7 @@ PendingSummary PendingSummary::of(const QList<JournalEntry> &entries,
     for (const JournalEntry &entry : entries) {
         if (entry.op == JournalOp::removeTrack) {
             if (entry.value.isEmpty())
-                continue;  // withdraws a removal
+                continue; // withdraws a removal
             ++summary.removals;
             if (hasLocalFile(entry.trackID))
                 ++summary.removalsWithFile;
@@ -84,6 +83,6 @@ Decoded<PendingSummary> PendingSummary::fromJson(const QJsonValue &json)
 
 size_t qHash(const PendingSummary &summary, size_t seed) noexcept
 {
-    return qHashMulti(seed, summary.count, summary.removals, summary.removalsWithFile,
-                      summary.fileTagWrites, summary.artworkWrites);
+    return qHashMulti(seed, summary.count, summary.removals, summary.removalsWithFile, summary.fileTagWrites,
+                      summary.artworkWrites);
 }

@@ -15,11 +15,11 @@ struct Track;
 // Counts of pending Change List work, shown by the apply confirmation, the
 // review and the companion devices.
 struct PendingSummary {
-    qint64 count = 0;             // entries of every operation
-    qint64 removals = 0;          // removeTrack entries with a reason
-    qint64 removalsWithFile = 0;  // of those, tracks with an audio file here
-    qint64 fileTagWrites = 0;     // distinct tracks whose audio file gets new tags
-    qint64 artworkWrites = 0;     // distinct tracks that get new artwork
+    qint64 count = 0;            // entries of every operation
+    qint64 removals = 0;         // removeTrack entries with a reason
+    qint64 removalsWithFile = 0; // of those, tracks with an audio file here
+    qint64 fileTagWrites = 0;    // distinct tracks whose audio file gets new tags
+    qint64 artworkWrites = 0;    // distinct tracks that get new artwork
 
     // The apply will move audio files, rewrite their tags or write artwork.
     [[nodiscard]] bool touchesFiles() const;
@@ -27,8 +27,7 @@ struct PendingSummary {
     // The counts over `entries` (frozen run and pending, in store order).
     // Only the working copy decides whether a track has a local file; a track
     // missing from it has none. `writeFileTags` off makes fileTagWrites 0.
-    [[nodiscard]] static PendingSummary of(const QList<JournalEntry> &entries,
-                                           const QHash<QString, Track> &tracksByID,
+    [[nodiscard]] static PendingSummary of(const QList<JournalEntry> &entries, const QHash<QString, Track> &tracksByID,
                                            bool writeFileTags);
     // The same with the local-file test given by id.
     [[nodiscard]] static PendingSummary of(const QList<JournalEntry> &entries,

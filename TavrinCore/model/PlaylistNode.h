@@ -11,8 +11,7 @@ struct PlaylistNode {
     PlaylistNode() = default;
     PlaylistNode(QString id, QString name, RBPlaylist::Kind kind, QList<PlaylistNode> children)
         : id(std::move(id)), name(std::move(name)), kind(kind), children(std::move(children))
-    {
-    }
+    {}
 
     QString id;
     QString name;

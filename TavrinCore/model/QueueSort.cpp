@@ -33,7 +33,6 @@ double bpmKey(const Track &track)
     return std::isnan(track.bpm) ? 0.0 : track.bpm;
 }
 
-
 template <typename Key, typename Less>
 QList<qsizetype> stableOrder(const QList<Track> &tracks, Key key, Less less)
 {
@@ -43,8 +42,7 @@ QList<qsizetype> stableOrder(const QList<Track> &tracks, Key key, Less less)
     keyed.reserve(tracks.size());
     for (qsizetype i = 0; i < tracks.size(); ++i)
         keyed.emplace_back(key(tracks[i]), i);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [&](const auto &a, const auto &b) { return less(a.first, b.first); });
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) { return less(a.first, b.first); });
     QList<qsizetype> order;
     order.reserve(tracks.size());
     for (const auto &entry : keyed)
@@ -67,10 +65,14 @@ std::optional<QueueSort> queueSortFromRawValue(QStringView text)
 QString label(QueueSort sort)
 {
     switch (sort) {
-    case QueueSort::dateAddedDesc: return QStringLiteral("Recently Added First");
-    case QueueSort::dateAddedAsc: return QStringLiteral("Oldest First");
-    case QueueSort::titleAsc: return QStringLiteral("Title A-Z");
-    case QueueSort::bpmAsc: return QStringLiteral("BPM Ascending");
+    case QueueSort::dateAddedDesc:
+        return QStringLiteral("Recently Added First");
+    case QueueSort::dateAddedAsc:
+        return QStringLiteral("Oldest First");
+    case QueueSort::titleAsc:
+        return QStringLiteral("Title A-Z");
+    case QueueSort::bpmAsc:
+        return QStringLiteral("BPM Ascending");
     }
     return {};
 }
@@ -78,10 +80,14 @@ QString label(QueueSort sort)
 QString shortLabel(QueueSort sort)
 {
     switch (sort) {
-    case QueueSort::dateAddedDesc: return QStringLiteral("Newest");
-    case QueueSort::dateAddedAsc: return QStringLiteral("Oldest");
-    case QueueSort::titleAsc: return QStringLiteral("Title");
-    case QueueSort::bpmAsc: return QStringLiteral("BPM");
+    case QueueSort::dateAddedDesc:
+        return QStringLiteral("Newest");
+    case QueueSort::dateAddedAsc:
+        return QStringLiteral("Oldest");
+    case QueueSort::titleAsc:
+        return QStringLiteral("Title");
+    case QueueSort::bpmAsc:
+        return QStringLiteral("BPM");
     }
     return {};
 }

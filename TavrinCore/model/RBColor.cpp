@@ -50,9 +50,7 @@ SrgbColor SrgbColor::standardGray()
 
 quint32 SrgbColor::toRgb24() const
 {
-    const auto channel = [](double v) {
-        return static_cast<quint32>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
-    };
+    const auto channel = [](double v) { return static_cast<quint32>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
     return (channel(red) << 16) | (channel(green) << 8) | channel(blue);
 }
 

@@ -26,8 +26,8 @@ struct SrgbColor {
 
 // One of the library's track colours.
 struct RBColor {
-    QString id;    // "1" to "8"
-    QString name;  // as the library names it
+    QString id;   // "1" to "8"
+    QString name; // as the library names it
 
     // Fixed swatch of a colour id; standard gray for none or an unknown id.
     [[nodiscard]] static SrgbColor swatch(const std::optional<QString> &id);

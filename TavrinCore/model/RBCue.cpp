@@ -9,17 +9,15 @@
 namespace {
 
 constexpr std::array<std::pair<int, quint32>, 62> cuePaletteEntries{{
-    {1, 0x305AFF},  {2, 0x5073FF},  {3, 0x508CFF},  {4, 0x50A0FF},  {5, 0x50B4FF},  {6, 0x50B0F2},
-    {7, 0x50AEE8},  {8, 0x45ACDB},  {9, 0x00E0FF},  {10, 0x19DAF0}, {11, 0x32D2E6}, {12, 0x21B4B9},
-    {13, 0x20AAA0}, {14, 0x1FA392}, {15, 0x19A08C}, {16, 0x14A584}, {17, 0x14AA7D}, {18, 0x10B176},
-    {19, 0x30D26E}, {20, 0x37DE5A}, {21, 0x3CEB50}, {22, 0x28E214}, {23, 0x7DC13D}, {24, 0x8CC832},
-    {25, 0x9BD723}, {26, 0xA5E116}, {27, 0xA5DC0A}, {28, 0xAAD208}, {29, 0xB4C805}, {30, 0xB4BE04},
-    {31, 0xBAB404}, {32, 0xC3AF04}, {33, 0xE1AA00}, {34, 0xFFA000}, {35, 0xFF9600}, {36, 0xFF8C00},
-    {37, 0xFF7500}, {38, 0xE0641B}, {39, 0xE0461E}, {40, 0xE0301E}, {41, 0xE02823}, {42, 0xE62828},
-    {43, 0xFF376F}, {44, 0xFF2D6F}, {45, 0xFF127B}, {46, 0xF51E8C}, {47, 0xEB2DA0}, {48, 0xE637B4},
-    {49, 0xDE44CF}, {50, 0xDE448D}, {51, 0xE630B4}, {52, 0xE619DC}, {53, 0xE600FF}, {54, 0xDC00FF},
-    {55, 0xCC00FF}, {56, 0xB432FF}, {57, 0xB93CFF}, {58, 0xC542FF}, {59, 0xAA5AFF}, {60, 0xAA72FF},
-    {61, 0x8272FF}, {62, 0x6473FF},
+    {1, 0x305AFF},  {2, 0x5073FF},  {3, 0x508CFF},  {4, 0x50A0FF},  {5, 0x50B4FF},  {6, 0x50B0F2},  {7, 0x50AEE8},
+    {8, 0x45ACDB},  {9, 0x00E0FF},  {10, 0x19DAF0}, {11, 0x32D2E6}, {12, 0x21B4B9}, {13, 0x20AAA0}, {14, 0x1FA392},
+    {15, 0x19A08C}, {16, 0x14A584}, {17, 0x14AA7D}, {18, 0x10B176}, {19, 0x30D26E}, {20, 0x37DE5A}, {21, 0x3CEB50},
+    {22, 0x28E214}, {23, 0x7DC13D}, {24, 0x8CC832}, {25, 0x9BD723}, {26, 0xA5E116}, {27, 0xA5DC0A}, {28, 0xAAD208},
+    {29, 0xB4C805}, {30, 0xB4BE04}, {31, 0xBAB404}, {32, 0xC3AF04}, {33, 0xE1AA00}, {34, 0xFFA000}, {35, 0xFF9600},
+    {36, 0xFF8C00}, {37, 0xFF7500}, {38, 0xE0641B}, {39, 0xE0461E}, {40, 0xE0301E}, {41, 0xE02823}, {42, 0xE62828},
+    {43, 0xFF376F}, {44, 0xFF2D6F}, {45, 0xFF127B}, {46, 0xF51E8C}, {47, 0xEB2DA0}, {48, 0xE637B4}, {49, 0xDE44CF},
+    {50, 0xDE448D}, {51, 0xE630B4}, {52, 0xE619DC}, {53, 0xE600FF}, {54, 0xDC00FF}, {55, 0xCC00FF}, {56, 0xB432FF},
+    {57, 0xB93CFF}, {58, 0xC542FF}, {59, 0xAA5AFF}, {60, 0xAA72FF}, {61, 0x8272FF}, {62, 0x6473FF},
 }};
 
 } // namespace
@@ -40,15 +38,24 @@ const QHash<int, quint32> &RBCue::palette()
 std::optional<QString> RBCue::hotCueLabel() const
 {
     switch (kind) {
-    case 1: return QStringLiteral("A");
-    case 2: return QStringLiteral("B");
-    case 3: return QStringLiteral("C");
-    case 5: return QStringLiteral("D");
-    case 6: return QStringLiteral("E");
-    case 7: return QStringLiteral("F");
-    case 8: return QStringLiteral("G");
-    case 9: return QStringLiteral("H");
-    default: return std::nullopt;
+    case 1:
+        return QStringLiteral("A");
+    case 2:
+        return QStringLiteral("B");
+    case 3:
+        return QStringLiteral("C");
+    case 5:
+        return QStringLiteral("D");
+    case 6:
+        return QStringLiteral("E");
+    case 7:
+        return QStringLiteral("F");
+    case 8:
+        return QStringLiteral("G");
+    case 9:
+        return QStringLiteral("H");
+    default:
+        return std::nullopt;
     }
 }
 

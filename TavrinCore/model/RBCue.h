@@ -11,10 +11,10 @@
 
 // One cue point or loop of a track.
 struct RBCue {
-    int kind = 0;        // 0 memory cue; 1-3 and 5-9 hot cues
-    int inMsec = 0;      // start, ms from the start of the track
-    int outMsec = -1;    // end of the loop; 0 or less: no loop
-    std::optional<int> colorTableIndex;  // 1 to 62 into palette()
+    int kind = 0;                       // 0 memory cue; 1-3 and 5-9 hot cues
+    int inMsec = 0;                     // start, ms from the start of the track
+    int outMsec = -1;                   // end of the loop; 0 or less: no loop
+    std::optional<int> colorTableIndex; // 1 to 62 into palette()
     std::optional<QString> comment;
     bool activeLoop = false;
 

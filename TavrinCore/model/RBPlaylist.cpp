@@ -8,9 +8,12 @@
 QString RBPlaylist::kindText(Kind kind)
 {
     switch (kind) {
-    case Kind::folder: return QStringLiteral("folder");
-    case Kind::playlist: return QStringLiteral("playlist");
-    case Kind::smart: return QStringLiteral("smart");
+    case Kind::folder:
+        return QStringLiteral("folder");
+    case Kind::playlist:
+        return QStringLiteral("playlist");
+    case Kind::smart:
+        return QStringLiteral("smart");
     }
     return {};
 }

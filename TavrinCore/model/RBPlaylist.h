@@ -14,11 +14,11 @@ struct RBPlaylist {
 
     QString id;
     QString name;
-    QString parentID;  // "root" at the top level
+    QString parentID; // "root" at the top level
     Kind kind = Kind::playlist;
-    std::optional<int> seq;  // position among its siblings
-    QList<QString> trackIDs;  // in playlist order; a track may repeat
-    std::optional<QList<QString>> referencedTagIDs;  // My Tags a smart playlist's conditions name
+    std::optional<int> seq;                         // position among its siblings
+    QList<QString> trackIDs;                        // in playlist order; a track may repeat
+    std::optional<QList<QString>> referencedTagIDs; // My Tags a smart playlist's conditions name
 
     [[nodiscard]] static QString kindText(Kind kind);
     [[nodiscard]] static std::optional<Kind> kindFromText(const QString &text);

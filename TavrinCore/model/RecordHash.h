@@ -6,7 +6,8 @@
 
 // Combines the hashes of a record's fields in order; optional fields hash
 // whether they are present, lists element by element.
-class RecordHash {
+class RecordHash
+{
 public:
     explicit RecordHash(size_t seed) : m_value(seed) {}
 

@@ -12,7 +12,7 @@
 // Reading never fails: what cannot be read is left absent.
 struct RemoteWireInfo {
     std::optional<RemoteAccessState> state;
-    std::optional<QString> relayID;  // never empty once read
+    std::optional<QString> relayID; // never empty once read
 
     // Member of the answer that holds the block.
     static constexpr QStringView key = u"remote";

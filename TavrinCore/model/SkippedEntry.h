@@ -7,8 +7,8 @@
 
 // One Change List entry the bridge left out of an apply or an undo.
 struct SkippedEntry {
-    QString id;  // the entry's id; compared without regard to case
-    QString reason;  // "already", "conflict", "invalid", "missing", or another code
+    QString id;     // the entry's id; compared without regard to case
+    QString reason; // "already", "conflict", "invalid", "missing", or another code
 
     [[nodiscard]] static Decoded<SkippedEntry> fromJson(const QJsonObject &json);
     [[nodiscard]] QJsonObject toJson() const;

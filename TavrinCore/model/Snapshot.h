@@ -16,14 +16,14 @@
 // The library working copy (snapshot.json) as the bridge writes it.
 struct Snapshot {
     int schemaVersion = 0;
-    QString generatedAt;   // ISO 8601; also the stamp of this copy
+    QString generatedAt; // ISO 8601; also the stamp of this copy
     QString dbPath;
-    QString dbVersion;     // empty when the copy names none
+    QString dbVersion; // empty when the copy names none
     std::optional<QString> supportedDbVersion;
     qint64 localUsn = 0;
     QList<TagCategory> categories;
     QList<RBColor> colors;
-    QList<Track> tracks;   // bridge order, kept
+    QList<Track> tracks; // bridge order, kept
     QList<RBPlaylist> playlists;
 
     // The format version this program reads; lower means out of date.

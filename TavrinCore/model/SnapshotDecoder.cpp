@@ -35,7 +35,8 @@ using simdjson::error_code;
 
 // Equal texts of one decode share one QString buffer. Keys point into the
 // parser's string buffer, which lives as long as the document.
-class Interner {
+class Interner
+{
 public:
     // Starts small: every decode, and every part of a large one, makes its
     // own tables, and a small copy must not pay for a large table.
@@ -92,7 +93,7 @@ private:
     struct alignas(64) Slot {
         quint64 hash = 0;
         quint32 size = 0;
-        quint32 index = 0;  // 1-based into m_values; 0: free
+        quint32 index = 0; // 1-based into m_values; 0: free
         QString value;
         union {
             char bytes[24];
@@ -164,7 +165,7 @@ struct PendingText {
     const char *data;
     quint64 hash;
     quint32 size;
-    quint32 entry = 0;  // in the table of its hash range, once looked up
+    quint32 entry = 0; // in the table of its hash range, once looked up
 };
 
 struct PendingTexts {
@@ -189,7 +190,8 @@ int fieldIndex(const std::array<std::string_view, N> &names, int &hint, Equal eq
     return -1;
 }
 
-class Decoder {
+class Decoder
+{
 public:
     Decoded<Snapshot> run(const QByteArray &json);
 
@@ -254,10 +256,10 @@ private:
     // mostly untouched, which keeps the decode's memory down.
     static error_code textOf(od::value &value, std::string_view &text)
     {
-        const std::string_view token = value.raw_json_token();  // the quotes and any white space after
+        const std::string_view token = value.raw_json_token(); // the quotes and any white space after
         size_t end = token.size();
-        while (end > 2 && (token[end - 1] == ' ' || token[end - 1] == '\n' || token[end - 1] == '\r'
-                           || token[end - 1] == '\t'))
+        while (end > 2
+               && (token[end - 1] == ' ' || token[end - 1] == '\n' || token[end - 1] == '\r' || token[end - 1] == '\t'))
             --end;
         if (end >= 2 && token.front() == '"' && token[end - 1] == '"') {
             const std::string_view inner = token.substr(1, end - 2);
@@ -297,7 +299,7 @@ private:
         }
         qsizetype total = 0;
         for (const TrackText &text : m_trackTexts)
-            total += qsizetype(text.text.size()) + 1;  // UTF-16 takes no more units than UTF-8 bytes
+            total += qsizetype(text.text.size()) + 1; // UTF-16 takes no more units than UTF-8 bytes
         QString block(total, Qt::Uninitialized);
         QChar *to = block.data();
         for (const TrackText &text : m_trackTexts) {
@@ -390,7 +392,7 @@ private:
             if (auto code = element.get(item); code || (code = textOf(item, text))) {
                 const QString path = QLatin1String(key) + QStringLiteral("[%1]").arg(index);
                 return fail(path, code == simdjson::INCORRECT_TYPE ? QStringLiteral("expected text")
-                                                                     : QString::fromUtf8(simdjson::error_message(code)));
+                                                                   : QString::fromUtf8(simdjson::error_message(code)));
             }
             if (share == Share::yes)
                 setShared(out.emplace_back(), text);
@@ -490,7 +492,8 @@ private:
         const std::string_view token = value.raw_json_token();
         od::array array;
         size_t count = 0;
-        if (token.data() != m_base + m_tracksTakenOutAt || value.get_array().get(array) || array.count_elements().get(count) || count != 0)
+        if (token.data() != m_base + m_tracksTakenOutAt || value.get_array().get(array)
+            || array.count_elements().get(count) || count != 0)
             return failAt(key, "not where the parts were taken from");
         return true;
     }
@@ -502,7 +505,7 @@ private:
         od::object object;
         if (const auto code = value.get_object().get(object))
             return fail({}, code == simdjson::INCORRECT_TYPE ? QStringLiteral("expected an object")
-                                                            : QString::fromUtf8(simdjson::error_message(code)));
+                                                             : QString::fromUtf8(simdjson::error_message(code)));
         int hint = 0;
         for (auto field : object) {
             od::field current;
@@ -535,27 +538,50 @@ private:
     static constexpr Share shareOf(TrackFields::Text text)
     {
         switch (text) {
-        case TrackFields::Text::track: return Share::track;
-        case TrackFields::Text::shared: return Share::yes;
-        default: return Share::no;
+        case TrackFields::Text::track:
+            return Share::track;
+        case TrackFields::Text::shared:
+            return Share::yes;
+        default:
+            return Share::no;
         }
     }
     template <TrackFields::Text text>
-    bool readValue(od::value &v, const char *k, QString &out) { return readText(v, k, out, shareOf(text)); }
+    bool readValue(od::value &v, const char *k, QString &out)
+    {
+        return readText(v, k, out, shareOf(text));
+    }
     template <TrackFields::Text text>
-    bool readValue(od::value &v, const char *k, int &out) { return readInt(v, k, out); }
+    bool readValue(od::value &v, const char *k, int &out)
+    {
+        return readInt(v, k, out);
+    }
     template <TrackFields::Text text>
-    bool readValue(od::value &v, const char *k, double &out) { return readDouble(v, k, out); }
+    bool readValue(od::value &v, const char *k, double &out)
+    {
+        return readDouble(v, k, out);
+    }
     template <TrackFields::Text text>
-    bool readValue(od::value &v, const char *k, bool &out) { return readBool(v, k, out); }
+    bool readValue(od::value &v, const char *k, bool &out)
+    {
+        return readBool(v, k, out);
+    }
     template <TrackFields::Text text>
-    bool readValue(od::value &v, const char *k, QList<QString> &out) { return readTextList(v, k, out, shareOf(text)); }
+    bool readValue(od::value &v, const char *k, QList<QString> &out)
+    {
+        return readTextList(v, k, out, shareOf(text));
+    }
     template <TrackFields::Text text>
-    bool readValue(od::value &v, const char *k, QList<RBCue> &out) { return readRecords(v, k, out, &Decoder::decodeCue); }
+    bool readValue(od::value &v, const char *k, QList<RBCue> &out)
+    {
+        return readRecords(v, k, out, &Decoder::decodeCue);
+    }
     template <TrackFields::Presence presence, TrackFields::Text text, typename T>
     bool readField(od::value &v, const char *key, T &out)
     {
-        const auto reader = [this](od::value &value, const char *k, auto &into) { return readValue<text>(value, k, into); };
+        const auto reader = [this](od::value &value, const char *k, auto &into) {
+            return readValue<text>(value, k, into);
+        };
         if constexpr (presence == TrackFields::Presence::required)
             return readRequired(v, key, out, reader);
         else if constexpr (presence == TrackFields::Presence::defaulted)
@@ -587,21 +613,24 @@ private:
     bool readTrackTextAt(od::value &v, const char *k, QString &out) { return readText(v, k, out, Share::track); }
     bool readSharedAt(od::value &v, const char *k, QString &out) { return readText(v, k, out, Share::yes); }
     bool readIntAt(od::value &v, const char *k, int &out) { return readInt(v, k, out); }
-    bool readSharedListAt(od::value &v, const char *k, QList<QString> &out) { return readTextList(v, k, out, Share::yes); }
+    bool readSharedListAt(od::value &v, const char *k, QList<QString> &out)
+    {
+        return readTextList(v, k, out, Share::yes);
+    }
     bool readListAt(od::value &v, const char *k, QList<QString> &out) { return readTextList(v, k, out, Share::no); }
 
-    simdjson::padded_string m_copy;  // the bytes, when the caller's leave no room to read ahead
+    simdjson::padded_string m_copy; // the bytes, when the caller's leave no room to read ahead
     od::parser m_parser;
     Interner m_interner;
     DecodeError m_error;
     PendingTexts *m_pending = nullptr;
-    std::string_view m_input;  // the list of tracks being read
+    std::string_view m_input;            // the list of tracks being read
     std::ptrdiff_t m_inputToStable = 0;  // from a byte of m_input to the same byte in bytes that stay
-    std::deque<std::string> m_unescaped;  // pending texts with escapes; a deque never moves its elements
+    std::deque<std::string> m_unescaped; // pending texts with escapes; a deque never moves its elements
     // The own texts of the track being read, packed once it is read whole.
     struct TrackText {
         QString *dest;
-        std::string_view text;  // in the bytes or the parser's buffer, both valid while the track is read
+        std::string_view text; // in the bytes or the parser's buffer, both valid while the track is read
     };
     std::vector<TrackText> m_trackTexts;
     bool m_packing = false;
@@ -609,14 +638,14 @@ private:
     QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
     static constexpr size_t noOffset = std::numeric_limits<size_t>::max();
     size_t m_tracksTakenOutAt = noOffset;
-    const char *m_base = nullptr;  // the bytes being read
+    const char *m_base = nullptr; // the bytes being read
     bool m_haveTracks = false;
 };
 
 #define READER(method) [this](od::value &v, const char *k, auto &out) { return method(v, k, out); }
 
-constexpr std::array<std::string_view, 6> cueFields{"kind", "inMsec", "outMsec", "colorTableIndex", "comment",
-                                                    "activeLoop"};
+constexpr std::array<std::string_view, 6> cueFields{"kind",    "inMsec",    "outMsec", "colorTableIndex",
+                                                    "comment", "activeLoop"};
 
 bool Decoder::decodeCue(od::value &value, RBCue &cue)
 {
@@ -624,11 +653,13 @@ bool Decoder::decodeCue(od::value &value, RBCue &cue)
     const bool ok = forEachField(value, cueFields, [&](int index, od::value &v) {
         const char *key = cueFields[size_t(index)].data();
         if (m_pending && (seen & (1u << index)))
-            return failAt(key, "duplicate key");  // the first read may still be pending
+            return failAt(key, "duplicate key"); // the first read may still be pending
         seen |= 1u << index;
         switch (index) {
-        case 0: return readRequired(v, key, cue.kind, READER(readInt));
-        case 1: return readDefaulted(v, key, cue.inMsec, READER(readInt)) ;
+        case 0:
+            return readRequired(v, key, cue.kind, READER(readInt));
+        case 1:
+            return readDefaulted(v, key, cue.inMsec, READER(readInt));
         case 2: {
             bool null = false;
             if (!isNull(v, key, null))
@@ -639,9 +670,12 @@ bool Decoder::decodeCue(od::value &value, RBCue &cue)
             }
             return readInt(v, key, cue.outMsec);
         }
-        case 3: return readOptional(v, key, cue.colorTableIndex, READER(readInt));
-        case 4: return readOptional(v, key, cue.comment, READER(readSharedAt));
-        case 5: return readDefaulted(v, key, cue.activeLoop, READER(readBool));
+        case 3:
+            return readOptional(v, key, cue.colorTableIndex, READER(readInt));
+        case 4:
+            return readOptional(v, key, cue.comment, READER(readSharedAt));
+        case 5:
+            return readDefaulted(v, key, cue.activeLoop, READER(readBool));
         }
         return true;
     });
@@ -674,16 +708,16 @@ bool Decoder::decodeTrack(od::value &value, Track &t)
         const char *key = trackFields[size_t(index)].data();
         if (seen & (1u << index)) {
             if (m_pending)
-                return failAt(key, "duplicate key");  // the first read may still be pending
+                return failAt(key, "duplicate key"); // the first read may still be pending
             // A later value may empty an optional that a recorded text points into.
             flushTrackTexts();
         }
         seen |= 1u << index;
         switch (TrackFields::Field(index)) {
-#define TAVRIN_TRACK_FIELD_CASE(name, type, presence, text)                                      \
-        case TrackFields::Field::name:                                                             \
-            return readField<TrackFields::Presence::presence, TrackFields::Text::text>(v, key, t.name);
-        TAVRIN_TRACK_FIELDS(TAVRIN_TRACK_FIELD_CASE)
+#define TAVRIN_TRACK_FIELD_CASE(name, type, presence, text)                                                            \
+    case TrackFields::Field::name:                                                                                     \
+        return readField<TrackFields::Presence::presence, TrackFields::Text::text>(v, key, t.name);
+            TAVRIN_TRACK_FIELDS(TAVRIN_TRACK_FIELD_CASE)
 #undef TAVRIN_TRACK_FIELD_CASE
         }
         return true;
@@ -694,7 +728,7 @@ bool Decoder::decodeTrack(od::value &value, Track &t)
         return false;
     }
     packTrackTexts();
-    if (!m_pending)  // otherwise once the shared texts are in
+    if (!m_pending) // otherwise once the shared texts are in
         t.normalize();
     return true;
 }
@@ -708,9 +742,12 @@ bool Decoder::decodeTag(od::value &value, TagDef &tag)
         seen |= 1u << index;
         const char *key = tagFields[size_t(index)].data();
         switch (index) {
-        case 0: return readRequired(v, key, tag.id, READER(readSharedAt));
-        case 1: return readRequired(v, key, tag.name, READER(readSharedAt));
-        case 2: return readRequired(v, key, tag.seq, READER(readInt));
+        case 0:
+            return readRequired(v, key, tag.id, READER(readSharedAt));
+        case 1:
+            return readRequired(v, key, tag.name, READER(readSharedAt));
+        case 2:
+            return readRequired(v, key, tag.seq, READER(readInt));
         }
         return true;
     });
@@ -726,12 +763,16 @@ bool Decoder::decodeCategory(od::value &value, TagCategory &category)
         seen |= 1u << index;
         const char *key = categoryFields[size_t(index)].data();
         switch (index) {
-        case 0: return readRequired(v, key, category.id, READER(readSharedAt));
-        case 1: return readRequired(v, key, category.name, READER(readSharedAt));
-        case 2: return readRequired(v, key, category.seq, READER(readInt));
-        case 3: return readRequired(v, key, category.tags, [this](od::value &tv, const char *k, QList<TagDef> &out) {
-            return readRecords(tv, k, out, &Decoder::decodeTag);
-        });
+        case 0:
+            return readRequired(v, key, category.id, READER(readSharedAt));
+        case 1:
+            return readRequired(v, key, category.name, READER(readSharedAt));
+        case 2:
+            return readRequired(v, key, category.seq, READER(readInt));
+        case 3:
+            return readRequired(v, key, category.tags, [this](od::value &tv, const char *k, QList<TagDef> &out) {
+                return readRecords(tv, k, out, &Decoder::decodeTag);
+            });
         }
         return true;
     });
@@ -762,9 +803,12 @@ bool Decoder::decodePlaylist(od::value &value, RBPlaylist &playlist)
         seen |= 1u << index;
         const char *key = playlistFields[size_t(index)].data();
         switch (index) {
-        case 0: return readRequired(v, key, playlist.id, READER(readTextAt));
-        case 1: return readRequired(v, key, playlist.name, READER(readTextAt));
-        case 2: return readRequired(v, key, playlist.parentID, READER(readSharedAt));
+        case 0:
+            return readRequired(v, key, playlist.id, READER(readTextAt));
+        case 1:
+            return readRequired(v, key, playlist.name, READER(readTextAt));
+        case 2:
+            return readRequired(v, key, playlist.parentID, READER(readSharedAt));
         case 3: {
             QString kind;
             if (!readRequired(v, key, kind, READER(readSharedAt)))
@@ -775,9 +819,12 @@ bool Decoder::decodePlaylist(od::value &value, RBPlaylist &playlist)
             playlist.kind = *parsed;
             return true;
         }
-        case 4: return readOptional(v, key, playlist.seq, READER(readInt));
-        case 5: return readRequired(v, key, playlist.trackIDs, READER(readListAt));
-        case 6: return readOptional(v, key, playlist.referencedTagIDs, READER(readSharedListAt));
+        case 4:
+            return readOptional(v, key, playlist.seq, READER(readInt));
+        case 5:
+            return readRequired(v, key, playlist.trackIDs, READER(readListAt));
+        case 6:
+            return readOptional(v, key, playlist.referencedTagIDs, READER(readSharedListAt));
         }
         return true;
     });
@@ -795,27 +842,36 @@ bool Decoder::decodeSnapshot(od::value &value, Snapshot &s)
         seen |= 1u << index;
         const char *key = snapshotFields[size_t(index)].data();
         switch (index) {
-        case 0: return readRequired(v, key, s.schemaVersion, READER(readInt));
-        case 1: return readRequired(v, key, s.generatedAt, READER(readTextAt));
-        case 2: return readRequired(v, key, s.dbPath, READER(readTextAt));
-        case 3: return readDefaulted(v, key, s.dbVersion, READER(readTextAt));
-        case 4: return readOptional(v, key, s.supportedDbVersion, READER(readTextAt));
-        case 5: return readRequired(v, key, s.localUsn, READER(readInt64));
-        case 6: return readRequired(v, key, s.categories, [this](od::value &lv, const char *k, QList<TagCategory> &out) {
-            return readRecords(lv, k, out, &Decoder::decodeCategory);
-        });
-        case 7: return readRequired(v, key, s.colors, [this](od::value &lv, const char *k, QList<RBColor> &out) {
-            return readRecords(lv, k, out, &Decoder::decodeColor);
-        });
+        case 0:
+            return readRequired(v, key, s.schemaVersion, READER(readInt));
+        case 1:
+            return readRequired(v, key, s.generatedAt, READER(readTextAt));
+        case 2:
+            return readRequired(v, key, s.dbPath, READER(readTextAt));
+        case 3:
+            return readDefaulted(v, key, s.dbVersion, READER(readTextAt));
+        case 4:
+            return readOptional(v, key, s.supportedDbVersion, READER(readTextAt));
+        case 5:
+            return readRequired(v, key, s.localUsn, READER(readInt64));
+        case 6:
+            return readRequired(v, key, s.categories, [this](od::value &lv, const char *k, QList<TagCategory> &out) {
+                return readRecords(lv, k, out, &Decoder::decodeCategory);
+            });
+        case 7:
+            return readRequired(v, key, s.colors, [this](od::value &lv, const char *k, QList<RBColor> &out) {
+                return readRecords(lv, k, out, &Decoder::decodeColor);
+            });
         case 8:
             if (m_tracksTakenOutAt != noOffset)
                 return checkTracksTakenOut(v, key);
             return readRequired(v, key, s.tracks, [this](od::value &lv, const char *k, QList<Track> &out) {
                 return readRecords(lv, k, out, &Decoder::decodeTrack, true);
             });
-        case 9: return readRequired(v, key, s.playlists, [this](od::value &lv, const char *k, QList<RBPlaylist> &out) {
-            return readRecords(lv, k, out, &Decoder::decodePlaylist);
-        });
+        case 9:
+            return readRequired(v, key, s.playlists, [this](od::value &lv, const char *k, QList<RBPlaylist> &out) {
+                return readRecords(lv, k, out, &Decoder::decodePlaylist);
+            });
         }
         return true;
     });
@@ -857,7 +913,7 @@ bool Decoder::countTracks(simdjson::padded_string_view json, size_t &count)
     od::document document;
     od::array array;
     return !m_parser.iterate(json).get(document) && !document.get_array().get(array)
-        && !array.count_elements().get(count);
+           && !array.count_elements().get(count);
 }
 
 bool Decoder::decodeTracks(simdjson::padded_string_view json, const char *stable, Track *tracks, size_t count,
@@ -963,9 +1019,9 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
     // Chunks of about equal size, each ending before a comma between two objects.
     struct Chunk {
         Chunk(size_t from, size_t to) : from(from), to(to) {}
-        size_t from, to;  // the elements, in doc
+        size_t from, to; // the elements, in doc
         size_t count = 0;
-        qsizetype offset = 0;  // of its first record in the list
+        qsizetype offset = 0; // of its first record in the list
     };
     std::vector<Chunk> chunks;
     const size_t wantedChunks = std::max<size_t>(1, (end - first) / bytesPerChunk);
@@ -981,8 +1037,8 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
     // Reading in place needs white space after each comma to hold a bracket.
     const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
     const bool inPlace = writable && json.capacity() - json.size() >= qsizetype(simdjson::SIMDJSON_PADDING)
-        && std::all_of(chunks.begin() + (chunks.empty() ? 0 : 1), chunks.end(),
-                       [&](const Chunk &chunk) { return isSpace(doc[chunk.from]); });
+                         && std::all_of(chunks.begin() + (chunks.empty() ? 0 : 1), chunks.end(),
+                                        [&](const Chunk &chunk) { return isSpace(doc[chunk.from]); });
     chunks.emplace_back(begin, end);
     const int parts = int(std::min(size_t(threadCount), chunks.size()));
 
@@ -997,7 +1053,7 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
     // way then reads them.
     struct Restore {
         char *bytes = nullptr;
-        std::vector<std::pair<size_t, char>> spaces;  // after each comma written over
+        std::vector<std::pair<size_t, char>> spaces; // after each comma written over
         ~Restore()
         {
             if (!bytes)
@@ -1024,7 +1080,7 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
         std::unique_ptr<Decoder> decoder = std::make_unique<Decoder>();
         PendingTexts pending;
         size_t firstChunk = 0, endChunk = 0;
-        simdjson::padded_string buffer;  // a chunk's copy, when not read in place
+        simdjson::padded_string buffer; // a chunk's copy, when not read in place
         bool ok = true;
         explicit Part(size_t shards) : pending(shards) {}
     };
@@ -1088,8 +1144,9 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
         for (size_t c = part.firstChunk; part.ok && c < part.endChunk; ++c) {
             const auto view = viewOf(chunks[c], part);
             // The bracket before the elements stands for the byte before them in the caller's bytes.
-            part.ok = view && part.decoder->decodeTracks(*view, doc.data() + chunks[c].from - 1,
-                                                         records + chunks[c].offset, chunks[c].count, part.pending);
+            part.ok = view
+                      && part.decoder->decodeTracks(*view, doc.data() + chunks[c].from - 1, records + chunks[c].offset,
+                                                    chunks[c].count, part.pending);
         }
     });
     tracks.size = total;
@@ -1138,7 +1195,7 @@ std::optional<Snapshot> decodeInParts(const QByteArray &json, int threadCount, c
         }
     });
     snapshot.tracks = QList<Track>(std::move(tracks));
-    restore.bytes = nullptr;  // released by the caller unread
+    restore.bytes = nullptr; // released by the caller unread
     return snapshot;
 }
 
@@ -1161,7 +1218,7 @@ Decoded<Snapshot> Snapshot::decode(QByteArray &&json)
     QByteArray bytes = std::move(json);
     const int threads = std::min(maxThreads, QThread::idealThreadCount());
     if (bytes.size() >= partsFromBytes && threads > 1) {
-        char *writable = bytes.data();  // our own copy, should another hold the bytes too
+        char *writable = bytes.data(); // our own copy, should another hold the bytes too
         if (auto snapshot = decodeInParts(bytes, threads, writable))
             return *std::move(snapshot);
     }

@@ -12,7 +12,8 @@
 
 // Reads the fields of one JSON object into a record, keeping the first
 // failure (later reads are then skipped). Shared by the working-copy records.
-class SnapshotFields {
+class SnapshotFields
+{
 public:
     explicit SnapshotFields(const QJsonObject &object) : m_object(object) {}
 
@@ -26,7 +27,10 @@ public:
     void required(QLatin1StringView key, QList<QString> &out) { readValue(key, out, true); }
     // Absent or null keeps what out holds.
     template <typename T>
-    void orDefault(QLatin1StringView key, T &out) { readValue(key, out, false); }
+    void orDefault(QLatin1StringView key, T &out)
+    {
+        readValue(key, out, false);
+    }
     template <typename T>
     void optional(QLatin1StringView key, std::optional<T> &out)
     {
@@ -39,7 +43,10 @@ public:
 
     // Lists of records decoded with T::fromJson; an element failure fails all.
     template <typename T>
-    void requiredList(QLatin1StringView key, QList<T> &out) { readList(key, out, true); }
+    void requiredList(QLatin1StringView key, QList<T> &out)
+    {
+        readList(key, out, true);
+    }
     template <typename T>
     void optionalList(QLatin1StringView key, std::optional<QList<T>> &out)
     {

@@ -12,8 +12,8 @@
 namespace SymbolNames {
 
 struct Symbol {
-    QString file;         // the icon's file name without ".svg"; empty when unknown
-    bool filled = false;  // a solid shape (star.fill): its inside is painted too
+    QString file;        // the icon's file name without ".svg"; empty when unknown
+    bool filled = false; // a solid shape (star.fill): its inside is painted too
 };
 
 [[nodiscard]] Symbol symbol(const QString &symbolName);
@@ -24,7 +24,7 @@ struct Symbol {
 // Every row (symbol name, icon name), in table order (sorted by symbol name).
 [[nodiscard]] const QList<std::pair<QString, QString>> &rows();
 
-[[nodiscard]] QStringList names();  // every symbol name
-[[nodiscard]] QStringList files();  // every icon file the table uses, once each
+[[nodiscard]] QStringList names(); // every symbol name
+[[nodiscard]] QStringList files(); // every icon file the table uses, once each
 
 } // namespace SymbolNames

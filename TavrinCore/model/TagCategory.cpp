@@ -34,5 +34,6 @@ QJsonObject TagCategory::toJson() const
 
 size_t qHash(const TagCategory &category, size_t seed) noexcept
 {
-    return qHashMulti(seed, category.id, category.name, category.seq, qHashRange(category.tags.begin(), category.tags.end()));
+    return qHashMulti(seed, category.id, category.name, category.seq,
+                      qHashRange(category.tags.begin(), category.tags.end()));
 }

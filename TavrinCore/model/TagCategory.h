@@ -12,7 +12,7 @@
 struct TagCategory {
     QString id;
     QString name;
-    int seq = 0;  // position in the library's order
+    int seq = 0; // position in the library's order
     QList<TagDef> tags;
 
     [[nodiscard]] static Decoded<TagCategory> fromJson(const QJsonValue &json);

@@ -8,9 +8,9 @@
 
 // One My Tag.
 struct TagDef {
-    QString id;    // what Track::tagIDs holds
+    QString id; // what Track::tagIDs holds
     QString name;
-    int seq = 0;   // position within its category
+    int seq = 0; // position within its category
 
     [[nodiscard]] static Decoded<TagDef> fromJson(const QJsonValue &json);
     [[nodiscard]] QJsonObject toJson() const;

@@ -12,9 +12,9 @@
 struct TagDeleteItem {
     QString id;
     QString tagID;
-    QString name;  // may be empty
+    QString name;               // may be empty
     qint64 affectedTracks = 0;  // tracks that carried the tag
-    QStringList smartPlaylists;  // names of smart playlists using the tag
+    QStringList smartPlaylists; // names of smart playlists using the tag
 
     [[nodiscard]] static Decoded<TagDeleteItem> fromJson(const QJsonObject &json);
     [[nodiscard]] QJsonObject toJson() const;

@@ -145,8 +145,8 @@ struct IsRecordList<QList<T>> : std::bool_constant<!std::is_same_v<T, QString>> 
 
 using TrackFields::Presence;
 
-#define TAVRIN_TRACK_FIELD_CHECK(name, type, presence, text)                                     \
-    static_assert(IsOptional<type>::value == (Presence::presence == Presence::optional),         \
+#define TAVRIN_TRACK_FIELD_CHECK(name, type, presence, text)                                                           \
+    static_assert(IsOptional<type>::value == (Presence::presence == Presence::optional),                               \
                   "optional fields, and only they, are std::optional: " #name);
 TAVRIN_TRACK_FIELDS(TAVRIN_TRACK_FIELD_CHECK)
 #undef TAVRIN_TRACK_FIELD_CHECK
@@ -177,8 +177,7 @@ QJsonValue jsonOf(const QList<QString> &list)
 }
 
 template <typename T>
-    requires IsRecordList<QList<T>>::value
-QJsonValue jsonOf(const QList<T> &list)
+requires IsRecordList<QList<T>>::value QJsonValue jsonOf(const QList<T> &list)
 {
     QJsonArray array;
     for (const T &element : list)
@@ -206,7 +205,7 @@ Decoded<Track> Track::fromJson(const QJsonValue &json)
         return std::unexpected(object.error());
     SnapshotFields f(*object);
     Track t;
-#define TAVRIN_TRACK_FIELD_READ(name, type, presence, text)                                     \
+#define TAVRIN_TRACK_FIELD_READ(name, type, presence, text)                                                            \
     readField<Presence::presence>(f, QLatin1StringView(#name), t.name);
     TAVRIN_TRACK_FIELDS(TAVRIN_TRACK_FIELD_READ)
 #undef TAVRIN_TRACK_FIELD_READ

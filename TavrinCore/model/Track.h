@@ -19,33 +19,33 @@
 // of its own; track: packed with the track's other own texts; shared: equal
 // texts of one copy share a buffer; plain: no text). The record, its JSON,
 // its hash and both decoders follow this list: a new field is one line here.
-#define TAVRIN_TRACK_FIELDS(X)                                                                   \
-    X(id, QString, required, own) /* identity everywhere */                                      \
-    X(title, QString, defaulted, track)                                                          \
-    X(artist, std::optional<QString>, optional, shared)                                          \
-    X(artistID, std::optional<QString>, optional, shared)                                        \
-    X(genre, std::optional<QString>, optional, shared)                                           \
-    X(genreID, std::optional<QString>, optional, shared)                                         \
-    X(album, std::optional<QString>, optional, shared)                                           \
-    X(bpm, double, defaulted, plain) /* 0 when unknown */                                        \
-    X(rating, int, defaulted, plain) /* 0 (none) to 5 */                                         \
-    X(colorID, std::optional<QString>, optional, shared) /* "1" to "8"; never "0" or empty */    \
-    X(comment, std::optional<QString>, optional, track)                                          \
-    X(key, std::optional<QString>, optional, shared)                                             \
-    X(location, QString, defaulted, track) /* not absolute for streaming tracks */               \
-    X(artworkPath, std::optional<QString>, optional, track)                                      \
-    X(dateAdded, std::optional<QString>, optional, shared) /* "yyyy-MM-dd", compared as text */  \
-    X(playCount, int, defaulted, plain)                                                          \
-    X(lengthSeconds, std::optional<int>, optional, plain)                                        \
-    X(tagIDs, QList<QString>, defaulted, shared)                                                 \
-    X(anlzDat, std::optional<QString>, optional, track)                                          \
-    X(cues, std::optional<QList<RBCue>>, optional, plain)                                        \
-    X(uuid, std::optional<QString>, optional, track)                                             \
-    X(fileType, std::optional<int>, optional, plain) /* 19 and 20: streaming */                  \
-    X(hasLocalFile, std::optional<bool>, optional, plain) /* absent: not known */                \
-    X(label, std::optional<QString>, optional, shared)                                           \
-    X(year, std::optional<int>, optional, plain) /* > 0 once decoded */                          \
-    X(albumID, std::optional<QString>, optional, shared)                                         \
+#define TAVRIN_TRACK_FIELDS(X)                                                                                         \
+    X(id, QString, required, own) /* identity everywhere */                                                            \
+    X(title, QString, defaulted, track)                                                                                \
+    X(artist, std::optional<QString>, optional, shared)                                                                \
+    X(artistID, std::optional<QString>, optional, shared)                                                              \
+    X(genre, std::optional<QString>, optional, shared)                                                                 \
+    X(genreID, std::optional<QString>, optional, shared)                                                               \
+    X(album, std::optional<QString>, optional, shared)                                                                 \
+    X(bpm, double, defaulted, plain)                     /* 0 when unknown */                                          \
+    X(rating, int, defaulted, plain)                     /* 0 (none) to 5 */                                           \
+    X(colorID, std::optional<QString>, optional, shared) /* "1" to "8"; never "0" or empty */                          \
+    X(comment, std::optional<QString>, optional, track)                                                                \
+    X(key, std::optional<QString>, optional, shared)                                                                   \
+    X(location, QString, defaulted, track) /* not absolute for streaming tracks */                                     \
+    X(artworkPath, std::optional<QString>, optional, track)                                                            \
+    X(dateAdded, std::optional<QString>, optional, shared) /* "yyyy-MM-dd", compared as text */                        \
+    X(playCount, int, defaulted, plain)                                                                                \
+    X(lengthSeconds, std::optional<int>, optional, plain)                                                              \
+    X(tagIDs, QList<QString>, defaulted, shared)                                                                       \
+    X(anlzDat, std::optional<QString>, optional, track)                                                                \
+    X(cues, std::optional<QList<RBCue>>, optional, plain)                                                              \
+    X(uuid, std::optional<QString>, optional, track)                                                                   \
+    X(fileType, std::optional<int>, optional, plain)      /* 19 and 20: streaming */                                   \
+    X(hasLocalFile, std::optional<bool>, optional, plain) /* absent: not known */                                      \
+    X(label, std::optional<QString>, optional, shared)                                                                 \
+    X(year, std::optional<int>, optional, plain) /* > 0 once decoded */                                                \
+    X(albumID, std::optional<QString>, optional, shared)                                                               \
     X(isrc, std::optional<QString>, optional, track)
 
 namespace TrackFields {
@@ -88,11 +88,14 @@ struct Track {
     [[nodiscard]] bool isFileMissing() const;
     [[nodiscard]] bool isLocalFileAvailable() const;
     [[nodiscard]] QUrl fileURL() const;
-    [[nodiscard]] QString fileExtension() const;  // lower-cased, empty when none
+    [[nodiscard]] QString fileExtension() const; // lower-cased, empty when none
     [[nodiscard]] bool isNotWAVFile() const;
     // artist, genre or album absent or empty (blanks do not count).
     [[nodiscard]] bool lacksBasicMetadata() const;
-    [[nodiscard]] bool isMissingBasicInfo() const { return lacksBasicMetadata(); }
+    [[nodiscard]] bool isMissingBasicInfo() const
+    {
+        return lacksBasicMetadata();
+    }
 
     // The stored form of values read raw from JSON: "0"/"" colour and
     // non-positive years become absent. Every decoder ends with this.

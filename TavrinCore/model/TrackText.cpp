@@ -1,11 +1,10 @@
 #include "TrackText.h"
 
-
 namespace TrackText {
 
 bool isAllowedChar(char32_t c)
 {
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))  // C0 and C1 controls, DEL
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) // C0 and C1 controls, DEL
         return false;
     // A surrogate alone is no character: written out it becomes "?".
     if (c >= 0xD800 && c <= 0xDFFF)
@@ -13,11 +12,11 @@ bool isAllowedChar(char32_t c)
     if (c > 0x10FFFF)
         return false;
     switch (c) {
-    case 0x061C:  // Arabic letter mark
-    case 0x200E:  // left-to-right mark
-    case 0x200F:  // right-to-left mark
-    case 0x2028:  // line separator
-    case 0x2029:  // paragraph separator
+    case 0x061C: // Arabic letter mark
+    case 0x200E: // left-to-right mark
+    case 0x200F: // right-to-left mark
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
         return false;
     default:
         break;

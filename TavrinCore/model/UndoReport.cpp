@@ -47,8 +47,7 @@ QJsonObject UndoReport::toJson() const
 size_t qHash(const UndoReport &value, size_t seed) noexcept
 {
     RecordHash hash(seed);
-    hash << value.ok << value.reverted << value.restoredRows << value.restoredFiles << value.untrashed
-        << value.skipped << value.warnings << value.localUsnAfter << value.error
-         << value.backupPath;
+    hash << value.ok << value.reverted << value.restoredRows << value.restoredFiles << value.untrashed << value.skipped
+         << value.warnings << value.localUsnAfter << value.error << value.backupPath;
     return hash.value();
 }

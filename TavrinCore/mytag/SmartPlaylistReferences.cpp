@@ -11,7 +11,6 @@ namespace SmartPlaylistReferences {
 
 namespace {
 
-
 QList<QString> referencedIDs(const RBPlaylist &playlist)
 {
     return playlist.referencedTagIDs.value_or(QList<QString>());

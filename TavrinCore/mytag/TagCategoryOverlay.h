@@ -17,9 +17,9 @@
 namespace TagCategoryOverlay {
 
 struct Resolved {
-    QList<TagCategory> categories;      // display order; tags numbered 1, 2, 3, ...
-    QSet<QString> deletedTagIDs;        // removed by pending deleteTag entries
-    QHash<QString, QString> aliases;    // id of a pending creation -> existing tag of that name
+    QList<TagCategory> categories;   // display order; tags numbered 1, 2, 3, ...
+    QSet<QString> deletedTagIDs;     // removed by pending deleteTag entries
+    QHash<QString, QString> aliases; // id of a pending creation -> existing tag of that name
 
     // A track's tag ids seen through the overlay: aliased ids replaced,
     // deleted and repeated ids dropped, order of first occurrence kept.
@@ -48,7 +48,7 @@ struct StepOutcome {
 struct Replay {
     Resolved resolved;
     QSet<QUuid> skippedIDs;
-    QHash<QUuid, QString> previousValues;  // payload of every applied step
+    QHash<QUuid, QString> previousValues; // payload of every applied step
 
     bool operator==(const Replay &) const = default;
 };

@@ -10,9 +10,9 @@
 // a single step: drop entries, replace entries in place, add entries at the end.
 struct TagJournalMutation {
     QList<QUuid> removeIDs;
-    QList<JournalEntry> rewrites;  // each replaces the entry with the same id
+    QList<JournalEntry> rewrites; // each replaces the entry with the same id
     std::optional<JournalEntry> append;
-    QList<JournalEntry> batch;     // added after `append`
+    QList<JournalEntry> batch; // added after `append`
 
     [[nodiscard]] bool isEmpty() const;
     // `append` when present, then `batch` in order.

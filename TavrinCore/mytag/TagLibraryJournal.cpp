@@ -40,8 +40,7 @@ QString newTagID(const QList<TagCategory> &categories, const QList<JournalEntry>
     return newTagID(categories, pending, *QRandomGenerator::system());
 }
 
-QString newTagID(const QList<TagCategory> &categories, const QList<JournalEntry> &pending,
-                 QRandomGenerator &generator)
+QString newTagID(const QList<TagCategory> &categories, const QList<JournalEntry> &pending, QRandomGenerator &generator)
 {
     QSet<QString> inUse = tagIDsOf(categories);
     for (const TagCategory &category : categories)
@@ -75,8 +74,8 @@ QList<JournalEntry> candidate(const QSet<QUuid> &removing, bool appendingEntry, 
 }
 
 TagJournalMutation buildMutation(const QList<JournalEntry> &pending, const QList<JournalEntry> &candidate,
-                                 const std::optional<JournalEntry> &newEntry,
-                                 const TagCategoryOverlay::Replay &replay, const QSet<QUuid> &frozenIDs)
+                                 const std::optional<JournalEntry> &newEntry, const TagCategoryOverlay::Replay &replay,
+                                 const QSet<QUuid> &frozenIDs)
 {
     TagJournalMutation mutation;
     QSet<QUuid> kept;
@@ -121,9 +120,9 @@ TagJournalMutation mutation(const JournalEntry &entry, const QList<TagCategory> 
     withEntry.append(entry);
     const TagCategoryOverlay::Replay reference = TagCategoryOverlay::replay(categories, withEntry);
 
-    QSet<QUuid> sameOp;      // S: e's op and tag
-    QSet<QUuid> sameTag;     // T: any tag-library op on e's tag
-    QSet<QUuid> trackUses;   // K: addTag / removeTag of e's tag
+    QSet<QUuid> sameOp;    // S: e's op and tag
+    QSet<QUuid> sameTag;   // T: any tag-library op on e's tag
+    QSet<QUuid> trackUses; // K: addTag / removeTag of e's tag
     bool createPending = false;
     bool createFrozen = false;
     for (const JournalEntry &x : pending) {
@@ -211,8 +210,8 @@ TagJournalMutation batchMutation(const QList<JournalEntry> &entries, const QList
 std::optional<TagJournalMutation> discardMutation(const QUuid &entryID, const QList<TagCategory> &categories,
                                                   const QList<JournalEntry> &pending, const QSet<QUuid> &frozenIDs)
 {
-    const auto found = std::find_if(pending.cbegin(), pending.cend(),
-                                    [&](const JournalEntry &x) { return x.id == entryID; });
+    const auto found =
+        std::find_if(pending.cbegin(), pending.cend(), [&](const JournalEntry &x) { return x.id == entryID; });
     if (found == pending.cend() || frozenIDs.contains(entryID))
         return std::nullopt;
     const JournalEntry &discarded = *found;

@@ -32,8 +32,7 @@ namespace TagLibraryJournal {
                                           const QList<JournalEntry> &pending, const QSet<QUuid> &frozenIDs);
 
 // Several new entries as one rewrite; the surviving new entries are in `batch`.
-[[nodiscard]] TagJournalMutation batchMutation(const QList<JournalEntry> &entries,
-                                               const QList<TagCategory> &categories,
+[[nodiscard]] TagJournalMutation batchMutation(const QList<JournalEntry> &entries, const QList<TagCategory> &categories,
                                                const QList<JournalEntry> &pending, const QSet<QUuid> &frozenIDs);
 
 // `pending` without the entries whose ids are named, then `entry` when asked for.
@@ -42,11 +41,9 @@ namespace TagLibraryJournal {
 
 // The mutation that turns `pending` into `candidate`, whose replay is given.
 // A new entry is appended only when its step applied.
-[[nodiscard]] TagJournalMutation buildMutation(const QList<JournalEntry> &pending,
-                                               const QList<JournalEntry> &candidate,
+[[nodiscard]] TagJournalMutation buildMutation(const QList<JournalEntry> &pending, const QList<JournalEntry> &candidate,
                                                const std::optional<JournalEntry> &newEntry,
-                                               const TagCategoryOverlay::Replay &replay,
-                                               const QSet<QUuid> &frozenIDs);
+                                               const TagCategoryOverlay::Replay &replay, const QSet<QUuid> &frozenIDs);
 
 // Discarding one pending entry with everything that depends on it. None when
 // the entry is not pending, or it or anything it takes along is frozen.

@@ -29,7 +29,7 @@ QString ValidationError::message() const
         return QStringLiteral(u"\u201C") + name + QStringLiteral(u"\u201D already exists here.");
     case Kind::limitReached:
         return QStringLiteral("rekordbox allows at most ") + QString::number(maxTagsPerCategory)
-             + QStringLiteral(" tags per category.");
+               + QStringLiteral(" tags per category.");
     case Kind::unknownCategory:
         return QStringLiteral(u"This category doesn\u2019t exist (anymore).");
     case Kind::unknownTarget:
@@ -74,7 +74,7 @@ QString normalizedName(const QString &name)
         ++scalars;
     }
     if (cut < kept.size())
-        kept = kept.left(cut).trimmed();  // the cut may leave a trailing space
+        kept = kept.left(cut).trimmed(); // the cut may leave a trailing space
     return kept;
 }
 
@@ -88,14 +88,14 @@ bool sameNameIgnoringCase(const QString &a, const QString &b)
     return a == b || lowerKey(a) == lowerKey(b);
 }
 
-std::expected<QString, ValidationError>
-validateCreate(const QString &name, const QString &categoryID, const QList<TagCategory> &categories)
+std::expected<QString, ValidationError> validateCreate(const QString &name, const QString &categoryID,
+                                                       const QList<TagCategory> &categories)
 {
     const QString cleaned = normalizedName(name);
     if (cleaned.isEmpty())
         return std::unexpected(ValidationError::of(Kind::emptyName));
-    const auto category = std::find_if(categories.cbegin(), categories.cend(),
-                                       [&](const TagCategory &c) { return c.id == categoryID; });
+    const auto category =
+        std::find_if(categories.cbegin(), categories.cend(), [&](const TagCategory &c) { return c.id == categoryID; });
     if (category == categories.cend())
         return std::unexpected(ValidationError::of(Kind::unknownCategory));
     const QString key = lowerKey(cleaned);
@@ -108,8 +108,8 @@ validateCreate(const QString &name, const QString &categoryID, const QList<TagCa
     return cleaned;
 }
 
-std::expected<QString, ValidationError>
-validateRename(const QString &id, const QString &name, const QList<TagCategory> &categories)
+std::expected<QString, ValidationError> validateRename(const QString &id, const QString &name,
+                                                       const QList<TagCategory> &categories)
 {
     const QString cleaned = normalizedName(name);
     if (cleaned.isEmpty())
@@ -118,8 +118,8 @@ validateRename(const QString &id, const QString &name, const QList<TagCategory> 
         return std::unexpected(ValidationError::of(Kind::unknownTarget));
     const QString key = lowerKey(cleaned);
 
-    const auto category = std::find_if(categories.cbegin(), categories.cend(),
-                                       [&](const TagCategory &c) { return c.id == id; });
+    const auto category =
+        std::find_if(categories.cbegin(), categories.cend(), [&](const TagCategory &c) { return c.id == id; });
     if (category != categories.cend()) {
         if (sameName(category->name, cleaned))
             return std::unexpected(ValidationError::of(Kind::unchanged));
@@ -131,8 +131,8 @@ validateRename(const QString &id, const QString &name, const QList<TagCategory> 
     }
 
     for (const TagCategory &owner : categories) {
-        const auto tag = std::find_if(owner.tags.cbegin(), owner.tags.cend(),
-                                      [&](const TagDef &t) { return t.id == id; });
+        const auto tag =
+            std::find_if(owner.tags.cbegin(), owner.tags.cend(), [&](const TagDef &t) { return t.id == id; });
         if (tag == owner.tags.cend())
             continue;
         if (sameName(tag->name, cleaned))
@@ -146,8 +146,7 @@ validateRename(const QString &id, const QString &name, const QList<TagCategory> 
     return std::unexpected(ValidationError::of(Kind::unknownTarget));
 }
 
-std::expected<int, ValidationError>
-validateMove(const QString &id, int position, const QList<TagCategory> &categories)
+std::expected<int, ValidationError> validateMove(const QString &id, int position, const QList<TagCategory> &categories)
 {
     if (categories.isEmpty())
         return std::unexpected(ValidationError::of(Kind::unknownTarget));

@@ -31,13 +31,10 @@ struct ValidationError {
     };
 
     Kind kind = Kind::emptyName;
-    QString name;  // duplicateName: the existing name as stored; empty otherwise
+    QString name; // duplicateName: the existing name as stored; empty otherwise
 
     [[nodiscard]] static ValidationError of(Kind kind) { return {kind, {}}; }
-    [[nodiscard]] static ValidationError duplicate(const QString &existing)
-    {
-        return {Kind::duplicateName, existing};
-    }
+    [[nodiscard]] static ValidationError duplicate(const QString &existing) { return {Kind::duplicateName, existing}; }
 
     // The user's text for the refusal.
     [[nodiscard]] QString message() const;
@@ -59,16 +56,16 @@ struct ValidationError {
 [[nodiscard]] bool sameNameIgnoringCase(const QString &a, const QString &b);
 
 // Success: the cleaned name.
-[[nodiscard]] std::expected<QString, ValidationError>
-validateCreate(const QString &name, const QString &categoryID, const QList<TagCategory> &categories);
+[[nodiscard]] std::expected<QString, ValidationError> validateCreate(const QString &name, const QString &categoryID,
+                                                                     const QList<TagCategory> &categories);
 // For a category id or a tag id. Success: the cleaned name.
-[[nodiscard]] std::expected<QString, ValidationError>
-validateRename(const QString &id, const QString &name, const QList<TagCategory> &categories);
+[[nodiscard]] std::expected<QString, ValidationError> validateRename(const QString &id, const QString &name,
+                                                                     const QList<TagCategory> &categories);
 // `position` is 1-based. Success: the position as passed.
-[[nodiscard]] std::expected<int, ValidationError>
-validateMove(const QString &id, int position, const QList<TagCategory> &categories);
+[[nodiscard]] std::expected<int, ValidationError> validateMove(const QString &id, int position,
+                                                               const QList<TagCategory> &categories);
 // Success: the name of the tag to delete, for the confirmation.
-[[nodiscard]] std::expected<QString, ValidationError>
-validateDelete(const QString &id, const QList<TagCategory> &categories);
+[[nodiscard]] std::expected<QString, ValidationError> validateDelete(const QString &id,
+                                                                     const QList<TagCategory> &categories);
 
 } // namespace TagLibraryRules

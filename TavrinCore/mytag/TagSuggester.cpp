@@ -98,7 +98,7 @@ std::vector<TagSuggester::Fit> fitRows(const Rows &rows, const std::vector<std::
                 }
                 const double *y = targets.data() + i * tags;
                 for (size_t t = 0; t < tags; ++t) {
-                    z[t] = sigmoid(z[t]) - y[t];  // now the residual
+                    z[t] = sigmoid(z[t]) - y[t]; // now the residual
                     gradientBias[t] += z[t];
                 }
                 for (const int *f = first; f != last; ++f) {
@@ -129,8 +129,8 @@ QString capitalized(const QString &text)
     bool wordStart = true;
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text.at(i);
-        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029'
-            || c == u'\u0085' || c == u'\v' || c == u'\f') {
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029' || c == u'\u0085'
+            || c == u'\v' || c == u'\f') {
             out.append(c);
             wordStart = true;
             ++i;
@@ -298,7 +298,8 @@ TagSuggester TagSuggester::train(const QList<Track> &tracks, const QList<TagCate
         rows.featureCount = int(globalOf.size());
         for (const size_t i : kept) {
             for (const int f : examples[i])
-                rows.indices.push_back(int(std::lower_bound(globalOf.cbegin(), globalOf.cend(), f) - globalOf.cbegin()));
+                rows.indices.push_back(
+                    int(std::lower_bound(globalOf.cbegin(), globalOf.cend(), f) - globalOf.cbegin()));
             rows.offsets.push_back(int(rows.indices.size()));
         }
 
@@ -342,7 +343,7 @@ TagSuggester::Fit TagSuggester::fitLogistic(const std::vector<std::vector<int>> 
         }
         rows.offsets.push_back(int(rows.indices.size()));
     }
-    std::vector<bool> padded = labels;  // a row without a label is a negative
+    std::vector<bool> padded = labels; // a row without a label is a negative
     padded.resize(rows.size(), false);
     return fitRows(rows, {padded}, options).front();
 }
@@ -465,7 +466,7 @@ TagSuggester::playlistSuggestions(const QString &genre, const QList<RBPlaylist> 
                                   const std::function<std::optional<QString>(const QString &)> &genreOf)
 {
     const QString key = GenreKey::normalize(genre);
-    QHash<QString, bool> matches;  // raw genre text -> same key
+    QHash<QString, bool> matches; // raw genre text -> same key
     QList<std::pair<RBPlaylist, int>> kept;
     for (const RBPlaylist &playlist : playlists) {
         if (playlist.kind != RBPlaylist::Kind::playlist || excluding.contains(playlist.id))

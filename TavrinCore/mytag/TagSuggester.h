@@ -20,17 +20,18 @@
 // logistic model over them, trained on the tracks that carry a tag of its
 // category. An immutable value once trained: the same inputs always give an
 // equal suggester, and it may be shared between threads.
-class TagSuggester {
+class TagSuggester
+{
 public:
     struct Options {
-        double threshold = 0.7;         // lowest probability that is suggested
-        int minCategoryExamples = 20;   // tagged tracks a category needs to be learnt
-        int minTagExamples = 3;         // positive examples a tag needs for a model
-        int minFeatureCount = 2;        // training tracks a feature needs to be kept
-        double l2 = 1.0;                // L2 penalty on the weights
-        int iterations = 150;           // gradient steps per tag model
-        double learningRate = 0.5;      // upper limit of the step size
-        int maxExamples = 4000;         // examples per category; more are thinned evenly
+        double threshold = 0.7;       // lowest probability that is suggested
+        int minCategoryExamples = 20; // tagged tracks a category needs to be learnt
+        int minTagExamples = 3;       // positive examples a tag needs for a model
+        int minFeatureCount = 2;      // training tracks a feature needs to be kept
+        double l2 = 1.0;              // L2 penalty on the weights
+        int iterations = 150;         // gradient steps per tag model
+        double learningRate = 0.5;    // upper limit of the step size
+        int maxExamples = 4000;       // examples per category; more are thinned evenly
 
         bool operator==(const Options &) const = default;
     };
@@ -39,25 +40,25 @@ public:
         QString tagID;
         QString categoryID;
         double bias = 0;
-        QHash<int, double> weights;  // feature number -> weight, only |weight| > 0.0001
+        QHash<int, double> weights; // feature number -> weight, only |weight| > 0.0001
 
         bool operator==(const TagModel &) const = default;
     };
 
     struct Fit {
-        std::vector<double> weights;  // one per feature
+        std::vector<double> weights; // one per feature
         double bias = 0;
     };
 
-    QSet<QString> exclusiveCategoryIDs;     // tracks nearly always carry one tag of these only
-    QHash<QString, int> trainedExamples;    // per learnt category
-    QHash<QString, int> vocabulary;         // feature string -> number
-    QList<QString> featureNames;            // by number, ascending text order
+    QSet<QString> exclusiveCategoryIDs;  // tracks nearly always carry one tag of these only
+    QHash<QString, int> trainedExamples; // per learnt category
+    QHash<QString, int> vocabulary;      // feature string -> number
+    QList<QString> featureNames;         // by number, ascending text order
     QSet<int> identityFeatures;
-    QHash<QString, QString> categoryOfTag;  // every tag handed in
-    QList<TagModel> models;                 // category order, then tag order
-    QHash<QString, QList<QString>> playlistIDsByTrack;  // plain playlists, in playlist order
-    QHash<QString, QString> playlistNames;  // plain playlist id -> name
+    QHash<QString, QString> categoryOfTag;             // every tag handed in
+    QList<TagModel> models;                            // category order, then tag order
+    QHash<QString, QList<QString>> playlistIDsByTrack; // plain playlists, in playlist order
+    QHash<QString, QString> playlistNames;             // plain playlist id -> name
     Options options;
 
     [[nodiscard]] static TagSuggester train(const QList<Track> &tracks, const QList<TagCategory> &categories,

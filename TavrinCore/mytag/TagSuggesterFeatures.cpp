@@ -18,7 +18,7 @@ constexpr std::array<QStringView, 5> kIdentityPrefixes{u"genre=", u"artist=", u"
 const QRegularExpression &artistJoiners()
 {
     thread_local const QRegularExpression pattern(QStringLiteral(R"(\s+(?:feat\.?|ft\.?|featuring|vs\.?|x|and)\s+)"),
-                                            QRegularExpression::UseUnicodePropertiesOption);
+                                                  QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
@@ -63,8 +63,8 @@ void appendMixFeatures(const QString &title, QList<QString> &features)
     if (!match.hasMatch())
         return;
     const QString note = match.captured(1);
-    const bool remix = note.contains(u"remix") || note.contains(u"edit") || note.contains(u"rework")
-                    || note.contains(u"bootleg");
+    const bool remix =
+        note.contains(u"remix") || note.contains(u"edit") || note.contains(u"rework") || note.contains(u"bootleg");
     features.append(remix ? QStringLiteral("mixkind=remix") : QStringLiteral("mixkind=original"));
     if (!remix)
         return;

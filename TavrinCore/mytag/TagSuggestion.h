@@ -8,8 +8,8 @@
 struct TagSuggestion {
     QString tagID;
     QString categoryID;
-    double probability = 0;         // at least the suggester's threshold
-    std::optional<QString> reason;  // the strongest feature's text, when one weighs enough
+    double probability = 0;        // at least the suggester's threshold
+    std::optional<QString> reason; // the strongest feature's text, when one weighs enough
 
     bool operator==(const TagSuggestion &) const = default;
 };

@@ -62,7 +62,9 @@ const QList<Section> &sections()
 {
     using F = MissingField;
     static const QList<Section> table{
-        {QStringLiteral("required"), QStringLiteral("Required Fields"), QStringLiteral("square.stack.3d.up"),
+        {QStringLiteral("required"),
+         QStringLiteral("Required Fields"),
+         QStringLiteral("square.stack.3d.up"),
          {
              {QStringLiteral("Artist and Title Kept Apart"),
               QStringLiteral("No “Artist - Title” in the title field, otherwise neither search nor the CDJ finds the "
@@ -75,7 +77,9 @@ const QList<Section> &sections()
               QStringLiteral("Without an artist there’s no duplicate detection and no useful sorting."),
               Check::fields({F::artist, F::title})},
          }},
-        {QStringLiteral("organization"), QStringLiteral("Organization"), QStringLiteral("tag"),
+        {QStringLiteral("organization"),
+         QStringLiteral("Organization"),
+         QStringLiteral("tag"),
          {
              {QStringLiteral("Consistent Genres"),
               QStringLiteral("One spelling per genre: “Afro House”, not also “Afro-House”."), Check::genre()},
@@ -91,7 +95,9 @@ const QList<Section> &sections()
                              "too."),
               Check::fields({F::energy})},
          }},
-        {QStringLiteral("polish"), QStringLiteral("Polish"), QStringLiteral("sparkles"),
+        {QStringLiteral("polish"),
+         QStringLiteral("Polish"),
+         QStringLiteral("sparkles"),
          {
              {QStringLiteral("Artwork"),
               QStringLiteral("On the CDJ you spot a cover faster than text. Tavrin finds missing ones online."),
@@ -100,7 +106,9 @@ const QList<Section> &sections()
               QStringLiteral("Helps when digging (“everything from this label”) and for classics sets."),
               Check::fields({F::label, F::year})},
          }},
-        {QStringLiteral("workflow"), QStringLiteral("Workflow"), QStringLiteral("arrow.triangle.turn.up.right.diamond"),
+        {QStringLiteral("workflow"),
+         QStringLiteral("Workflow"),
+         QStringLiteral("arrow.triangle.turn.up.right.diamond"),
          {
              {QStringLiteral("Analyze, Then Tag, Then Playlists"),
               QStringLiteral("In this order: rekordbox analysis → tag in Tavrin → build playlists from tags."),
@@ -121,7 +129,8 @@ QList<HealthFinding> findings(const Check &check, const HealthReport &report)
         bool judges = false;
         switch (check.kase) {
         case Check::Case::myTags:
-            judges = metric.kind() == HealthMetric::Kind::missingTag || metric.kind() == HealthMetric::Kind::noTagsDefined;
+            judges =
+                metric.kind() == HealthMetric::Kind::missingTag || metric.kind() == HealthMetric::Kind::noTagsDefined;
             break;
         case Check::Case::artistInTitle:
             judges = metric.kind() == HealthMetric::Kind::artistInTitle;
@@ -191,10 +200,14 @@ std::optional<QString> personalLine(const std::optional<HealthReport> &report)
 std::optional<QString> statusText(const Status &status)
 {
     switch (status.kase) {
-    case Status::Case::unknown: return std::nullopt;
-    case Status::Case::good: return QStringLiteral("good");
-    case Status::Case::optional: return QStringLiteral("optional");
-    case Status::Case::gap: return QStringLiteral("open for ") + LibraryHealthCopy::percent(status.share);
+    case Status::Case::unknown:
+        return std::nullopt;
+    case Status::Case::good:
+        return QStringLiteral("good");
+    case Status::Case::optional:
+        return QStringLiteral("optional");
+    case Status::Case::gap:
+        return QStringLiteral("open for ") + LibraryHealthCopy::percent(status.share);
     }
     return std::nullopt;
 }

@@ -17,7 +17,7 @@ namespace BestPracticesCopy {
 struct Check {
     enum class Case { fields, myTags, artistInTitle, genre, none };
     Case kase = Case::none;
-    QList<MissingField> fieldList;  // fields only
+    QList<MissingField> fieldList; // fields only
 
     [[nodiscard]] static Check fields(const QList<MissingField> &list) { return {Case::fields, list}; }
     [[nodiscard]] static Check myTags() { return {Case::myTags, {}}; }
@@ -49,7 +49,7 @@ struct Section {
 struct Status {
     enum class Case { unknown, good, gap, optional };
     Case kase = Case::unknown;
-    double share = 0;  // gap only: the largest share of affected tracks
+    double share = 0; // gap only: the largest share of affected tracks
 
     [[nodiscard]] static Status unknown() { return {Case::unknown, 0}; }
     [[nodiscard]] static Status good() { return {Case::good, 0}; }
@@ -63,8 +63,8 @@ inline constexpr double gapThreshold = 0.05;
 
 // The guide's constant texts, one row each: BestPracticesCopy::title() in C++,
 // BestPracticesCopy.title in the views.
-#define TAVRIN_BEST_PRACTICES_TEXTS(X) \
-    X(title, "Best Practices") \
+#define TAVRIN_BEST_PRACTICES_TEXTS(X)                                                                                 \
+    X(title, "Best Practices")                                                                                         \
     X(lead, "Four areas, in the order that pays off most.")
 TAVRIN_BEST_PRACTICES_TEXTS(TAVRIN_COPY_DECLARE)
 [[nodiscard]] const QList<Section> &sections();

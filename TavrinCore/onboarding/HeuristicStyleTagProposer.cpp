@@ -12,7 +12,7 @@ namespace {
 
 struct Rule {
     QString style;
-    QList<QString> keywords;  // in order; each one word or several, single-spaced
+    QList<QString> keywords; // in order; each one word or several, single-spaced
 };
 
 const QList<Rule> &rules()
@@ -85,15 +85,24 @@ const QHash<QString, QList<Keyword>> &keywordsByFirstWord()
 const QSet<QString> &genericNames()
 {
     static const QSet<QString> names{
-        QStringLiteral("other"),         QStringLiteral("misc"),
-        QStringLiteral("miscellaneous"), QStringLiteral("unknown"),
-        QStringLiteral("various"),       QStringLiteral("electronic"),
-        QStringLiteral("electronica"),   QStringLiteral("club"),
-        QStringLiteral("music"),         QStringLiteral("musik"),
-        QStringLiteral("genre"),         QStringLiteral("none"),
-        QStringLiteral("sonstige"),      QStringLiteral("sonstiges"),
-        QStringLiteral("loop samples"),  QStringLiteral("samples"),
-        QStringLiteral("soundtrack"),    QStringLiteral("electronic music"),
+        QStringLiteral("other"),
+        QStringLiteral("misc"),
+        QStringLiteral("miscellaneous"),
+        QStringLiteral("unknown"),
+        QStringLiteral("various"),
+        QStringLiteral("electronic"),
+        QStringLiteral("electronica"),
+        QStringLiteral("club"),
+        QStringLiteral("music"),
+        QStringLiteral("musik"),
+        QStringLiteral("genre"),
+        QStringLiteral("none"),
+        QStringLiteral("sonstige"),
+        QStringLiteral("sonstiges"),
+        QStringLiteral("loop samples"),
+        QStringLiteral("samples"),
+        QStringLiteral("soundtrack"),
+        QStringLiteral("electronic music"),
         QStringLiteral("elektronische musik"),
         QStringLiteral(u"электронная музыка"),
         QStringLiteral(u"электроника"),

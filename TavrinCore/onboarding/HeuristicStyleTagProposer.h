@@ -14,7 +14,7 @@ struct Track;
 struct HeuristicStyleTagProposer {
     int minimumStyles = 5;      // kept however small their share
     int maximumStyles = 8;      // never more
-    double minimumShare = 0.02;  // beyond minimumStyles, of all classified tracks
+    double minimumShare = 0.02; // beyond minimumStyles, of all classified tracks
 
     // The genres of the tracks outside the sampler folder that have one, most
     // tracks first, ties in ascending text order.

@@ -11,8 +11,8 @@ struct OnboardingAction {
         enum class Case { renameCategory, renameTag, createTag };
         Case kase = Case::createTag;
         QString categoryID;
-        QString tagID;  // renameTag only
-        QString from;   // the name when the proposal was made; renames only
+        QString tagID; // renameTag only
+        QString from;  // the name when the proposal was made; renames only
 
         [[nodiscard]] static Kind renameCategory(const QString &categoryID, const QString &from)
         {
@@ -29,7 +29,7 @@ struct OnboardingAction {
 
     QString id;
     Kind kind;
-    QString name;  // as typed or proposed; cleaned only when checked
+    QString name; // as typed or proposed; cleaned only when checked
     bool isSelected = false;
     bool requiresConsent = false;
     bool isCustom = false;

@@ -25,16 +25,24 @@ bool isBlank(const QString &text)
 
 } // namespace
 
-QString windowTitle() { return QStringLiteral("Setup Assistant"); }
+QString windowTitle()
+{
+    return QStringLiteral("Setup Assistant");
+}
 
 QString title(OnboardingStep step)
 {
     switch (step) {
-    case OnboardingStep::welcome: return QStringLiteral("How Tavrin Works");
-    case OnboardingStep::analysis: return QStringLiteral("Analysis");
-    case OnboardingStep::library: return QStringLiteral("Your Library");
-    case OnboardingStep::tags: return QStringLiteral("Set Up My Tags");
-    case OnboardingStep::practices: return QStringLiteral("Best Practices");
+    case OnboardingStep::welcome:
+        return QStringLiteral("How Tavrin Works");
+    case OnboardingStep::analysis:
+        return QStringLiteral("Analysis");
+    case OnboardingStep::library:
+        return QStringLiteral("Your Library");
+    case OnboardingStep::tags:
+        return QStringLiteral("Set Up My Tags");
+    case OnboardingStep::practices:
+        return QStringLiteral("Best Practices");
     }
     return {};
 }
@@ -42,21 +50,31 @@ QString title(OnboardingStep step)
 QString progress(OnboardingStep step)
 {
     return QStringLiteral("Step ") + QString::number(rawValue(step)) + QStringLiteral(" of ")
-         + QString::number(allOnboardingSteps().size());
+           + QString::number(allOnboardingSteps().size());
 }
 
 TAVRIN_ONBOARDING_TEXTS(TAVRIN_COPY_DEFINE)
-QString next() { return QStringLiteral("Next"); }
-QString finish() { return QStringLiteral("Let’s Go"); }
+QString next()
+{
+    return QStringLiteral("Next");
+}
+QString finish()
+{
+    return QStringLiteral("Let’s Go");
+}
 
 std::optional<QString> primaryTitle(const OnboardingPlanner::TagStepWork &work)
 {
     using Case = OnboardingPlanner::TagStepWork::Case;
     switch (work.kase) {
-    case Case::confirmTags: return confirm(work.count);
-    case Case::disableMyTags: return noMyTagsConfirm();
-    case Case::enableMyTags: return myTagsReenable();
-    case Case::none: break;
+    case Case::confirmTags:
+        return confirm(work.count);
+    case Case::disableMyTags:
+        return noMyTagsConfirm();
+    case Case::enableMyTags:
+        return myTagsReenable();
+    case Case::none:
+        break;
     }
     return std::nullopt;
 }
@@ -93,7 +111,8 @@ const QList<WelcomeCard> &welcomeCards()
 QString analysisDone(const HealthReport &report)
 {
     return LibraryHealthCopy::count(report.trackCount) + QLatin1Char(' ')
-         + (report.trackCount == 1 ? QStringLiteral("Track") : QStringLiteral("Tracks")) + QStringLiteral(" Analyzed");
+           + (report.trackCount == 1 ? QStringLiteral("Track") : QStringLiteral("Tracks"))
+           + QStringLiteral(" Analyzed");
 }
 
 QString analysisDoneDetail(const HealthReport &report)
@@ -102,7 +121,8 @@ QString analysisDoneDetail(const HealthReport &report)
                                          [](const HealthFinding &f) { return f.maxPoints > 0; }));
     if (scored == 0)
         return QStringLiteral("No findings.");
-    return plural(scored, QStringLiteral("1 finding across three areas."), QStringLiteral(" findings across three areas."));
+    return plural(scored, QStringLiteral("1 finding across three areas."),
+                  QStringLiteral(" findings across three areas."));
 }
 
 QString libraryLead(HealthLevel level)
@@ -122,27 +142,29 @@ QString libraryLead(HealthLevel level)
 QString leverDetail(const HealthFinding &finding)
 {
     const QString tracks = finding.affectedCount == 1
-                             ? QStringLiteral("1 track")
-                             : LibraryHealthCopy::count(finding.affectedCount) + QStringLiteral(" tracks");
+                               ? QStringLiteral("1 track")
+                               : LibraryHealthCopy::count(finding.affectedCount) + QStringLiteral(" tracks");
     const double share =
         finding.applicableCount < 1 ? 0.0 : double(finding.affectedCount) / double(finding.applicableCount);
     return tracks + QStringLiteral(" · ") + LibraryHealthCopy::percent(share) + QStringLiteral(" · ")
-         + LibraryHealthCopy::findingWeight(finding);
+           + LibraryHealthCopy::findingWeight(finding);
 }
 
 QString tagsLead(OnboardingSituation situation)
 {
     switch (situation) {
     case OnboardingSituation::noCategories:
-        return QStringLiteral("Your library has no My Tag categories yet. rekordbox creates the four categories as soon "
-                              "as you open the My Tag window there once. Then reload the library.");
+        return QStringLiteral(
+            "Your library has no My Tag categories yet. rekordbox creates the four categories as soon "
+            "as you open the My Tag window there once. Then reload the library.");
     case OnboardingSituation::noTags:
         return QStringLiteral("You don’t have any My Tags yet. Pick a template. Tavrin uses exactly the four "
                               "categories rekordbox provides. You can deselect or rename every suggestion.");
     case OnboardingSituation::defaultNames:
-        return QStringLiteral("Some categories still have the rekordbox default names. Tavrin can rename and fill them, "
-                              "but only where you agree. Existing tags stay as they are unless you rename them "
-                              "yourself.");
+        return QStringLiteral(
+            "Some categories still have the rekordbox default names. Tavrin can rename and fill them, "
+            "but only where you agree. Existing tags stay as they are unless you rename them "
+            "yourself.");
     case OnboardingSituation::established:
         return QStringLiteral("You already have your own structure. It stays as it is: Tavrin doesn’t overwrite or "
                               "delete anything. You can fill gaps and rename existing tags.");
@@ -165,7 +187,7 @@ QList<QString> gapLines(const OnboardingPlanner::Gaps &gaps)
 QString unplaced(const QList<QString> &names)
 {
     return QStringLiteral("No free category for ") + joined(names)
-         + QStringLiteral(". rekordbox has exactly four, and Tavrin doesn’t create new ones or rename ones in use.");
+           + QStringLiteral(". rekordbox has exactly four, and Tavrin doesn’t create new ones or rename ones in use.");
 }
 
 QString applied(int count)
@@ -177,10 +199,14 @@ QString applied(int count)
 QString title(OnboardingTemplate value)
 {
     switch (value) {
-    case OnboardingTemplate::recommended: return QStringLiteral("Tavrin Recommended");
-    case OnboardingTemplate::minimal: return QStringLiteral("Minimal");
-    case OnboardingTemplate::custom: return QStringLiteral("Custom");
-    case OnboardingTemplate::noMyTags: return QStringLiteral("I Don’t Use My Tags");
+    case OnboardingTemplate::recommended:
+        return QStringLiteral("Tavrin Recommended");
+    case OnboardingTemplate::minimal:
+        return QStringLiteral("Minimal");
+    case OnboardingTemplate::custom:
+        return QStringLiteral("Custom");
+    case OnboardingTemplate::noMyTags:
+        return QStringLiteral("I Don’t Use My Tags");
     }
     return {};
 }
@@ -188,10 +214,14 @@ QString title(OnboardingTemplate value)
 QString subtitle(OnboardingTemplate value)
 {
     switch (value) {
-    case OnboardingTemplate::recommended: return QStringLiteral("STYLE, PHASE, CHARACTER, STATUS");
-    case OnboardingTemplate::minimal: return QStringLiteral("Only STYLE and PHASE");
-    case OnboardingTemplate::custom: return QStringLiteral("Start empty, create your own");
-    case OnboardingTemplate::noMyTags: return QStringLiteral("Hide them, turn on anytime");
+    case OnboardingTemplate::recommended:
+        return QStringLiteral("STYLE, PHASE, CHARACTER, STATUS");
+    case OnboardingTemplate::minimal:
+        return QStringLiteral("Only STYLE and PHASE");
+    case OnboardingTemplate::custom:
+        return QStringLiteral("Start empty, create your own");
+    case OnboardingTemplate::noMyTags:
+        return QStringLiteral("Hide them, turn on anytime");
     }
     return {};
 }
@@ -199,16 +229,26 @@ QString subtitle(OnboardingTemplate value)
 QString systemImage(OnboardingTemplate value)
 {
     switch (value) {
-    case OnboardingTemplate::recommended: return QStringLiteral("square.grid.2x2");
-    case OnboardingTemplate::minimal: return QStringLiteral("rectangle.split.2x1");
-    case OnboardingTemplate::custom: return QStringLiteral("pencil.and.list.clipboard");
-    case OnboardingTemplate::noMyTags: return QStringLiteral("tag.slash");
+    case OnboardingTemplate::recommended:
+        return QStringLiteral("square.grid.2x2");
+    case OnboardingTemplate::minimal:
+        return QStringLiteral("rectangle.split.2x1");
+    case OnboardingTemplate::custom:
+        return QStringLiteral("pencil.and.list.clipboard");
+    case OnboardingTemplate::noMyTags:
+        return QStringLiteral("tag.slash");
     }
     return {};
 }
 
-QString noMyTagsConfirm() { return QStringLiteral("Continue Without My Tags"); }
-QString myTagsReenable() { return QStringLiteral("Use My Tags Again"); }
+QString noMyTagsConfirm()
+{
+    return QStringLiteral("Continue Without My Tags");
+}
+QString myTagsReenable()
+{
+    return QStringLiteral("Use My Tags Again");
+}
 
 QString groupTitle(const QString &current, const std::optional<QString> &target)
 {
@@ -225,9 +265,18 @@ QString consent(const QString &renameFrom, const QString &to)
     return QStringLiteral("Rename ") + old + QStringLiteral(" to “") + to + QStringLiteral("”");
 }
 
-QString suggestedTags() { return QStringLiteral("Suggestions"); }
-QString ownTags() { return QStringLiteral("Your Tags"); }
-QString existingTagHelp() { return QStringLiteral("Double-click to rename"); }
+QString suggestedTags()
+{
+    return QStringLiteral("Suggestions");
+}
+QString ownTags()
+{
+    return QStringLiteral("Your Tags");
+}
+QString existingTagHelp()
+{
+    return QStringLiteral("Double-click to rename");
+}
 
 QString renamedTagHelp(const QString &from)
 {
@@ -244,13 +293,19 @@ QString removeCustomTag(const QString &name)
     return QStringLiteral("Remove “") + name + QStringLiteral("”");
 }
 
-QString untouched() { return QStringLiteral("stays unchanged"); }
-QString noSuggestions() { return QStringLiteral("No suggestions. You can add your own tags below."); }
+QString untouched()
+{
+    return QStringLiteral("stays unchanged");
+}
+QString noSuggestions()
+{
+    return QStringLiteral("No suggestions. You can add your own tags below.");
+}
 
 QString droppedForLimit(const QList<QString> &names)
 {
     return QStringLiteral("Doesn’t fit anymore (max ") + QString::number(TagLibraryRules::maxTagsPerCategory)
-         + QStringLiteral(" tags per category): ") + joined(names);
+           + QStringLiteral(" tags per category): ") + joined(names);
 }
 
 QString alreadyPresent(const QList<QString> &names)
@@ -258,6 +313,9 @@ QString alreadyPresent(const QList<QString> &names)
     return QStringLiteral("Already there: ") + joined(names);
 }
 
-QString addCustomTag() { return QStringLiteral("Custom Tag"); }
+QString addCustomTag()
+{
+    return QStringLiteral("Custom Tag");
+}
 
 } // namespace OnboardingCopy

@@ -136,8 +136,8 @@ OnboardingPlan::Result OnboardingPlan::validateCustomTag(const QString &category
     TagCategory probe{g->categoryID, g->currentName, 0, {}};
     const QList<QString> planned = g->effectiveExistingTags();
     for (const QString &existing : planned)
-        probe.tags.append({QStringLiteral("probe:") + QString::number(probe.tags.size()), existing,
-                           int(probe.tags.size()) + 1});
+        probe.tags.append(
+            {QStringLiteral("probe:") + QString::number(probe.tags.size()), existing, int(probe.tags.size()) + 1});
     for (const OnboardingAction &other : std::as_const(others))
         probe.tags.append({QStringLiteral("probe:") + QString::number(probe.tags.size()), normalizedName(other.name),
                            int(probe.tags.size()) + 1});
@@ -183,8 +183,7 @@ OnboardingPlan::Result OnboardingPlan::validateTagRename(const QString &tagID, c
 // ---------------------------------------------------------------------------
 // Edits
 
-void OnboardingPlan::forEachAction(const QString &actionID,
-                                   const std::function<void(OnboardingAction &, bool)> &change)
+void OnboardingPlan::forEachAction(const QString &actionID, const std::function<void(OnboardingAction &, bool)> &change)
 {
     for (Group &g : groups) {
         if (g.rename && g.rename->id == actionID)

@@ -19,14 +19,14 @@
 struct OnboardingPlan {
     struct Group {
         QString categoryID;
-        QString currentName;  // as stored when the plan was made
+        QString currentName; // as stored when the plan was made
         bool hasDefaultName = false;
-        QList<QString> existingTags;    // in tag order
-        QList<QString> existingTagIDs;  // existingTagIDs[i] belongs to existingTags[i]
+        QList<QString> existingTags;   // in tag order
+        QList<QString> existingTagIDs; // existingTagIDs[i] belongs to existingTags[i]
         std::optional<QString> slotName;
         std::optional<OnboardingAction> rename;
-        QList<OnboardingAction> creates;  // planner's proposals, then custom tags
-        QList<QString> alreadyPresent;    // as proposed, not cleaned
+        QList<OnboardingAction> creates; // planner's proposals, then custom tags
+        QList<QString> alreadyPresent;   // as proposed, not cleaned
         QList<QString> droppedForLimit;
         QList<OnboardingAction> tagRenames;
 
@@ -85,7 +85,8 @@ struct OnboardingPlan {
 private:
     [[nodiscard]] const Group *group(const QString &categoryID) const;
     [[nodiscard]] Group *group(const QString &categoryID);
-    void forEachAction(const QString &actionID, const std::function<void(OnboardingAction &, bool isTagRename)> &change);
+    void forEachAction(const QString &actionID,
+                       const std::function<void(OnboardingAction &, bool isTagRename)> &change);
 };
 
 [[nodiscard]] size_t qHash(const OnboardingPlan::Group &group, size_t seed = 0) noexcept;

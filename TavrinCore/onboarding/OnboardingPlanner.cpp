@@ -217,12 +217,12 @@ OnboardingPlan plan(OnboardingTemplate templateChoice, const QList<TagCategory> 
             const QString cleaned = normalizedName(candidate);
             if (cleaned.isEmpty())
                 continue;
-            const bool present = std::any_of(workTags.cbegin(), workTags.cend(), [&cleaned](const TagDef &t) {
-                return isSameTag(t.name, cleaned);
-            });
+            const bool present = std::any_of(workTags.cbegin(), workTags.cend(),
+                                             [&cleaned](const TagDef &t) { return isSameTag(t.name, cleaned); });
             if (present) {
-                const bool listed = std::any_of(group.alreadyPresent.cbegin(), group.alreadyPresent.cend(),
-                                                [&candidate](const QString &p) { return sameNameIgnoringCase(p, candidate); });
+                const bool listed =
+                    std::any_of(group.alreadyPresent.cbegin(), group.alreadyPresent.cend(),
+                                [&candidate](const QString &p) { return sameNameIgnoringCase(p, candidate); });
                 if (!listed)
                     group.alreadyPresent.append(candidate);
                 continue;
@@ -315,8 +315,8 @@ Resolution resolve(const QList<OnboardingAction> &actions, const QList<TagCatego
             const auto category =
                 std::find_if(work.begin(), work.end(), [&id](const TagCategory &c) { return c.id == id; });
             const int count = int(category->tags.size());
-            category->tags.append({QStringLiteral("resolve:") + QString::number(result.steps.size()), *checked,
-                                   count + 1});
+            category->tags.append(
+                {QStringLiteral("resolve:") + QString::number(result.steps.size()), *checked, count + 1});
             result.steps.append(CreateTag{id, *checked});
             break;
         }

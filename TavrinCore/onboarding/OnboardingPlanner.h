@@ -20,9 +20,9 @@ namespace OnboardingPlanner {
 
 // What the tags step reports as missing for an established library.
 struct Gaps {
-    QList<QString> emptyCategories;  // display names of categories without tags
-    QList<QString> defaultNamed;     // tagged categories still on a placeholder name
-    QList<QString> missingRoles;     // recommended roles no category is named after
+    QList<QString> emptyCategories; // display names of categories without tags
+    QList<QString> defaultNamed;    // tagged categories still on a placeholder name
+    QList<QString> missingRoles;    // recommended roles no category is named after
 
     [[nodiscard]] bool isEmpty() const
     {
@@ -35,7 +35,7 @@ struct Gaps {
 struct TagStepWork {
     enum class Case { confirmTags, none, disableMyTags, enableMyTags };
     Case kase = Case::none;
-    int count = 0;  // confirmTags: the number of selected actions
+    int count = 0; // confirmTags: the number of selected actions
 
     [[nodiscard]] static TagStepWork confirmTags(int count) { return {Case::confirmTags, count}; }
     [[nodiscard]] static TagStepWork none() { return {Case::none, 0}; }
@@ -70,14 +70,14 @@ using Step = std::variant<RenameCategory, RenameTag, CreateTag>;
 // A selected action the library rules refused.
 struct Issue {
     QString actionID;
-    QString name;  // as given, not cleaned
+    QString name; // as given, not cleaned
     TagLibraryRules::ValidationError error;
     bool operator==(const Issue &) const = default;
 };
 
 struct Resolution {
-    QList<Step> steps;    // in action order
-    QList<Issue> issues;  // in action order
+    QList<Step> steps;   // in action order
+    QList<Issue> issues; // in action order
     bool operator==(const Resolution &) const = default;
 };
 

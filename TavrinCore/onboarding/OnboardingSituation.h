@@ -6,10 +6,10 @@
 
 // The user's My Tag library as the setup assistant finds it.
 enum class OnboardingSituation {
-    noCategories,  // no categories at all
-    noTags,        // categories, but none has a tag
-    defaultNames,  // at least one category still has a placeholder name
-    established,   // tagged categories with names of their own
+    noCategories, // no categories at all
+    noTags,       // categories, but none has a tag
+    defaultNames, // at least one category still has a placeholder name
+    established,  // tagged categories with names of their own
 };
 
 [[nodiscard]] QString rawValue(OnboardingSituation value);

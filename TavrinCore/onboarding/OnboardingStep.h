@@ -14,7 +14,10 @@ enum class OnboardingStep {
 };
 
 [[nodiscard]] const QList<OnboardingStep> &allOnboardingSteps();
-[[nodiscard]] inline int rawValue(OnboardingStep step) { return static_cast<int>(step); }
+[[nodiscard]] inline int rawValue(OnboardingStep step)
+{
+    return static_cast<int>(step);
+}
 // 1 to 5; anything else gives no step.
 [[nodiscard]] std::optional<OnboardingStep> onboardingStepFromRawValue(int value);
 [[nodiscard]] std::optional<OnboardingStep> next(OnboardingStep step);

@@ -29,11 +29,11 @@ const OnboardingTemplateSlot &characterSlot()
 
 const OnboardingTemplateSlot &statusSlot()
 {
-    static const OnboardingTemplateSlot slot{
-        QStringLiteral("STATUS"),
-        {QStringLiteral("APPROVED"), QStringLiteral("UNTESTED"), QStringLiteral("BANGER"), QStringLiteral("INTRO"),
-         QStringLiteral("OUTRO")},
-        false};
+    static const OnboardingTemplateSlot slot{QStringLiteral("STATUS"),
+                                             {QStringLiteral("APPROVED"), QStringLiteral("UNTESTED"),
+                                              QStringLiteral("BANGER"), QStringLiteral("INTRO"),
+                                              QStringLiteral("OUTRO")},
+                                             false};
     return slot;
 }
 

@@ -15,8 +15,8 @@ enum class OnboardingTemplate {
 
 // One category role of a template.
 struct OnboardingTemplateSlot {
-    QString name;       // in capitals; also the name a category takes for it
-    QList<QString> tags;  // fixed tags proposed for the category, in order
+    QString name;        // in capitals; also the name a category takes for it
+    QList<QString> tags; // fixed tags proposed for the category, in order
     // The style proposal's names come before `tags`, for a category without tags only.
     bool usesStyleProposal = false;
 

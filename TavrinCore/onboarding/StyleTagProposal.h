@@ -16,15 +16,15 @@ struct GenreCount {
 // The STYLE tags proposed from a library's genres.
 struct StyleTagProposal {
     struct Style {
-        QString name;          // upper case, e.g. "TECH HOUSE"
+        QString name; // upper case, e.g. "TECH HOUSE"
         int trackCount = 0;
-        QList<QString> genres;  // the spellings behind it, most tracks first
+        QList<QString> genres; // the spellings behind it, most tracks first
 
         [[nodiscard]] const QString &id() const { return name; }
         bool operator==(const Style &) const = default;
     };
 
-    QList<Style> styles;  // most tracks first
+    QList<Style> styles; // most tracks first
     // Every spelling that went into a kept style, to that style's name.
     QHash<QString, QString> genreToStyle;
 

@@ -20,8 +20,14 @@ QUrl sitePage(const QString &path)
 
 TAVRIN_PAIRING_TEXTS(TAVRIN_COPY_DEFINE)
 
-QUrl privacyURL() { return sitePage(QStringLiteral("/privacy")); }
-QUrl supportURL() { return sitePage(QStringLiteral("/support")); }
+QUrl privacyURL()
+{
+    return sitePage(QStringLiteral("/privacy"));
+}
+QUrl supportURL()
+{
+    return sitePage(QStringLiteral("/support"));
+}
 QStringList steps()
 {
     return {QStringLiteral("Open Tavrin on your computer"), QStringLiteral("Join the same Wi\u2011Fi network"),
@@ -37,15 +43,17 @@ QList<HelpItem> helpItems(const QString &device)
 {
     return {
         {QStringLiteral("macwindow"),
-         QStringLiteral("On your computer, open Tavrin and choose Settings \u2192 iPhone & iPad. Turn on Enable Companion "
-                        "Server."),
+         QStringLiteral(
+             "On your computer, open Tavrin and choose Settings \u2192 iPhone & iPad. Turn on Enable Companion "
+             "Server."),
          false},
-        {QStringLiteral("wifi"), QStringLiteral("Put your ") + device + QStringLiteral(" on the same Wi-Fi as your computer."),
-         false},
+        {QStringLiteral("wifi"),
+         QStringLiteral("Put your ") + device + QStringLiteral(" on the same Wi-Fi as your computer."), false},
         {QStringLiteral("network"),
          QStringLiteral("Allow Local Network for Tavrin in the ") + device + QStringLiteral(" Settings."), true},
         {QStringLiteral("qrcode"),
-         QStringLiteral("Or scan the code: Settings \u2192 iPhone & iPad \u2192 Pair with QR Code on your computer."), false},
+         QStringLiteral("Or scan the code: Settings \u2192 iPhone & iPad \u2192 Pair with QR Code on your computer."),
+         false},
     };
 }
 
@@ -54,17 +62,19 @@ std::optional<Problem> problem(PairingDiscoveryState state)
     switch (state) {
     case PairingDiscoveryState::found:
     case PairingDiscoveryState::searching:
-    case PairingDiscoveryState::notFound: return std::nullopt;
+    case PairingDiscoveryState::notFound:
+        return std::nullopt;
     case PairingDiscoveryState::cellular:
-        return Problem{QStringLiteral("antenna.radiowaves.left.and.right"), QStringLiteral("You\u2019re on mobile data"),
+        return Problem{QStringLiteral("antenna.radiowaves.left.and.right"),
+                       QStringLiteral("You\u2019re on mobile data"),
                        QStringLiteral("Connect to the same Wi-Fi as your computer."), true};
     case PairingDiscoveryState::offline:
         return Problem{QStringLiteral("wifi.slash"), QStringLiteral("You\u2019re offline"),
                        QStringLiteral("Turn on Wi-Fi and join the same network as your computer."), true};
     case PairingDiscoveryState::localNetworkDenied:
-        return Problem{QStringLiteral("network.slash"), QStringLiteral("Local Network is off"),
-                       QStringLiteral("Tavrin needs Local Network access to find your computer. Turn it on in Settings."),
-                       true};
+        return Problem{
+            QStringLiteral("network.slash"), QStringLiteral("Local Network is off"),
+            QStringLiteral("Tavrin needs Local Network access to find your computer. Turn it on in Settings."), true};
     }
     return std::nullopt;
 }

@@ -36,25 +36,25 @@ struct Topic {
 };
 
 // The pairing constant texts, one row each: PairingCopy::connectTitle().
-#define TAVRIN_PAIRING_TEXTS(X) \
-    X(connectTitle, "Connect to Your Computer") \
-    X(privacyPolicy, "Privacy Policy") \
-    X(helpAndSupport, "Help & Support") \
-    X(exploreDemo, "No computer nearby? Explore the Demo") \
-    X(exitDemo, "Exit Demo") \
-    X(demoNotice, "You're exploring sample tracks. Changes stay on this device and disappear when you exit. " \
-                  "Pair your computer to tag your own rekordbox library.") \
-    X(searchingTitle, "Looking for your computer\u2026") \
-    X(searchingHint, "Keep Tavrin open on your computer.") \
-    X(stillLookingTitle, "Still looking\u2026") \
-    X(nearbyHeader, "Nearby") \
-    X(tapToPair, "Tap to pair") \
-    X(notShowingUp, "Not showing up?") \
-    X(checkOnMacHint, "See what to check on your computer.") \
-    X(openSettings, "Open Settings") \
-    X(scanQRCode, "Scan QR Code") \
-    X(connectManually, "Connect Manually\u2026") \
-    X(howDoesItWork, "How does it work?") \
+#define TAVRIN_PAIRING_TEXTS(X)                                                                                        \
+    X(connectTitle, "Connect to Your Computer")                                                                        \
+    X(privacyPolicy, "Privacy Policy")                                                                                 \
+    X(helpAndSupport, "Help & Support")                                                                                \
+    X(exploreDemo, "No computer nearby? Explore the Demo")                                                             \
+    X(exitDemo, "Exit Demo")                                                                                           \
+    X(demoNotice, "You're exploring sample tracks. Changes stay on this device and disappear when you exit. "          \
+                  "Pair your computer to tag your own rekordbox library.")                                             \
+    X(searchingTitle, "Looking for your computer\u2026")                                                               \
+    X(searchingHint, "Keep Tavrin open on your computer.")                                                             \
+    X(stillLookingTitle, "Still looking\u2026")                                                                        \
+    X(nearbyHeader, "Nearby")                                                                                          \
+    X(tapToPair, "Tap to pair")                                                                                        \
+    X(notShowingUp, "Not showing up?")                                                                                 \
+    X(checkOnMacHint, "See what to check on your computer.")                                                           \
+    X(openSettings, "Open Settings")                                                                                   \
+    X(scanQRCode, "Scan QR Code")                                                                                      \
+    X(connectManually, "Connect Manually\u2026")                                                                       \
+    X(howDoesItWork, "How does it work?")                                                                              \
     X(howItWorksTitle, "How It Works")
 TAVRIN_PAIRING_TEXTS(TAVRIN_COPY_DECLARE)
 [[nodiscard]] QUrl privacyURL();

@@ -7,7 +7,7 @@ PairingNetwork network(bool known, bool satisfied, bool wifi, bool cellular)
     if (!known)
         return PairingNetwork::unknown;
     if (wifi)
-        return PairingNetwork::wifi;  // even when the path is not usable
+        return PairingNetwork::wifi; // even when the path is not usable
     if (!satisfied)
         return PairingNetwork::offline;
     return cellular ? PairingNetwork::cellular : PairingNetwork::unknown;
@@ -23,8 +23,10 @@ PairingDiscoveryState discovery(PairingNetwork network, bool localNetworkDenied,
         if (localNetworkDenied)
             return PairingDiscoveryState::localNetworkDenied;
         return searchedLong ? PairingDiscoveryState::notFound : PairingDiscoveryState::searching;
-    case PairingNetwork::cellular: return PairingDiscoveryState::cellular;
-    case PairingNetwork::offline: return PairingDiscoveryState::offline;
+    case PairingNetwork::cellular:
+        return PairingDiscoveryState::cellular;
+    case PairingNetwork::offline:
+        return PairingDiscoveryState::offline;
     }
     return PairingDiscoveryState::searching;
 }
@@ -45,9 +47,12 @@ PairingLinkState link(PairingDiscoveryState state)
 QString linkName(PairingLinkState state)
 {
     switch (state) {
-    case PairingLinkState::searching: return QStringLiteral("searching");
-    case PairingLinkState::ready: return QStringLiteral("ready");
-    case PairingLinkState::blocked: return QStringLiteral("blocked");
+    case PairingLinkState::searching:
+        return QStringLiteral("searching");
+    case PairingLinkState::ready:
+        return QStringLiteral("ready");
+    case PairingLinkState::blocked:
+        return QStringLiteral("blocked");
     }
     return {};
 }

@@ -42,9 +42,18 @@ std::optional<qint64> integer(const QJsonValue &v)
     return static_cast<qint64>(d);
 }
 
-bool isAsciiLower(QChar c) { return c >= u'a' && c <= u'z'; }
-bool isAsciiUpper(QChar c) { return c >= u'A' && c <= u'Z'; }
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiLower(QChar c)
+{
+    return c >= u'a' && c <= u'z';
+}
+bool isAsciiUpper(QChar c)
+{
+    return c >= u'A' && c <= u'Z';
+}
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 } // namespace
 
@@ -73,9 +82,9 @@ std::expected<RegisterResponse, QString> decodeRegisterResponse(const QByteArray
         into = *n;
         return std::nullopt;
     };
-    for (const auto &err : {text("relayID", r.relayID), number("port", r.port), text("secret", r.secret),
-                            text("sshHost", r.sshHost), number("sshPort", r.sshPort), text("sshUser", r.sshUser),
-                            text("hostKey", r.hostKey)}) {
+    for (const auto &err :
+         {text("relayID", r.relayID), number("port", r.port), text("secret", r.secret), text("sshHost", r.sshHost),
+          number("sshPort", r.sshPort), text("sshUser", r.sshUser), text("hostKey", r.hostKey)}) {
         if (err)
             return std::unexpected(*err);
     }
@@ -143,11 +152,14 @@ RelayProbe classifyProbe(std::optional<int> status, const QByteArray &body)
         if (decodePingApp(body) == QStringLiteral("Tavrin"))
             return {K::active, 0};
         return {K::otherStatus, 200};
-    case 404: return {K::notFound, 0};
+    case 404:
+        return {K::notFound, 0};
     case 502:
     case 503:
-    case 504: return {K::tunnelDown, 0};
-    default: return {K::otherStatus, *status};
+    case 504:
+        return {K::tunnelDown, 0};
+    default:
+        return {K::otherStatus, *status};
     }
 }
 
@@ -155,11 +167,16 @@ QString probeText(const RelayProbe &probe)
 {
     using K = RelayProbe::Kind;
     switch (probe.kind) {
-    case K::active: return QStringLiteral("active");
-    case K::tunnelDown: return QStringLiteral("tunnelDown");
-    case K::notFound: return QStringLiteral("notFound");
-    case K::unreachable: return QStringLiteral("unreachable");
-    case K::otherStatus: return QStringLiteral("http") + QString::number(probe.code);
+    case K::active:
+        return QStringLiteral("active");
+    case K::tunnelDown:
+        return QStringLiteral("tunnelDown");
+    case K::notFound:
+        return QStringLiteral("notFound");
+    case K::unreachable:
+        return QStringLiteral("unreachable");
+    case K::otherStatus:
+        return QStringLiteral("http") + QString::number(probe.code);
     }
     return {};
 }

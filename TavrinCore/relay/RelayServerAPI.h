@@ -50,7 +50,7 @@ struct Health {
 struct RelayProbe {
     enum class Kind { active, tunnelDown, notFound, unreachable, otherStatus };
     Kind kind = Kind::unreachable;
-    int code = 0;  // otherStatus only
+    int code = 0; // otherStatus only
     bool operator==(const RelayProbe &) const = default;
 };
 // A ping answer: the HTTP status (none when the answer was not HTTP) and the body.

@@ -8,12 +8,18 @@ QString name(RelayStatus::Kind kind)
 {
     using K = RelayStatus::Kind;
     switch (kind) {
-    case K::tunnelDown: return QStringLiteral("tunnelDown");
-    case K::failed: return QStringLiteral("failed");
-    case K::inactive: return QStringLiteral("inactive");
-    case K::checking: return QStringLiteral("checking");
-    case K::connecting: return QStringLiteral("connecting");
-    case K::active: return QStringLiteral("active");
+    case K::tunnelDown:
+        return QStringLiteral("tunnelDown");
+    case K::failed:
+        return QStringLiteral("failed");
+    case K::inactive:
+        return QStringLiteral("inactive");
+    case K::checking:
+        return QStringLiteral("checking");
+    case K::connecting:
+        return QStringLiteral("connecting");
+    case K::active:
+        return QStringLiteral("active");
     }
     return {};
 }

@@ -9,7 +9,7 @@
 struct RelayStatus {
     enum class Kind { tunnelDown, failed, inactive, checking, connecting, active };
     Kind kind = Kind::inactive;
-    QString message;  // tunnelDown and failed
+    QString message; // tunnelDown and failed
 
     [[nodiscard]] static RelayStatus tunnelDown(const QString &sentence) { return {Kind::tunnelDown, sentence}; }
     [[nodiscard]] static RelayStatus failed(const QString &sentence) { return {Kind::failed, sentence}; }

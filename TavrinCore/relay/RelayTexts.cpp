@@ -4,7 +4,10 @@ namespace RelayTexts {
 
 TAVRIN_RELAY_TEXTS(TAVRIN_COPY_DEFINE)
 
-QString registerStatus(int code) { return QStringLiteral("Tavrin Server responded with ") + QString::number(code); }
+QString registerStatus(int code)
+{
+    return QStringLiteral("Tavrin Server responded with ") + QString::number(code);
+}
 QString unacceptedField(const QString &label)
 {
     return QStringLiteral("Unexpected response from Tavrin Server (") + label + u')';
@@ -16,7 +19,8 @@ QString keyCreationFailed(const QString &toolOutput)
 QString unreadableKey(const QString &toolOutput)
 {
     return QStringLiteral("The Remote Access key (relay_key) exists but can't be read (") + toolOutput
-           + QStringLiteral("). This file in Tavrin's data folder ") + QStringLiteral("(~/Library/Application Support/Tavrin) ")
+           + QStringLiteral("). This file in Tavrin's data folder ")
+           + QStringLiteral("(~/Library/Application Support/Tavrin) ")
            + QStringLiteral("identifies this computer to Tavrin Server. Restore it from a backup, or delete it ")
            + QStringLiteral("and activate again with an invite code.");
 }

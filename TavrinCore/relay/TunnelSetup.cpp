@@ -58,17 +58,29 @@ QString knownHostsLine(const QString &host, int port, const QString &hostKey)
 QStringList commandLine(int relayPort, const QString &keyPath, const SSHEndpoint &endpoint,
                         const QString &knownHostsPath)
 {
-    QStringList a{QStringLiteral("/usr/bin/ssh"), QStringLiteral("-N"), QStringLiteral("-R"),
+    QStringList a{QStringLiteral("/usr/bin/ssh"),
+                  QStringLiteral("-N"),
+                  QStringLiteral("-R"),
                   QStringLiteral("127.0.0.1:%1:127.0.0.1:%2").arg(relayPort).arg(companionRelayPort),
-                  QStringLiteral("-i"), keyPath, QStringLiteral("-p"), QString::number(endpoint.port)};
-    const QStringList options{
-        QStringLiteral("ServerAliveInterval=15"), QStringLiteral("ServerAliveCountMax=2"),
-        QStringLiteral("TCPKeepAlive=yes"), QStringLiteral("ConnectTimeout=15"),
-        QStringLiteral("ExitOnForwardFailure=yes"), QStringLiteral("StrictHostKeyChecking=yes"),
-        QStringLiteral("UserKnownHostsFile=\"") + knownHostsPath + u'"', QStringLiteral("IdentitiesOnly=yes"),
-        QStringLiteral("IdentityAgent=none"), QStringLiteral("BatchMode=yes"), QStringLiteral("ForwardAgent=no"),
-        QStringLiteral("ForwardX11=no"), QStringLiteral("PermitLocalCommand=no"), QStringLiteral("ControlMaster=no"),
-        QStringLiteral("ControlPath=none")};
+                  QStringLiteral("-i"),
+                  keyPath,
+                  QStringLiteral("-p"),
+                  QString::number(endpoint.port)};
+    const QStringList options{QStringLiteral("ServerAliveInterval=15"),
+                              QStringLiteral("ServerAliveCountMax=2"),
+                              QStringLiteral("TCPKeepAlive=yes"),
+                              QStringLiteral("ConnectTimeout=15"),
+                              QStringLiteral("ExitOnForwardFailure=yes"),
+                              QStringLiteral("StrictHostKeyChecking=yes"),
+                              QStringLiteral("UserKnownHostsFile=\"") + knownHostsPath + u'"',
+                              QStringLiteral("IdentitiesOnly=yes"),
+                              QStringLiteral("IdentityAgent=none"),
+                              QStringLiteral("BatchMode=yes"),
+                              QStringLiteral("ForwardAgent=no"),
+                              QStringLiteral("ForwardX11=no"),
+                              QStringLiteral("PermitLocalCommand=no"),
+                              QStringLiteral("ControlMaster=no"),
+                              QStringLiteral("ControlPath=none")};
     for (const QString &o : options)
         a << QStringLiteral("-o") << o;
     a << QStringLiteral("--") << endpoint.user + u'@' + endpoint.host;

@@ -13,8 +13,8 @@ namespace TunnelSetup {
 inline constexpr int companionRelayPort = 47366;
 inline constexpr int agentVersion = 3;
 // The service's name and its unit file's.
-[[nodiscard]] QString label();     // "com.tavrin.mac.relay"
-[[nodiscard]] QString unitName();  // "com.tavrin.mac.relay.service"
+[[nodiscard]] QString label();    // "com.tavrin.mac.relay"
+[[nodiscard]] QString unitName(); // "com.tavrin.mac.relay.service"
 
 struct SSHEndpoint {
     QString user;

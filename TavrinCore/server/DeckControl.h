@@ -5,7 +5,7 @@
 // share it.
 struct DeckControl {
     static constexpr double claimHoldSeconds = 600;     // a claim holds up to and including this idle time
-    static constexpr double recentActivitySeconds = 20;  // use within this keeps the deck (strictly less)
+    static constexpr double recentActivitySeconds = 20; // use within this keeps the deck (strictly less)
 
     struct Decision {
         bool computerClaimed = false;

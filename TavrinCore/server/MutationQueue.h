@@ -16,7 +16,7 @@
 // succeed, the whole queue given up once its head has failed for longer than
 // the retry bound. Every attempt of one item carries the same id, which the
 // server's replay cache relies on. Main thread.
-template<typename Mutation>
+template <typename Mutation>
 class MutationQueue
 {
 public:
@@ -57,7 +57,9 @@ public:
     QList<Duration> waitBackoff{Duration(1000), Duration(2000), Duration(3000), Duration(5000)};
     Duration retryBound{120000};
     std::function<Instant()> now = [] { return BootClock::now(); };
-    Sleep sleep = [](Duration d, std::function<void()> work) { QTimer::singleShot(d, Qt::PreciseTimer, std::move(work)); };
+    Sleep sleep = [](Duration d, std::function<void()> work) {
+        QTimer::singleShot(d, Qt::PreciseTimer, std::move(work));
+    };
     Perform perform;
     std::function<void(QList<Item>)> expire;
     std::function<bool()> holdsRetryClock;
@@ -84,7 +86,8 @@ public:
     {
         if (isInFlight(id))
             return true;
-        return std::any_of(m_items.cbegin(), m_items.cend(), [&](const Item &i) { return i.m_id == id && i.m_attempts > 0; });
+        return std::any_of(m_items.cbegin(), m_items.cend(),
+                           [&](const Item &i) { return i.m_id == id && i.m_attempts > 0; });
     }
 
     [[nodiscard]] bool isPaused() const { return m_paused; }
@@ -210,7 +213,7 @@ private:
         perform(attempt, [this, g, r, w, alive, id = attempt.m_id](Disposition d) {
             const auto a = alive.lock();
             if (!a || !*a || g != m_generation)
-                return;  // a late result of a reset queue
+                return; // a late result of a reset queue
             m_inFlightID.reset();
             const bool headIsIt = !m_items.isEmpty() && m_items.first().m_id == id;
             switch (d) {
@@ -264,7 +267,7 @@ namespace MutationAckRules {
 
 // With a count: the accepted entries among the first `count`. Without: the
 // accepted entries whose sequence number is below `below`.
-template<typename Entry>
+template <typename Entry>
 [[nodiscard]] QList<qsizetype> acknowledgedIndices(const QList<Entry> &entries, std::optional<qsizetype> count,
                                                    qint64 below, const std::function<bool(const Entry &)> &matching,
                                                    const std::function<std::optional<qint64>(const Entry &)> &sequence)

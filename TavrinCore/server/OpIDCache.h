@@ -50,5 +50,5 @@ private:
     void touch(const QString &key);
 
     QHash<QString, Item> m_items;
-    QStringList m_order;  // stored or replayed longest ago first
+    QStringList m_order; // stored or replayed longest ago first
 };

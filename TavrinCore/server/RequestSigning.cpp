@@ -37,8 +37,8 @@ QString keyID(const QString &token)
     return hexString(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256)).left(12);
 }
 
-QString canonicalString(const QString &method, const QString &path, const QueryItems &query,
-                        const QString &timestamp, const QString &nonce, const QByteArray &body)
+QString canonicalString(const QString &method, const QString &path, const QueryItems &query, const QString &timestamp,
+                        const QString &nonce, const QByteArray &body)
 {
     // Names compare by their Unicode scalars in composed form; UTF-32 order is that.
     QList<std::pair<std::u32string, QString>> names;
@@ -53,8 +53,8 @@ QString canonicalString(const QString &method, const QString &path, const QueryI
     items.reserve(names.size());
     for (const auto &n : names)
         items << n.second + QLatin1Char('=') + query.value(n.second);
-    return QStringList{method.toUpper(), path, items.join(QLatin1Char('&')), timestamp, nonce,
-                       hexString(QCryptographicHash::hash(body, QCryptographicHash::Sha256))}
+    return QStringList{method.toUpper(), path,  items.join(QLatin1Char('&')),
+                       timestamp,        nonce, hexString(QCryptographicHash::hash(body, QCryptographicHash::Sha256))}
         .join(QLatin1Char('\n'));
 }
 
@@ -65,8 +65,7 @@ QString base64url(const QByteArray &bytes)
 
 QString signature(const QString &token, const QString &canonical)
 {
-    return base64url(
-        QMessageAuthenticationCode::hash(canonical.toUtf8(), token.toUtf8(), QCryptographicHash::Sha256));
+    return base64url(QMessageAuthenticationCode::hash(canonical.toUtf8(), token.toUtf8(), QCryptographicHash::Sha256));
 }
 
 QString header(const QString &token, const QString &method, const QString &path, const QueryItems &query,

@@ -14,7 +14,7 @@ namespace RequestSigning {
 
 inline const QString headerName = QStringLiteral("X-Tavrin-Auth");
 inline const QString version = QStringLiteral("v1");
-constexpr qint64 signedURLLifetime = 21600;  // seconds
+constexpr qint64 signedURLLifetime = 21600; // seconds
 
 // The parsed value of the X-Tavrin-Auth header.
 struct Header {
@@ -40,12 +40,11 @@ struct Header {
 [[nodiscard]] QString base64url(const QByteArray &bytes);
 
 // Client side: the header value for one request, and the query of a signed audio URL.
-[[nodiscard]] QString header(const QString &token, const QString &method, const QString &path,
-                             const QueryItems &query, const QByteArray &body, const QDateTime &now);
+[[nodiscard]] QString header(const QString &token, const QString &method, const QString &path, const QueryItems &query,
+                             const QByteArray &body, const QDateTime &now);
 // As header(), with a given nonce (tests, golden vectors).
-[[nodiscard]] QString header(const QString &token, const QString &method, const QString &path,
-                             const QueryItems &query, const QByteArray &body, const QDateTime &now,
-                             const QString &nonce);
+[[nodiscard]] QString header(const QString &token, const QString &method, const QString &path, const QueryItems &query,
+                             const QByteArray &body, const QDateTime &now, const QString &nonce);
 [[nodiscard]] QueryItems signedQuery(const QString &token, const QString &path, const QueryItems &query,
                                      const QDateTime &now);
 

@@ -38,9 +38,12 @@ bool hasControl(const QString &s)
 QString rejectionText(Rejection r)
 {
     switch (r) {
-    case Rejection::tokenUnknown: return QStringLiteral("token_unknown");
-    case Rejection::authStale: return QStringLiteral("auth_stale");
-    case Rejection::authInvalid: return QStringLiteral("auth_invalid");
+    case Rejection::tokenUnknown:
+        return QStringLiteral("token_unknown");
+    case Rejection::authStale:
+        return QStringLiteral("auth_stale");
+    case Rejection::authInvalid:
+        return QStringLiteral("auth_invalid");
     }
     return {};
 }
@@ -48,10 +51,14 @@ QString rejectionText(Rejection r)
 std::optional<Rejection> Outcome::rejection() const
 {
     switch (kind) {
-    case Kind::ok: return std::nullopt;
-    case Kind::unknownKey: return Rejection::tokenUnknown;
-    case Kind::stale: return Rejection::authStale;
-    case Kind::invalid: return Rejection::authInvalid;
+    case Kind::ok:
+        return std::nullopt;
+    case Kind::unknownKey:
+        return Rejection::tokenUnknown;
+    case Kind::stale:
+        return Rejection::authStale;
+    case Kind::invalid:
+        return Rejection::authInvalid;
     }
     return std::nullopt;
 }
@@ -96,8 +103,8 @@ Outcome verify(const QString &header, const QString &method, const QString &path
         return Outcome::stale();
     if (isAmbiguous(path, query) || hasControl(method))
         return Outcome::invalid();
-    const QString expected = RequestSigning::signature(
-        *t, RequestSigning::canonicalString(method, path, query, h->ts, h->nonce, body));
+    const QString expected =
+        RequestSigning::signature(*t, RequestSigning::canonicalString(method, path, query, h->ts, h->nonce, body));
     if (!constantTimeEquals(expected, h->sig))
         return Outcome::invalid();
     if (!isNonceFresh || !isNonceFresh(h->nonce))

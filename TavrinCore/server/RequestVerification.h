@@ -10,15 +10,15 @@
 // URL against the paired tokens. Stateless; the nonce memory is the caller's.
 namespace RequestVerification {
 
-constexpr qint64 maxClockSkew = 300;  // seconds
+constexpr qint64 maxClockSkew = 300; // seconds
 
 enum class Rejection { tokenUnknown, authStale, authInvalid };
-[[nodiscard]] QString rejectionText(Rejection r);  // "token_unknown", ...
+[[nodiscard]] QString rejectionText(Rejection r); // "token_unknown", ...
 
 struct Outcome {
     enum class Kind { ok, unknownKey, stale, invalid };
     Kind kind = Kind::invalid;
-    QString token;  // the stored token that signed, for ok
+    QString token; // the stored token that signed, for ok
 
     [[nodiscard]] static Outcome ok(const QString &token) { return {Kind::ok, token}; }
     [[nodiscard]] static Outcome unknownKey() { return {Kind::unknownKey, {}}; }
@@ -31,9 +31,9 @@ struct Outcome {
 // The first stored token whose key id equals `kid`.
 [[nodiscard]] std::optional<QString> token(const QString &kid, const QStringList &tokens);
 
-[[nodiscard]] Outcome verify(const QString &header, const QString &method, const QString &path,
-                             const QueryItems &query, const QByteArray &body, const QStringList &tokens,
-                             const QDateTime &now, const std::function<bool(const QString &)> &isNonceFresh);
+[[nodiscard]] Outcome verify(const QString &header, const QString &method, const QString &path, const QueryItems &query,
+                             const QByteArray &body, const QStringList &tokens, const QDateTime &now,
+                             const std::function<bool(const QString &)> &isNonceFresh);
 
 // Nothing when the query lacks "sig", "kid" or "exp" (not a signed URL).
 [[nodiscard]] std::optional<Outcome> verifySignedURL(const QString &path, const QueryItems &query,

@@ -80,9 +80,12 @@ void TaggingLease::clear()
 QString TaggingLease::stateName(State s)
 {
     switch (s) {
-    case State::held: return QStringLiteral("held");
-    case State::other: return QStringLiteral("other");
-    case State::free: return QStringLiteral("free");
+    case State::held:
+        return QStringLiteral("held");
+    case State::other:
+        return QStringLiteral("other");
+    case State::free:
+        return QStringLiteral("free");
     }
     return {};
 }

@@ -20,7 +20,7 @@ public:
     static constexpr Duration restartReservation{30000};
 
     struct Holder {
-        QString token;  // never sent to a device
+        QString token; // never sent to a device
         std::optional<QString> deviceKind;
         std::optional<QString> deviceName;
         bool operator==(const Holder &) const = default;
@@ -42,8 +42,8 @@ public:
     struct Outcome {
         enum class Kind { granted, denied, released };
         Kind kind = Kind::released;
-        bool acquired = false;         // granted: to a device without a live grant
-        std::optional<Holder> holder;  // denied: the live holder
+        bool acquired = false;        // granted: to a device without a live grant
+        std::optional<Holder> holder; // denied: the live holder
         bool operator==(const Outcome &) const = default;
     };
 

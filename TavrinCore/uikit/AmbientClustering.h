@@ -12,7 +12,7 @@
 // Sampling the image lives with the views (AmbientPalette in TavrinUI).
 namespace AmbientClustering {
 
-using Point = std::array<double, 3>;  // R, G, B in 0...1
+using Point = std::array<double, 3>; // R, G, B in 0...1
 
 struct Cluster {
     Point center{};

@@ -42,12 +42,30 @@ AmbientColor AmbientColor::fromHSB(double hue, double saturation, double brightn
     const int sector = int(std::trunc(x6));
     double r = 0, g = 0, b = 0;
     switch (sector) {
-    case 0: r = c; g = x; break;
-    case 1: r = x; g = c; break;
-    case 2: g = c; b = x; break;
-    case 3: g = x; b = c; break;
-    case 4: r = x; b = c; break;
-    default: r = c; b = x; break;
+    case 0:
+        r = c;
+        g = x;
+        break;
+    case 1:
+        r = x;
+        g = c;
+        break;
+    case 2:
+        g = c;
+        b = x;
+        break;
+    case 3:
+        g = x;
+        b = c;
+        break;
+    case 4:
+        r = x;
+        b = c;
+        break;
+    default:
+        r = c;
+        b = x;
+        break;
     }
     const double m = brightness - c;
     return {r + m, g + m, b + m};

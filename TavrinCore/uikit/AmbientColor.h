@@ -17,12 +17,12 @@ struct AmbientColor {
         double saturation = 0;
         double brightness = 0;
     };
-    using Stops = std::tuple<AmbientColor, AmbientColor, AmbientColor>;  // top, middle, bottom
+    using Stops = std::tuple<AmbientColor, AmbientColor, AmbientColor>; // top, middle, bottom
 
     [[nodiscard]] HSB hsb() const;
     [[nodiscard]] static AmbientColor fromHSB(double hue, double saturation, double brightness);
-    [[nodiscard]] Stops gradientStops() const;       // for a dark appearance
-    [[nodiscard]] Stops lightGradientStops() const;  // for a light appearance
+    [[nodiscard]] Stops gradientStops() const;      // for a dark appearance
+    [[nodiscard]] Stops lightGradientStops() const; // for a light appearance
 
     bool operator==(const AmbientColor &) const = default;
 };

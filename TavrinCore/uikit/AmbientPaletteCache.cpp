@@ -30,10 +30,8 @@ QFuture<AmbientPaletteCache::Result> AmbientPaletteCache::color(const QString &k
     const std::weak_ptr<State> state = m_state;
     QFuture<Result> running = compute ? compute() : QtFuture::makeReadyFuture(Result{});
     running
-        .then(QtFuture::Launch::Sync,
-              [state, key, promise, generation](const Result &result) {
-                  finish(state, key, promise, generation, result);
-              })
+        .then(QtFuture::Launch::Sync, [state, key, promise, generation](
+                                          const Result &result) { finish(state, key, promise, generation, result); })
         .onCanceled([state, key, promise, generation] { finish(state, key, promise, generation, std::nullopt); });
     return promise->future();
 }

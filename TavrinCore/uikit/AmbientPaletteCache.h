@@ -12,7 +12,8 @@
 #include <memory>
 #include <optional>
 
-template <typename T> class QPromise;
+template <typename T>
+class QPromise;
 
 // The process-wide cache of artwork colours, one computation per key. Its maps
 // live under one mutex; answers come back as futures, finished on whatever

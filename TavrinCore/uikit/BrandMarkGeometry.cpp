@@ -48,8 +48,8 @@ QString roundedPolygonPath(QPointF start, const QList<QPointF> &corners, double 
 QString wedgePath(bool small)
 {
     const Wedge w = wedge(small);
-    return roundedPolygonPath({w.edgeX, 512}, {{w.edgeX, 512 + w.halfHeight}, {w.tipX, 512}, {w.edgeX, 512 - w.halfHeight}},
-                              30);
+    return roundedPolygonPath({w.edgeX, 512},
+                              {{w.edgeX, 512 + w.halfHeight}, {w.tipX, 512}, {w.edgeX, 512 - w.halfHeight}}, 30);
 }
 
 } // namespace BrandMarkGeometry

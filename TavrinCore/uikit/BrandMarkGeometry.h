@@ -11,12 +11,15 @@ namespace BrandMarkGeometry {
 inline constexpr double grid = 1024;
 inline constexpr double smallBelow = 40;
 
-[[nodiscard]] constexpr bool isSmall(double size) { return size < smallBelow; }
+[[nodiscard]] constexpr bool isSmall(double size)
+{
+    return size < smallBelow;
+}
 
 struct Wedge {
-    double edgeX;   // E: x of the vertical edge
-    double tipX;    // T: x of the tip
-    double halfHeight;  // H
+    double edgeX;      // E: x of the vertical edge
+    double tipX;       // T: x of the tip
+    double halfHeight; // H
 };
 [[nodiscard]] constexpr Wedge wedge(bool small)
 {
@@ -31,9 +34,21 @@ struct Wedge {
 [[nodiscard]] QString roundedPolygonPath(QPointF start, const QList<QPointF> &corners, double radius);
 
 // The mark's measures for a side S.
-[[nodiscard]] inline double cornerRadius(double size) { return 0.2237 * size; }
-[[nodiscard]] inline double borderWidth(double size) { return size / 256 < 0.5 ? 0.5 : size / 256; }
-[[nodiscard]] inline double shadowRadius(double size) { return 0.12 * size; }
-[[nodiscard]] inline double shadowOffset(double size) { return 0.06 * size; }
+[[nodiscard]] inline double cornerRadius(double size)
+{
+    return 0.2237 * size;
+}
+[[nodiscard]] inline double borderWidth(double size)
+{
+    return size / 256 < 0.5 ? 0.5 : size / 256;
+}
+[[nodiscard]] inline double shadowRadius(double size)
+{
+    return 0.12 * size;
+}
+[[nodiscard]] inline double shadowOffset(double size)
+{
+    return 0.06 * size;
+}
 
 } // namespace BrandMarkGeometry

@@ -19,7 +19,8 @@ CardMetrics CardMetrics::make(QSizeF available, bool allowsShrink, bool widensIn
         if (h < w) {
             metrics.cardWidth = std::max(metrics.cardWidth, std::min(roundHalfAwayFromZero(w - 96), landscapeMaxWidth));
         } else if (w >= 900 && h >= 1000) {
-            metrics.cardWidth = std::max(metrics.cardWidth, std::min(roundHalfAwayFromZero(w - 96), largePortraitMaxWidth));
+            metrics.cardWidth =
+                std::max(metrics.cardWidth, std::min(roundHalfAwayFromZero(w - 96), largePortraitMaxWidth));
             metrics.artworkSize = std::max(metrics.artworkSize, 300.0);
         }
     }

@@ -21,14 +21,14 @@ enum class HelpTopic {
 
 namespace HelpTopics {
 [[nodiscard]] const QList<HelpTopic> &allCases();
-[[nodiscard]] QString rawValue(HelpTopic topic);  // the page's path segment
-[[nodiscard]] std::optional<HelpTopic> fromRawValue(const QString &raw);  // exact match only
+[[nodiscard]] QString rawValue(HelpTopic topic);                         // the page's path segment
+[[nodiscard]] std::optional<HelpTopic> fromRawValue(const QString &raw); // exact match only
 [[nodiscard]] QString title(HelpTopic topic);
 } // namespace HelpTopics
 
 namespace HelpLinks {
-[[nodiscard]] QUrl base();      // https://tavrin.com/help
-[[nodiscard]] QString title();  // "Tavrin Help"
+[[nodiscard]] QUrl base();     // https://tavrin.com/help
+[[nodiscard]] QString title(); // "Tavrin Help"
 // The base with the topic's segment as one more path component, no trailing slash.
 [[nodiscard]] QUrl url(HelpTopic topic);
 } // namespace HelpLinks

@@ -11,7 +11,7 @@
 // functions of an absolute time, so every copy on screen moves in step.
 namespace KitMotion {
 
-inline constexpr double referenceDateOffset = 978307200;  // 2001-01-01 00:00 UTC in Unix seconds
+inline constexpr double referenceDateOffset = 978307200; // 2001-01-01 00:00 UTC in Unix seconds
 
 // Seconds since 2001-01-01 00:00 UTC.
 [[nodiscard]] double referenceSeconds(const QDateTime &now);
@@ -24,8 +24,8 @@ inline constexpr double referenceDateOffset = 978307200;  // 2001-01-01 00:00 UT
 inline constexpr double pulsePeriod = 2.4;
 inline constexpr double pulseReducedMotionTime = 0.35;
 [[nodiscard]] double pulsePhase(double t, int ring);
-[[nodiscard]] double pulseScale(double phase);    // share of the diameter, 0.45...1
-[[nodiscard]] double pulseOpacity(double phase);  // 0.45...0
+[[nodiscard]] double pulseScale(double phase);   // share of the diameter, 0.45...1
+[[nodiscard]] double pulseOpacity(double phase); // 0.45...0
 
 // Mesh backdrop: the nine control points of the 3x3 mesh in the unit square,
 // row by row from the top left; wave products rounded to single precision.

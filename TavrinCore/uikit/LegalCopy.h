@@ -13,12 +13,12 @@ namespace LegalCopy {
 
 // The legal constant texts, one row each: LegalCopy::disclaimer() in C++,
 // LegalCopy.disclaimer in the views.
-#define TAVRIN_LEGAL_TEXTS(X) \
-    X(noticesTitle, "Legal Notices") \
-    X(disclaimer, "Tavrin is an independent app. It is not made, endorsed or supported by " \
+#define TAVRIN_LEGAL_TEXTS(X)                                                                                          \
+    X(noticesTitle, "Legal Notices")                                                                                   \
+    X(disclaimer, "Tavrin is an independent app. It is not made, endorsed or supported by "                            \
                   "AlphaTheta Corporation or Pioneer DJ.")
 TAVRIN_LEGAL_TEXTS(TAVRIN_COPY_DECLARE)
-[[nodiscard]] QUrl termsURL();  // https://tavrin.com/terms
+[[nodiscard]] QUrl termsURL(); // https://tavrin.com/terms
 // (title, text) in order: Independent App, Trademarks, Your Library, Terms.
 [[nodiscard]] const QList<std::pair<QString, QString>> &sections();
 // "Legal Notices", the sections with upper-case titles, and the head of the
@@ -30,4 +30,3 @@ TAVRIN_LEGAL_TEXTS(TAVRIN_COPY_DECLARE)
 [[nodiscard]] QString legalNoticesDocument();
 
 } // namespace LegalCopy
-

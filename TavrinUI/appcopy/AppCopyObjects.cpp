@@ -14,8 +14,17 @@ QStringList reasonTexts(QString (*text)(RemovalReason))
 
 } // namespace
 
-QStringList RemovalReasonsObject::labels() const { return reasonTexts(&label); }
+QStringList RemovalReasonsObject::labels() const
+{
+    return reasonTexts(&label);
+}
 
-QStringList RemovalReasonsObject::actionLabels() const { return reasonTexts(&actionLabel); }
+QStringList RemovalReasonsObject::actionLabels() const
+{
+    return reasonTexts(&actionLabel);
+}
 
-QStringList RemovalReasonsObject::symbols() const { return reasonTexts(&symbolName); }
+QStringList RemovalReasonsObject::symbols() const
+{
+    return reasonTexts(&symbolName);
+}

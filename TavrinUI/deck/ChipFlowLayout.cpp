@@ -132,7 +132,8 @@ void ChipFlow::scheduleRelayout()
     if (m_pending)
         return;
     m_pending = true;
-    QMetaObject::invokeMethod(this, [this] { relayout(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { relayout(); }, Qt::QueuedConnection);
 }
 
 void ChipFlow::relayout()

@@ -12,7 +12,7 @@
 // top edge.
 struct ChipFlowLayout {
     double spacing = 6;
-    std::optional<double> rowSpacing;  // none: `spacing`
+    std::optional<double> rowSpacing; // none: `spacing`
     bool centered = false;
 
     [[nodiscard]] double rowGap() const { return rowSpacing.value_or(spacing); }

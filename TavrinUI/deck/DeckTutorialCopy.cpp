@@ -30,10 +30,12 @@ QString stepBody(DeckTutorialStep step, DeckTutorialPlatform platform)
                      : QStringLiteral("Done with this track? Swipe right, press \u2192 or click Keep to move on.");
     case DeckTutorialStep::sortOut:
         return touch ? QStringLiteral("Swipe left to mark it for removal. Nothing is deleted until you apply.")
-                     : QStringLiteral("Swipe left or press \u2190 to mark it for removal. Nothing is deleted until you apply.");
+                     : QStringLiteral(
+                         "Swipe left or press \u2190 to mark it for removal. Nothing is deleted until you apply.");
     case DeckTutorialStep::later:
-        return touch ? QStringLiteral("Swipe up or tap Later to move the track to the end of the queue.")
-                     : QStringLiteral("Swipe up, click Later or press \u2191 to move the track to the end of the queue.");
+        return touch
+                   ? QStringLiteral("Swipe up or tap Later to move the track to the end of the queue.")
+                   : QStringLiteral("Swipe up, click Later or press \u2191 to move the track to the end of the queue.");
     case DeckTutorialStep::edits:
         return touch ? QStringLiteral("Tags, stars and colors go to the Change List, and the pending counter goes up.")
                      : QStringLiteral("Tags, stars and colors go to the Change List, and the Review counter goes up.");

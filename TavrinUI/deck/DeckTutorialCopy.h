@@ -12,18 +12,18 @@ namespace DeckTutorialCopy {
 
 // The tutorial's constant texts, one row each: DeckTutorialCopy::skip() in C++,
 // DeckTutorialCopy.skip in the views.
-#define TAVRIN_DECK_TUTORIAL_TEXTS(X) \
-    X(title, "How the Deck Works") \
-    X(skip, "Skip") \
-    X(back, "Back") \
-    X(next, "Next") \
-    X(startTagging, "Start Tagging") \
-    X(sortOutNeedsNewerMac, "Sorting out needs a newer Tavrin on your computer. Until then, left means Later.") \
-    X(backupFirst, "Backup first") \
-    X(keepStamp, "KEEP") \
-    X(sortOutStamp, "SORT OUT") \
-    X(laterStamp, "LATER") \
-    X(placeholderTitle, "Your First Track") \
+#define TAVRIN_DECK_TUTORIAL_TEXTS(X)                                                                                  \
+    X(title, "How the Deck Works")                                                                                     \
+    X(skip, "Skip")                                                                                                    \
+    X(back, "Back")                                                                                                    \
+    X(next, "Next")                                                                                                    \
+    X(startTagging, "Start Tagging")                                                                                   \
+    X(sortOutNeedsNewerMac, "Sorting out needs a newer Tavrin on your computer. Until then, left means Later.")        \
+    X(backupFirst, "Backup first")                                                                                     \
+    X(keepStamp, "KEEP")                                                                                               \
+    X(sortOutStamp, "SORT OUT")                                                                                        \
+    X(laterStamp, "LATER")                                                                                             \
+    X(placeholderTitle, "Your First Track")                                                                            \
     X(placeholderArtist, "Artist")
 TAVRIN_DECK_TUTORIAL_TEXTS(TAVRIN_COPY_DECLARE)
 

@@ -52,8 +52,8 @@ double DeckTutorialObject::phase(double elapsedMs) const
 QVariantMap DeckTutorialObject::pose(int step, double phase) const
 {
     const auto known = DeckTutorialSteps::fromRawValue(step);
-    const DeckTutorialPose p = known ? DeckTutorialPose::make(*known, phase < 0 ? std::nullopt : std::optional(phase))
-                                     : DeckTutorialPose{};
+    const DeckTutorialPose p =
+        known ? DeckTutorialPose::make(*known, phase < 0 ? std::nullopt : std::optional(phase)) : DeckTutorialPose{};
     return {{QStringLiteral("x"), p.x},
             {QStringLiteral("y"), p.y},
             {QStringLiteral("rotation"), p.rotation},

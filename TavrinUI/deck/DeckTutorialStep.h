@@ -9,11 +9,14 @@ enum class DeckTutorialStep { keep = 1, sortOut = 2, later = 3, edits = 4, apply
 namespace DeckTutorialSteps {
 
 inline constexpr std::array<DeckTutorialStep, 5> allCases = {
-    DeckTutorialStep::keep, DeckTutorialStep::sortOut, DeckTutorialStep::later,
+    DeckTutorialStep::keep,  DeckTutorialStep::sortOut, DeckTutorialStep::later,
     DeckTutorialStep::edits, DeckTutorialStep::apply,
 };
 
-[[nodiscard]] constexpr int rawValue(DeckTutorialStep step) { return static_cast<int>(step); }
+[[nodiscard]] constexpr int rawValue(DeckTutorialStep step)
+{
+    return static_cast<int>(step);
+}
 
 [[nodiscard]] constexpr std::optional<DeckTutorialStep> fromRawValue(int raw)
 {

@@ -37,7 +37,8 @@ public:
     Q_INVOKABLE bool swatchLetterIsDark(const QString &colorID) const;
     Q_INVOKABLE QColor swatchColor(const QString &colorID) const;
     Q_INVOKABLE QString swatchName(const QString &colorID, const QVariantMap &names) const;
-    Q_INVOKABLE QString swatchTooltip(const QString &colorID, const QString &activeColorID, const QVariantMap &names) const;
+    Q_INVOKABLE QString swatchTooltip(const QString &colorID, const QString &activeColorID,
+                                      const QVariantMap &names) const;
     // The id to report, empty to remove the colour.
     Q_INVOKABLE QString swatchChoice(const QString &colorID, const QString &activeColorID) const;
 

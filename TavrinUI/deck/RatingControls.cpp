@@ -74,7 +74,8 @@ const QHash<QString, QString> &letterByColorID()
 
 const QSet<QString> &darkLetterColorIDs()
 {
-    static const QSet<QString> ids = {QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
+    static const QSet<QString> ids = {QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                      QStringLiteral("6")};
     return ids;
 }
 
@@ -101,7 +102,8 @@ QString tooltip(const QString &colorID, const std::optional<QString> &activeColo
                 const QHash<QString, QString> &names)
 {
     const QString prefix = activeColorID == colorID ? QStringLiteral("Remove ") : QString();
-    return prefix + name(colorID, names) + QStringLiteral(" (") + letterByColorID().value(colorID) + QStringLiteral(")");
+    return prefix + name(colorID, names) + QStringLiteral(" (") + letterByColorID().value(colorID)
+           + QStringLiteral(")");
 }
 
 std::optional<QString> choice(const QString &colorID, const std::optional<QString> &activeColorID)

@@ -9,7 +9,7 @@
 struct SwipeDirection {
     enum class Kind { remove, advance, skip };
     Kind kind = Kind::advance;
-    RemovalReason reason = RemovalReason::unwanted;  // read only for remove
+    RemovalReason reason = RemovalReason::unwanted; // read only for remove
 
     [[nodiscard]] static SwipeDirection remove(RemovalReason reason) { return {Kind::remove, reason}; }
     [[nodiscard]] static SwipeDirection advance() { return {Kind::advance, RemovalReason::unwanted}; }

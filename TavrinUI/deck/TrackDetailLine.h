@@ -23,6 +23,6 @@ namespace TrackDetailLine {
 
 // The energy capsule's texts.
 namespace EnergyBadge {
-[[nodiscard]] QString text(int energy);              // "E7"
+[[nodiscard]] QString text(int energy);               // "E7"
 [[nodiscard]] QString accessibilityLabel(int energy); // "Energy 7"
 } // namespace EnergyBadge

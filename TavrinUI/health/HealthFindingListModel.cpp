@@ -7,10 +7,14 @@ namespace {
 QString severityName(HealthSeverity severity)
 {
     switch (severity) {
-    case HealthSeverity::optional: return QStringLiteral("optional");
-    case HealthSeverity::low: return QStringLiteral("low");
-    case HealthSeverity::medium: return QStringLiteral("medium");
-    case HealthSeverity::high: return QStringLiteral("high");
+    case HealthSeverity::optional:
+        return QStringLiteral("optional");
+    case HealthSeverity::low:
+        return QStringLiteral("low");
+    case HealthSeverity::medium:
+        return QStringLiteral("medium");
+    case HealthSeverity::high:
+        return QStringLiteral("high");
     }
     return QStringLiteral("optional");
 }
@@ -27,8 +31,8 @@ HealthFindingListModel::Row HealthFindingListModel::row(const HealthFinding &fin
     row.severity = severityName(finding.severity);
     row.title = LibraryHealthCopy::metricTitle(finding.metric);
     row.symbol = LibraryHealthCopy::metricSymbol(finding.metric);
-    row.detail = LibraryHealthCopy::findingDetail(finding) + QStringLiteral(" · ")
-                 + LibraryHealthCopy::findingWeight(finding);
+    row.detail =
+        LibraryHealthCopy::findingDetail(finding) + QStringLiteral(" · ") + LibraryHealthCopy::findingWeight(finding);
     if (!row.prominent) {
         row.explanation = LibraryHealthCopy::findingExplanation(finding).value_or(QString());
         if (finding.metric.kind() == HealthMetric::Kind::genreVariants) {

@@ -6,20 +6,20 @@
 #include "RowListModel.h"
 
 // The columns of a finding row: role, type, field (and role name).
-#define TAVRIN_HEALTH_FINDING_COLUMNS(X)                                                          \
-    X(FindingIdRole, QString, findingId)                                                          \
-    X(RankRole, int, rank)                         /* 1, 2, 3 in the top list; 0 in a pillar's */ \
-    X(ProminentRole, bool, prominent)                                                             \
-    X(SeverityRole, QString, severity)             /* "optional", "low", "medium", "high" */      \
-    X(TitleRole, QString, title)                                                                  \
-    X(SymbolRole, QString, symbol)                 /* the badge's, shown when there is no rank */ \
-    X(DetailRole, QString, detail)                 /* detail and weight, joined by " · " */       \
-    X(ExplanationRole, QString, explanation)       /* empty when none or in a prominent row */    \
-    X(VariantLinesRole, QStringList, variantLines) /* at most three lines; pillar rows only */    \
-    X(ShowsButtonRole, bool, showsButton)                                                         \
-    X(ActionTitleRole, QString, actionTitle)                                                      \
-    X(ActionSymbolRole, QString, actionSymbol)                                                    \
-    X(HintTextRole, QString, hintText)             /* a prominent row's hint, in the button's place */
+#define TAVRIN_HEALTH_FINDING_COLUMNS(X)                                                                               \
+    X(FindingIdRole, QString, findingId)                                                                               \
+    X(RankRole, int, rank) /* 1, 2, 3 in the top list; 0 in a pillar's */                                              \
+    X(ProminentRole, bool, prominent)                                                                                  \
+    X(SeverityRole, QString, severity) /* "optional", "low", "medium", "high" */                                       \
+    X(TitleRole, QString, title)                                                                                       \
+    X(SymbolRole, QString, symbol)                 /* the badge's, shown when there is no rank */                      \
+    X(DetailRole, QString, detail)                 /* detail and weight, joined by " · " */                           \
+    X(ExplanationRole, QString, explanation)       /* empty when none or in a prominent row */                         \
+    X(VariantLinesRole, QStringList, variantLines) /* at most three lines; pillar rows only */                         \
+    X(ShowsButtonRole, bool, showsButton)                                                                              \
+    X(ActionTitleRole, QString, actionTitle)                                                                           \
+    X(ActionSymbolRole, QString, actionSymbol)                                                                         \
+    X(HintTextRole, QString, hintText) /* a prominent row's hint, in the button's place */
 
 // One finding list of the health panel: the top recommendations (ranked,
 // prominent) or a pillar's findings. Every text and symbol comes from
@@ -31,8 +31,7 @@ class HealthFindingListModel : public RowListModel
     QML_UNCREATABLE("Made by LibraryHealthViewModel.")
 public:
     enum Role {
-        TAVRIN_ROW_ROLES(TAVRIN_HEALTH_FINDING_COLUMNS)
-        ShowsDividerRole,    // every row but the first
+        TAVRIN_ROW_ROLES(TAVRIN_HEALTH_FINDING_COLUMNS) ShowsDividerRole, // every row but the first
     };
     Q_ENUM(Role)
 

@@ -6,15 +6,15 @@
 #include "RowListModel.h"
 
 // The columns of a pillar card: role, type, field (and role name).
-#define TAVRIN_HEALTH_PILLAR_COLUMNS(X)                                                         \
-    X(PillarIdRole, QString, pillarId)                                                          \
-    X(TitleRole, QString, title)                                                                \
-    X(SymbolRole, QString, symbol)                                                              \
-    X(PercentTextRole, QString, percentText) /* "72%" */                                        \
-    X(FractionRole, double, fraction)        /* 0 to 1, the bar's share */                      \
-    X(SubtitleRole, QString, subtitle)                                                          \
-    X(MyTagsNoteRole, QString, myTagsNote)   /* set on the organization card without My Tags */ \
-    X(FooterRole, QString, footer)           /* weight and checks passed, joined by " · " */
+#define TAVRIN_HEALTH_PILLAR_COLUMNS(X)                                                                                \
+    X(PillarIdRole, QString, pillarId)                                                                                 \
+    X(TitleRole, QString, title)                                                                                       \
+    X(SymbolRole, QString, symbol)                                                                                     \
+    X(PercentTextRole, QString, percentText) /* "72%" */                                                               \
+    X(FractionRole, double, fraction)        /* 0 to 1, the bar's share */                                             \
+    X(SubtitleRole, QString, subtitle)                                                                                 \
+    X(MyTagsNoteRole, QString, myTagsNote) /* set on the organization card without My Tags */                          \
+    X(FooterRole, QString, footer)         /* weight and checks passed, joined by " · " */
 
 // The pillar cards of the health panel, in the report's order.
 class HealthPillarListModel : public RowListModel

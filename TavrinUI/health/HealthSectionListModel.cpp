@@ -54,22 +54,25 @@ QVariant HealthSectionListModel::data(const QModelIndex &index, int role) const
         return {};
     const HealthPillar pillar = allHealthPillars().at(index.row());
     switch (role) {
-    case PillarIdRole: return rawValue(pillar);
-    case TitleRole: return LibraryHealthCopy::pillarTitle(pillar);
-    case SymbolRole: return LibraryHealthCopy::pillarSymbol(pillar);
-    case FindingsRole: return QVariant::fromValue<QObject *>(m_findings.at(index.row()));
-    case IsEmptyRole: return m_empty.at(index.row());
-    default: return {};
+    case PillarIdRole:
+        return rawValue(pillar);
+    case TitleRole:
+        return LibraryHealthCopy::pillarTitle(pillar);
+    case SymbolRole:
+        return LibraryHealthCopy::pillarSymbol(pillar);
+    case FindingsRole:
+        return QVariant::fromValue<QObject *>(m_findings.at(index.row()));
+    case IsEmptyRole:
+        return m_empty.at(index.row());
+    default:
+        return {};
     }
 }
 
 QHash<int, QByteArray> HealthSectionListModel::roleNames() const
 {
     return {
-        {PillarIdRole, "pillarId"},
-        {TitleRole, "title"},
-        {SymbolRole, "symbol"},
-        {FindingsRole, "findings"},
-        {IsEmptyRole, "isEmpty"},
+        {PillarIdRole, "pillarId"}, {TitleRole, "title"},     {SymbolRole, "symbol"},
+        {FindingsRole, "findings"}, {IsEmptyRole, "isEmpty"},
     };
 }

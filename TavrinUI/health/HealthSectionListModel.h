@@ -18,8 +18,8 @@ public:
         PillarIdRole = Qt::UserRole + 1,
         TitleRole,
         SymbolRole,
-        FindingsRole,   // a HealthFindingListModel
-        IsEmptyRole,    // no finding: the green all-good card stands there
+        FindingsRole, // a HealthFindingListModel
+        IsEmptyRole,  // no finding: the green all-good card stands there
     };
     Q_ENUM(Role)
 

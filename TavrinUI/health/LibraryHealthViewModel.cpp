@@ -3,12 +3,9 @@
 #include "health/LibraryHealthCopy.h"
 
 LibraryHealthViewModel::LibraryHealthViewModel(QObject *parent)
-    : QObject(parent),
-      m_pillars(new HealthPillarListModel(this)),
-      m_top(new HealthFindingListModel(this)),
+    : QObject(parent), m_pillars(new HealthPillarListModel(this)), m_top(new HealthFindingListModel(this)),
       m_sections(new HealthSectionListModel(this))
-{
-}
+{}
 
 void LibraryHealthViewModel::setReport(const std::optional<HealthReport> &report)
 {

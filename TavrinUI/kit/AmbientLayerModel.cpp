@@ -110,6 +110,9 @@ QVariant AmbientLayerModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> AmbientLayerModel::roleNames() const
 {
-    return {{LayerIdRole, "layerId"}, {HasColorRole, "hasColor"}, {TopRole, "topTint"}, {MiddleRole, "middleTint"},
+    return {{LayerIdRole, "layerId"},
+            {HasColorRole, "hasColor"},
+            {TopRole, "topTint"},
+            {MiddleRole, "middleTint"},
             {BottomRole, "bottomTint"}};
 }

@@ -30,8 +30,8 @@ void CardMetricsObject::setWidensInLandscape(bool on)
 void CardMetricsObject::recompute()
 {
     const CardMetrics next = m_available.width() == 0 && m_available.height() == 0
-        ? CardMetrics{}
-        : CardMetrics::make(m_available, m_allowsShrink, m_widens);
+                                 ? CardMetrics{}
+                                 : CardMetrics::make(m_available, m_allowsShrink, m_widens);
     if (next == m_metrics)
         return;
     m_metrics = next;

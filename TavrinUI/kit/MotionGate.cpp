@@ -69,8 +69,7 @@ bool MotionGate::eventFilter(QObject *watched, QEvent *event)
 
 void MotionGate::update()
 {
-    const bool windowShown = m_window && m_window->isExposed()
-                             && m_window->visibility() != QWindow::Hidden
+    const bool windowShown = m_window && m_window->isExposed() && m_window->visibility() != QWindow::Hidden
                              && m_window->visibility() != QWindow::Minimized;
     const bool shown = m_item && m_item->isVisible() && windowShown;
     const bool running = shown && !(m_preference && m_preference->reduceMotion());

@@ -13,17 +13,17 @@
 #define TAVRIN_ROW_ROLES(TABLE) RolesBefore = Qt::UserRole, TABLE(TAVRIN_ROW_ROLE)
 #define TAVRIN_ROW_FIELD(role, type, field) type field{};
 #define TAVRIN_ROW_FIELDS(TABLE) TABLE(TAVRIN_ROW_FIELD)
-#define TAVRIN_ROW_CASE(role, type, field) \
-    case role:                             \
+#define TAVRIN_ROW_CASE(role, type, field)                                                                             \
+    case role:                                                                                                         \
         return row.field;
-#define TAVRIN_ROW_COLUMN_VALUE(TABLE)                                  \
-    [[nodiscard]] static QVariant columnValue(const Row &row, int role) \
-    {                                                                   \
-        switch (role) {                                                 \
-            TABLE(TAVRIN_ROW_CASE)                                      \
-        default:                                                        \
-            return {};                                                  \
-        }                                                               \
+#define TAVRIN_ROW_COLUMN_VALUE(TABLE)                                                                                 \
+    [[nodiscard]] static QVariant columnValue(const Row &row, int role)                                                \
+    {                                                                                                                  \
+        switch (role) {                                                                                                \
+            TABLE(TAVRIN_ROW_CASE)                                                                                     \
+        default:                                                                                                       \
+            return {};                                                                                                 \
+        }                                                                                                              \
     }
 #define TAVRIN_ROW_ROLE_NAME(role, type, field) {role, QByteArrayLiteral(#field)},
 #define TAVRIN_ROW_ROLE_NAMES(TABLE) TABLE(TAVRIN_ROW_ROLE_NAME)

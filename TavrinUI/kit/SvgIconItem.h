@@ -41,5 +41,5 @@ private:
     QUrl m_source;
     QColor m_color = Qt::black;
     bool m_filled = false;
-    QByteArray m_svg;  // the file as read, before tinting
+    QByteArray m_svg; // the file as read, before tinting
 };

@@ -21,5 +21,5 @@ public:
     Q_INVOKABLE QStringList names() const;
     Q_INVOKABLE QStringList files() const;
 
-    static QString iconPath(const QString &file);  // ":/TavrinUI/icons/<file>.svg"
+    static QString iconPath(const QString &file); // ":/TavrinUI/icons/<file>.svg"
 };

@@ -79,9 +79,12 @@ QVariant BestPracticesModel::data(const QModelIndex &index, int role) const
         return {};
     const BestPracticesCopy::Section &section = BestPracticesCopy::sections().at(index.row());
     switch (role) {
-    case SectionIdRole: return section.id;
-    case TitleRole: return section.title;
-    case SystemImageRole: return section.systemImage;
+    case SectionIdRole:
+        return section.id;
+    case TitleRole:
+        return section.title;
+    case SystemImageRole:
+        return section.systemImage;
     case ItemsRole: {
         QVariantList list;
         for (const ItemRow &row : items(index.row())) {
@@ -93,7 +96,8 @@ QVariant BestPracticesModel::data(const QModelIndex &index, int role) const
         }
         return list;
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 

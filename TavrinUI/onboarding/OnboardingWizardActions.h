@@ -37,6 +37,5 @@ struct OnboardingWizardActions {
           setMyTagsEnabled(std::move(setMyTagsEnabled)), setTelemetryConsent(std::move(setTelemetryConsent)),
           onTelemetryQuestionShown(std::move(onTelemetryQuestionShown)), onComplete(std::move(onComplete)),
           onTemplateChosen(std::move(onTemplateChosen))
-    {
-    }
+    {}
 };

@@ -19,16 +19,10 @@ OnboardingWizardModel::OnboardingWizardModel(Inputs inputs, OnboardingStep initi
                                              bool myTagsEnabled, std::optional<OnboardingTemplate> initialTemplate,
                                              const Seeds &seeds, std::optional<bool> telemetryConsent,
                                              OnboardingWizardActions actions, QObject *parent)
-    : QObject(parent),
-      m_inputs(std::move(inputs)),
-      m_animates(animates),
-      m_actions(std::move(actions)),
-      m_step(initialStep),
-      m_template(initialTemplate.value_or(myTagsEnabled ? OnboardingTemplate::recommended
-                                                        : OnboardingTemplate::noMyTags)),
-      m_myTagsEnabled(myTagsEnabled),
-      m_analysisSettled(!animates),
-      m_telemetryConsent(telemetryConsent)
+    : QObject(parent), m_inputs(std::move(inputs)), m_animates(animates), m_actions(std::move(actions)),
+      m_step(initialStep), m_template(initialTemplate.value_or(myTagsEnabled ? OnboardingTemplate::recommended
+                                                                             : OnboardingTemplate::noMyTags)),
+      m_myTagsEnabled(myTagsEnabled), m_analysisSettled(!animates), m_telemetryConsent(telemetryConsent)
 {
     OnboardingPlan plan = OnboardingPlanner::plan(m_template, m_inputs.categories, m_inputs.styleProposal);
     for (const auto &[categoryID, name] : seeds.customTags)
@@ -246,8 +240,7 @@ void OnboardingWizardModel::setFocusedActionValue(const QString &key)
 
 void OnboardingWizardModel::rebuildPlan()
 {
-    const OnboardingPlan fresh =
-        OnboardingPlanner::plan(m_template, m_inputs.categories, m_inputs.styleProposal);
+    const OnboardingPlan fresh = OnboardingPlanner::plan(m_template, m_inputs.categories, m_inputs.styleProposal);
     m_plan = fresh.carryingCustomTags(m_plan);
     emit planChanged();
     clearOutcome();

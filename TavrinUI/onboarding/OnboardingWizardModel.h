@@ -35,8 +35,8 @@ class OnboardingWizardModel : public QObject
     Q_PROPERTY(bool analysisSettled READ analysisSettled WRITE setAnalysisSettled NOTIFY analysisSettledChanged)
     Q_PROPERTY(QVariant appliedCount READ appliedCountValue NOTIFY outcomeChanged)
     Q_PROPERTY(QString errorText READ errorTextValue NOTIFY outcomeChanged)
-    Q_PROPERTY(bool askBeforeTagManager READ askBeforeTagManager WRITE setAskBeforeTagManager
-                   NOTIFY askBeforeTagManagerChanged)
+    Q_PROPERTY(bool askBeforeTagManager READ askBeforeTagManager WRITE setAskBeforeTagManager NOTIFY
+                   askBeforeTagManagerChanged)
     Q_PROPERTY(QVariant telemetryConsent READ telemetryConsentValue NOTIFY telemetryConsentChanged)
     Q_PROPERTY(bool telemetryDeferred READ telemetryDeferred WRITE setTelemetryDeferred NOTIFY telemetryDeferredChanged)
     Q_PROPERTY(QString focusedAction READ focusedActionValue WRITE setFocusedActionValue NOTIFY focusedActionChanged)
@@ -82,9 +82,9 @@ public:
     // The user's edits to show the wizard in a prepared state; the
     // application passes none.
     struct Seeds {
-        QList<std::pair<QString, QString>> customTags;  // category id, name
-        QSet<QString> selectedTagNames;                 // actions with exactly this name get selected
-        QList<std::pair<QString, QString>> tagRenames;  // tag id, new name
+        QList<std::pair<QString, QString>> customTags; // category id, name
+        QSet<QString> selectedTagNames;                // actions with exactly this name get selected
+        QList<std::pair<QString, QString>> tagRenames; // tag id, new name
     };
 
     OnboardingWizardModel(Inputs inputs, OnboardingStep initialStep, bool animates, bool myTagsEnabled,
@@ -242,7 +242,10 @@ public:
 
     // The own-tag row: the draft per category, its live message, adding it.
     Q_INVOKABLE QString customDraft(const QString &categoryID) const { return m_customDrafts.value(categoryID); }
-    Q_INVOKABLE void setCustomDraftText(const QString &categoryID, const QString &text) { setCustomDraft(categoryID, text); }
+    Q_INVOKABLE void setCustomDraftText(const QString &categoryID, const QString &text)
+    {
+        setCustomDraft(categoryID, text);
+    }
     // None while the draft would be accepted, is blank, or would switch a
     // deselected suggestion of that name back on.
     [[nodiscard]] std::optional<QString> customTagMessage(const QString &categoryID, const QString &draft) const;

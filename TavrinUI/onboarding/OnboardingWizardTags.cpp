@@ -105,7 +105,7 @@ bool OnboardingWizardModel::showsMyTagsOffNote() const
 bool OnboardingWizardModel::showsTagManagerHint() const
 {
     return m_template == OnboardingTemplate::custom && m_plan.situation != OnboardingSituation::established
-        && m_plan.situation != OnboardingSituation::noCategories;
+           && m_plan.situation != OnboardingSituation::noCategories;
 }
 
 QVariantMap OnboardingWizardModel::groupInfo(const QString &categoryID) const
@@ -165,8 +165,8 @@ QVariantMap OnboardingWizardModel::groupInfo(const QString &categoryID) const
         {QStringLiteral("draftEmpty"), TagLibraryRules::normalizedName(draft).isEmpty()},
         {QStringLiteral("draftMessage"), customTagMessage(categoryID, draft).value_or(QString())},
         {QStringLiteral("draftKey"), draftFocusKey(categoryID)},
-        {QStringLiteral("ownTagAccessibleName"), OnboardingCopy::addCustomTag() + QStringLiteral(" in ")
-                                                     + shownOrUnnamed(cleanedName)},
+        {QStringLiteral("ownTagAccessibleName"),
+         OnboardingCopy::addCustomTag() + QStringLiteral(" in ") + shownOrUnnamed(cleanedName)},
     };
     if (group.rename) {
         const OnboardingAction &rename = *group.rename;
@@ -178,8 +178,7 @@ QVariantMap OnboardingWizardModel::groupInfo(const QString &categoryID) const
         info.insert(QStringLiteral("renameCheckLabel"),
                     (rename.isSelected ? QStringLiteral("Deselect ") : QStringLiteral("Select ")) + rename.name);
         // Behind a consent switch no issue line is shown.
-        info.insert(QStringLiteral("renameIssue"),
-                    rename.requiresConsent ? QString() : m_issues.value(rename.id));
+        info.insert(QStringLiteral("renameIssue"), rename.requiresConsent ? QString() : m_issues.value(rename.id));
     }
     return info;
 }
@@ -194,9 +193,9 @@ QVariantMap OnboardingWizardModel::existingChip(const QString &categoryID, int i
         const QString &tagID = group.existingTagIDs.at(index);
         const QString &original = group.existingTags.at(index);
         const std::optional<OnboardingAction> rename = group.tagRename(tagID);
-        const bool changed =
-            rename && (rename->kind.kase != OnboardingAction::Kind::Case::renameTag
-                       || TagLibraryRules::normalizedName(rename->name) != rename->kind.from);
+        const bool changed = rename
+                             && (rename->kind.kase != OnboardingAction::Kind::Case::renameTag
+                                 || TagLibraryRules::normalizedName(rename->name) != rename->kind.from);
         const QString shown = changed ? rename->name : original;
         return {{QStringLiteral("tagID"), tagID},
                 {QStringLiteral("renameID"), rename ? rename->id : QString()},
@@ -227,9 +226,9 @@ QVariantMap OnboardingWizardModel::suggestionChip(const QString &actionID) const
                     {QStringLiteral("custom"), action.isCustom},
                     {QStringLiteral("editing"), m_editingAction == action.id},
                     {QStringLiteral("hasIssue"), createIssue(action).has_value()},
-                    {QStringLiteral("accessibleName"),
-                     action.name + (action.isSelected ? QStringLiteral(", selected, remove")
-                                                      : QStringLiteral(", suggestion, add"))},
+                    {QStringLiteral("accessibleName"), action.name
+                                                           + (action.isSelected ? QStringLiteral(", selected, remove")
+                                                                                : QStringLiteral(", suggestion, add"))},
                     {QStringLiteral("removeText"), OnboardingCopy::removeCustomTag(action.name)}};
         }
     }

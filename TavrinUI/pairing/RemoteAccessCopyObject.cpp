@@ -3,8 +3,14 @@
 #include "PairingCopy.h"
 #include "RemoteAccessCopy.h"
 
-QUrl RemoteAccessCopyObject::privacyURL() { return PairingCopy::privacyURL(); }
-QString RemoteAccessCopyObject::privacyPolicy() { return PairingCopy::privacyPolicy(); }
+QUrl RemoteAccessCopyObject::privacyURL()
+{
+    return PairingCopy::privacyURL();
+}
+QString RemoteAccessCopyObject::privacyPolicy()
+{
+    return PairingCopy::privacyPolicy();
+}
 
 QString RemoteAccessCopyObject::badge(const QString &state)
 {

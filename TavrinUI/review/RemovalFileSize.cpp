@@ -83,9 +83,10 @@ void RemovalFileSize::start()
             return;
         ++m_readCount;
         emit readCountChanged();
-        m_read.run([path = m_path] { return fileSize(path); }, [this](const std::optional<qint64> &size) {
-            if (size)
-                setSizeText(ReviewCopy::fileSizeText(*size));
-        });
+        m_read.run([path = m_path] { return fileSize(path); },
+                   [this](const std::optional<qint64> &size) {
+                       if (size)
+                           setSizeText(ReviewCopy::fileSizeText(*size));
+                   });
     });
 }

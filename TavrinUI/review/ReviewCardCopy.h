@@ -23,8 +23,8 @@ namespace ReviewCardCopy {
 // "Unwanted", "Defective", "Duplicate"; empty for none or an unknown value.
 [[nodiscard]] QString removalReasonWord(const QString &reason);
 // Reason, other changes, shortened path and size or file state, joined with " · ".
-[[nodiscard]] QString removalDetail(const QString &reason, qint64 otherChanges, const QString &path,
-                                    bool hasLocalFile, const QString &sizeText);
+[[nodiscard]] QString removalDetail(const QString &reason, qint64 otherChanges, const QString &path, bool hasLocalFile,
+                                    const QString &sizeText);
 
 } // namespace ReviewCardCopy
 

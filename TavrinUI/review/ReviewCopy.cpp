@@ -68,7 +68,8 @@ QString entryDescription(const JournalEntry &entry, const QHash<QString, QString
         if (value.isEmpty())
             return QStringLiteral("Color \u2192 none");
         const auto it = colorNames.constFind(value);
-        return QStringLiteral("Color \u2192 ") + (it != colorNames.constEnd() ? *it : QStringLiteral("Color #") + value);
+        return QStringLiteral("Color \u2192 ")
+               + (it != colorNames.constEnd() ? *it : QStringLiteral("Color #") + value);
     }
     case JournalOp::setGenre:
         return QStringLiteral("Genre \u2192 ") + value;
@@ -88,22 +89,25 @@ QString entryDescription(const JournalEntry &entry, const QHash<QString, QString
     case JournalOp::setAlbum:
         return value.isEmpty() ? QStringLiteral("Album removed") : QStringLiteral("Album \u2192 ") + value;
     case JournalOp::setArtwork:
-        return value.isEmpty() ? QStringLiteral("Artwork suggestion discarded") : QStringLiteral("New artwork (online)");
+        return value.isEmpty() ? QStringLiteral("Artwork suggestion discarded")
+                               : QStringLiteral("New artwork (online)");
     case JournalOp::createTag: {
         const auto created = CreateTagValue::decode(value);
         if (!created)
             return QStringLiteral("New tag");
         const auto it = categoryNames.constFind(created->categoryID);
-        const QString category = it != categoryNames.constEnd() ? *it : QStringLiteral("Category #") + created->categoryID;
+        const QString category =
+            it != categoryNames.constEnd() ? *it : QStringLiteral("Category #") + created->categoryID;
         return QStringLiteral("New tag ") + quoted(created->name) + QStringLiteral(" in ") + category;
     }
     case JournalOp::renameTag: {
         const bool isCategory = categoryNames.contains(entry.tagID.value_or(QString()));
-        return (isCategory ? QStringLiteral("Category ") : QStringLiteral("Tag ")) + quoted(prev) + kArrow + quoted(value);
+        return (isCategory ? QStringLiteral("Category ") : QStringLiteral("Tag ")) + quoted(prev) + kArrow
+               + quoted(value);
     }
     case JournalOp::moveTag: {
-        const QString name = entry.tagID ? tagName(tagNames, *entry.tagID)
-                                         : tagNames.value(QString(), QStringLiteral("Tag #?"));
+        const QString name =
+            entry.tagID ? tagName(tagNames, *entry.tagID) : tagNames.value(QString(), QStringLiteral("Tag #?"));
         return quoted(name) + QStringLiteral(" \u00B7 Position ") + prev + kArrow + value;
     }
     case JournalOp::deleteTag: {
@@ -171,7 +175,8 @@ QString removalsDetail(qint64 fileCount, bool trashFiles)
     if (fileCount < 1)
         return lead;
     if (trashFiles)
-        return lead + kDot + pluralized(fileCount, QStringLiteral("file"), QStringLiteral("files")) + QStringLiteral(" to Trash");
+        return lead + kDot + pluralized(fileCount, QStringLiteral("file"), QStringLiteral("files"))
+               + QStringLiteral(" to Trash");
     return lead + kDot + QStringLiteral("files stay");
 }
 
@@ -199,7 +204,7 @@ std::optional<QString> applySummary(const PendingSummary &summary, bool trashFil
     QStringList parts;
     if (summary.removals >= 1) {
         QString part = pluralized(summary.removals, QStringLiteral("track"), QStringLiteral("tracks"))
-            + QStringLiteral(" removed from rekordbox");
+                       + QStringLiteral(" removed from rekordbox");
         if (summary.removalsWithFile >= 1) {
             if (!trashFiles)
                 part += QStringLiteral(", files stay");
@@ -208,8 +213,8 @@ std::optional<QString> applySummary(const PendingSummary &summary, bool trashFil
                                               : QStringLiteral(", files moved to Trash");
             else
                 part += QStringLiteral(", ")
-                    + pluralized(summary.removalsWithFile, QStringLiteral("file"), QStringLiteral("files"))
-                    + QStringLiteral(" moved to Trash");
+                        + pluralized(summary.removalsWithFile, QStringLiteral("file"), QStringLiteral("files"))
+                        + QStringLiteral(" moved to Trash");
         }
         parts.append(part);
     }
@@ -228,15 +233,18 @@ QStringList applyNotes(const PendingSummary &summary, bool trashFiles, bool drop
 {
     QStringList notes{backupFootnote};
     if (summary.removals >= 1) {
-        QString note = pluralized(summary.removals, QStringLiteral("track"), QStringLiteral("tracks"))
+        QString note =
+            pluralized(summary.removals, QStringLiteral("track"), QStringLiteral("tracks"))
             + QStringLiteral(" will be removed from the collection. Cues, beatgrids and playlist entries are lost.");
         if (summary.removalsWithFile >= 1) {
             if (trashFiles) {
-                note += u' '
+                note +=
+                    u' '
                     + pluralized(summary.removalsWithFile, QStringLiteral("audio file"), QStringLiteral("audio files"))
                     + QStringLiteral(" will be moved to the Trash.");
                 if (dropboxAffected)
-                    note += QStringLiteral(" Files in Dropbox disappear on all devices (Dropbox keeps 30 days of history).");
+                    note += QStringLiteral(
+                        " Files in Dropbox disappear on all devices (Dropbox keeps 30 days of history).");
             } else {
                 note += QStringLiteral(" The audio files stay on disk unchanged.");
             }
@@ -246,15 +254,17 @@ QStringList applyNotes(const PendingSummary &summary, bool trashFiles, bool drop
     if (summary.fileTagWrites >= 1 || summary.artworkWrites >= 1) {
         QStringList pieces;
         if (summary.fileTagWrites >= 1)
-            pieces.append(countedVerb(summary.fileTagWrites, QStringLiteral("audio file gets"),
-                                      QStringLiteral("audio files get"))
-                          + QStringLiteral(" new tags"));
+            pieces.append(
+                countedVerb(summary.fileTagWrites, QStringLiteral("audio file gets"), QStringLiteral("audio files get"))
+                + QStringLiteral(" new tags"));
         if (summary.artworkWrites >= 1)
             pieces.append(countedVerb(summary.artworkWrites, QStringLiteral("track gets"), QStringLiteral("tracks get"))
                           + QStringLiteral(" new artwork"));
-        notes.append(pieces.join(QStringLiteral(", ")) + QStringLiteral(". Each file is backed up before it\u2019s written."));
+        notes.append(pieces.join(QStringLiteral(", "))
+                     + QStringLiteral(". Each file is backed up before it\u2019s written."));
     }
-    if (summary.removals >= 1 || summary.removalsWithFile >= 1 || summary.fileTagWrites >= 1 || summary.artworkWrites >= 1)
+    if (summary.removals >= 1 || summary.removalsWithFile >= 1 || summary.fileTagWrites >= 1
+        || summary.artworkWrites >= 1)
         notes.append(QStringLiteral("You can undo it all in one step afterwards."));
     return notes;
 }
@@ -276,7 +286,8 @@ QString lastApplyLine(const QString &lead, qint64 removed, qint64 trashed, qint6
     if (trashed >= 1)
         parts.append(QString::number(trashed) + QStringLiteral(" in Trash"));
     if (filesWritten >= 1)
-        parts.append(pluralized(filesWritten, QStringLiteral("file"), QStringLiteral("files")) + QStringLiteral(" changed"));
+        parts.append(pluralized(filesWritten, QStringLiteral("file"), QStringLiteral("files"))
+                     + QStringLiteral(" changed"));
     return parts.join(kDot);
 }
 
@@ -318,7 +329,8 @@ QString fileSizeText(qint64 bytes)
         const auto &next = units[index + 1];
         const double nextPow = std::pow(10.0, next.decimals);
         value = std::round(double(bytes) / next.scale * nextPow) / nextPow;
-        return en.toString(value, 'f', value == std::trunc(value) ? 0 : next.decimals) + u' ' + QLatin1String(next.unit);
+        return en.toString(value, 'f', value == std::trunc(value) ? 0 : next.decimals) + u' '
+               + QLatin1String(next.unit);
     }
     // Whole values drop their decimals ("2 MB"), others keep the unit's ("1.25 GB").
     QString number = en.toString(value, 'f', unit.decimals);
@@ -340,7 +352,8 @@ QString tagDeletionImpact(const TagDeleteItem &item, bool dryRun)
 {
     const qint64 n = item.affectedTracks;
     if (n == 0)
-        return dryRun ? QStringLiteral("not assigned to any track") : QStringLiteral("wasn\u2019t assigned to any track");
+        return dryRun ? QStringLiteral("not assigned to any track")
+                      : QStringLiteral("wasn\u2019t assigned to any track");
     const QString tracks = n == 1 ? QStringLiteral("1 track") : groupedCount(n) + QStringLiteral(" tracks");
     return (dryRun ? QStringLiteral("will be removed from ") : QStringLiteral("removed from ")) + tracks;
 }
@@ -350,7 +363,7 @@ std::optional<QString> intelligentPlaylistNote(const TagDeleteItem &item)
     if (item.smartPlaylists.isEmpty())
         return std::nullopt;
     const QString lead = item.smartPlaylists.size() == 1 ? QStringLiteral("Check intelligent playlist")
-                                                          : QStringLiteral("Check intelligent playlists");
+                                                         : QStringLiteral("Check intelligent playlists");
     return lead + QStringLiteral(": ") + TagManagerCopy::quotedList(item.smartPlaylists, 5);
 }
 

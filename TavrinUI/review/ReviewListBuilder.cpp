@@ -54,25 +54,24 @@ QString hourMinuteFormat(const QLocale &locale)
 // the zone offset is looked up once per hour of UTC: parsing and converting
 // each stamp through QDateTime costs more than the rest of a row.
 struct TimeFormatter {
-    static constexpr qint64 kEpochJulianDay = 2440588;  // 1970-01-01
+    static constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
     static constexpr qint64 kSecondsPerDay = 86400;
     QDateTime now;
     QDate today;
     QLocale locale;
     QString timeFormat;
     QString dayFormat;
-    mutable QHash<qint64, int> offsetByHour;  // UTC hour (seconds since epoch / 3600) -> local offset
-    mutable QHash<int, QString> clockTexts;   // minute of the day -> its text
+    mutable QHash<qint64, int> offsetByHour; // UTC hour (seconds since epoch / 3600) -> local offset
+    mutable QHash<int, QString> clockTexts;  // minute of the day -> its text
     // Every minute's text, made ahead for a large list: shared by the parts
     // of the build that run side by side, whose own caches would each miss.
     std::shared_ptr<const std::vector<QString>> clockTable;
-    mutable QHash<qint64, QString> dayTexts;  // Julian day -> its text
+    mutable QHash<qint64, QString> dayTexts; // Julian day -> its text
 
     TimeFormatter(const QDateTime &moment, const QLocale &loc)
         : now(moment.toLocalTime()), today(now.date()), locale(loc), timeFormat(hourMinuteFormat(loc)),
           dayFormat(dayMonthFormat(loc))
-    {
-    }
+    {}
 
     static constexpr int kMinutesPerDay = 24 * 60;
 
@@ -151,7 +150,7 @@ struct TimeFormatter {
         if (!date.isValid() || !QTime::isValid(hour, minute, second))
             return std::nullopt;
         return (date.toJulianDay() - kEpochJulianDay) * kSecondsPerDay + hour * 3600 + minute * 60 + second
-            - offsetSeconds;
+               - offsetSeconds;
     }
 
     static qint64 floorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : (a - b + 1) / b; }
@@ -179,8 +178,8 @@ struct TimeFormatter {
     }
 };
 
-ReviewEntryRowModel makeRow(const JournalEntry &entry, QString description, bool hasLocalFile,
-                            bool writeFileTags, bool trackRow, const TimeFormatter &times)
+ReviewEntryRowModel makeRow(const JournalEntry &entry, QString description, bool hasLocalFile, bool writeFileTags,
+                            bool trackRow, const TimeFormatter &times)
 {
     ReviewEntryRowModel row;
     row.entry = entry;
@@ -199,13 +198,20 @@ ReviewEntryRowModel makeRow(const JournalEntry &entry, QString description, bool
 QString tintName(ReviewTint tint)
 {
     switch (tint) {
-    case ReviewTint::green: return QStringLiteral("green");
-    case ReviewTint::red: return QStringLiteral("red");
-    case ReviewTint::yellow: return QStringLiteral("yellow");
-    case ReviewTint::orange: return QStringLiteral("orange");
-    case ReviewTint::blue: return QStringLiteral("blue");
-    case ReviewTint::purple: return QStringLiteral("purple");
-    case ReviewTint::secondary: return QStringLiteral("secondary");
+    case ReviewTint::green:
+        return QStringLiteral("green");
+    case ReviewTint::red:
+        return QStringLiteral("red");
+    case ReviewTint::yellow:
+        return QStringLiteral("yellow");
+    case ReviewTint::orange:
+        return QStringLiteral("orange");
+    case ReviewTint::blue:
+        return QStringLiteral("blue");
+    case ReviewTint::purple:
+        return QStringLiteral("purple");
+    case ReviewTint::secondary:
+        return QStringLiteral("secondary");
     }
     return QStringLiteral("secondary");
 }
@@ -237,15 +243,15 @@ ReviewListModel build(const QList<JournalEntry> &entries, const TrackLookup &tra
     TimeFormatter times(QDateTime::currentDateTime(), QLocale::system());
     if (entries.size() >= 2 * TimeFormatter::kMinutesPerDay)
         times.makeClockTable();
-    const TimeFormatter freshTimes = times;  // empty caches: each part of the cards starts from a copy
+    const TimeFormatter freshTimes = times; // empty caches: each part of the cards starts from a copy
 
     // Library rows keep Change List order.
     for (const JournalEntry &entry : entries) {
         if (!isTagLibraryOp(entry.op))
             continue;
         model.libraryChanges.append(
-            makeRow(entry, ReviewCopy::entryDescription(entry, tagNames, colorNames, playlistName, categoryNames), false,
-                    writeFileTags, false, times));
+            makeRow(entry, ReviewCopy::entryDescription(entry, tagNames, colorNames, playlistName, categoryNames),
+                    false, writeFileTags, false, times));
     }
 
     // Each track's entries by position, chained through `next` so no track
@@ -258,7 +264,7 @@ ReviewListModel build(const QList<JournalEntry> &entries, const TrackLookup &tra
     };
     std::vector<Bucket> buckets;
     std::vector<qsizetype> next(size_t(entries.size()), -1);
-    QHash<QStringView, qsizetype> bucketOf;  // views into `entries`, which outlives the map
+    QHash<QStringView, qsizetype> bucketOf; // views into `entries`, which outlives the map
     bucketOf.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const JournalEntry &entry = entries.at(i);
@@ -287,9 +293,9 @@ ReviewListModel build(const QList<JournalEntry> &entries, const TrackLookup &tra
     // is made and the cards can be made side by side.
     struct Card {
         const Bucket *bucket;
-        const JournalEntry *mark;     // the marking removeTrack entry, else null
-        const JournalEntry *artwork;  // the newest setArtwork entry
-        qsizetype slot;               // in the groups or in the removals
+        const JournalEntry *mark;    // the marking removeTrack entry, else null
+        const JournalEntry *artwork; // the newest setArtwork entry
+        qsizetype slot;              // in the groups or in the removals
     };
     std::vector<Card> cards;
     cards.reserve(byLast.size());
@@ -313,7 +319,7 @@ ReviewListModel build(const QList<JournalEntry> &entries, const TrackLookup &tra
 
     const QHash<QString, QString> noCategories;
     ReviewChunks::forEach(qsizetype(cards.size()), 128, [&](qsizetype begin, qsizetype end) {
-        const TimeFormatter chunkTimes = freshTimes;  // its caches are its own
+        const TimeFormatter chunkTimes = freshTimes; // its caches are its own
         for (qsizetype c = begin; c < end; ++c) {
             const Card &card = cards[size_t(c)];
             const Bucket *bucket = card.bucket;
@@ -357,10 +363,9 @@ ReviewListModel build(const QList<JournalEntry> &entries, const TrackLookup &tra
             group.rows.reserve(bucket->count);
             for (qsizetype position = bucket->first; position >= 0; position = next[size_t(position)]) {
                 const JournalEntry &entry = entries.at(position);
-                group.rows.append(makeRow(entry,
-                                          ReviewCopy::entryDescription(entry, tagNames, colorNames, playlistName,
-                                                                       noCategories),
-                                          localFile, writeFileTags, true, chunkTimes));
+                group.rows.append(makeRow(
+                    entry, ReviewCopy::entryDescription(entry, tagNames, colorNames, playlistName, noCategories),
+                    localFile, writeFileTags, true, chunkTimes));
             }
             group.hasRemoval = false;
         }

@@ -25,9 +25,9 @@ enum class ReviewTint { green, red, yellow, orange, blue, purple, secondary };
 struct ReviewEntryRowModel {
     JournalEntry entry;
     QString description;
-    QString iconName;  // platform symbol name
+    QString iconName; // platform symbol name
     ReviewTint iconTint = ReviewTint::secondary;
-    std::optional<SrgbColor> swatch;  // setColor rows of a track only
+    std::optional<SrgbColor> swatch; // setColor rows of a track only
     std::optional<QString> timeText;
     bool touchesFile = false;
 
@@ -52,7 +52,7 @@ struct RemovalRowModel {
     QString title;
     QString artist;
     std::optional<RemovalReason> reason;
-    QString path;  // empty unless the track has a path of its own
+    QString path; // empty unless the track has a path of its own
     bool hasLocalFile = false;
     int otherChanges = 0;
 
@@ -62,9 +62,9 @@ struct RemovalRowModel {
 // The Change List as the review shows it.
 struct ReviewListModel {
     QList<ReviewTrackGroup> groups;  // most recently changed track first
-    QList<RemovalRowModel> removals;  // same order
+    QList<RemovalRowModel> removals; // same order
     bool dropboxAffected = false;
-    QList<ReviewEntryRowModel> libraryChanges;  // Change List order
+    QList<ReviewEntryRowModel> libraryChanges; // Change List order
 
     [[nodiscard]] bool isEmpty() const { return groups.isEmpty() && removals.isEmpty() && libraryChanges.isEmpty(); }
     bool operator==(const ReviewListModel &) const = default;
@@ -81,22 +81,20 @@ using PlaylistNameFunction = std::function<QString(const QString &playlistID)>;
 // A track as the list reads it: the library's own value, not copied, and its
 // local-file flag when that was checked again on disk.
 struct ReviewTrackRef {
-    const Track *track = nullptr;  // null: not in the library
+    const Track *track = nullptr; // null: not in the library
     std::optional<bool> hasLocalFile;
 };
 using TrackLookup = std::function<ReviewTrackRef(const QString &trackID)>;
 
 [[nodiscard]] ReviewListModel build(const QList<JournalEntry> &entries, const QHash<QString, Track> &tracksByID,
-                                    const QHash<QString, QString> &tagNames,
-                                    const QHash<QString, QString> &colorNames,
+                                    const QHash<QString, QString> &tagNames, const QHash<QString, QString> &colorNames,
                                     const PlaylistNameFunction &playlistName, bool writeFileTags,
                                     const QHash<QString, QString> &categoryNames);
 
 // The same over tracks looked up where they live; a checked flag stands in
 // for the track's own `hasLocalFile`, in the group's track too.
 [[nodiscard]] ReviewListModel build(const QList<JournalEntry> &entries, const TrackLookup &tracksByID,
-                                    const QHash<QString, QString> &tagNames,
-                                    const QHash<QString, QString> &colorNames,
+                                    const QHash<QString, QString> &tagNames, const QHash<QString, QString> &colorNames,
                                     const PlaylistNameFunction &playlistName, bool writeFileTags,
                                     const QHash<QString, QString> &categoryNames);
 
@@ -116,6 +114,6 @@ using TrackLookup = std::function<ReviewTrackRef(const QString &trackID)>;
 [[nodiscard]] std::optional<QString> timeText(const QString &ts, const QDateTime &now, const QLocale &locale);
 [[nodiscard]] bool touchesFile(const JournalEntry &entry, bool hasLocalFile, bool writeFileTags);
 [[nodiscard]] std::optional<Track> trackWithPendingArtwork(const std::optional<Track> &track,
-                                                          const QList<JournalEntry> &entries);
+                                                           const QList<JournalEntry> &entries);
 
 } // namespace ReviewListBuilder

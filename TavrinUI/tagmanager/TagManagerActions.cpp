@@ -2,7 +2,10 @@
 
 namespace {
 
-QString text(const TagManagerActions::Reply &reply) { return reply.value_or(QString()); }
+QString text(const TagManagerActions::Reply &reply)
+{
+    return reply.value_or(QString());
+}
 
 } // namespace
 

@@ -9,10 +9,14 @@ TagManagerCardController::TagManagerCardController(QObject *parent) : QObject(pa
 int TagManagerCardController::menuPosition(MenuMove item, int index, int count)
 {
     switch (item) {
-    case MoveUp: return index;
-    case MoveDown: return index + 2;
-    case MoveToTop: return 1;
-    case MoveToBottom: return count;
+    case MoveUp:
+        return index;
+    case MoveDown:
+        return index + 2;
+    case MoveToTop:
+        return 1;
+    case MoveToBottom:
+        return count;
     }
     return 0;
 }
@@ -21,16 +25,19 @@ bool TagManagerCardController::menuEnabled(MenuMove item, int index, int count)
 {
     switch (item) {
     case MoveUp:
-    case MoveToTop: return index > 0;
+    case MoveToTop:
+        return index > 0;
     case MoveDown:
-    case MoveToBottom: return index < count - 1;
+    case MoveToBottom:
+        return index < count - 1;
     }
     return false;
 }
 
-std::optional<TagManagerCardController::DropMove>
-TagManagerCardController::dropMove(const QStringList &values, const QString &categoryID, const QString &targetTagID,
-                                   int targetIndex)
+std::optional<TagManagerCardController::DropMove> TagManagerCardController::dropMove(const QStringList &values,
+                                                                                     const QString &categoryID,
+                                                                                     const QString &targetTagID,
+                                                                                     int targetIndex)
 {
     if (values.isEmpty())
         return std::nullopt;
@@ -79,7 +86,10 @@ bool TagManagerCardController::commitRename(const QString &id)
     return true;
 }
 
-void TagManagerCardController::cancelEdit() { setEditing(false, {}); }
+void TagManagerCardController::cancelEdit()
+{
+    setEditing(false, {});
+}
 
 void TagManagerCardController::commitAdd()
 {
@@ -110,7 +120,10 @@ bool TagManagerCardController::drop(const QStringList &values, const QString &ta
     return true;
 }
 
-void TagManagerCardController::dragEntered(const QString &tagID) { setDropTargetID(tagID); }
+void TagManagerCardController::dragEntered(const QString &tagID)
+{
+    setDropTargetID(tagID);
+}
 
 void TagManagerCardController::dragExited(const QString &tagID)
 {
@@ -119,7 +132,10 @@ void TagManagerCardController::dragExited(const QString &tagID)
         setDropTargetID({});
 }
 
-void TagManagerCardController::showError(const QString &text) { setErrorText(text); }
+void TagManagerCardController::showError(const QString &text)
+{
+    setErrorText(text);
+}
 
 void TagManagerCardController::focusLeft()
 {
@@ -151,7 +167,10 @@ void TagManagerCardController::setTagIDs(const QStringList &ids)
     emit tagIDsChanged();
 }
 
-bool TagManagerCardController::full() const { return m_tagIDs.size() >= TagManagerCopy::tagLimit; }
+bool TagManagerCardController::full() const
+{
+    return m_tagIDs.size() >= TagManagerCopy::tagLimit;
+}
 
 void TagManagerCardController::setDraft(const QString &text)
 {
@@ -169,7 +188,10 @@ void TagManagerCardController::setNewName(const QString &text)
     emit newNameChanged();
 }
 
-bool TagManagerCardController::canAdd() const { return !TagLibraryRules::normalizedName(m_newName).isEmpty(); }
+bool TagManagerCardController::canAdd() const
+{
+    return !TagLibraryRules::normalizedName(m_newName).isEmpty();
+}
 
 void TagManagerCardController::setEditing(bool category, const QString &tagID)
 {

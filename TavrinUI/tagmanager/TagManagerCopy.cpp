@@ -19,9 +19,15 @@ QString trackCount(qint64 n)
     return usageCount(n) + QStringLiteral(" tracks");
 }
 
-QString tagCount(int n) { return QString::number(n) + u'/' + QString::number(tagLimit); }
+QString tagCount(int n)
+{
+    return QString::number(n) + u'/' + QString::number(tagLimit);
+}
 
-QString tagCountLabel(int n) { return QStringLiteral("%1 of %2 tags").arg(n).arg(tagLimit); }
+QString tagCountLabel(int n)
+{
+    return QStringLiteral("%1 of %2 tags").arg(n).arg(tagLimit);
+}
 
 QString deleteTitle(const QString &name)
 {
@@ -51,13 +57,16 @@ std::optional<QString> smartPlaylistNote(const QStringList &names)
         return std::nullopt;
     if (names.size() == 1) {
         return QStringLiteral("The intelligent playlist \u201C") + names.constFirst()
-            + QStringLiteral("\u201D filters by this tag. Check it in rekordbox after applying.");
+               + QStringLiteral("\u201D filters by this tag. Check it in rekordbox after applying.");
     }
     return QStringLiteral("These intelligent playlists filter by this tag. Check them in rekordbox after applying: ")
-        + quotedList(names, 5) + u'.';
+           + quotedList(names, 5) + u'.';
 }
 
-QString limitReached() { return QStringLiteral("Limit reached (%1)").arg(tagLimit); }
+QString limitReached()
+{
+    return QStringLiteral("Limit reached (%1)").arg(tagLimit);
+}
 
 QString quotedList(const QStringList &names, int limit)
 {
@@ -73,10 +82,10 @@ QString quotedList(const QStringList &names, int limit)
     if (quoted.size() > limit) {
         const qsizetype others = quoted.size() - limit;
         return QStringList(quoted.mid(0, limit)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
-            + QString::number(others) + QStringLiteral(" more");
+               + QString::number(others) + QStringLiteral(" more");
     }
     return QStringList(quoted.mid(0, quoted.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
-        + quoted.constLast();
+           + quoted.constLast();
 }
 
 } // namespace TagManagerCopy

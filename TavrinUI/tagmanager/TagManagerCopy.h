@@ -13,18 +13,18 @@ inline constexpr int tagLimit = 50;
 
 // The tag manager's constant texts, one row each: TagManagerCopy::title() in C++,
 // TagManagerCopy.title in the views.
-#define TAVRIN_TAG_MANAGER_TEXTS(X) \
-    X(title, "Manage My Tags") \
-    X(intro, "Changes go into the Change List and are only written to rekordbox when you apply. " \
-             "You can use new tags in the deck right away.") \
-    X(emptyTitle, "No My Tag Categories") \
-    X(emptyDetail, "rekordbox creates the four categories the first time you open the My Tag window. " \
-                   "Then reload the library.") \
-    X(disabledTitle, "My Tags Are Off") \
-    X(disabledDetail, "Cards, filters, suggestions and Library Health don\u2019t show them right now. " \
-                      "Your tags in rekordbox are unchanged.") \
-    X(reenableButton, "Use My Tags Again") \
-    X(deleteButton, "Delete Tag") \
+#define TAVRIN_TAG_MANAGER_TEXTS(X)                                                                                    \
+    X(title, "Manage My Tags")                                                                                         \
+    X(intro, "Changes go into the Change List and are only written to rekordbox when you apply. "                      \
+             "You can use new tags in the deck right away.")                                                           \
+    X(emptyTitle, "No My Tag Categories")                                                                              \
+    X(emptyDetail, "rekordbox creates the four categories the first time you open the My Tag window. "                 \
+                   "Then reload the library.")                                                                         \
+    X(disabledTitle, "My Tags Are Off")                                                                                \
+    X(disabledDetail, "Cards, filters, suggestions and Library Health don\u2019t show them right now. "                \
+                      "Your tags in rekordbox are unchanged.")                                                         \
+    X(reenableButton, "Use My Tags Again")                                                                             \
+    X(deleteButton, "Delete Tag")                                                                                      \
     X(newTagPlaceholder, "New tag")
 TAVRIN_TAG_MANAGER_TEXTS(TAVRIN_COPY_DECLARE)
 

@@ -10,9 +10,9 @@ inline constexpr double minimumCellWidth = 250;
 inline constexpr double spacing = 14;
 
 struct Row {
-    int start = 0;    // index of the row's first category
-    int count = 0;    // categories in the row
-    int fillers = 0;  // empty cells that keep a short last row's cards as wide as the others
+    int start = 0;   // index of the row's first category
+    int count = 0;   // categories in the row
+    int fillers = 0; // empty cells that keep a short last row's cards as wide as the others
     bool operator==(const Row &) const = default;
 };
 

@@ -6,14 +6,35 @@
 
 #include <QVariantMap>
 
-QString TagManagerCopyObject::limitReached() const { return TagManagerCopy::limitReached(); }
-int TagManagerCopyObject::tagLimit() const { return TagManagerCopy::tagLimit; }
+QString TagManagerCopyObject::limitReached() const
+{
+    return TagManagerCopy::limitReached();
+}
+int TagManagerCopyObject::tagLimit() const
+{
+    return TagManagerCopy::tagLimit;
+}
 
-QString TagManagerCopyObject::usageCount(double n) const { return TagManagerCopy::usageCount(qint64(n)); }
-QString TagManagerCopyObject::trackCount(double n) const { return TagManagerCopy::trackCount(qint64(n)); }
-QString TagManagerCopyObject::tagCount(int n) const { return TagManagerCopy::tagCount(n); }
-QString TagManagerCopyObject::tagCountLabel(int n) const { return TagManagerCopy::tagCountLabel(n); }
-QString TagManagerCopyObject::deleteTitle(const QString &name) const { return TagManagerCopy::deleteTitle(name); }
+QString TagManagerCopyObject::usageCount(double n) const
+{
+    return TagManagerCopy::usageCount(qint64(n));
+}
+QString TagManagerCopyObject::trackCount(double n) const
+{
+    return TagManagerCopy::trackCount(qint64(n));
+}
+QString TagManagerCopyObject::tagCount(int n) const
+{
+    return TagManagerCopy::tagCount(n);
+}
+QString TagManagerCopyObject::tagCountLabel(int n) const
+{
+    return TagManagerCopy::tagCountLabel(n);
+}
+QString TagManagerCopyObject::deleteTitle(const QString &name) const
+{
+    return TagManagerCopy::deleteTitle(name);
+}
 
 QString TagManagerCopyObject::deleteMessage(double usage, const QVariant &smartPlaylists) const
 {
@@ -28,7 +49,10 @@ QString MyTagDragPayloadObject::make(const QString &categoryID, const QString &t
     return MyTagDragPayload::make(categoryID, tagID);
 }
 
-double TagManagerGridObject::spacing() const { return TagManagerGrid::spacing; }
+double TagManagerGridObject::spacing() const
+{
+    return TagManagerGrid::spacing;
+}
 
 int TagManagerGridObject::columns(double width, int categoryCount) const
 {

@@ -21,8 +21,9 @@ QList<TagCategory> categories()
                  {QStringLiteral("AFRO"), QStringLiteral("MELODIC"), QStringLiteral("TECH HOUSE"),
                   QStringLiteral("ORGANIC"), QStringLiteral("INDIE DANCE"), QStringLiteral("LATIN"),
                   QStringLiteral("UNDERGROUND")}),
-        category(QStringLiteral("2"), QStringLiteral("PHASE"), 2, 2000,
-                 {QStringLiteral("WARMUP"), QStringLiteral("BUILD"), QStringLiteral("PEAK"), QStringLiteral("CLOSING")}),
+        category(
+            QStringLiteral("2"), QStringLiteral("PHASE"), 2, 2000,
+            {QStringLiteral("WARMUP"), QStringLiteral("BUILD"), QStringLiteral("PEAK"), QStringLiteral("CLOSING")}),
         category(QStringLiteral("4"), QStringLiteral("CHARACTER"), 3, 4000,
                  {QStringLiteral("VOCAL"), QStringLiteral("DARK"), QStringLiteral("HAPPY"), QStringLiteral("DRIVING"),
                   QStringLiteral("DREAMY")}),
@@ -32,16 +33,16 @@ QList<TagCategory> categories()
 
 QHash<QString, int> usage()
 {
-    return {{QStringLiteral("1000"), 1284}, {QStringLiteral("1001"), 932}, {QStringLiteral("1002"), 411},
-            {QStringLiteral("1003"), 1},    {QStringLiteral("1004"), 57},  {QStringLiteral("2000"), 640},
+    return {{QStringLiteral("1000"), 1284}, {QStringLiteral("1001"), 932},  {QStringLiteral("1002"), 411},
+            {QStringLiteral("1003"), 1},    {QStringLiteral("1004"), 57},   {QStringLiteral("2000"), 640},
             {QStringLiteral("2001"), 388},  {QStringLiteral("2002"), 1106}, {QStringLiteral("4000"), 702},
             {QStringLiteral("4001"), 95}};
 }
 
 QHash<QString, QStringList> smartPlaylists()
 {
-    return {{QStringLiteral("1000"), {QStringLiteral("Afro Peak"), QStringLiteral("Afro Warmup"),
-                                      QStringLiteral("Sunset Afro")}},
+    return {{QStringLiteral("1000"),
+             {QStringLiteral("Afro Peak"), QStringLiteral("Afro Warmup"), QStringLiteral("Sunset Afro")}},
             {QStringLiteral("2002"), {QStringLiteral("Peak Time")}}};
 }
 

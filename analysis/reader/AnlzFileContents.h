@@ -14,7 +14,7 @@ struct AnlzFileContents {
     std::optional<QList<WaveColumn>> monoPreview;  // "PWAV"
     QList<double> downbeats;                       // "PQTZ", seconds
     int beatCount = 0;
-    int firstTempo = 0;                            // BPM x 100, as stored
+    int firstTempo = 0; // BPM x 100, as stored
     // "PWVC" in the file's order: mid, high, low.
     std::optional<std::array<quint16, 3>> bandGainsRaw;
 

@@ -16,14 +16,17 @@ using Offset = quint64;
 class Bytes
 {
 public:
-    explicit Bytes(QByteArrayView data) : m_data(reinterpret_cast<const quint8 *>(data.data())), m_size(Offset(data.size())) {}
+    explicit Bytes(QByteArrayView data)
+        : m_data(reinterpret_cast<const quint8 *>(data.data())), m_size(Offset(data.size()))
+    {}
 
     [[nodiscard]] Offset size() const { return m_size; }
     [[nodiscard]] quint8 u8(Offset at) const { return m_data[at]; }
     [[nodiscard]] quint16 u16(Offset at) const { return quint16(m_data[at] << 8 | m_data[at + 1]); }
     [[nodiscard]] quint32 u32(Offset at) const
     {
-        return quint32(m_data[at]) << 24 | quint32(m_data[at + 1]) << 16 | quint32(m_data[at + 2]) << 8 | m_data[at + 3];
+        return quint32(m_data[at]) << 24 | quint32(m_data[at + 1]) << 16 | quint32(m_data[at + 2]) << 8
+               | m_data[at + 3];
     }
     [[nodiscard]] bool has(Offset at, Offset length) const { return at <= m_size && length <= m_size - at; }
 
@@ -130,7 +133,7 @@ std::optional<std::array<quint16, 3>> readBandGains(const Tag &tag)
 void readTag(const Tag &tag, AnlzFileContents &contents)
 {
     const quint32 name = tag.bytes.u32(tag.start);
-    constexpr auto code = [](const char (&s)[5]) {
+    constexpr auto code = [](const char(&s)[5]) {
         return quint32(quint8(s[0])) << 24 | quint32(quint8(s[1])) << 16 | quint32(quint8(s[2])) << 8 | quint8(s[3]);
     };
     switch (name) {
@@ -167,11 +170,16 @@ void readTag(const Tag &tag, AnlzFileContents &contents)
 QString describe(Refusal refusal)
 {
     switch (refusal) {
-    case Refusal::tooShort: return QStringLiteral("shorter than the 12-byte file header");
-    case Refusal::notPMAI: return QStringLiteral("does not start with \"PMAI\"");
-    case Refusal::fileLengthBeyondData: return QStringLiteral("file length field is beyond the data");
-    case Refusal::headerLengthTooShort: return QStringLiteral("header length field is below 12");
-    case Refusal::unreadable: return QStringLiteral("unreadable (missing, not a regular file, or over 32 MiB)");
+    case Refusal::tooShort:
+        return QStringLiteral("shorter than the 12-byte file header");
+    case Refusal::notPMAI:
+        return QStringLiteral("does not start with \"PMAI\"");
+    case Refusal::fileLengthBeyondData:
+        return QStringLiteral("file length field is beyond the data");
+    case Refusal::headerLengthTooShort:
+        return QStringLiteral("header length field is below 12");
+    case Refusal::unreadable:
+        return QStringLiteral("unreadable (missing, not a regular file, or over 32 MiB)");
     }
     return {};
 }

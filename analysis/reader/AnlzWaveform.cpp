@@ -4,8 +4,7 @@
 
 AnlzWaveform::AnlzWaveform(Kind kind, QList<WaveColumn> columns, QList<double> downbeats)
     : AnlzWaveform(kind, std::move(columns), std::move(downbeats), BandGains())
-{
-}
+{}
 
 AnlzWaveform::AnlzWaveform(Kind kind, QList<WaveColumn> columns, QList<double> downbeats, BandGains bandGains)
     : m_kind(kind), m_columns(std::move(columns)), m_downbeats(std::move(downbeats)), m_bandGains(bandGains)
@@ -18,8 +17,12 @@ AnlzWaveform::AnlzWaveform(Kind kind, QList<WaveColumn> columns, QList<double> d
         m_amplitudeScale = std::max(largest, 1.0);
         break;
     }
-    case Kind::colorPreview: m_amplitudeScale = 127; break;
-    case Kind::mono: m_amplitudeScale = 31; break;
+    case Kind::colorPreview:
+        m_amplitudeScale = 127;
+        break;
+    case Kind::mono:
+        m_amplitudeScale = 31;
+        break;
     }
 }
 
@@ -33,8 +36,10 @@ AnlzWaveform::Heights AnlzWaveform::heights(qsizetype index, double height) cons
     case Kind::threeBand:
         return {height * m_bandGains.low * c.v0 / s, height * m_bandGains.mid * c.v1 / s,
                 height * m_bandGains.high * c.v2 / s};
-    case Kind::colorPreview: return {height * c.v2 / s, 0, 0};
-    case Kind::mono: return {height * c.v0 / s, 0, 0};
+    case Kind::colorPreview:
+        return {height * c.v2 / s, 0, 0};
+    case Kind::mono:
+        return {height * c.v0 / s, 0, 0};
     }
     return {};
 }
@@ -42,9 +47,12 @@ AnlzWaveform::Heights AnlzWaveform::heights(qsizetype index, double height) cons
 QString AnlzWaveform::rawValue(Kind kind)
 {
     switch (kind) {
-    case Kind::threeBand: return QStringLiteral("threeBand");
-    case Kind::colorPreview: return QStringLiteral("colorPreview");
-    case Kind::mono: return QStringLiteral("mono");
+    case Kind::threeBand:
+        return QStringLiteral("threeBand");
+    case Kind::colorPreview:
+        return QStringLiteral("colorPreview");
+    case Kind::mono:
+        return QStringLiteral("mono");
     }
     return {};
 }

@@ -11,7 +11,8 @@
 // a generated library and a Change List of pending entries, one track's
 // group of them at the start (a title, artist and genre, then ratings again
 // and again), the rest spread over the library.
-class ChangeListFolder {
+class ChangeListFolder
+{
 public:
     ChangeListFolder(int trackCount, int pendingCount, int groupRows);
 

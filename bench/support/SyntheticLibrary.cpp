@@ -10,16 +10,31 @@
 
 namespace {
 
-constexpr std::array<const char *, 24> words{
-    "Night", "Drive", "Über", "Echo",   "Sunrise", "Bass",  "Café",   "Deep",   "Ritual", "Velvet", "Groove", "Mirage",
-    "Pulse", "Ölfarbe", "Tide", "Signal", "Nova",  "Ember", "Lumière", "Static", "Orbit", "Haze",  "Kinetic", "Dusk"};
-constexpr std::array<const char *, 16> genres{
-    "House", "Deep House", "Tech House", "Techno", "Minimal / Deep Tech", "Drum & Bass", "Disco", "Nu Disco",
-    "Melodic House & Techno", "Afro House", "Progressive House", "Breaks", "Electro", "Trance", "Ambient", "Hip-Hop"};
+constexpr std::array<const char *, 24> words{"Night",   "Drive",   "Über",   "Echo",   "Sunrise", "Bass",
+                                             "Café",    "Deep",    "Ritual", "Velvet", "Groove",  "Mirage",
+                                             "Pulse",   "Ölfarbe", "Tide",   "Signal", "Nova",    "Ember",
+                                             "Lumière", "Static",  "Orbit",  "Haze",   "Kinetic", "Dusk"};
+constexpr std::array<const char *, 16> genres{"House",
+                                              "Deep House",
+                                              "Tech House",
+                                              "Techno",
+                                              "Minimal / Deep Tech",
+                                              "Drum & Bass",
+                                              "Disco",
+                                              "Nu Disco",
+                                              "Melodic House & Techno",
+                                              "Afro House",
+                                              "Progressive House",
+                                              "Breaks",
+                                              "Electro",
+                                              "Trance",
+                                              "Ambient",
+                                              "Hip-Hop"};
 constexpr std::array<const char *, 24> keys{"1A", "2A", "3A", "4A", "5A", "6A", "7A", "8A", "9A", "10A", "11A", "12A",
                                             "1B", "2B", "3B", "4B", "5B", "6B", "7B", "8B", "9B", "10B", "11B", "12B"};
 
-class JsonWriter {
+class JsonWriter
+{
 public:
     explicit JsonWriter(qsizetype reserve) { m_out.reserve(reserve); }
 
@@ -120,28 +135,40 @@ QByteArray SyntheticLibrary::workingCopyJson(int trackCount, unsigned seed)
 
     JsonWriter json(qsizetype(trackCount) * 1400 + 4096);
     json.open('{');
-    json.key("schemaVersion"); json.number(Snapshot::currentSchemaVersion);
-    json.key("generatedAt"); json.text("2026-12-17T07:00:00Z");
-    json.key("dbPath"); json.text("/Users/dj/Library/Pioneer/rekordbox/master.db");
-    json.key("dbVersion"); json.text("7.0.4");
-    json.key("supportedDbVersion"); json.text("7.0.4");
-    json.key("localUsn"); json.number(1234567);
+    json.key("schemaVersion");
+    json.number(Snapshot::currentSchemaVersion);
+    json.key("generatedAt");
+    json.text("2026-12-17T07:00:00Z");
+    json.key("dbPath");
+    json.text("/Users/dj/Library/Pioneer/rekordbox/master.db");
+    json.key("dbVersion");
+    json.text("7.0.4");
+    json.key("supportedDbVersion");
+    json.text("7.0.4");
+    json.key("localUsn");
+    json.number(1234567);
 
     json.key("categories");
     json.open('[');
     int tagId = 100;
     for (int c = 0; c < 4; ++c) {
         json.open('{');
-        json.key("id"); json.text(QByteArray::number(c + 1));
-        json.key("name"); json.text(phrase(1));
-        json.key("seq"); json.number(c);
+        json.key("id");
+        json.text(QByteArray::number(c + 1));
+        json.key("name");
+        json.text(phrase(1));
+        json.key("seq");
+        json.number(c);
         json.key("tags");
         json.open('[');
         for (int t = 0; t < 15; ++t) {
             json.open('{');
-            json.key("id"); json.text(QByteArray::number(tagId++));
-            json.key("name"); json.text(phrase(1));
-            json.key("seq"); json.number(t);
+            json.key("id");
+            json.text(QByteArray::number(tagId++));
+            json.key("name");
+            json.text(phrase(1));
+            json.key("seq");
+            json.number(t);
             json.close('}');
         }
         json.close(']');
@@ -154,8 +181,10 @@ QByteArray SyntheticLibrary::workingCopyJson(int trackCount, unsigned seed)
     const char *colourNames[] = {"Pink", "Red", "Orange", "Yellow", "Green", "Aqua", "Blue", "Purple"};
     for (int c = 0; c < 8; ++c) {
         json.open('{');
-        json.key("id"); json.text(QByteArray::number(c + 1));
-        json.key("name"); json.text(colourNames[c]);
+        json.key("id");
+        json.text(QByteArray::number(c + 1));
+        json.key("name");
+        json.text(colourNames[c]);
         json.close('}');
     }
     json.close(']');
@@ -168,22 +197,33 @@ QByteArray SyntheticLibrary::workingCopyJson(int trackCount, unsigned seed)
         const int genre = pick(int(genres.size()));
         const QByteArray title = phrase(1 + pick(3)) + (chance(0.4) ? " (Extended Mix)" : "");
         json.open('{');
-        json.key("id"); json.text(QByteArray::number(10000000 + i));
-        json.key("title"); json.text(title);
-        json.key("artist"); json.text(artists.at(artist));
-        json.key("artistID"); json.text(QByteArray::number(500000 + artist));
-        json.key("genre"); json.text(genres[size_t(genre)]);
-        json.key("genreID"); json.text(QByteArray::number(900 + genre));
-        json.key("album"); json.text(albums.at(album));
-        json.key("bpm"); json.real(90 + pick(6000) / 100.0);
-        json.key("rating"); json.number(pick(6));
-        json.key("colorID"); json.text(QByteArray::number(pick(9)));
+        json.key("id");
+        json.text(QByteArray::number(10000000 + i));
+        json.key("title");
+        json.text(title);
+        json.key("artist");
+        json.text(artists.at(artist));
+        json.key("artistID");
+        json.text(QByteArray::number(500000 + artist));
+        json.key("genre");
+        json.text(genres[size_t(genre)]);
+        json.key("genreID");
+        json.text(QByteArray::number(900 + genre));
+        json.key("album");
+        json.text(albums.at(album));
+        json.key("bpm");
+        json.real(90 + pick(6000) / 100.0);
+        json.key("rating");
+        json.number(pick(6));
+        json.key("colorID");
+        json.text(QByteArray::number(pick(9)));
         if (chance(0.5)) {
             json.key("comment");
             json.text(chance(0.5) ? QByteArray("Purchased at Beatport - ") + QByteArray::number(1 + pick(10))
                                   : phrase(2));
         }
-        json.key("key"); json.text(keys[size_t(pick(int(keys.size())))]);
+        json.key("key");
+        json.text(keys[size_t(pick(int(keys.size())))]);
         json.key("location");
         json.text("/Users/dj/Music/" + artists.at(artist) + "/" + albums.at(album) + "/"
                   + QByteArray::number(1 + pick(12)) + " " + title + ".mp3");
@@ -195,8 +235,10 @@ QByteArray SyntheticLibrary::workingCopyJson(int trackCount, unsigned seed)
         json.key("dateAdded");
         json.text(QByteArray::number(2015 + pick(11)) + "-" + QByteArray::number(10 + pick(3)) + "-"
                   + QByteArray::number(10 + pick(18)));
-        json.key("playCount"); json.number(pick(40));
-        json.key("lengthSeconds"); json.number(150 + pick(400));
+        json.key("playCount");
+        json.number(pick(40));
+        json.key("lengthSeconds");
+        json.number(150 + pick(400));
         json.key("tagIDs");
         json.open('[');
         for (int t = pick(5); t > 0; --t)
@@ -210,9 +252,12 @@ QByteArray SyntheticLibrary::workingCopyJson(int trackCount, unsigned seed)
             json.open('[');
             for (int c = pick(9); c > 0; --c) {
                 json.open('{');
-                json.key("kind"); json.number(pick(10));
-                json.key("inMsec"); json.number(pick(400000));
-                json.key("outMsec"); json.number(chance(0.15) ? 400000 + pick(8000) : -1);
+                json.key("kind");
+                json.number(pick(10));
+                json.key("inMsec");
+                json.number(pick(400000));
+                json.key("outMsec");
+                json.number(chance(0.15) ? 400000 + pick(8000) : -1);
                 if (chance(0.7)) {
                     json.key("colorTableIndex");
                     json.number(1 + pick(62));
@@ -221,21 +266,26 @@ QByteArray SyntheticLibrary::workingCopyJson(int trackCount, unsigned seed)
                     json.key("comment");
                     json.text(phrase(1));
                 }
-                json.key("activeLoop"); json.boolean(false);
+                json.key("activeLoop");
+                json.boolean(false);
                 json.close('}');
             }
             json.close(']');
         }
         json.key("uuid");
         json.text(hex(8) + "-" + hex(4) + "-" + hex(4) + "-" + hex(4) + "-" + hex(12));
-        json.key("fileType"); json.number(chance(0.02) ? 19 : 1);
-        json.key("hasLocalFile"); json.boolean(!chance(0.03));
+        json.key("fileType");
+        json.number(chance(0.02) ? 19 : 1);
+        json.key("hasLocalFile");
+        json.boolean(!chance(0.03));
         if (chance(0.7)) {
             json.key("label");
             json.text(labels.at(pick(int(labels.size()))));
         }
-        json.key("year"); json.number(chance(0.1) ? 0 : 1990 + pick(36));
-        json.key("albumID"); json.text(QByteArray::number(700000 + album));
+        json.key("year");
+        json.number(chance(0.1) ? 0 : 1990 + pick(36));
+        json.key("albumID");
+        json.text(QByteArray::number(700000 + album));
         if (chance(0.6)) {
             json.key("isrc");
             json.text("GB" + hex(3).toUpper() + QByteArray::number(1000000 + pick(8999999)));
@@ -251,11 +301,16 @@ QByteArray SyntheticLibrary::workingCopyJson(int trackCount, unsigned seed)
         const bool folder = p % 20 == 0;
         const bool smart = !folder && p % 7 == 0;
         json.open('{');
-        json.key("id"); json.text(QByteArray::number(p + 1));
-        json.key("name"); json.text(phrase(2));
-        json.key("parentID"); json.text(p < 20 || folder ? QByteArray("root") : QByteArray::number(p / 20 * 20 + 1));
-        json.key("kind"); json.text(folder ? "folder" : smart ? "smart" : "playlist");
-        json.key("seq"); json.number(p % 20);
+        json.key("id");
+        json.text(QByteArray::number(p + 1));
+        json.key("name");
+        json.text(phrase(2));
+        json.key("parentID");
+        json.text(p < 20 || folder ? QByteArray("root") : QByteArray::number(p / 20 * 20 + 1));
+        json.key("kind");
+        json.text(folder ? "folder" : smart ? "smart" : "playlist");
+        json.key("seq");
+        json.number(p % 20);
         json.key("trackIDs");
         json.open('[');
         if (!folder) {

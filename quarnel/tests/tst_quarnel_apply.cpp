@@ -27,20 +27,20 @@ namespace {
 
 const QString kRealDb = QStringLiteral(TAVRIN_TESTDATA_DIR "/rekordbox-anlz/pyrekordbox/rekordbox6/master_unlocked.db");
 
-QString sqlValue(const QString& db, const QByteArray& sql)
+QString sqlValue(const QString &db, const QByteArray &sql)
 {
-    sqlite3* h = nullptr;
+    sqlite3 *h = nullptr;
     sqlite3_open_v2(QFile::encodeName(db).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt *st = nullptr;
     QString value;
     if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     sqlite3_close(h);
     return value;
 }
 
-QByteArray fileHash(const QString& path)
+QByteArray fileHash(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -48,8 +48,8 @@ QByteArray fileHash(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-QJsonObject entry(const QString& op, const QString& trackID, const QString& value,
-                  const std::optional<QString>& tagID = std::nullopt, const QString& prev = {})
+QJsonObject entry(const QString &op, const QString &trackID, const QString &value,
+                  const std::optional<QString> &tagID = std::nullopt, const QString &prev = {})
 {
     QJsonObject e{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
                   {"ts", "2026-12-17T08:00:00Z"},
@@ -65,8 +65,7 @@ QJsonObject entry(const QString& op, const QString& trackID, const QString& valu
 }
 
 // A home with a library, its data folder and the bridge's environment.
-struct Library
-{
+struct Library {
     QTemporaryDir home;
     QString db;
     QProcessEnvironment env;
@@ -84,7 +83,7 @@ struct Library
         demo.start(QStringLiteral(TAVRIN_BIN_DIR "/demo-library"), args);
         demo.waitForFinished(120000);
     }
-    explicit Library(const QString& copyOf)
+    explicit Library(const QString &copyOf)
     {
         env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home.path());
@@ -106,10 +105,10 @@ struct Library
         s.remove("generatedAt");
         return s;
     }
-    QString journal(const QList<QJsonObject>& entries, const QString& name = "journal-applying.jsonl") const
+    QString journal(const QList<QJsonObject> &entries, const QString &name = "journal-applying.jsonl") const
     {
         QByteArray text;
-        for (const QJsonObject& e : entries)
+        for (const QJsonObject &e : entries)
             text += QJsonDocument(e).toJson(QJsonDocument::Compact) + '\n';
         const QString path = data() + "/" + name;
         QDir().mkpath(data());
@@ -118,7 +117,7 @@ struct Library
         f.write(text);
         return path;
     }
-    QuarnelRun apply(const QString& journal, bool dryRun, const QStringList& extra = {}) const
+    QuarnelRun apply(const QString &journal, bool dryRun, const QStringList &extra = {}) const
     {
         QStringList args{"apply", "--db", db, "--journal", journal};
         if (dryRun)
@@ -128,7 +127,7 @@ struct Library
         return QuarnelRun::run(args + extra, env);
     }
     QString undoDir() const { return data() + "/undo/2026-12-17T08-00-00Z"; }
-    QuarnelRun undo(const QString& journal) const
+    QuarnelRun undo(const QString &journal) const
     {
         return QuarnelRun::run({"undo", "--db", db, "--plan", undoDir() + "/undo-plan.json", "--journal", journal},
                                env);
@@ -142,16 +141,16 @@ QJsonObject withoutCounter(QJsonObject s)
     return s;
 }
 
-QJsonObject trackOf(const QJsonObject& snapshot, const QString& id)
+QJsonObject trackOf(const QJsonObject &snapshot, const QString &id)
 {
-    for (const QJsonValue& t : snapshot.value("tracks").toArray())
+    for (const QJsonValue &t : snapshot.value("tracks").toArray())
         if (t.toObject().value("id").toString() == id)
             return t.toObject();
     return {};
 }
 
 // Rewrites a plan the way the application does: keys sorted, its own keys added.
-void rewriteLikeTheApp(const QString& plan, const QJsonArray& trashed, const QString& appliedJournal)
+void rewriteLikeTheApp(const QString &plan, const QJsonArray &trashed, const QString &appliedJournal)
 {
     QFile f(plan);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -165,19 +164,20 @@ void rewriteLikeTheApp(const QString& plan, const QJsonArray& trashed, const QSt
 }
 
 // Every row of every table but the change counters and times, by rowid.
-QString dumpLibrary(const QString& db)
+QString dumpLibrary(const QString &db)
 {
-    sqlite3* h = nullptr;
+    sqlite3 *h = nullptr;
     sqlite3_open_v2(QFile::encodeName(db).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
     QStringList tables;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'agentRegistry' ORDER BY name",
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'agentRegistry' ORDER BY name",
                        -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW)
-        tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     QString out;
-    for (const QString& table : std::as_const(tables)) {
+    for (const QString &table : std::as_const(tables)) {
         const QByteArray sql = "SELECT rowid, * FROM \"" + table.toUtf8() + "\" ORDER BY rowid";
         sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -186,7 +186,7 @@ QString dumpLibrary(const QString& db)
                 const QByteArray name = sqlite3_column_name(st, c);
                 if (name == "rb_local_usn" || name == "updated_at")
                     continue;
-                out += u'|' + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+                out += u'|' + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
             }
             out += u'\n';
         }
@@ -197,14 +197,14 @@ QString dumpLibrary(const QString& db)
 }
 
 // "table.column" of every column that names a track.
-QStringList trackColumns(const QString& db)
+QStringList trackColumns(const QString &db)
 {
     QStringList found;
     const QString tables = sqlValue(db, "SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'table'");
-    for (const QString& table : tables.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString &table : tables.split(u' ', Qt::SkipEmptyParts)) {
         const QString columns = sqlValue(db, "SELECT group_concat(name, ' ') FROM pragma_table_info('" + table.toUtf8()
                                                  + "') WHERE name IN ('ContentID', 'ContentID1', 'ContentID2')");
-        for (const QString& c : columns.split(u' ', Qt::SkipEmptyParts))
+        for (const QString &c : columns.split(u' ', Qt::SkipEmptyParts))
             found << table + u'.' + c;
     }
     return found;
@@ -236,16 +236,26 @@ void TestQuarnelApply::eachOp_data()
 {
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("reason");  // empty: applied
-    for (const char* op : {"addTag", "removeTag", "setRating", "setColor", "setGenre", "setArtist", "setTitle",
-                           "addToPlaylist", "removeTrack", "setAlbum", "setArtwork", "createTag", "renameTag",
-                           "moveTag", "deleteTag"})
+    QTest::addColumn<QString>("reason"); // empty: applied
+    for (const char *op :
+         {"addTag", "removeTag", "setRating", "setColor", "setGenre", "setArtist", "setTitle", "addToPlaylist",
+          "removeTrack", "setAlbum", "setArtwork", "createTag", "renameTag", "moveTag", "deleteTag"})
         QTest::newRow(op) << op << QString() << QString();
-    QTest::newRow("setRating out of range") << "setRating" << "9" << "invalid";
-    QTest::newRow("setColor unknown colour") << "setColor" << "99" << "invalid";
-    QTest::newRow("removeTrack withdrawn") << "removeTrack" << "" << "already";
-    QTest::newRow("setArtwork outside staging") << "setArtwork" << "/etc/hostname" << "invalid";
-    QTest::newRow("addToPlaylist missing playlist") << "addToPlaylist" << "nope" << "missing";
+    QTest::newRow("setRating out of range") << "setRating"
+                                            << "9"
+                                            << "invalid";
+    QTest::newRow("setColor unknown colour") << "setColor"
+                                             << "99"
+                                             << "invalid";
+    QTest::newRow("removeTrack withdrawn") << "removeTrack"
+                                           << ""
+                                           << "already";
+    QTest::newRow("setArtwork outside staging") << "setArtwork"
+                                                << "/etc/hostname"
+                                                << "invalid";
+    QTest::newRow("addToPlaylist missing playlist") << "addToPlaylist"
+                                                    << "nope"
+                                                    << "missing";
 }
 
 void TestQuarnelApply::eachOp()
@@ -263,18 +273,18 @@ void TestQuarnelApply::eachOp()
     const QJsonArray tags = category.value("tags").toArray();
     QString taggedTrack;
     QString tagOnIt;
-    for (const QJsonValue& t : tracks)
+    for (const QJsonValue &t : tracks)
         if (!t.toObject().value("tagIDs").toArray().isEmpty() && taggedTrack.isEmpty()) {
             taggedTrack = t.toObject().value("id").toString();
             tagOnIt = t.toObject().value("tagIDs").toArray().at(0).toString();
         }
     QString playlist;
-    for (const QJsonValue& p : before.value("playlists").toArray())
+    for (const QJsonValue &p : before.value("playlists").toArray())
         if (p.toObject().value("kind").toString() == QLatin1String("playlist") && playlist.isEmpty()
             && !p.toObject().value("trackIDs").toArray().contains(trackID))
             playlist = p.toObject().value("id").toString();
     QString notOnTrack;
-    for (const QJsonValue& t : tags)
+    for (const QJsonValue &t : tags)
         if (!track.value("tagIDs").toArray().contains(t.toObject().value("id")) && notOnTrack.isEmpty())
             notOnTrack = t.toObject().value("id").toString();
     const QString staged = lib.data() + "/enrich-staging/cover.png";
@@ -287,21 +297,37 @@ void TestQuarnelApply::eachOp()
 
     QJsonObject e;
     const bool given = !value.isNull() || !reason.isEmpty();
-    if (op == "addTag") e = entry(op, trackID, notOnTrack);
-    else if (op == "removeTag") e = entry(op, taggedTrack, tagOnIt);
-    else if (op == "setRating") e = entry(op, trackID, given ? value : QString::number((track.value("rating").toInt() + 1) % 6));
-    else if (op == "setColor") e = entry(op, trackID, given ? value : (track.value("colorID").toString() == "3" ? "4" : "3"));
-    else if (op == "setGenre") e = entry(op, trackID, "Gqom");
-    else if (op == "setArtist") e = entry(op, trackID, "Nobody Known");
-    else if (op == "setTitle") e = entry(op, trackID, "A New Title");
-    else if (op == "setAlbum") e = entry(op, trackID, "");
-    else if (op == "addToPlaylist") e = entry(op, trackID, given ? value : playlist);
-    else if (op == "removeTrack") e = entry(op, trackID, given ? value : "unwanted");
-    else if (op == "setArtwork") e = entry(op, trackID, given ? value : staged);
-    else if (op == "createTag") e = entry(op, "", QString(R"({"categoryID":"%1","name":"Fresh"})").arg(category.value("id").toString()), "tmp-1");
-    else if (op == "renameTag") e = entry(op, "", "Renamed", tags.at(0).toObject().value("id").toString());
-    else if (op == "moveTag") e = entry(op, "", "1", tags.at(tags.size() - 1).toObject().value("id").toString());
-    else if (op == "deleteTag") e = entry(op, "", "", tagOnIt);
+    if (op == "addTag")
+        e = entry(op, trackID, notOnTrack);
+    else if (op == "removeTag")
+        e = entry(op, taggedTrack, tagOnIt);
+    else if (op == "setRating")
+        e = entry(op, trackID, given ? value : QString::number((track.value("rating").toInt() + 1) % 6));
+    else if (op == "setColor")
+        e = entry(op, trackID, given ? value : (track.value("colorID").toString() == "3" ? "4" : "3"));
+    else if (op == "setGenre")
+        e = entry(op, trackID, "Gqom");
+    else if (op == "setArtist")
+        e = entry(op, trackID, "Nobody Known");
+    else if (op == "setTitle")
+        e = entry(op, trackID, "A New Title");
+    else if (op == "setAlbum")
+        e = entry(op, trackID, "");
+    else if (op == "addToPlaylist")
+        e = entry(op, trackID, given ? value : playlist);
+    else if (op == "removeTrack")
+        e = entry(op, trackID, given ? value : "unwanted");
+    else if (op == "setArtwork")
+        e = entry(op, trackID, given ? value : staged);
+    else if (op == "createTag")
+        e = entry(op, "", QString(R"({"categoryID":"%1","name":"Fresh"})").arg(category.value("id").toString()),
+                  "tmp-1");
+    else if (op == "renameTag")
+        e = entry(op, "", "Renamed", tags.at(0).toObject().value("id").toString());
+    else if (op == "moveTag")
+        e = entry(op, "", "1", tags.at(tags.size() - 1).toObject().value("id").toString());
+    else if (op == "deleteTag")
+        e = entry(op, "", "", tagOnIt);
     const QString id = e.value("id").toString();
     const QString journal = lib.journal({e});
 
@@ -313,7 +339,7 @@ void TestQuarnelApply::eachOp()
     QVERIFY(!QFile::exists(lib.undoDir() + "/undo-plan.json"));
     const QuarnelRun real = lib.apply(journal, false);
     QVERIFY2(real.report.value("ok").toBool(), real.out + real.err);
-    for (const char* key : {"applied", "appliedIDs", "skipped", "tagDeletes", "affectedTracks"})
+    for (const char *key : {"applied", "appliedIDs", "skipped", "tagDeletes", "affectedTracks"})
         QCOMPARE(real.report.value(key), dry.report.value(key));
     QVERIFY(lib.integrityOk());
 
@@ -335,14 +361,22 @@ void TestQuarnelApply::eachOp()
     QJsonObject expected = before;
     QJsonArray expectedTracks = expected.value("tracks").toArray();
     const QJsonObject changed = trackOf(after, e.value("trackID").toString());
-    if (op == "setRating") QCOMPARE(changed.value("rating").toInt(), e.value("value").toString().toInt());
-    if (op == "setColor") QCOMPARE(changed.value("colorID").toString(), e.value("value").toString());
-    if (op == "setGenre") QCOMPARE(changed.value("genre").toString(), QString("Gqom"));
-    if (op == "setArtist") QCOMPARE(changed.value("artist").toString(), QString("Nobody Known"));
-    if (op == "setTitle") QCOMPARE(changed.value("title").toString(), QString("A New Title"));
-    if (op == "setAlbum") QVERIFY(!changed.contains("album"));
-    if (op == "addTag") QVERIFY(changed.value("tagIDs").toArray().contains(notOnTrack));
-    if (op == "removeTag") QVERIFY(!changed.value("tagIDs").toArray().contains(tagOnIt));
+    if (op == "setRating")
+        QCOMPARE(changed.value("rating").toInt(), e.value("value").toString().toInt());
+    if (op == "setColor")
+        QCOMPARE(changed.value("colorID").toString(), e.value("value").toString());
+    if (op == "setGenre")
+        QCOMPARE(changed.value("genre").toString(), QString("Gqom"));
+    if (op == "setArtist")
+        QCOMPARE(changed.value("artist").toString(), QString("Nobody Known"));
+    if (op == "setTitle")
+        QCOMPARE(changed.value("title").toString(), QString("A New Title"));
+    if (op == "setAlbum")
+        QVERIFY(!changed.contains("album"));
+    if (op == "addTag")
+        QVERIFY(changed.value("tagIDs").toArray().contains(notOnTrack));
+    if (op == "removeTag")
+        QVERIFY(!changed.value("tagIDs").toArray().contains(tagOnIt));
     if (op == "removeTrack") {
         QVERIFY(changed.isEmpty());
         QCOMPARE(after.value("tracks").toArray().size(), tracks.size() - 1);
@@ -359,18 +393,36 @@ void TestQuarnelApply::eachOp()
         QCOMPARE(newTags.last().toObject().value("name").toString(), QString("Fresh"));
     }
     if (op == "renameTag")
-        QCOMPARE(after.value("categories").toArray().at(0).toObject().value("tags").toArray().at(0).toObject()
-                     .value("name").toString(), QString("Renamed"));
+        QCOMPARE(after.value("categories")
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value("tags")
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value("name")
+                     .toString(),
+                 QString("Renamed"));
     if (op == "moveTag")
-        QCOMPARE(after.value("categories").toArray().at(0).toObject().value("tags").toArray().at(0).toObject()
-                     .value("id").toString(), e.value("tagID").toString());
+        QCOMPARE(after.value("categories")
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value("tags")
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value("id")
+                     .toString(),
+                 e.value("tagID").toString());
     if (op == "deleteTag") {
         QCOMPARE(real.report.value("tagDeletes").toArray().at(0).toObject().value("tagID").toString(), tagOnIt);
         QVERIFY(real.report.value("tagDeletes").toArray().at(0).toObject().value("affectedTracks").toInt() >= 1);
         QVERIFY(!trackOf(after, taggedTrack).value("tagIDs").toArray().contains(tagOnIt));
     }
     if (op == "addToPlaylist")
-        for (const QJsonValue& p : after.value("playlists").toArray())
+        for (const QJsonValue &p : after.value("playlists").toArray())
             if (p.toObject().value("id").toString() == playlist)
                 QCOMPARE(p.toObject().value("trackIDs").toArray().last().toString(), trackID);
     // Nothing else moved.
@@ -406,7 +458,7 @@ void TestQuarnelApply::mixedRunWithTagsAndTrash()
     const QJsonArray tracks = before.value("tracks").toArray();
     QString first, second;
     QString firstPath, secondPath;
-    for (const QJsonValue& t : tracks) {
+    for (const QJsonValue &t : tracks) {
         if (!t.toObject().value("hasLocalFile").toBool())
             continue;
         (first.isEmpty() ? first : second) = t.toObject().value("id").toString();
@@ -481,7 +533,8 @@ void TestQuarnelApply::mixedRunWithTagsAndTrash()
              QString("Retitled"));
     QCOMPARE(fileHash(firstPath), audioBefore);
     QCOMPARE(fileHash(secondPath), secondBytes);
-    QVERIFY(!QFile::exists(lib.home.path() + "/.local/share/Trash/info/" + QFileInfo(secondPath).fileName() + ".trashinfo"));
+    QVERIFY(!QFile::exists(lib.home.path() + "/.local/share/Trash/info/" + QFileInfo(secondPath).fileName()
+                           + ".trashinfo"));
     QCOMPARE(withoutCounter(lib.snapshot()), withoutCounter(before));
     QVERIFY(lib.integrityOk());
 }
@@ -490,10 +543,14 @@ void TestQuarnelApply::refusals_data()
 {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("error");
-    QTest::newRow("rekordbox runs") << "rekordbox" << "rekordbox_running";
-    QTest::newRow("another writer") << "lock" << "bridge_busy";
-    QTest::newRow("locked database") << "dblock" << "db_busy";
-    QTest::newRow("unknown version") << "version" << "db_version_mismatch";
+    QTest::newRow("rekordbox runs") << "rekordbox"
+                                    << "rekordbox_running";
+    QTest::newRow("another writer") << "lock"
+                                    << "bridge_busy";
+    QTest::newRow("locked database") << "dblock"
+                                     << "db_busy";
+    QTest::newRow("unknown version") << "version"
+                                     << "db_version_mismatch";
 }
 
 void TestQuarnelApply::refusals()
@@ -509,7 +566,7 @@ void TestQuarnelApply::refusals()
     const QByteArray dbBefore = fileHash(lib.db);
     QProcess rekordbox;
     int lockFd = -1;
-    sqlite3* holder = nullptr;
+    sqlite3 *holder = nullptr;
     if (situation == "rekordbox") {
         const QString fake = lib.home.path() + "/rekordbox";
         QVERIFY(QFile::copy("/bin/sleep", fake));
@@ -520,8 +577,9 @@ void TestQuarnelApply::refusals()
         QCOMPARE(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
     } else if (situation == "dblock") {
         sqlite3_open(QFile::encodeName(lib.db).constData(), &holder);
-        QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE; UPDATE djmdProperty SET DBID = DBID", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(holder, "BEGIN EXCLUSIVE; UPDATE djmdProperty SET DBID = DBID", nullptr, nullptr, nullptr),
+            SQLITE_OK);
     }
     const QuarnelRun run = lib.apply(journal, false);
     if (rekordbox.state() != QProcess::NotRunning) {
@@ -547,8 +605,9 @@ void TestQuarnelApply::killedApplyIsAllOrNothing()
     Library lib(40);
     const QJsonObject before = lib.snapshot();
     QList<QJsonObject> entries;
-    for (const QJsonValue& t : before.value("tracks").toArray())
-        entries << entry("setTitle", t.toObject().value("id").toString(), "Killed " + t.toObject().value("id").toString());
+    for (const QJsonValue &t : before.value("tracks").toArray())
+        entries << entry("setTitle", t.toObject().value("id").toString(),
+                         "Killed " + t.toObject().value("id").toString());
     const QString journal = lib.journal(entries);
     const QString pristine = lib.home.path() + "/pristine.db";
     QVERIFY(QFile::copy(lib.db, pristine));
@@ -583,9 +642,9 @@ void TestQuarnelApply::killedAtEachStep_data()
 {
     QTest::addColumn<QString>("step");
     QTest::addColumn<bool>("committed");
-    for (const char* step : {"backup", "entries", "planned", "copy:1", "copy:2", "pending"})
+    for (const char *step : {"backup", "entries", "planned", "copy:1", "copy:2", "pending"})
         QTest::newRow(step) << step << false;
-    for (const char* step : {"commit", "final", "tag:1", "tag:2", "plan"})
+    for (const char *step : {"commit", "final", "tag:1", "tag:2", "plan"})
         QTest::newRow(step) << step << true;
 }
 
@@ -599,7 +658,7 @@ void TestQuarnelApply::killedAtEachStep()
     const QJsonObject before = lib.snapshot();
     QHash<QString, QByteArray> audio;
     QList<QJsonObject> entries;
-    for (const QJsonValue& v : before.value("tracks").toArray()) {
+    for (const QJsonValue &v : before.value("tracks").toArray()) {
         const QJsonObject t = v.toObject();
         const QString id = t.value("id").toString();
         if (t.value("hasLocalFile").toBool()) {
@@ -610,7 +669,8 @@ void TestQuarnelApply::killedAtEachStep()
         entries << entry("setRating", id, QString::number((t.value("rating").toInt() + 1) % 6));
     }
     QVERIFY(audio.size() >= 3);
-    entries << entry("removeTrack", before.value("tracks").toArray().at(1).toObject().value("id").toString(), "duplicate");
+    entries << entry("removeTrack", before.value("tracks").toArray().at(1).toObject().value("id").toString(),
+                     "duplicate");
     const QString journal = lib.journal(entries);
     const auto audioAsBefore = [&] {
         for (auto it = audio.begin(); it != audio.end(); ++it)
@@ -640,10 +700,10 @@ void TestQuarnelApply::killedAtEachStep()
     // kill right at the commit the undo itself finishes the plan it is given.
     const bool undoFinishes = step == "commit";
     if (!undoFinishes) {
-        const QuarnelRun next = QuarnelRun::run(
-            {"apply", "--db", lib.db, "--journal", lib.journal({}, "journal-empty.jsonl"), "--undo-dir",
-             lib.data() + "/undo/2026-12-17T08-05-00Z"},
-            lib.env);
+        const QuarnelRun next =
+            QuarnelRun::run({"apply", "--db", lib.db, "--journal", lib.journal({}, "journal-empty.jsonl"), "--undo-dir",
+                             lib.data() + "/undo/2026-12-17T08-05-00Z"},
+                            lib.env);
         QVERIFY2(next.report.value("ok").toBool(), next.out + next.err);
         QVERIFY(!QFile::exists(pending));
         QCOMPARE(QFile::exists(plan), committed);
@@ -674,14 +734,22 @@ void TestQuarnelApply::realDatabase()
     const QString a = tracks.at(4).toObject().value("id").toString();
     const QString b = tracks.at(5).toObject().value("id").toString();
     QString playlist;
-    for (const QJsonValue& p : before.value("playlists").toArray())
+    for (const QJsonValue &p : before.value("playlists").toArray())
         if (p.toObject().value("kind").toString() == QLatin1String("playlist") && playlist.isEmpty())
             playlist = p.toObject().value("id").toString();
-    const QString tag = before.value("categories").toArray().at(0).toObject().value("tags").toArray().at(0)
-                            .toObject().value("id").toString();
-    const QString journal = lib.journal({entry("setRating", a, "4"), entry("setColor", a, "2"),
-                                         entry("setGenre", b, "Techno"), entry("addTag", b, tag),
-                                         entry("addToPlaylist", a, playlist), entry("setColor", b, "")});
+    const QString tag = before.value("categories")
+                            .toArray()
+                            .at(0)
+                            .toObject()
+                            .value("tags")
+                            .toArray()
+                            .at(0)
+                            .toObject()
+                            .value("id")
+                            .toString();
+    const QString journal =
+        lib.journal({entry("setRating", a, "4"), entry("setColor", a, "2"), entry("setGenre", b, "Techno"),
+                     entry("addTag", b, tag), entry("addToPlaylist", a, playlist), entry("setColor", b, "")});
     const QuarnelRun real = lib.apply(journal, false);
     QVERIFY2(real.report.value("ok").toBool(), real.out + real.err);
     QCOMPARE(real.report.value("applied").toInt(), 5);
@@ -703,7 +771,7 @@ void TestQuarnelApply::realDatabase()
 
 void TestQuarnelApply::deleteTagNumbersOneToN_data()
 {
-    QTest::addColumn<int>("position");  // 0 first, 1 second, -1 last
+    QTest::addColumn<int>("position"); // 0 first, 1 second, -1 last
     QTest::newRow("first") << 0;
     QTest::newRow("second") << 1;
     QTest::newRow("last") << -1;
@@ -714,15 +782,16 @@ void TestQuarnelApply::deleteTagNumbersOneToN()
     QFETCH(int, position);
     Library lib;
     QString category;
-    for (const QJsonValue& c : lib.snapshot().value("categories").toArray())
+    for (const QJsonValue &c : lib.snapshot().value("categories").toArray())
         if (category.isEmpty() && c.toObject().value("tags").toArray().size() >= 3)
             category = c.toObject().value("id").toString();
     QVERIFY(!category.isEmpty());
-    const QByteArray order = "SELECT group_concat(ID || ':' || Seq) FROM (SELECT ID, Seq FROM djmdMyTag WHERE ParentID = '"
+    const QByteArray order =
+        "SELECT group_concat(ID || ':' || Seq) FROM (SELECT ID, Seq FROM djmdMyTag WHERE ParentID = '"
         + category.toUtf8() + "' ORDER BY Seq, rowid)";
     const QString before = sqlValue(lib.db, order);
     QStringList ids;
-    for (const QString& item : before.split(u','))
+    for (const QString &item : before.split(u','))
         ids << item.section(u':', 0, 0);
     const QString victim = position < 0 ? ids.last() : ids.at(position);
     const QString journal = lib.journal({entry("deleteTag", "", "", victim)});
@@ -747,7 +816,7 @@ void TestQuarnelApply::deleteTagNumbersOneToN()
 void TestQuarnelApply::removedTrackLeavesNoRow_data()
 {
     QTest::addColumn<bool>("real");
-    QTest::addColumn<QByteArray>("pick");  // the track to remove
+    QTest::addColumn<QByteArray>("pick"); // the track to remove
     // Demo: a track in a playlist before its end, the one with most cues.
     QTest::newRow("demo library")
         << false
@@ -764,25 +833,29 @@ void TestQuarnelApply::removedTrackLeavesNoRow()
     QFETCH(bool, real);
     QFETCH(QByteArray, pick);
     std::unique_ptr<Library> made = real ? std::make_unique<Library>(kRealDb) : std::make_unique<Library>(12);
-    Library& lib = *made;
+    Library &lib = *made;
     const QString track = sqlValue(lib.db, pick);
     QVERIFY(!track.isEmpty());
     const QString quoted = "'" + track + "'";
     const QStringList columns = trackColumns(lib.db);
     int referring = 0;
-    for (const QString& tc : columns)
+    for (const QString &tc : columns)
         referring += sqlValue(lib.db, "SELECT count(*) FROM " + tc.section(u'.', 0, 0).toUtf8() + " WHERE "
-                                          + tc.section(u'.', 1).toUtf8() + " = " + quoted.toUtf8()).toInt() > 0;
+                                          + tc.section(u'.', 1).toUtf8() + " = " + quoted.toUtf8())
+                         .toInt()
+                     > 0;
     QVERIFY2(referring >= 3, qPrintable(QString::number(referring)));
     const QString dumpBefore = dumpLibrary(lib.db);
     const QString stampBefore = sqlValue(lib.db, "SELECT updated_at FROM djmdContent WHERE ID = " + quoted.toUtf8());
 
     // The demo also adds another track to a playlist the removed one leaves.
     QList<QJsonObject> entries{entry("removeTrack", track, "duplicate")};
-    const QString playlist = sqlValue(lib.db, "SELECT PlaylistID FROM djmdSongPlaylist WHERE ContentID = " + quoted.toUtf8());
+    const QString playlist =
+        sqlValue(lib.db, "SELECT PlaylistID FROM djmdSongPlaylist WHERE ContentID = " + quoted.toUtf8());
     if (!real) {
         const QString other = sqlValue(lib.db, "SELECT ID FROM djmdContent WHERE ID NOT IN (SELECT ContentID FROM "
-                                               "djmdSongPlaylist WHERE PlaylistID = '" + playlist.toUtf8() + "')");
+                                               "djmdSongPlaylist WHERE PlaylistID = '"
+                                                   + playlist.toUtf8() + "')");
         QVERIFY(!other.isEmpty());
         entries << entry("addToPlaylist", other, playlist);
     }
@@ -792,16 +865,16 @@ void TestQuarnelApply::removedTrackLeavesNoRow()
     QCOMPARE(applied.report.value("applied").toInt(), int(entries.size()));
 
     // No row anywhere names the track.
-    for (const QString& tc : columns)
+    for (const QString &tc : columns)
         QVERIFY2(sqlValue(lib.db, "SELECT count(*) FROM " + tc.section(u'.', 0, 0).toUtf8() + " WHERE "
-                                      + tc.section(u'.', 1).toUtf8() + " = " + quoted.toUtf8()) == "0",
+                                      + tc.section(u'.', 1).toUtf8() + " = " + quoted.toUtf8())
+                     == "0",
                  qPrintable(tc));
     QCOMPARE(sqlValue(lib.db, "SELECT count(*) FROM djmdContent WHERE ID = " + quoted.toUtf8()), QString("0"));
     // Every numbered list runs 1..n among its rows that count.
-    const QList<QPair<QByteArray, QByteArray>> lists{{"djmdSongPlaylist", "PlaylistID"},
-                                                     {"djmdSongSampler", "SamplerID"},
-                                                     {"djmdSongHistory", "HistoryID"}};
-    for (const auto& [table, group] : lists) {
+    const QList<QPair<QByteArray, QByteArray>> lists{
+        {"djmdSongPlaylist", "PlaylistID"}, {"djmdSongSampler", "SamplerID"}, {"djmdSongHistory", "HistoryID"}};
+    for (const auto &[table, group] : lists) {
         if (sqlValue(lib.db, "SELECT count(*) FROM sqlite_master WHERE name = '" + table + "'") == "0")
             continue;
         const QString broken = sqlValue(lib.db, "SELECT count(*) FROM (SELECT " + group + " FROM " + table

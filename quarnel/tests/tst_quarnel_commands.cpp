@@ -26,11 +26,11 @@ namespace {
 const QString kRealDb = QStringLiteral(TAVRIN_TESTDATA_DIR "/rekordbox-anlz/pyrekordbox/rekordbox6/master_unlocked.db");
 const QString kLockedDb = QStringLiteral(TAVRIN_TESTDATA_DIR "/rekordbox-anlz/pyrekordbox/rekordbox6/master_locked.db");
 
-qint64 sqlCount(const QString& db, const char* sql)
+qint64 sqlCount(const QString &db, const char *sql)
 {
-    sqlite3* handle = nullptr;
+    sqlite3 *handle = nullptr;
     sqlite3_open_v2(QFile::encodeName(db).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt *st = nullptr;
     qint64 n = -1;
     if (sqlite3_prepare_v2(handle, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         n = sqlite3_column_int64(st, 0);
@@ -39,31 +39,31 @@ qint64 sqlCount(const QString& db, const char* sql)
     return n;
 }
 
-QStringList sqlColumn(const QString& db, const char* sql)
+QStringList sqlColumn(const QString &db, const char *sql)
 {
-    sqlite3* handle = nullptr;
+    sqlite3 *handle = nullptr;
     sqlite3_open_v2(QFile::encodeName(db).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt *st = nullptr;
     QStringList values;
     if (sqlite3_prepare_v2(handle, sql, -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW)
-            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     }
     sqlite3_finalize(st);
     sqlite3_close(handle);
     return values;
 }
 
-bool execSql(const QString& db, const char* sql)
+bool execSql(const QString &db, const char *sql)
 {
-    sqlite3* handle = nullptr;
+    sqlite3 *handle = nullptr;
     sqlite3_open(QFile::encodeName(db).constData(), &handle);
     const bool ok = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(handle);
     return ok;
 }
 
-Decoded<Snapshot> readSnapshot(const QString& path)
+Decoded<Snapshot> readSnapshot(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -71,26 +71,26 @@ Decoded<Snapshot> readSnapshot(const QString& path)
     return Snapshot::decode(file.readAll());
 }
 
-void setMtime(const QString& path, qint64 seconds, long nanoseconds)
+void setMtime(const QString &path, qint64 seconds, long nanoseconds)
 {
     const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
     QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
 }
 
-QByteArray why(const Decoded<Snapshot>& decoded)
+QByteArray why(const Decoded<Snapshot> &decoded)
 {
     return decoded ? QByteArray() : decoded.error().text().toUtf8();
 }
 
-QDateTime parseStamp(const QString& text)
+QDateTime parseStamp(const QString &text)
 {
     return QDateTime::fromString(text, Qt::ISODate);
 }
 
-QStringList idsOf(const auto& list)
+QStringList idsOf(const auto &list)
 {
     QStringList ids;
-    for (const auto& item : list)
+    for (const auto &item : list)
         ids << item.id;
     return ids;
 }
@@ -123,14 +123,13 @@ private slots:
 
 void TestQuarnelCommands::locate_data()
 {
-    QTest::addColumn<QByteArray>("options");  // empty: no options.json
+    QTest::addColumn<QByteArray>("options"); // empty: no options.json
     QTest::addColumn<bool>("dbInOptions");
     QTest::addColumn<bool>("fromConfig");
 
     QTest::newRow("options.json names the database") << QByteArray("OPTIONS") << true << true;
     QTest::newRow("no options.json: default place") << QByteArray() << false << false;
-    QTest::newRow("options.json without db-path") << QByteArray(R"({"options":[["language","de"]]})") << false
-                                                   << false;
+    QTest::newRow("options.json without db-path") << QByteArray(R"({"options":[["language","de"]]})") << false << false;
     QTest::newRow("options.json unreadable") << QByteArray("{not json") << false << false;
 }
 
@@ -144,16 +143,17 @@ void TestQuarnelCommands::locate()
     const QString libraryFolder = home.path() + QStringLiteral("/Music Library/rekordbox");
     QVERIFY(FixtureLibrary::write(libraryFolder));
     QVERIFY(QDir().mkpath(libraryFolder + QStringLiteral("/share")));
-    const QString optionsPath
-        = home.path() + QStringLiteral("/Library/Application Support/Pioneer/rekordboxAgent/storage/options.json");
+    const QString optionsPath =
+        home.path() + QStringLiteral("/Library/Application Support/Pioneer/rekordboxAgent/storage/options.json");
     if (!options.isEmpty()) {
         QVERIFY(QDir().mkpath(QFileInfo(optionsPath).absolutePath()));
         if (options == "OPTIONS") {
-            options = QJsonDocument(QJsonObject{{QStringLiteral("options"),
-                                                 QJsonArray{QJsonArray{QStringLiteral("language"), QStringLiteral("en")},
-                                                            QJsonArray{QStringLiteral("db-path"),
-                                                                       FixtureLibrary::dbPath(libraryFolder)}}}})
-                          .toJson();
+            options =
+                QJsonDocument(QJsonObject{{QStringLiteral("options"),
+                                           QJsonArray{QJsonArray{QStringLiteral("language"), QStringLiteral("en")},
+                                                      QJsonArray{QStringLiteral("db-path"),
+                                                                 FixtureLibrary::dbPath(libraryFolder)}}}})
+                    .toJson();
         }
         QFile file(optionsPath);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -194,8 +194,8 @@ void TestQuarnelCommands::snapshotOfRealDatabase()
     QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
     const QString out = dir.filePath(QStringLiteral("snapshot.json"));
 
-    const QuarnelRun run = QuarnelRun::run({QStringLiteral("snapshot"), QStringLiteral("--db"), db,
-                                            QStringLiteral("--out"), out});
+    const QuarnelRun run =
+        QuarnelRun::run({QStringLiteral("snapshot"), QStringLiteral("--db"), db, QStringLiteral("--out"), out});
     QVERIFY2(run.reportParsed && run.report.value("ok").toBool(), run.out + run.err);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.report.value("out").toString(), out);
@@ -219,20 +219,21 @@ void TestQuarnelCommands::snapshotOfRealDatabase()
     QCOMPARE(idsOf(snapshot->categories),
              sqlColumn(db, "SELECT ID FROM djmdMyTag WHERE ParentID = 'root' AND rb_local_deleted = 0 ORDER BY Seq"));
     qsizetype tags = 0;
-    for (const TagCategory& c : snapshot->categories)
+    for (const TagCategory &c : snapshot->categories)
         tags += c.tags.size();
     QCOMPARE(tags, sqlCount(db, "SELECT count(*) FROM djmdMyTag WHERE ParentID <> 'root' AND rb_local_deleted = 0"));
     QCOMPARE(idsOf(snapshot->colors), sqlColumn(db, "SELECT ID FROM djmdColor ORDER BY SortKey"));
     QCOMPARE(snapshot->colors.first().name, QStringLiteral("Pink"));
 
     // A few values as rekordbox stored them.
-    const Track& first = snapshot->tracks.first();
+    const Track &first = snapshot->tracks.first();
     QCOMPARE(first.title, QStringLiteral("NOISE"));
     QCOMPARE(first.fileType, 11);
     QCOMPARE(first.lengthSeconds, 5);
     QCOMPARE(first.dateAdded, QStringLiteral("2022-04-09"));
-    QCOMPARE(first.anlzDat, dir.path() + QStringLiteral("/share/PIONEER/USBANLZ/735/e8b81-e69b-41ad-80f8-9c0d7613b96d/ANLZ0000.DAT"));
-    for (const RBPlaylist& p : snapshot->playlists)
+    QCOMPARE(first.anlzDat,
+             dir.path() + QStringLiteral("/share/PIONEER/USBANLZ/735/e8b81-e69b-41ad-80f8-9c0d7613b96d/ANLZ0000.DAT"));
+    for (const RBPlaylist &p : snapshot->playlists)
         QCOMPARE(p.parentID, QStringLiteral("root"));
 }
 
@@ -247,8 +248,8 @@ void TestQuarnelCommands::snapshotOfRealDatabaseUnchanged()
     QVERIFY(QFile::copy(kRealDb, db));
     QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
     const QString out = dir.filePath(QStringLiteral("snapshot.json"));
-    const QuarnelRun run = QuarnelRun::run({QStringLiteral("snapshot"), QStringLiteral("--db"), db,
-                                            QStringLiteral("--out"), out});
+    const QuarnelRun run =
+        QuarnelRun::run({QStringLiteral("snapshot"), QStringLiteral("--db"), db, QStringLiteral("--out"), out});
     QVERIFY2(run.report.value("ok").toBool(), run.out + run.err);
     const auto written = readSnapshot(out);
     QVERIFY2(written, why(written).constData());
@@ -277,9 +278,9 @@ void TestQuarnelCommands::snapshotRoundTripsFixture()
     const Snapshot expected = FixtureLibrary::expected(dir.path());
     QCOMPARE(snapshot->tracks.size(), expected.tracks.size());
     for (qsizetype i = 0; i < expected.tracks.size(); ++i)
-        QVERIFY2(snapshot->tracks[i] == expected.tracks[i],
-                 QJsonDocument(snapshot->tracks[i].toJson()).toJson() + "\nexpected\n"
-                     + QJsonDocument(expected.tracks[i].toJson()).toJson());
+        QVERIFY2(snapshot->tracks[i] == expected.tracks[i], QJsonDocument(snapshot->tracks[i].toJson()).toJson()
+                                                                + "\nexpected\n"
+                                                                + QJsonDocument(expected.tracks[i].toJson()).toJson());
     QCOMPARE(snapshot->categories, expected.categories);
     QCOMPARE(snapshot->colors, expected.colors);
     QCOMPARE(idsOf(snapshot->playlists), idsOf(expected.playlists));
@@ -299,10 +300,11 @@ void TestQuarnelCommands::snapshotNeverWritesTheDatabase()
     QVERIFY(FixtureLibrary::write(dir.path()));
     const QString db = FixtureLibrary::dbPath(dir.path());
     // A library in WAL mode with changes that live only in the -wal file.
-    sqlite3* writer = nullptr;
+    sqlite3 *writer = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(db).constData(), &writer), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(writer, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                                  "UPDATE djmdContent SET Title='From WAL' WHERE ID='103'",
+    QCOMPARE(sqlite3_exec(writer,
+                          "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                          "UPDATE djmdContent SET Title='From WAL' WHERE ID='103'",
                           nullptr, nullptr, nullptr),
              SQLITE_OK);
     const QString wal = db + QStringLiteral("-wal");
@@ -318,8 +320,8 @@ void TestQuarnelCommands::snapshotNeverWritesTheDatabase()
     const QByteArray before = fingerprint();
 
     const QString out = dir.filePath(QStringLiteral("snapshot.json"));
-    const QuarnelRun run = QuarnelRun::run({QStringLiteral("snapshot"), QStringLiteral("--db"), db,
-                                            QStringLiteral("--out"), out});
+    const QuarnelRun run =
+        QuarnelRun::run({QStringLiteral("snapshot"), QStringLiteral("--db"), db, QStringLiteral("--out"), out});
     QVERIFY2(run.report.value("ok").toBool(), run.out + run.err);
     const auto snapshot = readSnapshot(out);
     QVERIFY(snapshot);
@@ -333,10 +335,10 @@ void TestQuarnelCommands::snapshotNeverWritesTheDatabase()
 
 void TestQuarnelCommands::generatedAtRule_data()
 {
-    QTest::addColumn<qint64>("dbOffset");   // seconds from now; 0: leave as is
-    QTest::addColumn<qint64>("walOffset");  // -1: no -wal file
+    QTest::addColumn<qint64>("dbOffset");  // seconds from now; 0: leave as is
+    QTest::addColumn<qint64>("walOffset"); // -1: no -wal file
     QTest::addColumn<long>("nanoseconds");
-    QTest::addColumn<int>("expectedFrom");  // 0 now, 1 db, 2 wal
+    QTest::addColumn<int>("expectedFrom"); // 0 now, 1 db, 2 wal
 
     QTest::newRow("now is latest") << qint64(-3600) << qint64(-1) << 0L << 0;
     QTest::newRow("db mtime later, rounded up") << qint64(3600) << qint64(-1) << 250'000'000L << 1;
@@ -359,14 +361,14 @@ void TestQuarnelCommands::generatedAtRule()
     setMtime(db, now + dbOffset, nanoseconds);
     if (walOffset >= 0) {
         QFile wal(db + QStringLiteral("-wal"));
-        QVERIFY(wal.open(QIODevice::WriteOnly));  // an empty -wal is ignored by SQLite
+        QVERIFY(wal.open(QIODevice::WriteOnly)); // an empty -wal is ignored by SQLite
         wal.close();
         setMtime(wal.fileName(), now + walOffset, nanoseconds);
     }
     const QDateTime started = QDateTime::currentDateTimeUtc();
     const QString out = dir.filePath(QStringLiteral("snapshot.json"));
-    const QuarnelRun run = QuarnelRun::run({QStringLiteral("snapshot"), QStringLiteral("--db"), db,
-                                            QStringLiteral("--out"), out});
+    const QuarnelRun run =
+        QuarnelRun::run({QStringLiteral("snapshot"), QStringLiteral("--db"), db, QStringLiteral("--out"), out});
     const QDateTime finished = QDateTime::currentDateTimeUtc();
     QVERIFY2(run.report.value("ok").toBool(), run.out + run.err);
     const auto snapshot = readSnapshot(out);
@@ -392,8 +394,8 @@ void TestQuarnelCommands::checkReport()
 {
     QTemporaryDir dir;
     QVERIFY(FixtureLibrary::write(dir.path()));
-    const QuarnelRun run
-        = QuarnelRun::run({QStringLiteral("check"), QStringLiteral("--db"), FixtureLibrary::dbPath(dir.path())});
+    const QuarnelRun run =
+        QuarnelRun::run({QStringLiteral("check"), QStringLiteral("--db"), FixtureLibrary::dbPath(dir.path())});
     QVERIFY2(run.reportParsed, run.out + run.err);
     QCOMPARE(run.exitCode, 0);
     const QJsonObject r = run.report;
@@ -419,8 +421,8 @@ void TestQuarnelCommands::checkSeesRunningRekordbox()
     QProcess rekordbox;
     rekordbox.start(fake, {QStringLiteral("60")});
     QVERIFY(rekordbox.waitForStarted());
-    const QuarnelRun run
-        = QuarnelRun::run({QStringLiteral("check"), QStringLiteral("--db"), FixtureLibrary::dbPath(dir.path())});
+    const QuarnelRun run =
+        QuarnelRun::run({QStringLiteral("check"), QStringLiteral("--db"), FixtureLibrary::dbPath(dir.path())});
     rekordbox.kill();
     rekordbox.waitForFinished();
     QCOMPARE(run.report.value("rekordboxRunning").toBool(), true);
@@ -453,7 +455,7 @@ void TestQuarnelCommands::usageErrors()
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.report.value("ok"), QJsonValue(false));
     QVERIFY2(run.report.value("error").toString().startsWith(QStringLiteral("usage:")), run.out.constData());
-    for (const QString& key : requiredKeys)
+    for (const QString &key : requiredKeys)
         QVERIFY2(run.report.contains(key), qPrintable(key));
 }
 
@@ -462,11 +464,16 @@ void TestQuarnelCommands::unreadableDatabases_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("sentence");
 
-    QTest::newRow("encrypted, wrong passphrase") << "encrypted" << "the passphrase is wrong";
-    QTest::newRow("other SQLite database") << "other" << "is not a rekordbox library: it has no djmdArtist";
-    QTest::newRow("text file") << "text" << "it is not an SQLite database";
-    QTest::newRow("missing") << "missing" << "No rekordbox database was found at";
-    QTest::newRow("folder") << "folder" << "is not a database file";
+    QTest::newRow("encrypted, wrong passphrase") << "encrypted"
+                                                 << "the passphrase is wrong";
+    QTest::newRow("other SQLite database") << "other"
+                                           << "is not a rekordbox library: it has no djmdArtist";
+    QTest::newRow("text file") << "text"
+                               << "it is not an SQLite database";
+    QTest::newRow("missing") << "missing"
+                             << "No rekordbox database was found at";
+    QTest::newRow("folder") << "folder"
+                            << "is not a database file";
 }
 
 void TestQuarnelCommands::unreadableDatabases()
@@ -488,8 +495,8 @@ void TestQuarnelCommands::unreadableDatabases()
         QVERIFY(QDir().mkdir(db));
     }
     const QString out = dir.filePath(QStringLiteral("snapshot.json"));
-    for (const QStringList& arguments : {QStringList{"snapshot", "--db", db, "--out", out},
-                                         QStringList{"check", "--db", db}}) {
+    for (const QStringList &arguments :
+         {QStringList{"snapshot", "--db", db, "--out", out}, QStringList{"check", "--db", db}}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QUARNEL_DB_PASSPHRASE", "not the library's");
         const QuarnelRun run = QuarnelRun::run(arguments, env);
@@ -511,12 +518,15 @@ void TestQuarnelCommands::unreadableDatabases()
 
 void TestQuarnelCommands::snapshotOutputErrors_data()
 {
-    QTest::addColumn<QString>("out");  // relative to the library folder
+    QTest::addColumn<QString>("out"); // relative to the library folder
     QTest::addColumn<QString>("sentence");
 
-    QTest::newRow("the database under another name") << "audio/../master.db" << "cannot be written over the database";
-    QTest::newRow("missing folder") << "no/such/folder/snapshot.json" << "does not exist";
-    QTest::newRow("a folder") << "audio" << "is a folder";
+    QTest::newRow("the database under another name") << "audio/../master.db"
+                                                     << "cannot be written over the database";
+    QTest::newRow("missing folder") << "no/such/folder/snapshot.json"
+                                    << "does not exist";
+    QTest::newRow("a folder") << "audio"
+                              << "is a folder";
 }
 
 void TestQuarnelCommands::snapshotOutputErrors()
@@ -527,8 +537,8 @@ void TestQuarnelCommands::snapshotOutputErrors()
     QVERIFY(FixtureLibrary::write(dir.path()));
     const QString db = FixtureLibrary::dbPath(dir.path());
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    const QuarnelRun run = QuarnelRun::run({QStringLiteral("snapshot"), QStringLiteral("--db"), db,
-                                            QStringLiteral("--out"), dir.path() + u'/' + out});
+    const QuarnelRun run = QuarnelRun::run(
+        {QStringLiteral("snapshot"), QStringLiteral("--db"), db, QStringLiteral("--out"), dir.path() + u'/' + out});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.report.value("ok"), QJsonValue(false));
     QVERIFY2(run.report.value("error").toString().contains(sentence), run.out.constData());

@@ -29,13 +29,13 @@ namespace {
 
 const QString kFolder = QStringLiteral(TAVRIN_TESTDATA_DIR "/rekordbox-anlz/pyrekordbox/rekordbox6");
 
-QByteArray readFile(const QString& path)
+QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-qint64 mtimeNs(const QString& path)
+qint64 mtimeNs(const QString &path)
 {
     struct stat info;
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
@@ -43,7 +43,7 @@ qint64 mtimeNs(const QString& path)
     return qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
 }
 
-QJsonObject entry(const QString& op, const QString& trackID, const QString& value)
+QJsonObject entry(const QString &op, const QString &trackID, const QString &value)
 {
     return {{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
             {"ts", "2026-12-17T08:00:00Z"},
@@ -56,7 +56,7 @@ QJsonObject entry(const QString& op, const QString& trackID, const QString& valu
 }
 
 // A value of one query on a library, read the way the bridge reads it.
-QString value(const QString& db, const char* sql)
+QString value(const QString &db, const char *sql)
 {
     auto lib = LibraryDatabase::openReadOnly(db);
     if (!lib)
@@ -66,10 +66,11 @@ QString value(const QString& db, const char* sql)
 }
 
 // Every page of an encrypted file has a fresh IV where `after` differs from `before`.
-int pagesWithSameIv(const QByteArray& before, const QByteArray& after)
+int pagesWithSameIv(const QByteArray &before, const QByteArray &after)
 {
     int same = 0;
-    for (qsizetype p = 0; p + SqlCipher::kPageSize <= std::min(before.size(), after.size()); p += SqlCipher::kPageSize) {
+    for (qsizetype p = 0; p + SqlCipher::kPageSize <= std::min(before.size(), after.size());
+         p += SqlCipher::kPageSize) {
         const qsizetype iv = p + SqlCipher::kPageSize - SqlCipher::kReserve;
         same += before.mid(iv, SqlCipher::kIvSize) == after.mid(iv, SqlCipher::kIvSize) ? 1 : 0;
     }
@@ -77,8 +78,7 @@ int pagesWithSameIv(const QByteArray& before, const QByteArray& after)
 }
 
 // A demo home whose library is encrypted, the bridge's environment with it.
-struct Home
-{
+struct Home {
     QTemporaryDir dir;
     QString db;
     QProcessEnvironment env;
@@ -97,9 +97,9 @@ struct Home
         demo.waitForFinished(120000);
     }
     QString data() const { return dir.path() + "/.local/share/Tavrin"; }
-    QString undoDir(const QString& name) const { return data() + "/undo/" + name; }
+    QString undoDir(const QString &name) const { return data() + "/undo/" + name; }
 
-    QJsonObject snapshot(const QString& library) const
+    QJsonObject snapshot(const QString &library) const
     {
         const QString out = dir.path() + "/snapshot.json";
         QFile::remove(out);
@@ -111,10 +111,10 @@ struct Home
         s.remove("dbPath");
         return s;
     }
-    QString journal(const QList<QJsonObject>& entries) const
+    QString journal(const QList<QJsonObject> &entries) const
     {
         QByteArray text;
-        for (const QJsonObject& e : entries)
+        for (const QJsonObject &e : entries)
             text += QJsonDocument(e).toJson(QJsonDocument::Compact) + '\n';
         QDir().mkpath(data());
         const QString path = data() + "/journal-applying.jsonl";
@@ -123,11 +123,11 @@ struct Home
         f.write(text);
         return path;
     }
-    QuarnelRun apply(const QString& library, const QString& journal, const QString& undo) const
+    QuarnelRun apply(const QString &library, const QString &journal, const QString &undo) const
     {
         return QuarnelRun::run({"apply", "--db", library, "--journal", journal, "--undo-dir", undoDir(undo)}, env);
     }
-    QuarnelRun undo(const QString& library, const QString& journal, const QString& undo) const
+    QuarnelRun undo(const QString &library, const QString &journal, const QString &undo) const
     {
         // The app adds its own keys to the plan before an undo.
         const QString plan = undoDir(undo) + "/undo-plan.json";
@@ -144,7 +144,7 @@ struct Home
 
 // The library is encrypted as rekordbox keeps it: same salt, every page's HMAC
 // right, WAL in the header, 80 reserved bytes, nothing left beside it.
-void verifyEncrypted(const QString& db, const QByteArray& salt)
+void verifyEncrypted(const QString &db, const QByteArray &salt)
 {
     QCOMPARE(SqlCipher::probe(db), SqlCipher::FileKind::encrypted);
     QCOMPARE(readFile(db).left(SqlCipher::kSaltSize), salt);
@@ -154,7 +154,7 @@ void verifyEncrypted(const QString& db, const QByteArray& salt)
     QCOMPARE(int(image->writeVersion), 2);
     QCOMPARE(int(image->readVersion), 2);
     QCOMPARE(int(std::uint8_t(image->bytes.at(20))), SqlCipher::kReserve);
-    for (const char* suffix : {"-wal", "-shm", "-journal", ".quarnel-new"})
+    for (const char *suffix : {"-wal", "-shm", "-journal", ".quarnel-new"})
         QVERIFY2(!QFileInfo::exists(db + QLatin1String(suffix)), suffix);
 }
 
@@ -228,16 +228,24 @@ void TestQuarnelEncrypted::applyAndUndoMatchThePlainTwin()
 
     const QJsonArray tracks = before.value("tracks").toArray();
     const auto id = [&](int i) { return tracks.at(i).toObject().value("id").toString(); };
-    const QString tag = before.value("categories").toArray().at(0).toObject().value("tags").toArray().at(0)
-                            .toObject().value("id").toString();
+    const QString tag = before.value("categories")
+                            .toArray()
+                            .at(0)
+                            .toObject()
+                            .value("tags")
+                            .toArray()
+                            .at(0)
+                            .toObject()
+                            .value("id")
+                            .toString();
     QString playlist;
-    for (const QJsonValue& p : before.value("playlists").toArray())
+    for (const QJsonValue &p : before.value("playlists").toArray())
         if (p.toObject().value("kind").toString() == QLatin1String("playlist") && playlist.isEmpty())
             playlist = p.toObject().value("id").toString();
-    const QList<QJsonObject> entries{entry("setRating", id(0), "5"),          entry("setColor", id(1), "3"),
-                                     entry("setRating", id(2), "1"),          entry("setTitle", id(3), "Renamed"),
-                                     entry("addTag", id(4), tag),             entry("addToPlaylist", id(5), playlist),
-                                     entry("removeTrack", id(6), "unwanted"), entry("setAlbum", id(7), "")};
+    const QList<QJsonObject> entries{
+        entry("setRating", id(0), "5"),          entry("setColor", id(1), "3"), entry("setRating", id(2), "1"),
+        entry("setTitle", id(3), "Renamed"),     entry("addTag", id(4), tag),   entry("addToPlaylist", id(5), playlist),
+        entry("removeTrack", id(6), "unwanted"), entry("setAlbum", id(7), "")};
     const QString journal = home.journal(entries);
 
     const QuarnelRun plain = home.apply(twin, journal, "plain");
@@ -278,11 +286,11 @@ void TestQuarnelEncrypted::killedApplyLeavesAWholeFile()
     const QByteArray salt = pristine.left(SqlCipher::kSaltSize);
     const QJsonObject before = home.snapshot(home.db);
     QList<QJsonObject> entries;
-    for (const QJsonValue& t : before.value("tracks").toArray())
+    for (const QJsonValue &t : before.value("tracks").toArray())
         entries << entry("setTitle", t.toObject().value("id").toString(), "Killed");
     const QString journal = home.journal(entries);
     const QString all = QString::number(entries.size());
-    const char* killed = "SELECT count(*) FROM djmdContent WHERE Title = 'Killed'";
+    const char *killed = "SELECT count(*) FROM djmdContent WHERE Title = 'Killed'";
     const QString plan = home.undoDir("k") + "/undo-plan.json";
     int finished = 0, interrupted = 0;
     // The first run goes through; its length spreads the kills of the others
@@ -300,7 +308,8 @@ void TestQuarnelEncrypted::killedApplyLeavesAWholeFile()
         }
         QProcess p;
         p.setProcessEnvironment(home.env);
-        p.start(QuarnelRun::program(), {"apply", "--db", home.db, "--journal", journal, "--undo-dir", home.undoDir("k")});
+        p.start(QuarnelRun::program(),
+                {"apply", "--db", home.db, "--journal", journal, "--undo-dir", home.undoDir("k")});
         QElapsedTimer ran;
         ran.start();
         QVERIFY(p.waitForStarted());
@@ -326,7 +335,7 @@ void TestQuarnelEncrypted::killedApplyLeavesAWholeFile()
             QCOMPARE(changed, all);
         QCOMPARE(value(home.db, "PRAGMA integrity_check"), QString("ok"));
         // Nothing in the clear is left beside the library, whatever the moment.
-        for (const QString& name : QDir(QFileInfo(home.db).absolutePath()).entryList(QDir::Files))
+        for (const QString &name : QDir(QFileInfo(home.db).absolutePath()).entryList(QDir::Files))
             QVERIFY2(SqlCipher::probe(QFileInfo(home.db).absolutePath() + "/" + name) != SqlCipher::FileKind::plain,
                      qPrintable(name));
     }
@@ -342,10 +351,14 @@ void TestQuarnelEncrypted::refusals_data()
 {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("sentence");
-    QTest::newRow("wrong passphrase") << "passphrase" << "could not be unlocked";
-    QTest::newRow("wrong passphrase in the bridge's file") << "passphrase file" << "could not be unlocked";
-    QTest::newRow("damaged page") << "damaged" << "does not match its checksum";
-    QTest::newRow("leftover -wal") << "wal" << "has changes that rekordbox has not yet saved";
+    QTest::newRow("wrong passphrase") << "passphrase"
+                                      << "could not be unlocked";
+    QTest::newRow("wrong passphrase in the bridge's file") << "passphrase file"
+                                                           << "could not be unlocked";
+    QTest::newRow("damaged page") << "damaged"
+                                  << "does not match its checksum";
+    QTest::newRow("leftover -wal") << "wal"
+                                   << "has changes that rekordbox has not yet saved";
 }
 
 void TestQuarnelEncrypted::refusals()
@@ -368,7 +381,8 @@ void TestQuarnelEncrypted::refusals()
         f.write("not rekordbox's\n");
     } else if (situation == "damaged") {
         // A byte of the track table's first page: every reader of tracks meets it.
-        const qint64 page = value(home.db, "SELECT rootpage FROM sqlite_master WHERE name = 'djmdContent'").toLongLong();
+        const qint64 page =
+            value(home.db, "SELECT rootpage FROM sqlite_master WHERE name = 'djmdContent'").toLongLong();
         QVERIFY(page > 1);
         QFile f(home.db);
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -388,7 +402,7 @@ void TestQuarnelEncrypted::refusals()
     const qint64 mtime = mtimeNs(home.db);
     const QByteArray wal = readFile(home.db + "-wal");
     const QString out = home.dir.path() + "/refused.json";
-    for (const QString& command : commands) {
+    for (const QString &command : commands) {
         QStringList args;
         if (command == "check")
             args = {"check", "--db", home.db};

@@ -36,32 +36,32 @@ namespace {
 
 const QString kTitle = QStringLiteral("Nächte am Fluss");
 
-quint32 be32(const QByteArray& b, qsizetype at)
+quint32 be32(const QByteArray &b, qsizetype at)
 {
     return quint32(uchar(b[at])) << 24 | quint32(uchar(b[at + 1])) << 16 | quint32(uchar(b[at + 2])) << 8
-        | uchar(b[at + 3]);
+           | uchar(b[at + 3]);
 }
 
-quint32 le32(const QByteArray& b, qsizetype at)
+quint32 le32(const QByteArray &b, qsizetype at)
 {
     return quint32(uchar(b[at + 3])) << 24 | quint32(uchar(b[at + 2])) << 16 | quint32(uchar(b[at + 1])) << 8
-        | uchar(b[at]);
+           | uchar(b[at]);
 }
 
-QByteArray readAll(const QString& path)
+QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool isRiff(const QByteArray& b)
+bool isRiff(const QByteArray &b)
 {
     return b.startsWith("RIFF") || b.startsWith("FORM");
 }
 
 // The chunk names of a RIFF or AIFF file in order, and the bytes of every
 // chunk that is not a tag.
-QPair<QStringList, QByteArray> chunks(const QByteArray& b)
+QPair<QStringList, QByteArray> chunks(const QByteArray &b)
 {
     const bool little = b.startsWith("RIFF");
     QStringList names;
@@ -80,7 +80,7 @@ QPair<QStringList, QByteArray> chunks(const QByteArray& b)
 }
 
 // Everything of the file but its tags.
-QByteArray audioBytes(const QByteArray& b)
+QByteArray audioBytes(const QByteArray &b)
 {
     if (isRiff(b))
         return chunks(b).second;
@@ -104,18 +104,18 @@ QByteArray audioBytes(const QByteArray& b)
     return b.mid(start, end - start);
 }
 
-void addProperties(QMap<QString, QString>& out, const QString& prefix, const TagLib::PropertyMap& map)
+void addProperties(QMap<QString, QString> &out, const QString &prefix, const TagLib::PropertyMap &map)
 {
     for (auto it = map.begin(); it != map.end(); ++it)
         out.insert(prefix + QString::fromStdString(it->first.to8Bit(true)),
                    QString::fromStdString(it->second.toString("|").to8Bit(true)));
 }
 
-void describeID3v2(QMap<QString, QString>& out, TagLib::ID3v2::Tag* tag)
+void describeID3v2(QMap<QString, QString> &out, TagLib::ID3v2::Tag *tag)
 {
     out.insert("id3v2", QString::number(tag->header()->majorVersion()));
     QStringList frames;
-    for (const TagLib::ID3v2::Frame* frame : tag->frameList())
+    for (const TagLib::ID3v2::Frame *frame : tag->frameList())
         frames << QString::fromLatin1(frame->frameID().data(), int(frame->frameID().size()));
     out.insert("id3v2 frames", frames.join(u','));
     addProperties(out, "id3v2:", tag->properties());
@@ -123,12 +123,13 @@ void describeID3v2(QMap<QString, QString>& out, TagLib::ID3v2::Tag* tag)
 
 // What a file says in each of its tags, which tags and chunks it has, and a
 // digest of its audio.
-QMap<QString, QString> describe(const QString& path)
+QMap<QString, QString> describe(const QString &path)
 {
     QMap<QString, QString> out;
     const QByteArray name = QFile::encodeName(path);
     const QByteArray bytes = readAll(path);
-    out.insert("audio", QString::fromLatin1(QCryptographicHash::hash(audioBytes(bytes), QCryptographicHash::Sha256).toHex()));
+    out.insert("audio",
+               QString::fromLatin1(QCryptographicHash::hash(audioBytes(bytes), QCryptographicHash::Sha256).toHex()));
     if (isRiff(bytes))
         out.insert("chunks", chunks(bytes).first.join(u','));
     if (path.endsWith(".mp3")) {
@@ -161,7 +162,7 @@ QMap<QString, QString> describe(const QString& path)
 
 // Adds a tag chunk under the given name, as other taggers write it: at the
 // end, or right after the format chunk.
-void addChunk(const QString& path, const QByteArray& name, const QByteArray& data, bool early)
+void addChunk(const QString &path, const QByteArray &name, const QByteArray &data, bool early)
 {
     QByteArray b = readAll(path);
     const bool little = b.startsWith("RIFF");
@@ -182,16 +183,16 @@ void addChunk(const QString& path, const QByteArray& name, const QByteArray& dat
 }
 
 // A comment and a DJ's own text frame beside the usual ones.
-void addOwnFrames(TagLib::ID3v2::Tag* tag)
+void addOwnFrames(TagLib::ID3v2::Tag *tag)
 {
-    auto* comment = new TagLib::ID3v2::CommentsFrame(TagLib::String::UTF8);
+    auto *comment = new TagLib::ID3v2::CommentsFrame(TagLib::String::UTF8);
     comment->setLanguage("eng");
     comment->setText("kept comment");
     tag->addFrame(comment);
     tag->addFrame(new TagLib::ID3v2::UserTextIdentificationFrame("DJ NOTE", TagLib::StringList("warm up only")));
 }
 
-void prepare(const QString& path, const QString& how)
+void prepare(const QString &path, const QString &how)
 {
     const QByteArray name = QFile::encodeName(path);
     if (how == "id3v2.3") {
@@ -219,28 +220,28 @@ void prepare(const QString& path, const QString& how)
     }
 }
 
-void setTimes(const QString& path, const struct timespec& mtime)
+void setTimes(const QString &path, const struct timespec &mtime)
 {
     const struct timespec times[2] = {mtime, mtime};
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
-struct stat statOf(const QString& path)
+struct stat statOf(const QString &path)
 {
-    struct stat info{};
+    struct stat info {};
     ::stat(QFile::encodeName(path).constData(), &info);
     return info;
 }
 
-QStringList column(const QString& db, const QByteArray& sql)
+QStringList column(const QString &db, const QByteArray &sql)
 {
-    sqlite3* h = nullptr;
+    sqlite3 *h = nullptr;
     sqlite3_open_v2(QFile::encodeName(db).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt *st = nullptr;
     QStringList values;
     if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) == SQLITE_OK)
         while (sqlite3_step(st) == SQLITE_ROW)
-            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     sqlite3_close(h);
     return values;
@@ -284,16 +285,25 @@ void TestQuarnelFileTags::titleEdit_data()
     QTest::addColumn<QString>("how");
     // What the file says after the edit beyond what it said before, "%t" the new title.
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("mp3 ID3v2.3, no ID3v1") << ".mp3" << "id3v2.3" << QStringList{"id3v2:TITLE=%t"};
-    QTest::newRow("mp3 ID3v2.4 and ID3v1")
-        << ".mp3" << "id3v2.4+id3v1" << QStringList{"id3v2:TITLE=%t", "id3v1:TITLE=%t"};
-    QTest::newRow("flac") << ".flac" << "" << QStringList{"xiph:TITLE=%t"};
-    QTest::newRow("aiff without ID3") << ".aiff" << "" << QStringList{"id3v2=3", "id3v2 frames=TIT2", "id3v2:TITLE=%t", "chunks=+ID3 "};
-    QTest::newRow("aiff with id3 chunk v2.4") << ".aiff" << "chunk id3 4" << QStringList{"id3v2:TITLE=%t"};
-    QTest::newRow("wav without tags") << ".wav" << "" << QStringList{"info:TITLE=%t", "chunks=+LIST"};
-    QTest::newRow("wav with id3 chunk v2.3") << ".wav" << "chunk id3 3" << QStringList{"id3v2:TITLE=%t"};
-    QTest::newRow("wav with ID3 chunk v2.4") << ".wav" << "chunk ID3 4" << QStringList{"id3v2:TITLE=%t"};
-    QTest::newRow("wav with id3 chunk before its data") << ".wav" << "chunk id3 3 early" << QStringList{"id3v2:TITLE=%t"};
+    QTest::newRow("mp3 ID3v2.3, no ID3v1") << ".mp3"
+                                           << "id3v2.3" << QStringList{"id3v2:TITLE=%t"};
+    QTest::newRow("mp3 ID3v2.4 and ID3v1") << ".mp3"
+                                           << "id3v2.4+id3v1" << QStringList{"id3v2:TITLE=%t", "id3v1:TITLE=%t"};
+    QTest::newRow("flac") << ".flac"
+                          << "" << QStringList{"xiph:TITLE=%t"};
+    QTest::newRow("aiff without ID3") << ".aiff"
+                                      << ""
+                                      << QStringList{"id3v2=3", "id3v2 frames=TIT2", "id3v2:TITLE=%t", "chunks=+ID3 "};
+    QTest::newRow("aiff with id3 chunk v2.4") << ".aiff"
+                                              << "chunk id3 4" << QStringList{"id3v2:TITLE=%t"};
+    QTest::newRow("wav without tags") << ".wav"
+                                      << "" << QStringList{"info:TITLE=%t", "chunks=+LIST"};
+    QTest::newRow("wav with id3 chunk v2.3") << ".wav"
+                                             << "chunk id3 3" << QStringList{"id3v2:TITLE=%t"};
+    QTest::newRow("wav with ID3 chunk v2.4") << ".wav"
+                                             << "chunk ID3 4" << QStringList{"id3v2:TITLE=%t"};
+    QTest::newRow("wav with id3 chunk before its data") << ".wav"
+                                                        << "chunk id3 3 early" << QStringList{"id3v2:TITLE=%t"};
 }
 
 void TestQuarnelFileTags::titleEdit()
@@ -303,7 +313,7 @@ void TestQuarnelFileTags::titleEdit()
     QFETCH(QStringList, expected);
     QString trackID, path;
     const QStringList rows = column(m_db, "SELECT ID || '|' || FolderPath FROM djmdContent ORDER BY rowid");
-    for (const QString& row : rows) {
+    for (const QString &row : rows) {
         const QString p = row.section(u'|', 1);
         if (p.endsWith(suffix) && QFileInfo(p).isFile() && !m_used.contains(p)) {
             trackID = row.section(u'|', 0, 0);
@@ -316,7 +326,9 @@ void TestQuarnelFileTags::titleEdit()
     m_used << path;
     prepare(path, how);
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-    const struct timespec mtime{1614834367, 123456789};
+    const struct timespec mtime {
+        1614834367, 123456789
+    };
     setTimes(path, mtime);
     const QByteArray bytesBefore = readAll(path);
     const QMap<QString, QString> before = describe(path);
@@ -326,8 +338,13 @@ void TestQuarnelFileTags::titleEdit()
     const QString undoDir = data + "/undo/" + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(undoDir);
     const QJsonObject e{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
-                        {"ts", "2026-12-17T08:00:00Z"}, {"trackID", trackID}, {"op", "setTitle"},
-                        {"value", kTitle}, {"prev", ""}, {"trackTitle", ""}, {"trackArtist", ""}};
+                        {"ts", "2026-12-17T08:00:00Z"},
+                        {"trackID", trackID},
+                        {"op", "setTitle"},
+                        {"value", kTitle},
+                        {"prev", ""},
+                        {"trackTitle", ""},
+                        {"trackArtist", ""}};
     const QString journal = data + "/journal-applying.jsonl";
     {
         QFile f(journal);
@@ -342,7 +359,7 @@ void TestQuarnelFileTags::titleEdit()
 
     // Only the title moved, in the tags the file had; the audio is untouched.
     QMap<QString, QString> want = before;
-    for (const QString& item : expected) {
+    for (const QString &item : expected) {
         const QString key = item.section(u'=', 0, 0);
         QString value = item.section(u'=', 1);
         if (value.startsWith(u'+'))
@@ -355,8 +372,8 @@ void TestQuarnelFileTags::titleEdit()
     QCOMPARE(after.keys(), want.keys());
 
     // The undo gives back the same bytes, mode and modification time.
-    const QuarnelRun undone = QuarnelRun::run(
-        {"undo", "--db", m_db, "--plan", undoDir + "/undo-plan.json", "--journal", journal}, m_env);
+    const QuarnelRun undone =
+        QuarnelRun::run({"undo", "--db", m_db, "--plan", undoDir + "/undo-plan.json", "--journal", journal}, m_env);
     QVERIFY2(undone.report.value("ok").toBool(), undone.out + undone.err);
     QCOMPARE(undone.report.value("restoredFiles").toInt(), 1);
     QVERIFY(readAll(path) == bytesBefore);

@@ -22,16 +22,16 @@ namespace {
 const QString kRealDb = QStringLiteral(TAVRIN_TESTDATA_DIR "/rekordbox-anlz/pyrekordbox/rekordbox6/master_unlocked.db");
 
 // "name type notnull default pk" of every column, in order.
-QStringList columns(sqlite3* db, const QString& table)
+QStringList columns(sqlite3 *db, const QString &table)
 {
     QStringList out;
-    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt *st = nullptr;
     const QByteArray sql = "PRAGMA table_info(\"" + table.toUtf8() + "\")";
     sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
         QStringList parts;
         for (int i = 1; i < 6; ++i)
-            parts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            parts << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
         out << parts.join(u' ');
     }
     sqlite3_finalize(st);
@@ -39,8 +39,7 @@ QStringList columns(sqlite3* db, const QString& table)
 }
 
 // Collects the copy in memory.
-struct TextSink final : quarnel::SnapshotSink
-{
+struct TextSink final : quarnel::SnapshotSink {
     std::string text;
     void append(std::string_view bytes) override { text.append(bytes); }
     void overwrite(size_t offset, std::string_view bytes) override { text.replace(offset, bytes.size(), bytes); }
@@ -69,13 +68,13 @@ private slots:
 
 void TestQuarnelLibrary::schemaMatchesRealDatabase()
 {
-    sqlite3* real = nullptr;
+    sqlite3 *real = nullptr;
     QCOMPARE(sqlite3_open_v2(QFile::encodeName(kRealDb).constData(), &real, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3* ours = nullptr;
+    sqlite3 *ours = nullptr;
     QCOMPARE(sqlite3_open(":memory:", &ours), SQLITE_OK);
     const auto created = quarnel::RekordboxSchema::create(ours);
     QVERIFY(created.has_value());
-    for (const QString& table : quarnel::RekordboxSchema::tableNames()) {
+    for (const QString &table : quarnel::RekordboxSchema::tableNames()) {
         const QStringList expected = columns(real, table);
         QVERIFY2(!expected.isEmpty(), qPrintable(table));
         QCOMPARE(columns(ours, table), expected);
@@ -127,8 +126,9 @@ void TestQuarnelLibrary::smartListTagReferences_data()
     QTest::newRow("two tags and a genre")
         << R"(<NODE Id="1" LogicalOperator="1"><CONDITION PropertyName="myTag" Operator="1" ValueLeft="11" ValueRight=""/><CONDITION PropertyName="genre" Operator="1" ValueLeft="House"/><CONDITION PropertyName="myTag" Operator="2" ValueLeft="22"/></NODE>)"
         << QStringList{"11", "22"};
-    QTest::newRow("same tag twice") << R"(<NODE><CONDITION PropertyName="myTag" ValueLeft="5"/><CONDITION PropertyName="myTag" ValueLeft="5"/></NODE>)"
-                                    << QStringList{"5"};
+    QTest::newRow("same tag twice")
+        << R"(<NODE><CONDITION PropertyName="myTag" ValueLeft="5"/><CONDITION PropertyName="myTag" ValueLeft="5"/></NODE>)"
+        << QStringList{"5"};
     QTest::newRow("nested nodes") << R"(<NODE><NODE><CONDITION PropertyName="MYTAG" ValueLeft="7"/></NODE></NODE>)"
                                   << QStringList{"7"};
     QTest::newRow("no conditions") << "<NODE/>" << QStringList{};
@@ -151,10 +151,11 @@ void TestQuarnelLibrary::jsonText_data()
 
     QTest::newRow("plain") << QByteArray("Artist") << QStringLiteral("Artist");
     QTest::newRow("quotes and backslashes") << QByteArray("A \"B\" \\ C / D") << QStringLiteral("A \"B\" \\ C / D");
-    QTest::newRow("control characters") << QByteArray("a\x01" "b\tc\nd\re\x1f\x7f")
+    QTest::newRow("control characters") << QByteArray("a\x01"
+                                                      "b\tc\nd\re\x1f\x7f")
                                         << QString::fromUtf16(u"a\u0001b\tc\nd\re\u001f\u007f");
-    QTest::newRow("two-, three- and four-byte") << QByteArray("\xC3\x84 \xE2\x82\xAC \xF0\x9F\x8E\xA7")
-                                                << QStringLiteral("Ä € 🎧");
+    QTest::newRow("two-, three- and four-byte")
+        << QByteArray("\xC3\x84 \xE2\x82\xAC \xF0\x9F\x8E\xA7") << QStringLiteral("Ä € 🎧");
     QTest::newRow("empty") << QByteArray() << QString();
     // Damaged text in a database must not make the whole working copy unreadable.
     QTest::newRow("Latin-1 byte") << QByteArray("Caf\xE9 Mix") << QString::fromUtf16(u"Caf\uFFFD Mix");
@@ -250,12 +251,12 @@ void TestQuarnelLibrary::cuesInTimeOrder()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("master.db"));
     {
-        sqlite3* handle = nullptr;
+        sqlite3 *handle = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &handle), SQLITE_OK);
         QVERIFY(quarnel::RekordboxSchema::create(handle).has_value());
         quarnel::RekordboxWriter w(handle);
         QVERIFY(w.begin().has_value());
-        for (const char* id : {"1", "2"}) {
+        for (const char *id : {"1", "2"}) {
             quarnel::ContentRow track;
             track.id = QString::fromLatin1(id);
             track.title = track.id;
@@ -263,12 +264,17 @@ void TestQuarnelLibrary::cuesInTimeOrder()
         }
         // Rows in this order: by time, then kind, then the row read first,
         // also when equal cues fall into different halves of the table.
-        const struct { const char* track; qint64 in; qint64 kind; const char* comment; } rows[] = {
-            {"1", 3000, 0, "c"}, {"2", 10, 0, "other track"}, {"1", 1000, 1, "b1"}, {"1", 1000, 0, "a"},
-            {"1", 1000, 1, "b2"}, {"1", 1000, 1, "b3"}, {"1", 500, 2, "first"}, {"1", 3000, 0, "d"},
+        const struct {
+            const char *track;
+            qint64 in;
+            qint64 kind;
+            const char *comment;
+        } rows[] = {
+            {"1", 3000, 0, "c"},  {"2", 10, 0, "other track"}, {"1", 1000, 1, "b1"},   {"1", 1000, 0, "a"},
+            {"1", 1000, 1, "b2"}, {"1", 1000, 1, "b3"},        {"1", 500, 2, "first"}, {"1", 3000, 0, "d"},
         };
         int n = 0;
-        for (const auto& row : rows) {
+        for (const auto &row : rows) {
             quarnel::CueRow cue;
             cue.id = QString::number(++n);
             cue.contentID = QString::fromLatin1(row.track);
@@ -283,12 +289,13 @@ void TestQuarnelLibrary::cuesInTimeOrder()
     auto db = quarnel::LibraryDatabase::openReadOnly(path);
     QVERIFY(db.has_value());
     TextSink sink;
-    QVERIFY(quarnel::SnapshotExporter(*db, path).write(sink, [] { return QStringLiteral("2026-01-01T00:00:00Z"); }, mode));
+    QVERIFY(quarnel::SnapshotExporter(*db, path).write(
+        sink, [] { return QStringLiteral("2026-01-01T00:00:00Z"); }, mode));
     const auto decoded = Snapshot::decode(QByteArray::fromStdString(sink.text));
     QVERIFY(decoded.has_value());
     QCOMPARE(decoded->tracks.size(), 2);
     QStringList comments;
-    for (const RBCue& cue : decoded->tracks.first().cues.value_or(QList<RBCue>()))
+    for (const RBCue &cue : decoded->tracks.first().cues.value_or(QList<RBCue>()))
         comments << cue.comment.value_or(QString());
     QCOMPARE(comments, (QStringList{"first", "a", "b1", "b2", "b3", "c", "d"}));
     QCOMPARE(decoded->tracks.last().cues.value_or(QList<RBCue>()).size(), 1);

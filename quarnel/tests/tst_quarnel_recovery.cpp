@@ -31,11 +31,12 @@ private slots:
         QCOMPARE(sqlite3_open_v2(QFile::encodeName(db).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         // Enough pages that the tiny cache spills the change into the database
         // file, so the copy really is torn.
-        QCOMPARE(sqlite3_exec(raw, "PRAGMA journal_mode=DELETE; CREATE TABLE filler(x); "
-                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-                                   "INSERT INTO filler SELECT i FROM n; "
-                                   "PRAGMA cache_size=1; BEGIN; UPDATE filler SET x = 'half written'; "
-                                   "UPDATE djmdContent SET Title = 'half written'",
+        QCOMPARE(sqlite3_exec(raw,
+                              "PRAGMA journal_mode=DELETE; CREATE TABLE filler(x); "
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                              "INSERT INTO filler SELECT i FROM n; "
+                              "PRAGMA cache_size=1; BEGIN; UPDATE filler SET x = 'half written'; "
+                              "UPDATE djmdContent SET Title = 'half written'",
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
         QVERIFY(QFile::exists(db + QStringLiteral("-journal")));
@@ -45,8 +46,8 @@ private slots:
         sqlite3_close_v2(raw);
 
         const QString out = dir.filePath(QStringLiteral("snapshot.json"));
-        const QuarnelRun run = QuarnelRun::run({QStringLiteral("snapshot"), QStringLiteral("--db"), crashedDb,
-                                                QStringLiteral("--out"), out});
+        const QuarnelRun run = QuarnelRun::run(
+            {QStringLiteral("snapshot"), QStringLiteral("--db"), crashedDb, QStringLiteral("--out"), out});
         QVERIFY2(run.report.value(QStringLiteral("ok")).toBool(), run.out.constData());
         QFile file(out);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -17,23 +17,23 @@ public:
     void u16(quint16 v)
     {
         const quint16 be = qToBigEndian(v);
-        m_data.append(reinterpret_cast<const char*>(&be), 2);
+        m_data.append(reinterpret_cast<const char *>(&be), 2);
     }
     void u32(quint32 v)
     {
         const quint32 be = qToBigEndian(v);
-        m_data.append(reinterpret_cast<const char*>(&be), 4);
+        m_data.append(reinterpret_cast<const char *>(&be), 4);
     }
-    void raw(const QByteArray& b) { m_data.append(b); }
+    void raw(const QByteArray &b) { m_data.append(b); }
     void zeros(qsizetype n) { m_data.append(n, '\0'); }
     // UTF-16BE with a terminating NUL, as rekordbox stores paths and comments.
-    void utf16(const QString& s)
+    void utf16(const QString &s)
     {
         for (const QChar c : s)
             u16(c.unicode());
         u16(0);
     }
-    [[nodiscard]] const QByteArray& data() const { return m_data; }
+    [[nodiscard]] const QByteArray &data() const { return m_data; }
     [[nodiscard]] qsizetype size() const { return m_data.size(); }
 
 private:
@@ -42,7 +42,7 @@ private:
 
 // A section: name, header length, section length, then the header's own fields
 // and the body.
-QByteArray tag(const char (&name)[5], const Bytes& header, const Bytes& body)
+QByteArray tag(const char (&name)[5], const Bytes &header, const Bytes &body)
 {
     Bytes t;
     t.raw(QByteArray(name, 4));
@@ -53,10 +53,10 @@ QByteArray tag(const char (&name)[5], const Bytes& header, const Bytes& body)
     return t.data();
 }
 
-QByteArray file(const QList<QByteArray>& tags)
+QByteArray file(const QList<QByteArray> &tags)
 {
     qsizetype total = 28;
-    for (const QByteArray& t : tags)
+    for (const QByteArray &t : tags)
         total += t.size();
     Bytes f;
     f.raw("PMAI");
@@ -69,12 +69,12 @@ QByteArray file(const QList<QByteArray>& tags)
     f.u32(0);
     QByteArray out = f.data();
     out.reserve(total);
-    for (const QByteArray& t : tags)
+    for (const QByteArray &t : tags)
         out.append(t);
     return out;
 }
 
-QByteArray ppth(const QString& path)
+QByteArray ppth(const QString &path)
 {
     Bytes body;
     body.utf16(path);
@@ -92,14 +92,14 @@ QByteArray pvbr()
     return tag("PVBR", header, body);
 }
 
-QByteArray pqtz(const QList<AnlzBeat>& beats)
+QByteArray pqtz(const QList<AnlzBeat> &beats)
 {
     Bytes header;
     header.u32(0);
     header.u32(0x00080000);
     header.u32(quint32(beats.size()));
     Bytes body;
-    for (const AnlzBeat& b : beats) {
+    for (const AnlzBeat &b : beats) {
         body.u16(b.beatNumber);
         body.u16(b.tempo);
         body.u32(b.timeMs);
@@ -108,7 +108,7 @@ QByteArray pqtz(const QList<AnlzBeat>& beats)
 }
 
 // PWAV and PWV2: count and a constant, then one byte per entry.
-QByteArray bytePreview(const char (&name)[5], const QByteArray& entries)
+QByteArray bytePreview(const char (&name)[5], const QByteArray &entries)
 {
     Bytes header;
     header.u32(quint32(entries.size()));
@@ -119,7 +119,7 @@ QByteArray bytePreview(const char (&name)[5], const QByteArray& entries)
 }
 
 // PWV3, PWV5, PWV7: entry size, count, then 150 entries a second.
-QByteArray detail(const char (&name)[5], const QByteArray& entries, quint32 entrySize, quint32 trailer)
+QByteArray detail(const char (&name)[5], const QByteArray &entries, quint32 entrySize, quint32 trailer)
 {
     Bytes header;
     header.u32(entrySize);
@@ -130,7 +130,7 @@ QByteArray detail(const char (&name)[5], const QByteArray& entries, quint32 entr
     return tag(name, header, body);
 }
 
-QByteArray pwv4(const QByteArray& entries)
+QByteArray pwv4(const QByteArray &entries)
 {
     Bytes header;
     header.u32(6);
@@ -141,7 +141,7 @@ QByteArray pwv4(const QByteArray& entries)
     return tag("PWV4", header, body);
 }
 
-QByteArray pwv6(const QByteArray& entries)
+QByteArray pwv6(const QByteArray &entries)
 {
     Bytes header;
     header.u32(3);
@@ -151,7 +151,7 @@ QByteArray pwv6(const QByteArray& entries)
     return tag("PWV6", header, body);
 }
 
-QByteArray pwvc(const std::array<quint16, 3>& gains)
+QByteArray pwvc(const std::array<quint16, 3> &gains)
 {
     Bytes header;
     header.u16(0);
@@ -161,17 +161,17 @@ QByteArray pwvc(const std::array<quint16, 3>& gains)
     return tag("PWVC", header, body);
 }
 
-bool isMemory(const AnlzCue& c)
+bool isMemory(const AnlzCue &c)
 {
     return c.hotCue == 0;
 }
 
 // Legacy cue list: hot cues (type 1) or memory cues (type 0), fixed-size entries.
-QByteArray pcob(const QList<AnlzCue>& cues, bool hot)
+QByteArray pcob(const QList<AnlzCue> &cues, bool hot)
 {
     Bytes body;
     quint16 count = 0;
-    for (const AnlzCue& c : cues) {
+    for (const AnlzCue &c : cues) {
         if (isMemory(c) == hot)
             continue;
         ++count;
@@ -201,11 +201,11 @@ QByteArray pcob(const QList<AnlzCue>& cues, bool hot)
 }
 
 // Extended cue list: adds colours and comments; entries vary in length.
-QByteArray pco2(const QList<AnlzCue>& cues, bool hot)
+QByteArray pco2(const QList<AnlzCue> &cues, bool hot)
 {
     Bytes body;
     quint16 count = 0;
-    for (const AnlzCue& c : cues) {
+    for (const AnlzCue &c : cues) {
         if (isMemory(c) == hot)
             continue;
         ++count;
@@ -241,7 +241,7 @@ QByteArray pco2(const QList<AnlzCue>& cues, bool hot)
     return tag("PCO2", header, body);
 }
 
-std::expected<void, QString> save(const QString& path, const QByteArray& bytes)
+std::expected<void, QString> save(const QString &path, const QByteArray &bytes)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
@@ -251,26 +251,26 @@ std::expected<void, QString> save(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-QByteArray AnlzWriter::dat(const AnlzData& d)
+QByteArray AnlzWriter::dat(const AnlzData &d)
 {
     return file({ppth(d.audioPath), pvbr(), pqtz(d.beats), bytePreview("PWAV", d.monoPreview),
                  bytePreview("PWV2", d.tinyPreview), pcob(d.cues, true), pcob(d.cues, false)});
 }
 
-QByteArray AnlzWriter::ext(const AnlzData& d)
+QByteArray AnlzWriter::ext(const AnlzData &d)
 {
     return file({ppth(d.audioPath), detail("PWV3", d.monoDetail, 1, 0x00960000), pcob(d.cues, true),
                  pcob(d.cues, false), pco2(d.cues, true), pco2(d.cues, false),
                  detail("PWV5", d.colorDetail, 2, 0x00960305), pwv4(d.colorPreview)});
 }
 
-QByteArray AnlzWriter::twoEx(const AnlzData& d)
+QByteArray AnlzWriter::twoEx(const AnlzData &d)
 {
     return file({ppth(d.audioPath), detail("PWV7", d.threeBandDetail, 3, 0x00960000), pwv6(d.threeBandPreview),
                  pwvc(d.bandGains)});
 }
 
-std::expected<void, QString> AnlzWriter::writeFiles(const AnlzData& data, const QString& folder)
+std::expected<void, QString> AnlzWriter::writeFiles(const AnlzData &data, const QString &folder)
 {
     if (!QDir().mkpath(folder))
         return std::unexpected(QStringLiteral("Could not create the folder %1.").arg(folder));

@@ -12,16 +12,14 @@
 namespace demo {
 
 // One entry of the beat grid: position in the bar (1-4), tempo as BPM x 100, time.
-struct AnlzBeat
-{
+struct AnlzBeat {
     quint16 beatNumber = 1;
     quint16 tempo = 0;
     quint32 timeMs = 0;
 };
 
 // A memory cue (hotCue 0) or hot cue (1 = A, 2 = B, ...); a loop when loopEndMs is set.
-struct AnlzCue
-{
+struct AnlzCue {
     quint32 hotCue = 0;
     quint32 timeMs = 0;
     std::optional<quint32> loopEndMs;
@@ -33,17 +31,16 @@ struct AnlzCue
 
 // Everything the three analysis files of one track hold. Preview buffers are
 // already in the files' entry layout.
-struct AnlzData
-{
-    QString audioPath;              // PPTH
-    QList<AnlzBeat> beats;          // PQTZ
-    QByteArray monoPreview;         // PWAV: 400 entries, 1 byte (height 5 bits, whiteness 3 bits)
-    QByteArray tinyPreview;         // PWV2: 100 entries, 1 byte (height 0-15)
-    QByteArray monoDetail;          // PWV3: 150 entries a second, 1 byte
-    QByteArray colorDetail;         // PWV5: 150 entries a second, 2 bytes (rgb 3x3 bits, height 5 bits)
-    QByteArray colorPreview;        // PWV4: 1200 entries, 6 bytes
-    QByteArray threeBandPreview;    // PWV6: 1200 entries, 3 bytes (mid, high, low)
-    QByteArray threeBandDetail;     // PWV7: 150 entries a second, 3 bytes (mid, high, low)
+struct AnlzData {
+    QString audioPath;           // PPTH
+    QList<AnlzBeat> beats;       // PQTZ
+    QByteArray monoPreview;      // PWAV: 400 entries, 1 byte (height 5 bits, whiteness 3 bits)
+    QByteArray tinyPreview;      // PWV2: 100 entries, 1 byte (height 0-15)
+    QByteArray monoDetail;       // PWV3: 150 entries a second, 1 byte
+    QByteArray colorDetail;      // PWV5: 150 entries a second, 2 bytes (rgb 3x3 bits, height 5 bits)
+    QByteArray colorPreview;     // PWV4: 1200 entries, 6 bytes
+    QByteArray threeBandPreview; // PWV6: 1200 entries, 3 bytes (mid, high, low)
+    QByteArray threeBandDetail;  // PWV7: 150 entries a second, 3 bytes (mid, high, low)
     std::array<quint16, 3> bandGains{100, 100, 100}; // PWVC: mid, high, low
     QList<AnlzCue> cues;
 };
@@ -58,12 +55,12 @@ public:
     static constexpr int kTinyPreviewEntries = 100;
     static constexpr int kDetailPerSecond = 150;
 
-    [[nodiscard]] static QByteArray dat(const AnlzData& data);
-    [[nodiscard]] static QByteArray ext(const AnlzData& data);
-    [[nodiscard]] static QByteArray twoEx(const AnlzData& data);
+    [[nodiscard]] static QByteArray dat(const AnlzData &data);
+    [[nodiscard]] static QByteArray ext(const AnlzData &data);
+    [[nodiscard]] static QByteArray twoEx(const AnlzData &data);
 
     // Writes ANLZ0000.DAT, .EXT and .2EX into folder (created when missing).
-    [[nodiscard]] static std::expected<void, QString> writeFiles(const AnlzData& data, const QString& folder);
+    [[nodiscard]] static std::expected<void, QString> writeFiles(const AnlzData &data, const QString &folder);
 };
 
 } // namespace demo

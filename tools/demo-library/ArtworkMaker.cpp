@@ -60,7 +60,7 @@ QImage ArtworkMaker::make(int index, quint32 seed)
     return image;
 }
 
-std::expected<void, QString> ArtworkMaker::write(const QImage& image, const QString& path)
+std::expected<void, QString> ArtworkMaker::write(const QImage &image, const QString &path)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return std::unexpected(QStringLiteral("Could not create the folder for %1.").arg(path));

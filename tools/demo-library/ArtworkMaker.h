@@ -16,7 +16,7 @@ public:
 
     [[nodiscard]] static QImage make(int index, quint32 seed);
     // Saves as JPEG or PNG by the path's extension.
-    [[nodiscard]] static std::expected<void, QString> write(const QImage& image, const QString& path);
+    [[nodiscard]] static std::expected<void, QString> write(const QImage &image, const QString &path);
 };
 
 } // namespace demo

@@ -25,16 +25,16 @@ double noise(quint64 n)
     return double(z >> 11) / double(1ull << 53) * 2.0 - 1.0;
 }
 
-void appendLe16(QByteArray& out, quint16 v)
+void appendLe16(QByteArray &out, quint16 v)
 {
     const quint16 le = qToLittleEndian(v);
-    out.append(reinterpret_cast<const char*>(&le), 2);
+    out.append(reinterpret_cast<const char *>(&le), 2);
 }
 
-void appendLe32(QByteArray& out, quint32 v)
+void appendLe32(QByteArray &out, quint32 v)
 {
     const quint32 le = qToLittleEndian(v);
-    out.append(reinterpret_cast<const char*>(&le), 4);
+    out.append(reinterpret_cast<const char *>(&le), 4);
 }
 
 } // namespace
@@ -44,10 +44,9 @@ class Oscillator
 {
 public:
     Oscillator(double hz, double sampleRate)
-        : m_k(2.0 * std::cos(2.0 * std::numbers::pi * hz / sampleRate))
-        , m_prev(-std::sin(2.0 * std::numbers::pi * hz / sampleRate))
-    {
-    }
+        : m_k(2.0 * std::cos(2.0 * std::numbers::pi * hz / sampleRate)),
+          m_prev(-std::sin(2.0 * std::numbers::pi * hz / sampleRate))
+    {}
     double next()
     {
         const double out = m_cur;
@@ -63,7 +62,7 @@ private:
     double m_cur = 0.0;
 };
 
-QByteArray AudioMaker::synthesize(const DemoTrack& t, double rootHz, quint32 seed)
+QByteArray AudioMaker::synthesize(const DemoTrack &t, double rootHz, quint32 seed)
 {
     constexpr double tau = 2.0 * std::numbers::pi;
     const bool oneShot = t.role == TrackRole::sampler;
@@ -79,8 +78,8 @@ QByteArray AudioMaker::synthesize(const DemoTrack& t, double rootHz, quint32 see
     std::vector<double> hat(static_cast<size_t>(beatSamples));
     for (int n = 0; n < beatSamples; ++n) {
         const double pos = double(n) / kSampleRate;
-        kick[size_t(n)] = 0.9 * std::sin(tau * (45.0 * pos + 65.0 * (1.0 - std::exp(-pos * 30.0)) / 30.0))
-                          * std::exp(-pos * 14.0);
+        kick[size_t(n)] =
+            0.9 * std::sin(tau * (45.0 * pos + 65.0 * (1.0 - std::exp(-pos * 30.0)) / 30.0)) * std::exp(-pos * 14.0);
         const double off = double((n + beatSamples / 2) % beatSamples) / kSampleRate;
         hat[size_t(n)] = 0.18 * std::exp(-off * 70.0);
     }
@@ -114,7 +113,7 @@ QByteArray AudioMaker::synthesize(const DemoTrack& t, double rootHz, quint32 see
     return pcm;
 }
 
-QByteArray AudioMaker::wav(const QByteArray& pcm, int sampleRate)
+QByteArray AudioMaker::wav(const QByteArray &pcm, int sampleRate)
 {
     QByteArray out;
     out.reserve(44 + pcm.size());
@@ -134,7 +133,7 @@ QByteArray AudioMaker::wav(const QByteArray& pcm, int sampleRate)
     return out;
 }
 
-std::expected<void, QString> AudioMaker::writeWav(const QString& path, const QByteArray& pcm)
+std::expected<void, QString> AudioMaker::writeWav(const QString &path, const QByteArray &pcm)
 {
     QSaveFile f(path);
     const QByteArray bytes = wav(pcm, kSampleRate);
@@ -143,17 +142,17 @@ std::expected<void, QString> AudioMaker::writeWav(const QString& path, const QBy
     return {};
 }
 
-QStringList AudioMaker::ffmpegArguments(const QList<EncodeJob>& jobs)
+QStringList AudioMaker::ffmpegArguments(const QList<EncodeJob> &jobs)
 {
     QStringList args = {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
                         QStringLiteral("error"), QStringLiteral("-y")};
-    for (const EncodeJob& job : jobs)
+    for (const EncodeJob &job : jobs)
         args << QStringLiteral("-i") << QFileInfo(job.source).absoluteFilePath();
     for (qsizetype i = 0; i < jobs.size(); ++i) {
-        const EncodeJob& job = jobs[i];
+        const EncodeJob &job = jobs[i];
         args << QStringLiteral("-map") << QStringLiteral("%1:a").arg(i) << QStringLiteral("-map_metadata")
              << QStringLiteral("-1");
-        for (const QString& m : job.metadata)
+        for (const QString &m : job.metadata)
             args << QStringLiteral("-metadata") << m;
         // Same input, same bytes: no encoder version or timestamps in the output.
         args << QStringLiteral("-fflags") << QStringLiteral("+bitexact") << QStringLiteral("-flags:a")
@@ -182,7 +181,7 @@ QStringList AudioMaker::ffmpegArguments(const QList<EncodeJob>& jobs)
     return args;
 }
 
-std::expected<void, QString> AudioMaker::encode(const QString& ffmpeg, const QList<EncodeJob>& jobs)
+std::expected<void, QString> AudioMaker::encode(const QString &ffmpeg, const QList<EncodeJob> &jobs)
 {
     if (jobs.isEmpty())
         return {};
@@ -199,16 +198,16 @@ std::expected<void, QString> AudioMaker::encode(const QString& ffmpeg, const QLi
         running.push_back(std::move(p));
     }
     for (size_t i = 0; i < running.size(); ++i) {
-        QProcess& p = *running[i];
+        QProcess &p = *running[i];
         const bool done = p.waitForFinished(300000);
         if (done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
             continue;
         const QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
         if (!done)
             p.kill(), p.waitForFinished(5000);
-        return std::unexpected(QStringLiteral("ffmpeg could not encode the audio files (%1 and others)%2")
-                                   .arg(batches[i].first().target,
-                                        err.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + err));
+        return std::unexpected(
+            QStringLiteral("ffmpeg could not encode the audio files (%1 and others)%2")
+                .arg(batches[i].first().target, err.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + err));
     }
     return {};
 }
@@ -216,10 +215,13 @@ std::expected<void, QString> AudioMaker::encode(const QString& ffmpeg, const QLi
 int AudioMaker::bitRate(AudioFormat format)
 {
     switch (format) {
-    case AudioFormat::mp3: return 96;
-    case AudioFormat::flac: return 200;
+    case AudioFormat::mp3:
+        return 96;
+    case AudioFormat::flac:
+        return 200;
     case AudioFormat::wav:
-    case AudioFormat::aiff: return kSampleRate * 16 / 1000;
+    case AudioFormat::aiff:
+        return kSampleRate * 16 / 1000;
     }
     return 0;
 }

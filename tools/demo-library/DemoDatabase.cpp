@@ -16,9 +16,8 @@ namespace demo {
 
 namespace {
 
-struct Closer
-{
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
+struct Closer {
+    void operator()(sqlite3 *db) const { sqlite3_close(db); }
 };
 
 const std::array kColourNames = {u"Pink", u"Red", u"Orange", u"Yellow", u"Green", u"Aqua", u"Blue", u"Purple"};
@@ -36,9 +35,9 @@ int DemoDatabase::storedRating(int stars)
     return std::clamp(stars, 0, 5) * 51;
 }
 
-std::expected<void, QString> DemoDatabase::write(const DemoPlan& plan, const QString& path)
+std::expected<void, QString> DemoDatabase::write(const DemoPlan &plan, const QString &path)
 {
-    sqlite3* raw = nullptr;
+    sqlite3 *raw = nullptr;
     const QByteArray file = QFile::encodeName(path);
     if (sqlite3_open_v2(file.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
                         nullptr)
@@ -57,18 +56,19 @@ std::expected<void, QString> DemoDatabase::write(const DemoPlan& plan, const QSt
     // build them again, unchanged, once the rows are in.
     QList<QPair<QString, QByteArray>> indexes;
     {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(raw, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                                    "ORDER BY rowid",
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(raw,
+                               "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                               "ORDER BY rowid",
                                -1, &st, nullptr)
             == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW)
-                indexes.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                                QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))});
+                indexes.append({QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
+                                QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))});
         }
         sqlite3_finalize(st);
     }
-    for (const auto& index : std::as_const(indexes)) {
+    for (const auto &index : std::as_const(indexes)) {
         const QByteArray drop = "DROP INDEX \"" + index.first.toUtf8() + '"';
         if (sqlite3_exec(raw, drop.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             return std::unexpected(QStringLiteral("Could not prepare the database: %1").arg(sqlite3_errmsg(raw)));
@@ -89,13 +89,13 @@ std::expected<void, QString> DemoDatabase::write(const DemoPlan& plan, const QSt
     TRY(w.insertProperty(plan.dbID, QStringLiteral("6000")));
     for (size_t i = 0; i < kColourNames.size(); ++i)
         TRY(w.insertColor(QString::number(i + 1), qint64(i + 1), QString::fromUtf16(kColourNames[i])));
-    for (const Named& a : plan.artists)
+    for (const Named &a : plan.artists)
         TRY(w.insertArtist(a.id, a.name));
-    for (const DemoAlbum& a : plan.albums)
+    for (const DemoAlbum &a : plan.albums)
         TRY(w.insertAlbum(a.id, a.name, a.artistID));
-    for (const Named& g : plan.genres)
+    for (const Named &g : plan.genres)
         TRY(w.insertGenre(g.id, g.name));
-    for (const Named& l : plan.labels)
+    for (const Named &l : plan.labels)
         TRY(w.insertLabel(l.id, l.name));
     for (qsizetype i = 0; i < plan.keys.size(); ++i)
         TRY(w.insertKey(plan.keys[i].id, plan.keys[i].name, i + 1));
@@ -104,13 +104,13 @@ std::expected<void, QString> DemoDatabase::write(const DemoPlan& plan, const QSt
     qint64 rowID = 1;
     auto nextID = [&rowID] { return QString::number(rowID++); };
     for (qsizetype c = 0; c < plan.categories.size(); ++c) {
-        const DemoCategory& cat = plan.categories[c];
+        const DemoCategory &cat = plan.categories[c];
         TRY(w.insertMyTag(cat.id, c + 1, cat.name, 1, QStringLiteral("root")));
         for (qsizetype t = 0; t < cat.tags.size(); ++t)
             TRY(w.insertMyTag(cat.tags[t].id, t + 1, cat.tags[t].name, 0, cat.id));
     }
 
-    for (const DemoTrack& t : plan.tracks) {
+    for (const DemoTrack &t : plan.tracks) {
         quarnel::ContentRow row;
         row.id = t.id;
         row.uuid = t.uuid;
@@ -159,7 +159,7 @@ std::expected<void, QString> DemoDatabase::write(const DemoPlan& plan, const QSt
         row.localUsn = ++usn;
         TRY(w.insertContent(row));
 
-        for (const DemoCue& c : t.cues) {
+        for (const DemoCue &c : t.cues) {
             const bool loop = c.outMsec > 0;
             quarnel::RekordboxWriter::Value colourIndex;
             if (c.colorTableIndex)
@@ -167,33 +167,32 @@ std::expected<void, QString> DemoDatabase::write(const DemoPlan& plan, const QSt
             quarnel::RekordboxWriter::Value comment;
             if (!c.comment.isEmpty())
                 comment = c.comment;
-            TRY(w.insert("djmdCue",
-                         {{"ID", nextID()},
-                          {"ContentID", t.id},
-                          {"InMsec", qint64(c.inMsec)},
-                          {"InFrame", frames(c.inMsec)},
-                          {"InMpegFrame", qint64(0)},
-                          {"InMpegAbs", qint64(0)},
-                          {"OutMsec", qint64(loop ? c.outMsec : -1)},
-                          {"OutFrame", loop ? frames(c.outMsec) : qint64(0)},
-                          {"OutMpegFrame", qint64(0)},
-                          {"OutMpegAbs", qint64(0)},
-                          {"Kind", qint64(c.kind)},
-                          {"Color", qint64(-1)},
-                          {"ColorTableIndex", colourIndex},
-                          {"ActiveLoop", qint64(c.activeLoop ? 1 : 0)},
-                          {"Comment", comment},
-                          {"BeatLoopSize", qint64(0)},
-                          {"CueMicrosec", qint64(c.inMsec) * 1000},
-                          {"ContentUUID", t.uuid},
-                          {"UUID", t.uuid.left(24) + QStringLiteral("%1").arg(rowID, 12, 16, QChar(u'0'))},
-                          {"rb_local_usn", ++usn}}));
+            TRY(w.insert("djmdCue", {{"ID", nextID()},
+                                     {"ContentID", t.id},
+                                     {"InMsec", qint64(c.inMsec)},
+                                     {"InFrame", frames(c.inMsec)},
+                                     {"InMpegFrame", qint64(0)},
+                                     {"InMpegAbs", qint64(0)},
+                                     {"OutMsec", qint64(loop ? c.outMsec : -1)},
+                                     {"OutFrame", loop ? frames(c.outMsec) : qint64(0)},
+                                     {"OutMpegFrame", qint64(0)},
+                                     {"OutMpegAbs", qint64(0)},
+                                     {"Kind", qint64(c.kind)},
+                                     {"Color", qint64(-1)},
+                                     {"ColorTableIndex", colourIndex},
+                                     {"ActiveLoop", qint64(c.activeLoop ? 1 : 0)},
+                                     {"Comment", comment},
+                                     {"BeatLoopSize", qint64(0)},
+                                     {"CueMicrosec", qint64(c.inMsec) * 1000},
+                                     {"ContentUUID", t.uuid},
+                                     {"UUID", t.uuid.left(24) + QStringLiteral("%1").arg(rowID, 12, 16, QChar(u'0'))},
+                                     {"rb_local_usn", ++usn}}));
         }
-        for (const QString& tag : t.tagIDs)
+        for (const QString &tag : t.tagIDs)
             TRY(w.insertSongMyTag(nextID(), tag, t.id));
     }
 
-    for (const DemoPlaylist& p : plan.playlists) {
+    for (const DemoPlaylist &p : plan.playlists) {
         TRY(w.insertPlaylist(p.id, p.seq, p.name, p.attribute, p.parentID, p.smartList));
         for (qsizetype i = 0; i < p.trackIDs.size(); ++i)
             TRY(w.insertSongPlaylist(nextID(), p.id, p.trackIDs[i], i + 1));
@@ -203,7 +202,7 @@ std::expected<void, QString> DemoDatabase::write(const DemoPlan& plan, const QSt
 #undef TRY
     if (auto r = w.commit(); !r)
         return r;
-    for (const auto& index : std::as_const(indexes))
+    for (const auto &index : std::as_const(indexes))
         if (sqlite3_exec(raw, index.second.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             return std::unexpected(QStringLiteral("Could not index the database: %1").arg(sqlite3_errmsg(raw)));
     return {};

@@ -14,7 +14,7 @@ class DemoDatabase
 public:
     // path must not exist yet. Audio files are written before: their sizes
     // are read from disk.
-    [[nodiscard]] static std::expected<void, QString> write(const DemoPlan& plan, const QString& path);
+    [[nodiscard]] static std::expected<void, QString> write(const DemoPlan &plan, const QString &path);
     // rekordbox stores stars as 0, 51, 102, 153, 204, 255.
     [[nodiscard]] static int storedRating(int stars);
 };

@@ -23,7 +23,7 @@ namespace demo {
 namespace {
 
 // Root notes of the keys, for the chord under each clip.
-double rootFrequency(const DemoPlan& plan, const QString& keyID)
+double rootFrequency(const DemoPlan &plan, const QString &keyID)
 {
     static const QStringList kNotes = {QStringLiteral("C"),  QStringLiteral("Db"), QStringLiteral("D"),
                                        QStringLiteral("Eb"), QStringLiteral("E"),  QStringLiteral("F"),
@@ -34,7 +34,7 @@ double rootFrequency(const DemoPlan& plan, const QString& keyID)
                                         QStringLiteral("F#"), QStringLiteral("G"),  QStringLiteral("G#"),
                                         QStringLiteral("A"),  QStringLiteral("A#"), QStringLiteral("B")};
     QString name;
-    for (const Named& k : plan.keys)
+    for (const Named &k : plan.keys)
         if (k.id == keyID)
             name = k.name;
     if (name.endsWith(u'm'))
@@ -47,15 +47,15 @@ double rootFrequency(const DemoPlan& plan, const QString& keyID)
     return 130.81 * std::pow(2.0, double(semitone) / 12.0);
 }
 
-QString nameOf(const QList<Named>& list, const QString& id)
+QString nameOf(const QList<Named> &list, const QString &id)
 {
-    for (const Named& n : list)
+    for (const Named &n : list)
         if (n.id == id)
             return n.name;
     return {};
 }
 
-std::expected<void, QString> writeOptions(const QString& path, const QString& dbPath)
+std::expected<void, QString> writeOptions(const QString &path, const QString &dbPath)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return std::unexpected(QStringLiteral("Could not create the folder for %1.").arg(path));
@@ -71,18 +71,18 @@ std::expected<void, QString> writeOptions(const QString& path, const QString& db
 
 } // namespace
 
-QString DemoLibrary::databasePath(const QString& home)
+QString DemoLibrary::databasePath(const QString &home)
 {
     return QDir(home).filePath(QStringLiteral("Library/Pioneer/rekordbox/master.db"));
 }
 
-QString DemoLibrary::optionsPath(const QString& home)
+QString DemoLibrary::optionsPath(const QString &home)
 {
     return QDir(home).filePath(
         QStringLiteral("Library/Application Support/Pioneer/rekordboxAgent/storage/options.json"));
 }
 
-std::expected<DemoSummary, QString> DemoLibrary::write(const DemoOptions& requested, bool replace)
+std::expected<DemoSummary, QString> DemoLibrary::write(const DemoOptions &requested, bool replace)
 {
     if (requested.home.isEmpty())
         return std::unexpected(QStringLiteral("No home folder was given."));
@@ -111,7 +111,7 @@ std::expected<DemoSummary, QString> DemoLibrary::write(const DemoOptions& reques
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty()) {
         bool changed = false;
-        for (DemoTrack& t : plan.tracks) {
+        for (DemoTrack &t : plan.tracks) {
             if (!t.writeAudio || t.format == AudioFormat::wav)
                 continue;
             t.location = t.location.left(t.location.lastIndexOf(u'.') + 1) + extension(AudioFormat::wav);
@@ -128,7 +128,7 @@ std::expected<DemoSummary, QString> DemoLibrary::write(const DemoOptions& reques
     if (!scratch.isValid())
         return std::unexpected(QStringLiteral("Could not create a temporary folder: %1").arg(scratch.errorString()));
     QList<AudioMaker::EncodeJob> jobs;
-    for (const DemoTrack& t : std::as_const(plan.tracks)) {
+    for (const DemoTrack &t : std::as_const(plan.tracks)) {
         if (!t.writeAudio)
             continue;
         if (!QDir().mkpath(QFileInfo(t.location).absolutePath()))
@@ -145,7 +145,7 @@ std::expected<DemoSummary, QString> DemoLibrary::write(const DemoOptions& reques
         QStringList metadata = {QStringLiteral("title=") + t.title};
         if (const QString a = nameOf(plan.artists, t.artistID); !a.isEmpty())
             metadata << QStringLiteral("artist=") + a;
-        if (const DemoAlbum* album = plan.album(t.albumID))
+        if (const DemoAlbum *album = plan.album(t.albumID))
             metadata << QStringLiteral("album=") + album->name;
         if (const QString g = nameOf(plan.genres, t.genreID); !g.isEmpty())
             metadata << QStringLiteral("genre=") + g;
@@ -153,7 +153,7 @@ std::expected<DemoSummary, QString> DemoLibrary::write(const DemoOptions& reques
     }
     if (auto r = AudioMaker::encode(ffmpeg, jobs); !r)
         return std::unexpected(r.error());
-    for (const DemoTrack& t : std::as_const(plan.tracks))
+    for (const DemoTrack &t : std::as_const(plan.tracks))
         summary.audioFiles += t.writeAudio ? 1 : 0;
 
     // Artwork, one picture per entry of the pool.
@@ -164,7 +164,7 @@ std::expected<DemoSummary, QString> DemoLibrary::write(const DemoOptions& reques
     }
 
     // Analysis files.
-    for (const DemoTrack& t : std::as_const(plan.tracks)) {
+    for (const DemoTrack &t : std::as_const(plan.tracks)) {
         if (!t.writeAnalysis)
             continue;
         const QString folder = QFileInfo(shareDir + analysisPath(t)).absolutePath();
@@ -184,8 +184,9 @@ std::expected<DemoSummary, QString> DemoLibrary::write(const DemoOptions& reques
         const QString plain = partial + QStringLiteral("-plain");
         QFile::remove(plain);
         const bool moved = QFile::rename(partial, plain);
-        auto r = moved ? quarnel::SqlCipher::encryptDatabase(plain, partial)
-                       : std::expected<void, QString>(std::unexpected(QStringLiteral("Could not encrypt %1.").arg(partial)));
+        auto r =
+            moved ? quarnel::SqlCipher::encryptDatabase(plain, partial)
+                  : std::expected<void, QString>(std::unexpected(QStringLiteral("Could not encrypt %1.").arg(partial)));
         QFile::remove(plain);
         if (!r) {
             QFile::remove(partial);
@@ -197,7 +198,7 @@ std::expected<DemoSummary, QString> DemoLibrary::write(const DemoOptions& reques
         return std::unexpected(r.error());
     }
     if (replace) {
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(summary.dbPath + suffix);
     }
     if (!QFile::rename(partial, summary.dbPath)) {

@@ -9,8 +9,7 @@
 
 namespace demo {
 
-struct DemoSummary
-{
+struct DemoSummary {
     QString dbPath;
     QString optionsPath;
     int tracks = 0;
@@ -28,10 +27,10 @@ class DemoLibrary
 public:
     static constexpr int kMaxTracks = 100000;
 
-    [[nodiscard]] static QString databasePath(const QString& home);
-    [[nodiscard]] static QString optionsPath(const QString& home);
+    [[nodiscard]] static QString databasePath(const QString &home);
+    [[nodiscard]] static QString optionsPath(const QString &home);
     // An existing database is only replaced with replace set.
-    [[nodiscard]] static std::expected<DemoSummary, QString> write(const DemoOptions& options, bool replace = false);
+    [[nodiscard]] static std::expected<DemoSummary, QString> write(const DemoOptions &options, bool replace = false);
 };
 
 } // namespace demo

@@ -13,77 +13,86 @@ namespace demo {
 namespace {
 
 // Invented names only: the demo library must not look like anyone's real collection.
-const std::array kFirstNames = {u"Aurelia", u"Kito", u"Zoë", u"Jasper", u"Mårten", u"Saskia", u"Rafael",
-                                u"Inès", u"Kairo", u"Noor", u"Yuki", u"Emre", u"Polly", u"Oskar",
-                                u"Celeste", u"Dario", u"Björn", u"Amara", u"Tomás", u"Vela", u"Lior",
-                                u"Nadia", u"Hugo", u"Elif", u"Mateo", u"Freya", u"Sol", u"Ayo"};
-const std::array kLastNames = {u"Voss", u"Marenne", u"Brandt", u"Okoro", u"Ek", u"Hale", u"Quintero",
-                               u"Faro", u"Bloom", u"Adé", u"Sørensen", u"Kaya", u"Ferrante", u"Lindqvist",
-                               u"Amari", u"Fenn", u"Halvard", u"Réal", u"Grey", u"Nowak", u"Castell",
-                               u"Ivers", u"Moreau", u"Tanaka", u"Wilde", u"Duarte"};
-const std::array kGroupNames = {u"Nightline Collective", u"Lumen Drift", u"The Velvet Orbit",
-                                u"Hollow Pines", u"Static Harbour", u"Bassline Cartel", u"Sub Rosa Trio",
-                                u"Neon Tidal", u"DJ Corvid", u"Moth & Mirror"};
-const std::array kAdjectives = {u"Midnight", u"Velvet", u"Electric", u"Golden", u"Hidden", u"Silent",
-                                u"Neon", u"Lunar", u"Crystal", u"Distant", u"Broken", u"Endless",
-                                u"Solar", u"Violet", u"Deep", u"Urban", u"Slow", u"Paper"};
-const std::array kNouns = {u"Drive", u"Garden", u"Signal", u"Horizon", u"Echoes", u"Pulse", u"Tides",
-                           u"Motion", u"Skyline", u"Rituals", u"Fever", u"Embers", u"Circuit", u"Dreams",
-                           u"Harbour", u"Voyage", u"Mirage", u"Weather"};
-const std::array kMixes = {u"", u"", u"", u" (Original Mix)", u" (Extended Mix)", u" (Dub)",
-                           u" (Club Edit)", u" (Remix)"};
+const std::array kFirstNames = {u"Aurelia", u"Kito",  u"Zoë",   u"Jasper", u"Mårten", u"Saskia", u"Rafael",
+                                u"Inès",    u"Kairo", u"Noor",  u"Yuki",   u"Emre",   u"Polly",  u"Oskar",
+                                u"Celeste", u"Dario", u"Björn", u"Amara",  u"Tomás",  u"Vela",   u"Lior",
+                                u"Nadia",   u"Hugo",  u"Elif",  u"Mateo",  u"Freya",  u"Sol",    u"Ayo"};
+const std::array kLastNames = {u"Voss",  u"Marenne", u"Brandt",  u"Okoro",    u"Ek",    u"Hale",     u"Quintero",
+                               u"Faro",  u"Bloom",   u"Adé",     u"Sørensen", u"Kaya",  u"Ferrante", u"Lindqvist",
+                               u"Amari", u"Fenn",    u"Halvard", u"Réal",     u"Grey",  u"Nowak",    u"Castell",
+                               u"Ivers", u"Moreau",  u"Tanaka",  u"Wilde",    u"Duarte"};
+const std::array kGroupNames = {
+    u"Nightline Collective", u"Lumen Drift",   u"The Velvet Orbit", u"Hollow Pines", u"Static Harbour",
+    u"Bassline Cartel",      u"Sub Rosa Trio", u"Neon Tidal",       u"DJ Corvid",    u"Moth & Mirror"};
+const std::array kAdjectives = {u"Midnight", u"Velvet", u"Electric", u"Golden",  u"Hidden", u"Silent",
+                                u"Neon",     u"Lunar",  u"Crystal",  u"Distant", u"Broken", u"Endless",
+                                u"Solar",    u"Violet", u"Deep",     u"Urban",   u"Slow",   u"Paper"};
+const std::array kNouns = {u"Drive",   u"Garden", u"Signal",  u"Horizon", u"Echoes", u"Pulse",
+                           u"Tides",   u"Motion", u"Skyline", u"Rituals", u"Fever",  u"Embers",
+                           u"Circuit", u"Dreams", u"Harbour", u"Voyage",  u"Mirage", u"Weather"};
+const std::array kMixes = {u"",        u"", u"", u" (Original Mix)", u" (Extended Mix)", u" (Dub)", u" (Club Edit)",
+                           u" (Remix)"};
 const std::array kAlbumSuffixes = {u" EP", u" LP", u"", u" Sessions", u" (Remixes)", u" Vol. 2"};
-const std::array kLabels = {u"Lowlight Records", u"Northbound Audio", u"Cellar Tapes", u"Mirrorball Music",
-                            u"Kinetic Grooves", u"Saltwater Recordings", u"Opal Sound", u"Fieldwork"};
-const std::array kKeys = {u"C", u"Cm", u"Db", u"C#m", u"D", u"Dm", u"Eb", u"Ebm", u"E", u"Em", u"F", u"Fm",
-                          u"F#", u"F#m", u"G", u"Gm", u"Ab", u"G#m", u"A", u"Am", u"Bb", u"Bbm", u"B", u"Bm"};
-const std::array kSamples = {u"SIREN", u"HORN", u"NOISE", u"SINEWAVE", u"LASER", u"RISER", u"SNARE ROLL",
-                             u"AIRHORN"};
+const std::array kLabels = {u"Lowlight Records", u"Northbound Audio",     u"Cellar Tapes", u"Mirrorball Music",
+                            u"Kinetic Grooves",  u"Saltwater Recordings", u"Opal Sound",   u"Fieldwork"};
+const std::array kKeys = {u"C",  u"Cm",  u"Db", u"C#m", u"D",  u"Dm",  u"Eb", u"Ebm", u"E",  u"Em",  u"F", u"Fm",
+                          u"F#", u"F#m", u"G",  u"Gm",  u"Ab", u"G#m", u"A",  u"Am",  u"Bb", u"Bbm", u"B", u"Bm"};
+const std::array kSamples = {u"SIREN", u"HORN", u"NOISE", u"SINEWAVE", u"LASER", u"RISER", u"SNARE ROLL", u"AIRHORN"};
 
-struct GenreInfo
-{
-    const char16_t* name;
+struct GenreInfo {
+    const char16_t *name;
     int minBpm;
     int maxBpm;
 };
-const std::array kGenres = {GenreInfo{u"House", 118, 126},         GenreInfo{u"Deep House", 116, 124},
-                            GenreInfo{u"Tech House", 122, 128},    GenreInfo{u"Techno", 126, 140},
-                            GenreInfo{u"Melodic Techno", 120, 126}, GenreInfo{u"Disco", 108, 122},
-                            GenreInfo{u"Nu Disco", 112, 122},      GenreInfo{u"Drum & Bass", 170, 176},
-                            GenreInfo{u"Breaks", 126, 136},        GenreInfo{u"Electro", 124, 132},
-                            GenreInfo{u"Ambient", 80, 100},        GenreInfo{u"Afro House", 118, 124}};
+const std::array kGenres = {
+    GenreInfo{u"House", 118, 126},    GenreInfo{u"Deep House", 116, 124},     GenreInfo{u"Tech House", 122, 128},
+    GenreInfo{u"Techno", 126, 140},   GenreInfo{u"Melodic Techno", 120, 126}, GenreInfo{u"Disco", 108, 122},
+    GenreInfo{u"Nu Disco", 112, 122}, GenreInfo{u"Drum & Bass", 170, 176},    GenreInfo{u"Breaks", 126, 136},
+    GenreInfo{u"Electro", 124, 132},  GenreInfo{u"Ambient", 80, 100},         GenreInfo{u"Afro House", 118, 124}};
 
-const std::array kComments = {u"Great in the car - 5", u"Peak time weapon - 9", u"warm-up -4",
-                              u"Bought on vinyl", u"Big vocal, careful with the EQ - 7", u"energy 6",
-                              u"Closing track - 3", u"Long intro, mix early -6", u"Promo copy"};
+const std::array kComments = {u"Great in the car - 5",
+                              u"Peak time weapon - 9",
+                              u"warm-up -4",
+                              u"Bought on vinyl",
+                              u"Big vocal, careful with the EQ - 7",
+                              u"energy 6",
+                              u"Closing track - 3",
+                              u"Long intro, mix early -6",
+                              u"Promo copy"};
 
 // Roles repeat every 20 tracks so that even a small library has each of them.
 TrackRole roleFor(int index)
 {
     switch (index % 20) {
-    case 3: return TrackRole::missingFile;
-    case 5: return TrackRole::duplicate;
-    case 7: return TrackRole::streaming;
-    case 9: return TrackRole::artistInTitle;
-    case 11: return TrackRole::missingMetadata;
-    case 13: return TrackRole::sampler;
-    case 15: return TrackRole::artistInTitleNoArtist;
-    case 17: return TrackRole::unanalysed;
-    default: return TrackRole::normal;
+    case 3:
+        return TrackRole::missingFile;
+    case 5:
+        return TrackRole::duplicate;
+    case 7:
+        return TrackRole::streaming;
+    case 9:
+        return TrackRole::artistInTitle;
+    case 11:
+        return TrackRole::missingMetadata;
+    case 13:
+        return TrackRole::sampler;
+    case 15:
+        return TrackRole::artistInTitleNoArtist;
+    case 17:
+        return TrackRole::unanalysed;
+    default:
+        return TrackRole::normal;
     }
 }
 
 class Dice
 {
 public:
-    explicit Dice(quint32 seed)
-        : m_rng(seed)
-    {
-    }
+    explicit Dice(quint32 seed) : m_rng(seed) {}
     int range(int lo, int hi) { return lo + int(m_rng.bounded(quint32(hi - lo + 1))); } // inclusive
     bool chance(int percent) { return int(m_rng.bounded(100u)) < percent; }
-    template<typename List>
-    auto pick(const List& list) -> decltype(list[0])
+    template <typename List>
+    auto pick(const List &list) -> decltype(list[0])
     {
         return list[qsizetype(m_rng.bounded(quint32(std::size(list))))];
     }
@@ -114,13 +123,13 @@ private:
     QSet<QString> m_used;
 };
 
-QString str(const char16_t* s)
+QString str(const char16_t *s)
 {
     return QString::fromUtf16(s);
 }
 
 // "Zoë Brandt" becomes "ZOE BRANDT": the same artist as far as folding goes.
-QString plainUpper(const QString& s)
+QString plainUpper(const QString &s)
 {
     QString out;
     for (const QChar c : s.normalized(QString::NormalizationForm_D))
@@ -129,17 +138,17 @@ QString plainUpper(const QString& s)
     return out.toUpper();
 }
 
-QString dateText(const QDate& d)
+QString dateText(const QDate &d)
 {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-int beatMs(const DemoTrack& t, int beat)
+int beatMs(const DemoTrack &t, int beat)
 {
     return t.firstBeatMs + int(qint64(beat) * 6000000 / t.bpmX100);
 }
 
-void addCues(DemoTrack& t, Dice& dice)
+void addCues(DemoTrack &t, Dice &dice)
 {
     if (t.bpmX100 <= 0 || dice.chance(20))
         return;
@@ -157,11 +166,14 @@ void addCues(DemoTrack& t, Dice& dice)
     static constexpr std::array kColours = {1, 9, 22, 34, 42, 49, 56};
     const int hotCount = dice.range(1, 4);
     const std::array positions = {0, drop, breakdown, std::max(0, breakdown - 16)};
-    const std::array comments = {QStringLiteral("Intro"), QStringLiteral("Drop"), QStringLiteral("Break"),
-                                 QString()};
+    const std::array comments = {QStringLiteral("Intro"), QStringLiteral("Drop"), QStringLiteral("Break"), QString()};
     for (int h = 0; h < hotCount; ++h) {
-        DemoCue c{kHotKinds[size_t(h)], beatMs(t, positions[size_t(h)]), -1, dice.pick(kColours),
-                  dice.chance(50) ? comments[size_t(h)] : QString(), false};
+        DemoCue c{kHotKinds[size_t(h)],
+                  beatMs(t, positions[size_t(h)]),
+                  -1,
+                  dice.pick(kColours),
+                  dice.chance(50) ? comments[size_t(h)] : QString(),
+                  false};
         t.cues.append(c);
     }
     // A four-beat memory loop, and sometimes an active eight-beat loop on hot cue E.
@@ -176,15 +188,19 @@ void addCues(DemoTrack& t, Dice& dice)
 QString extension(AudioFormat format)
 {
     switch (format) {
-    case AudioFormat::mp3: return QStringLiteral("mp3");
-    case AudioFormat::flac: return QStringLiteral("flac");
-    case AudioFormat::wav: return QStringLiteral("wav");
-    case AudioFormat::aiff: return QStringLiteral("aiff");
+    case AudioFormat::mp3:
+        return QStringLiteral("mp3");
+    case AudioFormat::flac:
+        return QStringLiteral("flac");
+    case AudioFormat::wav:
+        return QStringLiteral("wav");
+    case AudioFormat::aiff:
+        return QStringLiteral("aiff");
     }
     return {};
 }
 
-QString analysisPath(const DemoTrack& track)
+QString analysisPath(const DemoTrack &track)
 {
     return QStringLiteral("/PIONEER/USBANLZ/%1/%2/ANLZ0000.DAT").arg(track.uuid.left(3), track.uuid.mid(3));
 }
@@ -192,28 +208,37 @@ QString analysisPath(const DemoTrack& track)
 QString roleName(TrackRole role)
 {
     switch (role) {
-    case TrackRole::normal: return QStringLiteral("normal");
-    case TrackRole::missingFile: return QStringLiteral("missingFile");
-    case TrackRole::duplicate: return QStringLiteral("duplicate");
-    case TrackRole::streaming: return QStringLiteral("streaming");
-    case TrackRole::artistInTitle: return QStringLiteral("artistInTitle");
-    case TrackRole::artistInTitleNoArtist: return QStringLiteral("artistInTitleNoArtist");
-    case TrackRole::missingMetadata: return QStringLiteral("missingMetadata");
-    case TrackRole::sampler: return QStringLiteral("sampler");
-    case TrackRole::unanalysed: return QStringLiteral("unanalysed");
+    case TrackRole::normal:
+        return QStringLiteral("normal");
+    case TrackRole::missingFile:
+        return QStringLiteral("missingFile");
+    case TrackRole::duplicate:
+        return QStringLiteral("duplicate");
+    case TrackRole::streaming:
+        return QStringLiteral("streaming");
+    case TrackRole::artistInTitle:
+        return QStringLiteral("artistInTitle");
+    case TrackRole::artistInTitleNoArtist:
+        return QStringLiteral("artistInTitleNoArtist");
+    case TrackRole::missingMetadata:
+        return QStringLiteral("missingMetadata");
+    case TrackRole::sampler:
+        return QStringLiteral("sampler");
+    case TrackRole::unanalysed:
+        return QStringLiteral("unanalysed");
     }
     return {};
 }
 
-const DemoAlbum* DemoPlan::album(const QString& id) const
+const DemoAlbum *DemoPlan::album(const QString &id) const
 {
-    for (const DemoAlbum& a : albums)
+    for (const DemoAlbum &a : albums)
         if (a.id == id)
             return &a;
     return nullptr;
 }
 
-DemoPlan DemoPlan::make(const DemoOptions& options)
+DemoPlan DemoPlan::make(const DemoOptions &options)
 {
     DemoPlan plan;
     plan.home = options.home;
@@ -227,7 +252,7 @@ DemoPlan DemoPlan::make(const DemoOptions& options)
     // Lookup tables, sized to the library.
     const int artistCount = std::clamp(n / 5, 12, int(kFirstNames.size() * kLastNames.size()));
     QSet<QString> artistNames;
-    for (const auto* g : kGroupNames) {
+    for (const auto *g : kGroupNames) {
         if (plan.artists.size() >= artistCount / 3)
             break;
         artistNames.insert(str(g));
@@ -241,48 +266,52 @@ DemoPlan DemoPlan::make(const DemoOptions& options)
         artistNames.insert(name);
         plan.artists.append({dice.id(), name});
     }
-    for (const auto& g : kGenres)
+    for (const auto &g : kGenres)
         plan.genres.append({dice.id(), str(g.name)});
-    for (const auto* l : kLabels)
+    for (const auto *l : kLabels)
         plan.labels.append({dice.id(), str(l)});
-    for (const auto* k : kKeys)
+    for (const auto *k : kKeys)
         plan.keys.append({dice.id(), str(k)});
     const int artworkCount = std::min(24, std::max(1, n / 3));
     for (int k = 0; k < artworkCount; ++k) {
         const QString uuid = dice.uuid();
-        plan.artworkPaths.append(QStringLiteral("/PIONEER/Artwork/%1/%2/artwork.%3")
-                                     .arg(uuid.left(3), uuid.mid(3), k % 4 == 3 ? QStringLiteral("png")
-                                                                                : QStringLiteral("jpg")));
+        plan.artworkPaths.append(
+            QStringLiteral("/PIONEER/Artwork/%1/%2/artwork.%3")
+                .arg(uuid.left(3), uuid.mid(3), k % 4 == 3 ? QStringLiteral("png") : QStringLiteral("jpg")));
     }
     const int albumCount = std::clamp(n / 5, 4, 5000);
     for (int i = 0; i < albumCount; ++i) {
-        const QString name = str(dice.pick(kAdjectives)) + u' ' + str(dice.pick(kNouns)) + str(dice.pick(kAlbumSuffixes));
+        const QString name =
+            str(dice.pick(kAdjectives)) + u' ' + str(dice.pick(kNouns)) + str(dice.pick(kAlbumSuffixes));
         plan.albums.append({dice.id(), name, plan.artists[dice.range(0, int(plan.artists.size()) - 1)].id,
                             i % 7 == 6 ? -1 : i % artworkCount});
     }
     QHash<QString, QString> artistNameByID;
-    for (const Named& a : std::as_const(plan.artists))
+    for (const Named &a : std::as_const(plan.artists))
         artistNameByID.insert(a.id, a.name);
-    auto artistName = [&artistNameByID](const QString& id) { return artistNameByID.value(id); };
+    auto artistName = [&artistNameByID](const QString &id) { return artistNameByID.value(id); };
 
     // My Tag categories ("1".."4" as rekordbox numbers them) and their tags.
     const QList<QPair<QString, QStringList>> categories = {
-        {QStringLiteral("Genre"), {QStringLiteral("Acid House"), QStringLiteral("Deep House"), QStringLiteral("Techno"),
-                                   QStringLiteral("Nu Disco"), QStringLiteral("Electro")}},
-        {QStringLiteral("Components"), {QStringLiteral("Synth"), QStringLiteral("Vocal"), QStringLiteral("Beat"),
-                                        QStringLiteral("Sub Bass"), QStringLiteral("Piano")}},
-        {QStringLiteral("Situation"), {QStringLiteral("Warm Up"), QStringLiteral("Peak Time"),
-                                       QStringLiteral("After Hours"), QStringLiteral("Lounge")}},
+        {QStringLiteral("Genre"),
+         {QStringLiteral("Acid House"), QStringLiteral("Deep House"), QStringLiteral("Techno"),
+          QStringLiteral("Nu Disco"), QStringLiteral("Electro")}},
+        {QStringLiteral("Components"),
+         {QStringLiteral("Synth"), QStringLiteral("Vocal"), QStringLiteral("Beat"), QStringLiteral("Sub Bass"),
+          QStringLiteral("Piano")}},
+        {QStringLiteral("Situation"),
+         {QStringLiteral("Warm Up"), QStringLiteral("Peak Time"), QStringLiteral("After Hours"),
+          QStringLiteral("Lounge")}},
         {QStringLiteral("Mood"), {}},
     };
     for (qsizetype c = 0; c < categories.size(); ++c) {
         DemoCategory cat{QString::number(c + 1), categories[c].first, {}};
-        for (const QString& t : categories[c].second)
+        for (const QString &t : categories[c].second)
             cat.tags.append({dice.id(), t});
         plan.categories.append(cat);
     }
     QList<DemoTag> allTags;
-    for (const DemoCategory& c : plan.categories)
+    for (const DemoCategory &c : plan.categories)
         allTags += c.tags;
 
     const QDate firstAdded(2019, 3, 1);
@@ -297,7 +326,7 @@ DemoPlan DemoPlan::make(const DemoOptions& options)
 
         const int g = dice.range(0, int(kGenres.size()) - 1);
         const qsizetype albumAt = dice.range(0, int(plan.albums.size()) - 1);
-        const DemoAlbum& album = plan.albums[albumAt];
+        const DemoAlbum &album = plan.albums[albumAt];
         albumIndex.insert(album.id, albumAt);
         t.albumID = album.id;
         t.artistID = dice.chance(80) ? album.artistID : plan.artists[dice.range(0, int(plan.artists.size()) - 1)].id;
@@ -327,7 +356,10 @@ DemoPlan DemoPlan::make(const DemoOptions& options)
                          .arg(dice.range(10, 25))
                          .arg(dice.range(0, 99999), 5, 10, QChar(u'0'));
         const int f = dice.range(0, 99);
-        t.format = f < 60 ? AudioFormat::mp3 : f < 75 ? AudioFormat::flac : f < 90 ? AudioFormat::wav : AudioFormat::aiff;
+        t.format = f < 60   ? AudioFormat::mp3
+                   : f < 75 ? AudioFormat::flac
+                   : f < 90 ? AudioFormat::wav
+                            : AudioFormat::aiff;
         t.firstBeatMs = dice.range(15, 400);
         t.artwork = album.artwork;
         t.hasAnalysis = true;
@@ -340,7 +372,7 @@ DemoPlan DemoPlan::make(const DemoOptions& options)
         case TrackRole::duplicate:
             if (!plan.tracks.isEmpty()) {
                 // The same song again, bought twice: another file, another format.
-                const DemoTrack& prev = plan.tracks.last();
+                const DemoTrack &prev = plan.tracks.last();
                 t.artistID = prev.artistID;
                 t.albumID = prev.albumID;
                 t.genreID = prev.genreID;
@@ -416,17 +448,16 @@ DemoPlan DemoPlan::make(const DemoOptions& options)
         } else if (t.albumID.isEmpty()) {
             t.location = plan.musicRoot + QStringLiteral("/Demo Library/Unsorted/") + t.title + u'.' + ext;
         } else {
-            const DemoAlbum* a = &plan.albums[albumIndex.value(t.albumID)];
-            const QString folder = t.role == TrackRole::duplicate ? QStringLiteral("/Demo Library/Downloads/")
-                                                                   : QStringLiteral("/Demo Library/%1/%2/").arg(
-                                                                         artistName(a->artistID), a->name);
+            const DemoAlbum *a = &plan.albums[albumIndex.value(t.albumID)];
+            const QString folder = t.role == TrackRole::duplicate
+                                       ? QStringLiteral("/Demo Library/Downloads/")
+                                       : QStringLiteral("/Demo Library/%1/%2/").arg(artistName(a->artistID), a->name);
             t.location = plan.musicRoot + folder
                          + QStringLiteral("%1 %2.%3").arg(t.trackNo, 2, 10, QChar(u'0')).arg(t.title, ext);
         }
         // Audio, analysis files and artwork only for the first tracks: large
         // libraries are for measuring the database, not the disk.
-        t.writeAudio = options.audio && media && t.role != TrackRole::missingFile
-                       && t.role != TrackRole::streaming;
+        t.writeAudio = options.audio && media && t.role != TrackRole::missingFile && t.role != TrackRole::streaming;
         t.writeAnalysis = t.hasAnalysis && media;
         if (t.role != TrackRole::sampler && t.hasAnalysis)
             addCues(t, dice);
@@ -444,46 +475,83 @@ DemoPlan DemoPlan::make(const DemoOptions& options)
     // Playlists: a tree of folders, plain playlists and smart playlists.
     auto listOf = [&](auto accept, int limit) {
         QStringList ids;
-        for (const DemoTrack& t : std::as_const(plan.tracks))
+        for (const DemoTrack &t : std::as_const(plan.tracks))
             if (ids.size() < limit && accept(t))
                 ids.append(t.id);
         return ids;
     };
-    auto isMusic = [](const DemoTrack& t) { return t.role != TrackRole::sampler; };
+    auto isMusic = [](const DemoTrack &t) { return t.role != TrackRole::sampler; };
     const QString sets = dice.id();
     const QString archive = dice.id();
     const QString peakTag = plan.categories[2].tags[1].id;
     const QString favourites = dice.id();
-    plan.playlists.append({favourites, QStringLiteral("Favourites"), QStringLiteral("root"), 0, 1, {},
-                           listOf([&](const DemoTrack& t) { return isMusic(t) && t.rating >= 4; }, 40)});
+    plan.playlists.append({favourites,
+                           QStringLiteral("Favourites"),
+                           QStringLiteral("root"),
+                           0,
+                           1,
+                           {},
+                           listOf([&](const DemoTrack &t) { return isMusic(t) && t.rating >= 4; }, 40)});
     plan.playlists.append({sets, QStringLiteral("Sets"), QStringLiteral("root"), 1, 2, {}, {}});
     const QString smart = dice.id();
     plan.playlists.append(
-        {smart, QStringLiteral("Peak Time Tagged"), QStringLiteral("root"), 4, 3,
-         QStringLiteral("<NODE Id=\"%1\" LogicalOperator=\"1\" AutomaticUpdate=\"1\">"
-                        "<CONDITION PropertyName=\"myTag\" Operator=\"1\" ValueUnit=\"\" ValueLeft=\"%2\" ValueRight=\"\"/>"
-                        "<CONDITION PropertyName=\"rating\" Operator=\"3\" ValueUnit=\"\" ValueLeft=\"2\" ValueRight=\"\"/>"
-                        "</NODE>")
+        {smart,
+         QStringLiteral("Peak Time Tagged"),
+         QStringLiteral("root"),
+         4,
+         3,
+         QStringLiteral(
+             "<NODE Id=\"%1\" LogicalOperator=\"1\" AutomaticUpdate=\"1\">"
+             "<CONDITION PropertyName=\"myTag\" Operator=\"1\" ValueUnit=\"\" ValueLeft=\"%2\" ValueRight=\"\"/>"
+             "<CONDITION PropertyName=\"rating\" Operator=\"3\" ValueUnit=\"\" ValueLeft=\"2\" ValueRight=\"\"/>"
+             "</NODE>")
              .arg(smart, peakTag),
          {}});
-    plan.playlists.append({dice.id(), QStringLiteral("Everything Odd"), QStringLiteral("root"), 0, 4, {},
-                           listOf([](const DemoTrack& t) { return t.role != TrackRole::normal; }, 40)});
-    plan.playlists.append({dice.id(), QStringLiteral("Warm-up"), sets, 0, 1, {},
-                           listOf([&](const DemoTrack& t) { return isMusic(t) && t.bpmX100 > 0 && t.bpmX100 < 12200; }, 12)});
-    plan.playlists.append({dice.id(), QStringLiteral("Peak Time"), sets, 0, 2, {},
-                           listOf([&](const DemoTrack& t) { return isMusic(t) && t.bpmX100 >= 12400; }, 15)});
+    plan.playlists.append({dice.id(),
+                           QStringLiteral("Everything Odd"),
+                           QStringLiteral("root"),
+                           0,
+                           4,
+                           {},
+                           listOf([](const DemoTrack &t) { return t.role != TrackRole::normal; }, 40)});
+    plan.playlists.append(
+        {dice.id(),
+         QStringLiteral("Warm-up"),
+         sets,
+         0,
+         1,
+         {},
+         listOf([&](const DemoTrack &t) { return isMusic(t) && t.bpmX100 > 0 && t.bpmX100 < 12200; }, 12)});
+    plan.playlists.append({dice.id(),
+                           QStringLiteral("Peak Time"),
+                           sets,
+                           0,
+                           2,
+                           {},
+                           listOf([&](const DemoTrack &t) { return isMusic(t) && t.bpmX100 >= 12400; }, 15)});
     plan.playlists.append({archive, QStringLiteral("Archive"), sets, 1, 3, {}, {}});
     const QString fresh = dice.id();
     plan.playlists.append(
-        {fresh, QStringLiteral("Fresh House"), sets, 4, 4,
-         QStringLiteral("<NODE Id=\"%1\" LogicalOperator=\"2\" AutomaticUpdate=\"1\">"
-                        "<CONDITION PropertyName=\"genre\" Operator=\"8\" ValueUnit=\"\" ValueLeft=\"House\" ValueRight=\"\"/>"
-                        "<CONDITION PropertyName=\"dateCreated\" Operator=\"6\" ValueUnit=\"month\" ValueLeft=\"3\" ValueRight=\"\"/>"
-                        "</NODE>")
+        {fresh,
+         QStringLiteral("Fresh House"),
+         sets,
+         4,
+         4,
+         QStringLiteral(
+             "<NODE Id=\"%1\" LogicalOperator=\"2\" AutomaticUpdate=\"1\">"
+             "<CONDITION PropertyName=\"genre\" Operator=\"8\" ValueUnit=\"\" ValueLeft=\"House\" ValueRight=\"\"/>"
+             "<CONDITION PropertyName=\"dateCreated\" Operator=\"6\" ValueUnit=\"month\" ValueLeft=\"3\" "
+             "ValueRight=\"\"/>"
+             "</NODE>")
              .arg(fresh),
          {}});
-    plan.playlists.append({dice.id(), QStringLiteral("Summer 2023"), archive, 0, 1, {},
-                           listOf([&](const DemoTrack& t) { return isMusic(t) && t.index % 3 == 1; }, 10)});
+    plan.playlists.append({dice.id(),
+                           QStringLiteral("Summer 2023"),
+                           archive,
+                           0,
+                           1,
+                           {},
+                           listOf([&](const DemoTrack &t) { return isMusic(t) && t.index % 3 == 1; }, 10)});
     plan.playlists.append({dice.id(), QStringLiteral("To Sort"), archive, 0, 2, {}, {}});
     return plan;
 }

@@ -23,51 +23,47 @@ enum class TrackRole {
     unanalysed,            // no analysis files, tempo or key
 };
 
-struct DemoCue
-{
-    int kind = 0;                        // 0 memory cue, 1-3 and 5-9 hot cues A-H
+struct DemoCue {
+    int kind = 0; // 0 memory cue, 1-3 and 5-9 hot cues A-H
     int inMsec = 0;
-    int outMsec = -1;                    // > 0 for loops
-    std::optional<int> colorTableIndex;  // 1-62
+    int outMsec = -1;                   // > 0 for loops
+    std::optional<int> colorTableIndex; // 1-62
     QString comment;
     bool activeLoop = false;
 };
 
-struct Named
-{
+struct Named {
     QString id;
     QString name;
 };
 
-struct DemoAlbum
-{
+struct DemoAlbum {
     QString id;
     QString name;
     QString artistID;
-    int artwork = -1;  // index into the artwork pool, -1 for none
+    int artwork = -1; // index into the artwork pool, -1 for none
 };
 
-struct DemoTrack
-{
+struct DemoTrack {
     int index = 0;
     QString id;
     QString uuid;
     TrackRole role = TrackRole::normal;
     QString title;
     QString artistID, albumID, genreID, labelID, keyID, remixerID;
-    QString comment;      // null for none
-    QString isrc;         // null for none
-    int bpmX100 = 0;      // 0 for unknown
+    QString comment; // null for none
+    QString isrc;    // null for none
+    int bpmX100 = 0; // 0 for unknown
     int lengthSeconds = 0;
-    int rating = 0;       // stars 0-5
-    int colorID = 0;      // 0 for none, else 1-8
+    int rating = 0;  // stars 0-5
+    int colorID = 0; // 0 for none, else 1-8
     std::optional<int> year;
-    QString dateAdded;    // yyyy-MM-dd
+    QString dateAdded; // yyyy-MM-dd
     int playCount = 0;
     int trackNo = 0;
-    int fileType = 0;     // 1 mp3, 5 flac, 11 wav, 12 aiff, 19/20 streaming
+    int fileType = 0; // 1 mp3, 5 flac, 11 wav, 12 aiff, 19/20 streaming
     AudioFormat format = AudioFormat::mp3;
-    QString location;     // absolute path, or a streaming reference
+    QString location;           // absolute path, or a streaming reference
     bool writeAudio = false;    // a real audio file goes to location
     bool hasAnalysis = false;   // AnalysisDataPath is set
     bool writeAnalysis = false; // ... and the files are written
@@ -77,32 +73,28 @@ struct DemoTrack
     QStringList tagIDs;
 };
 
-struct DemoTag
-{
+struct DemoTag {
     QString id;
     QString name;
 };
 
-struct DemoCategory
-{
+struct DemoCategory {
     QString id;
     QString name;
     QList<DemoTag> tags;
 };
 
-struct DemoPlaylist
-{
+struct DemoPlaylist {
     QString id;
     QString name;
-    QString parentID;     // "root" at the top
-    int attribute = 0;    // 0 playlist, 1 folder, 4 smart playlist
+    QString parentID;  // "root" at the top
+    int attribute = 0; // 0 playlist, 1 folder, 4 smart playlist
     int seq = 1;
-    QString smartList;    // conditions of a smart playlist
+    QString smartList; // conditions of a smart playlist
     QStringList trackIDs;
 };
 
-struct DemoOptions
-{
+struct DemoOptions {
     QString home;
     int tracks = 60;
     quint32 seed = 1;
@@ -115,10 +107,9 @@ struct DemoOptions
 
 // The whole library, decided up front from the options alone, so the same seed
 // always gives the same library.
-struct DemoPlan
-{
+struct DemoPlan {
     QString home;
-    QString musicRoot;    // <home>/Music
+    QString musicRoot; // <home>/Music
     QString dbID;
     QString deviceID;
     QList<Named> artists, genres, labels, keys;
@@ -129,13 +120,13 @@ struct DemoPlan
     QStringList artworkPaths; // relative to share: "/PIONEER/Artwork/<bucket>/<id>/artwork.jpg"
     quint32 seed = 1;
 
-    [[nodiscard]] static DemoPlan make(const DemoOptions& options);
-    [[nodiscard]] const DemoAlbum* album(const QString& id) const;
+    [[nodiscard]] static DemoPlan make(const DemoOptions &options);
+    [[nodiscard]] const DemoAlbum *album(const QString &id) const;
 };
 
 [[nodiscard]] QString extension(AudioFormat format);
 // "/PIONEER/USBANLZ/<bucket>/<id>/ANLZ0000.DAT", relative to share; bucket and id come from the UUID.
-[[nodiscard]] QString analysisPath(const DemoTrack& track);
+[[nodiscard]] QString analysisPath(const DemoTrack &track);
 [[nodiscard]] QString roleName(TrackRole role);
 
 } // namespace demo

@@ -19,8 +19,7 @@ constexpr std::array<quint32, 62> kCuePalette = {
     0xFF127B, 0xF51E8C, 0xEB2DA0, 0xE637B4, 0xDE44CF, 0xDE448D, 0xE630B4, 0xE619DC, 0xE600FF, 0xDC00FF, 0xCC00FF,
     0xB432FF, 0xB93CFF, 0xC542FF, 0xAA5AFF, 0xAA72FF, 0x8272FF, 0x6473FF};
 
-struct Bands
-{
+struct Bands {
     double low = 0;
     double mid = 0;
     double high = 0;
@@ -44,7 +43,7 @@ double ramp(double x, double from, double to)
 }
 
 // One column every 1/150 s of the whole track.
-std::vector<Bands> shape(const DemoTrack& t, quint64 seed)
+std::vector<Bands> shape(const DemoTrack &t, quint64 seed)
 {
     const int columns = std::max(1, t.lengthSeconds * AnlzWriter::kDetailPerSecond);
     std::vector<Bands> out(static_cast<size_t>(columns));
@@ -106,7 +105,7 @@ std::vector<Bands> shape(const DemoTrack& t, quint64 seed)
 }
 
 // Averages columns into `count` windows, leaning towards the loudest column.
-std::vector<Bands> windows(const std::vector<Bands>& detail, int count)
+std::vector<Bands> windows(const std::vector<Bands> &detail, int count)
 {
     std::vector<Bands> out(static_cast<size_t>(count));
     const size_t n = detail.size();
@@ -130,7 +129,7 @@ std::vector<Bands> windows(const std::vector<Bands>& detail, int count)
     return out;
 }
 
-double loudness(const Bands& b)
+double loudness(const Bands &b)
 {
     return std::clamp(0.45 * b.low + 0.35 * b.mid + 0.3 * b.high, 0.0, 1.0);
 }
@@ -141,7 +140,7 @@ quint8 level(double v, int max)
 }
 
 // Height in the low five bits, "whiteness" (treble) in the top three.
-quint8 monoEntry(const Bands& b)
+quint8 monoEntry(const Bands &b)
 {
     return quint8(level(loudness(b), 31) | (level(b.high, 7) << 5));
 }
@@ -162,7 +161,7 @@ quint32 TrackAnalysis::hotCueNumber(int kind)
     return quint32(kind <= 3 ? kind : kind - 1);
 }
 
-AnlzData TrackAnalysis::make(const DemoTrack& t, quint32 seed)
+AnlzData TrackAnalysis::make(const DemoTrack &t, quint32 seed)
 {
     AnlzData d;
     d.audioPath = t.location;
@@ -182,7 +181,7 @@ AnlzData TrackAnalysis::make(const DemoTrack& t, quint32 seed)
     d.monoDetail.reserve(qsizetype(detail.size()));
     d.colorDetail.reserve(qsizetype(detail.size()) * 2);
     d.threeBandDetail.reserve(qsizetype(detail.size()) * 3);
-    for (const Bands& b : detail) {
+    for (const Bands &b : detail) {
         d.monoDetail.append(char(monoEntry(b)));
         const quint16 colour = quint16((level(b.low, 7) << 13) | (level(b.mid, 7) << 10) | (level(b.high, 7) << 7)
                                        | (level(loudness(b), 31) << 2));
@@ -192,11 +191,11 @@ AnlzData TrackAnalysis::make(const DemoTrack& t, quint32 seed)
         d.threeBandDetail.append(char(level(b.high, 0x60)));
         d.threeBandDetail.append(char(level(b.low, 0x60)));
     }
-    for (const Bands& b : windows(detail, AnlzWriter::kMonoPreviewEntries))
+    for (const Bands &b : windows(detail, AnlzWriter::kMonoPreviewEntries))
         d.monoPreview.append(char(monoEntry(b)));
-    for (const Bands& b : windows(detail, AnlzWriter::kTinyPreviewEntries))
+    for (const Bands &b : windows(detail, AnlzWriter::kTinyPreviewEntries))
         d.tinyPreview.append(char(level(loudness(b), 15)));
-    for (const Bands& b : windows(detail, AnlzWriter::kPreviewEntries)) {
+    for (const Bands &b : windows(detail, AnlzWriter::kPreviewEntries)) {
         const double all = loudness(b);
         d.colorPreview.append(char(level(b.high, 127) | 0x80));
         d.colorPreview.append(char(level(all, 127)));
@@ -211,7 +210,7 @@ AnlzData TrackAnalysis::make(const DemoTrack& t, quint32 seed)
     d.bandGains = {quint16(80 + noise(noiseSeed, 7) * 40), quint16(100 + noise(noiseSeed, 8) * 60),
                    quint16(250 + noise(noiseSeed, 9) * 150)};
 
-    for (const DemoCue& c : t.cues) {
+    for (const DemoCue &c : t.cues) {
         AnlzCue a;
         a.hotCue = hotCueNumber(c.kind);
         a.timeMs = quint32(c.inMsec);

@@ -11,7 +11,7 @@ namespace demo {
 class TrackAnalysis
 {
 public:
-    [[nodiscard]] static AnlzData make(const DemoTrack& track, quint32 seed);
+    [[nodiscard]] static AnlzData make(const DemoTrack &track, quint32 seed);
     // The 0xRRGGBB colour of a cue colour index (1-62); 0 for none.
     [[nodiscard]] static quint32 cueColor(int index);
     // rekordbox's hot cue number in analysis files: A = 1 ... H = 8 (the

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-int main(int argc, char* argv[])
+int main(int argc, char *argv[])
 {
     // Pictures are painted into images only: no window system needed.
     QCoreApplication app(argc, argv);
@@ -19,12 +19,15 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("The home folder to write into."),
                                   QStringLiteral("dir"));
-    const QCommandLineOption tracks(QStringLiteral("tracks"), QStringLiteral("Number of tracks (default 60, at most 100000)."),
+    const QCommandLineOption tracks(QStringLiteral("tracks"),
+                                    QStringLiteral("Number of tracks (default 60, at most 100000)."),
                                     QStringLiteral("n"), QStringLiteral("60"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed: the same seed gives the same library."),
                                   QStringLiteral("s"), QStringLiteral("1"));
     const QCommandLineOption noAudio(QStringLiteral("no-audio"), QStringLiteral("Write no audio files."));
-    const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Replace an existing database; files of the new library overwrite those in the way."));
+    const QCommandLineOption force(
+        QStringLiteral("force"),
+        QStringLiteral("Replace an existing database; files of the new library overwrite those in the way."));
     const QCommandLineOption encrypted(QStringLiteral("encrypted"),
                                        QStringLiteral("Write the database encrypted, as rekordbox 6 and 7 keep it."));
     parser.addOptions({home, tracks, seed, noAudio, force, encrypted});
@@ -63,7 +66,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "demo-library: %s\n", qPrintable(result.error()));
         return 1;
     }
-    for (const QString& w : result->warnings)
+    for (const QString &w : result->warnings)
         std::fprintf(stderr, "demo-library: %s\n", qPrintable(w));
     std::printf("Demo library with %d track%s (%d audio files, %d analysed, %d pictures) written to %s\n",
                 result->tracks, result->tracks == 1 ? "" : "s", result->audioFiles, result->analysisFolders,

@@ -45,21 +45,25 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
     engine.load(QUrl(QStringLiteral("qrc:/minimal/Main.qml")));
-    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    auto *window =
+        engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!window) {
         std::fprintf(stderr, "minimal-window: the window did not load\n");
         return 1;
     }
     // Taken on the render thread, as the frame is swapped.
     std::atomic_bool seen = false;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&seen, start, quitAfterFrame] {
-        if (seen.exchange(true))
-            return;
-        const qint64 at = bootNs();
-        std::fprintf(stderr, "FIRST FRAME at=%.1fms\n", start < 0 ? -1.0 : double(at - start) / 1e6);
-        std::fflush(stderr);
-        if (quitAfterFrame)
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&seen, start, quitAfterFrame] {
+            if (seen.exchange(true))
+                return;
+            const qint64 at = bootNs();
+            std::fprintf(stderr, "FIRST FRAME at=%.1fms\n", start < 0 ? -1.0 : double(at - start) / 1e6);
+            std::fflush(stderr);
+            if (quitAfterFrame)
+                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     return app.exec();
 }

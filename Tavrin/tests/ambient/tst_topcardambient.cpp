@@ -117,7 +117,7 @@ private slots:
         QSignalSpy changed(f.ambient.get(), &TopCardAmbient::colorChanged);
         f.ambient->refresh();
         QVERIFY(f.computations.started.isEmpty());
-        QCOMPARE(changed.count(), 0);  // none stays none without a notification
+        QCOMPARE(changed.count(), 0); // none stays none without a notification
     }
 
     void prefetch_data()
@@ -140,7 +140,7 @@ private slots:
         f.tracks.remove(missing);
         QSignalSpy changed(f.ambient.get(), &TopCardAmbient::colorChanged);
         f.ambient->refresh();
-        QCOMPARE(f.computations.started, QStringList{"1"});  // nothing ahead before the answer
+        QCOMPARE(f.computations.started, QStringList{"1"}); // nothing ahead before the answer
         f.computations.answer("1", red);
         QTRY_COMPARE(changed.count(), 1);
         QCOMPARE(f.ambient->color(), Result{red});
@@ -162,8 +162,8 @@ private slots:
         QTest::qWait(0);
         QCoreApplication::processEvents();
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(f.computations.started.size(), 2);  // no prefetch from the stale run
-        QVERIFY(f.cache.contains("1|/covers/1.jpg"));  // its answer is cached all the same
+        QCOMPARE(f.computations.started.size(), 2);   // no prefetch from the stale run
+        QVERIFY(f.cache.contains("1|/covers/1.jpg")); // its answer is cached all the same
 
         f.computations.answer("2", blue);
         QTRY_COMPARE(changed.count(), 1);
@@ -180,7 +180,7 @@ private slots:
         f.computations.answer("1", red);
         QTRY_COMPARE(changed.count(), 1);
         f.deck.removeFirst();
-        f.ambient->refresh();  // card 2 was prefetched: still being computed, the run joins it
+        f.ambient->refresh(); // card 2 was prefetched: still being computed, the run joins it
         QCOMPARE(f.computations.started, (QStringList{"1", "2"}));
         f.computations.answer("2", red);
         QTest::qWait(0);
@@ -233,7 +233,7 @@ private slots:
         computations.answer(top, red);
         QTRY_COMPARE(colourChanged.count(), 1);
         QCOMPARE(state.ambientColorValue().value<QColor>(), QColor(Qt::red));
-        QCOMPARE(computations.started.size(), 4);  // the top card and three ahead
+        QCOMPARE(computations.started.size(), 4); // the top card and three ahead
         QVERIFY(cache.contains(top + "|"));
 
         // A reload empties the cache before the version rises.

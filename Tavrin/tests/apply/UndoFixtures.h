@@ -23,7 +23,7 @@ class FlakyJournalOps final : public JournalFileOps
 {
 public:
     bool failRenames = false;
-    int renames = 0;  // rewrites that reached the disk
+    int renames = 0; // rewrites that reached the disk
 
     int rename(const QString &from, const QString &to) override
     {

@@ -141,10 +141,10 @@ class TestApplyCoordinator : public QObject
     // with $UNDO and $JOURNAL set from its arguments.
     void writeBridge(const QByteArray &applyBody, const QByteArray &checkReport = {})
     {
-        const QByteArray check = checkReport.isEmpty()
-                                     ? QByteArray(R"({"ok":true,"bridgeVersion":5,"mutagenVersion":"1.0","supportedOps":)")
-                                           + allOps.toUtf8() + "}"
-                                     : checkReport;
+        const QByteArray check =
+            checkReport.isEmpty() ? QByteArray(R"({"ok":true,"bridgeVersion":5,"mutagenVersion":"1.0","supportedOps":)")
+                                        + allOps.toUtf8() + "}"
+                                  : checkReport;
         const QString file = QDir(m_host->bridgeDir).filePath(QStringLiteral("quarnel"));
         writeFile(file, "#!/bin/sh\ncmd=\"$1\"\nif [ \"$cmd\" = check ]; then echo '" + check
                             + "'; exit 0; fi\nprintf '%s\\0' \"$@\" > '" + argsFile().toUtf8()
@@ -258,13 +258,15 @@ private slots:
                            "Tavrin's data folder (")
             + PlatformTerms::dataFolderPath() + QStringLiteral(")."));
         const std::optional<QString> nothing(QStringLiteral("No pending changes."));
-        const std::optional<QString> rekordbox(QStringLiteral("rekordbox is still running. Quit it (Ctrl+Q) and try again."));
+        const std::optional<QString> rekordbox(
+            QStringLiteral("rekordbox is still running. Quit it (Ctrl+Q) and try again."));
         const QStringList everything = {"applying", "tooOld", "undoing", "refreshing", "frozen", "rekordbox"};
         QTest::newRow("applying first") << everything << false << applying;
         QTest::newRow("dry run during a real apply") << QStringList{"applying"} << true << applying;
         QTest::newRow("too old before the rest")
             << QStringList{"tooOld", "dryRunning", "undoing", "refreshing", "rekordbox"} << false << tooOld;
-        QTest::newRow("too old does not stop a dry run") << QStringList{"tooOld", "rekordbox", "pending"} << true << none;
+        QTest::newRow("too old does not stop a dry run")
+            << QStringList{"tooOld", "rekordbox", "pending"} << true << none;
         QTest::newRow("dry run during a dry run") << QStringList{"dryRunning", "undoing"} << true << running;
         QTest::newRow("undo") << QStringList{"undoing", "refreshing", "frozen"} << false << undoing;
         QTest::newRow("loading") << QStringList{"refreshing", "frozen"} << true << loading;
@@ -310,15 +312,16 @@ private slots:
         QTest::addColumn<QByteArray>("check");
         QTest::addColumn<bool>("dryRun");
         QTest::addColumn<QString>("message");
-        QTest::newRow("rekordbox running") << QByteArray(R"({"ok":false,"error":"rekordbox_running"})") << false
-                                           << QStringLiteral("rekordbox is still running. Quit it (Ctrl+Q). Nothing was written.");
+        QTest::newRow("rekordbox running")
+            << QByteArray(R"({"ok":false,"error":"rekordbox_running"})") << false
+            << QStringLiteral("rekordbox is still running. Quit it (Ctrl+Q). Nothing was written.");
         QTest::newRow("outdated, dry run") << QByteArray(R"({"ok":true,"supportedOps":[]})") << true
                                            << QStringLiteral("Bridge is outdated. Click Set Up Bridge in Settings.");
         QTest::newRow("no tag writer") << QByteArray(R"({"ok":true})") << false
                                        << QStringLiteral("The bridge's tag writer is missing. Reinstall Tavrin or turn "
                                                          "off writing tags to audio files. Nothing was written.");
-        QTest::newRow("unreadable check") << QByteArray("nonsense") << false
-                                          << QStringLiteral("Unexpected bridge output:\nnonsense");
+        QTest::newRow("unreadable check")
+            << QByteArray("nonsense") << false << QStringLiteral("Unexpected bridge output:\nnonsense");
     }
 
     void capabilityRefusal()
@@ -337,8 +340,9 @@ private slots:
         QVERIFY(!m_apply->isApplying());
         QCOMPARE(m_host->store->entries(), QList<JournalEntry>{genre});
         QVERIFY(m_host->store->frozenLines().isEmpty());
-        QVERIFY(bridgeArgs().isEmpty());  // apply never ran
-        QCOMPARE(eventNames(), dryRun ? (QStringList{"dryRunStart", "dryRunRejected"}) : (QStringList{"start", "rejected"}));
+        QVERIFY(bridgeArgs().isEmpty()); // apply never ran
+        QCOMPARE(eventNames(),
+                 dryRun ? (QStringList{"dryRunStart", "dryRunRejected"}) : (QStringList{"start", "rejected"}));
         DiagnosticsLog::shared().flush();
         QCOMPARE(DiagnosticsLog::shared().recentEvents().last().data.value("ms"), QStringLiteral("1500"));
         const auto record = lastApply();
@@ -355,8 +359,9 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("recovered");
-        const QByteArray plan = "echo \"{\\\"appliedIDs\\\":[\\\"$(sed -n 's/.*\\\"id\\\":\\\"\\([^\\\"]*\\)\\\".*/\\1/p' "
-                                "\"$JOURNAL\" | head -1 | tr A-Z a-z)\\\"]}\" > \"$UNDO/undo-plan.json\"\n";
+        const QByteArray plan =
+            "echo \"{\\\"appliedIDs\\\":[\\\"$(sed -n 's/.*\\\"id\\\":\\\"\\([^\\\"]*\\)\\\".*/\\1/p' "
+            "\"$JOURNAL\" | head -1 | tr A-Z a-z)\\\"]}\" > \"$UNDO/undo-plan.json\"\n";
         const QString lost = QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost. (");
         const QString undoOffered = QStringLiteral(") rekordbox has its 1 change. Undo Last Apply in History takes the "
                                                    "apply back.");
@@ -369,9 +374,9 @@ private slots:
         QTest::newRow("undecodable report")
             << QByteArray("echo '{\"ok\":true,\"skipped\":[{\"id\":5}]}'; echo 'bad item' >&2; exit 2")
             << QStringLiteral("Bridge process failed (exit code 2):\nbad item") << false;
-        QTest::newRow("crash before the plan") << QByteArray("echo Traceback >&2; exit 1")
-                                               << QStringLiteral("Bridge process failed (exit code 1):\nTraceback")
-                                               << false;
+        QTest::newRow("crash before the plan")
+            << QByteArray("echo Traceback >&2; exit 1")
+            << QStringLiteral("Bridge process failed (exit code 1):\nTraceback") << false;
         QTest::newRow("crash after the plan")
             << plan + "echo Killed >&2; exit 137"
             << lost + QStringLiteral("Bridge process failed (exit code 137):\nKilled") + undoOffered << true;
@@ -534,7 +539,8 @@ private slots:
 
     void dryRun()
     {
-        writeBridge("echo '{\"ok\":true,\"dryRun\":true,\"applied\":1,\"skipped\":[{\"id\":\"x\",\"reason\":\"missing\"}]}'");
+        writeBridge(
+            "echo '{\"ok\":true,\"dryRun\":true,\"applied\":1,\"skipped\":[{\"id\":\"x\",\"reason\":\"missing\"}]}'");
         const JournalEntry e = makeEntry(JournalOp::removeTrack, "1", "unwanted");
         QVERIFY(m_host->store->append(e));
         const QString older = makeOlderUndo();
@@ -568,7 +574,8 @@ private slots:
         m_host->filters = {FilterCriterion::myTag("-5", "New"), FilterCriterion::playlist("-5", "List")};
         const QString older = makeOlderUndo();
 
-        const JournalEntry create = makeEntry(JournalOp::createTag, QString(), R"({"categoryID":"1","name":"New"})", "-5");
+        const JournalEntry create =
+            makeEntry(JournalOp::createTag, QString(), R"({"categoryID":"1","name":"New"})", "-5");
         const JournalEntry tag = makeEntry(JournalOp::addTag, "12", "-5");
         const JournalEntry remove = makeEntry(JournalOp::removeTrack, "10", "unwanted");
         const JournalEntry skipped = makeEntry(JournalOp::removeTrack, "11", "unwanted");
@@ -591,16 +598,18 @@ private slots:
         auto lower = [](const JournalEntry &e) { return e.idText().toLower().toUtf8(); };
         const QByteArray applied = "[\"" + upper(create) + "\",\"" + lower(tag) + "\",\"" + upper(remove) + "\",\""
                                    + lower(artwork) + "\",\"unknown-id\"]";
-        writeBridge("cat > \"$UNDO/undo-plan.json\" <<'EOF'\n{\"appliedIDs\":" + applied
-                    + ",\"zeta\":{\"b\":[1,{\"y\":1,\"x\":2}],\"a\":true},\"tombstoned\":{\"DjmdContent\":[\"10\"]}}\nEOF\n"
-                      "cat <<EOF\n{\"ok\":true,\"applied\":4,\"appliedIDs\":"
-                    + applied + ",\"skipped\":[{\"id\":\"" + lower(skipped)
-                    + "\",\"reason\":\"missing\"}],\"backupPath\":\"/b/2025\",\"localUsnAfter\":9,"
-                      "\"trashPlan\":[{\"id\":\"" + lower(remove) + "\",\"trackID\":\"10\",\"path\":\"" + removedFile.toUtf8()
-                    + "\"}],\"fileWrites\":[{\"trackID\":\"12\",\"path\":\"p\",\"backupPath\":\"q\",\"kind\":\"artwork+tags\"},"
-                      "{\"trackID\":\"12\",\"path\":\"p\",\"backupPath\":\"q\",\"kind\":\"Tags\"}],"
-                      "\"warnings\":[\"Cloud Library Sync is on in rekordbox.\"],\"undoPlan\":\"$UNDO/undo-plan.json\","
-                      "\"idRemap\":{\"-5\":\"901\"}}\nEOF");
+        writeBridge(
+            "cat > \"$UNDO/undo-plan.json\" <<'EOF'\n{\"appliedIDs\":" + applied
+            + ",\"zeta\":{\"b\":[1,{\"y\":1,\"x\":2}],\"a\":true},\"tombstoned\":{\"DjmdContent\":[\"10\"]}}\nEOF\n"
+              "cat <<EOF\n{\"ok\":true,\"applied\":4,\"appliedIDs\":"
+            + applied + ",\"skipped\":[{\"id\":\"" + lower(skipped)
+            + "\",\"reason\":\"missing\"}],\"backupPath\":\"/b/2025\",\"localUsnAfter\":9,"
+              "\"trashPlan\":[{\"id\":\""
+            + lower(remove) + "\",\"trackID\":\"10\",\"path\":\"" + removedFile.toUtf8()
+            + "\"}],\"fileWrites\":[{\"trackID\":\"12\",\"path\":\"p\",\"backupPath\":\"q\",\"kind\":\"artwork+tags\"},"
+              "{\"trackID\":\"12\",\"path\":\"p\",\"backupPath\":\"q\",\"kind\":\"Tags\"}],"
+              "\"warnings\":[\"Cloud Library Sync is on in rekordbox.\"],\"undoPlan\":\"$UNDO/undo-plan.json\","
+              "\"idRemap\":{\"-5\":\"901\"}}\nEOF");
 
         const ApplyResult result = run(false);
         QVERIFY2(result, qPrintable(result ? QString() : result.error().message));
@@ -640,7 +649,8 @@ private slots:
         QCOMPARE(m_apply->entryFate(remove.id), std::optional<EntryFate>(EntryFate::applied));
         QCOMPARE(m_apply->entryFate(create.id), std::optional<EntryFate>(EntryFate::applied));
         QCOMPARE(m_apply->entryFate(skipped.id), std::nullopt);
-        QCOMPARE(m_apply->entryFates().fate(QStringLiteral("UNKNOWN-ID")), std::optional<EntryFate>(EntryFate::applied));
+        QCOMPARE(m_apply->entryFates().fate(QStringLiteral("UNKNOWN-ID")),
+                 std::optional<EntryFate>(EntryFate::applied));
         QCOMPARE(m_host->usage, (QList<std::pair<TelemetryEvent, qint64>>{{TelemetryEvent::apply, 1},
                                                                           {TelemetryEvent::applyTracks, 2}}));
         QCOMPARE(m_host->reloads, 1);
@@ -653,11 +663,13 @@ private slots:
         QVERIFY(m_host->undoCacheClears >= 1);
         const QByteArray manifestBytes = readAll(planPath);
         const QJsonObject manifest = QJsonDocument::fromJson(manifestBytes).object();
-        QCOMPARE(manifest.value("appliedJournal").toString(), m_host->data + QLatin1Char('/') + appliedArchives.first());
+        QCOMPARE(manifest.value("appliedJournal").toString(),
+                 m_host->data + QLatin1Char('/') + appliedArchives.first());
         QCOMPARE(manifest.value("macSummary").toObject(),
                  (QJsonObject{{"artworkWritten", 1}, {"removed", 1}, {"tagsWritten", 1}}));
-        QCOMPARE(manifest.value("trashed").toArray(),
-                 (QJsonArray{QJsonObject{{"original", removedFile}, {"trackID", "10"}, {"trash", "/trash/gone 1.mp3"}}}));
+        QCOMPARE(
+            manifest.value("trashed").toArray(),
+            (QJsonArray{QJsonObject{{"original", removedFile}, {"trackID", "10"}, {"trash", "/trash/gone 1.mp3"}}}));
         QCOMPARE(manifest.value("zeta").toObject(),
                  (QJsonObject{{"a", true}, {"b", QJsonArray{1, QJsonObject{{"x", 2}, {"y", 1}}}}}));
         QCOMPARE(manifest.value("createdAt").toString(), QStringLiteral("2025-03-01T14:05:09Z"));
@@ -680,18 +692,23 @@ private slots:
         QTest::addColumn<QByteArray>("report");
         QTest::addColumn<bool>("olderKept");
         QTest::addColumn<QStringList>("warnings");
-        const QString moved = QStringLiteral("Files are in the Trash, but there's no undo manifest. Restore them in the file manager.");
+        const QString moved =
+            QStringLiteral("Files are in the Trash, but there's no undo manifest. Restore them in the file manager.");
         QTest::newRow("no plan, 3 applied") << QByteArray(R"("applied":3)") << false << QStringList();
         QTest::newRow("no plan, 0 applied") << QByteArray(R"("applied":0)") << true << QStringList();
-        QTest::newRow("plan file missing") << QByteArray(R"("applied":2,"undoPlan":"$UNDO/undo-plan.json")") << false
-                                           << QStringList();
+        QTest::newRow("plan file missing")
+            << QByteArray(R"("applied":2,"undoPlan":"$UNDO/undo-plan.json")") << false << QStringList();
         QTest::newRow("plan outside the run's folder")
             << QByteArray(R"("applied":2,"undoPlan":"$UNDO/../elsewhere.json")") << false
-            << QStringList{QStringLiteral("The bridge's undo plan isn't in this run's undo folder. No Undo for this run.")};
-        QTest::newRow("plan not json, file moved")
-            << QByteArray(R"("applied":1,"undoPlan":"$UNDO/undo-plan.json","trashPlan":[{"id":"a","trackID":"10","path":"$TRACK"}])")
-            << false
-            << QStringList{QStringLiteral("Undo manifest incomplete. No Undo for this run."), moved};
+            << QStringList{
+                   QStringLiteral("The bridge's undo plan isn't in this run's undo folder. No Undo for this run.")};
+        QTest::newRow("plan not json, file moved") << QByteArray(
+            R"("applied":1,"undoPlan":"$UNDO/undo-plan.json","trashPlan":[{"id":"a","trackID":"10","path":"$TRACK"}])")
+                                                   << false
+                                                   << QStringList{
+                                                          QStringLiteral(
+                                                              "Undo manifest incomplete. No Undo for this run."),
+                                                          moved};
     }
 
     void withoutManifest()
@@ -707,7 +724,8 @@ private slots:
         QVERIFY(m_host->store->append(remove));
         const QString older = makeOlderUndo();
         report.replace("$TRACK", track.toUtf8());
-        const QByteArray writesBadPlan = report.contains("trashPlan") ? "echo '[oops' > \"$UNDO/undo-plan.json\"\n" : "";
+        const QByteArray writesBadPlan =
+            report.contains("trashPlan") ? "echo '[oops' > \"$UNDO/undo-plan.json\"\n" : "";
         writeBridge(writesBadPlan + "cat <<EOF\n{\"ok\":true,\"appliedIDs\":[\"" + remove.idText().toUtf8() + "\"],"
                     + report + "}\nEOF");
         const ApplyResult result = run(false);

@@ -36,7 +36,8 @@ class TestApplyCore : public QObject
 private slots:
     void manifestKeepsUnknownMembersAndSortsKeys()
     {
-        const QByteArray plan = R"({"zeta":{"b":1,"a":[{"y":2,"x":1}]},"appliedIDs":["A"],"createdAt":"2024-01-01T00:00:00Z",
+        const QByteArray plan =
+            R"({"zeta":{"b":1,"a":[{"y":2,"x":1}]},"appliedIDs":["A"],"createdAt":"2024-01-01T00:00:00Z",
             "trashed":"bridge","appliedJournal":"bridge","macSummary":{"removed":99},"fileBackups":[1,2],"big":9007199254740993})";
         const QList<ApplyCore::TrashedFile> trashed = {{QStringLiteral("7"), QStringLiteral("/m/ä b.mp3"), QString()}};
         const auto bytes = ApplyCore::undoManifest(plan, trashed, QStringLiteral("/d/applied-x.jsonl"), 1, 2, 3, now);
@@ -110,7 +111,8 @@ private slots:
     // The real freedesktop Trash of the test's own data folder.
     void trashMovesOwnFilesInPlanOrder()
     {
-        QTemporaryDir dir(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath("mXXXXXX"));
+        QTemporaryDir dir(
+            QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath("mXXXXXX"));
         QVERIFY(dir.isValid());
         const QString one = dir.filePath(QStringLiteral("Ünïcode track 1.mp3"));
         const QString two = dir.filePath(QStringLiteral("two.mp3"));
@@ -160,7 +162,7 @@ private slots:
             const QList<QByteArray> lines = info.readAll().split('\n');
             QCOMPARE(lines.value(0), QByteArray("[Trash Info]"));
             const QByteArray expected = QByteArray("Path=") + QFile::encodeName(dir.path()).toPercentEncoding("/")
-                + "/My%20%2520%20Music/100%25%20Club%20Mix.mp3";
+                                        + "/My%20%2520%20Music/100%25%20Club%20Mix.mp3";
             QCOMPARE(lines.value(1), expected);
             QCOMPARE(QUrl::fromPercentEncoding(lines.value(1).mid(5)), original);
             QVERIFY2(QRegularExpression(QStringLiteral("^DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$"))
@@ -194,8 +196,8 @@ private slots:
             return true;
         };
         const QList<TrashPlanItem> plan = {
-            {QStringLiteral("e"), QStringLiteral("1"), dir.filePath(QStringLiteral("other.mp3"))},  // not its location
-            {QStringLiteral("e"), QStringLiteral("4"), file},                                       // not removed
+            {QStringLiteral("e"), QStringLiteral("1"), dir.filePath(QStringLiteral("other.mp3"))}, // not its location
+            {QStringLiteral("e"), QStringLiteral("4"), file},                                      // not removed
             {QStringLiteral("e"), QStringLiteral("2"), folder},
             {QStringLiteral("e"), QStringLiteral("3"), link},
         };
@@ -223,11 +225,12 @@ private slots:
             return true;
         };
         const ApplyCore::TrashResult result = ApplyCore::trashRemovedFiles(
-            {{QStringLiteral("e"), QStringLiteral("1"), a}, {QStringLiteral("e"), QStringLiteral("2"), b}}, removed, mover);
-        QCOMPARE(result.warnings,
-                 (QStringList{QStringLiteral("Couldn't move file to Trash: ") + a + QStringLiteral(". Permission denied"),
-                              QStringLiteral("Trash location unknown: ") + b
-                                  + QStringLiteral(". Restore it in the file manager.")}));
+            {{QStringLiteral("e"), QStringLiteral("1"), a}, {QStringLiteral("e"), QStringLiteral("2"), b}}, removed,
+            mover);
+        QCOMPARE(result.warnings, (QStringList{QStringLiteral("Couldn't move file to Trash: ") + a
+                                                   + QStringLiteral(". Permission denied"),
+                                               QStringLiteral("Trash location unknown: ") + b
+                                                   + QStringLiteral(". Restore it in the file manager.")}));
         QCOMPARE(result.trashed, (QList<ApplyCore::TrashedFile>{{QStringLiteral("2"), b, QString()}}));
     }
 

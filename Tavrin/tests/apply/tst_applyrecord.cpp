@@ -81,8 +81,7 @@ private slots:
             entries << entry(JournalOp::setRating);
         entries << entry(JournalOp::removeTrack) << entry(JournalOp::removeTrack);
         QCOMPARE(ApplyDiagnostics::journalOpSummary(entries), QStringLiteral("removeTrack:2,setRating:5"));
-        QCOMPARE(ApplyDiagnostics::skipReasonSummary(
-                     skips({"conflict", "conflict (changed in rekordbox)", "missing"})),
+        QCOMPARE(ApplyDiagnostics::skipReasonSummary(skips({"conflict", "conflict (changed in rekordbox)", "missing"})),
                  std::optional<QString>(QStringLiteral("conflict:2,missing:1")));
         QCOMPARE(ApplyDiagnostics::skipReasonSummary(QList<SkippedEntry>()), std::nullopt);
         QCOMPARE(ApplyDiagnostics::skipReasonKey(QStringLiteral(" : :")), QStringLiteral("unknown"));
@@ -105,7 +104,7 @@ private slots:
         diagnostics.recordApplyStart(entries, true, true, QStringLiteral("mac"), false);
         diagnostics.recordApplyResult(std::unexpected(ApplyFailure::failed(QString(200, QLatin1Char('x')))), true, 12);
         ApplyRecordFile::waitForPendingWrites();
-        QVERIFY(!QFile::exists(path));  // a dry run writes no record
+        QVERIFY(!QFile::exists(path)); // a dry run writes no record
 
         diagnostics.recordApplyStart(entries, false, true, QStringLiteral("device"), true);
         diagnostics.recordApplyResult(std::unexpected(ApplyFailure::rejected(QStringLiteral("No pending changes."))),
@@ -153,9 +152,12 @@ private slots:
         QCOMPARE(events.size(), 2);
         QCOMPARE(events.at(0).category, DiagnosticsCategory::undo);
         QCOMPARE(events.at(0).name, QStringLiteral("success"));
-        QCOMPARE(events.at(0).data,
-                 (QMap<QString, QString>{{"ms", "20"}, {"reverted", "3"}, {"skipped", "1"}, {"skipReasons", "missing:1"},
-                                         {"requeued", "3"}, {"warnings", "0"}}));
+        QCOMPARE(events.at(0).data, (QMap<QString, QString>{{"ms", "20"},
+                                                            {"reverted", "3"},
+                                                            {"skipped", "1"},
+                                                            {"skipReasons", "missing:1"},
+                                                            {"requeued", "3"},
+                                                            {"warnings", "0"}}));
         QCOMPARE(events.at(1).name, QStringLiteral("rejected"));
         QCOMPARE(events.at(1).data.value("ms"), QStringLiteral("4"));
     }
@@ -195,9 +197,10 @@ private slots:
         QCOMPARE(failure.applied, 0);
 
         // Junk of 300 KB, or a record without a required key: replaced whole.
-        for (const QByteArray &junk : {QByteArray(300000, 'j'),
-                                       QJsonDocument(QJsonObject{{"lastSuccess", success.toJson()},
-                                                                 {"lastAttempt", [&] {
+        for (const QByteArray &junk :
+             {QByteArray(300000, 'j'), QJsonDocument(QJsonObject{{"lastSuccess", success.toJson()},
+                                                                 {"lastAttempt",
+                                                                  [&] {
                                                                       QJsonObject o = success.toJson();
                                                                       o.remove("applied");
                                                                       return o;

@@ -35,14 +35,15 @@ private slots:
     {
         QTest::addColumn<std::optional<QString>>("input");
         QTest::addColumn<QString>("expected");
-        const QString space = QStringLiteral(
-            "Not enough free space for the backup. Free up space and try again. Nothing was written.");
+        const QString space =
+            QStringLiteral("Not enough free space for the backup. Free up space and try again. Nothing was written.");
         const QString syncing =
             QStringLiteral("rekordbox is syncing in the background. Try again in a minute. Nothing was written.");
         QTest::newRow("absent") << std::optional<QString>() << QStringLiteral("The bridge reported an unknown error.");
         QTest::newRow("empty") << std::optional<QString>(QString()) << QString();
         QTest::newRow("running") << std::optional<QString>(QStringLiteral("rekordbox_running"))
-                                 << QStringLiteral("rekordbox is still running. Quit it (Ctrl+Q). Nothing was written.");
+                                 << QStringLiteral(
+                                        "rekordbox is still running. Quit it (Ctrl+Q). Nothing was written.");
         QTest::newRow("space before backup")
             << std::optional<QString>(QStringLiteral("backup_failed:insufficient_space")) << space;
         QTest::newRow("backup") << std::optional<QString>(QStringLiteral("backup_failed:verify"))
@@ -95,22 +96,21 @@ private slots:
         QTest::newRow("legacy list, ratings and colours")
             << true << std::optional<qint64>() << std::optional<QStringList>()
             << QStringList{QStringLiteral("setRating"), QStringLiteral("setColor")} << pass;
-        QTest::newRow("legacy list, album") << true << std::optional<qint64>() << std::optional<QStringList>()
-                                            << QStringList{QStringLiteral("setRating"), QStringLiteral("setAlbum")}
-                                            << std::optional<QString>(outdated);
+        QTest::newRow("legacy list, album")
+            << true << std::optional<qint64>() << std::optional<QStringList>()
+            << QStringList{QStringLiteral("setRating"), QStringLiteral("setAlbum")} << std::optional<QString>(outdated);
         QTest::newRow("version 4 without list, createTag")
             << true << std::optional<qint64>(4) << std::optional<QStringList>()
             << QStringList{QStringLiteral("createTag")} << std::optional<QString>(outdated);
-        QTest::newRow("no version, deleteTag") << true << std::optional<qint64>() << std::optional<QStringList>()
-                                               << QStringList{QStringLiteral("deleteTag")}
-                                               << std::optional<QString>(tooOld(0));
-        QTest::newRow("version 3, renameTag") << true << std::optional<qint64>(3) << std::optional<QStringList>()
-                                              << QStringList{QStringLiteral("renameTag")}
-                                              << std::optional<QString>(tooOld(3));
-        QTest::newRow("list without moveTag") << true << std::optional<qint64>(9)
-                                              << std::optional<QStringList>(noMove)
-                                              << QStringList{QStringLiteral("createTag")}
-                                              << std::optional<QString>(tooOld(9));
+        QTest::newRow("no version, deleteTag")
+            << true << std::optional<qint64>() << std::optional<QStringList>()
+            << QStringList{QStringLiteral("deleteTag")} << std::optional<QString>(tooOld(0));
+        QTest::newRow("version 3, renameTag")
+            << true << std::optional<qint64>(3) << std::optional<QStringList>()
+            << QStringList{QStringLiteral("renameTag")} << std::optional<QString>(tooOld(3));
+        QTest::newRow("list without moveTag")
+            << true << std::optional<qint64>(9) << std::optional<QStringList>(noMove)
+            << QStringList{QStringLiteral("createTag")} << std::optional<QString>(tooOld(9));
         QTest::newRow("list without moveTag, no library kind")
             << true << std::optional<qint64>(9) << std::optional<QStringList>(noMove)
             << QStringList{QStringLiteral("addTag")} << pass;
@@ -160,12 +160,13 @@ private slots:
             << QStringLiteral("tags_backup_failed");
         QTest::newRow("file-tag other") << QStringLiteral("Tags written to rekordbox only. No undo manifest.")
                                         << QStringLiteral("tags_other");
-        QTest::newRow("typographic apostrophe") << QStringLiteral("Couldn\u2019t read artwork") << QStringLiteral("other");
-        QTest::newRow("trash before undo") << QStringLiteral("not moved to Trash and no undo manifest")
-                                           << QStringLiteral("trash_failed");
+        QTest::newRow("typographic apostrophe")
+            << QStringLiteral("Couldn\u2019t read artwork") << QStringLiteral("other");
+        QTest::newRow("trash before undo")
+            << QStringLiteral("not moved to Trash and no undo manifest") << QStringLiteral("trash_failed");
         QTest::newRow("empty") << QString() << QStringLiteral("other");
-        QTest::newRow("intelligent playlists") << QStringLiteral("Check the intelligent playlists")
-                                               << QStringLiteral("smart_playlist_uses_tag");
+        QTest::newRow("intelligent playlists")
+            << QStringLiteral("Check the intelligent playlists") << QStringLiteral("smart_playlist_uses_tag");
     }
 
     void warningKind()
@@ -189,8 +190,8 @@ private slots:
         QTest::newRow("no codes") << QStringList() << qsizetype(0) << QStringLiteral("other");
         QTest::newRow("unknown code") << QStringList{QStringLiteral("tags_exploded"), QStringLiteral("other")}
                                       << qsizetype(0) << QStringLiteral("other");
-        QTest::newRow("codes do not pair") << QStringList{QStringLiteral("tags_write_failed")} << qsizetype(0)
-                                           << QStringLiteral("other");
+        QTest::newRow("codes do not pair")
+            << QStringList{QStringLiteral("tags_write_failed")} << qsizetype(0) << QStringLiteral("other");
     }
 
     void warningKindFromBridgeCode()
@@ -215,9 +216,8 @@ private slots:
         f.close();
         QVERIFY(QFile::link(file, link));
         const QString missing = dir.filePath(QStringLiteral("gone.mp3"));
-        const QHash<QString, QString> removed{{QStringLiteral("1"), file},
-                                              {QStringLiteral("2"), missing},
-                                              {QStringLiteral("3"), link}};
+        const QHash<QString, QString> removed{
+            {QStringLiteral("1"), file}, {QStringLiteral("2"), missing}, {QStringLiteral("3"), link}};
         const QList<TrashPlanItem> plan = {
             {QStringLiteral("x"), QStringLiteral("1"), file},    // refused by the mover
             {QStringLiteral("x"), QStringLiteral("2"), missing}, // not found
@@ -229,10 +229,11 @@ private slots:
                 *error = QStringLiteral("Permission denied");
                 return false;
             }).warnings;
-        warnings << ApplyCore::trashRemovedFiles({plan.first()}, removed, [](const QString &, QString *trash, QString *) {
-                        trash->clear();
-                        return true;
-                    }).warnings;
+        warnings
+            << ApplyCore::trashRemovedFiles({plan.first()}, removed, [](const QString &, QString *trash, QString *) {
+                   trash->clear();
+                   return true;
+               }).warnings;
         QCOMPARE(warnings.size(), 5);
         warnings << QStringLiteral("Couldn't update pending changes to the new tag IDs. Affected changes will be "
                                    "skipped on the next apply.")

@@ -134,7 +134,8 @@ private slots:
     void refusedByTheGuards()
     {
         Fixture f;
-        QCOMPARE(f.companion.applyFromCompanion(true, true), std::optional<QString>(QStringLiteral("No pending changes.")));
+        QCOMPARE(f.companion.applyFromCompanion(true, true),
+                 std::optional<QString>(QStringLiteral("No pending changes.")));
         f.addRemovals(1);
         f.host.settings().setTrashFilesOnRemove(false);
         f.coordinator.setIsUndoingApply(true);

@@ -6,7 +6,7 @@
 #include "model/Track.h"
 #include "mytag/CreateTagValue.h"
 
-using Rows = QList<QStringList>;  // op, track id, value
+using Rows = QList<QStringList>; // op, track id, value
 
 namespace {
 
@@ -75,7 +75,7 @@ class TestDiscard : public QObject
                 return withdrawOutcome;
             };
             h.returnToSession = [this](const QString &trackID) { returned << trackID; };
-        h.tagLibraryDidChange = [this] { ++tagLibraryChanges; };
+            h.tagLibraryDidChange = [this] { ++tagLibraryChanges; };
             return h;
         }
 
@@ -108,19 +108,20 @@ private slots:
         const Rows tagEdits{{"setTitle", "1", "A"}, {"setArtist", "1", "B"}, {"setAlbum", "2", "C"}};
         QTest::newRow("file tags, two tracks") << tagEdits << true << PendingSummary{3, 0, 0, 2, 0};
         QTest::newRow("file tags off") << tagEdits << false << PendingSummary{3, 0, 0, 0, 0};
-        QTest::newRow("tags of tracks without a local file")
-            << Rows{{"setGenre", "rel", "G"}, {"setGenre", "gone", "G"}, {"setGenre", "stream", "G"},
-                    {"setGenre", "unknown", "G"}}
-            << true << PendingSummary{4, 0, 0, 0, 0};
-        QTest::newRow("removals")
-            << Rows{{"removeTrack", "1", "unwanted"}, {"removeTrack", "rel", "unwanted"},
-                    {"removeTrack", "gone", "defective"}, {"removeTrack", "tidal", "duplicate"},
-                    {"removeTrack", "unknown", "unwanted"}, {"removeTrack", "2", ""}}
-            << true << PendingSummary{6, 5, 1, 0, 0};
-        QTest::newRow("artwork, empty value counts only as an entry")
-            << Rows{{"setArtwork", "stream", "/s/a.png"}, {"setArtwork", "stream", "/s/b.png"},
-                    {"setArtwork", "1", ""}, {"setRating", "1", "3"}}
-            << false << PendingSummary{4, 0, 0, 0, 1};
+        QTest::newRow("tags of tracks without a local file") << Rows{{"setGenre", "rel", "G"},
+                                                                     {"setGenre", "gone", "G"},
+                                                                     {"setGenre", "stream", "G"},
+                                                                     {"setGenre", "unknown", "G"}}
+                                                             << true << PendingSummary{4, 0, 0, 0, 0};
+        QTest::newRow("removals") << Rows{{"removeTrack", "1", "unwanted"},       {"removeTrack", "rel", "unwanted"},
+                                          {"removeTrack", "gone", "defective"},   {"removeTrack", "tidal", "duplicate"},
+                                          {"removeTrack", "unknown", "unwanted"}, {"removeTrack", "2", ""}}
+                                  << true << PendingSummary{6, 5, 1, 0, 0};
+        QTest::newRow("artwork, empty value counts only as an entry") << Rows{{"setArtwork", "stream", "/s/a.png"},
+                                                                              {"setArtwork", "stream", "/s/b.png"},
+                                                                              {"setArtwork", "1", ""},
+                                                                              {"setRating", "1", "3"}}
+                                                                      << false << PendingSummary{4, 0, 0, 0, 1};
     }
 
     void summary()
@@ -138,12 +139,14 @@ private slots:
     void discardAll()
     {
         Fixture f;
-        QCOMPARE(f.pending.discardAllPendingChanges(), (PendingChanges::DiscardAllOutcome{PendingChanges::DiscardAllOutcome::Kind::discarded, 0}));
+        QCOMPARE(f.pending.discardAllPendingChanges(),
+                 (PendingChanges::DiscardAllOutcome{PendingChanges::DiscardAllOutcome::Kind::discarded, 0}));
         f.add(JournalOp::setRating, "1", "4");
         f.add(JournalOp::removeTrack, "2", "unwanted");
-        QCOMPARE(f.pending.discardAllPendingChanges(), (PendingChanges::DiscardAllOutcome{PendingChanges::DiscardAllOutcome::Kind::discarded, 2}));
+        QCOMPARE(f.pending.discardAllPendingChanges(),
+                 (PendingChanges::DiscardAllOutcome{PendingChanges::DiscardAllOutcome::Kind::discarded, 2}));
         QVERIFY(f.host.store->entries().isEmpty());
-        QVERIFY(f.withdrawn.isEmpty());  // no track comes back
+        QVERIFY(f.withdrawn.isEmpty()); // no track comes back
         QCOMPARE(QDir(f.host.dataDir()).entryList({QStringLiteral("discarded*")}).size(), 1);
 
         const QList<DiagnosticsEvent> events = f.events(QStringLiteral("discardAll"));
@@ -192,10 +195,14 @@ private slots:
         QTest::addColumn<QString>("trackID");
         QTest::addColumn<bool>("withdrawFails");
         QTest::addColumn<QStringList>("withdrawn");
-        QTest::newRow("track edit") << "setRating" << "1" << false << QStringList{};
-        QTest::newRow("removal of a known track") << "removeTrack" << "1" << false << QStringList{"1"};
-        QTest::newRow("removal, withdrawal fails") << "removeTrack" << "1" << true << QStringList{"1"};
-        QTest::newRow("removal of a track not in the working copy") << "removeTrack" << "zz" << false << QStringList{};
+        QTest::newRow("track edit") << "setRating"
+                                    << "1" << false << QStringList{};
+        QTest::newRow("removal of a known track") << "removeTrack"
+                                                  << "1" << false << QStringList{"1"};
+        QTest::newRow("removal, withdrawal fails") << "removeTrack"
+                                                   << "1" << true << QStringList{"1"};
+        QTest::newRow("removal of a track not in the working copy") << "removeTrack"
+                                                                    << "zz" << false << QStringList{};
     }
 
     void discardOneEntry()
@@ -213,7 +220,7 @@ private slots:
         QVERIFY(f.pending.discardEntry(entry));
         QCOMPARE(f.withdrawn, withdrawn);
         QCOMPARE(f.host.store->entries(), QList<JournalEntry>{other});
-        QVERIFY(!f.pending.discardEntry(entry.id));  // not pending any more
+        QVERIFY(!f.pending.discardEntry(entry.id)); // not pending any more
         QVERIFY(!f.pending.discardEntry(QUuid::createUuid()));
     }
 

@@ -230,14 +230,16 @@ private slots:
         const QString newTag = QStringLiteral("900001");
         const QList<JournalEntry> edits{
             entry(JournalOp::setRating, a, QString::number((first[QStringLiteral("rating")].toInt() + 1) % 6)),
-            entry(JournalOp::setColor, a, first[QStringLiteral("colorID")].toString() == QLatin1StringView("3") ? "4" : "3"),
+            entry(JournalOp::setColor, a,
+                  first[QStringLiteral("colorID")].toString() == QLatin1StringView("3") ? "4" : "3"),
             entry(JournalOp::setGenre, a, QStringLiteral("Dub Techno")),
             entry(JournalOp::setTitle, a, QStringLiteral("A New Title")),
             entry(JournalOp::setArtist, a, QStringLiteral("A New Artist")),
             entry(JournalOp::setAlbum, a, QStringLiteral("A New Album")),
             entry(JournalOp::setArtwork, a, staged),
             entry(JournalOp::createTag, QString(),
-                  CreateTagValue::encodedJSON(category[QStringLiteral("id")].toString(), QStringLiteral("Fresh")), newTag),
+                  CreateTagValue::encodedJSON(category[QStringLiteral("id")].toString(), QStringLiteral("Fresh")),
+                  newTag),
             entry(JournalOp::renameTag, QString(), QStringLiteral("Renamed"), otherTags.at(0)),
             entry(JournalOp::moveTag, QString(), QStringLiteral("1"), otherTags.constLast()),
             entry(JournalOp::addTag, b, newTag),
@@ -277,8 +279,8 @@ private slots:
         QCOMPARE(changed[QStringLiteral("genre")].toString(), QStringLiteral("Dub Techno"));
         QVERIFY(trackOf(after, removed).isEmpty());
         QVERIFY(!QFileInfo::exists(removedFile));
-        const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files/")
-                              + QFileInfo(removedFile).fileName();
+        const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                              + QStringLiteral("/Trash/files/") + QFileInfo(removedFile).fileName();
         QVERIFY(QFileInfo::exists(trash));
         {
             const QStringList open = notPrivate(host.data);

@@ -43,7 +43,8 @@ AppliedRun makeAppliedRun(FakeApplyHost &host, const QList<JournalEntry> &entrie
     return run;
 }
 
-const char *const okReport = R"(echo '{"ok":true,"reverted":2,"restoredRows":3,"restoredFiles":1,"untrashed":1,"warnings":["w1"]}')";
+const char *const okReport =
+    R"(echo '{"ok":true,"reverted":2,"restoredRows":3,"restoredFiles":1,"untrashed":1,"warnings":["w1"]}')";
 
 } // namespace
 
@@ -92,19 +93,19 @@ private slots:
             return OptionalInfo(LastApplyUndoInfo{date.isValid() ? date : fallback, QStringLiteral("/m.json"),
                                                   QStringLiteral("/a.jsonl"), removed, trashed, files, usn});
         };
-        QTest::newRow("summary wins over tombstones")
-            << QByteArray(R"({"appliedJournal":"/a.jsonl","macSummary":{"removed":4},"tombstoned":{"DjmdContent":[1]}})")
-            << info(4);
+        QTest::newRow("summary wins over tombstones") << QByteArray(
+            R"({"appliedJournal":"/a.jsonl","macSummary":{"removed":4},"tombstoned":{"DjmdContent":[1]}})")
+                                                      << info(4);
         QTest::newRow("tombstoned object, lower-case table")
             << QByteArray(R"({"appliedJournal":"/a.jsonl","tombstoned":{"djmdcontent":["1","2","3"],"DjmdCue":[9]}})")
             << info(3);
-        QTest::newRow("tombstoned rows")
-            << QByteArray(R"({"appliedJournal":"/a.jsonl","tombstoned":[{"table":"DjmdContent","ids":["1","2"]},)"
-                          R"({"table":"DJMDCONTENT","id":"3"},{"table":"DjmdCue","id":"4"}]})")
-            << info(3);
-        QTest::newRow("summary without an integer")
-            << QByteArray(R"({"appliedJournal":"/a.jsonl","macSummary":{"removed":"4"},"tombstoned":{"DjmdContent":[1]}})")
-            << info(1);
+        QTest::newRow("tombstoned rows") << QByteArray(
+            R"({"appliedJournal":"/a.jsonl","tombstoned":[{"table":"DjmdContent","ids":["1","2"]},)"
+            R"({"table":"DJMDCONTENT","id":"3"},{"table":"DjmdCue","id":"4"}]})")
+                                         << info(3);
+        QTest::newRow("summary without an integer") << QByteArray(
+            R"({"appliedJournal":"/a.jsonl","macSummary":{"removed":"4"},"tombstoned":{"DjmdContent":[1]}})")
+                                                    << info(1);
         QTest::newRow("counts, change counter, date")
             << QByteArray(R"({"appliedJournal":"/a.jsonl","trashed":[{},{}],"fileBackups":[{}],"localUsnAfter":77,)"
                           R"("createdAt":"2025-03-01T14:05:09Z"})")
@@ -130,7 +131,8 @@ private slots:
     {
         Fixture f;
         QCOMPARE(f.undo.lastApplyUndoInfo(), OptionalInfo());
-        const AppliedRun run = makeAppliedRun(f.host, {}, {{QStringLiteral("macSummary"), QJsonObject{{"removed", 2}}}});
+        const AppliedRun run =
+            makeAppliedRun(f.host, {}, {{QStringLiteral("macSummary"), QJsonObject{{"removed", 2}}}});
         QCOMPARE(f.undo.lastApplyUndoInfo()->removed, 2);
         QCOMPARE(f.undo.lastApplyUndoInfo()->appliedJournalURL, run.appliedJournal);
 
@@ -220,7 +222,7 @@ private slots:
         const JournalEntry applied1 = makeEntry(JournalOp::setRating, QStringLiteral("1"), QStringLiteral("5"));
         const JournalEntry applied2 = makeEntry(JournalOp::setGenre, QStringLiteral("2"), QStringLiteral("Dub"));
         const JournalEntry later = makeEntry(JournalOp::setRating, QStringLiteral("3"), QStringLiteral("1"));
-        QVERIFY(f.host.store->append(applied2));  // pending again already: not twice
+        QVERIFY(f.host.store->append(applied2)); // pending again already: not twice
         QVERIFY(f.host.store->append(later));
         const AppliedRun run = makeAppliedRun(f.host, {applied1, applied2});
         QFile(run.folder + QStringLiteral("/files")).open(QIODevice::WriteOnly);
@@ -234,9 +236,8 @@ private slots:
         QCOMPARE(undoing.count(), 2);
         QVERIFY(!f.coordinator.isUndoingApply());
 
-        QCOMPARE(f.host.bridgeArguments(),
-                 (QStringList{"undo", "--db", f.host.settings().dbPath(), "--plan", run.manifest, "--journal",
-                              run.appliedJournal}));
+        QCOMPARE(f.host.bridgeArguments(), (QStringList{"undo", "--db", f.host.settings().dbPath(), "--plan",
+                                                        run.manifest, "--journal", run.appliedJournal}));
         // Back ahead of later edits.
         QCOMPARE(f.pendingIDs(), (QStringList{applied1.idText(), applied2.idText(), later.idText()}));
         QCOMPARE(f.host.settings().lastApplyUndoManifest(), std::optional<QString>());
@@ -281,8 +282,8 @@ private slots:
     {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("bridge error code") << R"(echo '{"ok":false,"error":"db_busy"}'; exit 1)"
-                                           << bridgeErrorText(QStringLiteral("db_busy"));
+        QTest::newRow("bridge error code")
+            << R"(echo '{"ok":false,"error":"db_busy"}'; exit 1)" << bridgeErrorText(QStringLiteral("db_busy"));
         QTest::newRow("no error text") << R"(echo '{"ok":false}')"
                                        << QStringLiteral("The bridge reported an unknown error.");
         QTest::newRow("not a report") << R"(echo 'Traceback' >&2; exit 3)" << QString();
@@ -302,7 +303,8 @@ private slots:
         if (!expected.isEmpty())
             QCOMPARE(result.error().message, expected);
         else
-            QVERIFY2(result.error().message.contains(QLatin1StringView("Traceback")), qPrintable(result.error().message));
+            QVERIFY2(result.error().message.contains(QLatin1StringView("Traceback")),
+                     qPrintable(result.error().message));
         QVERIFY(f.host.store->entries().isEmpty());
         QCOMPARE(f.host.settings().lastApplyUndoManifest(), std::optional<QString>(run.manifest));
         QVERIFY(QFileInfo::exists(run.manifest));
@@ -348,7 +350,7 @@ private slots:
 
     void manifestFolderRemoval_data()
     {
-        QTest::addColumn<QString>("manifestFolder");  // relative to the data folder
+        QTest::addColumn<QString>("manifestFolder"); // relative to the data folder
         QTest::addColumn<bool>("removed");
         QTest::newRow("a run's folder") << "undo/2026-01-01T10-00-00Z" << true;
         QTest::newRow("deeper below") << "undo/a/b" << true;
@@ -383,7 +385,8 @@ private slots:
         const JournalEntry pending = makeEntry(JournalOp::setArtwork, QStringLiteral("1"), QStringLiteral("/s/a.png"));
         QVERIFY(f.host.store->append(pending));
         QVERIFY(f.host.store->append(makeEntry(JournalOp::setArtwork, QStringLiteral("2"), QString())));
-        makeAppliedRun(f.host, {makeEntry(JournalOp::setArtwork, "3", "/s/b.jpg"), makeEntry(JournalOp::setTitle, "3", "T")});
+        makeAppliedRun(f.host,
+                       {makeEntry(JournalOp::setArtwork, "3", "/s/b.jpg"), makeEntry(JournalOp::setTitle, "3", "T")});
         QCOMPARE(f.undo.artworkFilesInUse(), (QSet<QString>{"/s/a.png", "/s/b.jpg"}));
         f.host.settings().setLastApplyUndoManifest(std::nullopt);
         QCOMPARE(f.undo.artworkFilesInUse(), QSet<QString>{"/s/a.png"});

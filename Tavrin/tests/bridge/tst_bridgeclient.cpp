@@ -71,7 +71,7 @@ class TestBridgeClient : public QObject
         BridgeClient c;
         c.bridgeDir = bridgeDir();
         c.dbPath = QStringLiteral("/music/rekordbox/master.db");
-        c.options.executableDir = appDir();  // nothing there unless a test puts it there
+        c.options.executableDir = appDir(); // nothing there unless a test puts it there
         c.options.second = 20ms;
         c.options.killGrace = 300ms;
         c.options.drainGrace = 300ms;
@@ -101,7 +101,7 @@ class TestBridgeClient : public QObject
         QStringList args;
         for (const QByteArray &a : f.readAll().split('\0'))
             args << QString::fromUtf8(a);
-        args.removeLast();  // after the last terminator
+        args.removeLast(); // after the last terminator
         return args;
     }
 
@@ -134,23 +134,23 @@ private slots:
         const QString undo = QStringLiteral("/data/Tavrin/undo/2026-01-02T03-04-05Z");
         const std::optional<QString> none;
         QTest::newRow("locate") << Call::locate << false << false << none << QStringList{"locate"};
-        QTest::newRow("check") << Call::check << false << false << none
-                               << QStringList{"check", "--db", db};
+        QTest::newRow("check") << Call::check << false << false << none << QStringList{"check", "--db", db};
         QTest::newRow("snapshot") << Call::snapshot << false << false << none
                                   << QStringList{"snapshot", "--db", db, "--out", "OUT"};
         QTest::newRow("apply dry run") << Call::apply << true << false << none
                                        << QStringList{"apply", "--db", db, "--journal", journal, "--dry-run"};
         QTest::newRow("apply real") << Call::apply << false << true << std::optional(undo)
-                                    << QStringList{"apply", "--db", db, "--journal", journal,
-                                                   "--write-file-tags", "--undo-dir", undo};
-        QTest::newRow("apply everything") << Call::apply << true << true << std::optional(undo)
-                                          << QStringList{"apply", "--db", db, "--journal", journal, "--dry-run",
-                                                         "--write-file-tags", "--undo-dir", undo};
+                                    << QStringList{"apply",      "--db", db, "--journal", journal, "--write-file-tags",
+                                                   "--undo-dir", undo};
+        QTest::newRow("apply everything")
+            << Call::apply << true << true << std::optional(undo)
+            << QStringList{"apply",      "--db", db, "--journal", journal, "--dry-run", "--write-file-tags",
+                           "--undo-dir", undo};
         QTest::newRow("undo") << Call::undo << false << false << none
                               << QStringList{"undo", "--db", db, "--plan", plan, "--journal", journal};
         QTest::newRow("undo dry run") << Call::undo << true << false << none
-                                      << QStringList{"undo", "--db", db, "--plan", plan, "--journal", journal,
-                                                     "--dry-run"};
+                                      << QStringList{"undo", "--db",      db,      "--plan",
+                                                     plan,   "--journal", journal, "--dry-run"};
     }
 
     // Each argument arrives verbatim and alone (spaces, no shell), and each report decodes.
@@ -162,10 +162,11 @@ private slots:
         QFETCH(std::optional<QString>, undoDir);
         QFETCH(QStringList, expected);
         const QString argsFile = path(QStringLiteral("args"));
-        writeBridge("printf '%s\\0' \"$@\" > '" + argsFile.toUtf8() + "'\n"
-                    "[ \"$1\" = snapshot ] && echo '{}' > \"$5\"\n"
-                    "echo '{\"ok\":true,\"dbPath\":\"/m.db\",\"dbExists\":true,\"fromRekordboxConfig\":false,"
-                    "\"analysisRoot\":\"/share\",\"analysisRootExists\":true}'");
+        writeBridge("printf '%s\\0' \"$@\" > '" + argsFile.toUtf8()
+                    + "'\n"
+                      "[ \"$1\" = snapshot ] && echo '{}' > \"$5\"\n"
+                      "echo '{\"ok\":true,\"dbPath\":\"/m.db\",\"dbExists\":true,\"fromRekordboxConfig\":false,"
+                      "\"analysisRoot\":\"/share\",\"analysisRootExists\":true}'");
         const BridgeClient c = client();
         const QString out = path(QStringLiteral("snapshot.json"));
         const QString journal = QStringLiteral("/data/Tavrin/journal applying.jsonl");
@@ -197,7 +198,7 @@ private slots:
 
     void workingDirectory_data()
     {
-        QTest::addColumn<QString>("setting");  // relative to the test's root
+        QTest::addColumn<QString>("setting"); // relative to the test's root
         QTest::addColumn<bool>("isBridgeDir");
         QTest::newRow("bridge folder exists") << "bridge" << true;
         QTest::newRow("bridge folder missing") << "nowhere" << false;
@@ -225,7 +226,7 @@ private slots:
     // Standard input is empty, and no other descriptor of the application leaks in.
     void childSeesOnlyItsStreams()
     {
-        const int leaked = ::open("/dev/null", O_RDONLY);  // no close-on-exec
+        const int leaked = ::open("/dev/null", O_RDONLY); // no close-on-exec
         QVERIFY(leaked >= 0);
         QVERIFY(::dup2(leaked, 57) == 57);
         ::close(leaked);
@@ -264,9 +265,8 @@ private slots:
         QVERIFY(!r);
         const QString expectedPath = bridgeDir() + QStringLiteral("/quarnel");
         QCOMPARE(r.error(), BridgeError::binaryMissing(expectedPath));
-        QCOMPARE(r.error().errorDescription(),
-                 QStringLiteral("Can't find or run Tavrin's library helper: ") + expectedPath
-                     + QStringLiteral(". Reinstall Tavrin."));
+        QCOMPARE(r.error().errorDescription(), QStringLiteral("Can't find or run Tavrin's library helper: ")
+                                                   + expectedPath + QStringLiteral(". Reinstall Tavrin."));
         const auto event = lastEvent(QStringLiteral("binaryMissing"));
         QVERIFY(event);
         QCOMPARE(event->category, DiagnosticsCategory::bridge);
@@ -286,7 +286,7 @@ private slots:
         QVERIFY(!r);
         QCOMPARE(r.error().kind, BridgeError::Kind::binaryMissing);
         QVERIFY2(r.error().text.startsWith(file + QStringLiteral(": ")), qPrintable(r.error().text));
-        QVERIFY(r.error().text.size() > file.size() + 2);  // the system's reason follows
+        QVERIFY(r.error().text.size() > file.size() + 2); // the system's reason follows
         const auto event = lastEvent(QStringLiteral("bridge.launchFailed"));
         QVERIFY(event);
         QCOMPARE(event->category, DiagnosticsCategory::error);
@@ -299,8 +299,7 @@ private slots:
     void runEventAndExitStatus()
     {
         writeBridge("echo '{\"ok\":true}'; echo warn >&2; exit 3");
-        const auto r = client().run({QStringLiteral("check"), QStringLiteral("--db"),
-                                     QStringLiteral("/x.db")}, 120);
+        const auto r = client().run({QStringLiteral("check"), QStringLiteral("--db"), QStringLiteral("/x.db")}, 120);
         QVERIFY(r);
         QCOMPARE(r->exitCode, 3);
         QCOMPARE(r->stdoutData, QByteArray("{\"ok\":true}\n"));
@@ -355,9 +354,9 @@ private slots:
     {
         QFETCH(bool, ignoresTerm);
         const QString pids = path(QStringLiteral("pids"));
-        writeBridge(QByteArray(ignoresTerm ? "trap '' TERM\n" : "")
-                    + "sleep 30 &\necho $$ $! > '" + pids.toUtf8() + "'\n"
-                    "echo '{\"ok\":true}'\nwhile :; do sleep 0.05; done");
+        writeBridge(QByteArray(ignoresTerm ? "trap '' TERM\n" : "") + "sleep 30 &\necho $$ $! > '" + pids.toUtf8()
+                    + "'\n"
+                      "echo '{\"ok\":true}'\nwhile :; do sleep 0.05; done");
         const BridgeClient c = client();
         QElapsedTimer timer;
         timer.start();
@@ -408,18 +407,17 @@ private slots:
         QFETCH(bool, hasTimeout);
         const QString started = path(QStringLiteral("started"));
         const QString finished = path(QStringLiteral("finished"));
-        writeBridge("touch '" + started.toUtf8() + "'\nsleep " + (hasTimeout ? "30" : "0.3")
-                    + "\ntouch '" + finished.toUtf8() + "'");
+        writeBridge("touch '" + started.toUtf8() + "'\nsleep " + (hasTimeout ? "30" : "0.3") + "\ntouch '"
+                    + finished.toUtf8() + "'");
         BridgeClient c = client();
         c.options.second = 1000ms;
-        auto future = c.runAsync({QStringLiteral("check")},
-                                 hasTimeout ? std::optional(120) : std::nullopt);
+        auto future = c.runAsync({QStringLiteral("check")}, hasTimeout ? std::optional(120) : std::nullopt);
         QTRY_VERIFY(QFile::exists(started));
         QElapsedTimer timer;
         timer.start();
         future.cancel();
         BridgeClient::threadPool()->waitForDone();
-        QVERIFY(timer.elapsed() < 10000);  // not the 30 s of the sleep
+        QVERIFY(timer.elapsed() < 10000); // not the 30 s of the sleep
         QCOMPARE(QFile::exists(finished), !hasTimeout);
         const auto failed = lastEvent(QStringLiteral("failed"));
         QCOMPARE(failed.has_value(), hasTimeout);
@@ -489,26 +487,29 @@ private slots:
         QTest::addColumn<BridgeError>("error");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("binary missing")
-            << BridgeError::binaryMissing("/b/quarnel")
-            << "Can't find or run Tavrin's library helper: /b/quarnel. Reinstall Tavrin." << "binaryMissing";
-        QTest::newRow("exit with stderr") << BridgeError::nonZeroExit(2, "db locked")
-                                          << "Bridge process failed (exit code 2):\ndb locked" << "exit2";
-        QTest::newRow("exit without stderr") << BridgeError::nonZeroExit(1, "")
-                                             << "Bridge process failed (exit code 1)." << "exit1";
-        QTest::newRow("negative exit") << BridgeError::nonZeroExit(-1, "")
-                                       << "Bridge process failed (exit code -1)." << "exit-1";
-        QTest::newRow("no output") << BridgeError::badOutput("")
-                                   << "The bridge returned no output. Try again." << "badOutput";
-        QTest::newRow("bad output") << BridgeError::badOutput("hello")
-                                    << "Unexpected bridge output:\nhello" << "badOutput";
+        QTest::newRow("binary missing") << BridgeError::binaryMissing("/b/quarnel")
+                                        << "Can't find or run Tavrin's library helper: /b/quarnel. Reinstall Tavrin."
+                                        << "binaryMissing";
+        QTest::newRow("exit with stderr")
+            << BridgeError::nonZeroExit(2, "db locked") << "Bridge process failed (exit code 2):\ndb locked"
+            << "exit2";
+        QTest::newRow("exit without stderr")
+            << BridgeError::nonZeroExit(1, "") << "Bridge process failed (exit code 1)."
+            << "exit1";
+        QTest::newRow("negative exit") << BridgeError::nonZeroExit(-1, "") << "Bridge process failed (exit code -1)."
+                                       << "exit-1";
+        QTest::newRow("no output") << BridgeError::badOutput("") << "The bridge returned no output. Try again."
+                                   << "badOutput";
+        QTest::newRow("bad output") << BridgeError::badOutput("hello") << "Unexpected bridge output:\nhello"
+                                    << "badOutput";
         QTest::newRow("timeout")
             << BridgeError::timeout("snapshot", 600)
             << "Bridge command \"snapshot\" didn't respond within 600 s and was stopped. Large libraries on "
                "slow or external drives, or a cloud sync holding the database, can take longer. Try again."
             << "timeout600s";
         QTest::newRow("placeholders in payloads stay")
-            << BridgeError::nonZeroExit(1, "%1 %2") << "Bridge process failed (exit code 1):\n%1 %2" << "exit1";
+            << BridgeError::nonZeroExit(1, "%1 %2") << "Bridge process failed (exit code 1):\n%1 %2"
+            << "exit1";
     }
 
     void errorTexts()
@@ -525,17 +526,17 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("err");
-        QTest::addColumn<std::optional<BridgeError>>("expected");  // absent: decodes
+        QTest::addColumn<std::optional<BridgeError>>("expected"); // absent: decodes
         const QByteArray full = R"({"ok":false,"dbPath":"/m.db","dbExists":false,"fromRekordboxConfig":false,)"
                                 R"("analysisRoot":"/s","analysisRootExists":false,"extra":1})";
         QTest::newRow("report, status 0") << 0 << full << QByteArray() << std::optional<BridgeError>();
         QTest::newRow("report, status 5") << 5 << full << QByteArray("noise") << std::optional<BridgeError>();
-        const QByteArray noRoot = R"({"ok":true,"dbPath":"/m.db","dbExists":true,"fromRekordboxConfig":true,"analysisRootExists":true})";
+        const QByteArray noRoot =
+            R"({"ok":true,"dbPath":"/m.db","dbExists":true,"fromRekordboxConfig":true,"analysisRootExists":true})";
         QTest::newRow("missing key, status 0")
             << 0 << noRoot << QByteArray() << std::optional(BridgeError::badOutput(QString::fromUtf8(noRoot)));
-        QTest::newRow("garbage, status 2")
-            << 2 << QByteArray("Traceback") << QByteArray("  boom\n")
-            << std::optional(BridgeError::nonZeroExit(2, "boom"));
+        QTest::newRow("garbage, status 2") << 2 << QByteArray("Traceback") << QByteArray("  boom\n")
+                                           << std::optional(BridgeError::nonZeroExit(2, "boom"));
         QTest::newRow("empty, status 0") << 0 << QByteArray(" \n") << QByteArray("x")
                                          << std::optional(BridgeError::badOutput(""));
         QTest::newRow("wrong type") << 0 << QByteArray(R"({"ok":"yes"})") << QByteArray()
@@ -570,8 +571,15 @@ private slots:
 
     void locateReportRoundTrip()
     {
-        const BridgeClient::LocateReport report{true, QStringLiteral("/o.json"), QStringLiteral("/m.db"), true,
-                                                true, QStringLiteral("/share"), false, false, std::nullopt};
+        const BridgeClient::LocateReport report{true,
+                                                QStringLiteral("/o.json"),
+                                                QStringLiteral("/m.db"),
+                                                true,
+                                                true,
+                                                QStringLiteral("/share"),
+                                                false,
+                                                false,
+                                                std::nullopt};
         const auto back = BridgeClient::LocateReport::fromJson(report.toJson());
         QVERIFY(back);
         QCOMPARE(*back, report);
@@ -590,10 +598,17 @@ private slots:
         QTest::newRow("last 2000 of 5000") << long5000 << 2000 << QString(2000, u'y');
         QTest::newRow("trimmed first") << QByteArray("\n\t  abc \r\n") << 2 << "bc";
         QTest::newRow("short stays whole") << QByteArray("abc") << 2000 << "abc";
-        QTest::newRow("invalid UTF-8") << QByteArray("a\xff" "b") << 2000 << QString::fromUtf8("a\xef\xbf\xbd" "b");
+        QTest::newRow("invalid UTF-8") << QByteArray("a\xff"
+                                                     "b")
+                                       << 2000
+                                       << QString::fromUtf8("a\xef\xbf\xbd"
+                                                            "b");
         // e + combining acute counts once.
-        QTest::newRow("clusters") << QByteArray("xe\xcc\x81" "e\xcc\x81") << 2
-                                  << QString::fromUtf8("e\xcc\x81" "e\xcc\x81");
+        QTest::newRow("clusters") << QByteArray("xe\xcc\x81"
+                                                "e\xcc\x81")
+                                  << 2
+                                  << QString::fromUtf8("e\xcc\x81"
+                                                       "e\xcc\x81");
         QTest::newRow("empty") << QByteArray() << 2000 << "";
     }
 
@@ -609,24 +624,23 @@ private slots:
     {
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<bool>("oldFileThere");
-        QTest::addColumn<std::optional<BridgeError>>("expected");  // absent: success
+        QTest::addColumn<std::optional<BridgeError>>("expected"); // absent: success
         const QByteArray writes = "echo '{}' > \"$5\"\n";
         QTest::newRow("ok, status 1") << writes + "echo '{\"ok\":true}'; exit 1" << true
                                       << std::optional<BridgeError>();
         QTest::newRow("ok, fresh file") << writes + "echo '{\"ok\":true,\"trackCount\":3}'" << false
                                         << std::optional<BridgeError>();
-        QTest::newRow("failed with error and stderr")
-            << QByteArray("echo W >&2; echo '{\"ok\":false,\"error\":\"E\"}'") << true
-            << std::optional(BridgeError::nonZeroExit(0, "E\nW"));
+        QTest::newRow("failed with error and stderr") << QByteArray("echo W >&2; echo '{\"ok\":false,\"error\":\"E\"}'")
+                                                      << true << std::optional(BridgeError::nonZeroExit(0, "E\nW"));
         QTest::newRow("failed bare") << QByteArray("echo '{\"ok\":false}'; exit 4") << true
                                      << std::optional(BridgeError::nonZeroExit(4, ""));
         const QString unwritten = QStringLiteral("The bridge finished, but no working copy was written.");
-        QTest::newRow("ok, old file untouched") << QByteArray("echo '{\"ok\":true}'") << true
-                                                << std::optional(BridgeError::nonZeroExit(0, unwritten));
-        QTest::newRow("ok, no file at all") << QByteArray("echo '{\"ok\":true}'") << false
-                                            << std::optional(BridgeError::nonZeroExit(0, unwritten));
-        QTest::newRow("unreadable, status 0") << QByteArray("echo nope") << true
-                                              << std::optional(BridgeError::badOutput("nope"));
+        QTest::newRow("ok, old file untouched")
+            << QByteArray("echo '{\"ok\":true}'") << true << std::optional(BridgeError::nonZeroExit(0, unwritten));
+        QTest::newRow("ok, no file at all")
+            << QByteArray("echo '{\"ok\":true}'") << false << std::optional(BridgeError::nonZeroExit(0, unwritten));
+        QTest::newRow("unreadable, status 0")
+            << QByteArray("echo nope") << true << std::optional(BridgeError::badOutput("nope"));
         QTest::newRow("unreadable, status 3") << QByteArray("echo nope; echo why >&2; exit 3") << true
                                               << std::optional(BridgeError::nonZeroExit(3, "why"));
     }
@@ -660,10 +674,15 @@ private slots:
         QTest::addColumn<QString>("expectedBridgeDir");
         QTest::addColumn<QString>("expectedDbPath");
         const QString home = QDir::homePath();
-        QTest::newRow("tildes") << "~/tools" << "~/Library/Pioneer/rekordbox/master.db" << home + "/tools"
+        QTest::newRow("tildes") << "~/tools"
+                                << "~/Library/Pioneer/rekordbox/master.db" << home + "/tools"
                                 << home + "/Library/Pioneer/rekordbox/master.db";
-        QTest::newRow("plain") << "/opt/bridge" << "/v/master.db" << "/opt/bridge" << "/v/master.db";
-        QTest::newRow("tilde alone") << "~" << "~user/x.db" << home << "~user/x.db";
+        QTest::newRow("plain") << "/opt/bridge"
+                               << "/v/master.db"
+                               << "/opt/bridge"
+                               << "/v/master.db";
+        QTest::newRow("tilde alone") << "~"
+                                     << "~user/x.db" << home << "~user/x.db";
     }
 
     // Read from the settings at each call, so a changed setting counts at the next run.

@@ -62,22 +62,54 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("executable");
         QTest::addColumn<bool>("counts");
-        QTest::newRow("agent bundle") << "com.electron.rekordboxagent" << "rekordbox" << "rekordbox" << false;
-        QTest::newRow("agent bundle, upper case") << "com.electron.RekordboxAgent" << "rekordbox" << "" << false;
-        QTest::newRow("rekordbox bundle, any name") << "com.pioneerdj.rekordboxdj" << "DJ" << "" << true;
-        QTest::newRow("plain") << "" << "rekordbox" << "" << true;
-        QTest::newRow("with version") << "" << "rekordbox 7" << "" << true;
-        QTest::newRow("dotted version") << "" << "rekordbox-7.1.2" << "" << true;
-        QTest::newRow("underscore") << "" << "rekordbox_6" << "" << true;
-        QTest::newRow("capitals") << "" << "Rekordbox 7" << "" << true;
-        QTest::newRow("launcher") << "" << "rekordbox launcher" << "" << false;
-        QTest::newRow("beta") << "" << "rekordbox 7 beta" << "" << false;
-        QTest::newRow("agent executable") << "" << "" << "rekordboxAgent" << false;
-        QTest::newRow("executable with extension") << "" << "rekordbox.exe" << "rekordbox.exe" << true;
-        QTest::newRow("name agent, executable plain") << "" << "rekordbox agent" << "rekordbox" << true;
-        QTest::newRow("other application") << "com.apple.music" << "Music" << "Music" << false;
-        QTest::newRow("prefix inside") << "" << "my rekordbox" << "xrekordbox" << false;
-        QTest::newRow("nothing") << "" << "" << "" << false;
+        QTest::newRow("agent bundle") << "com.electron.rekordboxagent"
+                                      << "rekordbox"
+                                      << "rekordbox" << false;
+        QTest::newRow("agent bundle, upper case") << "com.electron.RekordboxAgent"
+                                                  << "rekordbox"
+                                                  << "" << false;
+        QTest::newRow("rekordbox bundle, any name") << "com.pioneerdj.rekordboxdj"
+                                                    << "DJ"
+                                                    << "" << true;
+        QTest::newRow("plain") << ""
+                               << "rekordbox"
+                               << "" << true;
+        QTest::newRow("with version") << ""
+                                      << "rekordbox 7"
+                                      << "" << true;
+        QTest::newRow("dotted version") << ""
+                                        << "rekordbox-7.1.2"
+                                        << "" << true;
+        QTest::newRow("underscore") << ""
+                                    << "rekordbox_6"
+                                    << "" << true;
+        QTest::newRow("capitals") << ""
+                                  << "Rekordbox 7"
+                                  << "" << true;
+        QTest::newRow("launcher") << ""
+                                  << "rekordbox launcher"
+                                  << "" << false;
+        QTest::newRow("beta") << ""
+                              << "rekordbox 7 beta"
+                              << "" << false;
+        QTest::newRow("agent executable") << ""
+                                          << ""
+                                          << "rekordboxAgent" << false;
+        QTest::newRow("executable with extension") << ""
+                                                   << "rekordbox.exe"
+                                                   << "rekordbox.exe" << true;
+        QTest::newRow("name agent, executable plain") << ""
+                                                      << "rekordbox agent"
+                                                      << "rekordbox" << true;
+        QTest::newRow("other application") << "com.apple.music"
+                                           << "Music"
+                                           << "Music" << false;
+        QTest::newRow("prefix inside") << ""
+                                       << "my rekordbox"
+                                       << "xrekordbox" << false;
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "" << false;
     }
 
     void isRekordbox()
@@ -99,15 +131,15 @@ private slots:
         monitor.onRekordboxQuit = [&] { ++quits; };
         QSignalSpy changed(&monitor, &RekordboxMonitor::isRekordboxRunningChanged);
 
-        monitor.start();  // already running: "launched" at once, no callback
+        monitor.start(); // already running: "launched" at once, no callback
         QVERIFY(monitor.isRekordboxRunning());
         QCOMPARE(eventNames(), QStringList{"launched"});
         QCOMPARE(quits, 0);
 
-        QVERIFY(monitor.refresh());  // unchanged: nothing
+        QVERIFY(monitor.refresh()); // unchanged: nothing
         QCOMPARE(changed.count(), 1);
 
-        source->apps.removeLast();  // the agent alone does not count
+        source->apps.removeLast(); // the agent alone does not count
         QVERIFY(!monitor.refresh());
         QVERIFY(!monitor.refresh());
         QCOMPARE(eventNames(), (QStringList{"launched", "quit"}));
@@ -188,7 +220,7 @@ private slots:
 
         monitor.quitRekordbox();
         QVERIFY(rb.waitForFinished(5000));
-        QCOMPARE(rb.exitStatus(), QProcess::CrashExit);  // ended by the signal
+        QCOMPARE(rb.exitStatus(), QProcess::CrashExit); // ended by the signal
         QCOMPARE(ag.state(), QProcess::Running);
         ag.kill();
         ag.waitForFinished();
@@ -227,7 +259,7 @@ private slots:
 
         const QStringList roots{root1.path(), root2.path(), root1.filePath("missing")};
         QStringList apps = RekordboxMonitor::installedApplications(roots);
-        QCOMPARE(apps.first(), root1.filePath("rekordbox 7/rekordbox.app"));  // roots in order
+        QCOMPARE(apps.first(), root1.filePath("rekordbox 7/rekordbox.app")); // roots in order
         apps.sort();
         QStringList expected{root1.filePath("rekordbox 7/rekordbox.app"), root2.filePath("rekordbox 4.app"),
                              root2.filePath("rekordbox 5.app"), root2.filePath("rekordbox 6.app"),

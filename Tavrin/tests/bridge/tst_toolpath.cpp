@@ -87,12 +87,17 @@ private slots:
     void findRefusesRelativeNames_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("expected");  // empty: none
-        QTest::newRow("bare name from the search path") << "systemctl" << "bin/systemctl";
-        QTest::newRow("relative with a slash") << "./systemctl" << "";
-        QTest::newRow("relative folder") << "work/systemctl" << "";
-        QTest::newRow("absolute") << "@/bin/sleeper" << "bin/sleeper";
-        QTest::newRow("missing") << "tavrin-no-such-tool" << "";
+        QTest::addColumn<QString>("expected"); // empty: none
+        QTest::newRow("bare name from the search path") << "systemctl"
+                                                        << "bin/systemctl";
+        QTest::newRow("relative with a slash") << "./systemctl"
+                                               << "";
+        QTest::newRow("relative folder") << "work/systemctl"
+                                         << "";
+        QTest::newRow("absolute") << "@/bin/sleeper"
+                                  << "bin/sleeper";
+        QTest::newRow("missing") << "tavrin-no-such-tool"
+                                 << "";
     }
     void findRefusesRelativeNames()
     {
@@ -107,7 +112,8 @@ private slots:
     // The relay's systemctl is the one on the search path, by absolute path.
     void relayRunsTheRealTool()
     {
-        const ToolOutcome out = runTool(QStringLiteral("systemctl"), {QStringLiteral("--user"), QStringLiteral("show")}, 20s);
+        const ToolOutcome out =
+            runTool(QStringLiteral("systemctl"), {QStringLiteral("--user"), QStringLiteral("show")}, 20s);
         QVERIFY(out.has_value());
         QCOMPARE(out->status, 0);
         QCOMPARE(out->output, QStringLiteral("stand-in --user show"));

@@ -13,7 +13,8 @@ using Kind = AnlzWaveform::Kind;
 
 namespace {
 
-const QString kDemo1 = QStringLiteral(TAVRIN_TESTDATA_DIR "/rekordbox-anlz/pyrekordbox/export/PIONEER/USBANLZ/P016/0000875E");
+const QString kDemo1 =
+    QStringLiteral(TAVRIN_TESTDATA_DIR "/rekordbox-anlz/pyrekordbox/export/PIONEER/USBANLZ/P016/0000875E");
 
 QByteArray readAll(const QString &path)
 {
@@ -25,8 +26,8 @@ QByteArray readAll(const QString &path)
 
 quint32 u32At(const QByteArray &d, qsizetype at)
 {
-    return quint32(quint8(d[at])) << 24 | quint32(quint8(d[at + 1])) << 16 | quint32(quint8(d[at + 2])) << 8 |
-           quint8(d[at + 3]);
+    return quint32(quint8(d[at])) << 24 | quint32(quint8(d[at + 1])) << 16 | quint32(quint8(d[at + 2])) << 8
+           | quint8(d[at + 3]);
 }
 
 void putU32(QByteArray &d, qsizetype at, quint32 v)
@@ -83,9 +84,9 @@ private slots:
 
 void TestAnlzLoader::fileChoiceAndGains_data()
 {
-    QTest::addColumn<QString>("files");   // which of DAT, 2EX, EXT are on disk
-    QTest::addColumn<QString>("damage");  // what is changed in the 2EX
-    QTest::addColumn<int>("kind");        // -1: none
+    QTest::addColumn<QString>("files");  // which of DAT, 2EX, EXT are on disk
+    QTest::addColumn<QString>("damage"); // what is changed in the 2EX
+    QTest::addColumn<int>("kind");       // -1: none
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("downbeats");
     QTest::addColumn<QList<double>>("gains");
@@ -93,19 +94,24 @@ void TestAnlzLoader::fileChoiceAndGains_data()
     const QList<double> real{3.96, 0.91, 1.38};
     const QList<double> defaults{0.49, 0.32, 0.25};
     QTest::newRow("all three: three-band with the main file's downbeats")
-        << "DAT 2EX EXT" << "" << int(Kind::threeBand) << 1200 << 92 << real;
-    QTest::newRow("2EX without PWVC: default gains") << "DAT 2EX EXT" << "no PWVC" << int(Kind::threeBand) << 1200 << 92
-                                                     << defaults;
-    QTest::newRow("PWVC (32, 25, 49) is mid, high, low") << "DAT 2EX" << "PWVC 32 25 49" << int(Kind::threeBand) << 1200
-                                                          << 92 << QList<double>{0.49, 0.32, 0.25};
-    QTest::newRow("empty PWV6: colour from EXT") << "DAT 2EX EXT" << "empty PWV6" << int(Kind::colorPreview) << 1200
-                                                 << 92 << defaults;
-    QTest::newRow("damaged 2EX header: colour from EXT") << "DAT 2EX EXT" << "not PMAI" << int(Kind::colorPreview)
-                                                         << 1200 << 92 << defaults;
-    QTest::newRow("main file alone: mono") << "DAT" << "" << int(Kind::mono) << 400 << 92 << defaults;
-    QTest::newRow("main file missing: three-band without downbeats") << "2EX" << "" << int(Kind::threeBand) << 1200 << 0
-                                                                     << real;
-    QTest::newRow("nothing on disk") << "" << "" << -1 << 0 << 0 << QList<double>();
+        << "DAT 2EX EXT"
+        << "" << int(Kind::threeBand) << 1200 << 92 << real;
+    QTest::newRow("2EX without PWVC: default gains") << "DAT 2EX EXT"
+                                                     << "no PWVC" << int(Kind::threeBand) << 1200 << 92 << defaults;
+    QTest::newRow("PWVC (32, 25, 49) is mid, high, low")
+        << "DAT 2EX"
+        << "PWVC 32 25 49" << int(Kind::threeBand) << 1200 << 92 << QList<double>{0.49, 0.32, 0.25};
+    QTest::newRow("empty PWV6: colour from EXT") << "DAT 2EX EXT"
+                                                 << "empty PWV6" << int(Kind::colorPreview) << 1200 << 92 << defaults;
+    QTest::newRow("damaged 2EX header: colour from EXT")
+        << "DAT 2EX EXT"
+        << "not PMAI" << int(Kind::colorPreview) << 1200 << 92 << defaults;
+    QTest::newRow("main file alone: mono") << "DAT"
+                                           << "" << int(Kind::mono) << 400 << 92 << defaults;
+    QTest::newRow("main file missing: three-band without downbeats") << "2EX"
+                                                                     << "" << int(Kind::threeBand) << 1200 << 0 << real;
+    QTest::newRow("nothing on disk") << ""
+                                     << "" << -1 << 0 << 0 << QList<double>();
 }
 
 void TestAnlzLoader::fileChoiceAndGains()
@@ -230,15 +236,16 @@ void TestAnlzLoader::sharedLoaderAnswersOffTheCallerAndClears()
     QVERIFY(!loader.waveform(none).result());
     QCOMPARE(loader.waveform(t).result()->columns().size(), 1200);
     QCOMPARE(*counted.reads, 5 + 3 + 2);
-    loader.inspect([](const WaveformCache &state) { QCOMPARE(state.cacheOrder(), QList<QString>{"9"}); }).waitForFinished();
+    loader.inspect([](const WaveformCache &state) { QCOMPARE(state.cacheOrder(), QList<QString>{"9"}); })
+        .waitForFinished();
 }
 
 void TestAnlzLoader::everyRealFolderLoadsAsThreeBand()
 {
     WaveformCache cache;
     int folders = 0;
-    QDirIterator it(QStringLiteral(TAVRIN_TESTDATA_DIR "/rekordbox-anlz"), {QStringLiteral("ANLZ0000.DAT")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(TAVRIN_TESTDATA_DIR "/rekordbox-anlz"), {QStringLiteral("ANLZ0000.DAT")},
+                    QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const auto w = cache.waveform(track(path, path));
@@ -272,9 +279,12 @@ void TestAnlzLoader::siblingPaths_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("DAT") << "/a/P016/ANLZ0000.DAT" << "/a/P016/ANLZ0000.2EX";
-    QTest::newRow("dotted folder") << "/a.b/ANLZ0000" << "/a.b/ANLZ0000.2EX";
-    QTest::newRow("two dots") << "/a/x.tar.DAT" << "/a/x.tar.2EX";
+    QTest::newRow("DAT") << "/a/P016/ANLZ0000.DAT"
+                         << "/a/P016/ANLZ0000.2EX";
+    QTest::newRow("dotted folder") << "/a.b/ANLZ0000"
+                                   << "/a.b/ANLZ0000.2EX";
+    QTest::newRow("two dots") << "/a/x.tar.DAT"
+                              << "/a/x.tar.2EX";
 }
 
 void TestAnlzLoader::siblingPaths()

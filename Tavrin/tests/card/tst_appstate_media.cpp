@@ -49,7 +49,9 @@ void TestAppStateMedia::libraryCachesClearWaveformsAndArtwork()
     QVERIFY(f.state->artworkLoader().keysByTrack().isEmpty());
     QVERIFY(f.state->artworkLoader().missingArtworkKeys().isEmpty());
     bool empty = false;
-    f.state->anlzLoader().inspect([&empty](const WaveformCache &c) { empty = c.missingIDs().isEmpty(); }).waitForFinished();
+    f.state->anlzLoader()
+        .inspect([&empty](const WaveformCache &c) { empty = c.missingIDs().isEmpty(); })
+        .waitForFinished();
     QVERIFY(empty);
 }
 

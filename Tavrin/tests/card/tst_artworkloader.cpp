@@ -43,14 +43,20 @@ QString audioWithCover(const QTemporaryDir &dir, const QString &name, const QStr
     if (ffmpeg.isEmpty())
         qFatal("ffmpeg is installed by the install step");
     const QString out = dir.filePath(name);
-    QStringList args{"-v", "error", "-f", "lavfi", "-i", "anullsrc=r=44100:cl=mono", "-i", cover, "-t", "0.2",
-                     "-map", "0:a", "-map", "1:v", "-c:v", "copy", "-disposition:v", "attached_pic"};
+    QStringList args{
+        "-v",  "error", "-f",  "lavfi", "-i",   "anullsrc=r=44100:cl=mono", "-i",          cover, "-t", "0.2", "-map",
+        "0:a", "-map",  "1:v", "-c:v",  "copy", "-disposition:v",           "attached_pic"};
     if (name.endsWith(QLatin1String(".mp3")))
-        args << "-c:a" << "libmp3lame" << "-id3v2_version" << "3";
+        args << "-c:a"
+             << "libmp3lame"
+             << "-id3v2_version"
+             << "3";
     else if (name.endsWith(QLatin1String(".m4a")))
-        args << "-c:a" << "aac";
+        args << "-c:a"
+             << "aac";
     else
-        args << "-c:a" << "flac";
+        args << "-c:a"
+             << "flac";
     args << out;
     if (QProcess::execute(ffmpeg, args) != 0)
         qFatal("ffmpeg could not write %s", qPrintable(out));
@@ -76,7 +82,8 @@ struct Fake {
     }
 };
 
-Track track(const QString &id, std::optional<QString> artworkPath, const QString &location = QStringLiteral("/music/a.mp3"))
+Track track(const QString &id, std::optional<QString> artworkPath,
+            const QString &location = QStringLiteral("/music/a.mp3"))
 {
     Track t;
     t.id = id;

@@ -53,8 +53,8 @@ struct Rig {
 #define NEED_AUDIO_OUTPUT()                                                                                            \
     do {                                                                                                               \
         if (QMediaDevices::audioOutputs().isEmpty()) {                                                                 \
-            QVERIFY2(!qEnvironmentVariableIsSet("TAVRIN_TEST_AUDIO"), "the test sound server gives no audio output"); \
-            QSKIP("no audio output on this machine: the media backend cannot preroll a file");                        \
+            QVERIFY2(!qEnvironmentVariableIsSet("TAVRIN_TEST_AUDIO"), "the test sound server gives no audio output");  \
+            QSKIP("no audio output on this machine: the media backend cannot preroll a file");                         \
         }                                                                                                              \
     } while (false)
 
@@ -150,7 +150,8 @@ void TestPlayerController::unplayableFileIsNamedAndReloadedOnToggle()
     r.player.togglePlayback(a, 0);
     r.engine->answerLength(0);
     QVERIFY(!r.player.isPlaying() && !r.engine->playing);
-    QCOMPARE(r.player.lastPlaybackError(), std::optional<QString>(QStringLiteral("Can't play this audio file: noise.mp3")));
+    QCOMPARE(r.player.lastPlaybackError(),
+             std::optional<QString>(QStringLiteral("Can't play this audio file: noise.mp3")));
 
     r.player.togglePlayback(a, 0);
     QVERIFY(!r.player.lastPlaybackError());
@@ -188,7 +189,8 @@ void TestPlayerController::startFraction_data()
 {
     QTest::addColumn<double>("fraction");
     QTest::addColumn<int>("lengthSeconds"); // -1: absent
-    QTest::addColumn<double>("userPick");   // fraction picked before the real length arrives; -1: none; -2: the engine reads 0
+    QTest::addColumn<double>(
+        "userPick"); // fraction picked before the real length arrives; -1: none; -2: the engine reads 0
     QTest::addColumn<qint64>("realMs");
     QTest::addColumn<QList<qint64>>("seeks");
     QTest::addColumn<double>("timeBefore");
@@ -196,23 +198,20 @@ void TestPlayerController::startFraction_data()
     QTest::addColumn<double>("timeAfter");
     QTest::addColumn<double>("durationAfter");
 
-    QTest::newRow("1.0 of 300 s starts at 297 s") << 1.0 << 300 << -1.0 << qint64(300000) << QList<qint64>{297000, 297000}
-                                                  << 297.0 << 300.0 << 297.0 << 300.0;
-    QTest::newRow("0.25 without a length jumps when it arrives") << 0.25 << -1 << -1.0 << qint64(200000)
-                                                                 << QList<qint64>{50000} << 0.0 << 0.0 << 50.0 << 200.0;
-    QTest::newRow("0.25 with length 0 likewise") << 0.25 << 0 << -1.0 << qint64(200000) << QList<qint64>{50000} << 0.0
-                                                 << 0.0 << 50.0 << 200.0;
-    QTest::newRow("0.25 of 200 s corrected to the real 201 s") << 0.25 << 200 << -1.0 << qint64(201000)
-                                                               << QList<qint64>{50000, 50250} << 50.0 << 200.0 << 50.25
-                                                               << 201.0;
-    QTest::newRow("a pick of the user meanwhile wins") << 0.25 << 200 << 0.5 << qint64(201000)
-                                                       << QList<qint64>{50000, 100000} << 100.0 << 200.0 << 100.0
-                                                       << 201.0;
-    QTest::newRow("an engine reading 0 while it loads does not undo the start") << 0.5 << 200 << -2.0 << qint64(8000)
-                                                                              << QList<qint64>{100000, 4000} << 100.0
-                                                                              << 200.0 << 4.0 << 8.0;
-    QTest::newRow("from the start: no seek at all") << 0.0 << 200 << -1.0 << qint64(201000) << QList<qint64>() << 0.0
-                                                    << 0.0 << 0.0 << 201.0;
+    QTest::newRow("1.0 of 300 s starts at 297 s")
+        << 1.0 << 300 << -1.0 << qint64(300000) << QList<qint64>{297000, 297000} << 297.0 << 300.0 << 297.0 << 300.0;
+    QTest::newRow("0.25 without a length jumps when it arrives")
+        << 0.25 << -1 << -1.0 << qint64(200000) << QList<qint64>{50000} << 0.0 << 0.0 << 50.0 << 200.0;
+    QTest::newRow("0.25 with length 0 likewise")
+        << 0.25 << 0 << -1.0 << qint64(200000) << QList<qint64>{50000} << 0.0 << 0.0 << 50.0 << 200.0;
+    QTest::newRow("0.25 of 200 s corrected to the real 201 s")
+        << 0.25 << 200 << -1.0 << qint64(201000) << QList<qint64>{50000, 50250} << 50.0 << 200.0 << 50.25 << 201.0;
+    QTest::newRow("a pick of the user meanwhile wins")
+        << 0.25 << 200 << 0.5 << qint64(201000) << QList<qint64>{50000, 100000} << 100.0 << 200.0 << 100.0 << 201.0;
+    QTest::newRow("an engine reading 0 while it loads does not undo the start")
+        << 0.5 << 200 << -2.0 << qint64(8000) << QList<qint64>{100000, 4000} << 100.0 << 200.0 << 4.0 << 8.0;
+    QTest::newRow("from the start: no seek at all")
+        << 0.0 << 200 << -1.0 << qint64(201000) << QList<qint64>() << 0.0 << 0.0 << 0.0 << 201.0;
 }
 
 void TestPlayerController::startFraction()
@@ -386,7 +385,8 @@ void TestPlayerController::qtEngineReportsARealLengthAndTheControllerNamesAMissi
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     QVERIFY2(!ffmpeg.isEmpty(), "ffmpeg is installed by the install step");
     const QString tone = dir.filePath(QStringLiteral("tone.wav"));
-    QCOMPARE(QProcess::execute(ffmpeg, {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=1.5", tone}), 0);
+    QCOMPARE(QProcess::execute(ffmpeg, {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=1.5", tone}),
+             0);
 
     QtAudioEngine engine;
     QSignalSpy length(&engine, &AudioEngine::lengthLoaded);
@@ -404,7 +404,7 @@ void TestPlayerController::qtEngineReportsARealLengthAndTheControllerNamesAMissi
 void TestPlayerController::qtEngineStartsWhereAsked_data()
 {
     QTest::addColumn<double>("fraction");
-    QTest::addColumn<bool>("afterAnother");  // the next card's auto-play: another item was loaded before
+    QTest::addColumn<bool>("afterAnother"); // the next card's auto-play: another item was loaded before
 
     QTest::newRow("a pick at the middle") << 0.5 << false;
     QTest::newRow("auto-play of the next card") << 0.25 << true;

@@ -53,16 +53,16 @@ private slots:
         QVERIFY(!LibraryFile::read(dir.filePath("missing.jpg")));
         const QString fifo = dir.filePath("fifo");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QVERIFY(!LibraryFile::read(fifo));  // would block forever if opened
+        QVERIFY(!LibraryFile::read(fifo)); // would block forever if opened
         const QString huge = dir.filePath("huge.jpg");
         {
             QFile file(huge);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.resize(LibraryFile::defaultMaxBytes + 1));  // sparse
+            QVERIFY(file.resize(LibraryFile::defaultMaxBytes + 1)); // sparse
         }
         QVERIFY(!LibraryFile::read(huge));
         QFile(dir.filePath("empty.jpg")).open(QIODevice::WriteOnly);
-        QCOMPARE(LibraryFile::read(dir.filePath("empty.jpg")), std::optional(QByteArray()));  // no cover for the loader
+        QCOMPARE(LibraryFile::read(dir.filePath("empty.jpg")), std::optional(QByteArray())); // no cover for the loader
     }
 
     void noCoverNoExtraction()

@@ -12,7 +12,7 @@ private slots:
     void isFileMissing_data()
     {
         QTest::addColumn<QString>("location");
-        QTest::addColumn<int>("fileType");  // 0: none
+        QTest::addColumn<int>("fileType"); // 0: none
         QTest::addColumn<bool>("exists");
         QTest::addColumn<bool>("missing");
         QTest::newRow("absolute, no file") << "/Music/a.mp3" << 0 << false << true;
@@ -57,12 +57,21 @@ private slots:
         QTest::addColumn<QString>("badge");
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("action");
-        QTest::newRow("none") << -1 << "" << "" << "";
-        QTest::newRow("unwanted") << 0 << "Sorted Out \u00B7 Unwanted" << "trash" << "Sort Out";
-        QTest::newRow("defective") << 1 << "Sorted Out \u00B7 Defective" << "exclamationmark.triangle"
+        QTest::newRow("none") << -1 << ""
+                              << ""
+                              << "";
+        QTest::newRow("unwanted") << 0 << "Sorted Out \u00B7 Unwanted"
+                                  << "trash"
+                                  << "Sort Out";
+        QTest::newRow("defective") << 1 << "Sorted Out \u00B7 Defective"
+                                   << "exclamationmark.triangle"
                                    << "Sort Out: Defective";
-        QTest::newRow("duplicate") << 2 << "Sorted Out \u00B7 Duplicate" << "doc.on.doc" << "Sort Out: Duplicate";
-        QTest::newRow("unknown") << 3 << "" << "" << "";
+        QTest::newRow("duplicate") << 2 << "Sorted Out \u00B7 Duplicate"
+                                   << "doc.on.doc"
+                                   << "Sort Out: Duplicate";
+        QTest::newRow("unknown") << 3 << ""
+                                 << ""
+                                 << "";
     }
     void removalTexts()
     {
@@ -81,7 +90,7 @@ private slots:
         QTest::addColumn<double>("overflow");
         QTest::addColumn<double>("pixelDelta");
         QTest::addColumn<double>("angleDelta");
-        QTest::addColumn<double>("result");  // -1: not the tags' wheel
+        QTest::addColumn<double>("result"); // -1: not the tags' wheel
         QTest::newRow("fits") << 0.0 << 0.0 << 0.0 << -120.0 << -1.0;
         QTest::newRow("notch down") << 0.0 << 100.0 << 0.0 << -120.0 << 40.0;
         QTest::newRow("notch up") << 60.0 << 100.0 << 0.0 << 120.0 << 20.0;

@@ -47,8 +47,7 @@ private slots:
         QTest::addColumn<qsizetype>("columns");
         QTest::addColumn<double>("width");
         QTest::addColumn<QList<qsizetype>>("starts");
-        QTest::newRow("3 columns into 10 pt") << qsizetype(3) << 10.0
-                                             << QList<qsizetype>{0, 0, 0, 0, 1, 1, 1, 2, 2, 2};
+        QTest::newRow("3 columns into 10 pt") << qsizetype(3) << 10.0 << QList<qsizetype>{0, 0, 0, 0, 1, 1, 1, 2, 2, 2};
         QTest::newRow("1.5 pt: one bar") << qsizetype(3) << 1.5 << QList<qsizetype>{0};
         QTest::newRow("more columns than points") << qsizetype(10) << 4.0 << QList<qsizetype>{0, 2, 5, 7};
     }
@@ -61,7 +60,7 @@ private slots:
         QCOMPARE(r.size(), starts.size());
         for (int i = 0; i < r.size(); ++i) {
             QCOMPARE(r[i].start, starts[i]);
-            QVERIFY(r[i].end > r[i].start);  // every bar covers a column
+            QVERIFY(r[i].end > r[i].start); // every bar covers a column
         }
         QCOMPARE(r.last().end, columns);
     }
@@ -100,7 +99,7 @@ private slots:
         Input in;
         in.waveform = &w;
         const QList<FilledRect> rects = canvasRects(in, 2, 56);
-        QCOMPARE(rects.size(), 3);  // the silent column draws nothing
+        QCOMPARE(rects.size(), 3); // the silent column draws nothing
         QCOMPARE(rects[0].color, highBandColor());
         QCOMPARE(rects[1].color, midBandColor());
         QCOMPARE(rects[2].color, lowBandColor());
@@ -113,7 +112,7 @@ private slots:
     {
         QTest::addColumn<double>("progress");
         QTest::addColumn<bool>("dimmed");
-        QTest::addColumn<double>("playheadX");  // NaN: none
+        QTest::addColumn<double>("playheadX"); // NaN: none
         QTest::addColumn<int>("accentBars");
         QTest::newRow("not started: all grey") << 0.0 << false << qQNaN() << 0;
         QTest::newRow("a quarter") << 0.25 << true << 9.0 << 10;
@@ -168,7 +167,7 @@ private slots:
         in.accent = QColor(Qt::magenta);
         QList<FilledRect> rects;
         appendLookRects(in, StripLook(look), 40, 56, rects);
-        QCOMPARE(rects.size(), 40 + (dimmed ? 1 : 0) + 1);  // bars, the dimming, the downbeat
+        QCOMPARE(rects.size(), 40 + (dimmed ? 1 : 0) + 1); // bars, the dimming, the downbeat
         QCOMPARE(std::count_if(rects.cbegin(), rects.cend(),
                                [](const FilledRect &r) { return r.color == QColor(Qt::magenta); }),
                  qsizetype(accentBars));
@@ -181,7 +180,7 @@ private slots:
     {
         QTest::addColumn<double>("progress");
         QTest::addColumn<bool>("hasColumns");
-        QTest::addColumn<double>("split");  // -1: none, the strip shows its fresh look
+        QTest::addColumn<double>("split"); // -1: none, the strip shows its fresh look
         QTest::newRow("not started") << 0.0 << true << -1.0;
         QTest::newRow("a quarter") << 0.25 << true << 10.0;
         QTest::newRow("beyond the end") << 1.2 << true << 40.0;
@@ -192,7 +191,8 @@ private slots:
         QFETCH(double, progress);
         QFETCH(bool, hasColumns);
         QFETCH(double, split);
-        const AnlzWaveform w = wave(AnlzWaveform::Kind::mono, QList<WaveColumn>(hasColumns ? 40 : 0, WaveColumn{20, 0, 0, 0}));
+        const AnlzWaveform w =
+            wave(AnlzWaveform::Kind::mono, QList<WaveColumn>(hasColumns ? 40 : 0, WaveColumn{20, 0, 0, 0}));
         Input in;
         in.waveform = &w;
         in.progressFraction = progress;
@@ -208,7 +208,7 @@ private slots:
         in.progressFraction = 0.5;
         in.cues = {cue(1, 20000, 30000), cue(0, 40000, 45000), cue(4, 60000, 70000), cue(2, 90000, 150000)};
         const QList<FilledRect> rects = canvasRects(in, 100, 56);
-        QCOMPARE(rects.size(), 2 + 3);  // beats at 10 and 50; loops of A, the memory cue and B (cut at W)
+        QCOMPARE(rects.size(), 2 + 3); // beats at 10 and 50; loops of A, the memory cue and B (cut at W)
         QCOMPARE(rects[0].rect, QRectF(10, 0, 1, 56));
         QCOMPARE(rects[2].rect, QRectF(20, 0, 10, 56));
         QCOMPARE(rects[4].rect, QRectF(90, 0, 10, 56));
@@ -220,7 +220,7 @@ private slots:
 
     void markerLevels_data()
     {
-        QTest::addColumn<QList<int>>("seconds");  // hot cues on a 100 pt strip of 100 s
+        QTest::addColumn<QList<int>>("seconds"); // hot cues on a 100 pt strip of 100 s
         QTest::addColumn<QList<int>>("levels");
         QTest::newRow("crowded") << QList<int>{10, 12, 14, 16, 30} << QList<int>{0, 1, 2, 0, 0};
         QTest::newRow("apart") << QList<int>{0, 12, 24} << QList<int>{0, 0, 0};
@@ -243,9 +243,12 @@ private slots:
         QTest::addColumn<QList<RBCue>>("cues");
         QTest::addColumn<double>("duration");
         QTest::addColumn<QList<int>>("ids");
-        QTest::newRow("memory cue 50 ms from a hot cue") << QList<RBCue>{cue(1, 10000), cue(0, 10050)} << 100.0 << QList<int>{0};
-        QTest::newRow("memory cue 51 ms away") << QList<RBCue>{cue(1, 10000), cue(0, 10051)} << 100.0 << QList<int>{0, 1};
-        QTest::newRow("memory cue before its hot cue") << QList<RBCue>{cue(0, 9950), cue(2, 10000)} << 100.0 << QList<int>{1};
+        QTest::newRow("memory cue 50 ms from a hot cue")
+            << QList<RBCue>{cue(1, 10000), cue(0, 10050)} << 100.0 << QList<int>{0};
+        QTest::newRow("memory cue 51 ms away")
+            << QList<RBCue>{cue(1, 10000), cue(0, 10051)} << 100.0 << QList<int>{0, 1};
+        QTest::newRow("memory cue before its hot cue")
+            << QList<RBCue>{cue(0, 9950), cue(2, 10000)} << 100.0 << QList<int>{1};
         QTest::newRow("kind 4") << QList<RBCue>{cue(4, 10000)} << 100.0 << QList<int>{};
         QTest::newRow("at exactly W") << QList<RBCue>{cue(1, 100000)} << 100.0 << QList<int>{0};
         QTest::newRow("beyond the duration") << QList<RBCue>{cue(1, 100001)} << 100.0 << QList<int>{};

@@ -15,7 +15,7 @@ private slots:
     void playedPartFollowsThePosition_data()
     {
         QTest::addColumn<double>("progress");
-        QTest::addColumn<int>("splitX");  // -1: nothing played
+        QTest::addColumn<int>("splitX"); // -1: nothing played
         QTest::newRow("not started") << 0.0 << -1;
         QTest::newRow("half") << 0.5 << 100;
         QTest::newRow("later") << 0.8 << 160;
@@ -29,9 +29,8 @@ private slots:
         WaveformSeekBar bar(window.contentItem());
         bar.setSize(QSizeF(200, 56));
         // Equal columns: every bar fills the strip's height.
-        bar.setWaveform(std::make_shared<const AnlzWaveform>(AnlzWaveform::Kind::mono,
-                                                             QList<WaveColumn>(200, WaveColumn{20, 0, 0, 0}),
-                                                             QList<double>{}));
+        bar.setWaveform(std::make_shared<const AnlzWaveform>(
+            AnlzWaveform::Kind::mono, QList<WaveColumn>(200, WaveColumn{20, 0, 0, 0}), QList<double>{}));
         bar.setAccentColor(QColor(0, 0, 255));
         bar.setDuration(100);
         window.show();

@@ -54,13 +54,18 @@ private slots:
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QString>("property");
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("suggestions off") << "tavrin.tagSuggestions" << QVariant(false) << "tagSuggestions" << QVariant(false);
-        QTest::newRow("fraction 0 stays 0") << "tavrin.autoPlayStartFraction" << QVariant(0.0) << "autoPlayStartFraction" << QVariant(0.0);
-        QTest::newRow("onboarding key differs") << "tavrin.onboardingShown" << QVariant(true) << "hasSeenOnboarding" << QVariant(true);
+        QTest::newRow("suggestions off") << "tavrin.tagSuggestions" << QVariant(false) << "tagSuggestions"
+                                         << QVariant(false);
+        QTest::newRow("fraction 0 stays 0")
+            << "tavrin.autoPlayStartFraction" << QVariant(0.0) << "autoPlayStartFraction" << QVariant(0.0);
+        QTest::newRow("onboarding key differs")
+            << "tavrin.onboardingShown" << QVariant(true) << "hasSeenOnboarding" << QVariant(true);
         QTest::newRow("default db path is not manual")
             << "tavrin.dbPath" << QVariant(AppSettings::defaultDbPath()) << "dbPathIsManual" << QVariant(false);
-        QTest::newRow("other db path is manual") << "tavrin.dbPath" << QVariant(QStringLiteral("/x/master.db")) << "dbPathIsManual" << QVariant(true);
-        QTest::newRow("string list") << "tavrin.recentPlaylistIDs" << QVariant(QStringList{QStringLiteral("7")}) << "recentPlaylistIDs" << QVariant(QStringList{QStringLiteral("7")});
+        QTest::newRow("other db path is manual")
+            << "tavrin.dbPath" << QVariant(QStringLiteral("/x/master.db")) << "dbPathIsManual" << QVariant(true);
+        QTest::newRow("string list") << "tavrin.recentPlaylistIDs" << QVariant(QStringList{QStringLiteral("7")})
+                                     << "recentPlaylistIDs" << QVariant(QStringList{QStringLiteral("7")});
     }
 
     void storedValuesOverrideDefaults()
@@ -157,11 +162,16 @@ private slots:
         QTest::addColumn<QVariant>("legacyValue");
         QTest::addColumn<QVariant>("currentValue"); // invalid: absent
         QTest::addColumn<QVariant>("expected");     // invalid: absent afterwards
-        QTest::newRow("copied") << "tavrin.dbPath" << QVariant(QStringLiteral("/a.db")) << QVariant() << QVariant(QStringLiteral("/a.db"));
-        QTest::newRow("current kept") << "tavrin.dbPath" << QVariant(QStringLiteral("/a.db")) << QVariant(QStringLiteral("/b.db")) << QVariant(QStringLiteral("/b.db"));
-        QTest::newRow("foreign key not copied") << "other.key" << QVariant(QStringLiteral("x")) << QVariant() << QVariant();
-        QTest::newRow("wrong type not copied") << "tavrin.relayPort" << QVariant(QStringLiteral("not a number")) << QVariant() << QVariant();
-        QTest::newRow("bool copied") << "tavrin.writeFileTags" << QVariant(false) << QVariant() << QVariant(QStringLiteral("false"));
+        QTest::newRow("copied") << "tavrin.dbPath" << QVariant(QStringLiteral("/a.db")) << QVariant()
+                                << QVariant(QStringLiteral("/a.db"));
+        QTest::newRow("current kept") << "tavrin.dbPath" << QVariant(QStringLiteral("/a.db"))
+                                      << QVariant(QStringLiteral("/b.db")) << QVariant(QStringLiteral("/b.db"));
+        QTest::newRow("foreign key not copied")
+            << "other.key" << QVariant(QStringLiteral("x")) << QVariant() << QVariant();
+        QTest::newRow("wrong type not copied")
+            << "tavrin.relayPort" << QVariant(QStringLiteral("not a number")) << QVariant() << QVariant();
+        QTest::newRow("bool copied") << "tavrin.writeFileTags" << QVariant(false) << QVariant()
+                                     << QVariant(QStringLiteral("false"));
     }
 
     void migration()

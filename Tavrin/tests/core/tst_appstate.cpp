@@ -83,7 +83,8 @@ class TestAppState : public QObject
 
     QStringList trackIDs(const QString &dataFolder)
     {
-        const QJsonObject json = QJsonDocument::fromJson(readFile(dataFolder + QStringLiteral("/snapshot.json"))).object();
+        const QJsonObject json =
+            QJsonDocument::fromJson(readFile(dataFolder + QStringLiteral("/snapshot.json"))).object();
         QStringList ids;
         for (const QJsonValue &track : json.value(QStringLiteral("tracks")).toArray())
             ids << track.toObject().value(QStringLiteral("id")).toString();
@@ -205,7 +206,8 @@ private slots:
 
         bool locateFailed = false;
         for (const Log::Entry &line : Log::recentEntries())
-            locateFailed |= line.category == QStringLiteral("library") && line.message.startsWith(QStringLiteral("LOCATE_FAILED"));
+            locateFailed |=
+                line.category == QStringLiteral("library") && line.message.startsWith(QStringLiteral("LOCATE_FAILED"));
         QVERIFY(locateFailed);
         DiagnosticsLog::shared().flush();
         bool recorded = false;
@@ -294,14 +296,16 @@ private slots:
 
     void removedTrackCount_data()
     {
-        QTest::addColumn<QByteArray>("json");  // empty: no key
+        QTest::addColumn<QByteArray>("json"); // empty: no key
         QTest::addColumn<int>("expected");
         QTest::newRow("no key") << QByteArray() << 0;
         QTest::newRow("null") << QByteArray("null") << 0;
         QTest::newRow("object") << QByteArray(R"({"DjmdContent":[1,2,3],"DjmdCue":[4]})") << 3;
         QTest::newRow("object other case") << QByteArray(R"({"djmdcontent":["a","b","c"]})") << 3;
         QTest::newRow("object not array") << QByteArray(R"({"DjmdContent":{"a":1}})") << 0;
-        QTest::newRow("array") << QByteArray(R"([{"table":"DjmdContent","ids":["1","2"]},{"table":"djmdContent","id":"3"},{"table":"DjmdCue","ids":["9"]}])") << 3;
+        QTest::newRow("array") << QByteArray(
+            R"([{"table":"DjmdContent","ids":["1","2"]},{"table":"djmdContent","id":"3"},{"table":"DjmdCue","ids":["9"]}])")
+                               << 3;
         QTest::newRow("ids string with id") << QByteArray(R"([{"table":"DjmdContent","ids":"x","id":null}])") << 1;
         QTest::newRow("ids string alone") << QByteArray(R"([{"table":"DjmdContent","ids":"x"}])") << 0;
         QTest::newRow("empty ids with id") << QByteArray(R"([{"table":"DjmdContent","ids":[],"id":"1"}])") << 0;
@@ -321,15 +325,21 @@ private slots:
 
     void removeUndoFolder_data()
     {
-        QTest::addColumn<QString>("manifestFolder");  // relative to the data folder
+        QTest::addColumn<QString>("manifestFolder"); // relative to the data folder
         QTest::addColumn<QString>("journalFolder");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("another run") << "undo/run-a" << "undo/run-b" << true;
-        QTest::newRow("undo root itself") << "undo" << "undo/run-b" << false;
-        QTest::newRow("the plan's own folder") << "undo/run-a" << "undo/run-a" << false;
-        QTest::newRow("outside undo") << "elsewhere" << "undo/run-b" << false;
-        QTest::newRow("nested deeper") << "undo/run-a/inner" << "undo/run-b" << false;
-        QTest::newRow("escapes with dots") << "undo/../elsewhere" << "undo/run-b" << false;
+        QTest::newRow("another run") << "undo/run-a"
+                                     << "undo/run-b" << true;
+        QTest::newRow("undo root itself") << "undo"
+                                          << "undo/run-b" << false;
+        QTest::newRow("the plan's own folder") << "undo/run-a"
+                                               << "undo/run-a" << false;
+        QTest::newRow("outside undo") << "elsewhere"
+                                      << "undo/run-b" << false;
+        QTest::newRow("nested deeper") << "undo/run-a/inner"
+                                       << "undo/run-b" << false;
+        QTest::newRow("escapes with dots") << "undo/../elsewhere"
+                                           << "undo/run-b" << false;
     }
 
     void removeUndoFolder()
@@ -339,7 +349,8 @@ private slots:
         QFETCH(bool, removed);
         auto fixture = makeFixture();
         const QDir data(fixture->data());
-        for (const QString &folder : {QStringLiteral("undo/run-a/inner"), QStringLiteral("undo/run-b"), QStringLiteral("elsewhere")})
+        for (const QString &folder :
+             {QStringLiteral("undo/run-a/inner"), QStringLiteral("undo/run-b"), QStringLiteral("elsewhere")})
             QVERIFY(data.mkpath(folder));
         const QString manifestDir = QDir::cleanPath(data.filePath(manifestFolder));
         QVERIFY(writeFile(manifestDir + QStringLiteral("/undo-plan.json"), "{}"));
@@ -365,7 +376,8 @@ private slots:
         entry.trackID = QStringLiteral("1");
         entry.op = JournalOp::setArtwork;
         entry.value = kept;
-        QVERIFY(writeFile(fixture->data() + QStringLiteral("/journal.jsonl"), JournalStore::encodeLine(entry).toUtf8() + '\n'));
+        QVERIFY(writeFile(fixture->data() + QStringLiteral("/journal.jsonl"),
+                          JournalStore::encodeLine(entry).toUtf8() + '\n'));
         state.journal()->load();
 
         state.sweepEnrichStaging();

@@ -46,7 +46,8 @@ QHash<QString, int> ratingsInDatabase(const QString &out)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QHash<QString, int> ratings;
-    for (const QJsonValue &track : QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("tracks")).toArray())
+    for (const QJsonValue &track :
+         QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("tracks")).toArray())
         ratings.insert(track[QStringLiteral("id")].toString(), track[QStringLiteral("rating")].toInt());
     return ratings;
 }
@@ -185,9 +186,10 @@ private slots:
         QCOMPARE(m_searches->load(), searchesBeforeReload);
 
         QList<bool> indexEmptyAtBump;
-        const QMetaObject::Connection bumpWatch = connect(m_state.get(), &AppState::artworkVersionChanged, this, [this, &indexEmptyAtBump] {
-            indexEmptyAtBump << !m_state->enrichmentService()->cachedArtworkURL(QStringLiteral("cover"));
-        });
+        const QMetaObject::Connection bumpWatch =
+            connect(m_state.get(), &AppState::artworkVersionChanged, this, [this, &indexEmptyAtBump] {
+                indexEmptyAtBump << !m_state->enrichmentService()->cachedArtworkURL(QStringLiteral("cover"));
+            });
 
         QSignalSpy applying(m_state.get()->applyCoordinator(), &ApplyCoordinator::isApplyingChanged);
         std::optional<ApplyResult> result;
@@ -256,7 +258,8 @@ private slots:
         QCOMPARE(records->lastSuccess->fileTagsWritten, 0);
         // The file-tag warnings: exactly this one (others, about this test's folders, are not about tags).
         QMap<QString, qint64> tagKinds;
-        for (auto it = records->lastSuccess->warningKinds.cbegin(); it != records->lastSuccess->warningKinds.cend(); ++it)
+        for (auto it = records->lastSuccess->warningKinds.cbegin(); it != records->lastSuccess->warningKinds.cend();
+             ++it)
             if (it.key().startsWith(QStringLiteral("tags_")))
                 tagKinds.insert(it.key(), it.value());
         QCOMPARE(tagKinds, (QMap<QString, qint64>{{QStringLiteral("tags_write_failed"), 1}}));
@@ -269,7 +272,8 @@ private slots:
         QVERIFY(result.has_value());
         QCOMPARE(result->error(), ApplyFailure::rejected(QStringLiteral("No pending changes.")));
         QVERIFY(!m_state->applyCoordinator()->isBusy());
-        QCOMPARE(m_state->applyCoordinator()->applyBlockReason(false), std::optional<QString>(QStringLiteral("No pending changes.")));
+        QCOMPARE(m_state->applyCoordinator()->applyBlockReason(false),
+                 std::optional<QString>(QStringLiteral("No pending changes.")));
     }
 
     void discardAllThroughTheModel()
@@ -282,7 +286,8 @@ private slots:
         entry.value = QStringLiteral("Dub");
         QVERIFY(m_state->journal()->append(entry));
         m_state->applyCoordinator()->setIsUndoingApply(true);
-        QCOMPARE(m_state->pendingChanges()->discardAllPendingChanges().kind, PendingChanges::DiscardAllOutcome::Kind::refused);
+        QCOMPARE(m_state->pendingChanges()->discardAllPendingChanges().kind,
+                 PendingChanges::DiscardAllOutcome::Kind::refused);
         m_state->applyCoordinator()->setIsUndoingApply(false);
         const PendingChanges::DiscardAllOutcome outcome = m_state->pendingChanges()->discardAllPendingChanges();
         QCOMPARE(outcome.kind, PendingChanges::DiscardAllOutcome::Kind::discarded);
@@ -319,7 +324,8 @@ private slots:
             return e;
         };
         QVERIFY(m_state->journal()->append(entry(JournalOp::removeTrack, removed.id, QStringLiteral("duplicate"))));
-        QVERIFY(m_state->journal()->append(entry(JournalOp::setRating, rated.id, QString::number((rated.rating + 1) % 6))));
+        QVERIFY(
+            m_state->journal()->append(entry(JournalOp::setRating, rated.id, QString::number((rated.rating + 1) % 6))));
 
         // What the killed app left: the frozen Change List, and the bridge it
         // started running to the end on its own.
@@ -347,7 +353,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(removed.location));
         QFile manifest(plan);
         QVERIFY(manifest.open(QIODevice::ReadOnly));
-        const QJsonArray trashed = QJsonDocument::fromJson(manifest.readAll()).object().value(QStringLiteral("trashed")).toArray();
+        const QJsonArray trashed =
+            QJsonDocument::fromJson(manifest.readAll()).object().value(QStringLiteral("trashed")).toArray();
         QCOMPARE(trashed.size(), 1);
         QCOMPARE(trashed.at(0)[QStringLiteral("original")].toString(), removed.location);
         QVERIFY(QFileInfo::exists(trashed.at(0)[QStringLiteral("trash")].toString()));
@@ -374,7 +381,8 @@ private slots:
         const QString undo = m_state->dataFolder() + QStringLiteral("/undo");
         QVERIFY(QDir().mkpath(undo + QStringLiteral("/real")));
         QVERIFY(QFile::link(undo + QStringLiteral("/real"), undo + QStringLiteral("/link")));
-        m_state->removeUndoFolder(undo + QStringLiteral("/link/undo-plan.json"), undo + QStringLiteral("/keep/undo-plan.json"));
+        m_state->removeUndoFolder(undo + QStringLiteral("/link/undo-plan.json"),
+                                  undo + QStringLiteral("/keep/undo-plan.json"));
         QVERIFY(QFileInfo::exists(undo + QStringLiteral("/real")));
     }
 };

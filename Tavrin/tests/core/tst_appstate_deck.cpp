@@ -82,13 +82,15 @@ private slots:
         QVERIFY(state.trackEdits()->setRating(4, tid(7)).isAppended());
         QVERIFY(state.trackEdits()->setRating(5, tid(7)).isAppended());
         QVERIFY(state.trackEdits()->setRating(2, tid(7)).isAppended());
-        QCOMPARE(model->lines(), QStringList{line(QStringLiteral("setRating"), 7, QStringLiteral("2"), QStringLiteral("1"))});
+        QCOMPARE(model->lines(),
+                 QStringList{line(QStringLiteral("setRating"), 7, QStringLiteral("2"), QStringLiteral("1"))});
         QCOMPARE(state.trackEdits()->setRating(1, tid(7)).kind, AppendOutcome::Kind::coalescedAway);
         QVERIFY(model->lines().isEmpty());
 
         QSignalSpy undoSpy(&state, &AppState::canUndoChanged);
         QVERIFY(state.swipes()->sortOut(tid(7), RemovalReason::unwanted));
-        QCOMPARE(model->lines(), QStringList{line(QStringLiteral("removeTrack"), 7, QStringLiteral("unwanted"), QString())});
+        QCOMPARE(model->lines(),
+                 QStringList{line(QStringLiteral("removeTrack"), 7, QStringLiteral("unwanted"), QString())});
         QVERIFY(!state.deckQueue()->deckIDs().contains(tid(7)));
         QVERIFY(state.deckQueue()->sessionCompletedIDs().contains(tid(7)));
         QVERIFY(state.canUndo());
@@ -103,7 +105,8 @@ private slots:
         QCOMPARE(state.swipes()->undoLastSwipe(), std::optional<QString>(tid(7)));
         QCOMPARE(state.deckQueue()->deckIDs().first(), tid(7));
         QVERIFY(!state.deckQueue()->sessionCompletedIDs().contains(tid(7)));
-        QCOMPARE(state.trackEdits()->pendingRemovalReason(tid(7)), std::optional<RemovalReason>(RemovalReason::unwanted));
+        QCOMPARE(state.trackEdits()->pendingRemovalReason(tid(7)),
+                 std::optional<RemovalReason>(RemovalReason::unwanted));
         QCOMPARE(state.swipes()->undoLastSwipe(), std::optional<QString>(tid(7)));
         QVERIFY(model->lines().isEmpty());
         QCOMPARE(state.swipes()->undoLastSwipe(), std::nullopt);
@@ -141,7 +144,8 @@ private slots:
 
         QCOMPARE(state.tagLibraryEdits()->renameTag(created, QStringLiteral("Deeper")), std::nullopt);
         QCOMPARE(state.liveFilter()->liveFilterCriteria(),
-                 (QList<C>{C::myTag(created, QStringLiteral("Deeper")), C::myTag(QStringLiteral("102"), QStringLiteral("Peak"))}));
+                 (QList<C>{C::myTag(created, QStringLiteral("Deeper")),
+                           C::myTag(QStringLiteral("102"), QStringLiteral("Peak"))}));
         QCOMPARE(state.liveFilter()->filterRevision(), revision + 1);
 
         // Discarding the creation takes the tag away, and with it its filter.
@@ -151,7 +155,8 @@ private slots:
                 creation = entry.id;
         }
         QVERIFY(state.pendingChanges()->discardEntry(creation));
-        QCOMPARE(state.liveFilter()->liveFilterCriteria(), QList<C>{C::myTag(QStringLiteral("102"), QStringLiteral("Peak"))});
+        QCOMPARE(state.liveFilter()->liveFilterCriteria(),
+                 QList<C>{C::myTag(QStringLiteral("102"), QStringLiteral("Peak"))});
 
         QVERIFY(state.tagSuggestions(tid(1)).isEmpty());
     }
@@ -161,12 +166,15 @@ private slots:
         auto model = makeModel();
         AppState &state = *model->state;
         QCOMPARE(state.playlistMemberships(tid(2)), QSet<QString>{});
-        QCOMPARE(state.companionEdits()->applyRemoteEdit(tid(2), QStringLiteral("addToPlaylist"), QStringLiteral("P1")).kind,
-                 RemoteEditOutcome::Kind::accepted);
+        QCOMPARE(
+            state.companionEdits()->applyRemoteEdit(tid(2), QStringLiteral("addToPlaylist"), QStringLiteral("P1")).kind,
+            RemoteEditOutcome::Kind::accepted);
         QCOMPARE(state.playlistMemberships(tid(2)), QSet<QString>{QStringLiteral("P1")});
         QCOMPARE(state.settings()->recentPlaylistIDs(), QStringList{QStringLiteral("P1")});
         QCOMPARE(state.recentPlaylists().size(), 1);
-        QCOMPARE(state.companionEdits()->applyRemoteEdit(QStringLiteral("nope"), QStringLiteral("setRating"), QStringLiteral("3")).kind,
+        QCOMPARE(state.companionEdits()
+                     ->applyRemoteEdit(QStringLiteral("nope"), QStringLiteral("setRating"), QStringLiteral("3"))
+                     .kind,
                  RemoteEditOutcome::Kind::rejected);
 
         QVERIFY(state.companionEdits()->applyRemoteDone(tid(3), true));

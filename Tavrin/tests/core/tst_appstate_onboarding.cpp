@@ -146,8 +146,8 @@ private slots:
         const Steps &steps = resolution.steps;
         QVERIFY(steps.size() >= 4);
         QCOMPARE(steps.at(0), OnboardingPlanner::Step(OnboardingPlanner::RenameCategory{components->id, "CHARACTER"}));
-        QCOMPARE(steps.at(1), OnboardingPlanner::Step(
-                                  OnboardingPlanner::RenameTag{firstTag.id, QStringLiteral("Analog ") + firstTag.name}));
+        QCOMPARE(steps.at(1), OnboardingPlanner::Step(OnboardingPlanner::RenameTag{
+                                  firstTag.id, QStringLiteral("Analog ") + firstTag.name}));
         QCOMPARE(steps.last(), OnboardingPlanner::Step(OnboardingPlanner::CreateTag{mood->id, "Sunrise"}));
 
         QVERIFY(journalLines(dataFolder()).isEmpty());
@@ -182,8 +182,8 @@ private slots:
         // Planned again on the library as it now will be, the same choices queue nothing twice.
         const QList<TagCategory> after = m_state->lookups()->resolvedTagOverlay().categories;
         QVERIFY(named(after, "CHARACTER"));
-        OnboardingPlan again = OnboardingPlanner::plan(OnboardingTemplate::recommended, after, styles)
-                                   .carryingCustomTags(plan);
+        OnboardingPlan again =
+            OnboardingPlanner::plan(OnboardingTemplate::recommended, after, styles).carryingCustomTags(plan);
         QVERIFY(again.customActions().isEmpty());
         QVERIFY(again.tagRenameActions().isEmpty());
         for (const auto &group : std::as_const(again.groups))

@@ -61,7 +61,8 @@ private slots:
         QVERIFY(!f->state->doneStore()->hasPendingSave());
         QFile done(f->state->doneStore()->filePath());
         QVERIFY(done.open(QIODevice::ReadOnly));
-        const QJsonObject map = QJsonDocument::fromJson(done.readAll()).object().value(QStringLiteral("done")).toObject();
+        const QJsonObject map =
+            QJsonDocument::fromJson(done.readAll()).object().value(QStringLiteral("done")).toObject();
         QCOMPARE(map.keys(), (QStringList{QStringLiteral("7"), QStringLiteral("9")}));
     }
 
@@ -91,7 +92,7 @@ private slots:
 
     void quitWaitsForARunningApplyOrUndo_data()
     {
-        QTest::addColumn<int>("which");  // 0 apply, 1 undo, 2 apply from a device
+        QTest::addColumn<int>("which"); // 0 apply, 1 undo, 2 apply from a device
         QTest::addColumn<bool>("viaQuitNow");
         QTest::newRow("apply, quit command") << 0 << true;
         QTest::newRow("undo, quit command") << 1 << true;
@@ -192,7 +193,8 @@ private slots:
         const QString lock = dir.filePath(QStringLiteral("tavrin.lock"));
         SingleInstance first(lock, socket);
         QVERIFY(first.tryBecomePrimary());
-        QCOMPARE(QFile::permissions(socket) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+        QCOMPARE(QFile::permissions(socket)
+                     & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
         // The lock names the process and the host: the user's alone.
         QCOMPARE(QFile::permissions(lock) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
@@ -240,9 +242,12 @@ private slots:
         QTest::newRow("command key") << QString::fromUtf8("⌘Q") << "Ctrl+Q";
         QTest::newRow("shift command") << QString::fromUtf8("⇧⌘L") << "Ctrl+Shift+L";
         QTest::newRow("in a sentence") << QString::fromUtf8("Press ⌘Z to undo.") << "Press Ctrl+Z to undo.";
-        QTest::newRow("finder") << "Show in Finder" << "Show in the file manager";
-        QTest::newRow("system settings") << "Open System Settings" << "Open system settings";
-        QTest::newRow("plain") << "Nothing to change" << "Nothing to change";
+        QTest::newRow("finder") << "Show in Finder"
+                                << "Show in the file manager";
+        QTest::newRow("system settings") << "Open System Settings"
+                                         << "Open system settings";
+        QTest::newRow("plain") << "Nothing to change"
+                               << "Nothing to change";
     }
 
     void platformTerms()

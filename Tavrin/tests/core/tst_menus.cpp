@@ -22,7 +22,8 @@
 
 namespace {
 
-const QByteArray smallWorkingCopy = R"({"schemaVersion":5,"generatedAt":"2025-03-01T09:15:00Z","dbPath":"/nowhere/master.db",
+const QByteArray smallWorkingCopy =
+    R"({"schemaVersion":5,"generatedAt":"2025-03-01T09:15:00Z","dbPath":"/nowhere/master.db",
 "dbVersion":"7","localUsn":0,"categories":[],"colors":[],"playlists":[],
 "tracks":[{"id":"1","title":"One","location":"/music/one.mp3","tagIDs":[],"rating":0,"bpm":120},
           {"id":"2","title":"Two","location":"/music/two.mp3","tagIDs":[],"rating":0,"bpm":124}]})";
@@ -143,16 +144,16 @@ private slots:
     void menuContents_data()
     {
         QTest::addColumn<QString>("menu");
-        QTest::addColumn<QStringList>("expected");  // "text|shortcut", "---" for a divider
+        QTest::addColumn<QStringList>("expected"); // "text|shortcut", "---" for a divider
         QTest::newRow("application") << "Tavrin"
                                      << QStringList{"About Tavrin|", "Check for Updates…|", "---", "Settings…|Ctrl+,",
-                                                    "---", "Quit Tavrin|Ctrl+Q"};
+                                                    "---",           "Quit Tavrin|Ctrl+Q"};
         QTest::newRow("library") << "Library"
                                  << QStringList{"Library Health…|Ctrl+Shift+L", "Manage My Tags…|Ctrl+Shift+T"};
-        QTest::newRow("help") << "Help"
-                              << QStringList{"Tavrin Help|Ctrl+?", "Help Topics|", "---", "Keyboard Shortcuts|",
-                                             "Deck Tutorial|", "---", "Setup Assistant…|", "Best Practices…|", "---",
-                                             "Send Feedback…|"};
+        QTest::newRow("help") << "Help" << QStringList{"Tavrin Help|Ctrl+?",  "Help Topics|",     "---",
+                                                       "Keyboard Shortcuts|", "Deck Tutorial|",   "---",
+                                                       "Setup Assistant…|",   "Best Practices…|", "---",
+                                                       "Send Feedback…|"};
     }
 
     void menuContents()
@@ -163,7 +164,8 @@ private slots:
         QVERIFY(object);
         QStringList actual;
         for (const Item &entry : items(object))
-            actual << (entry.text == QStringLiteral("---") ? entry.text : entry.text + QLatin1Char('|') + entry.shortcut);
+            actual << (entry.text == QStringLiteral("---") ? entry.text
+                                                           : entry.text + QLatin1Char('|') + entry.shortcut);
         QCOMPARE(actual, expected);
     }
 
@@ -190,14 +192,22 @@ private slots:
         // Library Health, Manage My Tags, Keyboard Shortcuts, Deck Tutorial,
         // Setup Assistant, Best Practices, Send Feedback
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no working copy") << "none" << "0000111";
-        QTest::newRow("working copy") << "library" << "1111111";
-        QTest::newRow("tag manager open") << "tagManager" << "0100000";
-        QTest::newRow("feedback form open") << "feedback" << "0000000";
-        QTest::newRow("undo of an apply") << "undo" << "1000011";
-        QTest::newRow("apply from the computer") << "apply" << "1100111";
-        QTest::newRow("apply from a device") << "remoteApply" << "1100111";
-        QTest::newRow("deck tutorial showing") << "tutorial" << "1101111";
+        QTest::newRow("no working copy") << "none"
+                                         << "0000111";
+        QTest::newRow("working copy") << "library"
+                                      << "1111111";
+        QTest::newRow("tag manager open") << "tagManager"
+                                          << "0100000";
+        QTest::newRow("feedback form open") << "feedback"
+                                            << "0000000";
+        QTest::newRow("undo of an apply") << "undo"
+                                          << "1000011";
+        QTest::newRow("apply from the computer") << "apply"
+                                                 << "1100111";
+        QTest::newRow("apply from a device") << "remoteApply"
+                                             << "1100111";
+        QTest::newRow("deck tutorial showing") << "tutorial"
+                                               << "1101111";
     }
 
     void enableRules()
@@ -231,8 +241,8 @@ private slots:
             actual += entry.enabled ? QLatin1Char('1') : QLatin1Char('0');
         }
         QCOMPARE(actual, expected);
-        for (const QString &always : {QStringLiteral("About Tavrin"), QStringLiteral("Check for Updates…"),
-                                      QStringLiteral("Quit Tavrin")})
+        for (const QString &always :
+             {QStringLiteral("About Tavrin"), QStringLiteral("Check for Updates…"), QStringLiteral("Quit Tavrin")})
             QVERIFY(item(QStringLiteral("Tavrin"), always).enabled);
         QVERIFY(item(QStringLiteral("Help"), QStringLiteral("Tavrin Help")).enabled);
     }
@@ -283,8 +293,8 @@ private slots:
             QQuickWindow *opened = nullptr;
             QTRY_VERIFY((opened = visibleWindow(name)));
             const QRect placed = opened->geometry();
-            QVERIFY2(qAbs(placed.center().x() - main.center().x()) <= 1, qPrintable(QStringLiteral("%1 at %2,%3")
-                         .arg(name).arg(placed.x()).arg(placed.y())));
+            QVERIFY2(qAbs(placed.center().x() - main.center().x()) <= 1,
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(name).arg(placed.x()).arg(placed.y())));
             QVERIFY(placed.top() >= main.top());
             QVERIFY(placed.top() < main.center().y());
             opened->close();
@@ -340,7 +350,8 @@ private slots:
         int deadlines = 0, exits = 0;
         m_app->delegate()->armExitDeadline = [&] { ++deadlines; };
         m_app->delegate()->exitEventLoop = [&] { ++exits; };
-        QObject *action = item(QStringLiteral("Tavrin"), QStringLiteral("Quit Tavrin")).object->property("action").value<QObject *>();
+        QObject *action =
+            item(QStringLiteral("Tavrin"), QStringLiteral("Quit Tavrin")).object->property("action").value<QObject *>();
         QMetaObject::invokeMethod(action, "trigger");
         QCOMPARE(deadlines, 1);
         QTRY_COMPARE(exits, 1);

@@ -50,7 +50,7 @@ QStringList cppTexts(const QString &source)
 {
     QStringList texts;
     QString current;
-    bool open = false;  // a text may still continue with the next literal
+    bool open = false; // a text may still continue with the next literal
     for (qsizetype i = 0; i < source.size(); ++i) {
         const QChar c = source.at(i);
         if (c == u'/' && i + 1 < source.size() && source.at(i + 1) == u'/') {
@@ -59,7 +59,7 @@ QStringList cppTexts(const QString &source)
                 break;
             continue;
         }
-        if (c == u'\'' && i + 2 < source.size()) {  // a character literal such as '"'
+        if (c == u'\'' && i + 2 < source.size()) { // a character literal such as '"'
             i = source.indexOf(u'\'', i + (source.at(i + 1) == u'\\' ? 3 : 2));
             if (i < 0)
                 break;
@@ -90,16 +90,16 @@ QStringList companionTexts()
 {
     using namespace PairingCopy;
     const QString device = QStringLiteral("iPhone");
-    QStringList texts{connectTitle(), privacyPolicy(), helpAndSupport(), exploreDemo(), exitDemo(), demoNotice(),
-                      searchingTitle(), searchingHint(), stillLookingTitle(), nearbyHeader(), tapToPair(),
-                      notShowingUp(), checkOnMacHint(), openSettings(), scanQRCode(), connectManually(),
-                      howDoesItWork(), howItWorksTitle(), pairPrompt(device)};
+    QStringList texts{connectTitle(),    privacyPolicy(),  helpAndSupport(),  exploreDemo(),       exitDemo(),
+                      demoNotice(),      searchingTitle(), searchingHint(),   stillLookingTitle(), nearbyHeader(),
+                      tapToPair(),       notShowingUp(),   checkOnMacHint(),  openSettings(),      scanQRCode(),
+                      connectManually(), howDoesItWork(),  howItWorksTitle(), pairPrompt(device)};
     texts << steps();
     for (const HelpItem &item : helpItems(device))
         texts << item.text;
-    for (auto state : {PairingDiscoveryState::found, PairingDiscoveryState::searching, PairingDiscoveryState::notFound,
-                       PairingDiscoveryState::cellular, PairingDiscoveryState::offline,
-                       PairingDiscoveryState::localNetworkDenied}) {
+    for (auto state :
+         {PairingDiscoveryState::found, PairingDiscoveryState::searching, PairingDiscoveryState::notFound,
+          PairingDiscoveryState::cellular, PairingDiscoveryState::offline, PairingDiscoveryState::localNetworkDenied}) {
         if (const auto p = problem(state))
             texts << p->title << p->text;
     }
@@ -108,9 +108,9 @@ QStringList companionTexts()
 
     texts << RemoteAccessCopy::sectionTitle() << RemoteAccessCopy::explanation()
           << RemoteAccessCopy::turnOnExplanation() << RemoteAccessCopy::changeOnMac();
-    for (std::optional<RemoteAccessState> state : {std::optional<RemoteAccessState>(), std::optional(RemoteAccessState::on),
-                                                   std::optional(RemoteAccessState::starting),
-                                                   std::optional(RemoteAccessState::off)})
+    for (std::optional<RemoteAccessState> state :
+         {std::optional<RemoteAccessState>(), std::optional(RemoteAccessState::on),
+          std::optional(RemoteAccessState::starting), std::optional(RemoteAccessState::off)})
         texts << RemoteAccessCopy::badge(state) << RemoteAccessCopy::detail(state, device);
 
     namespace D = DeckTutorialCopy;
@@ -181,8 +181,8 @@ private slots:
                                         << "Your Library Stays on Your Computer";
         QTest::newRow("this Mac") << PlatformTerms::localized(QStringLiteral("Learning happens only on this Mac."))
                                   << "Learning happens only on this computer.";
-        QTest::newRow("shortcut in a sentence") << PlatformTerms::localized(QStringLiteral("Quit it (\u2318Q)."))
-                                                << "Quit it (Ctrl+Q).";
+        QTest::newRow("shortcut in a sentence")
+            << PlatformTerms::localized(QStringLiteral("Quit it (\u2318Q).")) << "Quit it (Ctrl+Q).";
         QTest::newRow("privacy pane")
             << PlatformTerms::localized(QStringLiteral("Connect the drive, or allow Tavrin to access it in System "
                                                        "Settings, Privacy & Security, Files & Folders."))
@@ -226,7 +226,7 @@ private slots:
                     const auto call = throughTerms.match(before);
                     QVERIFY2(call.hasMatch(), qPrintable(where));
                     const QString shown = call.captured(1) == u"shortcut" ? PlatformTerms::shortcut(text)
-                                                                         : PlatformTerms::localized(text);
+                                                                          : PlatformTerms::localized(text);
                     QVERIFY2(platformWord(shown).isEmpty(), qPrintable(where + QStringLiteral(" -> ") + shown));
                 }
             }
@@ -240,9 +240,11 @@ private slots:
     {
         static const QRegularExpression table(QStringLiteral("(Copy|Texts?)\\.(cpp|h)$"));
         int files = 0;
-        for (const QString &root : {QStringLiteral("Tavrin"), QStringLiteral("TavrinUI"), QStringLiteral("TavrinCore")}) {
-            QDirIterator it(QStringLiteral(TAVRIN_SOURCE_DIR "/") + root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                            QDir::Files, QDirIterator::Subdirectories);
+        for (const QString &root :
+             {QStringLiteral("Tavrin"), QStringLiteral("TavrinUI"), QStringLiteral("TavrinCore")}) {
+            QDirIterator it(QStringLiteral(TAVRIN_SOURCE_DIR "/") + root,
+                            {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                            QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const QString path = it.next();
                 if (!table.match(path).hasMatch() || path.contains(QStringLiteral("/tests/")))

@@ -89,7 +89,8 @@ private slots:
                                 startup + QStringLiteral("post-start suggester training"),
                                 startup + QStringLiteral("post-start health"),
                                 startup + QStringLiteral("post-start launch refresh check"),
-                                QStringLiteral("health|HEALTH_REPORT"), QStringLiteral("suggest|SUGGEST_TRAINED")};
+                                QStringLiteral("health|HEALTH_REPORT"),
+                                QStringLiteral("suggest|SUGGEST_TRAINED")};
         for (const QString &prefix : after) {
             const qsizetype at = indexOf(lines, prefix);
             QVERIFY2(at > card, qPrintable(prefix + QStringLiteral(" at ") + QString::number(at)

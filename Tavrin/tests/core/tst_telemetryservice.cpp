@@ -135,8 +135,8 @@ bool logged(const QString &message)
 
 QByteArray body(const QString &installID, const QString &day, const QByteArray &counters)
 {
-    return QByteArray(R"({"app":"linux","counters":)") + counters + R"(,"day":")" + day.toUtf8()
-           + R"(","installID":")" + installID.toUtf8() + R"j(","os":"TestOS 1","version":"9.9 (1)"})j";
+    return QByteArray(R"({"app":"linux","counters":)") + counters + R"(,"day":")" + day.toUtf8() + R"(","installID":")"
+           + installID.toUtf8() + R"j(","os":"TestOS 1","version":"9.9 (1)"})j";
 }
 
 const QRegularExpression lowerUUID(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
@@ -277,9 +277,8 @@ private slots:
         QTest::newRow("unknown names and bad counts dropped on loading")
             << QByteArray(R"({"days":{"2025-03-13":{"swipe":2,"bogus":4,"apply":0},"2025-03-12":{"apply":-1}}})")
             << QStringList{"200"} << first << QStringList{} << swipe2;
-        QTest::newRow("damaged file starts afresh")
-            << QByteArray(R"({"days":{"2025-03-13":{"swipe":"2"}}})") << QStringList{} << QStringList{}
-            << QStringList{} << QByteArray();
+        QTest::newRow("damaged file starts afresh") << QByteArray(R"({"days":{"2025-03-13":{"swipe":"2"}}})")
+                                                    << QStringList{} << QStringList{} << QStringList{} << QByteArray();
     }
 
     void sendPass()
@@ -464,8 +463,8 @@ private slots:
         QTest::addColumn<bool>("framework");
         QTest::addColumn<bool>("enabled");
         QTest::newRow("plain launch") << QStringList{} << "tavrin" << false << true;
-        for (const char *key : {"TAVRIN_TEST", "TAVRIN_UI_PREVIEW", "TAVRIN_RELAY_ACTION", "XCTestConfigurationFilePath",
-                                "XCTestBundlePath", "XCTestSessionIdentifier"})
+        for (const char *key : {"TAVRIN_TEST", "TAVRIN_UI_PREVIEW", "TAVRIN_RELAY_ACTION",
+                                "XCTestConfigurationFilePath", "XCTestBundlePath", "XCTestSessionIdentifier"})
             QTest::newRow(key) << QStringList{QLatin1String(key)} << "tavrin" << false << false;
         QTest::newRow("unrelated variable") << QStringList{"TAVRIN_DEBUG"} << "tavrin" << false << true;
         QTest::newRow("test process") << QStringList{} << "tst_telemetryservice" << false << false;

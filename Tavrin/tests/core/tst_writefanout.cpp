@@ -117,42 +117,49 @@ private slots:
     void eachWriteReachesEveryView_data()
     {
         QTest::addColumn<int>("write");
-        QTest::addColumn<bool>("tagFilter");     // a live filter on "warm up" (101) before the write
+        QTest::addColumn<bool>("tagFilter"); // a live filter on "warm up" (101) before the write
         QTest::addColumn<QStringList>("cardTags");
-        QTest::addColumn<QStringList>("offered");  // tag names the card and the tag manager list
-        QTest::addColumn<QStringList>("gone");     // names neither lists any more
+        QTest::addColumn<QStringList>("offered"); // tag names the card and the tag manager list
+        QTest::addColumn<QStringList>("gone");    // names neither lists any more
         QTest::addColumn<int>("queue");
         QTest::addColumn<QStringList>("chips");
-        QTest::addColumn<QString>("matchLine");  // omnibox "genre:House": the count with pending edits
-        QTest::addColumn<QString>("usage");      // "tagID=count" in the tag manager
-        QTest::addColumn<QString>("pending");    // the review list's count line
+        QTest::addColumn<QString>("matchLine"); // omnibox "genre:House": the count with pending edits
+        QTest::addColumn<QString>("usage");     // "tagID=count" in the tag manager
+        QTest::addColumn<QString>("pending");   // the review list's count line
 
         const QString all = QStringLiteral("\u2192 7 matches");
         const QStringList none;
         const QStringList warmUp{QStringLiteral("warm up")};
         const QStringList tagChip{QStringLiteral("#warm up")};
-        QTest::newRow("card tag") << int(Write::cardTag) << false << QStringList{"101", "102"} << warmUp << none
-                                  << 7 << none << all << "102=1" << "1 pending change \u00B7 1 track";
+        QTest::newRow("card tag") << int(Write::cardTag) << false << QStringList{"101", "102"} << warmUp << none << 7
+                                  << none << all << "102=1"
+                                  << "1 pending change \u00B7 1 track";
         QTest::newRow("card genre") << int(Write::cardGenre) << false << QStringList{"101"} << warmUp << none << 7
                                     << none << QStringLiteral("\u2192 6 matches") << "101=1"
                                     << "1 pending change \u00B7 1 track";
-        QTest::newRow("tag manager delete") << int(Write::tagManagerDelete) << true << none << none << warmUp << 7
-                                            << none << all << "101=0" << "1 pending change";
-        QTest::newRow("tag manager rename") << int(Write::tagManagerRename) << true << QStringList{"101"}
-                                            << QStringList{"Opener"} << warmUp << 1 << QStringList{"#Opener"}
-                                            << QStringLiteral("\u2192 1 match") << "101=1" << "1 pending change";
+        QTest::newRow("tag manager delete")
+            << int(Write::tagManagerDelete) << true << none << none << warmUp << 7 << none << all << "101=0"
+            << "1 pending change";
+        QTest::newRow("tag manager rename")
+            << int(Write::tagManagerRename) << true << QStringList{"101"} << QStringList{"Opener"} << warmUp << 1
+            << QStringList{"#Opener"} << QStringLiteral("\u2192 1 match") << "101=1"
+            << "1 pending change";
         QTest::newRow("assistant batch") << int(Write::assistantBatch) << true << QStringList{"101"}
                                          << QStringList{"Dub", "Opener"} << warmUp << 1 << QStringList{"#Opener"}
-                                         << QStringLiteral("\u2192 1 match") << "101=1" << "2 pending changes";
+                                         << QStringLiteral("\u2192 1 match") << "101=1"
+                                         << "2 pending changes";
         QTest::newRow("companion tag") << int(Write::companionTag) << false << QStringList{"101", "201"} << warmUp
-                                       << none << 7 << none << all << "201=1" << "1 pending change \u00B7 1 track";
+                                       << none << 7 << none << all << "201=1"
+                                       << "1 pending change \u00B7 1 track";
         QTest::newRow("discard of a delete") << int(Write::discardTagDelete) << false << QStringList{"101"} << warmUp
-                                             << none << 7 << none << all << "101=1" << "0 pending changes";
-        QTest::newRow("sort out") << int(Write::sortOut) << true << QStringList{"101"} << warmUp << none << 0
-                                  << tagChip << QStringLiteral("\u2192 0 matches") << "101=1"
+                                             << none << 7 << none << all << "101=1"
+                                             << "0 pending changes";
+        QTest::newRow("sort out") << int(Write::sortOut) << true << QStringList{"101"} << warmUp << none << 0 << tagChip
+                                  << QStringLiteral("\u2192 0 matches") << "101=1"
                                   << "1 pending change \u00B7 1 track";
-        QTest::newRow("new working copy") << int(Write::newWorkingCopy) << false << QStringList{"102"} << warmUp
-                                          << none << 7 << none << all << "102=1" << "0 pending changes";
+        QTest::newRow("new working copy") << int(Write::newWorkingCopy) << false << QStringList{"102"} << warmUp << none
+                                          << 7 << none << all << "102=1"
+                                          << "0 pending changes";
     }
 
     void eachWriteReachesEveryView()
@@ -174,7 +181,9 @@ private slots:
 
         // What came before the write.
         if (write == int(Write::discardTagDelete))
-            QCOMPARE(state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString()), std::nullopt);
+            QCOMPARE(
+                state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString()),
+                std::nullopt);
         if (tagFilter)
             QVERIFY(state.liveFilter()->addFilter(C::myTag(QStringLiteral("101"), QStringLiteral("warm up"))));
 
@@ -202,14 +211,17 @@ private slots:
             QVERIFY(state.trackEdits()->setGenre(QStringLiteral("Techno"), QStringLiteral("T2")).isAppended());
             break;
         case Write::tagManagerDelete:
-            QCOMPARE(state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString()), std::nullopt);
+            QCOMPARE(
+                state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString()),
+                std::nullopt);
             break;
         case Write::tagManagerRename:
             QCOMPARE(state.tagLibraryEdits()->renameTag(QStringLiteral("101"), QStringLiteral("Opener")), std::nullopt);
             break;
         case Write::assistantBatch:
-            QCOMPARE(state.tagLibraryEdits()->applyOnboardingSteps({OnboardingPlanner::RenameTag{QStringLiteral("101"), "Opener"},
-                                                 OnboardingPlanner::CreateTag{QStringLiteral("2"), "Dub"}}),
+            QCOMPARE(state.tagLibraryEdits()->applyOnboardingSteps(
+                         {OnboardingPlanner::RenameTag{QStringLiteral("101"), "Opener"},
+                          OnboardingPlanner::CreateTag{QStringLiteral("2"), "Dub"}}),
                      std::nullopt);
             break;
         case Write::companionTag:
@@ -261,7 +273,7 @@ private slots:
     void writesNamingWhatIsGoneAreRefused_data()
     {
         QTest::addColumn<int>("attempt");
-        QTest::addColumn<QString>("refusal");  // the tag library's text; empty for a per-track edit
+        QTest::addColumn<QString>("refusal"); // the tag library's text; empty for a per-track edit
 
         const QString noTag = QStringLiteral("This tag doesn\u2019t exist (anymore).");
         QTest::newRow("card chip of the deleted tag") << 0 << QString();
@@ -284,7 +296,8 @@ private slots:
 
         makeState();
         AppState &state = *m_state;
-        QCOMPARE(state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString()), std::nullopt);
+        QCOMPARE(state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString()),
+                 std::nullopt);
         QFile file(data() + QStringLiteral("/journal.jsonl"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray before = file.readAll();
@@ -301,8 +314,9 @@ private slots:
             card.toggleTag(QStringLiteral("101"));
             break;
         case 1:
-            QCOMPARE(state.companionEdits()->applyRemoteEdit(t2.id, QStringLiteral("addTag"), QStringLiteral("101")).kind,
-                     RemoteEditOutcome::Kind::rejected);
+            QCOMPARE(
+                state.companionEdits()->applyRemoteEdit(t2.id, QStringLiteral("addTag"), QStringLiteral("101")).kind,
+                RemoteEditOutcome::Kind::rejected);
             break;
         case 2:
         case 3:
@@ -318,14 +332,16 @@ private slots:
             text = state.tagLibraryEdits()->renameTag(QStringLiteral("101"), QStringLiteral("Opener"));
             break;
         case 7:
-            text = state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::moveTag, QStringLiteral("101"), QStringLiteral("1"));
+            text = state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::moveTag, QStringLiteral("101"),
+                                                                  QStringLiteral("1"));
             break;
         case 8:
-            text = state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString());
+            text =
+                state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::deleteTag, QStringLiteral("101"), QString());
             break;
         case 9:
             text = state.tagLibraryEdits()->appendTagLibraryEntry(JournalOp::createTag, QStringLiteral("999"),
-                                               QStringLiteral(R"({"categoryID":"9","name":"Dub"})"));
+                                                                  QStringLiteral(R"({"categoryID":"9","name":"Dub"})"));
             break;
         }
         QCOMPARE(text.value_or(QString()), refusal);
@@ -402,17 +418,17 @@ private slots:
         QSignalSpy trainings(&state, &AppState::suggesterTaskChanged);
         TrackCardModel card;
         card.setAppState(&state);
-        QVERIFY(!state.isSuggesterTraining());  // no track, no card on screen
+        QVERIFY(!state.isSuggesterTraining()); // no track, no card on screen
         card.setTrackID(QStringLiteral("Q"));
         QVERIFY(state.isSuggesterTraining());
         QSignalSpy cardTags(&card, &TrackCardModel::tagsChanged);
         TrackCardModel second;
         second.setAppState(&state);
         second.setTrackID(QStringLiteral("L1"));
-        QCOMPARE(trainings.count(), 1);  // started once, the second card waits for it
+        QCOMPARE(trainings.count(), 1); // started once, the second card waits for it
 
         QTRY_VERIFY_WITH_TIMEOUT(!state.isSuggesterTraining(), 30000);
-        QCOMPARE(trainings.count(), 2);  // and ended
+        QCOMPARE(trainings.count(), 2); // and ended
         QVERIFY(state.tagSuggester());
         QVERIFY(!cardTags.isEmpty());
         QVERIFY(card.suggestedTags().contains(QStringLiteral("102")));

@@ -37,7 +37,9 @@ struct Deck {
                              ++rebuilds;
                              queue.rebuildQueue();
                          },
-                         [this](TelemetryEvent e) { events << e; }, [this] { ++retrains; }, {}});
+                         [this](TelemetryEvent e) { events << e; },
+                         [this] { ++retrains; },
+                         {}});
     }
 
     void library(const QList<Track> &tracks, const QList<RBPlaylist> &playlists = {})
@@ -105,7 +107,7 @@ private slots:
         d.library({track("old", "2020-01-01", "B"), track("new", "2025-01-01", "A"), track("more", "2026-01-01", "C")});
         QSignalSpy sortSpy(&d.queue, &DeckQueue::querySortChanged);
         d.queue.setQuerySort(QueueSort::dateAddedDesc);
-        QCOMPARE(d.queue.queueIDs().size(), 2);  // not rebuilt
+        QCOMPARE(d.queue.queueIDs().size(), 2); // not rebuilt
         QCOMPARE(sortSpy.count(), 0);
         d.queue.setQuerySort(QueueSort::titleAsc);
         QCOMPARE(d.queue.queueIDs(), (QStringList{"new", "old", "more"}));
@@ -205,7 +207,7 @@ private slots:
         QCOMPARE(d.filter.liveFilterCriteria(), (QList<C>{C::rating(0), C::key("1A")}));
         QCOMPARE(revision, d.filter.filterSyncState().revision);
         QCOMPARE(revision, 2);
-        QCOMPARE(d.filter.applyRemoteFilters(list, FilterCombinator::or_), 4);  // the combinator raises it too
+        QCOMPARE(d.filter.applyRemoteFilters(list, FilterCombinator::or_), 4); // the combinator raises it too
         const FilterSyncState state = d.filter.filterSyncState();
         QCOMPARE(state.combinator, FilterCombinator::or_);
         QCOMPARE(state.rev, std::nullopt);

@@ -16,7 +16,7 @@ private slots:
         r.setTextInputActive("card.title", true);
         r.setTextInputActive("card.title", false);
         QCOMPARE(r.activeTextInputSources(), QSet<QString>{"filterbar.omnibox"});
-        r.setTextInputActive("card.genre", false);  // not there: still heard
+        r.setTextInputActive("card.genre", false); // not there: still heard
         QCOMPARE(spy.count(), 4);
         QCOMPARE(r.activeTextInputSources(), QSet<QString>{"filterbar.omnibox"});
         r.clearTextInputSources();
@@ -52,7 +52,7 @@ private slots:
 
     void tutorialGuard_data()
     {
-        QTest::addColumn<int>("blocker");  // -1: none
+        QTest::addColumn<int>("blocker"); // -1: none
         QTest::addColumn<bool>("expected");
         QTest::newRow("all clear") << -1 << true;
         QTest::newRow("no working copy") << 0 << false;

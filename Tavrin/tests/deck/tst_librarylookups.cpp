@@ -65,10 +65,11 @@ private slots:
         FakeDeckSources sources;
         LibraryLookups lookups(sources);
         QSignalSpy spy(&lookups, &LibraryLookups::playlistMembershipCacheChanged);
-        QCOMPARE(lookups.playlistMembers("F"), QSet<QString>());  // no working copy: not cached
+        QCOMPARE(lookups.playlistMembers("F"), QSet<QString>()); // no working copy: not cached
         QCOMPARE(spy.count(), 0);
-        sources.setSnapshot(library({}, {playlist("F", "root", Kind::folder), playlist("A", "F", Kind::playlist, {"1", "2"}),
-                                         playlist("G", "F", Kind::folder), playlist("B", "G", Kind::playlist, {"2", "3"})}));
+        sources.setSnapshot(
+            library({}, {playlist("F", "root", Kind::folder), playlist("A", "F", Kind::playlist, {"1", "2"}),
+                         playlist("G", "F", Kind::folder), playlist("B", "G", Kind::playlist, {"2", "3"})}));
         QCOMPARE(lookups.playlistMembers("F"), (QSet<QString>{"1", "2", "3"}));
         QCOMPARE(lookups.playlistMembers("missing"), QSet<QString>());
         QCOMPARE(spy.count(), 2);
@@ -82,8 +83,9 @@ private slots:
     void anyPlaylistWithPendingAdds()
     {
         FakeDeckSources sources;
-        sources.setSnapshot(library({}, {playlist("F", "root", Kind::folder, {"1"}), playlist("S", "root", Kind::smart, {"2"}),
-                                         playlist("P", "root", Kind::playlist, {"3"})}));
+        sources.setSnapshot(
+            library({}, {playlist("F", "root", Kind::folder, {"1"}), playlist("S", "root", Kind::smart, {"2"}),
+                         playlist("P", "root", Kind::playlist, {"3"})}));
         LibraryLookups lookups(sources);
         QCOMPARE(lookups.tracksInAnyPlaylist(), (QSet<QString>{"2", "3"}));
         sources.append(entry("9", JournalOp::addToPlaylist, "P"));
@@ -96,10 +98,14 @@ private slots:
         QTest::addColumn<QString>("artist");
         QTest::addColumn<int>("secondLength");
         QTest::addColumn<bool>("grouped");
-        QTest::newRow("2 s apart") << "Intro" << "DJ X" << 302 << true;
-        QTest::newRow("3 s apart") << "Intro" << "DJ X" << 303 << false;
-        QTest::newRow("no artist") << "Intro" << "" << 300 << false;
-        QTest::newRow("artist in title") << "DJ X - Intro" << "" << 300 << true;
+        QTest::newRow("2 s apart") << "Intro"
+                                   << "DJ X" << 302 << true;
+        QTest::newRow("3 s apart") << "Intro"
+                                   << "DJ X" << 303 << false;
+        QTest::newRow("no artist") << "Intro"
+                                   << "" << 300 << false;
+        QTest::newRow("artist in title") << "DJ X - Intro"
+                                         << "" << 300 << true;
     }
 
     void duplicates()
@@ -138,7 +144,7 @@ private slots:
         QCOMPARE(lookups.availableKeys(), (QStringList{"1A", "2A"}));
         QCOMPARE(lookups.availableEnergies(), QList<int>{5});
         QCOMPARE(lookups.topGenres(), QStringList{"House"});
-        Snapshot same = library({b});  // same generatedAt: nothing recomputed
+        Snapshot same = library({b}); // same generatedAt: nothing recomputed
         sources.setSnapshot(same);
         lookups.refreshDerivedFilterCaches();
         QCOMPARE(lookups.availableKeys().size(), 2);

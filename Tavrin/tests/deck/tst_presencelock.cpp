@@ -53,8 +53,8 @@ struct Rig {
 
     Rig()
     {
-        lock.setHooks({[this] { return &companion; }, [this] { ++stops; },
-                       [this](const QString &id) { restored << id; }});
+        lock.setHooks(
+            {[this] { return &companion; }, [this] { ++stops; }, [this](const QString &id) { restored << id; }});
     }
 
     // A device holding the lease for `seconds` more, reporting a track.
@@ -71,10 +71,7 @@ struct Rig {
         companion.setPresenceByDevice({{QStringLiteral("tok"), entry}});
     }
 
-    void usedSecondsAgo(double seconds)
-    {
-        lock.setLastMacActivity(clock->wall.addMSecs(-qint64(seconds * 1000)));
-    }
+    void usedSecondsAgo(double seconds) { lock.setLastMacActivity(clock->wall.addMSecs(-qint64(seconds * 1000))); }
 };
 
 } // namespace
@@ -170,7 +167,7 @@ private slots:
         r.lock.refreshPresence();
         QVERIFY(r.lock.deckLockedByiPhone());
         if (expire)
-            r.clock->advance(30);  // the expiry instant itself is no longer ahead
+            r.clock->advance(30); // the expiry instant itself is no longer ahead
         else
             r.device(false);
         r.lock.refreshPresence();
@@ -184,7 +181,7 @@ private slots:
         r.usedSecondsAgo(1);
         r.device(true, QStringLiteral("t1"), std::nullopt);
         r.lock.refreshPresence();
-        QCOMPARE(r.lock.companionDeviceKind(), QStringLiteral("iPod"));  // the holder's kind
+        QCOMPARE(r.lock.companionDeviceKind(), QStringLiteral("iPod")); // the holder's kind
         r.device(true, std::nullopt, QStringLiteral("iPad"));
         r.lock.refreshPresence();
         QCOMPARE(r.lock.iPhoneTrackID(), std::optional<QString>("t1"));

@@ -18,7 +18,7 @@ void touch(const QString &path, const QDateTime &modified, const QByteArray &con
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
-    QVERIFY(file.flush());  // a later flush would move the time again
+    QVERIFY(file.flush()); // a later flush would move the time again
     QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
@@ -39,7 +39,7 @@ private slots:
     {
         QTemporaryDir dir;
         QCOMPARE(ApplyTrail::newestBackupDate(dir.filePath(QStringLiteral("missing"))), std::nullopt);
-        touch(dir.filePath(QStringLiteral("2030-01-01T00-00-00")), now);  // a file, not a backup
+        touch(dir.filePath(QStringLiteral("2030-01-01T00-00-00")), now); // a file, not a backup
         QCOMPARE(ApplyTrail::newestBackupDate(dir.path()), std::nullopt);
 
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("2024-05-01T21-07-33")));
@@ -87,7 +87,7 @@ private slots:
         touch(dir.filePath(QStringLiteral("applied-old.jsonl")), cutoff.addSecs(-1), "1\n");
 
         const ApplyTrail trail = ApplyTrail::scan(dir.path(), dir.filePath(QStringLiteral("backups")), now);
-        QCOMPARE(trail.appliedJournalsLast30Days, 2);  // the one exactly at the cut-off counts
+        QCOMPARE(trail.appliedJournalsLast30Days, 2); // the one exactly at the cut-off counts
         QCOMPARE(trail.newestAppliedJournal, std::optional(now.addSecs(-60)));
         QCOMPARE(trail.newestAppliedEntries, std::optional<qint64>(3));
         QCOMPARE(trail.newestBackup, std::nullopt);
@@ -99,7 +99,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("applied-big.jsonl"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.resize(ApplyTrail::maxCountedBytes + 1));  // sparse: costs no disk
+        QVERIFY(file.resize(ApplyTrail::maxCountedBytes + 1)); // sparse: costs no disk
         QVERIFY(file.setFileTime(now.addDays(-40), QFileDevice::FileModificationTime));
         file.close();
         const ApplyTrail trail = ApplyTrail::scan(dir.path(), dir.filePath(QStringLiteral("backups")), now);

@@ -26,7 +26,7 @@ private slots:
         log.record(DiagnosticsCategory::deck, "beforeAttach");
 
         attachDiagnosticsLog();
-        attachDiagnosticsLog();  // the start task runs again
+        attachDiagnosticsLog(); // the start task runs again
         QThreadPool::globalInstance()->waitForDone();
         log.flush();
 

@@ -24,7 +24,7 @@ void write(const QString &path, const QByteArray &content, const QDateTime &modi
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
-    QVERIFY(file.flush());  // a later flush would move the time again
+    QVERIFY(file.flush()); // a later flush would move the time again
     QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
@@ -74,15 +74,22 @@ private slots:
             QVERIFY(file.setFileTime(now, QFileDevice::FileModificationTime));
         }
         write(dir.filePath(QStringLiteral("quarnel-notjson.ips")), "not json\n{}", now.addSecs(-1));
-        write(dir.filePath(QStringLiteral("tavrin-brokenbody.ips")), "{\"app_name\":\"tavrin\"}\n{broken", now.addSecs(-2));
+        write(dir.filePath(QStringLiteral("tavrin-brokenbody.ips")), "{\"app_name\":\"tavrin\"}\n{broken",
+              now.addSecs(-2));
         const CrashReports scanned = CrashReports::scan(dir.path(), now, 14, 5);
         QCOMPARE(scanned.count, 3);
-        QCOMPARE(scanned.reports.at(0), (CrashSummary{now, QStringLiteral("Tavrin (test build)"),
-                                                      QStringLiteral("unreadable report"), std::nullopt, std::nullopt, {}}));
+        QCOMPARE(scanned.reports.at(0), (CrashSummary{now,
+                                                      QStringLiteral("Tavrin (test build)"),
+                                                      QStringLiteral("unreadable report"),
+                                                      std::nullopt,
+                                                      std::nullopt,
+                                                      {}}));
         QCOMPARE(scanned.reports.at(1).kind, QStringLiteral("unreadable report"));
         QCOMPARE(scanned.reports.at(1).process, QStringLiteral("quarnel"));
-        QCOMPARE(scanned.reports.at(2), (CrashSummary{now.addSecs(-2), QStringLiteral("tavrin"), QStringLiteral("crash"),
-                                                      std::nullopt, std::nullopt, {}}));
+        QCOMPARE(
+            scanned.reports.at(2),
+            (CrashSummary{
+                now.addSecs(-2), QStringLiteral("tavrin"), QStringLiteral("crash"), std::nullopt, std::nullopt, {}}));
     }
 
     void parseFullReport()
@@ -96,14 +103,14 @@ private slots:
         for (int i = 0; i < 5; ++i)
             frames.append(frame(0, QString(200, QLatin1Char('x'))));
         const QJsonObject body{
-            {QStringLiteral("exception"),
-             QJsonObject{{QStringLiteral("type"), QStringLiteral("EXC_BAD_ACCESS")}, {QStringLiteral("signal"), QStringLiteral("SIGSEGV")}}},
+            {QStringLiteral("exception"), QJsonObject{{QStringLiteral("type"), QStringLiteral("EXC_BAD_ACCESS")},
+                                                      {QStringLiteral("signal"), QStringLiteral("SIGSEGV")}}},
             {QStringLiteral("termination"),
              QJsonObject{{QStringLiteral("indicator"), QStringLiteral("Abort trap: 6")},
                          {QStringLiteral("byProc"), QStringLiteral("launchd")},
                          {QStringLiteral("reasons"), QJsonArray{QStringLiteral("first"), QStringLiteral("second")}}}},
-            {QStringLiteral("asi"),
-             QJsonObject{{QStringLiteral("zeta"), QJsonArray{QStringLiteral("z")}}, {QStringLiteral("alpha"), QJsonArray{QStringLiteral("a")}}}},
+            {QStringLiteral("asi"), QJsonObject{{QStringLiteral("zeta"), QJsonArray{QStringLiteral("z")}},
+                                                {QStringLiteral("alpha"), QJsonArray{QStringLiteral("a")}}}},
             {QStringLiteral("usedImages"),
              QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Tavrin")}},
                         QJsonObject{{QStringLiteral("name"), QStringLiteral("libsystem_c.dylib")}},
@@ -131,7 +138,8 @@ private slots:
         // A long reason is cut with an ellipsis.
         QJsonObject longReason{{QStringLiteral("termination"),
                                 QJsonObject{{QStringLiteral("reasons"), QJsonArray{QString(200, QLatin1Char('r'))}}}}};
-        QCOMPARE(CrashSummary::parse(report(header, longReason), now)->reason, QString(159, QLatin1Char('r')) + QChar(0x2026));
+        QCOMPARE(CrashSummary::parse(report(header, longReason), now)->reason,
+                 QString(159, QLatin1Char('r')) + QChar(0x2026));
         QCOMPARE(CrashSummary::parse("no json", now), std::nullopt);
     }
 
@@ -140,10 +148,14 @@ private slots:
         QTest::addColumn<QString>("bugType");
         QTest::addColumn<QString>("kind");
         QTest::newRow("none") << QString() << "crash";
-        QTest::newRow("109") << "109" << "crash";
-        QTest::newRow("288") << "288" << "hang";
-        QTest::newRow("211") << "211" << "report 211";
-        QTest::newRow("long") << "123456789" << "report 12345678";
+        QTest::newRow("109") << "109"
+                             << "crash";
+        QTest::newRow("288") << "288"
+                             << "hang";
+        QTest::newRow("211") << "211"
+                             << "report 211";
+        QTest::newRow("long") << "123456789"
+                              << "report 12345678";
     }
 
     void kinds()
@@ -157,10 +169,14 @@ private slots:
     {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("name");
-        QTest::newRow("test build") << "Tavrin-1a2b3c4d" << "Tavrin (test build)";
-        QTest::newRow("beta") << "Tavrin-beta" << "Tavrin-beta";
-        QTest::newRow("seven hex digits") << "Tavrin-1a2b3c4" << "Tavrin-1a2b3c4";
-        QTest::newRow("symbols only") << "$%&/()" << "unknown";
+        QTest::newRow("test build") << "Tavrin-1a2b3c4d"
+                                    << "Tavrin (test build)";
+        QTest::newRow("beta") << "Tavrin-beta"
+                              << "Tavrin-beta";
+        QTest::newRow("seven hex digits") << "Tavrin-1a2b3c4"
+                                          << "Tavrin-1a2b3c4";
+        QTest::newRow("symbols only") << "$%&/()"
+                                      << "unknown";
         QTest::newRow("kept to 40") << QString(50, QLatin1Char('a')) << QString(40, QLatin1Char('a'));
     }
 
@@ -175,11 +191,16 @@ private slots:
     {
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("clean");
-        QTest::newRow("legacy") << "_ZN3std2io4read17h0123456789abcdefE" << "std::io::read";
-        QTest::newRow("plain") << "main" << "main";
-        QTest::newRow("own build") << "tavrin+0x1a2b" << "tavrin+0x1a2b";
-        QTest::newRow("v0 crate") << "_RNvCs1234_7quarnel4main" << "quarnel::main";
-        QTest::newRow("nothing readable") << "_ZN" << "(rust symbol)";
+        QTest::newRow("legacy") << "_ZN3std2io4read17h0123456789abcdefE"
+                                << "std::io::read";
+        QTest::newRow("plain") << "main"
+                               << "main";
+        QTest::newRow("own build") << "tavrin+0x1a2b"
+                                   << "tavrin+0x1a2b";
+        QTest::newRow("v0 crate") << "_RNvCs1234_7quarnel4main"
+                                  << "quarnel::main";
+        QTest::newRow("nothing readable") << "_ZN"
+                                          << "(rust symbol)";
     }
 
     void symbols()
@@ -264,7 +285,8 @@ private slots:
         const CrashSummary &summary = scanned.reports.first();
         QCOMPARE(summary.kind, QStringLiteral("crash"));
         QCOMPARE(summary.process, QStringLiteral("tavrin"));
-        QVERIFY2(summary.exception && summary.exception->endsWith(QStringLiteral("(SIGSEGV)")), qPrintable(summary.exception.value_or("-")));
+        QVERIFY2(summary.exception && summary.exception->endsWith(QStringLiteral("(SIGSEGV)")),
+                 qPrintable(summary.exception.value_or("-")));
         QVERIFY(qAbs(summary.date.secsTo(QDateTime::currentDateTimeUtc())) < 120);
         QVERIFY(!summary.frames.isEmpty());
         QVERIFY(summary.frames.first().startsWith(QStringLiteral("tavrin+0x")));

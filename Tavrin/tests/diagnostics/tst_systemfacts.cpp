@@ -28,16 +28,26 @@ private slots:
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("opt") << "/opt/tavrin/bin" << "Applications";
-        QTest::newRow("usr") << "/usr/bin" << "Applications";
-        QTest::newRow("optional is not opt") << "/optional/bin" << "other";
-        QTest::newRow("user") << "/home/dj/.local/bin" << "user Applications";
-        QTest::newRow("another home") << "/home/other/.local/bin" << "other";
-        QTest::newRow("media") << "/media/dj/stick/tavrin" << "external volume or disk image";
-        QTest::newRow("run media") << "/run/media/dj/stick" << "external volume or disk image";
-        QTest::newRow("mnt") << "/mnt/usb" << "external volume or disk image";
-        QTest::newRow("appimage") << "/tmp/.mount_TavrinXyz12/usr/bin" << "external volume or disk image";
-        QTest::newRow("downloads") << "/home/dj/Downloads/tavrin" << "other";
+        QTest::newRow("opt") << "/opt/tavrin/bin"
+                             << "Applications";
+        QTest::newRow("usr") << "/usr/bin"
+                             << "Applications";
+        QTest::newRow("optional is not opt") << "/optional/bin"
+                                             << "other";
+        QTest::newRow("user") << "/home/dj/.local/bin"
+                              << "user Applications";
+        QTest::newRow("another home") << "/home/other/.local/bin"
+                                      << "other";
+        QTest::newRow("media") << "/media/dj/stick/tavrin"
+                               << "external volume or disk image";
+        QTest::newRow("run media") << "/run/media/dj/stick"
+                                   << "external volume or disk image";
+        QTest::newRow("mnt") << "/mnt/usb"
+                             << "external volume or disk image";
+        QTest::newRow("appimage") << "/tmp/.mount_TavrinXyz12/usr/bin"
+                                  << "external volume or disk image";
+        QTest::newRow("downloads") << "/home/dj/Downloads/tavrin"
+                                   << "other";
     }
 
     void installLocation()
@@ -50,7 +60,8 @@ private slots:
     void factsFromAFakeTree()
     {
         QTemporaryDir dir;
-        const MacDiagnosticsInfo::Roots roots{dir.filePath(QStringLiteral("proc")), dir.filePath(QStringLiteral("sys"))};
+        const MacDiagnosticsInfo::Roots roots{dir.filePath(QStringLiteral("proc")),
+                                              dir.filePath(QStringLiteral("sys"))};
         QCOMPARE(MacDiagnosticsInfo::hardwareModel(roots), QStringLiteral("unknown"));
         QCOMPARE(MacDiagnosticsInfo::processorName(roots), QStringLiteral("unknown"));
         QCOMPARE(MacDiagnosticsInfo::processUptime(roots), std::nullopt);
@@ -81,7 +92,8 @@ private slots:
     void removableFlag()
     {
         QTemporaryDir dir;
-        const MacDiagnosticsInfo::Roots roots{dir.filePath(QStringLiteral("proc")), dir.filePath(QStringLiteral("sys"))};
+        const MacDiagnosticsInfo::Roots roots{dir.filePath(QStringLiteral("proc")),
+                                              dir.filePath(QStringLiteral("sys"))};
         const QString disks = roots.sys + QStringLiteral("/devices/pci/block/");
         put(disks + QStringLiteral("sda/removable"), "0\n");
         QVERIFY(QDir().mkpath(disks + QStringLiteral("sda/sda1")));

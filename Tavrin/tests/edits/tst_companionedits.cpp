@@ -19,14 +19,16 @@ QByteArray jpeg()
 struct CompanionFixture : Fixture {
     QStringList recent;
     QString coverPath;
-    CompanionEdits companion{*edits, &deck, {[this](const QString &key) -> std::optional<QString> {
-                                                 if (key == u"cover")
-                                                     return coverPath;
-                                                 if (key == u"gone")
-                                                     return dir.filePath("missing.jpg");
-                                                 return std::nullopt;
-                                             },
-                                             [this](const QString &id) { recent.prepend(id); }}};
+    CompanionEdits companion{*edits,
+                             &deck,
+                             {[this](const QString &key) -> std::optional<QString> {
+                                  if (key == u"cover")
+                                      return coverPath;
+                                  if (key == u"gone")
+                                      return dir.filePath("missing.jpg");
+                                  return std::nullopt;
+                              },
+                              [this](const QString &id) { recent.prepend(id); }}};
 
     CompanionFixture()
     {
@@ -56,47 +58,108 @@ private slots:
         const auto dev = [](const QString &op, int n, const QString &value, const QString &prev) {
             return line(op, n, value, prev, device, QStringLiteral("op-1"));
         };
-        QTest::newRow("unknown track") << "T99" << "setRating" << "3" << false << int(Remote::rejected) << QStringList{};
-        QTest::newRow("unknown op") << "T2" << "setBpm" << "120" << false << int(Remote::rejected) << QStringList{};
-        QTest::newRow("rating 6") << "T2" << "setRating" << "6" << false << int(Remote::rejected) << QStringList{};
-        QTest::newRow("rating -1") << "T2" << "setRating" << "-1" << false << int(Remote::rejected) << QStringList{};
-        QTest::newRow("rating 4.5") << "T2" << "setRating" << "4.5" << false << int(Remote::rejected) << QStringList{};
-        QTest::newRow("rating empty") << "T2" << "setRating" << "" << false << int(Remote::rejected) << QStringList{};
-        QTest::newRow("rating unchanged") << "T2" << "setRating" << "2" << false << int(Remote::accepted) << QStringList{};
-        QTest::newRow("rating") << "T2" << "setRating" << "4" << false << int(Remote::accepted)
-                                << QStringList{dev("setRating", 2, "4", "2")};
-        QTest::newRow("colour 9") << "T2" << "setColor" << "9" << false << int(Remote::rejected) << QStringList{};
-        QTest::newRow("colour 0") << "T2" << "setColor" << "0" << false << int(Remote::rejected) << QStringList{};
-        QTest::newRow("colour 12") << "T2" << "setColor" << "12" << false << int(Remote::rejected) << QStringList{};
-        QTest::newRow("no colour on a plain track") << "T2" << "setColor" << "" << false << int(Remote::accepted) << QStringList{};
-        QTest::newRow("no colour") << "T1" << "setColor" << "" << false << int(Remote::accepted)
-                                   << QStringList{dev("setColor", 1, "", "3")};
-        QTest::newRow("blank title") << "T2" << "setTitle" << "  " << false << int(Remote::rejected) << QStringList{};
-        QTest::newRow("title") << "T2" << "setTitle" << " Intro " << false << int(Remote::accepted)
+        QTest::newRow("unknown track") << "T99"
+                                       << "setRating"
+                                       << "3" << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("unknown op") << "T2"
+                                    << "setBpm"
+                                    << "120" << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("rating 6") << "T2"
+                                  << "setRating"
+                                  << "6" << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("rating -1") << "T2"
+                                   << "setRating"
+                                   << "-1" << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("rating 4.5") << "T2"
+                                    << "setRating"
+                                    << "4.5" << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("rating empty") << "T2"
+                                      << "setRating"
+                                      << "" << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("rating unchanged") << "T2"
+                                          << "setRating"
+                                          << "2" << false << int(Remote::accepted) << QStringList{};
+        QTest::newRow("rating") << "T2"
+                                << "setRating"
+                                << "4" << false << int(Remote::accepted) << QStringList{dev("setRating", 2, "4", "2")};
+        QTest::newRow("colour 9") << "T2"
+                                  << "setColor"
+                                  << "9" << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("colour 0") << "T2"
+                                  << "setColor"
+                                  << "0" << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("colour 12") << "T2"
+                                   << "setColor"
+                                   << "12" << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("no colour on a plain track") << "T2"
+                                                    << "setColor"
+                                                    << "" << false << int(Remote::accepted) << QStringList{};
+        QTest::newRow("no colour") << "T1"
+                                   << "setColor"
+                                   << "" << false << int(Remote::accepted) << QStringList{dev("setColor", 1, "", "3")};
+        QTest::newRow("blank title") << "T2"
+                                     << "setTitle"
+                                     << "  " << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("title") << "T2"
+                               << "setTitle"
+                               << " Intro " << false << int(Remote::accepted)
                                << QStringList{dev("setTitle", 2, "Intro", "Title 2")};
-        QTest::newRow("blank album clears it") << "T1" << "setAlbum" << " " << false << int(Remote::accepted)
-                                               << QStringList{dev("setAlbum", 1, "", "Album 1")};
-        QTest::newRow("blank album stays empty") << "T2" << "setAlbum" << " " << false << int(Remote::accepted) << QStringList{};
-        QTest::newRow("unknown tag") << "T2" << "addTag" << "999" << false << int(Remote::rejected) << QStringList{};
-        QTest::newRow("tag already there") << "T1" << "addTag" << "101" << false << int(Remote::accepted) << QStringList{};
-        QTest::newRow("add tag") << "T2" << "addTag" << "102" << false << int(Remote::accepted)
-                                 << QStringList{dev("addTag", 2, "102", "")};
-        QTest::newRow("remove a tag it lacks") << "T2" << "removeTag" << "101" << false << int(Remote::accepted) << QStringList{};
-        QTest::newRow("remove tag") << "T1" << "removeTag" << "101" << false << int(Remote::accepted)
+        QTest::newRow("blank album clears it")
+            << "T1"
+            << "setAlbum"
+            << " " << false << int(Remote::accepted) << QStringList{dev("setAlbum", 1, "", "Album 1")};
+        QTest::newRow("blank album stays empty") << "T2"
+                                                 << "setAlbum"
+                                                 << " " << false << int(Remote::accepted) << QStringList{};
+        QTest::newRow("unknown tag") << "T2"
+                                     << "addTag"
+                                     << "999" << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("tag already there") << "T1"
+                                           << "addTag"
+                                           << "101" << false << int(Remote::accepted) << QStringList{};
+        QTest::newRow("add tag") << "T2"
+                                 << "addTag"
+                                 << "102" << false << int(Remote::accepted) << QStringList{dev("addTag", 2, "102", "")};
+        QTest::newRow("remove a tag it lacks") << "T2"
+                                               << "removeTag"
+                                               << "101" << false << int(Remote::accepted) << QStringList{};
+        QTest::newRow("remove tag") << "T1"
+                                    << "removeTag"
+                                    << "101" << false << int(Remote::accepted)
                                     << QStringList{dev("removeTag", 1, "101", "")};
-        QTest::newRow("folder") << "T2" << "addToPlaylist" << "F1" << false << int(Remote::rejected) << QStringList{};
-        QTest::newRow("smart playlist") << "T2" << "addToPlaylist" << "S1" << false << int(Remote::rejected) << QStringList{};
-        QTest::newRow("new membership") << "T2" << "addToPlaylist" << "P1" << false << int(Remote::accepted)
+        QTest::newRow("folder") << "T2"
+                                << "addToPlaylist"
+                                << "F1" << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("smart playlist") << "T2"
+                                        << "addToPlaylist"
+                                        << "S1" << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("new membership") << "T2"
+                                        << "addToPlaylist"
+                                        << "P1" << false << int(Remote::accepted)
                                         << QStringList{dev("addToPlaylist", 2, "P1", "new")};
-        QTest::newRow("member already") << "T1" << "addToPlaylist" << "P1" << false << int(Remote::accepted) << QStringList{};
-        QTest::newRow("duplicate confirmed") << "T1" << "addToPlaylist" << "P1" << true << int(Remote::accepted)
-                                             << QStringList{dev("addToPlaylist", 1, "P1", "dup-ok")};
-        QTest::newRow("bad reason") << "T2" << "removeTrack" << "boring" << false << int(Remote::rejected) << QStringList{};
-        QTest::newRow("withdraw nothing") << "T2" << "removeTrack" << "" << false << int(Remote::accepted) << QStringList{};
-        QTest::newRow("mark") << "T2" << "removeTrack" << "defective" << false << int(Remote::accepted)
+        QTest::newRow("member already") << "T1"
+                                        << "addToPlaylist"
+                                        << "P1" << false << int(Remote::accepted) << QStringList{};
+        QTest::newRow("duplicate confirmed")
+            << "T1"
+            << "addToPlaylist"
+            << "P1" << true << int(Remote::accepted) << QStringList{dev("addToPlaylist", 1, "P1", "dup-ok")};
+        QTest::newRow("bad reason") << "T2"
+                                    << "removeTrack"
+                                    << "boring" << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("withdraw nothing") << "T2"
+                                          << "removeTrack"
+                                          << "" << false << int(Remote::accepted) << QStringList{};
+        QTest::newRow("mark") << "T2"
+                              << "removeTrack"
+                              << "defective" << false << int(Remote::accepted)
                               << QStringList{dev("removeTrack", 2, "defective", "")};
-        QTest::newRow("unknown cover") << "T2" << "setArtwork" << "other" << false << int(Remote::rejected) << QStringList{};
-        QTest::newRow("unreadable cover") << "T2" << "setArtwork" << "gone" << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("unknown cover") << "T2"
+                                       << "setArtwork"
+                                       << "other" << false << int(Remote::rejected) << QStringList{};
+        QTest::newRow("unreadable cover") << "T2"
+                                          << "setArtwork"
+                                          << "gone" << false << int(Remote::rejected) << QStringList{};
     }
 
     void edits()
@@ -128,10 +191,12 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("refusal");
 
-        QTest::newRow("apply or undo running") << true << "4" << "Applying. Wait a moment.";
+        QTest::newRow("apply or undo running") << true << "4"
+                                               << "Applying. Wait a moment.";
         QTest::newRow("4096 bytes") << false << QString(4096, 'a') << "";
         QTest::newRow("4097 bytes") << false << QString(4097, 'a') << "Edit rejected (value too long)";
-        QTest::newRow("2049 two-byte characters") << false << QString(2049, QChar(0xE9)) << "Edit rejected (value too long)";
+        QTest::newRow("2049 two-byte characters")
+            << false << QString(2049, QChar(0xE9)) << "Edit rejected (value too long)";
     }
 
     void routeTexts()
@@ -158,7 +223,7 @@ private slots:
             return f.companion.applyFromDevice(device, QStringLiteral("op-2"), "T2", "removeTrack", value).kind;
         };
         QCOMPARE(send("unwanted"), Remote::accepted);
-        QCOMPARE(send("unwanted"), Remote::accepted);  // already pending: nothing written
+        QCOMPARE(send("unwanted"), Remote::accepted); // already pending: nothing written
         QCOMPARE(send("duplicate"), Remote::accepted);
         QCOMPARE(f.lines(), QStringList{line("removeTrack", 2, "duplicate", "", device, QStringLiteral("op-2"))});
         QCOMPARE(send(""), Remote::accepted);
@@ -235,7 +300,7 @@ private slots:
         if (companionOrigin)
             f.edits->setEditOrigin(EditOrigin::companion);
         EnrichmentCandidate candidate;
-        candidate.title = QStringLiteral("Title 2");  // unchanged
+        candidate.title = QStringLiteral("Title 2"); // unchanged
         candidate.artist = QStringLiteral("DJ New");
         candidate.album = QStringLiteral("LP");
         const QSet<MetadataField> all{MetadataField::title, MetadataField::artist, MetadataField::album,

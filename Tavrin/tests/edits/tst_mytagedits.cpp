@@ -39,18 +39,41 @@ private slots:
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("refusal");
 
-        QTest::newRow("create duplicate") << "create" << "1" << "Warm Up" << 0 << ldq + "warm up" + rdq + " already exists here.";
-        QTest::newRow("create at the limit") << "create" << "4" << "New" << 0 << "rekordbox allows at most 50 tags per category.";
-        QTest::newRow("create blank") << "create" << "1" << " \u0007 " << 0 << QStringLiteral("The name can\u2019t be empty.");
-        QTest::newRow("create in unknown category") << "create" << "9" << "New" << 0
-                                                    << QStringLiteral("This category doesn\u2019t exist (anymore).");
-        QTest::newRow("rename unknown") << "rename" << "999" << "X" << 0 << QStringLiteral("This tag doesn\u2019t exist (anymore).");
-        QTest::newRow("rename to a sibling") << "rename" << "101" << "PEAK" << 0 << ldq + "Peak" + rdq + " already exists here.";
-        QTest::newRow("move to 0") << "move" << "101" << "" << 0 << QStringLiteral("This position doesn\u2019t exist in the category.");
-        QTest::newRow("move past the end") << "move" << "101" << "" << 4 << QStringLiteral("This position doesn\u2019t exist in the category.");
-        QTest::newRow("move a category") << "move" << "1" << "" << 1 << "Categories can only be renamed. rekordbox has exactly four.";
-        QTest::newRow("rename unchanged") << "rename" << "101" << "warm up" << 0 << "";
-        QTest::newRow("move unchanged") << "move" << "102" << "" << 2 << "";
+        QTest::newRow("create duplicate") << "create"
+                                          << "1"
+                                          << "Warm Up" << 0 << ldq + "warm up" + rdq + " already exists here.";
+        QTest::newRow("create at the limit") << "create"
+                                             << "4"
+                                             << "New" << 0 << "rekordbox allows at most 50 tags per category.";
+        QTest::newRow("create blank") << "create"
+                                      << "1"
+                                      << " \u0007 " << 0 << QStringLiteral("The name can\u2019t be empty.");
+        QTest::newRow("create in unknown category")
+            << "create"
+            << "9"
+            << "New" << 0 << QStringLiteral("This category doesn\u2019t exist (anymore).");
+        QTest::newRow("rename unknown") << "rename"
+                                        << "999"
+                                        << "X" << 0 << QStringLiteral("This tag doesn\u2019t exist (anymore).");
+        QTest::newRow("rename to a sibling") << "rename"
+                                             << "101"
+                                             << "PEAK" << 0 << ldq + "Peak" + rdq + " already exists here.";
+        QTest::newRow("move to 0") << "move"
+                                   << "101"
+                                   << "" << 0 << QStringLiteral("This position doesn\u2019t exist in the category.");
+        QTest::newRow("move past the end")
+            << "move"
+            << "101"
+            << "" << 4 << QStringLiteral("This position doesn\u2019t exist in the category.");
+        QTest::newRow("move a category") << "move"
+                                         << "1"
+                                         << "" << 1 << "Categories can only be renamed. rekordbox has exactly four.";
+        QTest::newRow("rename unchanged") << "rename"
+                                          << "101"
+                                          << "warm up" << 0 << "";
+        QTest::newRow("move unchanged") << "move"
+                                        << "102"
+                                        << "" << 2 << "";
     }
 
     void refusals()
@@ -78,7 +101,7 @@ private slots:
     void editsWrittenAsEntries()
     {
         TagFixture f;
-        QCOMPARE(f.tags->createTag("3", "  Sunrise "), std::nullopt);  // 49 tags: one more fits
+        QCOMPARE(f.tags->createTag("3", "  Sunrise "), std::nullopt); // 49 tags: one more fits
         QCOMPARE(f.tags->renameTag("1", "Mood"), std::nullopt);
         QCOMPARE(f.tags->moveTag("103", 1), std::nullopt);
         QCOMPARE(f.changes, 3);
@@ -114,7 +137,8 @@ private slots:
 
         f.ops->failRewrites = true;
         f.ops->failAppends = true;
-        QCOMPARE(f.tags->renameTag("101", "Opening"), QStringLiteral("Couldn't save the change (Change List isn't writable)."));
+        QCOMPARE(f.tags->renameTag("101", "Opening"),
+                 QStringLiteral("Couldn't save the change (Change List isn't writable)."));
         QCOMPARE(f.tags->applyOnboardingSteps({OnboardingPlanner::CreateTag{"1", "A"}}),
                  QStringLiteral("Couldn't save the change (Change List isn't writable)."));
         QVERIFY(f.lines().isEmpty());

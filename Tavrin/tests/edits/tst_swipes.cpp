@@ -47,7 +47,7 @@ private slots:
 
         s.swipes.swipeLater("T3");
         s.check({"T4", "T5", "T6", "T7", "T3"}, {"T4", "T5", "T6", "T7", "T3"}, {"T1", "T2"}, {mark});
-        QCOMPARE(s.deck.events.size(), 2);  // Later leaves no swipe to undo
+        QCOMPARE(s.deck.events.size(), 2); // Later leaves no swipe to undo
 
         // The Sort Out swipe is newer than its own mark: the card comes back marked.
         QCOMPARE(s.swipes.undoLastSwipe(), std::optional<QString>("T2"));

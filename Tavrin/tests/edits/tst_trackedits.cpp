@@ -39,16 +39,16 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("lastOutcome");
 
-        QTest::newRow("4 5 2 over library 1") << 1 << QList<int>{4, 5, 2}
-                                              << QStringList{line("setRating", 1, "2", "1")} << int(Kind::appended);
-        QTest::newRow("4 5 2 over library 2: back to the library value") << 2 << QList<int>{4, 5, 2} << QStringList{}
-                                                                        << int(Kind::coalescedAway);
+        QTest::newRow("4 5 2 over library 1")
+            << 1 << QList<int>{4, 5, 2} << QStringList{line("setRating", 1, "2", "1")} << int(Kind::appended);
+        QTest::newRow("4 5 2 over library 2: back to the library value")
+            << 2 << QList<int>{4, 5, 2} << QStringList{} << int(Kind::coalescedAway);
         QTest::newRow("7 clamps to 5") << 3 << QList<int>{7} << QStringList{line("setRating", 3, "5", "0")}
                                        << int(Kind::appended);
         QTest::newRow("-2 clamps to 0") << 1 << QList<int>{-2} << QStringList{line("setRating", 1, "0", "1")}
                                         << int(Kind::appended);
-        QTest::newRow("the current rating writes nothing") << 2 << QList<int>{2} << QStringList{}
-                                                           << int(Kind::coalescedAway);
+        QTest::newRow("the current rating writes nothing")
+            << 2 << QList<int>{2} << QStringList{} << int(Kind::coalescedAway);
     }
 
     void ratingEditsCoalesce()
@@ -125,8 +125,8 @@ private slots:
 
         QVERIFY(edit(JournalOp::addToPlaylist, "P1", "new").isAppended());
         QVERIFY(edit(JournalOp::addToPlaylist, "P1", "new").isAppended());
-        QCOMPARE(f.lines().mid(1), (QStringList{line("addToPlaylist", 2, "P1", "new"),
-                                                line("addToPlaylist", 2, "P1", "new")}));
+        QCOMPARE(f.lines().mid(1),
+                 (QStringList{line("addToPlaylist", 2, "P1", "new"), line("addToPlaylist", 2, "P1", "new")}));
     }
 
     void frozenEntriesStayUntouched()
@@ -165,18 +165,20 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("title trimmed") << "title" << 2 << " New\n" << QStringList{line("setTitle", 2, "New", "Title 2")};
+        QTest::newRow("title trimmed") << "title" << 2 << " New\n"
+                                       << QStringList{line("setTitle", 2, "New", "Title 2")};
         QTest::newRow("title of blanks ignored") << "title" << 2 << "  \n" << QStringList{};
         QTest::newRow("same title ignored") << "title" << 2 << "Title 2 " << QStringList{};
-        QTest::newRow("artist of a track without one") << "artist" << 7 << "Someone"
-                                                       << QStringList{line("setArtist", 7, "Someone", "")};
+        QTest::newRow("artist of a track without one")
+            << "artist" << 7 << "Someone" << QStringList{line("setArtist", 7, "Someone", "")};
         QTest::newRow("artist of blanks ignored") << "artist" << 2 << "\t" << QStringList{};
         QTest::newRow("genre") << "genre" << 2 << "Techno " << QStringList{line("setGenre", 2, "Techno", "House")};
-        QTest::newRow("album of blanks clears it") << "album" << 1 << "  "
-                                                   << QStringList{line("setAlbum", 1, "", "Album 1")};
+        QTest::newRow("album of blanks clears it")
+            << "album" << 1 << "  " << QStringList{line("setAlbum", 1, "", "Album 1")};
         QTest::newRow("empty album stays empty") << "album" << 2 << " " << QStringList{};
         QTest::newRow("no colour on a track without one") << "color" << 2 << "" << QStringList{};
-        QTest::newRow("no colour on a coloured track") << "color" << 1 << "" << QStringList{line("setColor", 1, "", "3")};
+        QTest::newRow("no colour on a coloured track")
+            << "color" << 1 << "" << QStringList{line("setColor", 1, "", "3")};
         QTest::newRow("colour") << "color" << 2 << "5" << QStringList{line("setColor", 2, "5", "")};
     }
 
@@ -210,10 +212,12 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("input");
-        QTest::newRow("title with a line break") << "title" << "Two\nLines";
+        QTest::newRow("title with a line break") << "title"
+                                                 << "Two\nLines";
         QTest::newRow("title with nul") << "title" << QString("A") + QChar(0) + "B";
         QTest::newRow("title with an override") << "title" << QString("Track ") + QChar(0x202E) + "evil";
-        QTest::newRow("artist with a tab") << "artist" << "A\tB";
+        QTest::newRow("artist with a tab") << "artist"
+                                           << "A\tB";
         QTest::newRow("genre with a right-to-left mark") << "genre" << QString("House") + QChar(0x200F);
         QTest::newRow("album with an isolate") << "album" << QString("X") + QChar(0x2066) + "Y";
         QTest::newRow("album with DEL") << "album" << QString("X") + QChar(0x7F) + "Y";
@@ -246,10 +250,10 @@ private slots:
     {
         Fixture f;
         f.edits->setRating(4, tid(2));
-        f.edits->setRating(2, tid(2));  // back to the library value: still counted
+        f.edits->setRating(2, tid(2)); // back to the library value: still counted
         f.edits->setGenre(QStringLiteral("Techno"), tid(2));
         QCOMPARE(f.usage, (QList<TelemetryEvent>{TelemetryEvent::ratingSet, TelemetryEvent::ratingSet,
-                                                  TelemetryEvent::genreEdit}));
+                                                 TelemetryEvent::genreEdit}));
 
         f.usage.clear();
         const qint64 before = DiagnosticsLog::shared().counters().value(QStringLiteral("device_setRating"));
@@ -273,7 +277,7 @@ private slots:
     void removalMarks()
     {
         Fixture f;
-        QCOMPARE(f.edits->setRemoval(std::nullopt, tid(2)).kind, Kind::coalescedAway);  // nothing pending
+        QCOMPARE(f.edits->setRemoval(std::nullopt, tid(2)).kind, Kind::coalescedAway); // nothing pending
         QCOMPARE(f.edits->setRemoval(RemovalReason::unwanted, QStringLiteral("nope")).kind, Kind::failed);
         QVERIFY(f.lines().isEmpty());
 
@@ -311,11 +315,10 @@ private slots:
         QTest::addColumn<QStringList>("expectedDeck");
         QTest::addColumn<QStringList>("expectedQueue");
 
-        QTest::newRow("full deck drops its last card") << QStringList{"T2", "T3", "T4", "T5", "T6"}
-                                                       << QStringList{"T1", "T2", "T3", "T4", "T5"}
-                                                       << QStringList{"T1", "T2", "T3", "T4", "T5", "T6", "T7"};
-        QTest::newRow("three cards become four") << QStringList{"T2", "T3", "T4"}
-                                                 << QStringList{"T1", "T2", "T3", "T4"}
+        QTest::newRow("full deck drops its last card")
+            << QStringList{"T2", "T3", "T4", "T5", "T6"} << QStringList{"T1", "T2", "T3", "T4", "T5"}
+            << QStringList{"T1", "T2", "T3", "T4", "T5", "T6", "T7"};
+        QTest::newRow("three cards become four") << QStringList{"T2", "T3", "T4"} << QStringList{"T1", "T2", "T3", "T4"}
                                                  << QStringList{"T1", "T2", "T3", "T4", "T5", "T6", "T7"};
         QTest::newRow("already on the deck") << QStringList{"T3", "T1"} << QStringList{"T3", "T1"}
                                              << QStringList{"T2", "T3", "T1", "T4", "T5", "T6", "T7"};
@@ -408,7 +411,8 @@ private slots:
     void libraryValues()
     {
         Fixture f;
-        QCOMPARE(f.edits->snapshotFieldValue(JournalOp::setArtwork, tid(1)), QStringLiteral("/PIONEER/Artwork/00A/a.jpg"));
+        QCOMPARE(f.edits->snapshotFieldValue(JournalOp::setArtwork, tid(1)),
+                 QStringLiteral("/PIONEER/Artwork/00A/a.jpg"));
         QCOMPARE(f.edits->snapshotFieldValue(JournalOp::setArtwork, tid(2)), QString());
         QCOMPARE(f.edits->snapshotFieldValue(JournalOp::removeTrack, tid(2)), QString());
         QCOMPARE(f.edits->snapshotFieldValue(JournalOp::addTag, tid(2)), std::nullopt);

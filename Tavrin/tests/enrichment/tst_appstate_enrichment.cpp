@@ -47,7 +47,8 @@ struct Fixture : testhome::Home {
     {
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::red);
-        const QString path = state->enrichmentService()->cacheFolder() + QLatin1Char('/') + key + QStringLiteral(".jpg");
+        const QString path =
+            state->enrichmentService()->cacheFolder() + QLatin1Char('/') + key + QStringLiteral(".jpg");
         image.save(path, "JPEG");
         state->enrichmentService()->indexArtwork(key, path);
         return path;
@@ -71,13 +72,15 @@ private slots:
         QVERIFY(stray.open(QIODevice::WriteOnly));
         stray.write("jpeg");
         stray.close();
-        QCOMPARE(f.state->companionEdits()->applyRemoteEdit(QStringLiteral("T1"), QStringLiteral("setArtwork"), key).kind,
-                 RemoteEditOutcome::Kind::rejected);
+        QCOMPARE(
+            f.state->companionEdits()->applyRemoteEdit(QStringLiteral("T1"), QStringLiteral("setArtwork"), key).kind,
+            RemoteEditOutcome::Kind::rejected);
         QVERIFY(f.state->journal()->entries().isEmpty());
 
         f.indexCover(key);
-        QCOMPARE(f.state->companionEdits()->applyRemoteEdit(QStringLiteral("T1"), QStringLiteral("setArtwork"), key).kind,
-                 RemoteEditOutcome::Kind::accepted);
+        QCOMPARE(
+            f.state->companionEdits()->applyRemoteEdit(QStringLiteral("T1"), QStringLiteral("setArtwork"), key).kind,
+            RemoteEditOutcome::Kind::accepted);
         QCOMPARE(f.state->journal()->entries().size(), 1);
         const JournalEntry &entry = f.state->journal()->entries().constFirst();
         QCOMPARE(entry.op, JournalOp::setArtwork);
@@ -88,11 +91,13 @@ private slots:
     {
         Fixture f;
         const CompanionMediaSources media = f.state->companionMediaSources();
-        QFuture<EnrichmentResult> result = media.lookup(*f.state->trackEdits()->effectiveTrack(QStringLiteral("T1")), false);
+        QFuture<EnrichmentResult> result =
+            media.lookup(*f.state->trackEdits()->effectiveTrack(QStringLiteral("T1")), false);
         QTRY_VERIFY(result.isFinished());
         QCOMPARE(result.result().error, std::optional<QString>(EnrichmentService::noCatalogueText()));
         const QString path = f.indexCover(QStringLiteral("k"));
-        QCOMPARE(media.cachedArtworkPath(QStringLiteral("k")), std::optional<QString>(QFileInfo(path).canonicalFilePath()));
+        QCOMPARE(media.cachedArtworkPath(QStringLiteral("k")),
+                 std::optional<QString>(QFileInfo(path).canonicalFilePath()));
         QVERIFY(!media.cachedArtworkPath(QStringLiteral("k.jpg")));
     }
 

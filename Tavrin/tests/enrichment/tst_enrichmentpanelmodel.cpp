@@ -182,8 +182,8 @@ private slots:
         loadInto(model, fake);
         model.choose(1);
         model.setFieldChecked(QStringLiteral("artwork"), true);
-        model.setFieldChecked(QStringLiteral("genre"), true);  // empty text
-        model.setFieldChecked(QStringLiteral("Title"), true);  // not a raw value
+        model.setFieldChecked(QStringLiteral("genre"), true); // empty text
+        model.setFieldChecked(QStringLiteral("Title"), true); // not a raw value
         QVERIFY(!model.canApply());
         // Choosing another candidate starts its boxes afresh.
         model.setFieldChecked(QStringLiteral("title"), true);

@@ -116,10 +116,14 @@ private slots:
         QTest::addColumn<QString>("artist");
         QTest::addColumn<bool>("refresh");
         QTest::addColumn<int>("searches");
-        QTest::newRow("same track") << "A" << "B" << false << 1;
-        QTest::newRow("title changed") << "A2" << "B" << false << 2;
-        QTest::newRow("artist changed") << "A" << "B2" << false << 2;
-        QTest::newRow("refresh") << "A" << "B" << true << 2;
+        QTest::newRow("same track") << "A"
+                                    << "B" << false << 1;
+        QTest::newRow("title changed") << "A2"
+                                       << "B" << false << 2;
+        QTest::newRow("artist changed") << "A"
+                                        << "B2" << false << 2;
+        QTest::newRow("refresh") << "A"
+                                 << "B" << true << 2;
     }
     void repeatsComeFromMemory()
     {
@@ -148,7 +152,7 @@ private slots:
         QFuture<void> reset = service->resetCache();
         QTRY_VERIFY(reset.isFinished());
         search.answer(QStringLiteral("T1"));
-        QCOMPARE(waitFor(running).searchedAt, QStringLiteral("late"));  // the caller still gets it
+        QCOMPARE(waitFor(running).searchedAt, QStringLiteral("late")); // the caller still gets it
 
         search.holdAnswers = false;
         (void)waitFor(service->lookup(track("T1", "A", "B"), false));
@@ -168,7 +172,7 @@ private slots:
         service->indexArtwork(QStringLiteral("k"), cacheFolder() + QStringLiteral("/cover.jpg"));
 
         QFuture<void> reset = service->resetCache();
-        QVERIFY(!service->cachedArtworkURL(QStringLiteral("k")));  // the index empties at once
+        QVERIFY(!service->cachedArtworkURL(QStringLiteral("k"))); // the index empties at once
         QTRY_VERIFY(reset.isFinished());
 
         QCOMPARE(QDir(cacheFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
@@ -190,7 +194,7 @@ private slots:
 
     void coverIndexAnswersOnlyFilesInsideTheCache_data()
     {
-        QTest::addColumn<QString>("indexed");  // relative to the temporary folder; empty: not indexed
+        QTest::addColumn<QString>("indexed"); // relative to the temporary folder; empty: not indexed
         QTest::addColumn<bool>("answered");
         QTest::newRow("inside") << "data/enrich-cache/a.jpg" << true;
         QTest::newRow("unknown key") << "" << false;
@@ -207,7 +211,8 @@ private slots:
         auto service = make();
         QVERIFY(writeFile(cacheFolder() + QStringLiteral("/a.jpg")));
         QVERIFY(writeFile(m_dir.filePath(QStringLiteral("outside/b.jpg"))));
-        QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("outside/b.jpg")), cacheFolder() + QStringLiteral("/out.jpg")));
+        QVERIFY(
+            QFile::link(m_dir.filePath(QStringLiteral("outside/b.jpg")), cacheFolder() + QStringLiteral("/out.jpg")));
         QVERIFY(QDir().mkpath(cacheFolder() + QStringLiteral("/sub")));
         if (!indexed.isEmpty())
             service->indexArtwork(QStringLiteral("key"), m_dir.filePath(indexed));
@@ -258,7 +263,7 @@ private slots:
         QCOMPARE(MetadataFetcher::userAgent(QString(), QStringLiteral("h")),
                  QStringLiteral("Tavrin/1 (+https://h; support@tavrin.app)"));
         const QString &ua = MetadataFetcher::userAgent();
-        QCOMPARE(&ua, &MetadataFetcher::userAgent());  // built once
+        QCOMPARE(&ua, &MetadataFetcher::userAgent()); // built once
         QVERIFY(ua.startsWith(QStringLiteral("Tavrin/")));
         QVERIFY(!ua.section(QLatin1Char('/'), 1).section(QLatin1Char(' '), 0, 0).isEmpty());
         QVERIFY(ua.endsWith(QStringLiteral(" (+https://") + apiHost() + QStringLiteral("; support@tavrin.app)")));

@@ -87,7 +87,7 @@ private slots:
         QStringList titles;
         for (auto it = title.globalMatch(text); it.hasNext();)
             titles << it.next().captured(1);
-        QCOMPARE(titles.size(), 14);  // twelve sections, the events and the log lines
+        QCOMPARE(titles.size(), 14); // twelve sections, the events and the log lines
         QCOMPARE(titles.first(), QStringLiteral("Hints"));
         QCOMPARE(titles.at(11), QStringLiteral("Settings"));
         QVERIFY(text.contains(QStringLiteral("Last apply: ")) && text.contains(QStringLiteral("success, applied 1")));
@@ -95,7 +95,8 @@ private slots:
         QVERIFY2(!text.contains(QDir::homePath()), qPrintable(QDir::homePath()));
         if (const passwd *user = ::getpwuid(::getuid()); user && std::strlen(user->pw_name) >= 3) {
             const QString name = QString::fromLocal8Bit(user->pw_name);
-            QVERIFY2(!text.contains(QLatin1Char('/') + name) && !text.contains(name + QLatin1Char('@')), qPrintable(name));
+            QVERIFY2(!text.contains(QLatin1Char('/') + name) && !text.contains(name + QLatin1Char('@')),
+                     qPrintable(name));
         }
         for (const Track &t : snapshot->tracks) {
             if (t.title.size() >= 4)

@@ -45,7 +45,7 @@ class TestFeedbackCollect : public QObject
         m_defaults = std::make_unique<AppDefaults>(m_folder.filePath(QStringLiteral("defaults.conf")));
         AppState::Dependencies deps = testhome::dependencies(
             m_defaults.get(), data, bridgeFolder.value_or(m_folder.filePath(QStringLiteral("no-bridge"))));
-        deps.bridgeOptions->second = std::chrono::milliseconds(5);  // the check's 120 s become 0.6 s
+        deps.bridgeOptions->second = std::chrono::milliseconds(5); // the check's 120 s become 0.6 s
         deps.bridgeOptions->killGrace = std::chrono::milliseconds(50);
         deps.bridgeOptions->drainGrace = std::chrono::milliseconds(50);
         m_state = std::make_unique<AppState>(deps);
@@ -66,9 +66,11 @@ private slots:
         };
         const MacDiagnosticsInfo::Changes changes = FeedbackService::changesSummary(entries);
         QCOMPARE(changes.total, 5);
-        QCOMPARE(changes.byOp, (QMap<QString, qint64>{{QStringLiteral("addTag"), 2}, {QStringLiteral("setRating"), 2},
+        QCOMPARE(changes.byOp, (QMap<QString, qint64>{{QStringLiteral("addTag"), 2},
+                                                      {QStringLiteral("setRating"), 2},
                                                       {QStringLiteral("deleteTag"), 1}}));
-        QCOMPARE(changes.byOrigin, (QMap<QString, qint64>{{QStringLiteral("mac"), 2}, {QStringLiteral("device 3fa9"), 2},
+        QCOMPARE(changes.byOrigin, (QMap<QString, qint64>{{QStringLiteral("mac"), 2},
+                                                          {QStringLiteral("device 3fa9"), 2},
                                                           {QStringLiteral("device 77aa"), 1}}));
         // 11:00+02:00 is 09:00 UTC, 250 ms before the entry with fractions; a time
         // without a zone is not an internet date-time and is ignored.
@@ -134,7 +136,7 @@ private slots:
             out.write(bytes);
         }
         QCOMPARE(FeedbackService::readLastApplyRecord(path), ApplyRecordFile{});
-        QVERIFY(ApplyRecordFile::decode(bytes));  // the bytes themselves would decode
+        QVERIFY(ApplyRecordFile::decode(bytes)); // the bytes themselves would decode
         QCOMPARE(FeedbackService::readLastApplyRecord(dir.filePath(QStringLiteral("none.json"))), ApplyRecordFile{});
     }
 
@@ -148,7 +150,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("#!/bin/sh\nexec sleep 30\n");
         }
-        QVERIFY(QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         makeState(bridgeDir.path());
         m_state->settings()->setDbPath(m_folder.filePath(QStringLiteral("master.db")));
 

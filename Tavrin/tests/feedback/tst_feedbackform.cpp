@@ -49,10 +49,10 @@ private slots:
         QVERIFY(!form->attachDiagnostics());
         form->setKindSelection(int(FeedbackKind::bug));
         QVERIFY(form->attachDiagnostics());
-        QCOMPARE(fakes.loads, 1);  // built once, reused
+        QCOMPARE(fakes.loads, 1); // built once, reused
         form->setAttachDiagnosticsSelection(false);
         form->setKindSelection(int(FeedbackKind::bug));
-        QVERIFY(!form->attachDiagnostics());  // the user's choice stays
+        QVERIFY(!form->attachDiagnostics()); // the user's choice stays
     }
 
     void ideaNeverBuildsTheReport()
@@ -71,10 +71,10 @@ private slots:
     {
         Fakes fakes;
         auto form = fakes.make();
-        QCOMPARE(form->textError(), QString());  // empty text only after a send
+        QCOMPARE(form->textError(), QString()); // empty text only after a send
         form->setFocus(FeedbackFormModel::EmailField);
         form->setEmail(QStringLiteral("dj@"));
-        QCOMPARE(form->emailError(), QString());  // not while typing it
+        QCOMPARE(form->emailError(), QString()); // not while typing it
         form->setFocus(FeedbackFormModel::TextField);
         QCOMPARE(form->emailError(), QStringLiteral("The email address looks incomplete."));
         form->setEmail(QString());
@@ -123,7 +123,7 @@ private slots:
         form->send();
         QVERIFY(form->isSending());
         QVERIFY(!form->canSend());
-        QCOMPARE(fakes.loads, 1);  // the report is built first, then sent with it
+        QCOMPARE(fakes.loads, 1); // the report is built first, then sent with it
         fakes.pendingLoad(QStringLiteral("report"));
         QCOMPARE(fakes.submitted->second, QStringLiteral("report"));
         FeedbackSubmitResult result{FeedbackSubmitResult::Kind(kind), std::nullopt, QStringLiteral("Nope, sorry.")};
@@ -154,7 +154,8 @@ private slots:
 
     void copy()
     {
-        QCOMPARE(FeedbackCopy::emailHint(), QStringLiteral("Only for follow-up questions. It\u2019s never shown publicly."));
+        QCOMPARE(FeedbackCopy::emailHint(),
+                 QStringLiteral("Only for follow-up questions. It\u2019s never shown publicly."));
         QCOMPARE(FeedbackCopy::characterCount(12), QStringLiteral("12 / 5000"));
     }
 };

@@ -47,8 +47,14 @@ struct FakeServer {
 
 FeedbackPayload payload(const QString &text)
 {
-    return {QStringLiteral("iid"), QStringLiteral("linux"), QStringLiteral("1.0 (1)"), QStringLiteral("Debian 12"),
-            FeedbackKind::bug, text, std::nullopt, std::nullopt};
+    return {QStringLiteral("iid"),
+            QStringLiteral("linux"),
+            QStringLiteral("1.0 (1)"),
+            QStringLiteral("Debian 12"),
+            FeedbackKind::bug,
+            text,
+            std::nullopt,
+            std::nullopt};
 }
 
 QStringList texts(const QList<QueuedFeedback> &messages)
@@ -115,13 +121,15 @@ private slots:
         const auto &request = m_server.pending.front().request;
         QCOMPARE(request.request.url(), QUrl(QStringLiteral("https://api.example.test/v1/feedback")));
         QCOMPARE(request.method, QByteArray("POST"));
-        QCOMPARE(request.request.header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("application/json"));
+        QCOMPARE(request.request.header(QNetworkRequest::ContentTypeHeader).toString(),
+                 QStringLiteral("application/json"));
         QCOMPARE(request.body, payload(QStringLiteral("hello")).jsonBody());
         QCOMPARE(request.request.transferTimeout(), 20000);
         m_server.answer(status, body);
         QVERIFY(result);
         QCOMPARE(int(result->kind), kind);
-        QCOMPARE(result->kind == FeedbackSubmitResult::Kind::sent ? result->id.value_or(QString()) : result->text, detail);
+        QCOMPARE(result->kind == FeedbackSubmitResult::Kind::sent ? result->id.value_or(QString()) : result->text,
+                 detail);
         QCOMPARE(queue().load().size(), kind == int(FeedbackSubmitResult::Kind::queued) ? 1 : 0);
     }
 
@@ -180,7 +188,7 @@ private slots:
         sent.reset();
         m_outbox->resendQueued([&sent](int n) { sent = n; });
         QCOMPARE(sent, 0);
-        QVERIFY(QFile::exists(queue().filePath));  // left as it was
+        QVERIFY(QFile::exists(queue().filePath)); // left as it was
         m_outbox->submit(payload(QStringLiteral("new")), [](const FeedbackSubmitResult &) {});
         m_server.answer(503);
         QCOMPARE(texts(queue().load()), QStringList({"new"}));
@@ -193,8 +201,9 @@ private slots:
         std::optional<int> sent;
         m_outbox->resendQueued([&sent](int n) { sent = n; });
         std::optional<FeedbackSubmitResult> submitted;
-        m_outbox->submit(payload(QStringLiteral("new")), [&submitted](const FeedbackSubmitResult &r) { submitted = r; });
-        QCOMPARE(m_server.pending.size(), 1u);  // the submit waits for the resend
+        m_outbox->submit(payload(QStringLiteral("new")),
+                         [&submitted](const FeedbackSubmitResult &r) { submitted = r; });
+        QCOMPARE(m_server.pending.size(), 1u); // the submit waits for the resend
         m_server.fail();
         QCOMPARE(sent, 0);
         QCOMPARE(m_server.pending.size(), 1u);

@@ -46,8 +46,10 @@ struct FakeClock {
 
 FeedbackPayload payload(const QString &text)
 {
-    return {QStringLiteral("iid"), QStringLiteral("linux"), QStringLiteral("1"), QStringLiteral("os"), FeedbackKind::bug,
-            text, std::nullopt, std::nullopt};
+    return {QStringLiteral("iid"), QStringLiteral("linux"),
+            QStringLiteral("1"),   QStringLiteral("os"),
+            FeedbackKind::bug,     text,
+            std::nullopt,          std::nullopt};
 }
 
 } // namespace
@@ -132,15 +134,16 @@ private slots:
     {
         FeedbackService *service = makeService(true);
         std::optional<FeedbackSubmitResult> result;
-        service->submit(FeedbackDraft::make(FeedbackKind::bug, QStringLiteral("It broke"), QStringLiteral("dj@example.com")),
-                        QStringLiteral("report"), [&result](const FeedbackSubmitResult &r) { result = r; });
+        service->submit(
+            FeedbackDraft::make(FeedbackKind::bug, QStringLiteral("It broke"), QStringLiteral("dj@example.com")),
+            QStringLiteral("report"), [&result](const FeedbackSubmitResult &r) { result = r; });
         QCOMPARE(m_server.pending.size(), 1u);
         const QByteArray body = m_server.pending.front().first.body;
         QVERIFY(body.contains("\"app\":\"linux\""));
         QVERIFY(body.contains("\"diagnostics\":\"report\""));
         m_server.answer(503);
         QCOMPARE(result, FeedbackSubmitResult::queued());
-        QCOMPARE(m_countedSent, 1);  // a kept message counts as sent
+        QCOMPARE(m_countedSent, 1); // a kept message counts as sent
         QCOMPARE(queue().load().size(), 1);
         QCOMPARE(queue().load().first().payload.email, QStringLiteral("dj@example.com"));
     }
@@ -155,7 +158,7 @@ private slots:
         Log::clearRecent();
         service->resendPending();
         QCOMPARE(clock.delay, std::optional(std::chrono::milliseconds(8000)));
-        QVERIFY(m_server.pending.empty());  // nothing before the time has passed
+        QVERIFY(m_server.pending.empty()); // nothing before the time has passed
         clock.action();
         m_server.answer(200);
         m_server.answer(201);
@@ -193,7 +196,8 @@ private slots:
         std::optional<FeedbackSubmitResult> result;
         launch()->submit(FeedbackDraft::make(FeedbackKind::bug, QStringLiteral("Crashed on apply"),
                                              QStringLiteral("dj@example.com")),
-                         QStringLiteral("== App ==\npath: /x"), [&result](const FeedbackSubmitResult &r) { result = r; });
+                         QStringLiteral("== App ==\npath: /x"),
+                         [&result](const FeedbackSubmitResult &r) { result = r; });
         QTRY_VERIFY(result.has_value());
         QCOMPARE(*result, FeedbackSubmitResult::queued());
         const QList<QueuedFeedback> waiting = queue().load();

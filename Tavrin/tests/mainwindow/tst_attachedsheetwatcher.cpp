@@ -35,8 +35,10 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("popup");
         QTest::addColumn<bool>("attached");
-        QTest::newRow("sheet") << "openSheet" << "sheet" << true;
-        QTest::newRow("popover") << "openPopover" << "popover" << false;
+        QTest::newRow("sheet") << "openSheet"
+                               << "sheet" << true;
+        QTest::newRow("popover") << "openPopover"
+                                 << "popover" << false;
     }
 
     void flagFollowsModalPopups()

@@ -51,15 +51,16 @@ private slots:
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("log");
-        QTest::newRow("silent success") << QByteArray("exit 0\n") << 0 << QStringLiteral("\n[setup.sh finished successfully]");
+        QTest::newRow("silent success") << QByteArray("exit 0\n") << 0
+                                        << QStringLiteral("\n[setup.sh finished successfully]");
         QTest::newRow("exit 2") << QByteArray("echo building\nexit 2\n") << 2
                                 << QStringLiteral("building\n\n[setup.sh exited with code 2]");
         QTest::newRow("stderr interleaved") << QByteArray("echo out1\necho err1 >&2\necho out2\n") << 0
                                             << QStringLiteral("out1\nerr1\nout2\n\n[setup.sh finished successfully]");
-        QTest::newRow("invalid byte kept in place") << QByteArray("printf 'x\\377y'\n") << 0
-                                                    << QStringLiteral("x\uFFFDy\n[setup.sh finished successfully]");
-        QTest::newRow("cut-off character") << QByteArray("printf 'a\\303'\n") << 0
-                                           << QStringLiteral("a\uFFFD\n[setup.sh finished successfully]");
+        QTest::newRow("invalid byte kept in place")
+            << QByteArray("printf 'x\\377y'\n") << 0 << QStringLiteral("x\uFFFDy\n[setup.sh finished successfully]");
+        QTest::newRow("cut-off character")
+            << QByteArray("printf 'a\\303'\n") << 0 << QStringLiteral("a\uFFFD\n[setup.sh finished successfully]");
     }
     void endsWithTheScriptsStatus()
     {
@@ -134,14 +135,15 @@ private slots:
     {
         const QString fifo = makeFifo();
         QVERIFY(!fifo.isEmpty());
-        const QString dir = writeScript(QByteArray("printf 'a\\303'\nread line < ") + fifo.toUtf8()
-                                        + "\nprintf '\\251b'\n");
+        const QString dir =
+            writeScript(QByteArray("printf 'a\\303'\nread line < ") + fifo.toUtf8() + "\nprintf '\\251b'\n");
         BridgeSetupRunner runner;
         runner.run(dir);
         QVERIFY(QTest::qWaitFor([&] { return runner.log().endsWith(QLatin1Char('a')); }, 10000));
         openGate(fifo);
         QVERIFY(waitForEnd(runner, 1));
-        QVERIFY2(runner.log().endsWith(QStringLiteral("a\u00e9b\n[setup.sh finished successfully]")), qPrintable(runner.log()));
+        QVERIFY2(runner.log().endsWith(QStringLiteral("a\u00e9b\n[setup.sh finished successfully]")),
+                 qPrintable(runner.log()));
     }
 
     void secondRunWhileRunningChangesNothing()

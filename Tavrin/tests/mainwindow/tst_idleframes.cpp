@@ -45,7 +45,8 @@ public:
     void setSource(const QUrl &url) override
     {
         m_source = url;
-        QMetaObject::invokeMethod(this, [this, url] { emit lengthLoaded(url, 180000); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, url] { emit lengthLoaded(url, 180000); }, Qt::QueuedConnection);
     }
     void clearSource() override { m_source.clear(); }
     [[nodiscard]] bool hasSource() const override { return !m_source.isEmpty(); }
@@ -66,8 +67,8 @@ public:
     explicit FrameCounter(const QList<QQuickWindow *> &windows)
     {
         for (QQuickWindow *window : windows)
-            m_connections << QObject::connect(window, &QQuickWindow::frameSwapped, window,
-                                              [this] { ++m_frames; }, Qt::DirectConnection);
+            m_connections << QObject::connect(
+                window, &QQuickWindow::frameSwapped, window, [this] { ++m_frames; }, Qt::DirectConnection);
     }
     ~FrameCounter()
     {
@@ -167,7 +168,8 @@ class TestIdleFrames : public QObject
         }
         m_defaults = std::make_unique<AppDefaults>(defaultsPath);
         TavrinApp::Options options;
-        options.stateDependencies = testhome::dependencies(m_defaults.get(), dataFolder, QStringLiteral(TAVRIN_BIN_DIR));
+        options.stateDependencies =
+            testhome::dependencies(m_defaults.get(), dataFolder, QStringLiteral(TAVRIN_BIN_DIR));
         options.stateDependencies.audioEngineFactory = [] { return std::make_unique<RunningAudioEngine>(); };
         m_app = std::make_unique<TavrinApp>(std::move(options));
         AppSettings *settings = m_app->appState()->settings();
@@ -227,14 +229,13 @@ private slots:
     // another window is the active one.
     void welcomeScreen()
     {
-
         const QString data = m_home.filePath(QStringLiteral("welcome-data"));
         QDir().mkpath(data);
         startApp(data, m_home.filePath(QStringLiteral("nowhere/master.db")));
         QTRY_VERIFY_WITH_TIMEOUT(item(m_window, QStringLiteral("welcomeView")), 60000);
         QTRY_VERIFY(m_window->isActive());
         QTest::qWait(2000);
-        const int active = framesOfThreeSeconds({m_window});  // the clock never settles
+        const int active = framesOfThreeSeconds({m_window}); // the clock never settles
         QVERIFY2(active <= 5000 / clockIntervalMs, qPrintable(QString::number(active)));
 
         QWindow other;
@@ -264,7 +265,7 @@ private slots:
         for (const QJsonValue &track : tracks) {
             const QString location = track.toObject().value(u"location").toString();
             if (!location.startsWith(u'/'))
-                continue;  // a stream has no file to stand in for
+                continue; // a stream has no file to stand in for
             QDir().mkpath(QFileInfo(location).path());
             QFile file(location);
             QVERIFY(file.exists() || file.open(QIODevice::WriteOnly));
@@ -354,19 +355,20 @@ private slots:
             QTest::mouseRelease(m_window, Qt::LeftButton, {}, from);
         }
         QCOMPARE(topCard(), card);
-        QCOMPARE(idleFrames({m_window}), 0);  // the card has settled again
+        QCOMPARE(idleFrames({m_window}), 0); // the card has settled again
 
         PlayerController *player = m_app->appState()->player();
         // A stream has nothing to play: put streams Later until a card with a file leads.
         AppState *state = m_app->appState();
         const auto frontStreams = [state] {
             const Track *front = state->deckQueue()->deckIDs().isEmpty()
-                ? nullptr : state->snapshotStore()->track(state->deckQueue()->deckIDs().first());
+                                     ? nullptr
+                                     : state->snapshotStore()->track(state->deckQueue()->deckIDs().first());
             return front && front->isStreaming();
         };
         for (int n = 0; n < 12 && frontStreams(); ++n) {
             const QString front = state->deckQueue()->deckIDs().first();
-            state->swipes()->swipeLater(front);  // setup only: what is measured comes after
+            state->swipes()->swipeLater(front); // setup only: what is measured comes after
             QTRY_VERIFY_WITH_TIMEOUT(state->deckQueue()->deckIDs().value(0) != front, 10000);
         }
         QVERIFY(!frontStreams());

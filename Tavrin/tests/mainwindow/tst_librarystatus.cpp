@@ -59,18 +59,19 @@ private slots:
             in.readiness = dbMissing;
             in.lastRefreshError = QStringLiteral("boom");
         }) << LibraryStatus{Kind::bridgeNotReady, dbMissing};
-        QTest::newRow("refresh error with a working copy") << with([](auto &in) { in.lastRefreshError = QString(); })
-                                                           << LibraryStatus{Kind::loadFailed, {}};
+        QTest::newRow("refresh error with a working copy")
+            << with([](auto &in) { in.lastRefreshError = QString(); }) << LibraryStatus{Kind::loadFailed, {}};
         QTest::newRow("no copy, load failed") << with([](auto &in) {
             in.hasWorkingCopy = false;
             in.loadStateFailed = true;
         }) << LibraryStatus{Kind::loadFailed, {}};
         QTest::newRow("no copy, idle") << with([](auto &in) { in.hasWorkingCopy = false; })
                                        << LibraryStatus{Kind::notLoaded, {}};
-        QTest::newRow("absent supported version never outdated") << with([](auto &in) { in.dbVersion = QStringLiteral("9"); })
-                                                                 << LibraryStatus{Kind::ready, {}};
-        QTest::newRow("supported version differs") << with([](auto &in) { in.supportedDbVersion = QStringLiteral("6"); })
-                                                   << LibraryStatus{Kind::bridgeOutdated, {}};
+        QTest::newRow("absent supported version never outdated")
+            << with([](auto &in) { in.dbVersion = QStringLiteral("9"); }) << LibraryStatus{Kind::ready, {}};
+        QTest::newRow("supported version differs")
+            << with([](auto &in) { in.supportedDbVersion = QStringLiteral("6"); })
+            << LibraryStatus{Kind::bridgeOutdated, {}};
         QTest::newRow("too old wins over running") << with([](auto &in) {
             in.rekordboxTooOld = true;
             in.rekordboxRunning = true;
@@ -106,29 +107,31 @@ private slots:
                                     << "Database Not Found. Click for details." << StatusTone::orange << false;
         QTest::newRow("failed with copy") << LibraryStatus{Kind::loadFailed, {}} << true << "Last load failed"
                                           << "Last load failed. Click for details." << StatusTone::red << false;
-        QTest::newRow("failed without copy") << LibraryStatus{Kind::loadFailed, {}} << false << "Library couldn't be loaded"
-                                             << "Library couldn't be loaded. Click for details." << StatusTone::red << false;
+        QTest::newRow("failed without copy")
+            << LibraryStatus{Kind::loadFailed, {}} << false << "Library couldn't be loaded"
+            << "Library couldn't be loaded. Click for details." << StatusTone::red << false;
         QTest::newRow("not loaded") << LibraryStatus{Kind::notLoaded, {}} << false << "Library not loaded yet"
                                     << "Library not loaded yet. Click for details." << StatusTone::secondary << false;
-        QTest::newRow("outdated") << LibraryStatus{Kind::bridgeOutdated, {}} << true
-                                  << "New rekordbox version: Tavrin update needed"
-                                  << "New rekordbox version: Tavrin update needed. Tagging still works. Update Tavrin to "
-                                     "apply your changes. Click for details."
-                                  << StatusTone::orange << false;
-        QTest::newRow("too old") << LibraryStatus{Kind::rekordboxTooOld, {}} << true
-                                 << "rekordbox 6 found: Tavrin needs rekordbox 7"
-                                 << "rekordbox 6 found: Tavrin needs rekordbox 7. Install rekordbox 7 to use Tavrin. Click "
-                                    "for details."
-                                 << StatusTone::orange << false;
-        QTest::newRow("running") << LibraryStatus{Kind::rekordboxRunning, {}} << true
-                                 << "rekordbox is running: tagging yes, applying no"
-                                 << "rekordbox is running: tagging yes, applying no. Keep tagging. To apply your changes, "
-                                    "quit rekordbox first. Click for details."
-                                 << StatusTone::orange << false;
-        QTest::newRow("ready, grouped count") << LibraryStatus{Kind::ready, {}} << true << "All good"
-                                              << "Library ready. 12,345 tracks loaded, rekordbox is closed. Apply saves "
-                                                 "your changes with a backup. Click for details."
-                                              << StatusTone::green << false;
+        QTest::newRow("outdated")
+            << LibraryStatus{Kind::bridgeOutdated, {}} << true << "New rekordbox version: Tavrin update needed"
+            << "New rekordbox version: Tavrin update needed. Tagging still works. Update Tavrin to "
+               "apply your changes. Click for details."
+            << StatusTone::orange << false;
+        QTest::newRow("too old")
+            << LibraryStatus{Kind::rekordboxTooOld, {}} << true << "rekordbox 6 found: Tavrin needs rekordbox 7"
+            << "rekordbox 6 found: Tavrin needs rekordbox 7. Install rekordbox 7 to use Tavrin. Click "
+               "for details."
+            << StatusTone::orange << false;
+        QTest::newRow("running")
+            << LibraryStatus{Kind::rekordboxRunning, {}} << true << "rekordbox is running: tagging yes, applying no"
+            << "rekordbox is running: tagging yes, applying no. Keep tagging. To apply your changes, "
+               "quit rekordbox first. Click for details."
+            << StatusTone::orange << false;
+        QTest::newRow("ready, grouped count")
+            << LibraryStatus{Kind::ready, {}} << true << "All good"
+            << "Library ready. 12,345 tracks loaded, rekordbox is closed. Apply saves "
+               "your changes with a backup. Click for details."
+            << StatusTone::green << false;
     }
     void pill()
     {
@@ -157,44 +160,54 @@ private slots:
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("action");
         const QString home = QStringLiteral("/home/dj");
-        QTest::newRow("binary missing, script") << bridgeNotReady(RK::binaryMissing) << false << true
-                                                << "exclamationmark.shield.fill" << StatusTone::orange << "Bridge Not Set Up"
-                                                << "Bridge not set up. Click Set Up Bridge below." << "setUpBridge";
-        QTest::newRow("binary missing, no script") << bridgeNotReady(RK::binaryMissing) << false << false
-                                                   << "exclamationmark.shield.fill" << StatusTone::orange
-                                                   << "Bridge Not Set Up"
-                                                   << "The Tavrin installation is incomplete. Reinstall Tavrin."
-                                                   << "setUpBridge";
+        QTest::newRow("binary missing, script")
+            << bridgeNotReady(RK::binaryMissing) << false << true << "exclamationmark.shield.fill" << StatusTone::orange
+            << "Bridge Not Set Up"
+            << "Bridge not set up. Click Set Up Bridge below."
+            << "setUpBridge";
+        QTest::newRow("binary missing, no script")
+            << bridgeNotReady(RK::binaryMissing) << false << false << "exclamationmark.shield.fill"
+            << StatusTone::orange << "Bridge Not Set Up"
+            << "The Tavrin installation is incomplete. Reinstall Tavrin."
+            << "setUpBridge";
         QTest::newRow("script missing") << bridgeNotReady(RK::scriptMissing, QStringLiteral("/opt/b/quarnel")) << false
-                                        << true << "exclamationmark.shield.fill" << StatusTone::orange << "Bridge Not Set Up"
+                                        << true << "exclamationmark.shield.fill" << StatusTone::orange
+                                        << "Bridge Not Set Up"
                                         << "quarnel missing: /opt/b/quarnel. Check the bridge folder in Settings."
                                         << "bridgeFolderHint";
-        QTest::newRow("db missing in home") << bridgeNotReady(RK::dbMissing, home + QStringLiteral("/rb/master.db"))
-                                            << false << true << "exclamationmark.shield.fill" << StatusTone::orange
-                                            << "Database Not Found" << "master.db not found: ~/rb/master.db"
-                                            << "chooseDatabase";
-        QTest::newRow("db missing beside home") << bridgeNotReady(RK::dbMissing, home + QStringLiteral("2/master.db"))
-                                                << false << true << "exclamationmark.shield.fill" << StatusTone::orange
-                                                << "Database Not Found" << "master.db not found: /home/dj2/master.db"
-                                                << "chooseDatabase";
+        QTest::newRow("db missing in home")
+            << bridgeNotReady(RK::dbMissing, home + QStringLiteral("/rb/master.db")) << false << true
+            << "exclamationmark.shield.fill" << StatusTone::orange << "Database Not Found"
+            << "master.db not found: ~/rb/master.db"
+            << "chooseDatabase";
+        QTest::newRow("db missing beside home")
+            << bridgeNotReady(RK::dbMissing, home + QStringLiteral("2/master.db")) << false << true
+            << "exclamationmark.shield.fill" << StatusTone::orange << "Database Not Found"
+            << "master.db not found: /home/dj2/master.db"
+            << "chooseDatabase";
         QTest::newRow("setting up") << LibraryStatus{Kind::settingUpBridge, {}} << false << true
                                     << "exclamationmark.shield.fill" << StatusTone::orange << "Setting up bridge\u2026"
-                                    << "setup.sh builds the native quarnel program (Rust)." << "setUpBridge";
-        QTest::newRow("too old") << LibraryStatus{Kind::rekordboxTooOld, {}} << true << true << "shield.fill"
-                                 << StatusTone::green << "rekordbox 7 Needed"
-                                 << "Tavrin needs rekordbox 7. Update rekordbox, then apply. You can keep tagging, your "
-                                    "changes stay saved."
-                                 << "reloadAndBackups";
+                                    << "setup.sh builds the native quarnel program (Rust)."
+                                    << "setUpBridge";
+        QTest::newRow("too old")
+            << LibraryStatus{Kind::rekordboxTooOld, {}} << true << true << "shield.fill" << StatusTone::green
+            << "rekordbox 7 Needed"
+            << "Tavrin needs rekordbox 7. Update rekordbox, then apply. You can keep tagging, your "
+               "changes stay saved."
+            << "reloadAndBackups";
         QTest::newRow("not loaded") << LibraryStatus{Kind::notLoaded, {}} << false << true << "shield.fill"
                                     << StatusTone::secondary << "Library Not Loaded Yet"
-                                    << "Click Load Library below. rekordbox stays unchanged." << "reloadAndBackups";
+                                    << "Click Load Library below. rekordbox stays unchanged."
+                                    << "reloadAndBackups";
         QTest::newRow("failed with copy") << LibraryStatus{Kind::loadFailed, {}} << true << true
                                           << "exclamationmark.shield.fill" << StatusTone::orange << "Last Load Failed"
-                                          << "Click Reload Library below." << "reloadAndBackups";
-        QTest::newRow("failed without copy") << LibraryStatus{Kind::loadFailed, {}} << false << true
-                                             << "exclamationmark.shield.fill" << StatusTone::orange
-                                             << "Library Couldn't Be Loaded" << "Click Reload Library below."
-                                             << "reloadAndBackups";
+                                          << "Click Reload Library below."
+                                          << "reloadAndBackups";
+        QTest::newRow("failed without copy")
+            << LibraryStatus{Kind::loadFailed, {}} << false << true << "exclamationmark.shield.fill"
+            << StatusTone::orange << "Library Couldn't Be Loaded"
+            << "Click Reload Library below."
+            << "reloadAndBackups";
         QTest::newRow("refreshing") << LibraryStatus{Kind::refreshing, {}} << true << true << "shield.fill"
                                     << StatusTone::green << "Your Library Is Safe" << QString() << "reloadAndBackups";
         QTest::newRow("running") << LibraryStatus{Kind::rekordboxRunning, {}} << true << true << "shield.fill"
@@ -213,7 +226,8 @@ private slots:
         QCOMPARE(headerSymbol(status), symbol);
         QCOMPARE(headerTone(status), tone);
         QCOMPARE(headerTitle(status, hasCopy), title);
-        QCOMPARE(headerDetail(status, hasScript, QStringLiteral("7"), std::nullopt, QStringLiteral("/home/dj")).value_or(QString()),
+        QCOMPARE(headerDetail(status, hasScript, QStringLiteral("7"), std::nullopt, QStringLiteral("/home/dj"))
+                     .value_or(QString()),
                  detail);
         QCOMPARE(primaryActionName(primaryAction(status)), action);
     }
@@ -227,15 +241,16 @@ private slots:
             "). You can keep tagging. Applying needs an updated Tavrin version. Your changes stay saved.");
         QTest::newRow("no update") << std::optional<QString>(QStringLiteral("7.1")) << std::optional<AvailableRelease>()
                                    << "rekordbox moved your library to a newer format (7.1" + noUpdate;
-        QTest::newRow("update supports it")
-            << std::optional<QString>(QStringLiteral("7.1"))
-            << std::optional<AvailableRelease>(AvailableRelease{QStringLiteral("2.4"), QStringList{QStringLiteral("7.1")}})
-            << "rekordbox moved your library to a newer format (7.1). Tavrin 2.4 supports it. Install it from the toolbar "
-               "or Settings. Your changes stay saved.";
-        QTest::newRow("update without the version")
-            << std::optional<QString>(QStringLiteral("7.1"))
-            << std::optional<AvailableRelease>(AvailableRelease{QStringLiteral("2.4"), QStringList{QStringLiteral("7.0")}})
-            << "rekordbox moved your library to a newer format (7.1" + noUpdate;
+        QTest::newRow("update supports it") << std::optional<QString>(QStringLiteral("7.1"))
+                                            << std::optional<AvailableRelease>(AvailableRelease{
+                                                   QStringLiteral("2.4"), QStringList{QStringLiteral("7.1")}})
+                                            << "rekordbox moved your library to a newer format (7.1). Tavrin 2.4 "
+                                               "supports it. Install it from the toolbar "
+                                               "or Settings. Your changes stay saved.";
+        QTest::newRow("update without the version") << std::optional<QString>(QStringLiteral("7.1"))
+                                                    << std::optional<AvailableRelease>(AvailableRelease{
+                                                           QStringLiteral("2.4"), QStringList{QStringLiteral("7.0")}})
+                                                    << "rekordbox moved your library to a newer format (7.1" + noUpdate;
         QTest::newRow("update without a list")
             << std::optional<QString>(QStringLiteral("7.1"))
             << std::optional<AvailableRelease>(AvailableRelease{QStringLiteral("2.4"), std::nullopt})

@@ -161,7 +161,8 @@ private slots:
         root.setTab(RootViewModel::reviewTab);
         QCOMPARE(root.tab(), RootViewModel::reviewTab);
         DeckRequests *requests = model->state->deckRequests();
-        QSignalSpy asked(requests, tutorial ? &DeckRequests::deckTutorialRequestChanged : &DeckRequests::helpOverlayRequestChanged);
+        QSignalSpy asked(requests, tutorial ? &DeckRequests::deckTutorialRequestChanged
+                                            : &DeckRequests::helpOverlayRequestChanged);
         bool askedBeforeSwitch = false;
         connect(&root, &RootViewModel::tabChanged, this, [&] { askedBeforeSwitch = asked.count() > 0; });
         if (tutorial)
@@ -169,7 +170,7 @@ private slots:
         else
             model->state->requestHelpOverlayFromMenu();
         QCOMPARE(root.tab(), RootViewModel::swipeTab);
-        QCOMPARE(asked.count(), 0);  // the deck is built first
+        QCOMPARE(asked.count(), 0); // the deck is built first
         QVERIFY(asked.wait(10000));
         QVERIFY(!askedBeforeSwitch);
     }
@@ -236,7 +237,7 @@ private slots:
         QSignalSpy loaded(model->state->snapshotStore(), &SnapshotStore::loadFinished);
         model->state->snapshotStore()->load();
         QVERIFY(loaded.wait(30000));
-        QCOMPARE(deck.startPhase(), int(SwipeDeckController::Welcome));  // it could not be read
+        QCOMPARE(deck.startPhase(), int(SwipeDeckController::Welcome)); // it could not be read
     }
 
     void chosenDatabaseIsStoredPlainAndManual()

@@ -40,21 +40,29 @@ private slots:
         QTest::addColumn<QString>("accessibility");
         QTest::addColumn<QString>("help");
         QTest::addColumn<QString>("title");
-        QTest::newRow("nothing done") << 0LL << 1500LL << 0LL << "0 done" << "1,500 left"
-                                      << "0 done this session, 1,500 tracks left"
-                                      << "0 tracks done this session, 1,500 left with the current filters. 0 changes wait "
-                                         "in the Change List. Click for details."
-                                      << "0 Tracks Done This Session";
-        QTest::newRow("one of each") << 1LL << 1LL << 1LL << "1 done" << "1 left" << "1 done this session, 1 tracks left"
+        QTest::newRow("nothing done")
+            << 0LL << 1500LL << 0LL << "0 done"
+            << "1,500 left"
+            << "0 done this session, 1,500 tracks left"
+            << "0 tracks done this session, 1,500 left with the current filters. 0 changes wait "
+               "in the Change List. Click for details."
+            << "0 Tracks Done This Session";
+        QTest::newRow("one of each") << 1LL << 1LL << 1LL << "1 done"
+                                     << "1 left"
+                                     << "1 done this session, 1 tracks left"
                                      << "1 track done this session, 1 left with the current filters. 1 change waits in "
                                         "the Change List. Click for details."
                                      << "1 Track Done This Session";
-        QTest::newRow("done is never grouped") << 1234LL << 1234LL << 2LL << "1234 done" << "1,234 left"
-                                               << "1234 done this session, 1,234 tracks left"
-                                               << "1234 tracks done this session, 1,234 left with the current filters. 2 "
-                                                  "changes wait in the Change List. Click for details."
-                                               << "1234 Tracks Done This Session";
-        QTest::newRow("none left") << 12LL << 0LL << 3LL << "12 done" << "0 left" << "12 done this session, 0 tracks left"
+        QTest::newRow("done is never grouped")
+            << 1234LL << 1234LL << 2LL << "1234 done"
+            << "1,234 left"
+            << "1234 done this session, 1,234 tracks left"
+            << "1234 tracks done this session, 1,234 left with the current filters. 2 "
+               "changes wait in the Change List. Click for details."
+            << "1234 Tracks Done This Session";
+        QTest::newRow("none left") << 12LL << 0LL << 3LL << "12 done"
+                                   << "0 left"
+                                   << "12 done this session, 0 tracks left"
                                    << "12 tracks done this session, 0 left with the current filters. 3 changes wait in "
                                       "the Change List. Click for details."
                                    << "12 Tracks Done This Session";
@@ -104,15 +112,16 @@ private slots:
         QTest::newRow("inactive with id") << true << RelayStatus{S::inactive, {}} << false << RemoteAccessState::off
                                           << RemoteIndicator{K::connecting, {}};
         QTest::newRow("tunnel down") << true << RelayStatus{S::tunnelDown, QStringLiteral("gone")} << false
-                                     << RemoteAccessState::off << RemoteIndicator{K::unreachable, QStringLiteral("gone")};
-        QTest::newRow("failed") << true << RelayStatus{S::failed, QStringLiteral("x")} << false << RemoteAccessState::off
-                                << RemoteIndicator{K::unreachable, QStringLiteral("x")};
-        QTest::newRow("no id, whatever the status") << false << RelayStatus{S::active, {}} << false
-                                                    << RemoteAccessState::on << RemoteIndicator{K::off, {}};
-        QTest::newRow("no id, activating") << false << RelayStatus{} << true << RemoteAccessState::off
-                                           << RemoteIndicator{K::connecting, {}};
-        QTest::newRow("no id, wire starting") << false << RelayStatus{} << false << RemoteAccessState::starting
-                                              << RemoteIndicator{K::connecting, {}};
+                                     << RemoteAccessState::off
+                                     << RemoteIndicator{K::unreachable, QStringLiteral("gone")};
+        QTest::newRow("failed") << true << RelayStatus{S::failed, QStringLiteral("x")} << false
+                                << RemoteAccessState::off << RemoteIndicator{K::unreachable, QStringLiteral("x")};
+        QTest::newRow("no id, whatever the status")
+            << false << RelayStatus{S::active, {}} << false << RemoteAccessState::on << RemoteIndicator{K::off, {}};
+        QTest::newRow("no id, activating")
+            << false << RelayStatus{} << true << RemoteAccessState::off << RemoteIndicator{K::connecting, {}};
+        QTest::newRow("no id, wire starting")
+            << false << RelayStatus{} << false << RemoteAccessState::starting << RemoteIndicator{K::connecting, {}};
     }
     void remoteIndicator()
     {
@@ -134,10 +143,10 @@ private slots:
             << RemoteIndicator{K::on, {}} << Presence{{QStringLiteral("a"), entry(true, 2, QStringLiteral("iPhone"))}}
             << "Remote Access on. Your iPhone and iPad reach this computer through Tavrin Server, also away from your "
                "Wi\u2011Fi. iPhone connected right now. Click for settings.";
-        QTest::newRow("connecting keeps its ellipsis")
-            << RemoteIndicator{K::connecting, {}} << Presence{}
-            << "Remote Access connecting\u2026 Tavrin is connecting to Tavrin Server. On the same Wi\u2011Fi everything "
-               "keeps working. Click for settings.";
+        QTest::newRow("connecting keeps its ellipsis") << RemoteIndicator{K::connecting, {}} << Presence{}
+                                                       << "Remote Access connecting\u2026 Tavrin is connecting to "
+                                                          "Tavrin Server. On the same Wi\u2011Fi everything "
+                                                          "keeps working. Click for settings.";
         QTest::newRow("unreachable gets full stops")
             << RemoteIndicator{K::unreachable, QStringLiteral("  Tunnel closed \n")} << Presence{}
             << "Tavrin Server not reachable. Tunnel closed. On the same Wi\u2011Fi your devices still work. Click for "
@@ -206,8 +215,10 @@ private slots:
     {
         QCOMPARE(MainWindowCopy::spacedPIN(QStringLiteral("042917")), QStringLiteral("0 4 2 9 1 7"));
         QCOMPARE(MainWindowCopy::spacedPIN(QString()), QString());
-        QCOMPARE(MainWindowCopy::pairingRequestTitle(QStringLiteral("Ann's iPhone")), QStringLiteral("\u201CAnn's iPhone\u201D wants to pair"));
-        QCOMPARE(MainWindowCopy::pairingSuccessText(QStringLiteral("iPad")), QStringLiteral("\u201CiPad\u201D is now connected."));
+        QCOMPARE(MainWindowCopy::pairingRequestTitle(QStringLiteral("Ann's iPhone")),
+                 QStringLiteral("\u201CAnn's iPhone\u201D wants to pair"));
+        QCOMPARE(MainWindowCopy::pairingSuccessText(QStringLiteral("iPad")),
+                 QStringLiteral("\u201CiPad\u201D is now connected."));
     }
 };
 

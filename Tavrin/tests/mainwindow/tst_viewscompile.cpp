@@ -22,7 +22,8 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         int found = 0;
-        for (const QString &root : {QStringLiteral(":/Tavrin"), QStringLiteral(":/TavrinUI"), QStringLiteral(":/TavrinStyle")}) {
+        for (const QString &root :
+             {QStringLiteral(":/Tavrin"), QStringLiteral(":/TavrinUI"), QStringLiteral(":/TavrinStyle")}) {
             QDirIterator it(root, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const QString path = it.next();

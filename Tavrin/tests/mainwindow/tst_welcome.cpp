@@ -54,10 +54,11 @@ private slots:
         QTest::addColumn<Inputs>("inputs");
         QTest::addColumn<OptBlocker>("expected");
         const QString spelled = home + QStringLiteral("/bridge/quarnel");
-        QTest::newRow("running set-up wins over ready") << with([](auto &in) { in.setupRunning = true; })
-                                                        << OptBlocker(Blocker{BK::settingUp, {}});
-        QTest::newRow("missing, never run") << with([&](auto &in) { in.readiness = {RK::binaryMissing, spelled}; })
-                                            << OptBlocker(Blocker{BK::setupNeeded, QStringLiteral("~/bridge/quarnel")});
+        QTest::newRow("running set-up wins over ready")
+            << with([](auto &in) { in.setupRunning = true; }) << OptBlocker(Blocker{BK::settingUp, {}});
+        QTest::newRow("missing, never run") << with([&](auto &in) {
+            in.readiness = {RK::binaryMissing, spelled};
+        }) << OptBlocker(Blocker{BK::setupNeeded, QStringLiteral("~/bridge/quarnel")});
         QTest::newRow("missing after a good run") << with([&](auto &in) {
             in.readiness = {RK::binaryMissing, spelled};
             in.setupSucceeded = true;
@@ -71,8 +72,9 @@ private slots:
             in.canRunBridgeSetup = false;
             in.setupSucceeded = false;
         }) << OptBlocker(Blocker{BK::installIncomplete, QStringLiteral("/opt/q")});
-        QTest::newRow("script missing") << with([&](auto &in) { in.readiness = {RK::scriptMissing, QStringLiteral("/b/quarnel")}; })
-                                        << OptBlocker(Blocker{BK::bridgeFolderMissing, QStringLiteral("/b/quarnel")});
+        QTest::newRow("script missing") << with([&](auto &in) {
+            in.readiness = {RK::scriptMissing, QStringLiteral("/b/quarnel")};
+        }) << OptBlocker(Blocker{BK::bridgeFolderMissing, QStringLiteral("/b/quarnel")});
         QTest::newRow("db missing, beside home stays") << with([&](auto &in) {
             in.readiness = {RK::dbMissing, QStringLiteral("/home/dj2/x")};
         }) << OptBlocker(Blocker{BK::libraryNotFound, QStringLiteral("/home/dj2/x")});
@@ -100,16 +102,20 @@ private slots:
         using SF = SnapshotStore::Failure;
         using E = std::optional<QString>;
         using W = std::optional<SF>;
-        QTest::newRow("error alone") << E(QStringLiteral("boom")) << W() << OptFailure(Failure{FK::loadFailed, QStringLiteral("boom")});
-        QTest::newRow("empty error still counts") << E(QString()) << W() << OptFailure(Failure{FK::loadFailed, QString()});
-        QTest::newRow("unreadable restated") << E(unreadableText + QStringLiteral("d1")) << W(SF::unreadable(QStringLiteral("d1")))
-                                             << OptFailure(Failure{FK::loadFailed, unreadableText + QStringLiteral("d1")});
+        QTest::newRow("error alone") << E(QStringLiteral("boom")) << W()
+                                     << OptFailure(Failure{FK::loadFailed, QStringLiteral("boom")});
+        QTest::newRow("empty error still counts")
+            << E(QString()) << W() << OptFailure(Failure{FK::loadFailed, QString()});
+        QTest::newRow("unreadable restated")
+            << E(unreadableText + QStringLiteral("d1")) << W(SF::unreadable(QStringLiteral("d1")))
+            << OptFailure(Failure{FK::loadFailed, unreadableText + QStringLiteral("d1")});
         QTest::newRow("unreadable, other error") << E(QStringLiteral("boom")) << W(SF::unreadable(QStringLiteral("d1")))
                                                  << OptFailure(Failure{FK::loadFailed, QStringLiteral("boom\n\nd1")});
         QTest::newRow("damaged restated") << E(damagedText) << W(SF::damaged(QStringLiteral("d2")))
                                           << OptFailure(Failure{FK::loadFailed, damagedText});
-        QTest::newRow("damaged, other error") << E(unreadableText + QStringLiteral("d2")) << W(SF::damaged(QStringLiteral("d2")))
-                                              << OptFailure(Failure{FK::loadFailed, unreadableText + QStringLiteral("d2\n\nd2")});
+        QTest::newRow("damaged, other error")
+            << E(unreadableText + QStringLiteral("d2")) << W(SF::damaged(QStringLiteral("d2")))
+            << OptFailure(Failure{FK::loadFailed, unreadableText + QStringLiteral("d2\n\nd2")});
         QTest::newRow("damaged alone") << E() << W(SF::damaged(QStringLiteral("d3")))
                                        << OptFailure(Failure{FK::workingCopyDamaged, QStringLiteral("d3")});
         QTest::newRow("unreadable alone") << E() << W(SF::unreadable(QStringLiteral("d4")))
@@ -137,11 +143,16 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("tilde stays") << "~/rb/master.db" << "~/rb/master.db";
-        QTest::newRow("spelled out") << "/home/dj/rb/master.db" << "~/rb/master.db";
-        QTest::newRow("home itself") << "/home/dj" << "~";
-        QTest::newRow("beside home") << "/home/dj2/x" << "/home/dj2/x";
-        QTest::newRow("other volume") << "/Volumes/USB/master.db" << "/Volumes/USB/master.db";
+        QTest::newRow("tilde stays") << "~/rb/master.db"
+                                     << "~/rb/master.db";
+        QTest::newRow("spelled out") << "/home/dj/rb/master.db"
+                                     << "~/rb/master.db";
+        QTest::newRow("home itself") << "/home/dj"
+                                     << "~";
+        QTest::newRow("beside home") << "/home/dj2/x"
+                                     << "/home/dj2/x";
+        QTest::newRow("other volume") << "/Volumes/USB/master.db"
+                                      << "/Volumes/USB/master.db";
     }
     void displayForm()
     {
@@ -169,8 +180,10 @@ private slots:
         QCOMPARE(titleFor(QStringLiteral("/volumes/USB/master.db")), plain);
         QCOMPARE(titleFor(QStringLiteral("~/Volumes/USB/master.db")), plain);
 
-        const WelcomeCopy::Card card = WelcomeCopy::card(Blocker{BK::libraryNotFound, QStringLiteral("/Volumes/USB/m.db")}, roots, home);
-        QCOMPARE(card.text, QStringLiteral("Your rekordbox library is on the drive \u201CUSB\u201D. Connect it and Tavrin picks it up by itself."));
+        const WelcomeCopy::Card card =
+            WelcomeCopy::card(Blocker{BK::libraryNotFound, QStringLiteral("/Volumes/USB/m.db")}, roots, home);
+        QCOMPARE(card.text, QStringLiteral("Your rekordbox library is on the drive \u201CUSB\u201D. Connect it and "
+                                           "Tavrin picks it up by itself."));
         QCOMPARE(card.systemImage, QStringLiteral("externaldrive.badge.xmark"));
         QCOMPARE(card.actionTitle, std::optional(QStringLiteral("Choose Database\u2026")));
         QCOMPARE(card.details, std::optional(QStringLiteral("Looked in: /Volumes/USB/m.db")));
@@ -179,7 +192,9 @@ private slots:
     void blockerCards()
     {
         const QStringList roots;
-        auto cardFor = [&](BK kind) { return WelcomeCopy::card(Blocker{kind, QStringLiteral("~/b/quarnel")}, roots, home); };
+        auto cardFor = [&](BK kind) {
+            return WelcomeCopy::card(Blocker{kind, QStringLiteral("~/b/quarnel")}, roots, home);
+        };
         const auto needed = cardFor(BK::setupNeeded);
         const auto failed = cardFor(BK::setupFailed);
         QCOMPARE(needed.tone, WelcomeCopy::Card::Tone::warning);
@@ -192,7 +207,8 @@ private slots:
         QCOMPARE(settingUp.tone, WelcomeCopy::Card::Tone::busy);
         QCOMPARE(settingUp.actionTitle, std::nullopt);
         QCOMPARE(settingUp.details, std::nullopt);
-        QCOMPARE(cardFor(BK::bridgeFolderMissing).actionTitle, std::optional(QStringLiteral("Choose Bridge Folder\u2026")));
+        QCOMPARE(cardFor(BK::bridgeFolderMissing).actionTitle,
+                 std::optional(QStringLiteral("Choose Bridge Folder\u2026")));
 
         const auto load = WelcomeCopy::card(Failure{FK::loadFailed, QStringLiteral("db_key_invalid here")});
         QCOMPARE(load.details, std::optional(QStringLiteral("db_key_invalid here")));
@@ -205,9 +221,11 @@ private slots:
     {
         QTest::addColumn<QString>("details");
         QTest::addColumn<QString>("start");
-        const QString permission = QStringLiteral("Linux didn't let Tavrin read your library. Check that your user may read");
+        const QString permission =
+            QStringLiteral("Linux didn't let Tavrin read your library. Check that your user may read");
         const QString key = QStringLiteral("Tavrin can't open this rekordbox database.");
-        const QString generic = QStringLiteral("Nothing changed in rekordbox. Try again. If it keeps failing, send us the details.");
+        const QString generic =
+            QStringLiteral("Nothing changed in rekordbox. Try again. If it keeps failing, send us the details.");
         QTest::newRow("mixed case") << "Error: Operation NOT Permitted" << permission;
         QTest::newRow("both codes") << "permission denied; db_key_invalid" << permission;
         QTest::newRow("key") << "bridge: DB_KEY_INVALID" << key;
@@ -243,9 +261,15 @@ private slots:
         const auto large = WelcomeScreenState::metrics(WelcomeScreenState::Density::large, false);
         QCOMPARE(large.value(QStringLiteral("maxWidth")).toInt(), 720);
         QCOMPARE(large.value(QStringLiteral("illustrationScale")).toDouble(), 1.75);
-        QVERIFY(!WelcomeScreenState::metrics(WelcomeScreenState::Density::compact, false).value(QStringLiteral("stepsInRow")).toBool());
-        QVERIFY(!WelcomeScreenState::metrics(WelcomeScreenState::Density::regular, true).value(QStringLiteral("stepsInRow")).toBool());
-        QVERIFY(WelcomeScreenState::metrics(WelcomeScreenState::Density::regular, false).value(QStringLiteral("stepsInRow")).toBool());
+        QVERIFY(!WelcomeScreenState::metrics(WelcomeScreenState::Density::compact, false)
+                     .value(QStringLiteral("stepsInRow"))
+                     .toBool());
+        QVERIFY(!WelcomeScreenState::metrics(WelcomeScreenState::Density::regular, true)
+                     .value(QStringLiteral("stepsInRow"))
+                     .toBool());
+        QVERIFY(WelcomeScreenState::metrics(WelcomeScreenState::Density::regular, false)
+                    .value(QStringLiteral("stepsInRow"))
+                    .toBool());
     }
 
     void screenState_data()
@@ -258,34 +282,40 @@ private slots:
         QTest::addColumn<QString>("illustration");
         QTest::addColumn<bool>("closedChip");
         QTest::addColumn<QString>("cardTitle");
-        QTest::newRow("all clear") << ready() << "" << "Read only. rekordbox stays unchanged." << true << true << "ready"
-                                   << true << "";
-        QTest::newRow("rekordbox open") << with([](auto &in) { in.rekordboxRunning = true; }) << "" << "Read only. rekordbox stays unchanged."
-                                        << true << true << "ready" << false << "rekordbox Is Open";
+        QTest::newRow("all clear") << ready() << ""
+                                   << "Read only. rekordbox stays unchanged." << true << true << "ready" << true << "";
+        QTest::newRow("rekordbox open") << with([](auto &in) { in.rekordboxRunning = true; }) << ""
+                                        << "Read only. rekordbox stays unchanged." << true << true << "ready" << false
+                                        << "rekordbox Is Open";
         QTest::newRow("failure hides the notice") << with([](auto &in) {
             in.rekordboxRunning = true;
             in.refreshError = QStringLiteral("x");
-        }) << "sendFeedback" << "Read only. rekordbox stays unchanged." << true << true << "ready" << false
-           << "Couldn\u2019t Load Your Library";
+        }) << "sendFeedback"
+                                                  << "Read only. rekordbox stays unchanged." << true << true << "ready"
+                                                  << false << "Couldn\u2019t Load Your Library";
         QTest::newRow("blocker while applying") << with([](auto &in) {
             in.readiness = {RK::dbMissing, QStringLiteral("/x")};
             in.isApplying = true;
-        }) << "chooseDatabase" << "Fix the issue above to continue." << false << false << "blocked" << false
-           << "No rekordbox Library Found";
+        }) << "chooseDatabase"
+                                                << "Fix the issue above to continue." << false << false << "blocked"
+                                                << false << "No rekordbox Library Found";
         QTest::newRow("applying") << with([](auto &in) { in.isApplying = true; }) << ""
                                   << "Wait until the current apply is done." << false << true << "ready" << true << "";
         QTest::newRow("loading with a blocker") << with([](auto &in) {
             in.readiness = {RK::binaryMissing, QStringLiteral("/x")};
             in.isLoading = true;
-        }) << "setUpBridge" << "Reading a copy of your library. rekordbox stays unchanged." << true << false << "searching"
-           << false << "One-Time Setup Needed";
+        }) << "setUpBridge"
+                                                << "Reading a copy of your library. rekordbox stays unchanged." << true
+                                                << false << "searching" << false << "One-Time Setup Needed";
         QTest::newRow("setting up") << with([](auto &in) { in.setupRunning = true; }) << ""
                                     << "Fix the issue above to continue." << false << false << "searching" << false
                                     << "Setting Up the Bridge\u2026";
         QTest::newRow("incomplete") << with([](auto &in) {
             in.readiness = {RK::binaryMissing, QStringLiteral("/x")};
             in.canRunBridgeSetup = false;
-        }) << "" << "Fix the issue above to continue." << false << false << "blocked" << false << "Part of Tavrin Is Missing";
+        }) << ""
+                                    << "Fix the issue above to continue." << false << false << "blocked" << false
+                                    << "Part of Tavrin Is Missing";
     }
     void screenState()
     {

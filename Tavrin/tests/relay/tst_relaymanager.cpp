@@ -90,13 +90,15 @@ private slots:
         QCOMPARE(rig.activationsCounted, 1);
 
         const QString data = rig.home.path() + "/data folder/Tavrin";
-        QCOMPARE(readFile(data + "/relay_known_hosts"), QByteArray("[relay.example.test]:2222 ") + hostKey.toUtf8() + "\n");
+        QCOMPARE(readFile(data + "/relay_known_hosts"),
+                 QByteArray("[relay.example.test]:2222 ") + hostKey.toUtf8() + "\n");
         QVERIFY(readFile(data + "/relay_key.pub").startsWith("ssh-ed25519 "));
         QCOMPARE(QFileInfo(data + "/relay_known_hosts").permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 
-        const QStringList args = TunnelSetup::commandLine(41000, data + "/relay_key", {"relay", "relay.example.test", 2222},
-                                                          data + "/relay_known_hosts");
-        QCOMPARE(QString::fromUtf8(readFile(rig.relay->unitPath())), *TunnelSetup::unitText(args, rig.relay->tunnelLogPath()));
+        const QStringList args = TunnelSetup::commandLine(
+            41000, data + "/relay_key", {"relay", "relay.example.test", 2222}, data + "/relay_known_hosts");
+        QCOMPARE(QString::fromUtf8(readFile(rig.relay->unitPath())),
+                 *TunnelSetup::unitText(args, rig.relay->tunnelLogPath()));
         QVERIFY(QFileInfo::exists(rig.relay->tunnelLogPath()));
         QCOMPARE(rig.services->calls, QStringList({"remove", "isLoaded", "load"}));
 
@@ -128,7 +130,8 @@ private slots:
         std::optional<ActivationAttempt> again;
         rig.relay->activate(std::nullopt, [&](ActivationAttempt a) { again = a; });
         QVERIFY(rig.drive([&] { return again.has_value(); }));
-        QCOMPARE(jsonBody(rig.server.requests[rig.server.requests.size() - 2]).value("secret").toString(), QString("s3cret"));
+        QCOMPARE(jsonBody(rig.server.requests[rig.server.requests.size() - 2]).value("secret").toString(),
+                 QString("s3cret"));
     }
 
     void failedStep_data()
@@ -138,12 +141,16 @@ private slots:
         QTest::addColumn<QString>("sentence"); // empty: any
         QTest::addColumn<bool>("storesNew");
         QTest::addColumn<K>("status");
-        QTest::newRow("key") << "key" << false << "Couldn't create the Remote Access key: no entropy" << false << K::inactive;
-        QTest::newRow("key, registered") << "key" << true << "Couldn't create the Remote Access key: no entropy" << false << K::failed;
+        QTest::newRow("key") << "key" << false << "Couldn't create the Remote Access key: no entropy" << false
+                             << K::inactive;
+        QTest::newRow("key, registered") << "key" << true << "Couldn't create the Remote Access key: no entropy"
+                                         << false << K::failed;
         QTest::newRow("registration") << "register" << false << "Invite expired" << false << K::inactive;
-        QTest::newRow("answer field") << "field" << false << "Unexpected response from Tavrin Server (SSH-User)" << false << K::inactive;
+        QTest::newRow("answer field") << "field" << false << "Unexpected response from Tavrin Server (SSH-User)"
+                                      << false << K::inactive;
         QTest::newRow("known hosts") << "knownHosts" << false << "" << true << K::failed;
-        QTest::newRow("service") << "agent" << false << "Couldn't start the tunnel service: Unit failed" << true << K::failed;
+        QTest::newRow("service") << "agent" << false << "Couldn't start the tunnel service: Unit failed" << true
+                                 << K::failed;
     }
     void failedStep()
     {
@@ -161,7 +168,9 @@ private slots:
         }
         const QString data = rig.home.path() + "/data folder/Tavrin";
         if (step == "key")
-            rig.toolOverride = [](const QString &, const QStringList &) { return ToolOutcome(ToolResult{1, "no entropy"}); };
+            rig.toolOverride = [](const QString &, const QStringList &) {
+                return ToolOutcome(ToolResult{1, "no entropy"});
+            };
         if (step == "register")
             rig.server.answer("POST /relay/register", 409, R"({"error":"Invite expired"})");
         if (step == "field")
@@ -200,11 +209,12 @@ private slots:
     {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<bool>("secretStored");
-        QTest::addColumn<QString>("failure");  // prefix of the sentence; empty: succeeds
+        QTest::addColumn<QString>("failure"); // prefix of the sentence; empty: succeeds
         QTest::newRow("no key, stale public line") << "stalePub" << false << "";
         QTest::newRow("public line missing") << "noPub" << false << "";
         QTest::newRow("unreadable key, no secret") << "garbage" << false << "";
-        QTest::newRow("unreadable key, secret stored") << "garbage" << true << "The Remote Access key (relay_key) exists but can't be read (";
+        QTest::newRow("unreadable key, secret stored")
+            << "garbage" << true << "The Remote Access key (relay_key) exists but can't be read (";
         QTest::newRow("RSA public line") << "rsaPub" << false << "Unexpected key format";
     }
     void keyPair()
@@ -224,7 +234,8 @@ private slots:
         if (situation == "stalePub")
             QVERIFY(writeFile(pub, "ssh-ed25519 STALE tavrin-relay\n"));
         if (situation == "noPub" || situation == "rsaPub") {
-            QProcess::execute("/usr/bin/ssh-keygen", {"-q", "-t", "ed25519", "-N", "", "-C", "tavrin-relay", "-f", key});
+            QProcess::execute("/usr/bin/ssh-keygen",
+                              {"-q", "-t", "ed25519", "-N", "", "-C", "tavrin-relay", "-f", key});
             before = readFile(pub);
             if (situation == "noPub")
                 QFile::remove(pub);
@@ -266,11 +277,14 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("offline");
-        QTest::addColumn<QString>("sentence");  // "*": a decoding failure
+        QTest::addColumn<QString>("sentence"); // "*": a decoding failure
         QTest::newRow("201 is no success") << 201 << registerAnswer() << false << "Tavrin Server responded with 201";
-        QTest::newRow("409 with a sentence") << 409 << QByteArray(R"({"error":"Too many computers"})") << false << "Too many computers";
+        QTest::newRow("409 with a sentence")
+            << 409 << QByteArray(R"({"error":"Too many computers"})") << false << "Too many computers";
         QTest::newRow("500 without one") << 500 << QByteArray("oops") << false << "Tavrin Server responded with 500";
-        QTest::newRow("no host key") << 200 << QByteArray(R"({"relayID":"x","port":1,"secret":"s","sshHost":"h","sshPort":22,"sshUser":"u"})") << false << "*";
+        QTest::newRow("no host key")
+            << 200 << QByteArray(R"({"relayID":"x","port":1,"secret":"s","sshHost":"h","sshPort":22,"sshUser":"u"})")
+            << false << "*";
         QTest::newRow("offline") << 200 << registerAnswer() << true << "No internet connection";
     }
     void registration()
@@ -284,7 +298,8 @@ private slots:
         if (offline)
             rig.transportFailure = RelayTransportError{QNetworkReply::HostNotFoundError, "Host not found"};
         std::optional<std::expected<RelayServerAPI::RegisterResponse, QString>> r;
-        rig.relay->registerKey("ssh-ed25519 AAAA tavrin-relay", QStringLiteral("   "), QString(), [&](const auto &x) { r = x; });
+        rig.relay->registerKey("ssh-ed25519 AAAA tavrin-relay", QStringLiteral("   "), QString(),
+                               [&](const auto &x) { r = x; });
         QVERIFY(rig.drive([&] { return r.has_value(); }, 1));
         QVERIFY(!*r);
         if (sentence == "*")
@@ -309,7 +324,8 @@ private slots:
         QTest::newRow("confirmed") << 200 << QByteArray() << false << true << "" << 1;
         QTest::newRow("already gone") << 403 << QByteArray() << false << true << "" << 1;
         QTest::newRow("500, empty") << 500 << QByteArray() << false << true << prefix + "Server error" << 1;
-        QTest::newRow("500, sentence") << 500 << QByteArray(R"({"error":"Try later"})") << false << true << prefix + "Try later" << 1;
+        QTest::newRow("500, sentence") << 500 << QByteArray(R"({"error":"Try later"})") << false << true
+                                       << prefix + "Try later" << 1;
         QTest::newRow("offline") << 200 << QByteArray() << true << true << prefix + "No internet connection" << 0;
         QTest::newRow("no secret") << 200 << QByteArray() << false << false << "" << 0;
     }
@@ -353,15 +369,17 @@ private slots:
 
     void check_data()
     {
-        QTest::addColumn<QList<int>>("pings");         // statuses in turn; 0: "Other" app with 200; -1: no answer
+        QTest::addColumn<QList<int>>("pings"); // statuses in turn; 0: "Other" app with 200; -1: no answer
         QTest::addColumn<bool>("agentLoaded");
         QTest::addColumn<QByteArray>("log");
-        QTest::addColumn<QByteArray>("health");        // empty: status 500
+        QTest::addColumn<QByteArray>("health"); // empty: status 500
         QTest::addColumn<RelayStatus>("status");
         QTest::addColumn<QString>("checkResult");
         QTest::addColumn<bool>("reinstalled");
-        const QByteArray newKey = R"({"ok":true,"hostKey":"ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAINEWNEWNEWNEWNEWNEWNEWNEWNEWNEWNEW\n"})";
-        QTest::newRow("active") << QList<int>{200} << true << QByteArray() << QByteArray() << RelayStatus::of(K::active) << "active" << false;
+        const QByteArray newKey =
+            R"({"ok":true,"hostKey":"ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAINEWNEWNEWNEWNEWNEWNEWNEWNEWNEWNEW\n"})";
+        QTest::newRow("active") << QList<int>{200} << true << QByteArray() << QByteArray() << RelayStatus::of(K::active)
+                                << "active" << false;
         QTest::newRow("other app") << QList<int>{0} << true << QByteArray() << QByteArray()
                                    << RelayStatus::failed("Error 200 from Tavrin Server") << "http200" << false;
         QTest::newRow("500") << QList<int>{500} << true << QByteArray() << QByteArray()
@@ -370,22 +388,27 @@ private slots:
                                      << RelayStatus::failed(RelayTexts::notReachable()) << "unreachable" << false;
         QTest::newRow("down, then up") << QList<int>{503, 200} << true << QByteArray() << QByteArray()
                                        << RelayStatus::of(K::active) << "active" << false;
-        QTest::newRow("down, loaded, quiet log") << QList<int>{502} << true << QByteArray() << QByteArray()
-                                                 << RelayStatus::tunnelDown(RelayTexts::tunnelDisconnected()) << "tunnelDown" << false;
-        QTest::newRow("key rejected") << QList<int>{504} << true << QByteArray("Permission denied (publickey).") << QByteArray()
-                                      << RelayStatus::tunnelDown(RelayTexts::keyRejected()) << "tunnelDown" << false;
-        QTest::newRow("host key changed, same key") << QList<int>{503} << true << QByteArray("Host key verification failed.")
-                                                    << ("{\"ok\":true,\"hostKey\":\"" + hostKey.toUtf8() + "\"}")
-                                                    << RelayStatus::tunnelDown(RelayTexts::hostKeyChanged()) << "tunnelDown" << false;
-        QTest::newRow("host key changed, new key") << QList<int>{503, 503, 503, 200} << true
-                                                   << QByteArray("REMOTE HOST IDENTIFICATION HAS CHANGED") << newKey
-                                                   << RelayStatus::of(K::active) << "active" << true;
+        QTest::newRow("down, loaded, quiet log")
+            << QList<int>{502} << true << QByteArray() << QByteArray()
+            << RelayStatus::tunnelDown(RelayTexts::tunnelDisconnected()) << "tunnelDown" << false;
+        QTest::newRow("key rejected") << QList<int>{504} << true << QByteArray("Permission denied (publickey).")
+                                      << QByteArray() << RelayStatus::tunnelDown(RelayTexts::keyRejected())
+                                      << "tunnelDown" << false;
+        QTest::newRow("host key changed, same key")
+            << QList<int>{503} << true << QByteArray("Host key verification failed.")
+            << ("{\"ok\":true,\"hostKey\":\"" + hostKey.toUtf8() + "\"}")
+            << RelayStatus::tunnelDown(RelayTexts::hostKeyChanged()) << "tunnelDown" << false;
+        QTest::newRow("host key changed, new key")
+            << QList<int>{503, 503, 503, 200} << true << QByteArray("REMOTE HOST IDENTIFICATION HAS CHANGED") << newKey
+            << RelayStatus::of(K::active) << "active" << true;
         QTest::newRow("agent not loaded") << QList<int>{503, 503, 200} << false << QByteArray() << QByteArray()
                                           << RelayStatus::of(K::active) << "active" << true;
-        QTest::newRow("unknown, server unsure") << QList<int>{404} << true << QByteArray() << QByteArray(R"({"ok":false})")
-                                                << RelayStatus::failed(RelayTexts::serverUnexpected()) << "notFound" << false;
-        QTest::newRow("unknown, no health") << QList<int>{404} << true << QByteArray() << QByteArray()
-                                            << RelayStatus::failed(RelayTexts::serverUnexpected()) << "notFound" << false;
+        QTest::newRow("unknown, server unsure")
+            << QList<int>{404} << true << QByteArray() << QByteArray(R"({"ok":false})")
+            << RelayStatus::failed(RelayTexts::serverUnexpected()) << "notFound" << false;
+        QTest::newRow("unknown, no health")
+            << QList<int>{404} << true << QByteArray() << QByteArray()
+            << RelayStatus::failed(RelayTexts::serverUnexpected()) << "notFound" << false;
         QTest::newRow("revoked") << QList<int>{404} << true << QByteArray() << QByteArray(R"({"ok":true})")
                                  << RelayStatus::of(K::inactive) << "notFound" << false;
     }
@@ -425,7 +448,8 @@ private slots:
         QCOMPARE(rig.services->calls.contains("load"), reinstalled);
         QVERIFY(!rig.relay->isWorking() && !rig.relay->hasCheckTask());
         if (QTest::currentDataTag() == QString("host key changed, new key"))
-            QCOMPARE(rig.settings->relayHostKey(), std::optional<QString>("ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAINEWNEWNEWNEWNEWNEWNEWNEWNEWNEWNEW"));
+            QCOMPARE(rig.settings->relayHostKey(),
+                     std::optional<QString>("ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAINEWNEWNEWNEWNEWNEWNEWNEWNEWNEWNEW"));
         if (QTest::currentDataTag() == QString("revoked")) {
             QVERIFY(!rig.settings->relayID() && !rig.settings->relaySecret() && !rig.settings->relaySSHEndpoint());
             QCOMPARE(rig.settings->relayPort(), 0);
@@ -575,7 +599,7 @@ private slots:
         big.replace(100, 28, "Host key verification failed");
         QVERIFY(writeFile(path, big));
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        QCOMPARE(RelayManager::tunnelLogFinding(path, now), std::nullopt);  // only in the first 5,000 bytes
+        QCOMPARE(RelayManager::tunnelLogFinding(path, now), std::nullopt); // only in the first 5,000 bytes
         big.replace(9000, 28, "Host key verification failed");
         QVERIFY(writeFile(path, big));
         QVERIFY(RelayManager::tunnelLogFinding(path, now));

@@ -6,8 +6,8 @@
 
 namespace {
 
-ApplyReportPresentation presentation(bool dryRun, std::optional<qint64> applied,
-                                     std::optional<ApplyFileSummary> files, int skipped)
+ApplyReportPresentation presentation(bool dryRun, std::optional<qint64> applied, std::optional<ApplyFileSummary> files,
+                                     int skipped)
 {
     ApplyReportPresentation p;
     p.isDryRun = dryRun;
@@ -58,23 +58,26 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("dry run, 3 skipped") << presentation(true, 5, std::nullopt, 3) << "Dry Run Report"
                                             << "Dry run: nothing written." << QStringList{"Applied=5", "Skipped=3"};
-        QTest::newRow("applied 0, trash 2")
-            << presentation(false, 0, files(0, 2, 0, 0), 0) << "Apply Complete"
-            << "The changes were written to the rekordbox database." << QStringList{"Applied=0", "Skipped=0", "Moved to Trash=2"};
+        QTest::newRow("applied 0, trash 2") << presentation(false, 0, files(0, 2, 0, 0), 0) << "Apply Complete"
+                                            << "The changes were written to the rekordbox database."
+                                            << QStringList{"Applied=0", "Skipped=0", "Moved to Trash=2"};
         QTest::newRow("nothing, 2 skipped")
             << presentation(false, std::nullopt, files(0, 0, 0, 0), 2) << "Nothing Applied"
             << "No changes were written. 2 changes were skipped, see below." << QStringList{"Applied=0", "Skipped=2"};
-        QTest::newRow("nothing, 1 skipped") << presentation(false, 0, files(0, 0, 0, 0), 1) << "Nothing Applied"
-                                            << "No changes were written. 1 change was skipped, see below."
-                                            << QStringList{"Applied=0", "Skipped=1"};
+        QTest::newRow("nothing, 1 skipped")
+            << presentation(false, 0, files(0, 0, 0, 0), 1) << "Nothing Applied"
+            << "No changes were written. 1 change was skipped, see below." << QStringList{"Applied=0", "Skipped=1"};
         QTest::newRow("nothing at all") << presentation(false, 0, files(0, 0, 0, 0), 0) << "Nothing Applied"
                                         << "No changes were written. They stay in your Change List."
                                         << QStringList{"Applied=0", "Skipped=0"};
-        QTest::newRow("every file row")
-            << presentation(false, 4, files(1, 2, 3, 4), 0) << "Apply Complete"
-            << "The changes were written to the rekordbox database."
-            << QStringList{"Applied=4", "Skipped=0", "Removed from rekordbox=1", "Moved to Trash=2",
-                           "Files with new tags=3", "New artwork=4"};
+        QTest::newRow("every file row") << presentation(false, 4, files(1, 2, 3, 4), 0) << "Apply Complete"
+                                        << "The changes were written to the rekordbox database."
+                                        << QStringList{"Applied=4",
+                                                       "Skipped=0",
+                                                       "Removed from rekordbox=1",
+                                                       "Moved to Trash=2",
+                                                       "Files with new tags=3",
+                                                       "New artwork=4"};
     }
     void titles()
     {
@@ -158,8 +161,8 @@ private slots:
         empties.untrashed = -2;
         empties.skipped = QList<SkippedEntry>{};
         empties.warnings = QStringList{};
-        QTest::newRow("empties and negatives") << empties << qint64(1)
-                                               << "Reverted changes: -1\nBack in the Change List: 1";
+        QTest::newRow("empties and negatives")
+            << empties << qint64(1) << "Reverted changes: -1\nBack in the Change List: 1";
     }
     void undoResultText()
     {

@@ -36,10 +36,18 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("trackID");
         QTest::addColumn<QString>("path");
-        QTest::newRow("encoded") << "42%7C%2FUsers%2Fdj%2Fa%20b.jpg" << "42" << "/Users/dj/a b.jpg";
-        QTest::newRow("plain") << "42|/art/x.png" << "42" << "/art/x.png";
-        QTest::newRow("no artwork path") << "42%7C" << "42" << "";
-        QTest::newRow("bar in the path") << "7|/a|b.jpg" << "7" << "/a|b.jpg";
+        QTest::newRow("encoded") << "42%7C%2FUsers%2Fdj%2Fa%20b.jpg"
+                                 << "42"
+                                 << "/Users/dj/a b.jpg";
+        QTest::newRow("plain") << "42|/art/x.png"
+                               << "42"
+                               << "/art/x.png";
+        QTest::newRow("no artwork path") << "42%7C"
+                                         << "42"
+                                         << "";
+        QTest::newRow("bar in the path") << "7|/a|b.jpg"
+                                         << "7"
+                                         << "/a|b.jpg";
     }
     void splitKey()
     {

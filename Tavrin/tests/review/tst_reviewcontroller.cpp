@@ -134,7 +134,7 @@ private slots:
         QTest::addColumn<bool>("applying");
         QTest::addColumn<bool>("remote");
         QTest::addColumn<bool>("rekordbox");
-        QTest::addColumn<QString>("outcome");  // started, nothing, busy, running
+        QTest::addColumn<QString>("outcome"); // started, nothing, busy, running
         QTest::newRow("free") << false << false << false << false << "started";
         QTest::newRow("own action runs") << true << true << true << true << "nothing";
         QTest::newRow("apply runs") << false << true << false << true << "busy";
@@ -152,7 +152,7 @@ private slots:
         app.entries = {entry("A", JournalOp::setRating)};
         ReviewController controller(app.hooks());
         if (busyFirst) {
-            controller.beginApply();  // the tab's own apply is under way
+            controller.beginApply(); // the tab's own apply is under way
             QCOMPARE(app.applies.size(), 1);
             app.applies.clear();
         }
@@ -203,12 +203,19 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("alert");
         QTest::addColumn<QString>("error");
-        QTest::newRow("running anywhere") << "apply failed: rekordbox_running (pid 4)" << "running" << "";
-        QTest::newRow("busy upper case") << "BRIDGE_BUSY" << "busy" << "";
+        QTest::newRow("running anywhere") << "apply failed: rekordbox_running (pid 4)"
+                                          << "running"
+                                          << "";
+        QTest::newRow("busy upper case") << "BRIDGE_BUSY"
+                                         << "busy"
+                                         << "";
         QTest::newRow("insufficient space")
-            << "backup_failed:insufficient_space" << "error"
+            << "backup_failed:insufficient_space"
+            << "error"
             << "Not enough free space for the backup. Free up space and try again. Nothing was written.";
-        QTest::newRow("plain text kept") << "Line one\n\"quoted\"" << "error" << "Line one\n\"quoted\"";
+        QTest::newRow("plain text kept") << "Line one\n\"quoted\""
+                                         << "error"
+                                         << "Line one\n\"quoted\"";
     }
     void failureRouting()
     {
@@ -240,7 +247,7 @@ private slots:
     {
         FakeApp app;
         ReviewController controller(app.hooks());
-        controller.beginApply();  // own apply runs: the undo does nothing, no alert
+        controller.beginApply(); // own apply runs: the undo does nothing, no alert
         controller.confirmUndo();
         QCOMPARE(app.undos.size(), 0);
         QVERIFY(!controller.showBridgeBusyAlert());
@@ -273,13 +280,14 @@ private slots:
         known.title = QStringLiteral("Night Drive");
         app.snapshot->tracks = {known};
         JournalEntry genre = entry("K", JournalOp::setGenre, QStringLiteral("House"));
-        JournalEntry create = entry(QString(), JournalOp::createTag, QStringLiteral(R"({"categoryID":"c","name":"N"})"));
+        JournalEntry create =
+            entry(QString(), JournalOp::createTag, QStringLiteral(R"({"categoryID":"c","name":"N"})"));
         JournalEntry orphan = entry("Z", JournalOp::setRating, QStringLiteral("2"));
         orphan.trackTitle.clear();
         app.entries = {genre, create, orphan};
         ReviewController controller(app.hooks());
         controller.beginApply();
-        app.entries.clear();  // the apply archived them
+        app.entries.clear(); // the apply archived them
         app.applies.first()(outcomeSkipping({{genre.idText().toUpper(), "conflict"},
                                              {create.idText().toLower(), "limit"},
                                              {orphan.idText(), "weird"},
@@ -325,18 +333,19 @@ private slots:
         controller.discardTrack("A");
         QVERIFY(controller.hasDiscardGroupCandidate());
         QCOMPARE(controller.discardGroupButtonTitle(), QStringLiteral("Discard 3 Changes"));
-        QCOMPARE(controller.discardGroupMessage(),
-                 QString::fromUtf8("“Title A”: all 3 pending changes are removed from the list. rekordbox stays untouched.")
-                     .replace("Title A", "Stored A"));
+        QCOMPARE(
+            controller.discardGroupMessage(),
+            QString::fromUtf8("“Title A”: all 3 pending changes are removed from the list. rekordbox stays untouched.")
+                .replace("Title A", "Stored A"));
         controller.cancelDiscardGroup();
         QVERIFY(app.discarded.isEmpty());
         controller.discardTrack("A");
         controller.confirmDiscardGroup();
-        QCOMPARE(app.groupDiscards, (QList<QList<JournalEntry>>{{a1, a2, a3}}));  // one call: one rewrite
+        QCOMPARE(app.groupDiscards, (QList<QList<JournalEntry>>{{a1, a2, a3}})); // one call: one rewrite
         QVERIFY(app.discarded.isEmpty());
         QVERIFY(!controller.hasDiscardGroupCandidate());
 
-        controller.discardTrack("B");  // one row: at once
+        controller.discardTrack("B"); // one row: at once
         QCOMPARE(app.discarded.last(), b1);
         QVERIFY(!controller.hasDiscardGroupCandidate());
 
@@ -345,7 +354,7 @@ private slots:
         QCOMPARE(controller.discardAllButtonTitle(), QStringLiteral("Discard 1 Change"));
         controller.deleteEntry(b1.idText().toLower());
         QCOMPARE(app.discarded.size(), 2);
-        controller.deleteEntry(QUuid::createUuid().toString(QUuid::WithoutBraces));  // no such row
+        controller.deleteEntry(QUuid::createUuid().toString(QUuid::WithoutBraces)); // no such row
         QCOMPARE(app.discarded.size(), 2);
     }
 
@@ -384,19 +393,22 @@ private slots:
         controller.setCardExpanded("track:A", false);
         controller.setRemovalsCollapsed(true);
         QVERIFY(!controller.isCardExpanded("track:A"));
-        app.entries = {b};  // A and the removal go away
+        app.entries = {b}; // A and the removal go away
         rebuild(controller);
         QVERIFY(controller.collapsedGroups().isEmpty());
-        app.entries = {b, entry("A", JournalOp::setGenre), entry("S", JournalOp::removeTrack, QStringLiteral("defective"))};
+        app.entries = {b, entry("A", JournalOp::setGenre),
+                       entry("S", JournalOp::removeTrack, QStringLiteral("defective"))};
         rebuild(controller);
         QVERIFY(controller.isCardExpanded("track:A"));
         QVERIFY(controller.removalsCollapsed());
         // The rows of a collapsed card say so.
         const auto &items = controller.items()->items();
-        const int header = int(std::find_if(items.begin(), items.end(), [](const ReviewListItem &i) {
-                                   return i.kind == ReviewListItem::Kind::removalsHeader;
-                               }) - items.begin());
-        QCOMPARE(controller.items()->data(controller.items()->index(header), ReviewItemsModel::ExpandedRole).toBool(), false);
+        const int header =
+            int(std::find_if(items.begin(), items.end(),
+                             [](const ReviewListItem &i) { return i.kind == ReviewListItem::Kind::removalsHeader; })
+                - items.begin());
+        QCOMPARE(controller.items()->data(controller.items()->index(header), ReviewItemsModel::ExpandedRole).toBool(),
+                 false);
         controller.unflag("S");
         QCOMPARE(app.unmarked, QStringList{"S"});
     }
@@ -413,14 +425,14 @@ private slots:
         const JournalEntry a = entry("A", JournalOp::setRating), b = entry("B", JournalOp::setRating),
                            c = entry("C", JournalOp::setRating), lib = entry(QString(), JournalOp::deleteTag);
         model.update(list({a, b, c}));
-        QCOMPARE(keys(model), keys(model));  // settled
+        QCOMPARE(keys(model), keys(model)); // settled
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
         QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
 
         const JournalEntry a2 = entry("A", JournalOp::setGenre);
-        const QList<ReviewListItem> next = list({a, b, c, a2, lib});  // A moves up and grows; a library card appears
+        const QList<ReviewListItem> next = list({a, b, c, a2, lib}); // A moves up and grows; a library card appears
         model.update(next);
         QCOMPARE(model.items(), next);
         QCOMPARE(resets.size(), 0);
@@ -443,9 +455,9 @@ private slots:
         ReviewBuildInputs inputs;
         for (int i = 0; i < 3000; ++i) {
             const QString id = QString::number((i * 7) % 1800);
-            inputs.entries.append(i % 50 == 0 ? entry(id, JournalOp::removeTrack, QStringLiteral("duplicate"))
-                                              : i % 40 == 1 ? entry(QString(), JournalOp::deleteTag)
-                                                            : entry(id, JournalOp::setRating));
+            inputs.entries.append(i % 50 == 0   ? entry(id, JournalOp::removeTrack, QStringLiteral("duplicate"))
+                                  : i % 40 == 1 ? entry(QString(), JournalOp::deleteTag)
+                                                : entry(id, JournalOp::setRating));
         }
         const ReviewBuildResult result = ReviewListWork::build(inputs);
         QStringList expected;
@@ -500,7 +512,7 @@ private slots:
         while (!built.isFinished() && !deadline.hasExpired())
             QThread::msleep(10);
         const bool finished = built.isFinished();
-        pool->setMaxThreadCount(threads);  // frees a stalled build, so a failure ends
+        pool->setMaxThreadCount(threads); // frees a stalled build, so a failure ends
         QVERIFY(finished);
         QCOMPARE(built.result(), qsizetype(3000 * 3));
     }

@@ -48,8 +48,8 @@ private slots:
     void cacheNames_data()
     {
         QTest::addColumn<QString>("id");
-        QTest::addColumn<qint64>("msecs");  // -1: unreadable
-        QTest::addColumn<QString>("name");  // empty: none
+        QTest::addColumn<qint64>("msecs"); // -1: unreadable
+        QTest::addColumn<QString>("name"); // empty: none
         QTest::newRow("plain") << "4711" << qint64(12500) << "4711-96-12.m4a";
         QTest::newRow("no date") << "4711" << qint64(-1) << "4711-96--62135769600.m4a";
         QTest::newRow("underscore") << "a_B9" << qint64(0) << "a_B9-96-0.m4a";
@@ -98,8 +98,8 @@ private slots:
         QTemporaryDir dir;
         const QString folder = dir.filePath("audio-cache");
         QDir().mkpath(folder);
-        for (const QString &name : QStringList{"1-96-5.m4a", "1-192-5.m4a", "2-96-5.m4a", "3-96-5.m4a", "7-96-5.m4a", "nodash",
-                                    QString("9-96-5.m4a") + AudioTranscoder::tempSuffix()})
+        for (const QString &name : QStringList{"1-96-5.m4a", "1-192-5.m4a", "2-96-5.m4a", "3-96-5.m4a", "7-96-5.m4a",
+                                               "nodash", QString("9-96-5.m4a") + AudioTranscoder::tempSuffix()})
             makeSparse(folder + "/" + name, 10, 0);
         AudioTranscoder t(folder, AudioEncoder{slowEncoder(dir)});
         // No keep set: nothing is deleted.
@@ -107,12 +107,12 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 7);
         t.noteServed("1");
         t.noteServed("3");
-        t.noteServed("1");  // moves to the end
+        t.noteServed("1"); // moves to the end
         QCOMPARE(t.servedHistory(), (QStringList{"3", "1"}));
         t.enqueuePrefetch({});
         QCOMPARE(QDir(folder).entryList(QDir::Files),
-                 (QStringList{"1-192-5.m4a", "1-96-5.m4a", "3-96-5.m4a", QString("9-96-5.m4a") + AudioTranscoder::tempSuffix(),
-                              "nodash"}));
+                 (QStringList{"1-192-5.m4a", "1-96-5.m4a", "3-96-5.m4a",
+                              QString("9-96-5.m4a") + AudioTranscoder::tempSuffix(), "nodash"}));
         for (int i = 0; i < 11; ++i)
             t.noteServed(QString::number(100 + i));
         QCOMPARE(t.servedHistory().size(), 10);
@@ -153,7 +153,9 @@ private slots:
         const QString path = dir.filePath("hang-ffmpeg");
         QFile script(path);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\necho started > '%1'\nwhile :; do sleep 1; done\n").arg(dir.filePath("started")).toUtf8());
+        script.write(QStringLiteral("#!/bin/sh\necho started > '%1'\nwhile :; do sleep 1; done\n")
+                         .arg(dir.filePath("started"))
+                         .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         AudioTranscoder t(dir.filePath("audio-cache"), AudioEncoder{path});
@@ -172,7 +174,7 @@ private slots:
         if (ffmpeg.isEmpty() || ffprobe.isEmpty())
             QSKIP("ffmpeg and ffprobe are not installed");
         QTemporaryDir dir;
-        const QString tone = dir.filePath("tone -i x.wav");  // a name that looks like options stays a file
+        const QString tone = dir.filePath("tone -i x.wav"); // a name that looks like options stays a file
         QProcess make;
         make.start(ffmpeg, {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=2",
                             "file:" + tone});
@@ -183,8 +185,8 @@ private slots:
         QVERIFY2(f.result().path, qPrintable(f.result().error));
         QVERIFY(f.result().path->startsWith(dir.filePath("audio-cache") + "/42-96-"));
         QProcess probe;
-        probe.start(ffprobe, {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=codec_name",
-                              "-of", "default=nw=1:nk=1", *f.result().path});
+        probe.start(ffprobe, {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=codec_name", "-of",
+                              "default=nw=1:nk=1", *f.result().path});
         QVERIFY(probe.waitForFinished(30000));
         QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("aac"));
     }

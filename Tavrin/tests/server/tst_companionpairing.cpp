@@ -103,7 +103,7 @@ private slots:
         QVERIFY(!server.pairingRequest());
         QCOMPARE(server.pairingSuccess()->deviceName, QStringLiteral("Jo's iPad"));
         QVERIFY(server.isShowingPairingSheet());
-        rig.fireTimers();  // the request's expiry (stale now) and the 1.5 s success notice
+        rig.fireTimers(); // the request's expiry (stale now) and the 1.5 s success notice
         QVERIFY(!server.pairingSuccess());
         QVERIFY(!server.isShowingPairingSheet());
 
@@ -113,7 +113,7 @@ private slots:
         rig.clocks->advance(121000);
         if (late != rig.settings->companionPIN()) {
             QCOMPARE(rig.route(pairRequest(late)).status, 403);
-            QCOMPARE(server.failedPairAttempts(), 1);  // the pairing in between reset the count
+            QCOMPARE(server.failedPairAttempts(), 1); // the pairing in between reset the count
         }
         server.dismissPairingSheet();
         QVERIFY(!server.pairingRequest());
@@ -210,8 +210,9 @@ private slots:
         }
         const HTTPResponse limited = rig.route(intentRequest(QStringLiteral("Phone")));
         QCOMPARE(limited.status, 429);
-        QCOMPARE(bodyObject(limited).value("error").toString(), QStringLiteral("Too many pairing requests. Wait a moment."));
-        rig.clocks->advance(35000);  // the first intent is more than 60 s old now
+        QCOMPARE(bodyObject(limited).value("error").toString(),
+                 QStringLiteral("Too many pairing requests. Wait a moment."));
+        rig.clocks->advance(35000); // the first intent is more than 60 s old now
         QCOMPARE(rig.route(intentRequest(QStringLiteral("Phone"))).status, 200);
     }
 
@@ -219,11 +220,14 @@ private slots:
     {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("clean");
-        QTest::newRow("blank") << " \n\t " << "iPhone";
+        QTest::newRow("blank") << " \n\t "
+                               << "iPhone";
         QTest::newRow("long") << QString(100, QLatin1Char('a')) << QString(64, QLatin1Char('a'));
-        QTest::newRow("bidi override") << "Jo\u202Egnp.exe" << "Jognp.exe";
+        QTest::newRow("bidi override") << "Jo\u202Egnp.exe"
+                                       << "Jognp.exe";
         QTest::newRow("controls") << QStringLiteral("A") + QChar(0) + QStringLiteral("B\u001bC\u0085") << "ABC";
-        QTest::newRow("emoji counted as one") << QString(63, QLatin1Char('x')) + "👍🏽" + "y" << QString(63, QLatin1Char('x')) + "👍🏽";
+        QTest::newRow("emoji counted as one")
+            << QString(63, QLatin1Char('x')) + "👍🏽" + "y" << QString(63, QLatin1Char('x')) + "👍🏽";
     }
 
     void deviceNames()
@@ -239,7 +243,7 @@ private slots:
         QList<quint32> draws = {4294967295u, 4294000000u, 42u};
         rig.deps.random32 = [&] { return draws.takeFirst(); };
         rig.make();
-        QCOMPARE(rig.settings->companionPIN(), QStringLiteral("000042"));  // the two draws above the limit are dropped
+        QCOMPARE(rig.settings->companionPIN(), QStringLiteral("000042")); // the two draws above the limit are dropped
         // A PIN of another form is left alone.
         Rig other;
         other.settings->setCompanionPIN(QStringLiteral("12"));
@@ -299,7 +303,7 @@ private slots:
         const QString savedAt = QStringLiteral("tavrin.lease.savedAt");
         const QString expiresAt = QStringLiteral("tavrin.lease.expiresAt");
         server.mutableLease().acquire(kToken, QStringLiteral("iPhone"), std::nullopt, server.bootNow());
-        server.persistLease(false);  // a new epoch writes at once
+        server.persistLease(false); // a new epoch writes at once
         const auto first = DefaultsDate::read(*rig.defaults, savedAt);
         QVERIFY(first);
         QCOMPARE(DefaultsDate::read(*rig.defaults, expiresAt), first->addSecs(20));
@@ -308,13 +312,13 @@ private slots:
 
         rig.clocks->advance(5000);
         server.mutableLease().acquire(kToken, std::nullopt, std::nullopt, server.bootNow());
-        server.persistLease(false);  // same holder within 10 s: nothing
+        server.persistLease(false); // same holder within 10 s: nothing
         QCOMPARE(DefaultsDate::read(*rig.defaults, savedAt), first);
         rig.clocks->advance(5000);
         server.mutableLease().acquire(kToken, std::nullopt, std::nullopt, server.bootNow());
-        server.persistLease(false);  // 10 s on: rewritten
+        server.persistLease(false); // 10 s on: rewritten
         QCOMPARE(DefaultsDate::read(*rig.defaults, savedAt), first->addSecs(10));
-        server.persistLease(true);  // force always writes
+        server.persistLease(true); // force always writes
         QCOMPARE(DefaultsDate::read(*rig.defaults, savedAt), first->addSecs(10));
 
         // The boot clock runs 25 s ahead of the wall clock (the wall clock was set

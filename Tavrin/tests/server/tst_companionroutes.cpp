@@ -56,7 +56,7 @@ quint16 freePort()
 struct Answer {
     int status = 0;
     QString reason;
-    QHash<QString, QString> headers;  // lower-case names
+    QHash<QString, QString> headers; // lower-case names
     QByteArray body;
     [[nodiscard]] QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
     [[nodiscard]] QString error() const { return json().value("error").toString(); }
@@ -75,7 +75,8 @@ Answer parse(const QByteArray &raw)
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0)
-            a.headers.insert(QString::fromUtf8(lines[i].left(colon)).toLower(), QString::fromUtf8(lines[i].mid(colon + 1)).trimmed());
+            a.headers.insert(QString::fromUtf8(lines[i].left(colon)).toLower(),
+                             QString::fromUtf8(lines[i].mid(colon + 1)).trimmed());
     }
     a.body = raw.mid(end + 4);
     return a;
@@ -102,10 +103,10 @@ class TestCompanionRoutes : public QObject
     std::shared_ptr<QList<TelemetryEvent>> m_usage = std::make_shared<QList<TelemetryEvent>>();
     GzipFileCache m_gzip;
     quint16 m_port = 0;
-    QString m_encoder;            // the fake encoder script
-    QString m_encoderLog;         // one line per run
-    int m_lookups = 0;            // artwork look-ups that reached the service stand-in
-    QString m_candidateCover;     // a PNG named .jpg
+    QString m_encoder;        // the fake encoder script
+    QString m_encoderLog;     // one line per run
+    int m_lookups = 0;        // artwork look-ups that reached the service stand-in
+    QString m_candidateCover; // a PNG named .jpg
 
     CompanionServer &server() { return *m_state->companionServer(); }
 
@@ -164,8 +165,8 @@ class TestCompanionRoutes : public QObject
             target += '?' + parts.join(QLatin1Char('&')).toUtf8();
         }
         QByteArray head = method.toUtf8() + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-        head += "X-Tavrin-Auth: " +
-                RequestSigning::header(token, method, path, query, body, server().wallNow()).toUtf8() + "\r\n";
+        head += "X-Tavrin-Auth: "
+                + RequestSigning::header(token, method, path, query, body, server().wallNow()).toUtf8() + "\r\n";
         for (const auto &[name, value] : extra)
             head += name + ": " + value + "\r\n";
         head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
@@ -182,7 +183,7 @@ class TestCompanionRoutes : public QObject
             return {};
         socket.write(head + body);
         if (!QTest::qWaitFor([&] { return closed; }, 20000))
-            return {};  // no answer: the caller's status check fails
+            return {}; // no answer: the caller's status check fails
         return parse(received);
     }
 
@@ -196,7 +197,8 @@ class TestCompanionRoutes : public QObject
     // A device that holds the lease and reported itself active.
     void beActive(const QString &token)
     {
-        QCOMPARE(send("POST", "/api/presence", R"({"active":true,"device":"iPhone","lease":"takeover"})", token).status, 200);
+        QCOMPARE(send("POST", "/api/presence", R"({"active":true,"device":"iPhone","lease":"takeover"})", token).status,
+                 200);
     }
 
 private slots:
@@ -217,7 +219,8 @@ private slots:
         script.write(QStringLiteral("#!/bin/sh\n"
                                     "for a; do last=\"$a\"; done\n"
                                     "echo run >> '%1'\n"
-                                    "case \"$(cat '%2' 2>/dev/null)\" in fail) exit 1;; hang) trap '' TERM; while :; do sleep 1; done;; esac\n"
+                                    "case \"$(cat '%2' 2>/dev/null)\" in fail) exit 1;; hang) trap '' TERM; while :; "
+                                    "do sleep 1; done;; esac\n"
                                     "head -c 5000 /dev/zero > \"${last#file:}\"\n")
                          .arg(m_encoderLog, m_folder.filePath(QStringLiteral("encoder-mode")))
                          .toUtf8());
@@ -271,8 +274,9 @@ private slots:
         QCOMPARE(entry.clientOpID.value_or(QString()), opID.toLower());
 
         // A retry, in either spelling, gets the same body and adds nothing.
-        const Answer again = send("POST", "/api/edit", jsonBody({{"trackID", track}, {"op", "setRating"}, {"value", "3"},
-                                                                  {"opID", opID.toLower()}}));
+        const Answer again =
+            send("POST", "/api/edit",
+                 jsonBody({{"trackID", track}, {"op", "setRating"}, {"value", "3"}, {"opID", opID.toLower()}}));
         QCOMPARE(again.status, 200);
         QCOMPARE(again.body, first.body);
         QCOMPARE(again.headers.value("x-tavrin-replay"), QStringLiteral("1"));
@@ -292,7 +296,8 @@ private slots:
         m_state->settings()->setCompanionAllowPlainToken(false);
         QVERIFY(out);
         QCOMPARE(out->status, 200);
-        QCOMPARE(QJsonDocument::fromJson(std::get<QByteArray>(out->body)).object().value("entryID").toString(), entryID);
+        QCOMPARE(QJsonDocument::fromJson(std::get<QByteArray>(out->body)).object().value("entryID").toString(),
+                 entryID);
         QCOMPARE(out->extraHeaders.value(0).second, QStringLiteral("1"));
         QCOMPARE(m_state->journal()->entries().size(), before + 1);
 
@@ -321,8 +326,9 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, error);
         const QString op = QString(opBytes, 'x');
-        const Answer a = send("POST", "/api/edit", jsonBody({{"trackID", trackIDs().first()}, {"op", op},
-                                                              {"value", QString(valueBytes, 'v')}}));
+        const Answer a =
+            send("POST", "/api/edit",
+                 jsonBody({{"trackID", trackIDs().first()}, {"op", op}, {"value", QString(valueBytes, 'v')}}));
         QCOMPARE(a.status, status);
         QCOMPARE(a.error(), error);
     }
@@ -335,9 +341,11 @@ private slots:
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("value");
         QTest::newRow("right-to-left override") << "setTitle" << QString("Track ") + QChar(0x202E) + "evil";
-        QTest::newRow("line break") << "setTitle" << "Two\nLines";
+        QTest::newRow("line break") << "setTitle"
+                                    << "Two\nLines";
         QTest::newRow("nul") << "setTitle" << QString("Nul") + QChar(0) + "inside";
-        QTest::newRow("tab in artist") << "setArtist" << "A\tB";
+        QTest::newRow("tab in artist") << "setArtist"
+                                       << "A\tB";
         QTest::newRow("isolate in album") << "setAlbum" << QString("Album ") + QChar(0x2067) + "x";
         QTest::newRow("line separator in genre") << "setGenre" << QString("House") + QChar(0x2028) + "Deep";
     }
@@ -350,7 +358,8 @@ private slots:
         QFile before(journalPath);
         const QByteArray bytes = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
         const qsizetype entries = m_state->journal()->entries().size();
-        const Answer a = send("POST", "/api/edit", jsonBody({{"trackID", trackIDs().first()}, {"op", op}, {"value", value}}));
+        const Answer a =
+            send("POST", "/api/edit", jsonBody({{"trackID", trackIDs().first()}, {"op", op}, {"value", value}}));
         QCOMPARE(a.status, 400);
         QVERIFY2(a.error().contains(QStringLiteral("control characters")), qPrintable(a.error()));
         QCOMPARE(m_state->journal()->entries().size(), entries);
@@ -363,7 +372,7 @@ private slots:
     // tag: it is refused like a control character, the Change List untouched.
     void loneSurrogatesAreRefused_data()
     {
-        QTest::addColumn<QByteArray>("value");  // as it stands in the JSON text
+        QTest::addColumn<QByteArray>("value"); // as it stands in the JSON text
         QTest::newRow("high alone in a title") << QByteArray(R"("setTitle","value":"A\ud800B")");
         QTest::newRow("low alone in an artist") << QByteArray(R"("setArtist","value":"A\udc00B")");
         QTest::newRow("high at the end of a genre") << QByteArray(R"("setGenre","value":"House\udbff")");
@@ -377,8 +386,8 @@ private slots:
         QFile before(journalPath);
         const QByteArray bytes = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
         const qsizetype entries = m_state->journal()->entries().size();
-        const Answer a = send("POST", "/api/edit",
-                              R"({"trackID":")" + trackIDs().first().toUtf8() + R"(","op":)" + value + "}");
+        const Answer a =
+            send("POST", "/api/edit", R"({"trackID":")" + trackIDs().first().toUtf8() + R"(","op":)" + value + "}");
         QCOMPARE(a.status, 400);
         QCOMPARE(m_state->journal()->entries().size(), entries);
         QFile after(journalPath);
@@ -409,7 +418,8 @@ private slots:
     {
         beActive(tokenA);
         const QString track = trackIDs().at(1);
-        const Answer edit = send("POST", "/api/edit", jsonBody({{"trackID", track}, {"op", "setColor"}, {"value", "2"}}));
+        const Answer edit =
+            send("POST", "/api/edit", jsonBody({{"trackID", track}, {"op", "setColor"}, {"value", "2"}}));
         QCOMPARE(edit.status, 200);
         const QString id = edit.json().value("entryID").toString();
         const QString opID = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -421,9 +431,12 @@ private slots:
         const Answer gone = send("POST", "/api/undo", jsonBody({{"entryID", id}}));
         QCOMPARE(gone.json().value("reason").toString(), QStringLiteral("unknown"));
         const QUuid applied = QUuid::createUuid();
-        m_state->applyCoordinator()->recordEntryFates(QStringList{applied.toString(QUuid::WithoutBraces)}, EntryFate::applied);
+        m_state->applyCoordinator()->recordEntryFates(QStringList{applied.toString(QUuid::WithoutBraces)},
+                                                      EntryFate::applied);
         QCOMPARE(send("POST", "/api/undo", jsonBody({{"entryID", applied.toString(QUuid::WithoutBraces)}}))
-                     .json().value("reason").toString(),
+                     .json()
+                     .value("reason")
+                     .toString(),
                  QStringLiteral("applied"));
         QCOMPARE(send("POST", "/api/undo", R"({"entryID":"nope"})").status, 400);
     }
@@ -448,7 +461,8 @@ private slots:
         if (status == 400)
             QCOMPARE(a.error(), QStringLiteral("Too many filter criteria (max. 32)"));
         else
-            QCOMPARE(a.json().value("filterRev").toString(), m_state->instanceID() + ":" + QString::number(m_state->liveFilter()->filterRevision()));
+            QCOMPARE(a.json().value("filterRev").toString(),
+                     m_state->instanceID() + ":" + QString::number(m_state->liveFilter()->filterRevision()));
         m_state->liveFilter()->clearFilters();
     }
 
@@ -461,7 +475,8 @@ private slots:
         QVERIFY(done.json().value("doneRev").toString() != done.json().value("doneRevBefore").toString());
         QCOMPARE(send("GET", "/api/done").json().value("ids").toArray(), QJsonArray{track});
         QCOMPARE(send("POST", "/api/done", jsonBody({{"trackID", track}})).status, 400);
-        QCOMPARE(send("POST", "/api/done", jsonBody({{"trackID", "no-such"}, {"done", true}})).error(), QStringLiteral("Unknown track"));
+        QCOMPARE(send("POST", "/api/done", jsonBody({{"trackID", "no-such"}, {"done", true}})).error(),
+                 QStringLiteral("Unknown track"));
         QCOMPARE(send("POST", "/api/done", R"({"reset":true,"trackID":"x","done":true})").status, 200);
         QVERIFY(m_state->deckQueue()->sessionCompletedIDs().isEmpty());
     }
@@ -498,8 +513,10 @@ private slots:
     {
         beActive(tokenA);
         m_state->applyCoordinator()->setIsUndoingApply(true);
-        QCOMPARE(send("POST", "/api/discard", R"({"all":true})").error(), QStringLiteral("Applying. Try again in a moment."));
-        const Answer edit = send("POST", "/api/edit", jsonBody({{"trackID", trackIDs().first()}, {"op", "setRating"}, {"value", "1"}}));
+        QCOMPARE(send("POST", "/api/discard", R"({"all":true})").error(),
+                 QStringLiteral("Applying. Try again in a moment."));
+        const Answer edit =
+            send("POST", "/api/edit", jsonBody({{"trackID", trackIDs().first()}, {"op", "setRating"}, {"value", "1"}}));
         QCOMPARE(edit.status, 503);
         QCOMPARE(edit.error(), QStringLiteral("Applying. Wait a moment."));
         QCOMPARE(send("GET", "/api/pending").json().value("applying").toBool(), true);
@@ -516,17 +533,23 @@ private slots:
         QCOMPARE(send("POST", "/api/apply", R"({"dryRun":"yes"})").status, 400);
         const QStringList ids = trackIDs();
         for (int i = 0; i < 26; ++i)
-            QCOMPARE(send("POST", "/api/edit", jsonBody({{"trackID", ids[i]}, {"op", "removeTrack"}, {"value", "unwanted"}})).status, 200);
+            QCOMPARE(
+                send("POST", "/api/edit", jsonBody({{"trackID", ids[i]}, {"op", "removeTrack"}, {"value", "unwanted"}}))
+                    .status,
+                200);
         const Answer tooMany = send("POST", "/api/apply", " \r\n");
         QCOMPARE(tooMany.status, 409);
         QCOMPARE(tooMany.reason, QStringLiteral("Status 409"));
         QCOMPARE(tooMany.error(), CompanionApply::removalLimitText());
         QCOMPARE(send("POST", "/api/discard", R"({"all":true})").json().value("discarded").toInt(), 26);
 
-        QCOMPARE(send("POST", "/api/edit", jsonBody({{"trackID", ids.first()}, {"op", "setRating"}, {"value", "4"}})).status, 200);
+        QCOMPARE(
+            send("POST", "/api/edit", jsonBody({{"trackID", ids.first()}, {"op", "setRating"}, {"value", "4"}})).status,
+            200);
         QCOMPARE(send("POST", "/api/apply", "").status, 200);
         QJsonObject status;
-        QTRY_VERIFY_WITH_TIMEOUT((status = send("GET", "/api/apply/status").json()).value("state") != "running", 120000);
+        QTRY_VERIFY_WITH_TIMEOUT((status = send("GET", "/api/apply/status").json()).value("state") != "running",
+                                 120000);
         QCOMPARE(status.value("state").toString(), QStringLiteral("success"));
         QVERIFY(status.value("files").isObject());
         QCOMPARE(status.value("pending").toInt(), 0);
@@ -606,9 +629,10 @@ private slots:
             const QueryItems q{{"q", "low"}};
             s->connectToHost(QHostAddress::LocalHost, m_port);
             QVERIFY(s->waitForConnected());
-            s->write("GET /audio/" + ids.first().toUtf8() + "?q=low HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Tavrin-Auth: " +
-                     RequestSigning::header(tokenA, "GET", "/audio/" + ids.first(), q, {}, server().wallNow()).toUtf8() +
-                     "\r\n\r\n");
+            s->write(
+                "GET /audio/" + ids.first().toUtf8() + "?q=low HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Tavrin-Auth: "
+                + RequestSigning::header(tokenA, "GET", "/audio/" + ids.first(), q, {}, server().wallNow()).toUtf8()
+                + "\r\n\r\n");
         }
         connect(&a, &QTcpSocket::readyRead, &a, [&] { ra += a.readAll(); });
         connect(&b, &QTcpSocket::readyRead, &b, [&] { rb += b.readAll(); });

@@ -22,8 +22,8 @@ const QString kToken = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 
 QByteArray post(const QByteArray &path, qint64 length, const QByteArray &extra = {})
 {
-    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(length) +
-           "\r\n" + extra + "\r\n";
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(length) + "\r\n"
+           + extra + "\r\n";
 }
 
 // A file of `size` bytes of a pattern that shows any lost or moved byte.
@@ -74,8 +74,8 @@ int serverEndOf(quint16 serverPort, quint16 clientPort)
         const int fd = name.toInt();
         sockaddr_storage local{}, peer{};
         socklen_t localLength = sizeof local, peerLength = sizeof peer;
-        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLength) != 0 ||
-            ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0)
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLength) != 0
+            || ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0)
             continue;
         if (portOf(local) == serverPort && portOf(peer) == clientPort)
             return fd;
@@ -97,8 +97,9 @@ struct PlainClient {
         to.sin_port = htons(port);
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         // Before the connection, so that the window it offers stays small.
-        if (fd >= 0 && (::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer) != 0 ||
-                        ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0)) {
+        if (fd >= 0
+            && (::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer) != 0
+                || ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0)) {
             ::close(fd);
             fd = -1;
         }
@@ -199,15 +200,15 @@ private slots:
         QTest::newRow("16,385 without auth") << qint64(16385) << QByteArray() << false << 413
                                              << QByteArray("Body too large (max. 16 KB without auth header)");
         const QByteArray token = "X-Tavrin-Token: " + kToken.toLatin1() + "\r\n";
-        QTest::newRow("plain token, setting off") << qint64(16385) << token << false << 413
-                                                  << QByteArray("Body too large (max. 16 KB without auth header)");
+        QTest::newRow("plain token, setting off")
+            << qint64(16385) << token << false << 413 << QByteArray("Body too large (max. 16 KB without auth header)");
         QTest::newRow("plain token, setting on") << qint64(500000) << token << true << 400 << QByteArray();
         QTest::newRow("token not a UUID") << qint64(16385) << QByteArray("X-Tavrin-Token: nope\r\n") << true << 413
                                           << QByteArray("Body too large (max. 16 KB without auth header)");
         QTest::newRow("signed header") << qint64(20000) << QByteArray("X-Tavrin-Auth: v1;kid=a;ts=1;nonce=n;sig=s\r\n")
                                        << false << 400 << QByteArray();
-        QTest::newRow("above 1 MB whatever the headers") << qint64(1048577) << token << true << 413
-                                                         << QByteArray("Invalid request");
+        QTest::newRow("above 1 MB whatever the headers")
+            << qint64(1048577) << token << true << 413 << QByteArray("Invalid request");
     }
 
     void bodyLimitWithoutAuth()
@@ -284,7 +285,8 @@ private slots:
         QTest::newRow("malformed") << QByteArray("NONSENSE\r\n\r\n") << 400;
         QTest::newRow("head too large") << QByteArray(65537, 'a') << 431;
         QTest::newRow("70 KB head in one piece")
-            << QByteArray("GET /api/ping HTTP/1.1\r\nX-Fill: ") + QByteArray(70000, 'b') + "\r\n\r\n" << 431;
+            << QByteArray("GET /api/ping HTTP/1.1\r\nX-Fill: ") + QByteArray(70000, 'b') + "\r\n\r\n"
+            << 431;
         QTest::newRow("chunked") << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n") << 400;
     }
 
@@ -317,7 +319,8 @@ private slots:
         server.addRoute(QStringLiteral("GET"), QStringLiteral("/test/file"),
                         [path](const HTTPRequest &r, const QString &, CompanionServer::Reply reply) {
                             const auto opened = HTTPResponse::openFile(path);
-                            reply(HTTPResponse::fileRange(path, opened->second, QStringLiteral("application/octet-stream"),
+                            reply(HTTPResponse::fileRange(path, opened->second,
+                                                          QStringLiteral("application/octet-stream"),
                                                           r.header(QStringLiteral("range")), opened->first));
                         });
         server.start();
@@ -325,8 +328,8 @@ private slots:
         QVERIFY(whole.waitClosed());
         QCOMPARE(whole.status(), 200);
         QCOMPARE(whole.body(), content);
-        Client part(rig.lanPort, "GET /test/file HTTP/1.1\r\nRange: bytes=-75712\r\nX-Tavrin-Token: " +
-                                     kToken.toLatin1() + "\r\n\r\n");
+        Client part(rig.lanPort, "GET /test/file HTTP/1.1\r\nRange: bytes=-75712\r\nX-Tavrin-Token: "
+                                     + kToken.toLatin1() + "\r\n\r\n");
         QVERIFY(part.waitClosed());
         QCOMPARE(part.status(), 206);
         QCOMPARE(part.body(), content.right(75712));
@@ -347,7 +350,7 @@ private slots:
     {
         QFETCH(QString, pause);
         Rig rig;
-        rig.deps.limits.firstByteTimeout = std::chrono::minutes(5);  // the request waits for the buffers to be set
+        rig.deps.limits.firstByteTimeout = std::chrono::minutes(5); // the request waits for the buffers to be set
         auto &server = rig.make();
         const QString path = rig.dir.filePath(QStringLiteral("large.bin"));
         rig.settings->setCompanionAllowPlainToken(true);
@@ -366,7 +369,7 @@ private slots:
         QVERIFY(held > 0);
         const QByteArray content = writePattern(path, std::max<qsizetype>(4 * 1024 * 1024, 32 * held));
         QVERIFY(c.send("GET /test/file HTTP/1.1\r\nX-Tavrin-Token: " + kToken.toLatin1() + "\r\n\r\n"));
-        QVERIFY(waitStalled(c.fd, serverEnd));  // nothing read meanwhile
+        QVERIFY(waitStalled(c.fd, serverEnd)); // nothing read meanwhile
         if (pause == QLatin1String("stop"))
             server.stop();
         else if (pause == QLatin1String("shut"))
@@ -428,7 +431,7 @@ private slots:
     void onePeerCannotShutOthersOut()
     {
         Rig rig;
-        rig.deps.limits.firstByteTimeout = std::chrono::minutes(5);  // the idle sockets stay for the whole test
+        rig.deps.limits.firstByteTimeout = std::chrono::minutes(5); // the idle sockets stay for the whole test
         rig.make().start();
         const QHostAddress flooder(QStringLiteral("127.0.0.2"));
         std::vector<std::unique_ptr<Client>> idle;
@@ -539,7 +542,8 @@ private slots:
             rig.diagnostics->flush();
             const auto events = rig.diagnostics->recentEvents();
             QCOMPARE(events.last().name, QStringLiteral("serverStarted"));
-            QCOMPARE(events.last().data.value(QStringLiteral("defaultPort")), taken ? QStringLiteral("false") : QStringLiteral("true"));
+            QCOMPARE(events.last().data.value(QStringLiteral("defaultPort")),
+                     taken ? QStringLiteral("false") : QStringLiteral("true"));
             Client c(*server.port(), "GET /api/ping HTTP/1.1\r\n\r\n");
             QVERIFY(c.waitClosed());
             QCOMPARE(c.status(), 200);
@@ -556,7 +560,8 @@ private slots:
         QVERIFY(server.isRunning());
         QVERIFY(!server.relayIngressRunning());
         for (const int wait : {5, 10, 20, 40, 60, 60}) {
-            QVERIFY(server.lastErrorText().startsWith(QStringLiteral("Remote Access input (port %1) couldn't start: ").arg(rig.relayPort)));
+            QVERIFY(server.lastErrorText().startsWith(
+                QStringLiteral("Remote Access input (port %1) couldn't start: ").arg(rig.relayPort)));
             QVERIFY(server.lastErrorText().endsWith(QStringLiteral("Retrying in %1 s.").arg(wait)));
             QCOMPARE(rig.timers.size(), 1);
             QCOMPARE(rig.timers.first().delay, std::chrono::milliseconds(wait * 1000));
@@ -601,7 +606,8 @@ private slots:
         const auto now = server.bootNow();
         server.mutableLease().acquire(kToken, std::nullopt, std::nullopt, now);
         server.setPresenceByDevice({{kToken, {}}});
-        QVERIFY(server.handlePairIntent(request("POST", "/api/pair/intent", R"({"deviceName":"Phone"})")).status == 200);
+        QVERIFY(server.handlePairIntent(request("POST", "/api/pair/intent", R"({"deviceName":"Phone"})")).status
+                == 200);
         QVERIFY(server.isShowingPairingSheet());
         server.stop();
         QVERIFY(server.presenceByDevice().isEmpty());
@@ -657,21 +663,46 @@ private slots:
     {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("header");  // "Name: value"
+        QTest::addColumn<QString>("header"); // "Name: value"
         QTest::addColumn<bool>("viaRelay");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
-        QTest::newRow("ping") << "GET" << "/api/ping" << "" << false << 200 << "";
-        QTest::newRow("ping over relay") << "GET" << "/api/ping" << "Host: x.example.com" << true << 200 << "";
-        QTest::newRow("ping/ needs auth") << "GET" << "/api/ping/" << "" << false << 401 << "Invalid or missing X-Tavrin-Token";
-        QTest::newRow("HEAD ping needs auth") << "HEAD" << "/api/ping" << "" << false << 401 << "Invalid or missing X-Tavrin-Token";
-        QTest::newRow("pairing over relay") << "POST" << "/api/pairing" << "" << true << 403 << "Pairing only works on your home Wi-Fi.";
-        QTest::newRow("GET pair over relay") << "GET" << "/api/pair" << "" << true << 403 << "Pairing only works on your home Wi-Fi.";
-        QTest::newRow("browser") << "GET" << "/api/ping" << "Origin: null" << false << 403 << "Requests from a web browser aren't allowed";
-        QTest::newRow("browser, empty value") << "GET" << "/api/ping" << "Sec-Fetch-Mode:" << false << 403 << "Requests from a web browser aren't allowed";
-        QTest::newRow("browser header on audio") << "GET" << "/audio/x" << "Origin: null" << false << 401 << "Invalid or missing X-Tavrin-Token";
-        QTest::newRow("foreign host") << "GET" << "/api/ping" << "Host: mymac.lan" << false << 403 << "Unknown server address (only local addresses allowed)";
-        QTest::newRow("no paired devices") << "GET" << "/api/relay" << "" << false << 401 << "Invalid or missing X-Tavrin-Token";
+        QTest::newRow("ping") << "GET"
+                              << "/api/ping"
+                              << "" << false << 200 << "";
+        QTest::newRow("ping over relay") << "GET"
+                                         << "/api/ping"
+                                         << "Host: x.example.com" << true << 200 << "";
+        QTest::newRow("ping/ needs auth") << "GET"
+                                          << "/api/ping/"
+                                          << "" << false << 401 << "Invalid or missing X-Tavrin-Token";
+        QTest::newRow("HEAD ping needs auth") << "HEAD"
+                                              << "/api/ping"
+                                              << "" << false << 401 << "Invalid or missing X-Tavrin-Token";
+        QTest::newRow("pairing over relay") << "POST"
+                                            << "/api/pairing"
+                                            << "" << true << 403 << "Pairing only works on your home Wi-Fi.";
+        QTest::newRow("GET pair over relay") << "GET"
+                                             << "/api/pair"
+                                             << "" << true << 403 << "Pairing only works on your home Wi-Fi.";
+        QTest::newRow("browser") << "GET"
+                                 << "/api/ping"
+                                 << "Origin: null" << false << 403 << "Requests from a web browser aren't allowed";
+        QTest::newRow("browser, empty value")
+            << "GET"
+            << "/api/ping"
+            << "Sec-Fetch-Mode:" << false << 403 << "Requests from a web browser aren't allowed";
+        QTest::newRow("browser header on audio")
+            << "GET"
+            << "/audio/x"
+            << "Origin: null" << false << 401 << "Invalid or missing X-Tavrin-Token";
+        QTest::newRow("foreign host") << "GET"
+                                      << "/api/ping"
+                                      << "Host: mymac.lan" << false << 403
+                                      << "Unknown server address (only local addresses allowed)";
+        QTest::newRow("no paired devices") << "GET"
+                                           << "/api/relay"
+                                           << "" << false << 401 << "Invalid or missing X-Tavrin-Token";
     }
 
     void guardsAndOpenRoutes()
@@ -699,7 +730,7 @@ private slots:
 
     void authentication_data()
     {
-        QTest::addColumn<QString>("credential");  // signed, badsig, token, token-query, url, badurl, oldurl, none
+        QTest::addColumn<QString>("credential"); // signed, badsig, token, token-query, url, badurl, oldurl, none
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("viaRelay");
         QTest::addColumn<bool>("plainAllowed");
@@ -709,25 +740,55 @@ private slots:
         const QString signedOnly = QStringLiteral("Signed request required. Update Tavrin on your iPhone or iPad.");
         const QString badSig = QStringLiteral("Invalid signature. Make sure Tavrin is up to date on both devices.");
         const QString missing = QStringLiteral("Invalid or missing X-Tavrin-Token");
-        QTest::newRow("signed") << "signed" << "/api/relay" << false << false << 200 << "" << "";
-        QTest::newRow("signed over relay") << "signed" << "/api/relay" << true << false << 200 << "" << "";
-        QTest::newRow("signed, unknown route") << "signed" << "/api/nothing" << false << false << 404 << "" << "Unknown endpoint";
-        QTest::newRow("signed, debug undo") << "signed" << "/api/debug/undo-last-apply" << false << false << 404 << "" << "Not found";
-        QTest::newRow("bad signature beside a token") << "badsig+token" << "/api/relay" << false << true << 401 << "auth_invalid" << badSig;
-        QTest::newRow("plain token, setting off") << "token" << "/api/relay" << false << false << 401 << "auth_invalid" << signedOnly;
-        QTest::newRow("plain token, setting on") << "token" << "/api/relay" << false << true << 200 << "" << "";
-        QTest::newRow("plain token over relay") << "token" << "/api/relay" << true << true << 401 << "auth_invalid" << signedOnly;
-        QTest::newRow("unknown plain token") << "othertoken" << "/api/relay" << false << true << 401 << "token_unknown" << missing;
-        QTest::newRow("query token off audio") << "token-query" << "/api/relay" << false << true << 401 << "auth_invalid" << missing;
-        QTest::newRow("query token on audio") << "token-query" << "/audio/t1" << false << true << 404 << "" << "Unknown endpoint";
-        QTest::newRow("signed URL") << "url" << "/audio/t1" << false << false << 404 << "" << "Unknown endpoint";
-        QTest::newRow("signed URL nested path") << "url" << "/audio/a/b" << false << false << 404 << "" << "Unknown endpoint";
-        QTest::newRow("bad URL signature") << "badurl" << "/audio/t1" << false << false << 401 << "auth_invalid" << badSig;
-        QTest::newRow("bad URL signature, token saves") << "badurl+token-query" << "/audio/t1" << false << true << 404 << "" << "Unknown endpoint";
-        QTest::newRow("bad URL signature, token, setting off") << "badurl+token-query" << "/audio/t1" << false << false << 401 << "auth_invalid" << badSig;
-        QTest::newRow("expired URL") << "oldurl" << "/audio/t1" << false << false << 401 << "auth_stale"
+        QTest::newRow("signed") << "signed"
+                                << "/api/relay" << false << false << 200 << ""
+                                << "";
+        QTest::newRow("signed over relay") << "signed"
+                                           << "/api/relay" << true << false << 200 << ""
+                                           << "";
+        QTest::newRow("signed, unknown route") << "signed"
+                                               << "/api/nothing" << false << false << 404 << ""
+                                               << "Unknown endpoint";
+        QTest::newRow("signed, debug undo") << "signed"
+                                            << "/api/debug/undo-last-apply" << false << false << 404 << ""
+                                            << "Not found";
+        QTest::newRow("bad signature beside a token")
+            << "badsig+token"
+            << "/api/relay" << false << true << 401 << "auth_invalid" << badSig;
+        QTest::newRow("plain token, setting off")
+            << "token"
+            << "/api/relay" << false << false << 401 << "auth_invalid" << signedOnly;
+        QTest::newRow("plain token, setting on") << "token"
+                                                 << "/api/relay" << false << true << 200 << ""
+                                                 << "";
+        QTest::newRow("plain token over relay") << "token"
+                                                << "/api/relay" << true << true << 401 << "auth_invalid" << signedOnly;
+        QTest::newRow("unknown plain token") << "othertoken"
+                                             << "/api/relay" << false << true << 401 << "token_unknown" << missing;
+        QTest::newRow("query token off audio") << "token-query"
+                                               << "/api/relay" << false << true << 401 << "auth_invalid" << missing;
+        QTest::newRow("query token on audio") << "token-query"
+                                              << "/audio/t1" << false << true << 404 << ""
+                                              << "Unknown endpoint";
+        QTest::newRow("signed URL") << "url"
+                                    << "/audio/t1" << false << false << 404 << ""
+                                    << "Unknown endpoint";
+        QTest::newRow("signed URL nested path") << "url"
+                                                << "/audio/a/b" << false << false << 404 << ""
+                                                << "Unknown endpoint";
+        QTest::newRow("bad URL signature") << "badurl"
+                                           << "/audio/t1" << false << false << 401 << "auth_invalid" << badSig;
+        QTest::newRow("bad URL signature, token saves") << "badurl+token-query"
+                                                        << "/audio/t1" << false << true << 404 << ""
+                                                        << "Unknown endpoint";
+        QTest::newRow("bad URL signature, token, setting off")
+            << "badurl+token-query"
+            << "/audio/t1" << false << false << 401 << "auth_invalid" << badSig;
+        QTest::newRow("expired URL") << "oldurl"
+                                     << "/audio/t1" << false << false << 401 << "auth_stale"
                                      << "Request expired or repeated. Check date, time and time zone on both devices.";
-        QTest::newRow("nothing") << "none" << "/api/relay" << false << false << 401 << "auth_invalid" << missing;
+        QTest::newRow("nothing") << "none"
+                                 << "/api/relay" << false << false << 401 << "auth_invalid" << missing;
     }
 
     void authentication()
@@ -744,7 +805,8 @@ private slots:
         rig.settings->setCompanionAllowPlainToken(plainAllowed);
         auto &server = rig.make();
         const QDateTime now = server.wallNow();
-        HTTPRequest r = request(path.startsWith(QLatin1String("/api/debug")) ? QStringLiteral("POST") : QStringLiteral("GET"), path);
+        HTTPRequest r = request(
+            path.startsWith(QLatin1String("/api/debug")) ? QStringLiteral("POST") : QStringLiteral("GET"), path);
         r.viaRelay = viaRelay;
         if (credential.contains(QLatin1String("signed")) || credential.contains(QLatin1String("badsig"))) {
             QString h = RequestSigning::header(kToken, r.method, r.path, {}, {}, now);

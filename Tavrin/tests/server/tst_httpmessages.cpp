@@ -26,10 +26,14 @@ QString verdict(const QByteArray &bytes)
     const auto r = parse(bytes);
     if (!r) {
         switch (r.error()) {
-        case HTTPParseError::malformed: return QStringLiteral("malformed");
-        case HTTPParseError::headTooLarge: return QStringLiteral("headTooLarge");
-        case HTTPParseError::bodyTooLarge: return QStringLiteral("bodyTooLarge");
-        case HTTPParseError::versionNotSupported: return QStringLiteral("versionNotSupported");
+        case HTTPParseError::malformed:
+            return QStringLiteral("malformed");
+        case HTTPParseError::headTooLarge:
+            return QStringLiteral("headTooLarge");
+        case HTTPParseError::bodyTooLarge:
+            return QStringLiteral("bodyTooLarge");
+        case HTTPParseError::versionNotSupported:
+            return QStringLiteral("versionNotSupported");
         }
     }
     return *r ? QStringLiteral("ok") : QStringLiteral("wait");
@@ -50,23 +54,31 @@ private slots:
         QTest::newRow("65,537 bytes without blank line") << QByteArray(65537, 'a') << "headTooLarge";
         // The limit holds also for a head that arrived whole.
         QTest::newRow("70,000-byte head in one piece")
-            << QByteArray("GET / HTTP/1.1\r\nX: ") + QByteArray(70000, 'b') + "\r\n\r\n" << "headTooLarge";
+            << QByteArray("GET / HTTP/1.1\r\nX: ") + QByteArray(70000, 'b') + "\r\n\r\n"
+            << "headTooLarge";
         QTest::newRow("65,536-byte head with its blank line")
-            << QByteArray("GET / HTTP/1.1\r\nX: ") + QByteArray(65536 - 23, 'b') + "\r\n\r\n" << "ok";
+            << QByteArray("GET / HTTP/1.1\r\nX: ") + QByteArray(65536 - 23, 'b') + "\r\n\r\n"
+            << "ok";
         QTest::newRow("65,537-byte head with its blank line")
-            << QByteArray("GET / HTTP/1.1\r\nX: ") + QByteArray(65537 - 23, 'b') + "\r\n\r\n" << "headTooLarge";
+            << QByteArray("GET / HTTP/1.1\r\nX: ") + QByteArray(65537 - 23, 'b') + "\r\n\r\n"
+            << "headTooLarge";
         QTest::newRow("one word") << QByteArray("GET\r\n\r\n") << "malformed";
         QTest::newRow("not UTF-8") << QByteArray("GET /\xff HTTP/1.1\r\n\r\n") << "malformed";
         for (const char *v : {"abc", "-1", "1 0", ""})
             QTest::newRow(qPrintable(QStringLiteral("Content-Length '%1'").arg(QLatin1String(v))))
-                << QByteArray("POST / HTTP/1.1\r\nContent-Length: ") + v + "\r\n\r\n" << "malformed";
+                << QByteArray("POST / HTTP/1.1\r\nContent-Length: ") + v + "\r\n\r\n"
+                << "malformed";
         QTest::newRow("Content-Length past 64 bits")
             << QByteArray("POST / HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n") << "malformed";
         QTest::newRow("1,048,576 accepted") << QByteArray("POST / HTTP/1.1\r\nContent-Length: 1048576\r\n\r\n") << "ok";
-        QTest::newRow("1,048,577 too large") << QByteArray("POST / HTTP/1.1\r\nContent-Length: 1048577\r\n\r\n") << "bodyTooLarge";
-        QTest::newRow("chunked") << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\n") << "malformed";
+        QTest::newRow("1,048,577 too large")
+            << QByteArray("POST / HTTP/1.1\r\nContent-Length: 1048577\r\n\r\n") << "bodyTooLarge";
+        QTest::newRow("chunked") << QByteArray(
+            "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\n")
+                                 << "malformed";
         QTest::newRow("chunked wins over too large")
-            << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 2000000\r\n\r\n") << "malformed";
+            << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 2000000\r\n\r\n")
+            << "malformed";
         QTest::newRow("empty transfer-encoding") << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding:\r\n\r\n") << "ok";
     }
 
@@ -78,21 +90,29 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
         const QByteArray get = "GET /api/ping HTTP/1.1\r\n";
-        QTest::newRow("line without colon") << get + "Host: a\r\nno colon here\r\n\r\n" << "malformed";
+        QTest::newRow("line without colon") << get + "Host: a\r\nno colon here\r\n\r\n"
+                                            << "malformed";
         QTest::newRow("NUL in a name") << get + QByteArray("X-A@B: 1\r\n\r\n").replace('@', '\0') << "malformed";
         QTest::newRow("NUL in a value") << get + QByteArray("X-A: 1@\r\n").replace('@', '\0') << "malformed";
         QTest::newRow("NUL in the target") << QByteArray("GET /a@b HTTP/1.1\r\n").replace('@', '\0') << "malformed";
-        QTest::newRow("escape byte in a value") << get + "X-A: \x1b[2J\r\n" << "malformed";
-        QTest::newRow("DEL in a value") << get + "X-A: a\x7f\r\n" << "malformed";
-        QTest::newRow("CR on its own") << get + "X-A: a\rb\r\n\r\n" << "malformed";
+        QTest::newRow("escape byte in a value") << get + "X-A: \x1b[2J\r\n"
+                                                << "malformed";
+        QTest::newRow("DEL in a value") << get + "X-A: a\x7f\r\n"
+                                        << "malformed";
+        QTest::newRow("CR on its own") << get + "X-A: a\rb\r\n\r\n"
+                                       << "malformed";
         QTest::newRow("conflicting Content-Length")
             << QByteArray("POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 20\r\n\r\n") << "malformed";
         QTest::newRow("Content-Length twice, the same")
             << QByteArray("POST / HTTP/1.1\r\nContent-Length: 2\r\ncontent-length: 2\r\n\r\n") << "ok";
-        QTest::newRow("space before the colon") << get + "Content-Length : 5\r\n\r\n" << "malformed";
-        QTest::newRow("tab before the colon") << get + "Host\t: a\r\n\r\n" << "malformed";
-        QTest::newRow("empty name") << get + ": a\r\n\r\n" << "malformed";
-        QTest::newRow("folded line") << get + "X-A: a\r\n b\r\n\r\n" << "malformed";
+        QTest::newRow("space before the colon") << get + "Content-Length : 5\r\n\r\n"
+                                                << "malformed";
+        QTest::newRow("tab before the colon") << get + "Host\t: a\r\n\r\n"
+                                              << "malformed";
+        QTest::newRow("empty name") << get + ": a\r\n\r\n"
+                                    << "malformed";
+        QTest::newRow("folded line") << get + "X-A: a\r\n b\r\n\r\n"
+                                     << "malformed";
         QTest::newRow("no version") << QByteArray("GET /api/ping\r\n\r\n") << "malformed";
         QTest::newRow("HTTP/0.9 request line") << QByteArray("GET /api/ping\r\n") << "malformed";
         QTest::newRow("four pieces") << QByteArray("GET /a b HTTP/1.1\r\n") << "malformed";
@@ -103,7 +123,8 @@ private slots:
         QTest::newRow("HTTP/2.0 at once") << QByteArray("GET / HTTP/2.0\r\n") << "versionNotSupported";
         QTest::newRow("HTTP/1.0") << QByteArray("GET / HTTP/1.0\r\n\r\n") << "ok";
         QTest::newRow("bare LF head") << QByteArray("GET / HTTP/1.1\n") << "malformed";
-        QTest::newRow("bare LF after the request line") << get + "Host: a\n" << "malformed";
+        QTest::newRow("bare LF after the request line") << get + "Host: a\n"
+                                                        << "malformed";
         QTest::newRow("empty first line") << QByteArray("\r\n") << "malformed";
     }
 
@@ -151,7 +172,8 @@ private slots:
     // answers exactly as for the whole buffer.
     void byteByByteEqualsWhole()
     {
-        const QByteArray bytes = "POST /api/pair?x=%C3%A9 HTTP/1.1\r\nHost: 10.0.0.2:47365\r\nContent-Length: 3\r\n\r\nabc";
+        const QByteArray bytes =
+            "POST /api/pair?x=%C3%A9 HTTP/1.1\r\nHost: 10.0.0.2:47365\r\nContent-Length: 3\r\n\r\nabc";
         const auto whole = parse(bytes);
         QVERIFY(whole && *whole);
         const qsizetype head = (*whole)->headLength;
@@ -203,7 +225,8 @@ private slots:
         QCOMPARE(head, QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
                                   "Content-Length: 2\r\nConnection: close\r\n\r\n"));
         QCOMPARE(head.size(), 104);
-        QVERIFY(HTTPResponse::error(QStringLiteral("x"), 409).serializedHead().startsWith("HTTP/1.1 409 Status 409\r\n"));
+        QVERIFY(
+            HTTPResponse::error(QStringLiteral("x"), 409).serializedHead().startsWith("HTTP/1.1 409 Status 409\r\n"));
         QCOMPARE(HTTPResponse::reasonPhrase(423), QStringLiteral("Locked"));
         QCOMPARE(HTTPResponse::reasonPhrase(413), QStringLiteral("Content Too Large"));
         r.extraHeaders = {{QStringLiteral("X-A"), QStringLiteral("1")}, {QStringLiteral("x-b"), QStringLiteral("2")}};
@@ -247,18 +270,21 @@ private slots:
     void rangeResponses()
     {
         for (const char *v : {"bytes=0-", "bytes=-5"}) {
-            const HTTPResponse r = HTTPResponse::fileRange(QStringLiteral("/x"), 0, QStringLiteral("audio/mp4"), QString::fromLatin1(v));
+            const HTTPResponse r =
+                HTTPResponse::fileRange(QStringLiteral("/x"), 0, QStringLiteral("audio/mp4"), QString::fromLatin1(v));
             QCOMPARE(r.status, 416);
             QCOMPARE(std::get<QByteArray>(r.body), QByteArray(R"({"error":"Range not satisfiable"})"));
             QCOMPARE(std::get<QByteArray>(r.body).size(), 33);
-            QCOMPARE(r.extraHeaders, (QList<QPair<QString, QString>>{{QStringLiteral("Content-Range"), QStringLiteral("bytes */0")}}));
+            QCOMPARE(r.extraHeaders,
+                     (QList<QPair<QString, QString>>{{QStringLiteral("Content-Range"), QStringLiteral("bytes */0")}}));
         }
         const HTTPResponse partial = HTTPResponse::fileRange(QStringLiteral("/x"), 1000, QStringLiteral("audio/mp4"),
                                                              QStringLiteral("bytes=900-"));
         QCOMPARE(partial.status, 206);
         QCOMPARE(partial.extraHeaders.first().second, QStringLiteral("bytes 900-999/1000"));
         QCOMPARE(partial.bodyLength(), qint64(100));
-        const HTTPResponse whole = HTTPResponse::fileRange(QStringLiteral("/x"), 1000, QStringLiteral("audio/mp4"), std::nullopt);
+        const HTTPResponse whole =
+            HTTPResponse::fileRange(QStringLiteral("/x"), 1000, QStringLiteral("audio/mp4"), std::nullopt);
         QCOMPARE(whole.status, 200);
         QCOMPARE(whole.extraHeaders.first().first, QStringLiteral("Accept-Ranges"));
     }

@@ -29,7 +29,9 @@ struct Sheet {
         QRPairingModel::Dependencies deps;
         deps.localAddress = [this] { return address; };
         deps.computerName = name;
-        deps.schedule = [this](std::chrono::milliseconds d, std::function<void()> f) { waits.append({d, std::move(f)}); };
+        deps.schedule = [this](std::chrono::milliseconds d, std::function<void()> f) {
+            waits.append({d, std::move(f)});
+        };
         model = std::make_unique<QRPairingModel>(deps);
         model->setServer(rig.server.get(), rig.settings.get());
     }
@@ -108,7 +110,7 @@ private slots:
         QVERIFY(rig.server->qrPairing());
         QCOMPARE(rig.server->qrPairing()->pin, sheet.model->pin());
         sheet.model.reset();
-        QVERIFY(!rig.server->qrPairing());  // going away ends it too
+        QVERIFY(!rig.server->qrPairing()); // going away ends it too
     }
 
     void noAddressOrNoServer_data()

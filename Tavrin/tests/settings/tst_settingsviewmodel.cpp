@@ -29,7 +29,10 @@ struct Model {
         state = std::make_unique<AppState>(testhome::dependencies(
             defaults.get(), data, executableDir.value_or(tmp.filePath(QStringLiteral("no-bridge")))));
     }
-    void request(const QString &tab) { state->viewState()->setSettingsTabRequest(AppViewState::SettingsTabRequest{tab, QUuid::createUuid()}); }
+    void request(const QString &tab)
+    {
+        state->viewState()->setSettingsTabRequest(AppViewState::SettingsTabRequest{tab, QUuid::createUuid()});
+    }
 };
 
 // Stands in for the relay: records the opt-out as it was when each call came.
@@ -111,7 +114,8 @@ private slots:
         QCOMPARE(model.percentLabel(0.5), QStringLiteral("50%"));
         QCOMPARE(model.seekStepLabel(12.5), QStringLiteral("Seek step: 12 s"));
         QCOMPARE(model.seekStepLabel(15), QStringLiteral("Seek step: 15 s"));
-        QVERIFY(SettingsViewModel::missingFilesCaption(0).endsWith(QStringLiteral("They stay unchanged in rekordbox.")));
+        QVERIFY(
+            SettingsViewModel::missingFilesCaption(0).endsWith(QStringLiteral("They stay unchanged in rekordbox.")));
         QVERIFY(SettingsViewModel::missingFilesCaption(3).endsWith(QStringLiteral(" Currently affected: 3.")));
         QVERIFY(model.gettingStartedCaption(false).endsWith(QStringLiteral("once your library is loaded.")));
         QVERIFY(model.gettingStartedCaption(true).endsWith(QStringLiteral("All open in the main window.")));
@@ -139,7 +143,7 @@ private slots:
     void tagWriterWarning_data()
     {
         QTest::addColumn<bool>("write");
-        QTest::addColumn<int>("report");  // 0 none, 1 ok without writer, 2 ok with writer, 3 failed without writer
+        QTest::addColumn<int>("report"); // 0 none, 1 ok without writer, 2 ok with writer, 3 failed without writer
         QTest::addColumn<bool>("warns");
         QTest::newRow("no test yet") << true << 0 << false;
         QTest::newRow("writer missing") << true << 1 << true;
@@ -179,21 +183,26 @@ private slots:
 
     void companionTexts()
     {
-        QCOMPARE(SettingsViewModel::companionStatusText(true, 47365, 1), QStringLiteral("Running on port 47365 · 1 paired device"));
-        QCOMPARE(SettingsViewModel::companionStatusText(true, 47365, 0), QStringLiteral("Running on port 47365 · 0 paired devices"));
+        QCOMPARE(SettingsViewModel::companionStatusText(true, 47365, 1),
+                 QStringLiteral("Running on port 47365 · 1 paired device"));
+        QCOMPARE(SettingsViewModel::companionStatusText(true, 47365, 0),
+                 QStringLiteral("Running on port 47365 · 0 paired devices"));
         QCOMPARE(SettingsViewModel::companionStatusText(false, 47365, 2), QStringLiteral("Stopped"));
         QCOMPARE(SettingsViewModel::companionStatusText(true, std::nullopt, 2), QStringLiteral("Stopped"));
-        QCOMPARE(SettingsViewModel::resetPairingsSentence(0),
-                 QStringLiteral("0 paired devices lose access right away (also via Remote Access) and have to be paired "
-                                "again on your home Wi-Fi. This can't be undone."));
-        QVERIFY(SettingsViewModel::resetPairingsSentence(1).startsWith(QStringLiteral("1 paired device loses access right away")));
+        QCOMPARE(
+            SettingsViewModel::resetPairingsSentence(0),
+            QStringLiteral("0 paired devices lose access right away (also via Remote Access) and have to be paired "
+                           "again on your home Wi-Fi. This can't be undone."));
+        QVERIFY(SettingsViewModel::resetPairingsSentence(1).startsWith(
+            QStringLiteral("1 paired device loses access right away")));
         QVERIFY(SettingsViewModel::resetPairingsSentence(1).contains(QStringLiteral(" and has to be paired again")));
         QVERIFY(SettingsViewModel::resetPairingsSentence(3).startsWith(QStringLiteral("3 paired devices lose")));
         const QDateTime now = QDateTime::currentDateTime();
         QCOMPARE(SettingsViewModel::lockoutLine(now.addSecs(-1), now), QString());
         QDateTime until(now.date(), QTime(15, 4, 5));
         QCOMPARE(SettingsViewModel::lockoutLine(until, until.addSecs(-60)),
-                 QStringLiteral("Pairing locked for now (too many wrong PINs), open again at 3:04:05 PM. New PIN lifts the lock right away."));
+                 QStringLiteral("Pairing locked for now (too many wrong PINs), open again at 3:04:05 PM. New PIN lifts "
+                                "the lock right away."));
     }
 
     void companionSwitch()
@@ -205,7 +214,7 @@ private slots:
         m.state->settings()->setCompanionTokens({QStringLiteral("a"), QStringLiteral("b")});
         QCOMPARE(model.pairedDeviceCount(), 2);
         QVERIFY(!m.state->companionServer()->isRunning());
-        model.setCompanionServerEnabled(false);  // unchanged: nothing starts or stops
+        model.setCompanionServerEnabled(false); // unchanged: nothing starts or stops
         QVERIFY(!m.state->companionServer()->isRunning());
         QCOMPARE(m.state->settings()->companionServerEnabled(), false);
     }
@@ -222,10 +231,14 @@ private slots:
         const Row lo{QStringLiteral("lo"), true, true, true, QStringLiteral("127.0.0.1")};
         const Row down{QStringLiteral("eth1"), false, false, true, QStringLiteral("10.9.9.9")};
         const Row v6{QStringLiteral("eth2"), true, false, false, QStringLiteral("fe80::1")};
-        QTest::newRow("default route wins") << QList<Row>{eth, wifi} << "wlan0" << "192.168.1.20";
-        QTest::newRow("first eligible") << QList<Row>{lo, docker, down, v6, eth, wifi} << "" << "10.0.0.5";
-        QTest::newRow("none") << QList<Row>{lo, docker, down, v6} << "" << "";
-        QTest::newRow("excluded but the route") << QList<Row>{docker} << "docker0" << "172.17.0.1";
+        QTest::newRow("default route wins") << QList<Row>{eth, wifi} << "wlan0"
+                                            << "192.168.1.20";
+        QTest::newRow("first eligible") << QList<Row>{lo, docker, down, v6, eth, wifi} << ""
+                                        << "10.0.0.5";
+        QTest::newRow("none") << QList<Row>{lo, docker, down, v6} << ""
+                              << "";
+        QTest::newRow("excluded but the route") << QList<Row>{docker} << "docker0"
+                                                << "172.17.0.1";
     }
     void interfaceChooser()
     {
@@ -244,10 +257,14 @@ private slots:
         QTest::addColumn<QVariant>("relay");
         QTest::addColumn<QString>("link");
         QTest::newRow("plain") << "Studio" << QVariant() << "tavrin://pair?h=192.168.1.20&p=47365&c=012345&n=Studio";
-        QTest::newRow("relay") << "Studio" << QVariant(QStringLiteral("r1")) << "tavrin://pair?h=192.168.1.20&p=47365&c=012345&n=Studio&r=r1";
-        QTest::newRow("empty relay kept") << "Studio" << QVariant(QString()) << "tavrin://pair?h=192.168.1.20&p=47365&c=012345&n=Studio&r=";
-        QTest::newRow("hostile name") << "A&p=1+b c" << QVariant() << "tavrin://pair?h=192.168.1.20&p=47365&c=012345&n=A%26p%3D1%2Bb%20c";
-        QTest::newRow("non-ASCII") << "Jörg’s PC" << QVariant() << "tavrin://pair?h=192.168.1.20&p=47365&c=012345&n=J%C3%B6rg%E2%80%99s%20PC";
+        QTest::newRow("relay") << "Studio" << QVariant(QStringLiteral("r1"))
+                               << "tavrin://pair?h=192.168.1.20&p=47365&c=012345&n=Studio&r=r1";
+        QTest::newRow("empty relay kept")
+            << "Studio" << QVariant(QString()) << "tavrin://pair?h=192.168.1.20&p=47365&c=012345&n=Studio&r=";
+        QTest::newRow("hostile name") << "A&p=1+b c" << QVariant()
+                                      << "tavrin://pair?h=192.168.1.20&p=47365&c=012345&n=A%26p%3D1%2Bb%20c";
+        QTest::newRow("non-ASCII") << "Jörg’s PC" << QVariant()
+                                   << "tavrin://pair?h=192.168.1.20&p=47365&c=012345&n=J%C3%B6rg%E2%80%99s%20PC";
     }
     void pairingLinks()
     {
@@ -255,7 +272,9 @@ private slots:
         QFETCH(QVariant, relay);
         QFETCH(QString, link);
         const std::optional<QString> r = relay.isValid() ? std::optional(relay.toString()) : std::nullopt;
-        QCOMPARE(SettingsViewModel::pairingLink(QStringLiteral("192.168.1.20"), 47365, QStringLiteral("012345"), name, r), link);
+        QCOMPARE(
+            SettingsViewModel::pairingLink(QStringLiteral("192.168.1.20"), 47365, QStringLiteral("012345"), name, r),
+            link);
     }
 
     void statusRows_data()
@@ -264,7 +283,8 @@ private slots:
         QTest::addColumn<QList<Row>>("rows");
         const Row ok{"Status", "Connection OK", "checkmark.circle.fill", "green", {}};
         const Row error{"Status", "Error", "xmark.octagon.fill", "red", {}};
-        const Row outdated{"Bridge Version", "1 (outdated). Update Tavrin.", "exclamationmark.triangle.fill", "orange", {}};
+        const Row outdated{
+            "Bridge Version", "1 (outdated). Update Tavrin.", "exclamationmark.triangle.fill", "orange", {}};
         const Row noWriter{"Tag Writer", "Missing. Reinstall Tavrin.", "exclamationmark.triangle.fill", "orange", {}};
         QTest::newRow("full")
             << QByteArray(R"({"ok":true,"dbVersion":"7.1.3","trackCount":12345,"localUsn":98765,"rekordboxRunning":true,
@@ -277,13 +297,14 @@ private slots:
                           {"quarnel", "quarnel 0.4", {}, {}, {}},
                           {"Bridge Version", "3 · 2 operations", {}, {}, {}},
                           {"Tag Writer", "1.47", {}, {}, {}}};
-        QTest::newRow("one operation, not running")
-            << QByteArray(R"({"ok":true,"rekordboxRunning":false,"bridgeVersion":2,"supportedOps":["a"],"mutagenVersion":"1"})")
-            << QList<Row>{ok, {"rekordbox Running", "No", {}, "green", {}, true}, {"Bridge Version", "2 · 1 operation", {}, {}, {}},
-                          {"Tag Writer", "1", {}, {}, {}}};
-        QTest::newRow("empty op list, old bridge")
-            << QByteArray(R"({"ok":true,"bridgeVersion":2,"supportedOps":[]})")
-            << QList<Row>{ok, {"Bridge Version", "2", {}, {}, {}}, noWriter};
+        QTest::newRow("one operation, not running") << QByteArray(
+            R"({"ok":true,"rekordboxRunning":false,"bridgeVersion":2,"supportedOps":["a"],"mutagenVersion":"1"})")
+                                                    << QList<Row>{ok,
+                                                                  {"rekordbox Running", "No", {}, "green", {}, true},
+                                                                  {"Bridge Version", "2 · 1 operation", {}, {}, {}},
+                                                                  {"Tag Writer", "1", {}, {}, {}}};
+        QTest::newRow("empty op list, old bridge") << QByteArray(R"({"ok":true,"bridgeVersion":2,"supportedOps":[]})")
+                                                   << QList<Row>{ok, {"Bridge Version", "2", {}, {}, {}}, noWriter};
         QTest::newRow("first bridge") << QByteArray(R"({"ok":true})") << QList<Row>{ok, outdated, noWriter};
         QTest::newRow("failed report keeps the grid")
             << QByteArray(R"({"ok":false,"error":"database is locked","bridgeVersion":3})")
@@ -311,11 +332,13 @@ private slots:
     {
         QTest::addColumn<bool>("manual");
         QTest::addColumn<QString>("dbPath");
-        QTest::addColumn<QVariantMap>("located");  // empty: no report
+        QTest::addColumn<QVariantMap>("located"); // empty: no report
         QTest::addColumn<QString>("line");
         const QString home = QStringLiteral("/home/dj");
-        const QVariantMap config{{"dbPath", home + "/Library/Pioneer/rekordbox/master.db"}, {"dbExists", true},
-                                 {"fromRekordboxConfig", true}, {"analysisRoot", home + "/Library/Pioneer/rekordbox/share"}};
+        const QVariantMap config{{"dbPath", home + "/Library/Pioneer/rekordbox/master.db"},
+                                 {"dbExists", true},
+                                 {"fromRekordboxConfig", true},
+                                 {"analysisRoot", home + "/Library/Pioneer/rekordbox/share"}};
         QVariantMap cloud = config;
         cloud["cloudSyncEnabled"] = true;
         QVariantMap noConfig = config;
@@ -325,19 +348,23 @@ private slots:
         missing["dbExists"] = false;
         QTest::newRow("auto, nothing yet") << false << "" << QVariantMap() << "Detected automatically.";
         QTest::newRow("auto, config")
-            << false << "" << config << "Detected from rekordbox settings. Analysis folder: ~/Library/Pioneer/rekordbox/share";
-        QTest::newRow("auto, cloud")
-            << false << "" << cloud
-            << "Detected from rekordbox settings. Analysis folder: ~/Library/Pioneer/rekordbox/share · Cloud Library Sync on";
+            << false << "" << config
+            << "Detected from rekordbox settings. Analysis folder: ~/Library/Pioneer/rekordbox/share";
+        QTest::newRow("auto, cloud") << false << "" << cloud
+                                     << "Detected from rekordbox settings. Analysis folder: "
+                                        "~/Library/Pioneer/rekordbox/share · Cloud Library Sync on";
         QTest::newRow("auto, default")
-            << false << "" << noConfig << "Default location (no rekordbox config found). Analysis folder: /Volumes/Music/share";
+            << false << "" << noConfig
+            << "Default location (no rekordbox config found). Analysis folder: /Volumes/Music/share";
         QTest::newRow("manual, differs")
             << true << home + "/Music/master.db" << config
             << "Chosen manually. rekordbox itself uses: ~/Library/Pioneer/rekordbox/master.db";
         QTest::newRow("manual, same after expansion")
             << true << home + "/Library/Pioneer/rekordbox/master.db" << config << "Chosen manually.";
-        QTest::newRow("manual, located one missing") << true << home + "/Music/master.db" << missing << "Chosen manually.";
-        QTest::newRow("manual, nothing located") << true << home + "/Music/master.db" << QVariantMap() << "Chosen manually.";
+        QTest::newRow("manual, located one missing")
+            << true << home + "/Music/master.db" << missing << "Chosen manually.";
+        QTest::newRow("manual, nothing located")
+            << true << home + "/Music/master.db" << QVariantMap() << "Chosen manually.";
     }
     void locationLines()
     {
@@ -361,7 +388,8 @@ private slots:
     void libraryTexts()
     {
         QCOMPARE(SettingsViewModel::reloadedLine(0), QStringLiteral("Library reloaded: 0 tracks loaded."));
-        QCOMPARE(SettingsViewModel::reloadedLine(1234567), QStringLiteral("Library reloaded: 1,234,567 tracks loaded."));
+        QCOMPARE(SettingsViewModel::reloadedLine(1234567),
+                 QStringLiteral("Library reloaded: 1,234,567 tracks loaded."));
         QCOMPARE(SettingsViewModel::abbreviateHome(QStringLiteral("/home/djx/a"), QStringLiteral("/home/dj")),
                  QStringLiteral("/home/djx/a"));
     }
@@ -378,16 +406,18 @@ private slots:
         QVERIFY(settings->dbPathIsManual());
         QCOMPARE(m.defaults->boolValue(QStringLiteral("tavrin.dbPathIsManual")), true);
         model.chooseDatabaseFile(QStringLiteral("/data/rb/master copy.db"));
-        QCOMPARE(m.defaults->object(QStringLiteral("tavrin.dbPath")).toString(), QStringLiteral("/data/rb/master copy.db"));
+        QCOMPARE(m.defaults->object(QStringLiteral("tavrin.dbPath")).toString(),
+                 QStringLiteral("/data/rb/master copy.db"));
         QCOMPARE(model.locationLine(), QStringLiteral("Chosen manually."));
         const QString before = settings->dbPath();
-        model.chooseDatabaseFile(QString());  // a cancelled pick
+        model.chooseDatabaseFile(QString()); // a cancelled pick
         QCOMPARE(settings->dbPath(), before);
         settings->setDbPathIsManual(false);
         model.chooseBridgeFolder(QStringLiteral("/opt/bridge"));
         QCOMPARE(m.defaults->object(QStringLiteral("tavrin.bridgeDir")).toString(), QStringLiteral("/opt/bridge"));
         QVERIFY(!settings->dbPathIsManual());
-        QCOMPARE(SettingsViewModel::localPath(QUrl(QStringLiteral("file:///tmp/a%20b/master.db"))), QStringLiteral("/tmp/a b/master.db"));
+        QCOMPARE(SettingsViewModel::localPath(QUrl(QStringLiteral("file:///tmp/a%20b/master.db"))),
+                 QStringLiteral("/tmp/a b/master.db"));
         model.submitDatabasePath();
         QVERIFY(settings->dbPathIsManual());
     }
@@ -480,12 +510,24 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("tone");
-        QTest::newRow("tunnelDown") << "tunnelDown" << "The tunnel is down." << "orange";
-        QTest::newRow("failed") << "failed" << "The tunnel is down." << "red";
-        QTest::newRow("inactive") << "inactive" << "Not Activated" << "gray";
-        QTest::newRow("checking") << "checking" << "Checking…" << "";
-        QTest::newRow("connecting") << "connecting" << "Connecting tunnel…" << "";
-        QTest::newRow("active") << "active" << "Active" << "green";
+        QTest::newRow("tunnelDown") << "tunnelDown"
+                                    << "The tunnel is down."
+                                    << "orange";
+        QTest::newRow("failed") << "failed"
+                                << "The tunnel is down."
+                                << "red";
+        QTest::newRow("inactive") << "inactive"
+                                  << "Not Activated"
+                                  << "gray";
+        QTest::newRow("checking") << "checking"
+                                  << "Checking…"
+                                  << "";
+        QTest::newRow("connecting") << "connecting"
+                                    << "Connecting tunnel…"
+                                    << "";
+        QTest::newRow("active") << "active"
+                                << "Active"
+                                << "green";
     }
     void relayFaces()
     {
@@ -498,7 +540,8 @@ private slots:
 
     void aboutTexts()
     {
-        QCOMPARE(AboutTexts::versionLine(QStringLiteral("2.3.0"), QStringLiteral("410")), QStringLiteral("Version 2.3.0 (410)"));
+        QCOMPARE(AboutTexts::versionLine(QStringLiteral("2.3.0"), QStringLiteral("410")),
+                 QStringLiteral("Version 2.3.0 (410)"));
         QCOMPARE(AboutTexts::versionLine(QStringLiteral("2.3.0"), std::nullopt), QStringLiteral("Version 2.3.0"));
         QCOMPARE(AboutTexts::versionLine(std::nullopt, std::nullopt), QStringLiteral("Version ?"));
         QCOMPARE(AboutTexts::noticeText(QStringLiteral("/nonexistent/Acknowledgements.txt")),

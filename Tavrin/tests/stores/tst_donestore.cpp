@@ -99,7 +99,7 @@ private slots:
         DoneStore store(folder, std::make_unique<FakeTimer>(clock));
         store.save();
         store.scheduleSave();
-        QVERIFY(!QFile::exists(store.filePath()));  // nothing before load
+        QVERIFY(!QFile::exists(store.filePath())); // nothing before load
         QCOMPARE(clock.started, 0);
         store.load();
         const QJsonObject written = QJsonDocument::fromJson(readAll(store.filePath())).object();
@@ -126,7 +126,7 @@ private slots:
             clock.advance(100);
             QVERIFY(finishedOnDisk(path).isEmpty());
         }
-        clock.advance(499);  // 599 ms after the fifth call
+        clock.advance(499); // 599 ms after the fifth call
         QVERIFY(finishedOnDisk(path).isEmpty());
         clock.advance(1);
         QCOMPARE(finishedOnDisk(path), finished);
@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(finishedOnDisk(store.filePath()), QSet<QString>{"9"});
         QVERIFY(!store.hasPendingSave());
         QVERIFY(QFile::remove(store.filePath()));
-        clock.advance(1000);  // the cancelled task writes nothing
+        clock.advance(1000); // the cancelled task writes nothing
         QVERIFY(!QFile::exists(store.filePath()));
     }
 
@@ -183,7 +183,7 @@ private slots:
     void unreadableFileIsNeverReplaced()
     {
         QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir("done.json"));  // exists, cannot be read
+        QVERIFY(QDir(dir.path()).mkdir("done.json")); // exists, cannot be read
         FakeTimer::Clock clock;
         DoneStore store(dir.path(), std::make_unique<FakeTimer>(clock));
         store.load();
@@ -195,7 +195,7 @@ private slots:
         QVERIFY(QFileInfo(store.filePath()).isDir());
         QCOMPARE(doneLog().size(), 1);
         QVERIFY(doneLog().first().startsWith("DONE_LOAD nicht lesbar"));
-        QCOMPARE(store.state().done.size(), 1);  // kept in memory
+        QCOMPARE(store.state().done.size(), 1); // kept in memory
     }
 
     void failedSaveKeepsFormerFile()

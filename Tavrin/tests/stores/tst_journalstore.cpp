@@ -45,7 +45,17 @@ void setModified(const QString &path, const timespec &when)
 }
 
 enum class Step {
-    append, appendCreate, appendTorn, mutation, remove, undo, requeue, discard, freeze, commit, failedApply,
+    append,
+    appendCreate,
+    appendTorn,
+    mutation,
+    remove,
+    undo,
+    requeue,
+    discard,
+    freeze,
+    commit,
+    failedApply,
     loadFrozen,
 };
 
@@ -84,16 +94,16 @@ private slots:
         const QString b = JournalStore::encodeLine(entry(2));
         QTest::newRow("no file") << std::optional<QByteArray>() << QStringList{} << qint64(0);
         QTest::newRow("empty file") << std::optional(QByteArray()) << QStringList{} << qint64(0);
-        QTest::newRow("blank lines") << std::optional(QByteArray("\n  \n\t\n\xc2\xa0 \n\n"))
-                                     << QStringList{} << qint64(0);
+        QTest::newRow("blank lines") << std::optional(QByteArray("\n  \n\t\n\xc2\xa0 \n\n")) << QStringList{}
+                                     << qint64(0);
         QTest::newRow("not json") << std::optional(line(1) + "hello world\n" + line(2))
                                   << QStringList{a, "hello world", b} << qint64(1);
         QTest::newRow("leading spaces") << std::optional("  " + line(1)) << QStringList{"  " + a} << qint64(0);
         QTest::newRow("torn last line") << std::optional(line(1) + b.toUtf8()) << QStringList{a, b} << qint64(0);
-        QTest::newRow("carriage return kept") << std::optional(QByteArray("x\r\n")) << QStringList{"x\r"}
-                                              << qint64(1);
-        QTest::newRow("invalid utf-8") << std::optional(QByteArray("ab\xff" "c\n")) << QStringList{"ab\uFFFDc"}
-                                       << qint64(1);
+        QTest::newRow("carriage return kept") << std::optional(QByteArray("x\r\n")) << QStringList{"x\r"} << qint64(1);
+        QTest::newRow("invalid utf-8") << std::optional(QByteArray("ab\xff"
+                                                                   "c\n"))
+                                       << QStringList{"ab\uFFFDc"} << qint64(1);
     }
 
     void load()
@@ -128,7 +138,7 @@ private slots:
         QVERIFY(raw.contains(QStringLiteral("\"value\":\"a\\/b \\\"q\\\" é\"")));
         QVERIFY(!raw.contains(QLatin1Char('\n')));
         QVERIFY(!raw.contains(QStringLiteral(": ")));
-        QVERIFY(!raw.contains(QStringLiteral("origin")));  // absent fields left out
+        QVERIFY(!raw.contains(QStringLiteral("origin"))); // absent fields left out
         QCOMPARE(JournalEntry::fromJsonText(raw.toUtf8()).value(), e);
     }
 
@@ -167,12 +177,12 @@ private slots:
         QTest::newRow("no file") << std::optional<QByteArray>() << line(9) << false << qint64(0);
         QTest::newRow("empty file") << std::optional(QByteArray()) << line(9) << false << qint64(0);
         QTest::newRow("closed line") << std::optional(line(1)) << line(1) + line(9) << false << qint64(0);
-        QTest::newRow("torn entry") << std::optional(line(1) + line(2).chopped(1))
-                                    << line(1) + line(2) + line(9) << true << qint64(0);
-        QTest::newRow("half a line") << std::optional(line(1) + fragment)
-                                     << line(1) + fragment + '\n' + line(9) << true << qint64(1);
-        QTest::newRow("blank lines stay") << std::optional(line(1) + " \n\n") << line(1) + " \n\n" + line(9)
-                                          << false << qint64(0);
+        QTest::newRow("torn entry") << std::optional(line(1) + line(2).chopped(1)) << line(1) + line(2) + line(9)
+                                    << true << qint64(0);
+        QTest::newRow("half a line") << std::optional(line(1) + fragment) << line(1) + fragment + '\n' + line(9) << true
+                                     << qint64(1);
+        QTest::newRow("blank lines stay")
+            << std::optional(line(1) + " \n\n") << line(1) + " \n\n" + line(9) << false << qint64(0);
     }
 
     void append()
@@ -192,7 +202,7 @@ private slots:
                                        "Fragment wird als eigene Zeile abgeschlossen")),
                  torn);
         QCOMPARE(store.lines().last().raw, JournalStore::encodeLine(entry(9)));
-        if (!content)  // created by the store: the user's only
+        if (!content) // created by the store: the user's only
             QCOMPARE(QFileInfo(journal()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
         JournalStore again(dir());
         again.load();
@@ -254,7 +264,7 @@ private slots:
             QCOMPARE(lastEvents(1), QStringList{"test.mark"});
             return;
         }
-        QCOMPARE(readAll(journal()), content);  // old length, not even the closing line feed
+        QCOMPARE(readAll(journal()), content); // old length, not even the closing line feed
         QCOMPARE(store.appendSequence(), qint64(0));
         QCOMPARE(store.revision(), revision);
         QCOMPARE(store.lines().size(), 1);
@@ -283,7 +293,7 @@ private slots:
         JournalStore store(dir(), ops);
         store.load();
         ops->error = ENOENT;
-        ops->failTimes[QStringLiteral("open")] = 2;  // opening, then creating
+        ops->failTimes[QStringLiteral("open")] = 2; // opening, then creating
         QVERIFY(!store.append(entry(1)));
         QCOMPARE(lastEvents(1), QStringList{"journal.createFailed"});
         QVERIFY(logged(QStringLiteral("Journal-Datei konnte nicht angelegt werden: ") + journal()));
@@ -407,7 +417,7 @@ private slots:
             case Step::appendTorn:
                 ok = store.append(entry(9));
                 expected = step == Step::appendCreate ? QList<QUuid>{}
-                    : step == Step::appendTorn        ? ids({1, 2})
+                           : step == Step::appendTorn ? ids({1, 2})
                                                       : expected;
                 if (ok)
                     expected.append(uuid(9));
@@ -475,7 +485,7 @@ private slots:
             QCOMPARE(sorted(allIDs(folder, &unreadable)), sorted(expected));
             QCOMPARE(unreadable, qint64(0));
             if (!faulted)
-                break;  // the operation ran through: every call was tried
+                break; // the operation ran through: every call was tried
         }
         QVERIFY(at > 3);
     }
@@ -530,11 +540,11 @@ private slots:
         QVERIFY(store.append(entry(3)));
         const qint64 revision = store.revision();
 
-        QVERIFY(store.apply(TagJournalMutation{}));  // empty: nothing written
+        QVERIFY(store.apply(TagJournalMutation{})); // empty: nothing written
         QCOMPARE(store.revision(), revision);
         markEvents();
         TagJournalMutation frozenID;
-        frozenID.removeIDs = {uuid(1)};  // held by the frozen run, not pending
+        frozenID.removeIDs = {uuid(1)}; // held by the frozen run, not pending
         QVERIFY(!store.apply(frozenID));
         TagJournalMutation unknownRewrite;
         unknownRewrite.rewrites = {entry(8)};
@@ -563,7 +573,7 @@ private slots:
         QSignalSpy sequence(&store, &JournalStore::appendSequenceChanged);
         QVERIFY(store.append(entry(1)));
         TagJournalMutation same;
-        same.rewrites = {entry(1)};  // equal entries: a change of the file, not of `entries`
+        same.rewrites = {entry(1)}; // equal entries: a change of the file, not of `entries`
         QVERIFY(store.apply(same));
         QVERIFY(!store.remove({uuid(7)}));
         QCOMPARE(revisions.size(), 2);
@@ -590,7 +600,7 @@ private slots:
         if (change != 0)
             store.load();
         const qint64 before = store.revision();
-        QList<std::pair<qint64, qsizetype>> seen;  // revision and entry count at each signal
+        QList<std::pair<qint64, qsizetype>> seen; // revision and entry count at each signal
         const auto note = [&] { seen.append({store.revision(), store.entries().size()}); };
         for (auto signal : {&JournalStore::entriesChanged, &JournalStore::linesChanged,
                             &JournalStore::appendSequenceChanged, &JournalStore::revisionChanged})
@@ -599,10 +609,18 @@ private slots:
         rewrite.removeIDs = {uuid(1)};
         rewrite.append = entry(2);
         switch (change) {
-        case 0: store.load(); break;
-        case 1: QVERIFY(store.append(entry(2))); break;
-        case 2: QVERIFY(store.apply(rewrite)); break;
-        case 3: QVERIFY(store.remove({uuid(1)})); break;
+        case 0:
+            store.load();
+            break;
+        case 1:
+            QVERIFY(store.append(entry(2)));
+            break;
+        case 2:
+            QVERIFY(store.apply(rewrite));
+            break;
+        case 3:
+            QVERIFY(store.remove({uuid(1)}));
+            break;
         }
         QVERIFY(!seen.isEmpty());
         for (const auto &[revision, count] : seen) {
@@ -641,7 +659,7 @@ private slots:
         QCOMPARE(store.discardAll(), qint64(1));
         QCOMPARE(removedSeen, std::optional(QList<JournalEntry>{}));
 
-        writeAll(journal(), " \n");  // a file, but nothing pending
+        writeAll(journal(), " \n"); // a file, but nothing pending
         store.load();
         QCOMPARE(store.discardAll(), qint64(0));
         QVERIFY(QFileInfo::exists(journal()));
@@ -660,7 +678,7 @@ private slots:
         QCOMPARE(store.undoLastEntry(), std::optional(entry(5, JournalOp::setGenre, QStringLiteral("mac"))));
         QCOMPARE(store.lastUndoableSequence(), qint64(1));
         QCOMPARE(store.undoLastEntry(), std::optional(entry(2)));
-        QCOMPARE(store.undoLastEntry(), std::optional(entry(1)));  // from an earlier run: seq 0
+        QCOMPARE(store.undoLastEntry(), std::optional(entry(1))); // from an earlier run: seq 0
         QCOMPARE(store.undoLastEntry(), std::nullopt);
         QCOMPARE(store.appendSequence(), qint64(4));
         QCOMPARE(store.entries().size(), 2);
@@ -716,8 +734,8 @@ private slots:
         QTest::addColumn<bool>("stuck");
         QTest::newRow("first move") << 0 << "^applied-2025-03-01T09-15-42Z\\.jsonl$" << false;
         QTest::newRow("second move") << 1 << "^applied-2025-03-01T09-15-42Z-[0-9A-F]{8}\\.jsonl$" << false;
-        QTest::newRow("moved aside")
-            << 2 << "^journal-applying-unrotated-2025-03-01T09-15-42Z-[0-9A-F]{8}\\.jsonl$" << false;
+        QTest::newRow("moved aside") << 2 << "^journal-applying-unrotated-2025-03-01T09-15-42Z-[0-9A-F]{8}\\.jsonl$"
+                                     << false;
         QTest::newRow("stuck") << 3 << "" << true;
     }
 
@@ -742,10 +760,10 @@ private slots:
         QCOMPARE(QFileInfo::exists(frozen()), stuck);
         QCOMPARE(store.frozenLines().isEmpty(), !stuck);
         if (stuck) {
-            QCOMPARE(lastEvents(4), (QStringList{"journal.rotateFailed", "journal.rotateFailed",
-                                                 "journal.rotateFailed", "journal.archiveFailed"}));
+            QCOMPARE(lastEvents(4), (QStringList{"journal.rotateFailed", "journal.rotateFailed", "journal.rotateFailed",
+                                                 "journal.archiveFailed"}));
             QVERIFY(archives.isEmpty());
-            QCOMPARE(store.freeze(), std::nullopt);  // further applies are refused
+            QCOMPARE(store.freeze(), std::nullopt); // further applies are refused
             QCOMPARE(lastEvents(1), QStringList{"journal.freezeBlocked"});
             // The next start settles the run: no undo plan, so it is pending again.
             JournalStore next(dir());
@@ -754,8 +772,7 @@ private slots:
             return;
         }
         QCOMPARE(archives.size(), 1);
-        QVERIFY2(QRegularExpression(archivePattern).match(archives.first()).hasMatch(),
-                 qPrintable(archives.first()));
+        QVERIFY2(QRegularExpression(archivePattern).match(archives.first()).hasMatch(), qPrintable(archives.first()));
         QCOMPARE(readAll(dir() + QLatin1Char('/') + archives.first()), line(1));
     }
 
@@ -778,7 +795,8 @@ private slots:
         JournalStore other(dir());
         other.setClock([] { return QDateTime(QDate(2025, 3, 1), QTime(9, 15, 43), QTimeZone::utc()); });
         const auto forced = other.rotate(dir() + QStringLiteral("/c"), QStringLiteral("applied"), true);
-        QVERIFY(forced && QRegularExpression("/applied-2025-03-01T09-15-43Z-[0-9A-F]{8}\\.jsonl$").match(*forced).hasMatch());
+        QVERIFY(forced
+                && QRegularExpression("/applied-2025-03-01T09-15-43Z-[0-9A-F]{8}\\.jsonl$").match(*forced).hasMatch());
     }
 
     void renameNeverReplaces_data()
@@ -796,7 +814,8 @@ private slots:
         writeAll(from, "new");
         writeAll(to, "old");
         auto move = [&] {
-            return byLink ? JournalFileOps::renameByLink(from, to) : JournalFileOps::system()->renameNoReplace(from, to);
+            return byLink ? JournalFileOps::renameByLink(from, to)
+                          : JournalFileOps::system()->renameNoReplace(from, to);
         };
         QCOMPARE(move(), -1);
         QCOMPARE(errno, EEXIST);
@@ -830,7 +849,7 @@ private slots:
     void recovery_data()
     {
         QTest::addColumn<QByteArray>("plan");
-        QTest::addColumn<int>("planAge");  // seconds before the frozen file
+        QTest::addColumn<int>("planAge"); // seconds before the frozen file
         QTest::addColumn<bool>("archived");
         const QString upper = JournalEntry::uuidText(uuid(2));
         QTest::newRow("plan names an entry")
@@ -840,8 +859,8 @@ private slots:
         QTest::newRow("plan a second older")
             << QStringLiteral("{\"appliedIDs\":[\"%1\"]}").arg(upper).toUtf8() << 1 << false;
         QTest::newRow("no appliedIDs") << QByteArray("{\"ids\":[]}") << 0 << false;
-        QTest::newRow("not all strings")
-            << QStringLiteral("{\"appliedIDs\":[\"%1\",3]}").arg(upper).toUtf8() << 0 << false;
+        QTest::newRow("not all strings") << QStringLiteral("{\"appliedIDs\":[\"%1\",3]}").arg(upper).toUtf8() << 0
+                                         << false;
         QTest::newRow("top level array") << QStringLiteral("[\"%1\"]").arg(upper).toUtf8() << 0 << false;
         QTest::newRow("other ids") << QByteArray("{\"appliedIDs\":[\"x\"]}") << 0 << false;
         QTest::newRow("no undo folder") << QByteArray() << 0 << false;
@@ -897,7 +916,8 @@ private slots:
         QTest::newRow("entry merged before kept once")
             << line(1) + line(2) << std::optional(line(1) + line(2) + line(3)) << line(1) + line(2) + line(3);
         QTest::newRow("equal line without id kept")
-            << line(1) + "junk\n" << std::optional(QByteArray("junk\n") + line(2)) << line(1) + "junk\njunk\n" + line(2);
+            << line(1) + "junk\n"
+            << std::optional(QByteArray("junk\n") + line(2)) << line(1) + "junk\njunk\n" + line(2);
         QTest::newRow("nothing decodes") << QByteArray("a\nb\n") << std::optional(line(2)) << "a\nb\n" + line(2);
     }
 
@@ -925,7 +945,7 @@ private slots:
         store.load();
         QCOMPARE(lastEvents(1), QStringList{"journal.mergeFailed"});
         QVERIFY(QFileInfo::exists(frozen()));
-        QCOMPARE(store.freeze(), std::nullopt);  // the run on disk is not settled yet
+        QCOMPARE(store.freeze(), std::nullopt); // the run on disk is not settled yet
         ops->alwaysFail.clear();
         store.load();
         QVERIFY(!QFileInfo::exists(frozen()));
@@ -941,8 +961,7 @@ private slots:
         ops->alwaysFail = {QStringLiteral("open ") + journal()};
         JournalStore store(dir(), ops);
         store.load();
-        QCOMPARE(lastEvents(3),
-                 (QStringList{"journal.frozenRecovered", "journal.mergeFailed", "journal.readFailed"}));
+        QCOMPARE(lastEvents(3), (QStringList{"journal.frozenRecovered", "journal.mergeFailed", "journal.readFailed"}));
         QCOMPARE(readAll(frozen()), line(1));
         QCOMPARE(readAll(journal()), line(2));
         QCOMPARE(tempFiles(dir()), QStringList{});
@@ -990,7 +1009,7 @@ private slots:
         JournalStore store(dir());
         store.load();
         QVERIFY(store.append(entry(2)));
-        writeAll(frozen(), line(1));  // a run left by another process
+        writeAll(frozen(), line(1)); // a run left by another process
         QCOMPARE(store.requeue({entry(5)}), qint64(1));
         QCOMPARE(store.entries(), (QList<JournalEntry>{entry(5), entry(1), entry(2)}));
         QCOMPARE(readAll(journal()), line(5) + line(1) + line(2));
@@ -1032,7 +1051,7 @@ private slots:
         QCOMPARE(readAll(journal()), line(1) + line(2));
         QCOMPARE(QDir(dir()).entryList(QDir::Files | QDir::Hidden), QStringList{"journal.jsonl"});
 
-        store.load();  // readable again
+        store.load(); // readable again
         QVERIFY(!store.writesBlocked());
         QVERIFY(store.append(entry(3)));
         QCOMPARE(store.entries().size(), 3);

@@ -206,7 +206,7 @@ private slots:
         timer.start();
 
         std::unique_ptr<QTemporaryDir> temp;
-        QList<int> acknowledged;  // of the current folder
+        QList<int> acknowledged; // of the current folder
         int first = 0;
         int total = 0;
         int byMode[4] = {};
@@ -231,7 +231,7 @@ private slots:
                 const char marker = "RFC"[mode - 1];
                 child.markers.clear();
                 QVERIFY(child.waitFor(marker, 30000));
-                child.listen(random.bounded(7));  // a step takes a few flushes: before, inside or after it
+                child.listen(random.bounded(7)); // a step takes a few flushes: before, inside or after it
             }
             ++byMode[mode];
             child.killAndDrain();

@@ -66,10 +66,10 @@ inline QList<QUuid> allIDs(const QString &folder, qint64 *unreadable = nullptr)
     QList<QUuid> ids;
     for (const JournalEntry &e : fresh.entries())
         ids.append(e.id);
-    const QStringList archives = QDir(folder).entryList({QStringLiteral("applied*.jsonl"),
-                                                         QStringLiteral("discarded*.jsonl"),
-                                                         QStringLiteral("journal-applying-unrotated*.jsonl")},
-                                                        QDir::Files);
+    const QStringList archives =
+        QDir(folder).entryList({QStringLiteral("applied*.jsonl"), QStringLiteral("discarded*.jsonl"),
+                                QStringLiteral("journal-applying-unrotated*.jsonl")},
+                               QDir::Files);
     for (const QString &name : archives) {
         const auto entries = JournalStore::readEntries(folder + QLatin1Char('/') + name);
         if (entries) {
@@ -111,8 +111,8 @@ public:
     int calls = 0;
     bool failed = false;
     int error = EIO;
-    QSet<QString> alwaysFail;       // names ("read") or calls ("open /path")
-    QHash<QString, int> failTimes;  // the first n calls of a name fail
+    QSet<QString> alwaysFail;      // names ("read") or calls ("open /path")
+    QHash<QString, int> failTimes; // the first n calls of a name fail
     bool fakeFlush = false;
     QStringList trace;
 
@@ -150,15 +150,9 @@ public:
         return hit(u"pwrite") ? -1 : JournalFileOps::pwrite(fd, data, size, offset);
     }
     off_t seekEnd(int fd) override { return hit(u"seekEnd") ? -1 : JournalFileOps::seekEnd(fd); }
-    int fullFlush(int fd) override
-    {
-        return hit(u"fullFlush") ? -1 : fakeFlush ? 0 : JournalFileOps::fullFlush(fd);
-    }
+    int fullFlush(int fd) override { return hit(u"fullFlush") ? -1 : fakeFlush ? 0 : JournalFileOps::fullFlush(fd); }
     int fsync(int fd) override { return hit(u"fsync") ? -1 : fakeFlush ? 0 : JournalFileOps::fsync(fd); }
-    int truncate(int fd, off_t length) override
-    {
-        return hit(u"truncate") ? -1 : JournalFileOps::truncate(fd, length);
-    }
+    int truncate(int fd, off_t length) override { return hit(u"truncate") ? -1 : JournalFileOps::truncate(fd, length); }
     int rename(const QString &from, const QString &to) override
     {
         return hit(u"rename", to) ? -1 : JournalFileOps::rename(from, to);
@@ -167,10 +161,7 @@ public:
     {
         return hit(u"renameNoReplace", to) ? -1 : JournalFileOps::renameNoReplace(from, to);
     }
-    int unlink(const QString &path) override
-    {
-        return hit(u"unlink", path) ? -1 : JournalFileOps::unlink(path);
-    }
+    int unlink(const QString &path) override { return hit(u"unlink", path) ? -1 : JournalFileOps::unlink(path); }
     std::optional<timespec> modificationTime(const QString &path) override
     {
         return hit(u"modificationTime", path) ? std::nullopt : JournalFileOps::modificationTime(path);
@@ -187,8 +178,7 @@ private:
         const bool counted = times > 0;
         if (counted)
             --times;
-        if (calls == failAt || counted || alwaysFail.contains(name.toString())
-            || alwaysFail.contains(call)) {
+        if (calls == failAt || counted || alwaysFail.contains(name.toString()) || alwaysFail.contains(call)) {
             failed = true;
             errno = error;
             return true;

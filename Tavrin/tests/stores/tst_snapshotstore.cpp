@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, 0700u);
         QVERIFY(QDir(folder).removeRecursively());
-        QCOMPARE(SnapshotStore::appSupportDirectory(), folder);  // worked out anew
+        QCOMPARE(SnapshotStore::appSupportDirectory(), folder); // worked out anew
         QVERIFY(QFileInfo(folder).isDir());
     }
 
@@ -148,12 +148,15 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("logPrefix");
         QTest::addColumn<QString>("names");
-        QTest::newRow("not JSON") << false << QByteArray("{\"schemaVersion\": ") << int(SnapshotStore::Failure::Kind::damaged)
-                                  << "Snapshot-Decode fehlgeschlagen: " << "";
+        QTest::newRow("not JSON") << false << QByteArray("{\"schemaVersion\": ")
+                                  << int(SnapshotStore::Failure::Kind::damaged) << "Snapshot-Decode fehlgeschlagen: "
+                                  << "";
         QTest::newRow("missing key") << false << QByteArray("{}") << int(SnapshotStore::Failure::Kind::damaged)
-                                     << "Snapshot-Decode fehlgeschlagen: " << "schemaVersion";
+                                     << "Snapshot-Decode fehlgeschlagen: "
+                                     << "schemaVersion";
         QTest::newRow("unreadable") << true << QByteArray() << int(SnapshotStore::Failure::Kind::unreadable)
-                                    << "Snapshot-Laden fehlgeschlagen: " << "";
+                                    << "Snapshot-Laden fehlgeschlagen: "
+                                    << "";
     }
 
     void failures()
@@ -170,7 +173,7 @@ private slots:
         loadAndWait(store);
         QVERIFY(QFile::remove(path));
         if (directory)
-            QVERIFY(QDir(dir.path()).mkdir("snapshot.json"));  // exists, cannot be read as a file
+            QVERIFY(QDir(dir.path()).mkdir("snapshot.json")); // exists, cannot be read as a file
         else
             writeFile(path, content);
         QSignalSpy snapshotSpy(&store, &SnapshotStore::snapshotChanged);
@@ -209,7 +212,7 @@ private slots:
         store.load();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
         QVERIFY(!store.isLoading());
-        QCOMPARE(loading.size(), 2);  // true once, false once
+        QCOMPARE(loading.size(), 2); // true once, false once
         QCOMPARE(store.track("1")->title, QStringLiteral("new"));
         QTest::qWait(0);
         QCOMPARE(finished.size(), 2);
@@ -238,7 +241,7 @@ private slots:
         loadAndWait(store);
         QCOMPARE(store.track("1")->title, QStringLiteral("new"));
         QCOMPARE(finished.size(), 2);
-        store.settleLoad();  // nothing running: nothing happens
+        store.settleLoad(); // nothing running: nothing happens
         QCOMPARE(finished.size(), 2);
     }
 

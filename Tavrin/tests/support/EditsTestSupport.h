@@ -103,7 +103,7 @@ inline Track track(int n)
     t.genre = QStringLiteral("House");
     if (n % 2 == 1)
         t.album = QStringLiteral("Album %1").arg(n);
-    t.rating = n % 3;          // T1 1, T2 2, T3 0, ...
+    t.rating = n % 3; // T1 1, T2 2, T3 0, ...
     if (n == 1)
         t.colorID = QStringLiteral("3");
     if (n == 1)

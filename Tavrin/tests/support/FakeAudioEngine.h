@@ -30,10 +30,7 @@ public:
         playing = true;
         calls << QStringLiteral("play");
     }
-    void pause() override
-    {
-        playing = false;
-    }
+    void pause() override { playing = false; }
     void seek(qint64 ms) override
     {
         positionMs = ms;

@@ -89,7 +89,7 @@ public:
         auto fire = std::move(m_timers.at(id).fire);
         m_timers.at(id).fire = [] {};
         fire();
-        m_timers.erase(id);  // fired once, whether or not its owner dropped it
+        m_timers.erase(id); // fired once, whether or not its owner dropped it
         return true;
     }
     void advance(std::chrono::milliseconds d) { m_now += d; }
@@ -132,7 +132,10 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
     }
 
-    [[nodiscard]] QUrl baseURL() const { return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(m_server.serverPort())); }
+    [[nodiscard]] QUrl baseURL() const
+    {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(m_server.serverPort()));
+    }
     void answer(const QString &route, int status, const QByteArray &body = {}) { m_answers[route] = {status, body}; }
     // Answers in turn; the last one stays.
     void answerSequence(const QString &route, const QList<Answer> &answers) { m_sequences[route] = answers; }
@@ -177,9 +180,10 @@ private:
             } else if (m_answers.contains(route)) {
                 a = m_answers[route];
             }
-            socket->write("HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Type: application/json\r\n"
-                          "Content-Length: " + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n"
-                          + a.body);
+            socket->write("HTTP/1.1 " + QByteArray::number(a.status)
+                          + " X\r\nContent-Type: application/json\r\n"
+                            "Content-Length: "
+                          + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
             socket->disconnectFromHost();
         });
     }
@@ -194,7 +198,7 @@ class FakeServices final : public ServiceManager
 public:
     QStringList calls;
     bool loaded = false;
-    int loadedReportsLeft = 0;  // "loaded" answers still given after a remove
+    int loadedReportsLeft = 0; // "loaded" answers still given after a remove
     ToolOutcome loadOutcome = ToolResult{0, {}};
 
     void remove(std::function<void()> done) override
@@ -222,11 +226,13 @@ public:
 };
 
 inline const QString relayID = QStringLiteral("AbCdEfGhIjKlMnOpQrSt_-");
-inline const QString hostKey = QStringLiteral("ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIOMqqnkVzrm0SdG6UOoqKLsabgH5C9okWi0dh2l9GKJl");
+inline const QString hostKey =
+    QStringLiteral("ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIOMqqnkVzrm0SdG6UOoqKLsabgH5C9okWi0dh2l9GKJl");
 
 inline QByteArray registerAnswer(const QString &sshUser = QStringLiteral("relay"), int sshPort = 2222)
 {
-    return QStringLiteral(R"({"relayID":"%1","port":41000,"secret":"s3cret","sshHost":"relay.example.test","sshPort":%2,"sshUser":"%3","hostKey":"%4"})")
+    return QStringLiteral(
+               R"({"relayID":"%1","port":41000,"secret":"s3cret","sshHost":"relay.example.test","sshPort":%2,"sshUser":"%3","hostKey":"%4"})")
         .arg(relayID)
         .arg(sshPort)
         .arg(sshUser, hostKey)
@@ -338,7 +344,10 @@ struct Rig {
         settings->setRelaySSHEndpoint(QStringLiteral("relay@relay.example.test:%1").arg(sshPort));
         settings->setRelayHostKey(hostKey);
     }
-    [[nodiscard]] QString pingRoute() const { return QStringLiteral("GET /m/") + relayID + QStringLiteral("/api/ping"); }
+    [[nodiscard]] QString pingRoute() const
+    {
+        return QStringLiteral("GET /m/") + relayID + QStringLiteral("/api/ping");
+    }
 
     [[nodiscard]] QList<DiagnosticsEvent> events(const QString &name = {})
     {

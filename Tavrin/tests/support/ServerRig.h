@@ -78,7 +78,9 @@ struct Rig {
         auto c = clocks;
         deps.wallNow = [c] { return QDateTime::fromMSecsSinceEpoch(c->wallMs, Qt::UTC); };
         deps.bootNow = [c] { return BootClock::time_point(std::chrono::milliseconds(c->bootMs.load())); };
-        deps.schedule = [this](std::chrono::milliseconds d, std::function<void()> w) { timers.append({d, std::move(w)}); };
+        deps.schedule = [this](std::chrono::milliseconds d, std::function<void()> w) {
+            timers.append({d, std::move(w)});
+        };
         deps.lanAddress = QHostAddress::LocalHost;
         deps.lanPort = lanPort;
         deps.relayPort = relayPort;

@@ -71,9 +71,9 @@ public:
     struct Response {
         int status = 200;
         QByteArray body;
-        QByteArray location;     // a redirect's target
-        bool sendLength = true;  // false: no Content-Length, close ends the body
-        bool stallHalfway = false;  // sends half the body, then nothing, and keeps the connection open
+        QByteArray location;       // a redirect's target
+        bool sendLength = true;    // false: no Content-Length, close ends the body
+        bool stallHalfway = false; // sends half the body, then nothing, and keeps the connection open
     };
 
     FakeReleaseServer()

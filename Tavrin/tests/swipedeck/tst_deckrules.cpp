@@ -185,8 +185,8 @@ private slots:
                                     << s("Backing up and applying changes…");
         QTest::newRow("Dry-Run prefix") << false << false << s("Dry-Run: checking") << s("Running Dry Run…")
                                         << s("Dry-Run: checking");
-        QTest::newRow("step without applying") << false << false << s("Checking library…") << s("Applying…")
-                                               << s("Checking library…");
+        QTest::newRow("step without applying")
+            << false << false << s("Checking library…") << s("Applying…") << s("Checking library…");
         QTest::newRow("undo wins") << true << true << s("Checking library…") << s("Undoing Last Apply…") << none;
     }
     void applyLock()
@@ -234,12 +234,9 @@ private slots:
             return t;
         };
         const QList<Track> tracks{
-            track("/Music/a.mp3", false),
-            track("/Music/b.mp3", true),
-            track("/Music/c.mp3", std::nullopt),
-            track("/Users/dj/Music/rekordbox/Sampler/s.wav", false),
-            track("/Music/d.mp3", false, 19),
-            track("tidal:1", false),
+            track("/Music/a.mp3", false),        track("/Music/b.mp3", true),
+            track("/Music/c.mp3", std::nullopt), track("/Users/dj/Music/rekordbox/Sampler/s.wav", false),
+            track("/Music/d.mp3", false, 19),    track("tidal:1", false),
             track("/Music/e.mp3", false),
         };
         QCOMPARE(EmptyDeck::hiddenMissingFileCount(tracks, false), 2);

@@ -97,7 +97,10 @@ struct Rig {
         return r;
     }
 
-    void feed(const ReleaseInfo &r) { server.route(QStringLiteral("/feed-b"), {200, QJsonDocument(r.toJson()).toJson(), {}, true}); }
+    void feed(const ReleaseInfo &r)
+    {
+        server.route(QStringLiteral("/feed-b"), {200, QJsonDocument(r.toJson()).toJson(), {}, true});
+    }
     int feedHits() const { return server.hits(QStringLiteral("/feed-b")); }
 
     QStringList updateEntries() const
@@ -196,7 +199,8 @@ private slots:
         QTest::newRow("more bytes than size") << "too many" << damaged;
         QTest::newRow("fewer bytes than size") << "too few" << damaged;
         QTest::newRow("wrong digest") << "digest" << damaged;
-        QTest::newRow("plain http url") << "http url" << "The update has no valid download link.";
+        QTest::newRow("plain http url") << "http url"
+                                        << "The update has no valid download link.";
         QTest::newRow("https redirect followed") << "https redirect" << QString();
         QTest::newRow("no length") << "no length" << QString();
     }
@@ -218,7 +222,8 @@ private slots:
             r.url = rig.server.url(QStringLiteral("/moved.zip")).toString();
         }
         if (how == QLatin1String("no length")) {
-            FakeReleaseServer::Response plain{200, fileBytes(rig.tmp.filePath(QStringLiteral("src/2.0.zip"))), {}, false};
+            FakeReleaseServer::Response plain{
+                200, fileBytes(rig.tmp.filePath(QStringLiteral("src/2.0.zip"))), {}, false};
             rig.server.route(QStringLiteral("/v2.0.zip"), plain);
         }
         if (how == QLatin1String("too many"))
@@ -328,7 +333,8 @@ private slots:
         rig.server.route(QStringLiteral("/feed-b"), {500, "x", {}, true});
         AppUpdater &u = rig.make();
         const QString unreachable = QStringLiteral("Couldn't reach the update server. Check your internet connection.");
-        const QString background = QStringLiteral("New versions download in the background and install when you quit Tavrin.");
+        const QString background =
+            QStringLiteral("New versions download in the background and install when you quit Tavrin.");
         u.start([] { return false; });
         QTRY_VERIFY(u.checkFailure());
         QCOMPARE(u.statusLine(), unreachable);
@@ -382,8 +388,10 @@ private slots:
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("line");
-        QTest::newRow("newer in cache") << "2.0" << "Tavrin 2.0 is available.";
-        QTest::newRow("running version in cache") << "1.0" << "Tavrin 1.0 is up to date.";
+        QTest::newRow("newer in cache") << "2.0"
+                                        << "Tavrin 2.0 is available.";
+        QTest::newRow("running version in cache") << "1.0"
+                                                  << "Tavrin 1.0 is up to date.";
     }
     void cachedRecord()
     {
@@ -442,7 +450,7 @@ private slots:
         QTRY_COMPARE(next.state().kind, Kind::readyToInstall);
         QCOMPARE(rig.server.hits(QStringLiteral("/v2.0.zip")), 1);
         QCOMPARE(*next.readyBundle(), bundle);
-        QCOMPARE(rig.updateEntries().size(), 2);  // the staged work folder and update.log
+        QCOMPARE(rig.updateEntries().size(), 2); // the staged work folder and update.log
         QVERIFY(rig.updateEntries().contains(QStringLiteral("update.log")));
 
         ReleaseInfo withdrawn = r;
@@ -497,11 +505,13 @@ private slots:
 
         u.checkForUpdatesInteractively();
         QTRY_VERIFY(!u.alert().isEmpty());
-        QCOMPARE(u.alert().value(QStringLiteral("title")).toString(), QStringLiteral("Tavrin 2.0 Couldn't Be Verified"));
+        QCOMPARE(u.alert().value(QStringLiteral("title")).toString(),
+                 QStringLiteral("Tavrin 2.0 Couldn't Be Verified"));
         QCOMPARE(u.alert().value(QStringLiteral("message")).toString(), security);
         u.respondToAlert(0);
-        u.downloadAvailableUpdate();  // the toolbar's click
-        QCOMPARE(u.alert().value(QStringLiteral("title")).toString(), QStringLiteral("Tavrin 2.0 Couldn't Be Verified"));
+        u.downloadAvailableUpdate(); // the toolbar's click
+        QCOMPARE(u.alert().value(QStringLiteral("title")).toString(),
+                 QStringLiteral("Tavrin 2.0 Couldn't Be Verified"));
         u.respondToAlert(0);
         u.setAutomaticallyDownloads(true);
         QCOMPARE(u.state().kind, Kind::failed);
@@ -585,7 +595,8 @@ private slots:
         Rig rig;
         rig.stallMs = 3000;
         const ReleaseInfo r = rig.publish(QStringLiteral("2.0"), {}, 256 * 1024);
-        FakeReleaseServer::Response half{200, fileBytes(rig.tmp.filePath(QStringLiteral("src/2.0.zip"))), {}, true, true};
+        FakeReleaseServer::Response half{
+            200, fileBytes(rig.tmp.filePath(QStringLiteral("src/2.0.zip"))), {}, true, true};
         rig.server.route(QStringLiteral("/v2.0.zip"), half);
         rig.feed(r);
         AppUpdater &u = rig.make();
@@ -624,7 +635,7 @@ private slots:
         Rig rig;
         const ReleaseInfo r = rig.publish(QStringLiteral("2.0"), {}, 256 * 1024);
         AppUpdater &u = rig.make();
-        rlimit before {};
+        rlimit before{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit small = before;
@@ -675,7 +686,9 @@ private slots:
         const auto aged = [&](const QString &name, qint64 age) {
             const QString p = rig.root + QLatin1Char('/') + name;
             QDir().mkpath(p);
-            struct utimbuf t {time_t(now - age), time_t(now - age)};
+            struct utimbuf t {
+                time_t(now - age), time_t(now - age)
+            };
             ::utime(QFile::encodeName(p).constData(), &t);
         };
         aged(QStringLiteral(".current.update-11"), 600);
@@ -699,7 +712,8 @@ private slots:
         // Busy: waits, polls, then installs once the write is over.
         rig.busy = true;
         u.installNow();
-        QCOMPARE(*u.waitingMessage(), QStringLiteral("The update installs once Tavrin has finished writing to rekordbox."));
+        QCOMPARE(*u.waitingMessage(),
+                 QStringLiteral("The update installs once Tavrin has finished writing to rekordbox."));
         QVERIFY(!u.popoverFace().value(QStringLiteral("restartEnabled")).toBool());
         u.installNow();
         QVERIFY(u.hasWaitTask());
@@ -774,7 +788,7 @@ private slots:
         QCOMPARE(u.alert().value(QStringLiteral("title")).toString(), QStringLiteral("Tavrin 2.0 Is Available"));
         // The answer opens on the window that asked.
         QCOMPARE(u.alert().value(QStringLiteral("window")).toString(), QStringLiteral("settings"));
-        u.respondToAlert(0);  // "Download Update"
+        u.respondToAlert(0); // "Download Update"
         QVERIFY(u.alert().isEmpty());
         QCOMPARE(u.state().kind, Kind::downloading);
         QVERIFY(u.userInitiatedDownload());
@@ -783,10 +797,10 @@ private slots:
         u.checkForUpdatesInteractively();
         QCOMPARE(u.alert().value(QStringLiteral("title")).toString(), QStringLiteral("Tavrin 2.0 Is Ready"));
         QCOMPARE(u.alert().value(QStringLiteral("window")).toString(), QString());
-        u.respondToAlert(1);  // "Later"
+        u.respondToAlert(1); // "Later"
         QVERIFY(u.readyHintDismissed());
         QVERIFY(!u.showsToolbarButton());
-        u.respondToAlert(7);  // nothing open: nothing happens
+        u.respondToAlert(7); // nothing open: nothing happens
     }
 };
 

@@ -120,15 +120,23 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("cause");  // what the outcome file tells the next start
-        QTest::newRow("still running") << "running" << 1 << "abort: app still running" << "running";
-        QTest::newRow("running again") << "again" << 1 << "abort: Tavrin is running again" << "running";
-        QTest::newRow("tampered copy") << "tampered" << 1 << "abort: signature check of the copy failed" << "verify";
-        QTest::newRow("empty requirement") << "no req" << 1 << "abort: no signing requirement" << "verify";
-        QTest::newRow("other key id") << "other req" << 1 << "abort: signature check of the copy failed" << "verify";
-        QTest::newRow("failed switch") << "switch" << 1 << "abort: cannot switch current" << "other";
-        QTest::newRow("version already there") << "exists" << 1 << "abort: cannot move new version" << "other";
-        QTest::newRow("copy cut short") << "short" << 1 << "abort: copy failed" << "copy";
+        QTest::addColumn<QString>("cause"); // what the outcome file tells the next start
+        QTest::newRow("still running") << "running" << 1 << "abort: app still running"
+                                       << "running";
+        QTest::newRow("running again") << "again" << 1 << "abort: Tavrin is running again"
+                                       << "running";
+        QTest::newRow("tampered copy") << "tampered" << 1 << "abort: signature check of the copy failed"
+                                       << "verify";
+        QTest::newRow("empty requirement") << "no req" << 1 << "abort: no signing requirement"
+                                           << "verify";
+        QTest::newRow("other key id") << "other req" << 1 << "abort: signature check of the copy failed"
+                                      << "verify";
+        QTest::newRow("failed switch") << "switch" << 1 << "abort: cannot switch current"
+                                       << "other";
+        QTest::newRow("version already there") << "exists" << 1 << "abort: cannot move new version"
+                                               << "other";
+        QTest::newRow("copy cut short") << "short" << 1 << "abort: copy failed"
+                                        << "copy";
     }
     void keepsOldVersion()
     {
@@ -168,7 +176,8 @@ private slots:
             const QString script = r.tmp.filePath(QStringLiteral("install.sh"));
             writeFile(script, InstallScript::text(p).toUtf8());
             QProcess sh;
-            sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -f 128; exec /bin/sh \"$0\""), script});
+            sh.start(QStringLiteral("/bin/sh"),
+                     {QStringLiteral("-c"), QStringLiteral("ulimit -f 128; exec /bin/sh \"$0\""), script});
             sh.waitForFinished(60000);
             code = sh.exitCode();
         } else {
@@ -206,26 +215,30 @@ private slots:
         const QString out = tmp.filePath(QStringLiteral("out"));
         const QString script = tmp.filePath(QStringLiteral("probe.sh"));
         writeFile(script, "ls -l /proc/$$/fd > " + out.toUtf8() + ".fd\ncat /proc/$$/stat > " + out.toUtf8()
-                              + ".stat\ncat /proc/$$/environ | tr '\\0' '\\n' > " + out.toUtf8()
-                              + ".env\necho $$ > " + out.toUtf8() + ".pid\nmv " + out.toUtf8() + ".pid " + out.toUtf8()
-                              + "\n");
+                              + ".stat\ncat /proc/$$/environ | tr '\\0' '\\n' > " + out.toUtf8() + ".env\necho $$ > "
+                              + out.toUtf8() + ".pid\nmv " + out.toUtf8() + ".pid " + out.toUtf8() + "\n");
         const QList<std::pair<QByteArray, QByteArray>> session{
-            {"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}, {"XDG_RUNTIME_DIR", "/run/user/1000"},
-            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus"}, {"LISTEN_FDS", "2"},
-            {"DESKTOP_STARTUP_ID", "token"}, {"HOME", "/elsewhere"}};
+            {"DISPLAY", ":7"},
+            {"WAYLAND_DISPLAY", "wayland-1"},
+            {"XDG_RUNTIME_DIR", "/run/user/1000"},
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus"},
+            {"LISTEN_FDS", "2"},
+            {"DESKTOP_STARTUP_ID", "token"},
+            {"HOME", "/elsewhere"}};
         for (const auto &[name, value] : session)
             qputenv(name.constData(), value);
-        const int leaked = ::open("/etc/hostname", O_RDONLY);  // inheritable on purpose
+        const int leaked = ::open("/etc/hostname", O_RDONLY); // inheritable on purpose
         QVERIFY(leaked >= 0);
         QVERIFY(InstallScript::spawn(script, QStringLiteral("/home/someone")));
         ::close(leaked);
         QTRY_VERIFY(QFileInfo::exists(out));
         const QByteArray pid = fileBytes(out).trimmed();
         const QList<QByteArray> stat = fileBytes(out + QStringLiteral(".stat")).split(' ');
-        QCOMPARE(stat.value(5), pid);  // session id: its own
+        QCOMPARE(stat.value(5), pid); // session id: its own
         const QByteArray fds = fileBytes(out + QStringLiteral(".fd"));
         QVERIFY2(!fds.contains("/etc/hostname") && !fds.contains("socket:"), fds.constData());
-        QVERIFY2(fds.contains(" 0 -> /dev/null") && fds.contains(" 2 -> /dev/null") && !fds.contains("pipe:"), fds.constData());
+        QVERIFY2(fds.contains(" 0 -> /dev/null") && fds.contains(" 2 -> /dev/null") && !fds.contains("pipe:"),
+                 fds.constData());
         const QList<QByteArray> env = fileBytes(out + QStringLiteral(".env")).trimmed().split('\n');
         for (const char *passed : {"DISPLAY=:7", "WAYLAND_DISPLAY=wayland-1", "XDG_RUNTIME_DIR=/run/user/1000",
                                    "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus", "HOME=/home/someone"})

@@ -87,14 +87,13 @@ private slots:
         QVERIFY(!QFileInfo::exists(home.root + QStringLiteral("/versions/0.0.1")));
         for (const char *program : {"/bin/tavrin", "/bin/quarnel"})
             QVERIFY2(QFileInfo(folder + QLatin1String(program)).isExecutable(), program);
-        const QStringList leftovers =
-            QDir(home.root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList leftovers = QDir(home.root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         QCOMPARE(leftovers, (QStringList{QStringLiteral("current"), QStringLiteral("versions")}));
 
         // Signed with the maker's key, as the updater's check of a copy wants it.
         const QString keyID = CodeIntegrity::keyIdentifier(home.publicKey);
-        const auto outcome = CodeIntegrity::check(folder, QString::fromLatin1(CodeIntegrity::bundleIdentifier), keyID,
-                                                  home.publicKey);
+        const auto outcome =
+            CodeIntegrity::check(folder, QString::fromLatin1(CodeIntegrity::bundleIdentifier), keyID, home.publicKey);
         QVERIFY2(outcome.kind == CodeIntegrity::Outcome::Kind::valid, qPrintable(outcome.detail));
 
         // The desktop starts `current`, whatever version it names.

@@ -46,12 +46,12 @@ int runAsApplication(int argc, char *argv[])
     QObject::connect(
         &updater, &AppUpdater::changed, &updater,
         [&updater] {
-        if (updater.state().kind == Kind::readyToInstall)
-            updater.installNow();
-        else if (updater.state().kind == Kind::failed) {
-            std::fprintf(stderr, "failed: %s\n", qPrintable(updater.statusLine()));
-            QCoreApplication::exit(2);
-        }
+            if (updater.state().kind == Kind::readyToInstall)
+                updater.installNow();
+            else if (updater.state().kind == Kind::failed) {
+                std::fprintf(stderr, "failed: %s\n", qPrintable(updater.statusLine()));
+                QCoreApplication::exit(2);
+            }
         },
         Qt::QueuedConnection);
     updater.start([] { return false; });
@@ -100,8 +100,7 @@ private slots:
         const QString source = tmp.filePath(QStringLiteral("release/tavrin-2.0.0"));
         signVersion(source, QStringLiteral("2.0.0"),
                     "#!/bin/sh\nenv > " + quoted(marker + QStringLiteral(".part")) + " && mv "
-                        + quoted(marker + QStringLiteral(".part")) + " " + quoted(marker)
-                        + "\n",
+                        + quoted(marker + QStringLiteral(".part")) + " " + quoted(marker) + "\n",
                     privateKey);
         const Archive archive = packBundle(source, tmp.filePath(QStringLiteral("release/Tavrin-2.0.0.zip")));
         server.route(QStringLiteral("/Tavrin-2.0.0.zip"), {200, fileBytes(archive.path), {}, true});
@@ -120,7 +119,8 @@ private slots:
             {QStringLiteral("DISPLAY"), QStringLiteral(":42")},
             {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-9")},
             {QStringLiteral("XDG_RUNTIME_DIR"), tmp.filePath(QStringLiteral("run"))},
-            {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + tmp.filePath(QStringLiteral("bus"))},
+            {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+             QStringLiteral("unix:path=") + tmp.filePath(QStringLiteral("bus"))},
             {QStringLiteral("HOME"), tmp.filePath(QStringLiteral("home"))},
             {QStringLiteral("PATH"), QStringLiteral("/opt/session/bin:/usr/bin:/bin")}};
         for (const auto &[name, value] : session)
@@ -157,8 +157,7 @@ private slots:
         // Feed and download said who asked, in the application's one way.
         QCOMPARE(server.hits(QStringLiteral("/latest.json")), 1);
         QCOMPARE(server.hits(QStringLiteral("/Tavrin-2.0.0.zip")), 1);
-        QCOMPARE(server.userAgents(),
-                 QList<QByteArray>(2, MetadataFetcher::userAgent().toUtf8()));
+        QCOMPARE(server.userAgents(), QList<QByteArray>(2, MetadataFetcher::userAgent().toUtf8()));
     }
 };
 

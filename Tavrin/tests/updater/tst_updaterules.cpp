@@ -44,12 +44,14 @@ private slots:
         QTest::addColumn<bool>("decodes");
         QTest::newRow("minimal") << QByteArray("{\"version\":\"1.2\",\"url\":\"https://x/y.zip\"}") << true;
         QTest::newRow("unknown keys ignored") << QByteArray("{\"version\":\"1\",\"url\":\"u\",\"extra\":[1]}") << true;
-        QTest::newRow("null optional") << QByteArray("{\"version\":\"1\",\"url\":\"u\",\"notes\":null,\"size\":null}") << true;
+        QTest::newRow("null optional") << QByteArray("{\"version\":\"1\",\"url\":\"u\",\"notes\":null,\"size\":null}")
+                                       << true;
         QTest::newRow("no url") << QByteArray("{\"version\":\"1.2\"}") << false;
         QTest::newRow("version not a string") << QByteArray("{\"version\":1.2,\"url\":\"u\"}") << false;
         QTest::newRow("size as text") << QByteArray("{\"version\":\"1\",\"url\":\"u\",\"size\":\"12\"}") << false;
         QTest::newRow("size fraction") << QByteArray("{\"version\":\"1\",\"url\":\"u\",\"size\":1.5}") << false;
-        QTest::newRow("db versions mixed") << QByteArray("{\"version\":\"1\",\"url\":\"u\",\"supportedDbVersions\":[\"7\",1]}") << false;
+        QTest::newRow("db versions mixed")
+            << QByteArray("{\"version\":\"1\",\"url\":\"u\",\"supportedDbVersions\":[\"7\",1]}") << false;
         QTest::newRow("not an object") << QByteArray("[]") << false;
     }
     void releaseJson()
@@ -102,11 +104,14 @@ private slots:
         QTest::newRow("only glibc, lower") << "glibc 2.17" << debian12 << true;
         QTest::newRow("case and blanks") << "  QT 6.2 ,GLIBC 2.30 " << debian12 << true;
         QTest::newRow("bare is glibc") << "2.36" << debian12 << true;
-        QTest::newRow("bare 15.4 on 15.3.2") << "15.4" << "15.3.2" << false;
-        QTest::newRow("bare 15 on 15.0.1") << "15" << "15.0.1" << true;
+        QTest::newRow("bare 15.4 on 15.3.2") << "15.4"
+                                             << "15.3.2" << false;
+        QTest::newRow("bare 15 on 15.0.1") << "15"
+                                           << "15.0.1" << true;
         QTest::newRow("distribution number") << "VERSION_ID 12" << debian12 << false;
         QTest::newRow("unknown library") << "glibc 2.30, musl 1.2" << debian12 << false;
-        QTest::newRow("running lacks Qt") << "Qt 6.4" << "2.36" << false;
+        QTest::newRow("running lacks Qt") << "Qt 6.4"
+                                          << "2.36" << false;
         QTest::newRow("four numbers") << "glibc 2.36.0.1" << debian12 << false;
     }
 
@@ -134,17 +139,28 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("newer");
-        QTest::newRow("1.2.10 > 1.2.9") << "1.2.10" << "1.2.9" << true;
-        QTest::newRow("1.10 > 1.9") << "1.10" << "1.9" << true;
-        QTest::newRow("1.2 = 1.2.0") << "1.2" << "1.2.0" << false;
-        QTest::newRow("1.2.0 = 1.2") << "1.2.0" << "1.2" << false;
-        QTest::newRow("1.3 > 1.2.99") << "1.3" << "1.2.99" << true;
-        QTest::newRow("v2.0 = 2") << "v2.0" << "2" << false;
-        QTest::newRow("2.0-beta = 2.0") << "2.0-beta" << "2.0" << false;
-        QTest::newRow("2rc1 = 2") << "2rc1" << "2" << false;
-        QTest::newRow("no digits = 0") << "abc" << "0" << false;
-        QTest::newRow("1..2 two pieces") << "1..2" << "1.1" << true;
-        QTest::newRow("huge piece reads 0") << "99999999999999999999999" << "1" << false;
+        QTest::newRow("1.2.10 > 1.2.9") << "1.2.10"
+                                        << "1.2.9" << true;
+        QTest::newRow("1.10 > 1.9") << "1.10"
+                                    << "1.9" << true;
+        QTest::newRow("1.2 = 1.2.0") << "1.2"
+                                     << "1.2.0" << false;
+        QTest::newRow("1.2.0 = 1.2") << "1.2.0"
+                                     << "1.2" << false;
+        QTest::newRow("1.3 > 1.2.99") << "1.3"
+                                      << "1.2.99" << true;
+        QTest::newRow("v2.0 = 2") << "v2.0"
+                                  << "2" << false;
+        QTest::newRow("2.0-beta = 2.0") << "2.0-beta"
+                                        << "2.0" << false;
+        QTest::newRow("2rc1 = 2") << "2rc1"
+                                  << "2" << false;
+        QTest::newRow("no digits = 0") << "abc"
+                                       << "0" << false;
+        QTest::newRow("1..2 two pieces") << "1..2"
+                                         << "1.1" << true;
+        QTest::newRow("huge piece reads 0") << "99999999999999999999999"
+                                            << "1" << false;
     }
     void versions()
     {
@@ -165,7 +181,8 @@ private slots:
         QCOMPARE(security, QStringLiteral("The update didn't pass the security check and wasn't installed. Download it "
                                           "from tavrin.com instead."));
         QVERIFY((UpdateError{E::installFailed, {}}.userMessage() != security));
-        QCOMPARE((UpdateError{E::download, QStringLiteral("http")}.description()), QStringLiteral("download(\"http\")"));
+        QCOMPARE((UpdateError{E::download, QStringLiteral("http")}.description()),
+                 QStringLiteral("download(\"http\")"));
         QCOMPARE((UpdateError{E::feedUnavailable, {}}.description()), QStringLiteral("feedUnavailable"));
         // A full disk says so; the system's words stay in the log.
         const UpdateError full = UpdateError::diskWrite(true, QStringLiteral("No space left on device"));
@@ -184,14 +201,16 @@ private slots:
         const ReleaseInfo r = release();
         QTest::newRow("idle") << UpdateState::idle() << false << false << "Tavrin 1.0 is up to date.";
         QTest::newRow("idle, known") << UpdateState::idle() << true << false << "Tavrin 2.0 is available.";
-        QTest::newRow("checking") << UpdateState{Kind::checking, {}, 0, {}} << false << false << "Checking for updates…";
+        QTest::newRow("checking") << UpdateState{Kind::checking, {}, 0, {}} << false << false
+                                  << "Checking for updates…";
         QTest::newRow("downloading") << UpdateState::with(Kind::downloading, r, 0.456) << false << false
                                      << "Downloading Tavrin 2.0 (45%)…";
         QTest::newRow("verifying") << UpdateState::with(Kind::verifying, r) << false << false << "Checking Tavrin 2.0…";
         QTest::newRow("ready") << UpdateState::with(Kind::readyToInstall, r) << false << false
                                << "Tavrin 2.0 is ready. It installs when you quit or restart.";
         QTest::newRow("ready, waiting") << UpdateState::with(Kind::readyToInstall, r) << false << true << "wait text";
-        QTest::newRow("installing") << UpdateState::with(Kind::installing, r) << false << false << "Installing Tavrin 2.0…";
+        QTest::newRow("installing") << UpdateState::with(Kind::installing, r) << false << false
+                                    << "Installing Tavrin 2.0…";
         QTest::newRow("failed") << UpdateState::failed(QStringLiteral("boom")) << false << false << "boom";
     }
     void statusLine()
@@ -213,9 +232,10 @@ private slots:
         QCOMPARE(UpdateFaces::availabilityLine(r, QStringLiteral("12"), QStringLiteral("Debian GNU/Linux")),
                  QStringLiteral("Tavrin 2.0 needs Debian GNU/Linux 13 or later."));
         const auto in = inputs(UpdateState::idle());
-        QCOMPARE(UpdateFaces::settingsStatusText(in, std::nullopt, QDateTime::currentDateTime()),
-                 QStringLiteral("Tavrin 1.0 is up to date. New versions download in the background and install when you "
-                                "quit Tavrin."));
+        QCOMPARE(
+            UpdateFaces::settingsStatusText(in, std::nullopt, QDateTime::currentDateTime()),
+            QStringLiteral("Tavrin 1.0 is up to date. New versions download in the background and install when you "
+                           "quit Tavrin."));
         const QDateTime now = QDateTime::currentDateTime();
         QVERIFY(UpdateFaces::settingsStatusText(in, now.addSecs(-300), now).contains(QStringLiteral(" Last checked ")));
     }
@@ -223,7 +243,8 @@ private slots:
     void toolbarButton_data()
     {
         QTest::addColumn<UpdateState>("state");
-        QTest::addColumn<int>("flags");  // 1 available, 2 user download, 4 hint dismissed, 8 auto off, 16 no sha, 32 manual, 64 unsupported
+        QTest::addColumn<int>(
+            "flags"); // 1 available, 2 user download, 4 hint dismissed, 8 auto off, 16 no sha, 32 manual, 64 unsupported
         QTest::addColumn<bool>("shows");
         const ReleaseInfo r = release();
         QTest::newRow("auto download hidden") << UpdateState::with(Kind::downloading, r, 0.3) << 1 << false;
@@ -264,11 +285,13 @@ private slots:
         for (auto [p, title] : {std::pair{0.0, "Downloading 0%"}, std::pair{0.999, "Downloading 99%"},
                                 std::pair{1.0, "Downloading 100%"}})
             QCOMPARE(UpdateFaces::toolbarFace(inputs(UpdateState::with(Kind::downloading, r, p)))
-                         .value(QStringLiteral("title")).toString(),
+                         .value(QStringLiteral("title"))
+                         .toString(),
                      QString::fromUtf8(title));
         auto offer = UpdateFaces::toolbarFace(inputs(UpdateState::idle(), r));
         QCOMPARE(offer.value(QStringLiteral("title")).toString(), QStringLiteral("Update 2.0"));
-        QCOMPARE(offer.value(QStringLiteral("tooltip")).toString(), QStringLiteral("Tavrin 2.0 is available. Click to download."));
+        QCOMPARE(offer.value(QStringLiteral("tooltip")).toString(),
+                 QStringLiteral("Tavrin 2.0 is available. Click to download."));
         r.notes = QString();
         QCOMPARE(UpdateFaces::toolbarFace(inputs(UpdateState::idle(), r)).value(QStringLiteral("tooltip")).toString(),
                  QStringLiteral("Tavrin 2.0 is available: "));
@@ -278,8 +301,9 @@ private slots:
         QCOMPARE(failed.value(QStringLiteral("kind")).toString(), QStringLiteral("failed"));
         QCOMPARE(failed.value(QStringLiteral("title")).toString(), QStringLiteral("Update Failed"));
         QVERIFY(!failed.value(QStringLiteral("accent")).toBool());
-        QCOMPARE(UpdateFaces::toolbarFace(inputs(UpdateState::with(Kind::installing, r))).value(QStringLiteral("title")),
-                 QStringLiteral("Preparing Update"));
+        QCOMPARE(
+            UpdateFaces::toolbarFace(inputs(UpdateState::with(Kind::installing, r))).value(QStringLiteral("title")),
+            QStringLiteral("Preparing Update"));
 
         r.releaseNotesURL = QStringLiteral("http://tavrin.com/notes");
         auto in = inputs(UpdateState::with(Kind::readyToInstall, r));
@@ -287,7 +311,8 @@ private slots:
         r.releaseNotesURL = QStringLiteral("https://tavrin.com/notes");
         in = inputs(UpdateState::with(Kind::readyToInstall, r));
         QCOMPARE(UpdateFaces::popoverFace(in).value(QStringLiteral("notesURL")).toString(), *r.releaseNotesURL);
-        QCOMPARE(UpdateFaces::popoverFace(in).value(QStringLiteral("versions")).toString(), QStringLiteral("1.0 → 2.0"));
+        QCOMPARE(UpdateFaces::popoverFace(in).value(QStringLiteral("versions")).toString(),
+                 QStringLiteral("1.0 → 2.0"));
         in.waitingMessage = QStringLiteral("wait");
         QCOMPARE(UpdateFaces::popoverFace(in).value(QStringLiteral("caption")).toString(), QStringLiteral("wait"));
         QCOMPARE(UpdateFaces::popoverFace(in).value(QStringLiteral("restartEnabled")).toBool(), false);
@@ -308,9 +333,11 @@ private slots:
         ReleaseInfo needs = r;
         needs.minimumSystemVersion = QStringLiteral("13");
         QTest::newRow("up to date") << UpdateManualResult{M::upToDate, QStringLiteral("1.0"), {}, {}}
-                                    << "You're Up to Date" << "Tavrin 1.0 is the latest version." << QStringList{"OK"};
+                                    << "You're Up to Date"
+                                    << "Tavrin 1.0 is the latest version." << QStringList{"OK"};
         QTest::newRow("manual") << UpdateManualResult{M::available, {}, withNotes, {D::manual, QStringLiteral("Go.")}}
-                                << "Tavrin 2.0 Is Available" << "Faster.\n\nGo." << QStringList{"Download", "Later"};
+                                << "Tavrin 2.0 Is Available"
+                                << "Faster.\n\nGo." << QStringList{"Download", "Later"};
         QTest::newRow("install") << UpdateManualResult{M::available, {}, emptyNotes, {D::install, {}}}
                                  << "Tavrin 2.0 Is Available"
                                  << "Tavrin downloads it in the background and tells you when it's ready."
@@ -327,7 +354,8 @@ private slots:
                                      << "It needs Debian GNU/Linux 13 or later. Update Debian GNU/Linux to get it."
                                      << QStringList{"OK"};
         QTest::newRow("failed") << UpdateManualResult{M::failed, QStringLiteral("No net."), {}, {}}
-                                << "Couldn't Check for Updates" << "No net." << QStringList{"OK"};
+                                << "Couldn't Check for Updates"
+                                << "No net." << QStringList{"OK"};
     }
     void alerts()
     {

@@ -156,7 +156,7 @@ private slots:
     void verifyDownloaded_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::addColumn<int>("error");  // -1: passes
+        QTest::addColumn<int>("error"); // -1: passes
         QTest::newRow("good") << "good" << -1;
         QTest::newRow("same version spelled 2.0.0") << "spelled" << -1;
         QTest::newRow("no sha") << "no sha" << int(E::checksumMismatch);
@@ -196,7 +196,8 @@ private slots:
                                           Entry{QStringLiteral("b"), Entry::Type::folder, {}, {}, 0755}},
                                          zip));
         } else if (how == QLatin1String("link")) {
-            QVERIFY(UpdateArchive::write({Entry{QStringLiteral("b"), Entry::Type::link, {}, QStringLiteral("."), 0777}}, zip));
+            QVERIFY(UpdateArchive::write({Entry{QStringLiteral("b"), Entry::Type::link, {}, QStringLiteral("."), 0777}},
+                                         zip));
         } else if (how == QLatin1String("garbage")) {
             writeFile(zip, "not a zip at all");
         } else {

@@ -57,7 +57,12 @@ private slots:
         Gate gate;
         QList<int> answers;
         // The first job is still working when the second supersedes it.
-        latest.run([wait = gate.waiter()] { wait(); return 1; }, [&answers](int value) { answers << value; });
+        latest.run(
+            [wait = gate.waiter()] {
+                wait();
+                return 1;
+            },
+            [&answers](int value) { answers << value; });
         latest.run([] { return 2; }, [&answers](int value) { answers << value; });
         QTRY_COMPARE(answers, QList<int>{2});
         QVERIFY(!latest.isRunning());
@@ -71,7 +76,12 @@ private slots:
         LatestResult<int> latest;
         Gate gate;
         bool answered = false;
-        latest.run([wait = gate.waiter()] { wait(); return 1; }, [&answered](int) { answered = true; });
+        latest.run(
+            [wait = gate.waiter()] {
+                wait();
+                return 1;
+            },
+            [&answered](int) { answered = true; });
         QVERIFY(latest.isRunning());
         latest.cancel();
         QVERIFY(!latest.isRunning());

@@ -81,8 +81,7 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::newRow("plain") << local("2025-03-05T12:00:00") << "2025-03-05";
         QTest::newRow("year below 1000") << local("0987-01-02T08:00:00") << "0987-01-02";
-        QTest::newRow("in the calendar's zone") << QDateTime(QDate(2025, 3, 5), QTime(23, 30), Qt::UTC)
-                                                << "2025-03-06";
+        QTest::newRow("in the calendar's zone") << QDateTime(QDate(2025, 3, 5), QTime(23, 30), Qt::UTC) << "2025-03-06";
         QTest::newRow("last second") << local("2025-12-31T23:59:59") << "2025-12-31";
     }
 
@@ -151,14 +150,14 @@ private slots:
         QTest::addColumn<QString>("zone");
         QTest::addColumn<QDateTime>("expected");
         QTest::addColumn<qint64>("hoursFromDayStart");
-        QTest::newRow("last second") << local("2025-03-05T23:59:59") << "Europe/Berlin"
-                                     << local("2025-03-06T00:00:00") << qint64(24);
+        QTest::newRow("last second") << local("2025-03-05T23:59:59") << "Europe/Berlin" << local("2025-03-06T00:00:00")
+                                     << qint64(24);
         QTest::newRow("first instant") << local("2025-03-05T00:00:00") << "Europe/Berlin"
                                        << local("2025-03-06T00:00:00") << qint64(24);
         QTest::newRow("spring forward") << local("2025-03-30T10:00:00") << "Europe/Berlin"
                                         << local("2025-03-31T00:00:00") << qint64(23);
-        QTest::newRow("fall back") << local("2025-10-26T01:30:00") << "Europe/Berlin"
-                                   << local("2025-10-27T00:00:00") << qint64(25);
+        QTest::newRow("fall back") << local("2025-10-26T01:30:00") << "Europe/Berlin" << local("2025-10-27T00:00:00")
+                                   << qint64(25);
         // Chile moves its clocks at midnight: that day starts at 01:00.
         QTest::newRow("midnight skipped") << local("2024-09-07T12:00:00", "America/Santiago") << "America/Santiago"
                                           << local("2024-09-08T01:00:00", "America/Santiago") << qint64(24);
@@ -194,10 +193,9 @@ private slots:
             << QByteArray(R"({"days":{"2025-03-15":{"swipe":2},"2025-03-14":{"apply":1}}})")
             << QByteArray(R"({"swipe":3,"apply":1})")
             << QByteArray(R"({"days":{"2025-03-14":{"apply":1},"2025-03-15":{"apply":1,"swipe":5}}})");
-        QTest::newRow("saturates")
-            << QByteArray(R"({"days":{"2025-03-15":{"swipe":9223372036854775807}}})")
-            << QByteArray(R"({"swipe":1})")
-            << QByteArray(R"({"days":{"2025-03-15":{"swipe":9223372036854775807}}})");
+        QTest::newRow("saturates") << QByteArray(R"({"days":{"2025-03-15":{"swipe":9223372036854775807}}})")
+                                   << QByteArray(R"({"swipe":1})")
+                                   << QByteArray(R"({"days":{"2025-03-15":{"swipe":9223372036854775807}}})");
         QTest::newRow("saturates a large add")
             << QByteArray(R"({"days":{"2025-03-15":{"swipe":9223372036854775000}}})")
             << QByteArray(R"({"swipe":9223372036854775000})")
@@ -365,7 +363,8 @@ private slots:
     {
         const QString explanation = TelemetryCopy::settingsExplanation();
         QCOMPARE(TelemetryCopy::settingsStatus(true), explanation);
-        QCOMPARE(TelemetryCopy::settingsStatus(false), QStringLiteral("Off. Nothing is counted or sent. ") + explanation);
+        QCOMPARE(TelemetryCopy::settingsStatus(false),
+                 QStringLiteral("Off. Nothing is counted or sent. ") + explanation);
         QCOMPARE(TelemetryCopy::settingsStatus(std::nullopt),
                  QStringLiteral("Not decided yet. Nothing is counted or sent until you agree. ") + explanation);
     }

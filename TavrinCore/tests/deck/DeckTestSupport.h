@@ -21,9 +21,9 @@ inline Track track(const QString &id, const QString &title = QStringLiteral("Tit
     return t;
 }
 
-inline RBPlaylist playlist(const QString &id, const QString &parentID, RBPlaylist::Kind kind = RBPlaylist::Kind::playlist,
-                           const QList<QString> &trackIDs = {}, std::optional<int> seq = std::nullopt,
-                           const QString &name = {})
+inline RBPlaylist playlist(const QString &id, const QString &parentID,
+                           RBPlaylist::Kind kind = RBPlaylist::Kind::playlist, const QList<QString> &trackIDs = {},
+                           std::optional<int> seq = std::nullopt, const QString &name = {})
 {
     RBPlaylist p;
     p.id = id;

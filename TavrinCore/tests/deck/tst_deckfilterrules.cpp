@@ -16,7 +16,8 @@ private slots:
         QVERIFY(!LiveFilterRules::adding(base, C::genreContains("house"), true));
         QVERIFY(!LiveFilterRules::adding(base, C::myTag("1", "Warm"), false));
         QVERIFY(!LiveFilterRules::adding(base, C::untagged(), false));
-        QCOMPARE(*LiveFilterRules::adding(base, C::rating(5), false), (QList<C>{C::genreContains("house"), C::rating(5)}));
+        QCOMPARE(*LiveFilterRules::adding(base, C::rating(5), false),
+                 (QList<C>{C::genreContains("house"), C::rating(5)}));
     }
 
     void scope()

@@ -26,10 +26,8 @@ private slots:
     void folderMembersAtAnyDepth()
     {
         const QList<RBPlaylist> playlists{
-            playlist("F", "root", Kind::folder),
-            playlist("A", "F", Kind::playlist, {"1", "2"}),
-            playlist("G", "F", Kind::folder),
-            playlist("B", "G", Kind::playlist, {"2", "3"}),
+            playlist("F", "root", Kind::folder),    playlist("A", "F", Kind::playlist, {"1", "2"}),
+            playlist("G", "F", Kind::folder),       playlist("B", "G", Kind::playlist, {"2", "3"}),
             playlist("S", "G", Kind::smart, {"4"}),
         };
         QCOMPARE(LibraryOrders::playlistMembers(playlists, "F"), (QSet<QString>{"1", "2", "3", "4"}));
@@ -41,12 +39,9 @@ private slots:
     {
         // X inside Y inside X, and a folder that is its own parent.
         const QList<RBPlaylist> playlists{
-            playlist("X", "Y", Kind::folder),
-            playlist("Y", "X", Kind::folder),
-            playlist("P", "Y", Kind::playlist, {"1"}),
-            playlist("Z", "Z", Kind::folder),
-            playlist("Q", "Z", Kind::playlist, {"2"}),
-            playlist("R", "root", Kind::playlist, {"3"}),
+            playlist("X", "Y", Kind::folder),          playlist("Y", "X", Kind::folder),
+            playlist("P", "Y", Kind::playlist, {"1"}), playlist("Z", "Z", Kind::folder),
+            playlist("Q", "Z", Kind::playlist, {"2"}), playlist("R", "root", Kind::playlist, {"3"}),
         };
         QCOMPARE(LibraryOrders::playlistMembers(playlists, "X"), QSet<QString>{"1"});
         QCOMPARE(LibraryOrders::playlistMembers(playlists, "Z"), QSet<QString>{"2"});
@@ -61,13 +56,12 @@ private slots:
     void treeDropsSmartAndEmptyFolders()
     {
         const QList<RBPlaylist> playlists{
-            playlist("F", "root", Kind::folder, {}, 1),
-            playlist("S", "F", Kind::smart),
-            playlist("G", "root", Kind::folder, {}, 2),
-            playlist("H", "G", Kind::folder),
+            playlist("F", "root", Kind::folder, {}, 1), playlist("S", "F", Kind::smart),
+            playlist("G", "root", Kind::folder, {}, 2), playlist("H", "G", Kind::folder),
             playlist("P", "H", Kind::playlist),
         };
-        const QList<PlaylistNode> tree = LibraryOrders::playlistNodes("root", LibraryOrders::childrenByParent(playlists));
+        const QList<PlaylistNode> tree =
+            LibraryOrders::playlistNodes("root", LibraryOrders::childrenByParent(playlists));
         QCOMPARE(nodeIDs(tree), QStringList{"G"});
         QCOMPARE(nodeIDs(tree.first().children), QStringList{"H"});
         QCOMPARE(tree.first().children.first().children.first().kind, Kind::playlist);
@@ -75,18 +69,18 @@ private slots:
 
     void siblingOrder_data()
     {
-        QTest::addColumn<QList<int>>("seqs");  // -1: none
+        QTest::addColumn<QList<int>>("seqs"); // -1: none
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("seq beats name") << QList<int>{2, 1} << QStringList{"a", "b"} << QStringList{"b", "a"};
         QTest::newRow("no seq: by name") << QList<int>{-1, -1} << QStringList{"b", "a"} << QStringList{"a", "b"};
-        QTest::newRow("names with digits") << QList<int>{-1, -1} << QStringList{"Set 10", "Set 2"}
-                                           << QStringList{"Set 2", "Set 10"};
+        QTest::newRow("names with digits")
+            << QList<int>{-1, -1} << QStringList{"Set 10", "Set 2"} << QStringList{"Set 2", "Set 10"};
         QTest::newRow("equal seq: by name") << QList<int>{1, 1} << QStringList{"b", "a"} << QStringList{"a", "b"};
-        QTest::newRow("mixed: seq first") << QList<int>{-1, 5, -1, 3} << QStringList{"a", "z", "b", "y"}
-                                          << QStringList{"y", "z", "a", "b"};
-        QTest::newRow("same name keeps order") << QList<int>{-1, -1} << QStringList{"Mix", "mix"}
-                                               << QStringList{"Mix", "mix"};
+        QTest::newRow("mixed: seq first")
+            << QList<int>{-1, 5, -1, 3} << QStringList{"a", "z", "b", "y"} << QStringList{"y", "z", "a", "b"};
+        QTest::newRow("same name keeps order")
+            << QList<int>{-1, -1} << QStringList{"Mix", "mix"} << QStringList{"Mix", "mix"};
     }
 
     void siblingOrder()

@@ -36,13 +36,10 @@ private slots:
     void memberships()
     {
         Snapshot snapshot;
-        snapshot.playlists = {playlist("P", "root", Kind::playlist, {"t"}),
-                              playlist("F", "root", Kind::folder, {"t"}),
-                              playlist("S", "root", Kind::smart, {"t"}),
-                              playlist("Q", "root", Kind::playlist, {"u"})};
+        snapshot.playlists = {playlist("P", "root", Kind::playlist, {"t"}), playlist("F", "root", Kind::folder, {"t"}),
+                              playlist("S", "root", Kind::smart, {"t"}), playlist("Q", "root", Kind::playlist, {"u"})};
         const QList<JournalEntry> entries{addTo("t", "P"), addTo("t", "unknown"), addTo("u", "Q2")};
-        QCOMPARE(PlaylistMemberships::playlistMemberships(&snapshot, entries, "t"),
-                 (QSet<QString>{"P", "unknown"}));
+        QCOMPARE(PlaylistMemberships::playlistMemberships(&snapshot, entries, "t"), (QSet<QString>{"P", "unknown"}));
         QCOMPARE(PlaylistMemberships::playlistMemberships(nullptr, entries, "t"), (QSet<QString>{"P", "unknown"}));
         QCOMPARE(PlaylistMemberships::playlistMemberships(&snapshot, {}, "none"), QSet<QString>());
     }

@@ -86,23 +86,46 @@ private slots:
         Library lib;
         Track t = track("t");
         switch (scenario) {
-        case 1: lib.completed = {"t"}; break;
-        case 2: lib.entries = {entry("t", JournalOp::removeTrack, "duplicate")}; break;
+        case 1:
+            lib.completed = {"t"};
+            break;
+        case 2:
+            lib.entries = {entry("t", JournalOp::removeTrack, "duplicate")};
+            break;
         case 3:
             lib.entries = {entry("t", JournalOp::removeTrack, "duplicate"), entry("t", JournalOp::removeTrack, "")};
             break;
-        case 4: t.location = "/Users/x/rekordbox/Sampler/kick.wav"; break;
-        case 5: t.location = "/Users/x/Rekordbox/sampler/kick.wav"; break;
-        case 6: t.location = "/Volumes/Disk/a.mp3"; t.hasLocalFile = false; break;
-        case 7: t.hasLocalFile = false; lib.showMissing = true; break;
-        case 8: t.hasLocalFile = false; t.fileType = 19; break;
-        case 9: t.hasLocalFile = false; t.location = "Disk/a.mp3"; break;
-        case 10: t.hasLocalFile.reset(); break;
+        case 4:
+            t.location = "/Users/x/rekordbox/Sampler/kick.wav";
+            break;
+        case 5:
+            t.location = "/Users/x/Rekordbox/sampler/kick.wav";
+            break;
+        case 6:
+            t.location = "/Volumes/Disk/a.mp3";
+            t.hasLocalFile = false;
+            break;
+        case 7:
+            t.hasLocalFile = false;
+            lib.showMissing = true;
+            break;
+        case 8:
+            t.hasLocalFile = false;
+            t.fileType = 19;
+            break;
+        case 9:
+            t.hasLocalFile = false;
+            t.location = "Disk/a.mp3";
+            break;
+        case 10:
+            t.hasLocalFile.reset();
+            break;
         case 11:
             t.location = "/x/rekordbox/Sampler/a.wav";
             lib.entries = {entry("t", JournalOp::setTitle, "New")};
             break;
-        default: break;
+        default:
+            break;
         }
         lib.snapshot.tracks = {t, track("other")};
         QCOMPARE(lib.build().contains("t"), inQueue);
@@ -165,12 +188,10 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         // Library order: a 2024-05-01 "Track 10" 0 bpm, b undated "Track 2" 128,
         // c 2023-01-01 "track 2" 128, d 2023-01-01 "Intro" NaN bpm.
-        QTest::newRow("newest first, undated last") << int(QueueSort::dateAddedDesc)
-                                                    << QStringList{"a", "c", "d", "b"};
-        QTest::newRow("oldest first, undated last") << int(QueueSort::dateAddedAsc)
-                                                    << QStringList{"c", "d", "a", "b"};
-        QTest::newRow("title, digits by value, ties stable") << int(QueueSort::titleAsc)
-                                                             << QStringList{"d", "b", "c", "a"};
+        QTest::newRow("newest first, undated last") << int(QueueSort::dateAddedDesc) << QStringList{"a", "c", "d", "b"};
+        QTest::newRow("oldest first, undated last") << int(QueueSort::dateAddedAsc) << QStringList{"c", "d", "a", "b"};
+        QTest::newRow("title, digits by value, ties stable")
+            << int(QueueSort::titleAsc) << QStringList{"d", "b", "c", "a"};
         QTest::newRow("tempo, none first, ties stable") << int(QueueSort::bpmAsc) << QStringList{"a", "d", "b", "c"};
     }
 

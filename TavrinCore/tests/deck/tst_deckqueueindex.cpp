@@ -62,13 +62,27 @@ struct RandomLibrary {
 
     explicit RandomLibrary(unsigned seed, int count, bool repeatedIDs) : random(seed)
     {
-        static const QStringList words{"Night", "night", "Deep", "Track 2", "Track 10", "Über", "uber", "Echo", "",
-                                       QString::fromUtf8("U\u0308ber"), "STRASSE", "Straße", "ΣΑΣ", "σας",
-                                       QString::fromUtf8("\U0001F3B5 Night"), QString::fromUtf8("Nu\u0000ll")};
+        static const QStringList words{"Night",
+                                       "night",
+                                       "Deep",
+                                       "Track 2",
+                                       "Track 10",
+                                       "Über",
+                                       "uber",
+                                       "Echo",
+                                       "",
+                                       QString::fromUtf8("U\u0308ber"),
+                                       "STRASSE",
+                                       "Straße",
+                                       "ΣΑΣ",
+                                       "σας",
+                                       QString::fromUtf8("\U0001F3B5 Night"),
+                                       QString::fromUtf8("Nu\u0000ll")};
         static const QStringList genres{"Deep House", "Techno", "house", ""};
         for (int i = 0; i < count; ++i) {
-            Track t = track(repeatedIDs && i % 17 == 5 ? QStringLiteral("t%1").arg(i - 1) : QStringLiteral("t%1").arg(i),
-                            pick(words) + (pick(2) ? QString() : QStringLiteral(" ") + pick(words)));
+            Track t =
+                track(repeatedIDs && i % 17 == 5 ? QStringLiteral("t%1").arg(i - 1) : QStringLiteral("t%1").arg(i),
+                      pick(words) + (pick(2) ? QString() : QStringLiteral(" ") + pick(words)));
             if (pick(6) != 0)
                 t.dateAdded = QStringLiteral("2020-0%1-1%2").arg(1 + pick(3)).arg(pick(3));
             const int tempo = pick(8);
@@ -126,12 +140,24 @@ struct RandomLibrary {
             const QString id = std::as_const(snapshot.tracks)[pick(int(snapshot.tracks.size()))].id;
             switch (pick(7)) {
             case 0:
-            case 1: entries.append(entry(id, JournalOp::setTitle, pick(titles))); break;
-            case 2: entries.append(entry(id, JournalOp::setGenre, pick(2) ? "Deep House" : "Jazz")); break;
-            case 3: entries.append(entry(id, JournalOp::addTag, QStringLiteral("g%1").arg(pick(5)))); break;
-            case 4: entries.append(entry(id, JournalOp::removeTag, QStringLiteral("g%1").arg(pick(4)))); break;
-            case 5: entries.append(entry(id, JournalOp::setRating, "3")); break;
-            case 6: entries.append(entry(id, JournalOp::removeTrack, pick(3) ? "duplicate" : "")); break;
+            case 1:
+                entries.append(entry(id, JournalOp::setTitle, pick(titles)));
+                break;
+            case 2:
+                entries.append(entry(id, JournalOp::setGenre, pick(2) ? "Deep House" : "Jazz"));
+                break;
+            case 3:
+                entries.append(entry(id, JournalOp::addTag, QStringLiteral("g%1").arg(pick(5))));
+                break;
+            case 4:
+                entries.append(entry(id, JournalOp::removeTag, QStringLiteral("g%1").arg(pick(4))));
+                break;
+            case 5:
+                entries.append(entry(id, JournalOp::setRating, "3"));
+                break;
+            case 6:
+                entries.append(entry(id, JournalOp::removeTrack, pick(3) ? "duplicate" : ""));
+                break;
             }
         }
     }
@@ -151,14 +177,30 @@ struct RandomLibrary {
 
 QList<C> criteriaFor(std::mt19937 &random)
 {
-    const QList<C> pool{C::genreContains("house"), C::bpmRange(120, 126),        C::missing(MissingField::artwork),
-                        C::missing(MissingField::playlist), C::titleContains("night"), C::myTag("g1", "One"),
-                        C::untagged(),                      C::missingTagIn("cat", "Cat"), C::duplicates(),
-                        C::rating(3),                       C::searchText("deep"),     C::addedAfter("2020-02-10"),
-                        C::artistContains("koz"),           C::searchText(" KO "),     C::searchText("café"),
-                        C::titleContains("ber"),            C::searchText("  "),       C::artistContains(""),
-                        C::titleContains("über"),           C::titleContains("ß"),     C::searchText("ΣΑς"),
-                        C::titleContains("\U0001F3B5"),    C::titleContains("u\u0308"), C::searchText("e\u0301 d")};
+    const QList<C> pool{C::genreContains("house"),
+                        C::bpmRange(120, 126),
+                        C::missing(MissingField::artwork),
+                        C::missing(MissingField::playlist),
+                        C::titleContains("night"),
+                        C::myTag("g1", "One"),
+                        C::untagged(),
+                        C::missingTagIn("cat", "Cat"),
+                        C::duplicates(),
+                        C::rating(3),
+                        C::searchText("deep"),
+                        C::addedAfter("2020-02-10"),
+                        C::artistContains("koz"),
+                        C::searchText(" KO "),
+                        C::searchText("café"),
+                        C::titleContains("ber"),
+                        C::searchText("  "),
+                        C::artistContains(""),
+                        C::titleContains("über"),
+                        C::titleContains("ß"),
+                        C::searchText("ΣΑς"),
+                        C::titleContains("\U0001F3B5"),
+                        C::titleContains("u\u0308"),
+                        C::searchText("e\u0301 d")};
     QList<C> criteria;
     if (random() % 3 == 0)
         criteria.append(C::playlist("P", "P"));
@@ -212,7 +254,7 @@ private slots:
                 TrackBits flipped = x;
                 flipped.invert();
                 QCOMPARE(toPattern(flipped), inverted);
-                QCOMPARE(flipped.count(), qsizetype(size) - set);  // nothing set past the end
+                QCOMPARE(flipped.count(), qsizetype(size) - set); // nothing set past the end
                 QList<qsizetype> walked;
                 x.forEachSet([&](qsizetype i) { walked.append(i); });
                 QList<qsizetype> expected;
@@ -235,7 +277,8 @@ private slots:
         QTest::addColumn<bool>("repeatedIDs");
         QTest::addColumn<bool>("withIndex");
         for (unsigned seed = 1; seed <= 12; ++seed)
-            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed << (seed % 4 == 0) << (seed % 5 != 0);
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed)))
+                << seed << (seed % 4 == 0) << (seed % 5 != 0);
     }
     void sameQueueAsPlainPath()
     {
@@ -296,7 +339,7 @@ private slots:
         index.ensureOrder(QueueSort::titleAsc);
         QList<Track> copy = first;
         QVERIFY(index.covers(copy));
-        copy[0].title = "Z";  // detaches
+        copy[0].title = "Z"; // detaches
         QVERIFY(!index.covers(copy));
         QueueIndex other;
         other.reset(copy);
@@ -336,7 +379,7 @@ private slots:
         QCOMPARE(ids, (QStringList{"Z", "id-b", ""}));
         QStringList last{ids[1]};
         ids.clear();
-        last[0].append("-y");  // the only reference left: may grow in place
+        last[0].append("-y"); // the only reference left: may grow in place
         QCOMPARE(last[0], QStringLiteral("id-b-y"));
     }
 

@@ -24,10 +24,18 @@ const QList<Case> &cases()
         {"playlist member", C::playlist("P", "P"), [](Track &t) { t.id = "in"; }, true},
         {"playlist non-member", C::playlist("P", "P"), none, false},
         {"playlist unknown", C::playlist("Q", "Q"), [](Track &t) { t.id = "in"; }, false},
-        {"myTag has", C::myTag("7", "Warm"), [](Track &t) { t.tagIDs = {"3", "7"}; }, true},
+        {"myTag has", C::myTag("7", "Warm"),
+         [](Track &t) {
+             t.tagIDs = {"3", "7"};
+         },
+         true},
         {"myTag lacks", C::myTag("7", "Warm"), [](Track &t) { t.tagIDs = {"8"}; }, false},
         {"missingTagIn other tag", C::missingTagIn("C", "Mood"), [](Track &t) { t.tagIDs = {"3"}; }, true},
-        {"missingTagIn has one", C::missingTagIn("C", "Mood"), [](Track &t) { t.tagIDs = {"3", "2"}; }, false},
+        {"missingTagIn has one", C::missingTagIn("C", "Mood"),
+         [](Track &t) {
+             t.tagIDs = {"3", "2"};
+         },
+         false},
         {"missingTagIn untagged", C::missingTagIn("C", "Mood"), none, true},
         {"missingTagIn unknown category", C::missingTagIn("Z", "Gone"), [](Track &t) { t.tagIDs = {"1"}; }, true},
         {"genre contains", C::genreContains("house"), [](Track &t) { t.genre = "Deep House"; }, true},
@@ -56,7 +64,12 @@ const QList<Case> &cases()
         {"search title", C::searchText(" intro "), [](Track &t) { t.title = "Intro Mix"; }, true},
         {"search artist", C::searchText("dj x"), [](Track &t) { t.artist = "DJ X"; }, true},
         {"search album", C::searchText("gold"), [](Track &t) { t.album = "Golden"; }, true},
-        {"search nowhere", C::searchText("zzz"), [](Track &t) { t.artist = "A"; t.album = "B"; }, false},
+        {"search nowhere", C::searchText("zzz"),
+         [](Track &t) {
+             t.artist = "A";
+             t.album = "B";
+         },
+         false},
         {"artist contains", C::artistContains("x"), [](Track &t) { t.artist = "DJ X"; }, true},
         {"artist absent", C::artistContains("x"), none, false},
         {"title contains", C::titleContains("tit"), none, true},
@@ -113,9 +126,17 @@ const QList<Case> &cases()
         {"file missing", C::missing(MissingField::file), [](Track &t) { t.hasLocalFile = false; }, true},
         {"file unknown", C::missing(MissingField::file), none, false},
         {"file streaming", C::missing(MissingField::file),
-         [](Track &t) { t.hasLocalFile = false; t.fileType = 19; }, false},
+         [](Track &t) {
+             t.hasLocalFile = false;
+             t.fileType = 19;
+         },
+         false},
         {"file relative", C::missing(MissingField::file),
-         [](Track &t) { t.hasLocalFile = false; t.location = "music/a.mp3"; }, false},
+         [](Track &t) {
+             t.hasLocalFile = false;
+             t.location = "music/a.mp3";
+         },
+         false},
     };
     return all;
 }
@@ -175,8 +196,8 @@ private slots:
         FakeLookups l;
         l.playlists.insert("A", {"inA"});
         l.playlists.insert("B", {"inB"});
-        const QList<FilterCriterion> criteria{C::playlist("A", "A"), C::playlist("B", "B"),
-                                              C::genreContains("house"), C::rating(5)};
+        const QList<FilterCriterion> criteria{C::playlist("A", "A"), C::playlist("B", "B"), C::genreContains("house"),
+                                              C::rating(5)};
         const TrackMatcher matcher(criteria, orCombinator ? FilterCombinator::or_ : FilterCombinator::and_, l);
         Track t = track(trackID);
         t.genre = "Deep House";
@@ -192,7 +213,7 @@ private slots:
         l.playlists.insert("A", {"inA"});
         l.playlists.insert("B", {"inB"});
         const QList<FilterCriterion> pool{C::genreContains("house"), C::playlist("A", "A"), C::rating(5),
-                                          C::playlist("B", "B"), C::bpmRange(120, 130), C::untagged()};
+                                          C::playlist("B", "B"),     C::bpmRange(120, 130), C::untagged()};
         QList<Track> tracks;
         for (const QString &id : {"inA", "inB", "none"}) {
             for (int variant = 0; variant < 4; ++variant) {

@@ -15,27 +15,48 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("1") << "rekordbox is still running. Quit it (⌘Q) and try again." << "rekordbox_running";
-        QTest::newRow("2") << "error: REKORDBOX_RUNNING" << "rekordbox_running";
-        QTest::newRow("3") << "bridge_busy" << "bridge_busy";
-        QTest::newRow("4") << "Write conflict on track 4" << "conflict";
-        QTest::newRow("5") << "Mutagen is not installed" << "mutagen_missing";
-        QTest::newRow("6, not 15") << "The working copy is damaged or outdated. Click Reload Library." << "bridge_outdated";
-        QTest::newRow("7") << "The bridge is too old." << "bridge_outdated";
-        QTest::newRow("8") << "No pending changes." << "nothing_pending";
-        QTest::newRow("9") << "Couldn't lock the Change List. Nothing was written." << "freeze_failed";
-        QTest::newRow("9 typographic apostrophe") << "Couldn’t lock the Change List." << "other";
-        QTest::newRow("10") << "Could not create the undo folder" << "undo_dir_failed";
-        QTest::newRow("11") << "The run timed out" << "timeout";
-        QTest::newRow("12") << "The bridge didn't respond within 120 s." << "timeout";
-        QTest::newRow("12 typographic apostrophe") << "The bridge didn’t respond" << "other";
-        QTest::newRow("13") << "Bridge failed with exit code 3" << "bridge_exit";
-        QTest::newRow("14") << "Unexpected bridge output: {" << "bridge_output";
-        QTest::newRow("15") << "The database is damaged" << "integrity";
-        QTest::newRow("16") << "An apply is in progress" << "busy";
-        QTest::newRow("17") << "Loading library. Try again in a moment." << "busy";
-        QTest::newRow("empty") << "" << "other";
-        QTest::newRow("nothing matches") << "Disk full" << "other";
+        QTest::newRow("1") << "rekordbox is still running. Quit it (⌘Q) and try again."
+                           << "rekordbox_running";
+        QTest::newRow("2") << "error: REKORDBOX_RUNNING"
+                           << "rekordbox_running";
+        QTest::newRow("3") << "bridge_busy"
+                           << "bridge_busy";
+        QTest::newRow("4") << "Write conflict on track 4"
+                           << "conflict";
+        QTest::newRow("5") << "Mutagen is not installed"
+                           << "mutagen_missing";
+        QTest::newRow("6, not 15") << "The working copy is damaged or outdated. Click Reload Library."
+                                   << "bridge_outdated";
+        QTest::newRow("7") << "The bridge is too old."
+                           << "bridge_outdated";
+        QTest::newRow("8") << "No pending changes."
+                           << "nothing_pending";
+        QTest::newRow("9") << "Couldn't lock the Change List. Nothing was written."
+                           << "freeze_failed";
+        QTest::newRow("9 typographic apostrophe") << "Couldn’t lock the Change List."
+                                                  << "other";
+        QTest::newRow("10") << "Could not create the undo folder"
+                            << "undo_dir_failed";
+        QTest::newRow("11") << "The run timed out"
+                            << "timeout";
+        QTest::newRow("12") << "The bridge didn't respond within 120 s."
+                            << "timeout";
+        QTest::newRow("12 typographic apostrophe") << "The bridge didn’t respond"
+                                                   << "other";
+        QTest::newRow("13") << "Bridge failed with exit code 3"
+                            << "bridge_exit";
+        QTest::newRow("14") << "Unexpected bridge output: {"
+                            << "bridge_output";
+        QTest::newRow("15") << "The database is damaged"
+                            << "integrity";
+        QTest::newRow("16") << "An apply is in progress"
+                            << "busy";
+        QTest::newRow("17") << "Loading library. Try again in a moment."
+                            << "busy";
+        QTest::newRow("empty") << ""
+                               << "other";
+        QTest::newRow("nothing matches") << "Disk full"
+                                         << "other";
     }
 
     void failureKind()
@@ -61,10 +82,13 @@ private slots:
         QTest::newRow("posix") << QString(PlatformError::posixDomain) << "posix";
         QTest::newRow("network") << QString(PlatformError::networkDomain) << "url";
         QTest::newRow("status") << QString(PlatformError::statusDomain) << "osstatus";
-        QTest::newRow("module and type") << "Tavrin.BridgeError" << "BridgeError";
-        QTest::newRow("trailing point") << "a.b." << "b";
+        QTest::newRow("module and type") << "Tavrin.BridgeError"
+                                         << "BridgeError";
+        QTest::newRow("trailing point") << "a.b."
+                                        << "b";
         QTest::newRow("30 letters") << QString(30, u'x') << QString(24, u'x');
-        QTest::newRow("only points") << "..." << "...";
+        QTest::newRow("only points") << "..."
+                                     << "...";
     }
 
     void errorDomainClass()
@@ -96,7 +120,8 @@ private slots:
         QTest::newRow("empty") << "" << QStringList{};
         QTest::newRow("only separators") << " : :: " << QStringList{};
         QTest::newRow("tabs do not separate") << "a\tb\tc" << QStringList{"a\tb\tc"};
-        QTest::newRow("no-break space does not separate") << QString("a") + QChar(0xA0) + "b" << QStringList{QString("a") + QChar(0xA0) + "b"};
+        QTest::newRow("no-break space does not separate")
+            << QString("a") + QChar(0xA0) + "b" << QStringList{QString("a") + QChar(0xA0) + "b"};
         QTest::newRow("colon with a combining mark is a letter")
             << QString(":") + QChar(0x301) + "x" << QStringList{QString(":") + QChar(0x301) + "x"};
     }
@@ -118,12 +143,14 @@ private slots:
         log.notice(QStringLiteral("n"));
         const QStringList lines = Log::recentLines(2);
         QCOMPARE(lines.size(), 2);
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d E \\[SnapshotStore\\] Snapshot-Laden fehlgeschlagen: x$"))
-                    .match(lines[0]).hasMatch());
+        QVERIFY(QRegularExpression(
+                    QStringLiteral("^\\d\\d:\\d\\d:\\d\\d E \\[SnapshotStore\\] Snapshot-Laden fehlgeschlagen: x$"))
+                    .match(lines[0])
+                    .hasMatch());
         QVERIFY(lines[1].endsWith(QStringLiteral(" N [SnapshotStore] n")));
         // Entries older than the window are left out.
         QVERIFY(Log::recentLines(200, 21600, QDateTime::currentDateTime().addSecs(7 * 3600)).isEmpty());
-        QLoggingCategory::setFilterRules(QStringLiteral("com.tavrin.mac.*=false"));  // keep stderr quiet
+        QLoggingCategory::setFilterRules(QStringLiteral("com.tavrin.mac.*=false")); // keep stderr quiet
         for (int i = 0; i < Log::ringCapacity + 5; ++i)
             log.info(QString::number(i));
         QCOMPARE(Log::recentEntries().size(), Log::ringCapacity);

@@ -74,13 +74,21 @@ private slots:
     {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("dotted") << "journal.appendFailed" << "journal.appendFailed";
-        QTest::newRow("allowed punctuation") << "a-b_c.d9" << "a-b_c.d9";
-        QTest::newRow("blanks and bang") << "journal append failed!" << "journalappendfailed";
-        QTest::newRow("only punctuation") << "!?* /#" << "event";
-        QTest::newRow("empty") << "" << "event";
+        QTest::newRow("dotted") << "journal.appendFailed"
+                                << "journal.appendFailed";
+        QTest::newRow("allowed punctuation") << "a-b_c.d9"
+                                             << "a-b_c.d9";
+        QTest::newRow("blanks and bang") << "journal append failed!"
+                                         << "journalappendfailed";
+        QTest::newRow("only punctuation") << "!?* /#"
+                                          << "event";
+        QTest::newRow("empty") << ""
+                               << "event";
         QTest::newRow("emoji and control") << QString::fromUtf8("ok\xF0\x9F\x98\x80\t\x01") << "ok";
-        QTest::newRow("other scripts and marks") << QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e\xCC\x81") << QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e\xCC\x81");
+        QTest::newRow("other scripts and marks") << QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                                      "e\xCC\x81")
+                                                 << QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                                      "e\xCC\x81");
         QTest::newRow("60 letters") << QString(60, u'x') << QString(48, u'x');
     }
 
@@ -118,12 +126,12 @@ private slots:
         }
         QTest::newRow("dropped key still counts") << punctuationKeys << afterPunctuation;
 
-        QTest::newRow("hyphen and dot dropped") << QVariantMap{{"file-name", "a"}, {"x.y", "b"}}
-                                                << QMap<QString, QString>{{"filename", "a"}, {"xy", "b"}};
-        QTest::newRow("later sorted key wins") << QVariantMap{{"a-b", "first"}, {"ab", "second"}}
-                                               << QMap<QString, QString>{{"ab", "second"}};
-        QTest::newRow("key of 40 letters") << QVariantMap{{QString(40, u'k'), "v"}}
-                                           << QMap<QString, QString>{{QString(32, u'k'), "v"}};
+        QTest::newRow("hyphen and dot dropped")
+            << QVariantMap{{"file-name", "a"}, {"x.y", "b"}} << QMap<QString, QString>{{"filename", "a"}, {"xy", "b"}};
+        QTest::newRow("later sorted key wins")
+            << QVariantMap{{"a-b", "first"}, {"ab", "second"}} << QMap<QString, QString>{{"ab", "second"}};
+        QTest::newRow("key of 40 letters")
+            << QVariantMap{{QString(40, u'k'), "v"}} << QMap<QString, QString>{{QString(32, u'k'), "v"}};
         QTest::newRow("line breaks") << QVariantMap{{"v", "a\nb\r\nc"}} << QMap<QString, QString>{{"v", "a b  c"}};
         QTest::newRow("96 kept") << QVariantMap{{"v", QString(96, u'a')}}
                                  << QMap<QString, QString>{{"v", QString(96, u'a')}};
@@ -153,15 +161,18 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("data sorted, slash plain")
             << 1733938925.0 << QMap<QString, QString>{{"path", "a/b"}, {"code", "28"}, {"domain", "posix"}}
-            << (J("{'c':'error','d':{'code':'28','domain':'posix','path':'a/b'},'n':'journal.appendFailed','t':1733938925000}\n"));
+            << (J("{'c':'error','d':{'code':'28','domain':'posix','path':'a/"
+                  "b'},'n':'journal.appendFailed','t':1733938925000}\n"));
         QTest::newRow("no data, no d") << 1.0 << QMap<QString, QString>()
                                        << (J("{'c':'error','n':'journal.appendFailed','t':1000}\n"));
         QTest::newRow("half rounds up") << 0.0025 << QMap<QString, QString>()
                                         << (J("{'c':'error','n':'journal.appendFailed','t':3}\n"));
         QTest::newRow("negative half away from zero")
             << -0.0025 << QMap<QString, QString>() << (J("{'c':'error','n':'journal.appendFailed','t':-3}\n"));
-        QTest::newRow("escapes") << 0.0 << QMap<QString, QString>{{"q", "say \"hi\"\\"}}
-                                 << QByteArray("{\"c\":\"error\",\"d\":{\"q\":\"say \\\"hi\\\"\\\\\"},\"n\":\"journal.appendFailed\",\"t\":0}\n");
+        QTest::newRow("escapes")
+            << 0.0 << QMap<QString, QString>{{"q", "say \"hi\"\\"}}
+            << QByteArray(
+                   "{\"c\":\"error\",\"d\":{\"q\":\"say \\\"hi\\\"\\\\\"},\"n\":\"journal.appendFailed\",\"t\":0}\n");
     }
 
     void encodeLine()
@@ -186,7 +197,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("dataCount");
         QTest::newRow("without d") << (J("{'c':'app','n':'launch','t':1}")) << true << "launch" << 0;
-        QTest::newRow("with d, unknown key") << (J("{'c':'app','d':{'a':'1'},'n':'x','t':1,'z':2}")) << true << "x" << 1;
+        QTest::newRow("with d, unknown key")
+            << (J("{'c':'app','d':{'a':'1'},'n':'x','t':1,'z':2}")) << true << "x" << 1;
         QTest::newRow("without t") << (J("{'c':'app','n':'x'}")) << false << "" << 0;
         QTest::newRow("unknown category") << (J("{'c':'mystery','n':'x','t':1}")) << false << "" << 0;
         QTest::newRow("number in d") << (J("{'c':'app','d':{'a':1},'n':'x','t':1}")) << false << "" << 0;
@@ -210,12 +222,15 @@ private slots:
     void textLine()
     {
         const QDateTime when(QDate(2024, 12, 11), QTime(17, 42, 5), QTimeZone::utc());
-        DiagnosticsEvent event{DiagnosticsEvent::secondsSinceEpoch(when), DiagnosticsCategory::error,
-                               "journal.appendFailed", {{"domain", "posix"}, {"code", "28"}}};
+        DiagnosticsEvent event{DiagnosticsEvent::secondsSinceEpoch(when),
+                               DiagnosticsCategory::error,
+                               "journal.appendFailed",
+                               {{"domain", "posix"}, {"code", "28"}}};
         const DiagnosticsEvent::LineFormatter utc{QTimeZone::utc(), QStringLiteral("MM-dd HH:mm:ss")};
         QCOMPARE(event.line(utc), QStringLiteral("12-11 17:42:05 error.journal.appendFailed code=28 domain=posix"));
         event.data.insert("path", "a b");
-        QCOMPARE(event.line(utc), QStringLiteral("12-11 17:42:05 error.journal.appendFailed code=28 domain=posix path=\"a b\""));
+        QCOMPARE(event.line(utc),
+                 QStringLiteral("12-11 17:42:05 error.journal.appendFailed code=28 domain=posix path=\"a b\""));
     }
 
     void ringKeepsCapacity()
@@ -234,7 +249,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("events.jsonl");
-        DiagnosticsLog log(path, 10, 1 << 20);  // line limit 15
+        DiagnosticsLog log(path, 10, 1 << 20); // line limit 15
         for (int i = 1; i <= 15; ++i)
             log.record(DiagnosticsCategory::deck, QStringLiteral("e%1").arg(i), {}, at(i));
         log.flush();
@@ -245,7 +260,7 @@ private slots:
         QCOMPARE(onDisk.size(), 10);
         QVERIFY(onDisk.first().contains("\"n\":\"e7\""));
         QVERIFY(onDisk.last().contains("\"n\":\"e16\""));
-        log.record(DiagnosticsCategory::deck, "e17", {}, at(17));  // appends again
+        log.record(DiagnosticsCategory::deck, "e17", {}, at(17)); // appends again
         log.flush();
         QCOMPARE(lines(path).size(), 11);
     }
@@ -304,10 +319,9 @@ private slots:
         log.record(DiagnosticsCategory::app, "launch", {}, at(6000));
         log.flush();
         QCOMPARE(names(log.recentEvents()), (QStringList{"old1", "old2", "early", "launch"}));
-        QCOMPARE(readAll(path), (J("{'c':'app','n':'old1','t':1}\n")
-                                           + J("{'c':'app','n':'old2','t':2}\n")
-                                           + J("{'c':'error','n':'early','t':5000}\n")
-                                           + J("{'c':'app','n':'launch','t':6000}\n")));
+        QCOMPARE(readAll(path),
+                 (J("{'c':'app','n':'old1','t':1}\n") + J("{'c':'app','n':'old2','t':2}\n")
+                  + J("{'c':'error','n':'early','t':5000}\n") + J("{'c':'app','n':'launch','t':6000}\n")));
     }
 
     void attachKeepsNewestCapacity()
@@ -370,11 +384,11 @@ private slots:
         log.flush();
         const QByteArray bytes = readAll(path);
         QVERIFY(!bytes.isEmpty());
-        for (const QString &clear : {QStringLiteral("s3cr3tValue"), QStringLiteral("K7d9xPq2Lm"), QStringLiteral("Zz81aa"),
-                                     QStringLiteral("Someone.Private"), QStringLiteral("Example.org"), uuid,
-                                     uuid.toUpper(), QDir::homePath(), QStringLiteral("Private Set"),
-                                     QStringLiteral("track01"), QStringLiteral("someone"), QStringLiteral("USBSTICK"),
-                                     QStringLiteral("c2VjcmV0LWtleS0xMjM0NTY3ODkw")})
+        for (const QString &clear :
+             {QStringLiteral("s3cr3tValue"), QStringLiteral("K7d9xPq2Lm"), QStringLiteral("Zz81aa"),
+              QStringLiteral("Someone.Private"), QStringLiteral("Example.org"), uuid, uuid.toUpper(), QDir::homePath(),
+              QStringLiteral("Private Set"), QStringLiteral("track01"), QStringLiteral("someone"),
+              QStringLiteral("USBSTICK"), QStringLiteral("c2VjcmV0LWtleS0xMjM0NTY3ODkw")})
             QVERIFY2(!bytes.contains(clear.toUtf8()), qPrintable(clear));
     }
 

@@ -35,11 +35,11 @@ private slots:
                                        {},
                                        QStringLiteral("Recent events"),
                                        QStringLiteral("Recent log lines")};
-        QCOMPARE(report.plainText(65536), QStringList({"Tavrin for Linux diagnostics", "", "== App ==", "version: 1.4 (52)",
-                                                       "first launch", "", "== Recent events (1) ==",
-                                                       "12-24 09:15:02 rekordbox.launched", "", "== Recent log lines (0) ==",
-                                                       "(none)"})
-                                              .join(QLatin1Char('\n')));
+        QCOMPARE(report.plainText(65536),
+                 QStringList({"Tavrin for Linux diagnostics", "", "== App ==", "version: 1.4 (52)", "first launch", "",
+                              "== Recent events (1) ==", "12-24 09:15:02 rekordbox.launched", "",
+                              "== Recent log lines (0) ==", "(none)"})
+                     .join(QLatin1Char('\n')));
     }
 
     void emptyReportAndEmptySection()
@@ -66,9 +66,10 @@ private slots:
         QTest::newRow("100: no room at all")
             << qint64(100) << threeLogs << "H\n\n== E (last 0 of 4) ==\n(none)\n\n== L (last 0 of 3) ==\n(none)";
         // Head 3 + 160 + events 48 + logs 30: exactly enough keeps every line.
-        QTest::newRow("exact fit") << qint64(241) << threeLogs
-                                   << "H\n\n== E (4) ==\naaaaaaaaaa\nbbbbbbbbbb\ncccccccccc\ndddddddddd\n\n== L (3) ==\n"
-                                      "xxxxxxxx\nyyyyyyyy\nzzzzzzzz";
+        QTest::newRow("exact fit")
+            << qint64(241) << threeLogs
+            << "H\n\n== E (4) ==\naaaaaaaaaa\nbbbbbbbbbb\ncccccccccc\ndddddddddd\n\n== L (3) ==\n"
+               "xxxxxxxx\nyyyyyyyy\nzzzzzzzz";
         QTest::newRow("rest exactly 0") << qint64(163) << threeLogs
                                         << "H\n\n== E (last 0 of 4) ==\n(none)\n\n== L (last 0 of 3) ==\n(none)";
     }
@@ -83,7 +84,8 @@ private slots:
 
     void sizesAreEncodedLengths()
     {
-        QCOMPARE(DiagnosticsReport::encodedLength({QString(10, QChar(0xE9)), QStringLiteral("\t"), QString()}), 22 + 4 + 2);
+        QCOMPARE(DiagnosticsReport::encodedLength({QString(10, QChar(0xE9)), QStringLiteral("\t"), QString()}),
+                 22 + 4 + 2);
         QCOMPARE(DiagnosticsReport::countLabel(3, 3), QStringLiteral("3"));
         QCOMPARE(DiagnosticsReport::countLabel(0, 2), QStringLiteral("last 0 of 2"));
     }
@@ -104,7 +106,9 @@ private slots:
     {
         DiagnosticsReport report;
         report.libraryRoots = FeedbackDiagnostics::libraryRoots({QStringLiteral("/srv/music/alice/crate/a.flac")});
-        report.sections = {Section{QStringLiteral("Library"), {Row{QStringLiteral("Database"), QStringLiteral("/srv/music/alice/master.db")}}, {}}};
+        report.sections = {Section{QStringLiteral("Library"),
+                                   {Row{QStringLiteral("Database"), QStringLiteral("/srv/music/alice/master.db")}},
+                                   {}}};
         report.events = {QStringLiteral("trash /srv/music/alice/crate/a.flac")};
         report.logLines = {QStringLiteral("missing /srv/music/alice/crate/b.mp3")};
         const QString text = report.plainText(65536);
@@ -120,7 +124,8 @@ private slots:
         const QString rest = QStringLiteral("\n\n== E (0) ==\n(none)\n\n== L (0) ==\n(none)");
         const qint64 fixed = FeedbackDiagnostics::encodedLength(rest) - 2;
         // Words, so no scrub rule for long tokens touches the header.
-        report.header = QStringLiteral("word ").repeated(20000).left(int(FeedbackLimits::maxDiagnosticsBytes - 2 - fixed));
+        report.header =
+            QStringLiteral("word ").repeated(20000).left(int(FeedbackLimits::maxDiagnosticsBytes - 2 - fixed));
         const QString text = report.plainText(1 << 30);
         QCOMPARE(FeedbackDiagnostics::encodedLength(text), FeedbackLimits::maxDiagnosticsBytes);
         QVERIFY(!text.startsWith(QStringLiteral("[truncated]")));
@@ -180,7 +185,9 @@ private slots:
     {
         QCOMPARE(DiagnosticsFormat::counters({}), QStringLiteral("none"));
         QCOMPARE(DiagnosticsFormat::counters({{QStringLiteral("z"), 0}}), QStringLiteral("none"));
-        QCOMPARE(DiagnosticsFormat::counters({{QStringLiteral("b"), 2}, {QStringLiteral("a"), 1}, {QStringLiteral("c"), 0},
+        QCOMPARE(DiagnosticsFormat::counters({{QStringLiteral("b"), 2},
+                                              {QStringLiteral("a"), 1},
+                                              {QStringLiteral("c"), 0},
                                               {QStringLiteral("B"), -1}}),
                  QStringLiteral("B -1, a 1, b 2"));
         QCOMPARE(DiagnosticsFormat::utcOffsetSeconds(3600), QStringLiteral("UTC+01:00"));
@@ -188,7 +195,7 @@ private slots:
         QCOMPARE(DiagnosticsFormat::utcOffsetSeconds(20700), QStringLiteral("UTC+05:45"));
         QCOMPARE(DiagnosticsFormat::utcOffsetSeconds(0), QStringLiteral("UTC+00:00"));
         QCOMPARE(DiagnosticsFormat::utcOffset(QTimeZone(QByteArrayLiteral("Europe/Berlin")),
-                                             QDateTime(QDate(2024, 7, 1), QTime(12, 0), Qt::UTC)),
+                                              QDateTime(QDate(2024, 7, 1), QTime(12, 0), Qt::UTC)),
                  QStringLiteral("UTC+02:00"));
     }
 };

@@ -17,27 +17,45 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("email");
-        QTest::addColumn<QString>("message");  // empty: valid
+        QTest::addColumn<QString>("message"); // empty: valid
         const QString ok = QStringLiteral("It crashed.");
-        QTest::newRow("blank text") << " \n\t " << "" << "Write a few words about what\u2019s up.";
-        QTest::newRow("5000 between blanks") << "  " + QString(5000, QLatin1Char('a')) + "\n" << "" << "";
-        QTest::newRow("5007") << QString(5007, QLatin1Char('a')) << "" << "The text is 7 characters too long (max 5000).";
-        QTest::newRow("emoji counts once") << QString(4999, QLatin1Char('a')) + QStringLiteral("👩‍👩‍👧") << "" << "";
-        QTest::newRow("5001 with emoji") << QString(5000, QLatin1Char('a')) + QStringLiteral("👍🏽")
-                                         << "" << "The text is 1 characters too long (max 5000).";
-        QTest::newRow("blank email") << ok << "   " << "";
-        QTest::newRow("plain email") << ok << " dj@example.com " << "";
-        QTest::newRow("short tld") << ok << "a@b.c" << "";
+        QTest::newRow("blank text") << " \n\t "
+                                    << ""
+                                    << "Write a few words about what\u2019s up.";
+        QTest::newRow("5000 between blanks") << "  " + QString(5000, QLatin1Char('a')) + "\n"
+                                             << ""
+                                             << "";
+        QTest::newRow("5007") << QString(5007, QLatin1Char('a')) << ""
+                              << "The text is 7 characters too long (max 5000).";
+        QTest::newRow("emoji counts once")
+            << QString(4999, QLatin1Char('a')) + QStringLiteral("👩‍👩‍👧") << ""
+            << "";
+        QTest::newRow("5001 with emoji") << QString(5000, QLatin1Char('a')) + QStringLiteral("👍🏽") << ""
+                                         << "The text is 1 characters too long (max 5000).";
+        QTest::newRow("blank email") << ok << "   "
+                                     << "";
+        QTest::newRow("plain email") << ok << " dj@example.com "
+                                     << "";
+        QTest::newRow("short tld") << ok << "a@b.c"
+                                   << "";
         QTest::newRow("201 characters") << ok << QString(189, QLatin1Char('a')) + "@example.com"
                                         << "The email address is too long.";
-        QTest::newRow("space inside") << ok << "d j@example.com" << "The email address looks incomplete.";
-        QTest::newRow("no at") << ok << "dj.example.com" << "The email address looks incomplete.";
-        QTest::newRow("two at") << ok << "dj@x@example.com" << "The email address looks incomplete.";
-        QTest::newRow("empty local") << ok << "@example.com" << "The email address looks incomplete.";
-        QTest::newRow("no dot") << ok << "dj@example" << "The email address looks incomplete.";
-        QTest::newRow("leading dot") << ok << "dj@.example.com" << "The email address looks incomplete.";
-        QTest::newRow("trailing dot") << ok << "dj@example.com." << "The email address looks incomplete.";
-        QTest::newRow("double dot") << ok << "dj@example..com" << "The email address looks incomplete.";
+        QTest::newRow("space inside") << ok << "d j@example.com"
+                                      << "The email address looks incomplete.";
+        QTest::newRow("no at") << ok << "dj.example.com"
+                               << "The email address looks incomplete.";
+        QTest::newRow("two at") << ok << "dj@x@example.com"
+                                << "The email address looks incomplete.";
+        QTest::newRow("empty local") << ok << "@example.com"
+                                     << "The email address looks incomplete.";
+        QTest::newRow("no dot") << ok << "dj@example"
+                                << "The email address looks incomplete.";
+        QTest::newRow("leading dot") << ok << "dj@.example.com"
+                                     << "The email address looks incomplete.";
+        QTest::newRow("trailing dot") << ok << "dj@example.com."
+                                      << "The email address looks incomplete.";
+        QTest::newRow("double dot") << ok << "dj@example..com"
+                                    << "The email address looks incomplete.";
     }
 
     void validation()
@@ -47,7 +65,8 @@ private slots:
         QFETCH(QString, message);
         const auto problem = FeedbackDraft::make(FeedbackKind::bug, text, email).validate();
         QCOMPARE(problem ? problem->message() : QString(), message);
-        const auto payload = FeedbackDraft::make(FeedbackKind::bug, text, email).payload(std::nullopt, "i", "linux", "1", "os");
+        const auto payload =
+            FeedbackDraft::make(FeedbackKind::bug, text, email).payload(std::nullopt, "i", "linux", "1", "os");
         QCOMPARE(payload.has_value(), message.isEmpty());
     }
 

@@ -14,45 +14,76 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         // Secrets written as key and value.
-        QTest::newRow("equals") << "password=hunter2 ok" << "password=[removed] ok";
-        QTest::newRow("quoted json") << R"({"token": "abc123"})" << R"({"token": "[removed]"})";
-        QTest::newRow("spaces and semicolon") << "api_key = xyz; next" << "api_key = [removed]; next";
-        QTest::newRow("case-insensitive key") << "Passwort:geheim" << "Passwort:[removed]";
-        QTest::newRow("header name") << "x-tavrin-auth: 42" << "x-tavrin-auth: [removed]";
-        QTest::newRow("no word boundary") << "spin=3" << "spin=3";
-        QTest::newRow("already removed") << "token=[removed]" << "token=[removed]";
-        QTest::newRow("authorization with a short bearer token")
-            << "Authorization: Bearer abc next" << "Authorization: Bearer [removed] next";
-        QTest::newRow("quoted authorization") << "\"authorization\":\"bearer x1\"" << "\"authorization\":\"Bearer [removed]\"";
+        QTest::newRow("equals") << "password=hunter2 ok"
+                                << "password=[removed] ok";
+        QTest::newRow("quoted json") << R"({"token": "abc123"})"
+                                     << R"({"token": "[removed]"})";
+        QTest::newRow("spaces and semicolon") << "api_key = xyz; next"
+                                              << "api_key = [removed]; next";
+        QTest::newRow("case-insensitive key") << "Passwort:geheim"
+                                              << "Passwort:[removed]";
+        QTest::newRow("header name") << "x-tavrin-auth: 42"
+                                     << "x-tavrin-auth: [removed]";
+        QTest::newRow("no word boundary") << "spin=3"
+                                          << "spin=3";
+        QTest::newRow("already removed") << "token=[removed]"
+                                         << "token=[removed]";
+        QTest::newRow("authorization with a short bearer token") << "Authorization: Bearer abc next"
+                                                                 << "Authorization: Bearer [removed] next";
+        QTest::newRow("quoted authorization") << "\"authorization\":\"bearer x1\""
+                                              << "\"authorization\":\"Bearer [removed]\"";
         // Bearer tokens, e-mail addresses, UUIDs, long tokens.
-        QTest::newRow("bearer lower case") << "sent bearer abcdef" << "sent Bearer [removed]";
-        QTest::newRow("email any case") << "mail Me.DJ@Example.COM now" << "mail [email] now";
-        QTest::newRow("uuid lower case") << "id 123e4567-e89b-12d3-a456-426614174000 x" << "id [ID] x";
-        QTest::newRow("long mixed token") << "key AbCdEfGhIjKlMnOp12345 " << "key [removed] ";
-        QTest::newRow("25 letters stay") << "abcdefghijklmnopqrstuvwxy" << "abcdefghijklmnopqrstuvwxy";
-        QTest::newRow("25 digits stay") << "1234567890123456789012345" << "1234567890123456789012345";
-        QTest::newRow("20 mixed stay") << "abcdefghij1234567890" << "abcdefghij1234567890";
+        QTest::newRow("bearer lower case") << "sent bearer abcdef"
+                                           << "sent Bearer [removed]";
+        QTest::newRow("email any case") << "mail Me.DJ@Example.COM now"
+                                        << "mail [email] now";
+        QTest::newRow("uuid lower case") << "id 123e4567-e89b-12d3-a456-426614174000 x"
+                                         << "id [ID] x";
+        QTest::newRow("long mixed token") << "key AbCdEfGhIjKlMnOp12345 "
+                                          << "key [removed] ";
+        QTest::newRow("25 letters stay") << "abcdefghijklmnopqrstuvwxy"
+                                         << "abcdefghijklmnopqrstuvwxy";
+        QTest::newRow("25 digits stay") << "1234567890123456789012345"
+                                        << "1234567890123456789012345";
+        QTest::newRow("20 mixed stay") << "abcdefghij1234567890"
+                                       << "abcdefghij1234567890";
 
         // Paths of this platform.
-        QTest::newRow("home music file") << "/home/me/Music/Sets/Intro.MP3," << "~/Music/…/[file].mp3,";
-        QTest::newRow("tilde desktop") << "~/Desktop/notes.txt" << "~/Desktop/[file].txt";
-        QTest::newRow("home folder") << "/home/me/Projects/tool" << "~/…";
-        QTest::newRow("tilde library") << "~/Library" << "~/Library";
-        QTest::newRow("removable media") << "/media/me/USB/Music/a.flac" << "/media/…/…/[file].flac";
-        QTest::newRow("run media") << "/run/media/me/USB/a.flac" << "/run/media/…/…/[file].flac";
-        QTest::newRow("mnt") << "/mnt/USB/Music/a.flac" << "/mnt/…/…/[file].flac";
-        QTest::newRow("tmp") << "/tmp/ab/T/run.log" << "/…/[file].log";
-        QTest::newRow("runtime dir") << "/run/user/1000/cd/T/x" << "/…/…";
+        QTest::newRow("home music file") << "/home/me/Music/Sets/Intro.MP3,"
+                                         << "~/Music/…/[file].mp3,";
+        QTest::newRow("tilde desktop") << "~/Desktop/notes.txt"
+                                       << "~/Desktop/[file].txt";
+        QTest::newRow("home folder") << "/home/me/Projects/tool"
+                                     << "~/…";
+        QTest::newRow("tilde library") << "~/Library"
+                                       << "~/Library";
+        QTest::newRow("removable media") << "/media/me/USB/Music/a.flac"
+                                         << "/media/…/…/[file].flac";
+        QTest::newRow("run media") << "/run/media/me/USB/a.flac"
+                                   << "/run/media/…/…/[file].flac";
+        QTest::newRow("mnt") << "/mnt/USB/Music/a.flac"
+                             << "/mnt/…/…/[file].flac";
+        QTest::newRow("tmp") << "/tmp/ab/T/run.log"
+                             << "/…/[file].log";
+        QTest::newRow("runtime dir") << "/run/user/1000/cd/T/x"
+                                     << "/…/…";
         QTest::newRow("words after the file") << "open /home/me/Music/Gig 1/Track.aiff in 2 s"
                                               << "open ~/Music/…/[file].aiff";
-        QTest::newRow("stops at quote") << "\"/home/me/a.wav\" ok" << "\"~/[file].wav\" ok";
-        QTest::newRow("upper-case home is no path") << "/HOME/me/a.txt" << "/HOME/me/a.txt";
+        QTest::newRow("stops at quote") << "\"/home/me/a.wav\" ok"
+                                        << "\"~/[file].wav\" ok";
+        QTest::newRow("upper-case home is no path") << "/HOME/me/a.txt"
+                                                    << "/HOME/me/a.txt";
         // Paths of the original platform stay covered.
-        QTest::newRow("users") << "/Users/me/Music/Sets/Intro.MP3," << "~/Music/…/[file].mp3,";
-        QTest::newRow("volumes") << "/Volumes/USB/Music/a.flac" << "/Volumes/…/…/[file].flac";
-        QTest::newRow("private") << "/private/var/folders/ab/T/run.log" << "/…/[file].log";
-        QTest::newRow("var folders") << "/var/folders/ab/cd/T/x" << "/…/…";
-        QTest::newRow("lower-case users is no path") << "/users/me/a.txt" << "/users/me/a.txt";
+        QTest::newRow("users") << "/Users/me/Music/Sets/Intro.MP3,"
+                               << "~/Music/…/[file].mp3,";
+        QTest::newRow("volumes") << "/Volumes/USB/Music/a.flac"
+                                 << "/Volumes/…/…/[file].flac";
+        QTest::newRow("private") << "/private/var/folders/ab/T/run.log"
+                                 << "/…/[file].log";
+        QTest::newRow("var folders") << "/var/folders/ab/cd/T/x"
+                                     << "/…/…";
+        QTest::newRow("lower-case users is no path") << "/users/me/a.txt"
+                                                     << "/users/me/a.txt";
     }
 
     void scrub()
@@ -61,7 +92,7 @@ private slots:
         QFETCH(QString, expected);
         const QString once = FeedbackDiagnostics::scrub(input);
         QCOMPARE(once, expected);
-        QCOMPARE(FeedbackDiagnostics::scrub(once), once);  // scrubbing twice changes nothing
+        QCOMPARE(FeedbackDiagnostics::scrub(once), once); // scrubbing twice changes nothing
     }
 
     // A library may live under any root; its paths lose every folder name.
@@ -73,11 +104,15 @@ private slots:
         const QStringList srv{"/srv/music/alice/Sets/Intro.mp3", "/data/alice/rekordbox/master.db"};
         QTest::newRow("track file") << srv << "read /srv/music/alice/Sets/Intro.mp3 in 2 s"
                                     << "read /…/[file].mp3";
-        QTest::newRow("database") << srv << "db=/data/alice/rekordbox/master.db" << "db=/…/[file].db";
-        QTest::newRow("folder") << srv << "scan /srv/music/alice" << "scan /…/…";
-        QTest::newRow("home library needs no root") << QStringList{"/home/alice/Music/a.mp3"}
-                                                    << "/home/alice/Music/a.mp3" << "~/Music/[file].mp3";
-        QTest::newRow("other roots stay") << srv << "ran /usr/bin/ssh-keygen" << "ran /usr/bin/ssh-keygen";
+        QTest::newRow("database") << srv << "db=/data/alice/rekordbox/master.db"
+                                  << "db=/…/[file].db";
+        QTest::newRow("folder") << srv << "scan /srv/music/alice"
+                                << "scan /…/…";
+        QTest::newRow("home library needs no root")
+            << QStringList{"/home/alice/Music/a.mp3"} << "/home/alice/Music/a.mp3"
+            << "~/Music/[file].mp3";
+        QTest::newRow("other roots stay") << srv << "ran /usr/bin/ssh-keygen"
+                                          << "ran /usr/bin/ssh-keygen";
     }
     void libraryElsewhere()
     {
@@ -120,7 +155,7 @@ private slots:
 
     void capped()
     {
-        const QString fits(65534, u'a');  // 65,536 with the quotes
+        const QString fits(65534, u'a'); // 65,536 with the quotes
         QCOMPARE(FeedbackDiagnostics::capped(fits), fits);
 
         const QString over(65535, u'a');

@@ -16,15 +16,15 @@ private slots:
         again.tags = {{QStringLiteral("11"), QStringLiteral("Other"), 1}};
         library.categories = {mood, again};
 
-        const QList<FilterCriterion> criteria{FilterCriterion::myTag("11", "Gloomy"), FilterCriterion::myTag("99", "Gone"),
+        const QList<FilterCriterion> criteria{FilterCriterion::myTag("11", "Gloomy"),
+                                              FilterCriterion::myTag("99", "Gone"),
                                               FilterCriterion::missingTagIn("1", "Vibe"), FilterCriterion::rating(3)};
         QCOMPARE(TagFilterRepair::staleTagCriteria(criteria, library), QList<qsizetype>{1});
         const auto relabeled = TagFilterRepair::relabeled(criteria, library);
         QVERIFY(relabeled);
-        QCOMPARE(*relabeled, (QList<FilterCriterion>{FilterCriterion::myTag("11", "Dark"),
-                                                     FilterCriterion::myTag("99", "Gone"),
-                                                     FilterCriterion::missingTagIn("1", "Mood"),
-                                                     FilterCriterion::rating(3)}));
+        QCOMPARE(*relabeled,
+                 (QList<FilterCriterion>{FilterCriterion::myTag("11", "Dark"), FilterCriterion::myTag("99", "Gone"),
+                                         FilterCriterion::missingTagIn("1", "Mood"), FilterCriterion::rating(3)}));
         QCOMPARE(TagFilterRepair::relabeled(*relabeled, library), std::nullopt);
     }
 };

@@ -42,23 +42,30 @@ private slots:
 
         QTest::newRow("no tracks") << QList<Track>{} << QStringList{} << QStringList{} << QList<int>{};
         QTest::newRow("most frequent genre first, empty and absent skipped")
-            << QList<Track>{track(QStringLiteral("House"), {}), track(QStringLiteral("Techno"), {}),
-                            track(QStringLiteral("Techno"), {}), track(QString(), {}), track({}, {}),
-                            track(QStringLiteral("Techno"), {}), track(QStringLiteral("House"), {}),
+            << QList<Track>{track(QStringLiteral("House"), {}),
+                            track(QStringLiteral("Techno"), {}),
+                            track(QStringLiteral("Techno"), {}),
+                            track(QString(), {}),
+                            track({}, {}),
+                            track(QStringLiteral("Techno"), {}),
+                            track(QStringLiteral("House"), {}),
                             track(QStringLiteral("house"), {})}
             << QStringList{"Techno", "House", "house"} << QStringList{} << QList<int>{};
         QTest::newRow("canonically equal genres are one, first form kept")
             << QList<Track>{track(QStringLiteral("Caf\u00E9"), {}), track(QStringLiteral("Cafe\u0301"), {})}
             << QStringList{QStringLiteral("Caf\u00E9")} << QStringList{} << QList<int>{};
-        QTest::newRow("key order")
-            << QList<Track>{track({}, QStringLiteral("10A")), track({}, QStringLiteral("2A")), track({}, QStringLiteral("1B")),
-                            track({}, QStringLiteral("1A")), track({}, QStringLiteral("Am")), track({}, QStringLiteral("12B")),
-                            track({}, QStringLiteral("1A")), track({}, QString())}
-            << QStringList{} << QStringList{"1A", "1B", "2A", "10A", "12B", "Am"} << QList<int>{};
-        QTest::newRow("99 and beyond")
-            << QList<Track>{track({}, QStringLiteral("100A")), track({}, QStringLiteral("99X")), track({}, QStringLiteral("Am")),
-                            track({}, QStringLiteral("\u0668A"))}
-            << QStringList{} << QStringList{QStringLiteral("\u0668A"), "Am", "99X", "100A"} << QList<int>{};
+        QTest::newRow("key order") << QList<Track>{track({}, QStringLiteral("10A")), track({}, QStringLiteral("2A")),
+                                                   track({}, QStringLiteral("1B")),  track({}, QStringLiteral("1A")),
+                                                   track({}, QStringLiteral("Am")),  track({}, QStringLiteral("12B")),
+                                                   track({}, QStringLiteral("1A")),  track({}, QString())}
+                                   << QStringList{} << QStringList{"1A", "1B", "2A", "10A", "12B", "Am"}
+                                   << QList<int>{};
+        QTest::newRow("99 and beyond") << QList<Track>{track({}, QStringLiteral("100A")),
+                                                       track({}, QStringLiteral("99X")),
+                                                       track({}, QStringLiteral("Am")),
+                                                       track({}, QStringLiteral("\u0668A"))}
+                                       << QStringList{} << QStringList{QStringLiteral("\u0668A"), "Am", "99X", "100A"}
+                                       << QList<int>{};
         QTest::newRow("energies distinct ascending")
             << QList<Track>{track({}, {}, QStringLiteral("- 7")), track({}, {}, QStringLiteral("x - 3")),
                             track({}, {}, QStringLiteral("-10")), track({}, {}, QStringLiteral("-3")),

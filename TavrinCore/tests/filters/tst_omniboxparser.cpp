@@ -46,7 +46,8 @@ class TestOmniboxParser : public QObject
         };
         in.categories = {
             category(QStringLiteral("1"), QStringLiteral("Mood"), 2,
-                     {{QStringLiteral("101"), QStringLiteral("Dark"), 2}, {QStringLiteral("102"), QStringLiteral("Housey"), 1}}),
+                     {{QStringLiteral("101"), QStringLiteral("Dark"), 2},
+                      {QStringLiteral("102"), QStringLiteral("Housey"), 1}}),
             category(QStringLiteral("2"), QStringLiteral("Artist Mood"), 1, {}),
             category(QStringLiteral("3"), QStringLiteral("Artwork Style"), 3, {}),
         };
@@ -72,29 +73,34 @@ private slots:
         const QString search = QStringLiteral("Title \u00B7 Artist \u00B7 Album");
         QTest::newRow("empty") << "" << true << QStringList{};
         QTest::newRow("spaces") << "   \n" << true << QStringList{};
-        QTest::newRow("number is a bpm")
-            << "128" << true
-            << QStringList{"128 BPM|Exact BPM|bpmExact:128", "126 to 130 BPM|BPM range|bpm:126-130",
-                           "Search everywhere: 128|" + search + "|search:128", "Artist contains 128|Artist|artist:128",
-                           "Title contains 128|Title|title:128"};
-        QTest::newRow("key text")
-            << "8a" << true
-            << QStringList{"Key 8A|Key|key:8A", "Search everywhere: 8a|" + search + "|search:8a",
-                           "Artist contains 8a|Artist|artist:8a", "Title contains 8a|Title|title:8a"};
-        QTest::newRow("13a is no key")
-            << "13a" << true
-            << QStringList{"Search everywhere: 13a|" + search + "|search:13a", "Artist contains 13a|Artist|artist:13a",
-                           "Title contains 13a|Title|title:13a"};
-        QTest::newRow("08a is no key")
-            << "08a" << true
-            << QStringList{"Search everywhere: 08a|" + search + "|search:08a", "Artist contains 08a|Artist|artist:08a",
-                           "Title contains 08a|Title|title:08a"};
+        QTest::newRow("number is a bpm") << "128" << true
+                                         << QStringList{"128 BPM|Exact BPM|bpmExact:128",
+                                                        "126 to 130 BPM|BPM range|bpm:126-130",
+                                                        "Search everywhere: 128|" + search + "|search:128",
+                                                        "Artist contains 128|Artist|artist:128",
+                                                        "Title contains 128|Title|title:128"};
+        QTest::newRow("key text") << "8a" << true
+                                  << QStringList{"Key 8A|Key|key:8A", "Search everywhere: 8a|" + search + "|search:8a",
+                                                 "Artist contains 8a|Artist|artist:8a",
+                                                 "Title contains 8a|Title|title:8a"};
+        QTest::newRow("13a is no key") << "13a" << true
+                                       << QStringList{"Search everywhere: 13a|" + search + "|search:13a",
+                                                      "Artist contains 13a|Artist|artist:13a",
+                                                      "Title contains 13a|Title|title:13a"};
+        QTest::newRow("08a is no key") << "08a" << true
+                                       << QStringList{"Search everywhere: 08a|" + search + "|search:08a",
+                                                      "Artist contains 08a|Artist|artist:08a",
+                                                      "Title contains 08a|Title|title:08a"};
         QTest::newRow("free text pool: genres, tags, playlists")
             << "hous" << true
-            << QStringList{"Search everywhere: hous|" + search + "|search:hous", "Genre: House|Genre|genre:house",
-                           "Genre: Tech House|Genre|genre:tech house", "Genre: Deep House|Genre|genre:deep house",
-                           "#Housey|My Tag \u00B7 Mood|tag:102", "House Warmup|Playlist|playlist:11",
-                           "Artist contains hous|Artist|artist:hous", "Title contains hous|Title|title:hous"};
+            << QStringList{"Search everywhere: hous|" + search + "|search:hous",
+                           "Genre: House|Genre|genre:house",
+                           "Genre: Tech House|Genre|genre:tech house",
+                           "Genre: Deep House|Genre|genre:deep house",
+                           "#Housey|My Tag \u00B7 Mood|tag:102",
+                           "House Warmup|Playlist|playlist:11",
+                           "Artist contains hous|Artist|artist:hous",
+                           "Title contains hous|Title|title:hous"};
         QTest::newRow("my tags off leave tags out")
             << "housey" << false
             << QStringList{"Search everywhere: housey|" + search + "|search:housey",
@@ -103,10 +109,11 @@ private slots:
         QTest::newRow("bpm en dash reversed")
             << "bpm:130 \u2013 120" << true << QStringList{"120 to 130 BPM|BPM range|bpm:120-130"};
         QTest::newRow("bpm range below 40") << "bpm: 20-30" << true << QStringList{};
-        QTest::newRow("bpm range clamped") << "bpm: 300-100" << true << QStringList{"100 to 220 BPM|BPM range|bpm:100-220"};
+        QTest::newRow("bpm range clamped")
+            << "bpm: 300-100" << true << QStringList{"100 to 220 BPM|BPM range|bpm:100-220"};
         QTest::newRow("bpm 35") << "bpm: 35" << true << QStringList{};
-        QTest::newRow("bpm 40")
-            << "bpm: 40" << true << QStringList{"40 BPM|Exact BPM|bpmExact:40", "38 to 42 BPM|BPM range|bpm:38-42"};
+        QTest::newRow("bpm 40") << "bpm: 40" << true
+                                << QStringList{"40 BPM|Exact BPM|bpmExact:40", "38 to 42 BPM|BPM range|bpm:38-42"};
         QTest::newRow("key trimmed and lower-cased")
             << " BPM : 128  " << true
             << QStringList{"128 BPM|Exact BPM|bpmExact:128", "126 to 130 BPM|BPM range|bpm:126-130"};
@@ -123,11 +130,10 @@ private slots:
         QTest::newRow("key prefix") << "key: 8" << true << QStringList{"Key 8A|Key|key:8A", "Key 8B|Key|key:8B"};
         QTest::newRow("key prefix ignores case") << "key: am" << true << QStringList{"Key Am|Key|key:Am"};
         QTest::newRow("missing: first 8")
-            << "missing:" << true
-            << QStringList{"No Artist|Missing|missing:artist", "No Title|Missing|missing:title",
-                           "No Genre|Missing|missing:genre", "No Album|Missing|missing:album",
-                           "No Label|Missing|missing:label", "No Year|Missing|missing:year",
-                           "No Artwork|Missing|missing:artwork", "No Key|Missing|missing:key"};
+            << "missing:" << true << QStringList{"No Artist|Missing|missing:artist",   "No Title|Missing|missing:title",
+                                                 "No Genre|Missing|missing:genre",     "No Album|Missing|missing:album",
+                                                 "No Label|Missing|missing:label",     "No Year|Missing|missing:year",
+                                                 "No Artwork|Missing|missing:artwork", "No Key|Missing|missing:key"};
         QTest::newRow("missing: art with categories")
             << "missing: art" << true
             << QStringList{"No Artwork Style tag|Missing|missingTag:3", "No Artist Mood tag|Missing|missingTag:2",
@@ -145,11 +151,13 @@ private slots:
         QTest::newRow("unknown key is free text")
             << "foo: bar" << true
             << QStringList{"Search everywhere: foo: bar|" + search + "|search:foo: bar",
-                           "Artist contains foo: bar|Artist|artist:foo: bar", "Title contains foo: bar|Title|title:foo: bar"};
+                           "Artist contains foo: bar|Artist|artist:foo: bar",
+                           "Title contains foo: bar|Title|title:foo: bar"};
         QTest::newRow("playlist: lists folders and playlists, not smart ones")
             << "playlist:" << true
             << QStringList{"Sets|Folder|playlist:10", "House Warmup|Playlist|playlist:11", "Peak|Playlist|playlist:13"};
-        QTest::newRow("playlist: house") << "playlist: house" << true << QStringList{"House Warmup|Playlist|playlist:11"};
+        QTest::newRow("playlist: house") << "playlist: house" << true
+                                         << QStringList{"House Warmup|Playlist|playlist:11"};
         QTest::newRow("genre typed and library are one")
             << "genre: house" << true
             << QStringList{"Genre: house|Genre|genre:house", "Genre: Tech House|Genre|genre:tech house",

@@ -12,15 +12,16 @@ namespace {
 HealthFinding finding(const HealthMetric &metric, const HealthAction &action, qint64 affected = 1,
                       qint64 applicable = 1, double maxPoints = 1, double lostPoints = 1)
 {
-    return {metric, HealthPillar::foundation, affected, applicable, {}, HealthSeverity::low,
-            action, maxPoints, lostPoints};
+    return {metric,    HealthPillar::foundation, affected, applicable, {}, HealthSeverity::low, action, maxPoints,
+            lostPoints};
 }
 
 const HealthAction kFilter = HealthAction::deckFilter(FilterCriterion::duplicates());
 
 } // namespace
 
-class TestHealthCopy : public QObject {
+class TestHealthCopy : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -48,8 +49,8 @@ private slots:
         QTest::newRow("nan") << percent(std::numeric_limits<double>::quiet_NaN()) << "0%";
         QTest::newRow("detail") << findingDetail(finding(HealthMetric::duplicates(), kFilter, 3, 1200))
                                 << "3 of 1,200 tracks · <1%";
-        QTest::newRow("detail without tracks") << findingDetail(finding(HealthMetric::duplicates(), kFilter, 0, 0))
-                                               << "0 of 0 tracks · 0%";
+        QTest::newRow("detail without tracks")
+            << findingDetail(finding(HealthMetric::duplicates(), kFilter, 0, 0)) << "0 of 0 tracks · 0%";
         QTest::newRow("checks passed") << checksPassed({HealthPillar::polish, 1, 1000, 1200})
                                        << "1000 of 1200 checks passed";
         QTest::newRow("spellings") << variantSpellings({{{"Techno", 1200}, {"techno", 3}}})
@@ -88,14 +89,22 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("symbol");
         const auto missing = [](MissingField f) { return HealthMetric::missing(f); };
-        QTest::newRow("title") << missing(MissingField::title) << "No Title" << "textformat";
-        QTest::newRow("bpm") << missing(MissingField::bpm) << "Missing BPM" << "metronome";
-        QTest::newRow("rating") << missing(MissingField::rating) << "No Rating" << "star.slash";
-        QTest::newRow("color") << missing(MissingField::color) << "No Color" << "paintpalette";
-        QTest::newRow("playlist") << missing(MissingField::playlist) << "Not in Any Playlist" << "music.note.list";
-        QTest::newRow("analysis") << missing(MissingField::analysis) << "Not Analyzed" << "waveform.slash";
-        QTest::newRow("file") << missing(MissingField::file) << "Missing File" << "exclamationmark.triangle";
-        QTest::newRow("missing tag") << HealthMetric::missingTag("99", "Mood") << "No Mood Tag" << "tag.slash";
+        QTest::newRow("title") << missing(MissingField::title) << "No Title"
+                               << "textformat";
+        QTest::newRow("bpm") << missing(MissingField::bpm) << "Missing BPM"
+                             << "metronome";
+        QTest::newRow("rating") << missing(MissingField::rating) << "No Rating"
+                                << "star.slash";
+        QTest::newRow("color") << missing(MissingField::color) << "No Color"
+                               << "paintpalette";
+        QTest::newRow("playlist") << missing(MissingField::playlist) << "Not in Any Playlist"
+                                  << "music.note.list";
+        QTest::newRow("analysis") << missing(MissingField::analysis) << "Not Analyzed"
+                                  << "waveform.slash";
+        QTest::newRow("file") << missing(MissingField::file) << "Missing File"
+                              << "exclamationmark.triangle";
+        QTest::newRow("missing tag") << HealthMetric::missingTag("99", "Mood") << "No Mood Tag"
+                                     << "tag.slash";
         QTest::newRow("artist in title") << HealthMetric::artistInTitle() << "“Artist - Title” in Title Field"
                                          << "textformat.abc.dottedunderline";
         QTest::newRow("genre variants") << HealthMetric::genreVariants() << "Genre Sprawl"
@@ -133,7 +142,8 @@ private slots:
         HealthReport on;
         HealthReport off;
         off.myTagsIncluded = false;
-        QCOMPARE(pillarSubtitle(HealthPillar::organization, on), QStringLiteral("Genre, My Tags, rating, playlists, cues"));
+        QCOMPARE(pillarSubtitle(HealthPillar::organization, on),
+                 QStringLiteral("Genre, My Tags, rating, playlists, cues"));
         QCOMPARE(pillarSubtitle(HealthPillar::organization, off), QStringLiteral("Genre, rating, playlists, cues"));
         QCOMPARE(pillarSubtitle(HealthPillar::polish, off), pillarSubtitle(HealthPillar::polish));
         QCOMPARE(levelHint(HealthLevel::advanced, off),

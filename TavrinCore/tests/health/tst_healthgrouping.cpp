@@ -21,8 +21,15 @@ Track track(const QString &id, const std::optional<QString> &artist, const QStri
 
 HealthFinding finding(const QString &categoryID, HealthPillar pillar, double maxPoints, double lostPoints)
 {
-    return {HealthMetric::missingTag(categoryID, categoryID), pillar, 1, 1, {}, HealthSeverity::low,
-            HealthAction::openTagManager(), maxPoints, lostPoints};
+    return {HealthMetric::missingTag(categoryID, categoryID),
+            pillar,
+            1,
+            1,
+            {},
+            HealthSeverity::low,
+            HealthAction::openTagManager(),
+            maxPoints,
+            lostPoints};
 }
 
 QStringList ids(const QList<HealthFinding> &findings)
@@ -35,7 +42,8 @@ QStringList ids(const QList<HealthFinding> &findings)
 
 } // namespace
 
-class TestHealthGrouping : public QObject {
+class TestHealthGrouping : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -43,7 +51,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("form");
-        QTest::newRow("case and punctuation") << "Café Del-Mar!" << "cafedelmar";
+        QTest::newRow("case and punctuation") << "Café Del-Mar!"
+                                              << "cafedelmar";
         QTest::newRow("decomposed accent") << QString::fromUtf8("Cafe\u0301") << "cafe";
         QTest::newRow("sharp s") << QString::fromUtf8("Straße") << "strasse";
         QTest::newRow("digits and numerals") << QString::fromUtf8("Vol. 2 ½ Ⅳ") << QString::fromUtf8("vol2½ⅳ");
@@ -51,7 +60,8 @@ private slots:
         QTest::newRow("cjk") << QString::fromUtf8("東京 Night") << QString::fromUtf8("東京night");
         QTest::newRow("outside the BMP") << QString::fromUtf8("𝐀 b") << QString::fromUtf8("𝐀b").toCaseFolded();
         QTest::newRow("symbols only") << QString::fromUtf8("— ★ ... ♪") << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void comparisonForm()
     {
@@ -65,7 +75,7 @@ private slots:
     {
         for (char16_t c = 0; c < 0x300; ++c) {
             const QString text = QStringLiteral("a") + QChar(c) + QStringLiteral("b");
-            const QString withMark = text + QChar(0x0301);  // forces the general path
+            const QString withMark = text + QChar(0x0301); // forces the general path
             QCOMPARE(LibraryHealth::comparisonForm(text), LibraryHealth::comparisonForm(withMark));
         }
     }
@@ -76,15 +86,14 @@ private slots:
         QTest::addColumn<Track>("b");
         QTest::addColumn<bool>("sameGroup");
         QTest::newRow("case, accents, spaces, punctuation")
-            << track("1", "Ánna Kovač", "Sun-Rise (Extended)") << track("2", "anna kovac", "sunrise extended")
-            << true;
+            << track("1", "Ánna Kovač", "Sun-Rise (Extended)") << track("2", "anna kovac", "sunrise extended") << true;
         QTest::newRow("other artist") << track("1", "Anna", "Sunrise") << track("2", "Anne", "Sunrise") << false;
-        QTest::newRow("featured artist stays") << track("1", "Anna", "Sunrise")
-                                               << track("2", "Anna", "Sunrise feat. Bo") << false;
-        QTest::newRow("mix name stays") << track("1", "Anna", "Sunrise")
-                                        << track("2", "Anna", "Sunrise (Extended Mix)") << false;
-        QTest::newRow("no artist, no dash") << track("1", std::nullopt, "Sunrise") << track("2", "", "Sunrise")
-                                            << false;
+        QTest::newRow("featured artist stays")
+            << track("1", "Anna", "Sunrise") << track("2", "Anna", "Sunrise feat. Bo") << false;
+        QTest::newRow("mix name stays") << track("1", "Anna", "Sunrise") << track("2", "Anna", "Sunrise (Extended Mix)")
+                                        << false;
+        QTest::newRow("no artist, no dash")
+            << track("1", std::nullopt, "Sunrise") << track("2", "", "Sunrise") << false;
         QTest::newRow("no artist, dash") << track("1", std::nullopt, "Anna - Sunrise")
                                          << track("2", "  ", "Anna - Sunrise") << true;
         QTest::newRow("title without letters") << track("1", "Anna", "—") << track("2", "Anna", "—") << false;
@@ -111,8 +120,8 @@ private slots:
         QTest::newRow("two chains") << qint64(2) << L{300, 310, 301, 311, 320} << Groups{{"0", "2"}, {"1", "3"}};
         QTest::newRow("equal lengths keep filing order") << qint64(0) << L{5, 4, 5} << Groups{{"0", "2"}};
         QTest::newRow("tolerance 0") << qint64(0) << L{200, 201} << Groups{};
-        QTest::newRow("negative tolerance") << qint64(-1) << L{200, 200, std::nullopt, std::nullopt}
-                                            << Groups{{"2", "3"}};
+        QTest::newRow("negative tolerance")
+            << qint64(-1) << L{200, 200, std::nullopt, std::nullopt} << Groups{{"2", "3"}};
         QTest::newRow("untimed pair") << qint64(2) << L{std::nullopt, std::nullopt} << Groups{{"0", "1"}};
         QTest::newRow("untimed and timed") << qint64(2) << L{std::nullopt, 200} << Groups{};
     }
@@ -135,13 +144,12 @@ private slots:
     {
         LibraryHealth::DuplicateCandidates candidates;
         for (int i = 0; i < 1000; ++i)
-            LibraryHealth::addDuplicateCandidate(track(QString::number(i), "Anna", QStringLiteral("Song %1").arg(i % 500), i),
-                                                 candidates);
+            LibraryHealth::addDuplicateCandidate(
+                track(QString::number(i), "Anna", QStringLiteral("Song %1").arg(i % 500), i), candidates);
         QCOMPARE(candidates.keyCount(), 500);
         const QString key = QStringLiteral("anna") + QChar(0x1F) + QStringLiteral("song7");
         QCOMPARE(LibraryHealth::duplicateKey(track("x", "Anna", "Song 7")), key);
-        QCOMPARE(candidates.candidates(key),
-                 (QList<LibraryHealth::DuplicateCandidate>{{"7", 7}, {"507", 507}}));
+        QCOMPARE(candidates.candidates(key), (QList<LibraryHealth::DuplicateCandidate>{{"7", 7}, {"507", 507}}));
         QVERIFY(candidates.candidates(QStringLiteral("nobody")).isEmpty());
         QCOMPARE(candidates.key(0).toString(), QStringLiteral("anna") + QChar(0x1F) + QStringLiteral("song0"));
     }
@@ -192,8 +200,7 @@ private slots:
             {{S{"Deep House", 5}, S{"deep-house", 3}}},
         };
         QCOMPARE(result.groups, expected);
-        QCOMPARE(result.affectedTrackIDs,
-                 (QList<QString>{"13", "14", "15", "16", "17", "6", "7", "8"}));
+        QCOMPARE(result.affectedTrackIDs, (QList<QString>{"13", "14", "15", "16", "17", "6", "7", "8"}));
     }
 
     void genreVariantTies()
@@ -213,9 +220,12 @@ private slots:
     {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
-        QTest::newRow("10 before 9") << "10" << "9";
-        QTest::newRow("capitals first") << "Z" << "a";
-        QTest::newRow("prefix first") << "ab" << "abc";
+        QTest::newRow("10 before 9") << "10"
+                                     << "9";
+        QTest::newRow("capitals first") << "Z"
+                                        << "a";
+        QTest::newRow("prefix first") << "ab"
+                                      << "abc";
         // U+FF21 is one UTF-16 unit above the surrogates; the scalar order still puts it first.
         QTest::newRow("scalar order") << QString::fromUtf8("Ａ") << QString::fromUtf8("𝐀");
         // A decomposed "é" sorts as the composed U+00E9, after "f".
@@ -233,7 +243,7 @@ private slots:
     void findingsOrder()
     {
         QList<HealthFinding> findings{
-            finding("b", HealthPillar::polish, 0, 9),           // not scored: last however much it lost
+            finding("b", HealthPillar::polish, 0, 9), // not scored: last however much it lost
             finding("c", HealthPillar::foundation, 5, 1),
             finding("a", HealthPillar::foundation, 5, 1),
             finding("d", HealthPillar::organization, 5, 2),

@@ -13,13 +13,21 @@ namespace {
 HealthFinding finding(const HealthMetric &metric, qint64 affected, qint64 applicable, double maxPoints,
                       double lostPoints)
 {
-    return {metric, HealthPillar::foundation, affected, applicable, {}, HealthSeverity::low,
-            HealthAction::openTagManager(), maxPoints, lostPoints};
+    return {metric,
+            HealthPillar::foundation,
+            affected,
+            applicable,
+            {},
+            HealthSeverity::low,
+            HealthAction::openTagManager(),
+            maxPoints,
+            lostPoints};
 }
 
 } // namespace
 
-class TestHealthModel : public QObject {
+class TestHealthModel : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -166,9 +174,8 @@ private slots:
              {HealthMetric::missingTag("1", "A"), HealthMetric::noTagsDefined(), HealthMetric::untagged(),
               HealthMetric::artistInTitle(), HealthMetric::duplicates(), HealthMetric::genreVariants()})
             symbols << LibraryHealthCopy::metricSymbol(metric);
-        for (const HealthAction &action :
-             {HealthAction::deckFilter({}), HealthAction::enrich({}), HealthAction::hint(HealthHint::unifyGenres),
-              HealthAction::openTagManager()})
+        for (const HealthAction &action : {HealthAction::deckFilter({}), HealthAction::enrich({}),
+                                           HealthAction::hint(HealthHint::unifyGenres), HealthAction::openTagManager()})
             symbols << LibraryHealthCopy::actionSymbol(action);
         for (const QString &symbol : symbols)
             QVERIFY2(!SymbolNames::iconName(symbol).isEmpty(), qPrintable(symbol));

@@ -77,7 +77,8 @@ constexpr double kEps = 1e-9;
 
 } // namespace
 
-class TestHealthScoring : public QObject {
+class TestHealthScoring : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -92,10 +93,9 @@ private slots:
         QVERIFY(report.energyScored && report.colorScored);
         QCOMPARE(report.energyCoverage, 1.0);
         // foundation 8 checks, organization 6 and 2 categories, polish 5
-        QCOMPARE(report.pillars,
-                 (QList<HealthPillarScore>{{HealthPillar::foundation, 1, 8, 8},
-                                           {HealthPillar::organization, 1, 8, 8},
-                                           {HealthPillar::polish, 1, 5, 5}}));
+        QCOMPARE(report.pillars, (QList<HealthPillarScore>{{HealthPillar::foundation, 1, 8, 8},
+                                                           {HealthPillar::organization, 1, 8, 8},
+                                                           {HealthPillar::polish, 1, 5, 5}}));
     }
 
     // 200 tracks, 20 without a key: 12/95 of foundation's half.
@@ -152,10 +152,11 @@ private slots:
     {
         const QList<TagCategory> categories{category("c1", 0, {"t1"}), category("c2", 1, {"t2"}),
                                             category("c3", 2, {"t3"})};
-        const HealthReport report = run(library(4, [](int i, Track &t) {
-                                            if (i < 2)
-                                                t.tagIDs.clear();
-                                        }),
+        const HealthReport report = run(library(4,
+                                                [](int i, Track &t) {
+                                                    if (i < 2)
+                                                        t.tagIDs.clear();
+                                                }),
                                         categories);
         for (const QString id : {"c1", "c2", "c3"}) {
             const auto f = report.finding(HealthMetric::missingTag(id, "Cat " + id));
@@ -165,10 +166,10 @@ private slots:
         const HealthFinding &top = report.topRecommendations.first();
         QCOMPARE(top.metric, HealthMetric::untagged());
         QVERIFY(qAbs(top.maxPoints - 10) < kEps);
-        QVERIFY(qAbs(top.lostPoints - 2 * 10.0 / 105 * 35) < kEps);  // half of c1, half of c2, all of c3
+        QVERIFY(qAbs(top.lostPoints - 2 * 10.0 / 105 * 35) < kEps); // half of c1, half of c2, all of c3
         QCOMPARE(top.affectedTrackIDs, (QList<QString>{"0", "1"}));
         QCOMPARE(top.applicableCount, 4);
-        QCOMPARE(top.severity, HealthSeverity::high);  // organization, share 0.5
+        QCOMPARE(top.severity, HealthSeverity::high); // organization, share 0.5
         QCOMPARE(top.action, HealthAction::deckFilter(FilterCriterion::untagged()));
         QCOMPARE(top.pillar, HealthPillar::organization);
     }
@@ -251,10 +252,11 @@ private slots:
     {
         LibraryHealth::Options options;
         options.includeMyTags = false;
-        const HealthReport report = run(library(4, [](int i, Track &t) {
-                                            if (i == 0)
-                                                t.tagIDs.clear();
-                                        }),
+        const HealthReport report = run(library(4,
+                                                [](int i, Track &t) {
+                                                    if (i == 0)
+                                                        t.tagIDs.clear();
+                                                }),
                                         kTwoCategories, options);
         QVERIFY(!report.myTagsIncluded);
         QCOMPARE(report.untaggedCount, 1);
@@ -325,7 +327,7 @@ private slots:
     {
         const HealthReport report = run(library(4, [](int i, Track &t) {
             if (i == 0)
-                t.fileType = 19;  // streaming, marked absent: not a missing file
+                t.fileType = 19; // streaming, marked absent: not a missing file
             if (i == 1)
                 t.location = "spotify:track:1";
             if (i <= 2)
@@ -349,8 +351,7 @@ private slots:
         smart.kind = RBPlaylist::Kind::smart;
         smart.trackIDs = {"1"};
         const HealthReport inside = LibraryHealth::report(tracks, kTwoCategories, {folder, smart}, {"2"});
-        QCOMPARE(inside.finding(HealthMetric::missing(MissingField::playlist))->affectedTrackIDs,
-                 QList<QString>{"0"});
+        QCOMPARE(inside.finding(HealthMetric::missing(MissingField::playlist))->affectedTrackIDs, QList<QString>{"0"});
     }
 
     void snapshotFormAppliesTransform()
@@ -360,14 +361,13 @@ private slots:
         snapshot.categories = kTwoCategories;
         snapshot.playlists = playlistOf(snapshot.tracks);
         QCOMPARE(LibraryHealth::report(snapshot, {}, {}).score, 100);
-        const HealthReport edited = LibraryHealth::report(
-            snapshot,
-            [](const Track &t) {
-                Track copy = t;
-                copy.rating = 0;
-                return copy;
-            },
-            {});
+        const HealthReport edited = LibraryHealth::report(snapshot,
+                                                          [](const Track &t) {
+                                                              Track copy = t;
+                                                              copy.rating = 0;
+                                                              return copy;
+                                                          },
+                                                          {});
         QCOMPARE(edited.finding(HealthMetric::missing(MissingField::rating))->action,
                  HealthAction::deckFilter(FilterCriterion::rating(0)));
         QCOMPARE(edited, LibraryHealth::report(library(5, [](int, Track &t) { t.rating = 0; }), kTwoCategories,
@@ -377,10 +377,24 @@ private slots:
     void equalMergeKeepsTheEarlierFinding()
     {
         const QList<HealthFinding> findings{
-            {HealthMetric::missingTag("a", "A"), HealthPillar::organization, 1, 4, {"1"}, HealthSeverity::low,
-             HealthAction::openTagManager(), 2, 1},
-            {HealthMetric::missingTag("b", "B"), HealthPillar::organization, 1, 4, {"2"}, HealthSeverity::low,
-             HealthAction::openTagManager(), 2, 1},
+            {HealthMetric::missingTag("a", "A"),
+             HealthPillar::organization,
+             1,
+             4,
+             {"1"},
+             HealthSeverity::low,
+             HealthAction::openTagManager(),
+             2,
+             1},
+            {HealthMetric::missingTag("b", "B"),
+             HealthPillar::organization,
+             1,
+             4,
+             {"2"},
+             HealthSeverity::low,
+             HealthAction::openTagManager(),
+             2,
+             1},
         };
         const QList<HealthFinding> top = LibraryHealth::topRecommendations(findings, {}, 4);
         QCOMPARE(top.size(), 1);

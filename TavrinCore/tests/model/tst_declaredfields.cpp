@@ -14,11 +14,26 @@ Q_DECLARE_METATYPE(FilterCriterion)
 namespace {
 
 // A value unlike the type's zero, which survives normalize().
-void setSample(QString &value) { value = QStringLiteral("7"); }
-void setSample(int &value) { value = 7; }
-void setSample(double &value) { value = 7.5; }
-void setSample(bool &value) { value = true; }
-void setSample(QList<QString> &value) { value = {QStringLiteral("a"), QStringLiteral("b")}; }
+void setSample(QString &value)
+{
+    value = QStringLiteral("7");
+}
+void setSample(int &value)
+{
+    value = 7;
+}
+void setSample(double &value)
+{
+    value = 7.5;
+}
+void setSample(bool &value)
+{
+    value = true;
+}
+void setSample(QList<QString> &value)
+{
+    value = {QStringLiteral("a"), QStringLiteral("b")};
+}
 void setSample(QList<RBCue> &value)
 {
     RBCue cue;
@@ -49,7 +64,8 @@ Track withSample(T Track::*member)
 
 } // namespace
 
-class TestDeclaredFields : public QObject {
+class TestDeclaredFields : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -57,8 +73,8 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<Track>("track");
-#define TAVRIN_TRACK_FIELD_ROW(name, type, presence, text) \
-        QTest::newRow(#name) << QStringLiteral(#name) << withSample(&Track::name);
+#define TAVRIN_TRACK_FIELD_ROW(name, type, presence, text)                                                             \
+    QTest::newRow(#name) << QStringLiteral(#name) << withSample(&Track::name);
         TAVRIN_TRACK_FIELDS(TAVRIN_TRACK_FIELD_ROW)
 #undef TAVRIN_TRACK_FIELD_ROW
     }
@@ -90,8 +106,8 @@ private slots:
     {
         QTest::addColumn<FilterCriterion>("criterion");
         QTest::addColumn<QString>("name");
-#define TAVRIN_FILTER_KIND_ROW(Type, name) \
-        QTest::newRow(#name) << FilterCriterion(FilterCriterion::Type{}) << QStringLiteral(#name);
+#define TAVRIN_FILTER_KIND_ROW(Type, name)                                                                             \
+    QTest::newRow(#name) << FilterCriterion(FilterCriterion::Type{}) << QStringLiteral(#name);
         TAVRIN_FILTER_KINDS(TAVRIN_FILTER_KIND_ROW)
 #undef TAVRIN_FILTER_KIND_ROW
     }

@@ -5,7 +5,8 @@
 
 using StringMap = QHash<QString, QString>;
 
-class TestDoneState : public QObject {
+class TestDoneState : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -15,16 +16,15 @@ private slots:
         QTest::addColumn<qint64>("version");
         QTest::addColumn<StringMap>("done");
         QTest::newRow("empty object") << QByteArray("{}") << qint64(1) << StringMap{};
-        QTest::newRow("wrong types") << QByteArray(R"({"version":"2","done":["a"]})") << qint64(1)
-                                     << StringMap{};
+        QTest::newRow("wrong types") << QByteArray(R"({"version":"2","done":["a"]})") << qint64(1) << StringMap{};
         QTest::newRow("nulls") << QByteArray(R"({"version":null,"done":null})") << qint64(1) << StringMap{};
         QTest::newRow("fractional version") << QByteArray(R"({"version":2.5})") << qint64(1) << StringMap{};
         QTest::newRow("one numeric value spoils the map")
             << QByteArray(R"({"version":3,"done":{"a":"x","b":2,"c":"y"}})") << qint64(3) << StringMap{};
         QTest::newRow("full") << QByteArray(R"({"version":7,"done":{"a":"x","b":""},"other":1})") << qint64(7)
                               << StringMap{{"a", "x"}, {"b", ""}};
-        QTest::newRow("large version") << QByteArray(R"({"version":9007199254740993})")
-                                       << qint64(9007199254740993) << StringMap{};
+        QTest::newRow("large version") << QByteArray(R"({"version":9007199254740993})") << qint64(9007199254740993)
+                                       << StringMap{};
     }
 
     void decoding()
@@ -68,8 +68,8 @@ private slots:
         QTest::newRow("replace set") << StringMap{{"A", "x"}, {"C", "y"}} << QSet<QString>{"A", "B"}
                                      << StringMap{{"A", "x"}, {"B", "z"}};
         QTest::newRow("empty set empties") << StringMap{{"A", "x"}} << QSet<QString>{} << StringMap{};
-        QTest::newRow("same keys unchanged") << StringMap{{"A", "x"}, {"B", "y"}} << QSet<QString>{"A", "B"}
-                                             << StringMap{{"A", "x"}, {"B", "y"}};
+        QTest::newRow("same keys unchanged")
+            << StringMap{{"A", "x"}, {"B", "y"}} << QSet<QString>{"A", "B"} << StringMap{{"A", "x"}, {"B", "y"}};
     }
 
     void setFinished()

@@ -17,7 +17,8 @@ const QByteArray kCandidate = R"({"id":"6F1C","source":"Deezer","artworkAvailabl
 
 } // namespace
 
-class TestEnrichment : public QObject {
+class TestEnrichment : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -26,22 +27,22 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("path");
         QTest::newRow("no id") << QByteArray(R"({"source":"Deezer","artworkAvailable":true,"confidence":1})") << "id";
-        QTest::newRow("source null")
-            << QByteArray(R"({"id":"a","source":null,"artworkAvailable":true,"confidence":1})") << "source";
-        QTest::newRow("no artworkAvailable") << QByteArray(R"({"id":"a","source":"Deezer","confidence":1})")
-                                             << "artworkAvailable";
-        QTest::newRow("confidence null")
-            << QByteArray(R"({"id":"a","source":"Deezer","artworkAvailable":false,"confidence":null})")
-            << "confidence";
+        QTest::newRow("source null") << QByteArray(R"({"id":"a","source":null,"artworkAvailable":true,"confidence":1})")
+                                     << "source";
+        QTest::newRow("no artworkAvailable")
+            << QByteArray(R"({"id":"a","source":"Deezer","confidence":1})") << "artworkAvailable";
+        QTest::newRow("confidence null") << QByteArray(
+            R"({"id":"a","source":"Deezer","artworkAvailable":false,"confidence":null})")
+                                         << "confidence";
         QTest::newRow("confidence as text")
             << QByteArray(R"({"id":"a","source":"Deezer","artworkAvailable":false,"confidence":"0.5"})")
             << "confidence";
-        QTest::newRow("year as text")
-            << QByteArray(R"({"id":"a","source":"Deezer","artworkAvailable":false,"confidence":1,"year":"1999"})")
-            << "year";
-        QTest::newRow("other source a number")
-            << QByteArray(R"({"id":"a","source":"Deezer","artworkAvailable":false,"confidence":1,"otherSources":["iTunes",2]})")
-            << "otherSources[1]";
+        QTest::newRow("year as text") << QByteArray(
+            R"({"id":"a","source":"Deezer","artworkAvailable":false,"confidence":1,"year":"1999"})")
+                                      << "year";
+        QTest::newRow("other source a number") << QByteArray(
+            R"({"id":"a","source":"Deezer","artworkAvailable":false,"confidence":1,"otherSources":["iTunes",2]})")
+                                               << "otherSources[1]";
     }
 
     void candidateFailures()
@@ -62,8 +63,8 @@ private slots:
         QTest::newRow("no candidates") << QByteArray(R"({"trackID":"1","searchedAt":"2025-03-01T12:00:00Z"})")
                                        << "candidates";
         QTest::newRow("no searchedAt") << QByteArray(R"({"trackID":"1","candidates":[]})") << "searchedAt";
-        QTest::newRow("error a number")
-            << QByteArray(R"({"trackID":"1","candidates":[],"searchedAt":"x","error":404})") << "error";
+        QTest::newRow("error a number") << QByteArray(R"({"trackID":"1","candidates":[],"searchedAt":"x","error":404})")
+                                        << "error";
         QTest::newRow("one bad candidate")
             << QByteArray(R"({"trackID":"1","searchedAt":"x","candidates":[)" + kCandidate
                           + R"(,{"id":"b","source":"iTunes","artworkAvailable":true}]})")
@@ -91,9 +92,22 @@ private slots:
         QCOMPARE(candidate->year, std::nullopt);
         QCOMPARE(candidate->toJson().keys(), (QStringList{"artworkAvailable", "confidence", "id", "source"}));
 
-        EnrichmentCandidate full{"id-1", "Beatport", "Title", "Artist", "Album", "House", 2019, "Label",
-                                 "https://img/1.jpg", true, 0.93, 412, 1400, "GBXYZ1900001",
-                                 "https://beatport/1", QStringList{"iTunes"}};
+        EnrichmentCandidate full{"id-1",
+                                 "Beatport",
+                                 "Title",
+                                 "Artist",
+                                 "Album",
+                                 "House",
+                                 2019,
+                                 "Label",
+                                 "https://img/1.jpg",
+                                 true,
+                                 0.93,
+                                 412,
+                                 1400,
+                                 "GBXYZ1900001",
+                                 "https://beatport/1",
+                                 QStringList{"iTunes"}};
         QCOMPARE(EnrichmentCandidate::fromJson(full.toJson()), full);
         EnrichmentCandidate other = full;
         other.confidence = 0.94;
@@ -133,8 +147,9 @@ private slots:
         QCOMPARE(empty->error, std::nullopt);
         QCOMPARE(empty->toJson().keys(), (QStringList{"candidates", "searchedAt", "trackID"}));
 
-        const auto result = EnrichmentResult::fromJson(object(
-            R"({"trackID":"42","searchedAt":"2025-03-01T12:00:00Z","error":"No matches.","candidates":[)" + kCandidate + "]}"));
+        const auto result = EnrichmentResult::fromJson(
+            object(R"({"trackID":"42","searchedAt":"2025-03-01T12:00:00Z","error":"No matches.","candidates":[)"
+                   + kCandidate + "]}"));
         QVERIFY(result);
         QCOMPARE(result->candidates.size(), 1);
         QCOMPARE(result->candidates.first().id, QStringLiteral("6F1C"));
@@ -147,11 +162,21 @@ private slots:
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("symbol");
-        QTest::newRow("title") << "title" << "Title" << "textformat";
-        QTest::newRow("artist") << "artist" << "Artist" << "person";
-        QTest::newRow("album") << "album" << "Album" << "opticaldisc";
-        QTest::newRow("genre") << "genre" << "Genre" << "guitars";
-        QTest::newRow("artwork") << "artwork" << "Artwork" << "photo";
+        QTest::newRow("title") << "title"
+                               << "Title"
+                               << "textformat";
+        QTest::newRow("artist") << "artist"
+                                << "Artist"
+                                << "person";
+        QTest::newRow("album") << "album"
+                               << "Album"
+                               << "opticaldisc";
+        QTest::newRow("genre") << "genre"
+                               << "Genre"
+                               << "guitars";
+        QTest::newRow("artwork") << "artwork"
+                                 << "Artwork"
+                                 << "photo";
     }
 
     void metadataField()
@@ -185,9 +210,9 @@ private slots:
 
     void metadataFieldOrder()
     {
-        QCOMPARE(allMetadataFields(), (QList<MetadataField>{MetadataField::title, MetadataField::artist,
-                                                            MetadataField::album, MetadataField::genre,
-                                                            MetadataField::artwork}));
+        QCOMPARE(allMetadataFields(),
+                 (QList<MetadataField>{MetadataField::title, MetadataField::artist, MetadataField::album,
+                                       MetadataField::genre, MetadataField::artwork}));
     }
 };
 

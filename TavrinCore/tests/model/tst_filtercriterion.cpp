@@ -27,7 +27,8 @@ const QString kKeyCount = QStringLiteral("Invalid number of keys found, expected
 
 } // namespace
 
-class TestFilterCriterion : public QObject {
+class TestFilterCriterion : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -39,7 +40,8 @@ private slots:
 
         QTest::newRow("playlist") << FilterCriterion::playlist("17", "Folder: Techno")
                                   << QByteArray(R"({"playlist":{"id":"17","name":"Folder: Techno"}})");
-        QTest::newRow("myTag") << FilterCriterion::myTag("5", "Peak") << QByteArray(R"({"myTag":{"id":"5","name":"Peak"}})");
+        QTest::newRow("myTag") << FilterCriterion::myTag("5", "Peak")
+                               << QByteArray(R"({"myTag":{"id":"5","name":"Peak"}})");
         QTest::newRow("missingTagIn") << FilterCriterion::missingTagIn("c1", "Mood")
                                       << QByteArray(R"({"missingTagIn":{"categoryID":"c1","name":"Mood"}})");
         QTest::newRow("genreContains") << FilterCriterion::genreContains("House")
@@ -82,8 +84,8 @@ private slots:
         QVERIFY2(decoded.has_value(), qPrintable(decoded ? QString() : decoded.error().text()));
         QCOMPARE(*decoded, criterion);
         // Through text too, as the criterion travels.
-        const auto again = FilterCriterion::fromJson(
-            parse(QJsonDocument(criterion.toJson()).toJson(QJsonDocument::Compact)));
+        const auto again =
+            FilterCriterion::fromJson(parse(QJsonDocument(criterion.toJson()).toJson(QJsonDocument::Compact)));
         QVERIFY(again.has_value());
         QCOMPARE(*again, criterion);
     }
@@ -99,10 +101,10 @@ private slots:
             << QByteArray(R"({"bpmRange":{"min":120,"max":128,"step":2}})") << FilterCriterion::bpmRange(120, 128);
         QTest::newRow("color null id") << QByteArray(R"({"color":{"id":null}})")
                                        << FilterCriterion::color(std::nullopt);
-        QTest::newRow("payload on kind without one") << QByteArray(R"({"duplicates":{"_0":1}})")
-                                                     << FilterCriterion::duplicates();
-        QTest::newRow("whole number with fraction zero") << QByteArray(R"({"energy":{"_0":7.0}})")
-                                                         << FilterCriterion::energy(7);
+        QTest::newRow("payload on kind without one")
+            << QByteArray(R"({"duplicates":{"_0":1}})") << FilterCriterion::duplicates();
+        QTest::newRow("whole number with fraction zero")
+            << QByteArray(R"({"energy":{"_0":7.0}})") << FilterCriterion::energy(7);
         QTest::newRow("negative") << QByteArray(R"({"bpmExact":{"_0":-5}})") << FilterCriterion::bpmExact(-5);
         QTest::newRow("empty text") << QByteArray(R"({"key":{"_0":""}})") << FilterCriterion::key(QString());
     }
@@ -127,11 +129,14 @@ private slots:
                                << "Expected to decode Dictionary<String, Any> but found an array instead.";
         QTest::newRow("string") << QByteArray(R"("untagged")")
                                 << "Expected to decode Dictionary<String, Any> but found a string instead.";
-        QTest::newRow("null") << QByteArray("null") << "Expected to decode Dictionary<String, Any> but found null instead.";
-        QTest::newRow("payload true") << QByteArray(R"({"duplicates":true})")
-                                      << "duplicates: Expected to decode Dictionary<String, Any> but found a boolean instead.";
-        QTest::newRow("payload null") << QByteArray(R"({"duplicates":null})")
-                                      << "duplicates: Expected to decode Dictionary<String, Any> but found null instead.";
+        QTest::newRow("null") << QByteArray("null")
+                              << "Expected to decode Dictionary<String, Any> but found null instead.";
+        QTest::newRow("payload true")
+            << QByteArray(R"({"duplicates":true})")
+            << "duplicates: Expected to decode Dictionary<String, Any> but found a boolean instead.";
+        QTest::newRow("payload null")
+            << QByteArray(R"({"duplicates":null})")
+            << "duplicates: Expected to decode Dictionary<String, Any> but found null instead.";
         QTest::newRow("missing max") << QByteArray(R"({"bpmRange":{"min":120}})")
                                      << "bpmRange.max: No value associated with key \"max\".";
         QTest::newRow("fraction") << QByteArray(R"({"bpmExact":{"_0":124.5}})")
@@ -142,18 +147,19 @@ private slots:
                                    << "rating._0: Parsed JSON number <1e+30> does not fit in Int.";
         QTest::newRow("text as number") << QByteArray(R"({"key":{"_0":8}})")
                                         << "key._0: Expected to decode String but found a number instead.";
-        QTest::newRow("unlabelled missing") << QByteArray(R"({"genreContains":{}})")
-                                            << "genreContains._0: No value associated with key \"_0\".";
-        QTest::newRow("labelled field under _0") << QByteArray(R"({"playlist":{"_0":"17"}})")
-                                                 << "playlist.id: No value associated with key \"id\".";
+        QTest::newRow("unlabelled missing")
+            << QByteArray(R"({"genreContains":{}})") << "genreContains._0: No value associated with key \"_0\".";
+        QTest::newRow("labelled field under _0")
+            << QByteArray(R"({"playlist":{"_0":"17"}})") << "playlist.id: No value associated with key \"id\".";
         QTest::newRow("null name") << QByteArray(R"({"myTag":{"id":"5","name":null}})")
                                    << "myTag.name: Expected to decode String but found null instead.";
         QTest::newRow("color id number") << QByteArray(R"({"color":{"id":3}})")
                                          << "color.id: Expected to decode String but found a number instead.";
         QTest::newRow("unknown field") << QByteArray(R"({"missing":{"_0":"tempo"}})")
                                        << "missing._0: Cannot initialize MissingField from invalid String value tempo";
-        QTest::newRow("field in capitals") << QByteArray(R"({"missing":{"_0":"Title"}})")
-                                           << "missing._0: Cannot initialize MissingField from invalid String value Title";
+        QTest::newRow("field in capitals")
+            << QByteArray(R"({"missing":{"_0":"Title"}})")
+            << "missing._0: Cannot initialize MissingField from invalid String value Title";
     }
     void rejectsBadCriteria()
     {

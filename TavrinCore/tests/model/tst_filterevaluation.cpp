@@ -28,7 +28,8 @@ const FilterCriterion kTitleY = FilterCriterion::titleContains("Y");
 
 } // namespace
 
-class TestFilterEvaluation : public QObject {
+class TestFilterEvaluation : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -49,15 +50,14 @@ private slots:
         QTest::newRow("scope only, any playlist suffices")
             << Criteria{kPlaylistA, kPlaylistB} << AND << QStringList{"playlist:B"} << true
             << QStringList{"playlist:A", "playlist:B"};
-        QTest::newRow("scope only, none matches")
-            << Criteria{kPlaylistA, kPlaylistB} << OR << QStringList{} << false
-            << QStringList{"playlist:A", "playlist:B"};
+        QTest::newRow("scope only, none matches") << Criteria{kPlaylistA, kPlaylistB} << OR << QStringList{} << false
+                                                  << QStringList{"playlist:A", "playlist:B"};
         QTest::newRow("and stops at the first failure in each group")
-            << Criteria{kPlaylistA, kPlaylistB, kRating3, kKey8A} << AND << QStringList{"playlist:A", "key:8A"}
-            << false << QStringList{"playlist:A", "rating:3"};
+            << Criteria{kPlaylistA, kPlaylistB, kRating3, kKey8A} << AND << QStringList{"playlist:A", "key:8A"} << false
+            << QStringList{"playlist:A", "rating:3"};
         QTest::newRow("and, everything holds")
-            << Criteria{kPlaylistA, kRating3, kKey8A} << AND << QStringList{"playlist:A", "rating:3", "key:8A"}
-            << true << QStringList{"playlist:A", "rating:3", "key:8A"};
+            << Criteria{kPlaylistA, kRating3, kKey8A} << AND << QStringList{"playlist:A", "rating:3", "key:8A"} << true
+            << QStringList{"playlist:A", "rating:3", "key:8A"};
         QTest::newRow("or stops at the first success")
             << Criteria{kGenreX, kTitleY} << OR << QStringList{"genre:x"} << true << QStringList{"genre:x"};
         QTest::newRow("or, nothing holds")
@@ -75,8 +75,7 @@ private slots:
             << Criteria{kPlaylistA, kGenreX, kTitleY} << OR << QStringList{"genre:x"} << false
             << QStringList{"playlist:A", "genre:x"};
         QTest::newRow("and, later yes does not undo an earlier no")
-            << Criteria{kRating3, kKey8A, kGenreX} << AND << QStringList{"genre:x"} << false
-            << QStringList{"rating:3"};
+            << Criteria{kRating3, kKey8A, kGenreX} << AND << QStringList{"genre:x"} << false << QStringList{"rating:3"};
     }
     void evaluate()
     {
@@ -103,44 +102,79 @@ private slots:
         QTest::addColumn<QString>("symbol");
 
         using FC = FilterCriterion;
-        QTest::newRow("playlist") << FC::playlist("17", "Folder: Techno") << "playlist:17" << "Folder: Techno"
+        QTest::newRow("playlist") << FC::playlist("17", "Folder: Techno") << "playlist:17"
+                                  << "Folder: Techno"
                                   << "music.note.list";
-        QTest::newRow("myTag") << FC::myTag("5", "Peak Time") << "tag:5" << "#Peak Time" << "tag";
-        QTest::newRow("missingTagIn") << FC::missingTagIn("c1", "Mood") << "missingTag:c1" << "No Mood Tag"
+        QTest::newRow("myTag") << FC::myTag("5", "Peak Time") << "tag:5"
+                               << "#Peak Time"
+                               << "tag";
+        QTest::newRow("missingTagIn") << FC::missingTagIn("c1", "Mood") << "missingTag:c1"
+                                      << "No Mood Tag"
                                       << "tag.slash";
         QTest::newRow("genre lower-cased") << FC::genreContains("Deep HOUSE") << "genre:deep house"
-                                           << "Genre: Deep HOUSE" << "guitars";
-        QTest::newRow("genre non-ASCII") << FC::genreContains("ÄRGER Ω") << "genre:ärger ω" << "Genre: ÄRGER Ω"
+                                           << "Genre: Deep HOUSE"
+                                           << "guitars";
+        QTest::newRow("genre non-ASCII") << FC::genreContains("ÄRGER Ω") << "genre:ärger ω"
+                                         << "Genre: ÄRGER Ω"
                                          << "guitars";
-        QTest::newRow("bpmRange") << FC::bpmRange(120, 128) << "bpm:120-128" << "120 to 128 BPM" << "metronome";
-        QTest::newRow("bpmExact") << FC::bpmExact(124) << "bpmExact:124" << "124 BPM" << "metronome";
-        QTest::newRow("key keeps capitals") << FC::key("8A") << "key:8A" << "Key 8A" << "key";
-        QTest::newRow("energy") << FC::energy(7) << "energy:7" << "E7" << "bolt";
-        QTest::newRow("searchText") << FC::searchText("Daft PUNK") << "search:daft punk" << "Search: Daft PUNK"
+        QTest::newRow("bpmRange") << FC::bpmRange(120, 128) << "bpm:120-128"
+                                  << "120 to 128 BPM"
+                                  << "metronome";
+        QTest::newRow("bpmExact") << FC::bpmExact(124) << "bpmExact:124"
+                                  << "124 BPM"
+                                  << "metronome";
+        QTest::newRow("key keeps capitals") << FC::key("8A") << "key:8A"
+                                            << "Key 8A"
+                                            << "key";
+        QTest::newRow("energy") << FC::energy(7) << "energy:7"
+                                << "E7"
+                                << "bolt";
+        QTest::newRow("searchText") << FC::searchText("Daft PUNK") << "search:daft punk"
+                                    << "Search: Daft PUNK"
                                     << "magnifyingglass";
         QTest::newRow("artistContains") << FC::artistContains("Röyksopp") << "artist:röyksopp"
-                                        << "Artist: Röyksopp" << "person";
-        QTest::newRow("titleContains") << FC::titleContains("Mix") << "title:mix" << "Title: Mix" << "textformat";
-        QTest::newRow("rating 0") << FC::rating(0) << "rating:0" << "No Stars" << "star";
+                                        << "Artist: Röyksopp"
+                                        << "person";
+        QTest::newRow("titleContains") << FC::titleContains("Mix") << "title:mix"
+                                       << "Title: Mix"
+                                       << "textformat";
+        QTest::newRow("rating 0") << FC::rating(0) << "rating:0"
+                                  << "No Stars"
+                                  << "star";
         QTest::newRow("rating 4") << FC::rating(4) << "rating:4" << QString::fromUtf8("\u2605 4") << "star";
-        QTest::newRow("color none") << FC::color(std::nullopt) << "color:none" << "No Color" << "paintpalette";
-        QTest::newRow("color 6") << FC::color(QStringLiteral("6")) << "color:6" << "Aqua" << "paintpalette";
-        QTest::newRow("color 9") << FC::color(QStringLiteral("9")) << "color:9" << "Color 9" << "paintpalette";
+        QTest::newRow("color none") << FC::color(std::nullopt) << "color:none"
+                                    << "No Color"
+                                    << "paintpalette";
+        QTest::newRow("color 6") << FC::color(QStringLiteral("6")) << "color:6"
+                                 << "Aqua"
+                                 << "paintpalette";
+        QTest::newRow("color 9") << FC::color(QStringLiteral("9")) << "color:9"
+                                 << "Color 9"
+                                 << "paintpalette";
         QTest::newRow("addedBefore") << FC::addedBefore("2024-03-07") << "addedBefore:2024-03-07"
-                                     << "Before Mar 7, 2024" << "calendar";
+                                     << "Before Mar 7, 2024"
+                                     << "calendar";
         QTest::newRow("addedAfter odd date") << FC::addedAfter("2024/01/05") << "addedAfter:2024/01/05"
-                                             << "After 2024/01/05" << "calendar";
-        QTest::newRow("missing artwork") << FC::missing(MissingField::artwork) << "missing:artwork" << "No Artwork"
+                                             << "After 2024/01/05"
+                                             << "calendar";
+        QTest::newRow("missing artwork") << FC::missing(MissingField::artwork) << "missing:artwork"
+                                         << "No Artwork"
                                          << "photo";
-        QTest::newRow("missing file") << FC::missing(MissingField::file) << "missing:file" << "Missing File"
+        QTest::newRow("missing file") << FC::missing(MissingField::file) << "missing:file"
+                                      << "Missing File"
                                       << "exclamationmark.triangle";
-        QTest::newRow("missing rating") << FC::missing(MissingField::rating) << "missing:rating" << "No Stars"
+        QTest::newRow("missing rating") << FC::missing(MissingField::rating) << "missing:rating"
+                                        << "No Stars"
                                         << "star.slash";
-        QTest::newRow("duplicates") << FC::duplicates() << "duplicates" << "Possible Duplicates"
+        QTest::newRow("duplicates") << FC::duplicates() << "duplicates"
+                                    << "Possible Duplicates"
                                     << "square.on.square";
-        QTest::newRow("artistInTitle") << FC::artistInTitle() << "artistInTitle" << "Artist in Title"
+        QTest::newRow("artistInTitle") << FC::artistInTitle() << "artistInTitle"
+                                       << "Artist in Title"
                                        << "textformat.abc.dottedunderline";
-        QTest::newRow("untagged") << FC::untagged() << "untagged" << "No My Tags" << "tag.slash";
+        QTest::newRow("untagged") << FC::untagged() << "untagged"
+                                  << "No My Tags"
+                                  << "tag.slash";
     }
     void identityLabelSymbol()
     {
@@ -175,10 +209,9 @@ private slots:
         QTest::newRow("names differ") << FC::playlist("1", "A") << FC::playlist("1", "B") << false << true;
         QTest::newRow("case differs") << FC::genreContains("House") << FC::genreContains("house") << false << true;
         QTest::newRow("range differs") << FC::bpmRange(120, 128) << FC::bpmRange(120, 127) << false << false;
-        QTest::newRow("no colour vs empty id") << FC::color(std::nullopt) << FC::color(QString("")) << false
-                                               << false;
-        QTest::newRow("same payload, other kind") << FC::addedBefore("2024-01-01") << FC::addedAfter("2024-01-01")
-                                                  << false << false;
+        QTest::newRow("no colour vs empty id") << FC::color(std::nullopt) << FC::color(QString("")) << false << false;
+        QTest::newRow("same payload, other kind")
+            << FC::addedBefore("2024-01-01") << FC::addedAfter("2024-01-01") << false << false;
         QTest::newRow("kinds without payload") << FC::duplicates() << FC::untagged() << false << false;
         QTest::newRow("missing fields") << FC::missing(MissingField::key) << FC::missing(MissingField::key) << true
                                         << true;
@@ -205,21 +238,35 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("full date") << "2024-03-07" << "Mar 7, 2024";
-        QTest::newRow("short pieces") << "2024-1-5" << "Jan 5, 2024";
-        QTest::newRow("December") << "1999-12-31" << "Dec 31, 1999";
-        QTest::newRow("month 13") << "2024-13-01" << "2024-13-01";
-        QTest::newRow("month 0") << "2024-00-01" << "2024-00-01";
-        QTest::newRow("slashes") << "2024/01/05" << "2024/01/05";
-        QTest::newRow("day not checked against month") << "2024-02-31" << "Feb 31, 2024";
-        QTest::newRow("empty piece dropped") << "2024--01-05" << "Jan 5, 2024";
-        QTest::newRow("year unchanged") << "0024-01-05" << "Jan 5, 0024";
-        QTest::newRow("two pieces") << "2024-01" << "2024-01";
-        QTest::newRow("four pieces") << "2024-01-05-1" << "2024-01-05-1";
-        QTest::newRow("letters in day") << "2024-01-5a" << "2024-01-5a";
+        QTest::newRow("full date") << "2024-03-07"
+                                   << "Mar 7, 2024";
+        QTest::newRow("short pieces") << "2024-1-5"
+                                      << "Jan 5, 2024";
+        QTest::newRow("December") << "1999-12-31"
+                                  << "Dec 31, 1999";
+        QTest::newRow("month 13") << "2024-13-01"
+                                  << "2024-13-01";
+        QTest::newRow("month 0") << "2024-00-01"
+                                 << "2024-00-01";
+        QTest::newRow("slashes") << "2024/01/05"
+                                 << "2024/01/05";
+        QTest::newRow("day not checked against month") << "2024-02-31"
+                                                       << "Feb 31, 2024";
+        QTest::newRow("empty piece dropped") << "2024--01-05"
+                                             << "Jan 5, 2024";
+        QTest::newRow("year unchanged") << "0024-01-05"
+                                        << "Jan 5, 0024";
+        QTest::newRow("two pieces") << "2024-01"
+                                    << "2024-01";
+        QTest::newRow("four pieces") << "2024-01-05-1"
+                                     << "2024-01-05-1";
+        QTest::newRow("letters in day") << "2024-01-5a"
+                                        << "2024-01-5a";
         QTest::newRow("non-ASCII digit") << QString::fromUtf8("2024-01-\u0665") << QString::fromUtf8("2024-01-\u0665");
-        QTest::newRow("space in month") << "2024- 1-05" << "2024- 1-05";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("space in month") << "2024- 1-05"
+                                        << "2024- 1-05";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void displayDate()
     {
@@ -250,8 +297,12 @@ private slots:
     void removingMyTagCriteria()
     {
         using FC = FilterCriterion;
-        const Criteria all{kPlaylistA,         FC::myTag("5", "Peak"), FC::missing(MissingField::key),
-                           FC::untagged(),     kRating3,               FC::missingTagIn("c", "Mood"),
+        const Criteria all{kPlaylistA,
+                           FC::myTag("5", "Peak"),
+                           FC::missing(MissingField::key),
+                           FC::untagged(),
+                           kRating3,
+                           FC::missingTagIn("c", "Mood"),
                            FC::duplicates()};
         QCOMPARE(FC::removingMyTagCriteria(all),
                  (Criteria{kPlaylistA, FC::missing(MissingField::key), kRating3, FC::duplicates()}));

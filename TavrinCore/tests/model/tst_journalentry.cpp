@@ -16,18 +16,30 @@ const QString kID = QStringLiteral("6F9619FF-8B86-D011-B42D-00CF4FC964FF");
 
 JournalEntry sampleEntry()
 {
-    return JournalEntry{QUuid::fromString(kID), QStringLiteral("2026-03-01T09:15:42Z"),
-                        QStringLiteral("42"), JournalOp::setGenre, QStringLiteral("House"),
-                        QStringLiteral("Techno"), QStringLiteral("Title"), QStringLiteral("Artist"),
-                        std::nullopt, std::nullopt, std::nullopt};
+    return JournalEntry{QUuid::fromString(kID),
+                        QStringLiteral("2026-03-01T09:15:42Z"),
+                        QStringLiteral("42"),
+                        JournalOp::setGenre,
+                        QStringLiteral("House"),
+                        QStringLiteral("Techno"),
+                        QStringLiteral("Title"),
+                        QStringLiteral("Artist"),
+                        std::nullopt,
+                        std::nullopt,
+                        std::nullopt};
 }
 
 QJsonObject sampleObject()
 {
     return QJsonObject{
-        {"id", kID},          {"ts", "2026-03-01T09:15:42Z"}, {"trackID", "42"},
-        {"op", "setGenre"},   {"value", "House"},             {"prev", "Techno"},
-        {"trackTitle", "Title"}, {"trackArtist", "Artist"},
+        {"id", kID},
+        {"ts", "2026-03-01T09:15:42Z"},
+        {"trackID", "42"},
+        {"op", "setGenre"},
+        {"value", "House"},
+        {"prev", "Techno"},
+        {"trackTitle", "Title"},
+        {"trackArtist", "Artist"},
     };
 }
 
@@ -42,22 +54,23 @@ QJsonObject with(QJsonObject object, const QString &key, const QJsonValue &value
 
 } // namespace
 
-class TestJournalEntry : public QObject {
+class TestJournalEntry : public QObject
+{
     Q_OBJECT
 
 private slots:
     void initTestCase()
     {
         // Stamps must not depend on the zone of the process.
-        qputenv("TZ", "IST-5:30");  // POSIX form: needs no time-zone database
+        qputenv("TZ", "IST-5:30"); // POSIX form: needs no time-zone database
         tzset();
     }
 
     void opNamesRoundTrip()
     {
-        const QStringList names{"addTag",      "removeTag", "setRating",  "setColor",  "setGenre",
-                                "setArtist",   "setTitle",  "addToPlaylist", "removeTrack", "setAlbum",
-                                "setArtwork",  "createTag", "renameTag",  "moveTag",   "deleteTag"};
+        const QStringList names{"addTag",     "removeTag", "setRating",     "setColor",    "setGenre",
+                                "setArtist",  "setTitle",  "addToPlaylist", "removeTrack", "setAlbum",
+                                "setArtwork", "createTag", "renameTag",     "moveTag",     "deleteTag"};
         QCOMPARE(allJournalOps.size(), std::size_t(names.size()));
         for (std::size_t i = 0; i < allJournalOps.size(); ++i) {
             const JournalOp op = allJournalOps[i];
@@ -78,13 +91,13 @@ private slots:
         QTest::addColumn<bool>("fileTags");
         QTest::addColumn<bool>("tagLibrary");
         const QList<std::tuple<JournalOp, bool, bool, bool>> rows{
-            {JournalOp::addTag, false, false, false},       {JournalOp::removeTag, false, false, false},
-            {JournalOp::setRating, true, false, false},     {JournalOp::setColor, true, false, false},
-            {JournalOp::setGenre, true, true, false},       {JournalOp::setArtist, true, true, false},
-            {JournalOp::setTitle, true, true, false},       {JournalOp::addToPlaylist, false, false, false},
-            {JournalOp::removeTrack, true, false, false},   {JournalOp::setAlbum, true, true, false},
-            {JournalOp::setArtwork, true, false, false},    {JournalOp::createTag, false, false, true},
-            {JournalOp::renameTag, false, false, true},     {JournalOp::moveTag, false, false, true},
+            {JournalOp::addTag, false, false, false},     {JournalOp::removeTag, false, false, false},
+            {JournalOp::setRating, true, false, false},   {JournalOp::setColor, true, false, false},
+            {JournalOp::setGenre, true, true, false},     {JournalOp::setArtist, true, true, false},
+            {JournalOp::setTitle, true, true, false},     {JournalOp::addToPlaylist, false, false, false},
+            {JournalOp::removeTrack, true, false, false}, {JournalOp::setAlbum, true, true, false},
+            {JournalOp::setArtwork, true, false, false},  {JournalOp::createTag, false, false, true},
+            {JournalOp::renameTag, false, false, true},   {JournalOp::moveTag, false, false, true},
             {JournalOp::deleteTag, false, false, true},
         };
         for (const auto &[op, s, f, t] : rows)
@@ -127,7 +140,10 @@ private slots:
         all.tagID = "900";
         all.origin = JournalOrigin::device("token");
         all.clientOpID = "op-1";
-        QTest::newRow("all eleven") << all << (QStringList(required) << "clientOpID" << "origin" << "tagID");
+        QTest::newRow("all eleven") << all
+                                    << (QStringList(required) << "clientOpID"
+                                                              << "origin"
+                                                              << "tagID");
     }
 
     void encoding()
@@ -162,15 +178,14 @@ private slots:
     void decoding_data()
     {
         QTest::addColumn<QJsonValue>("json");
-        QTest::addColumn<QString>("failingKey");  // empty: decodes
+        QTest::addColumn<QString>("failingKey"); // empty: decodes
 
         const QJsonObject base = sampleObject();
         QTest::newRow("valid") << QJsonValue(base) << QString();
         QTest::newRow("lower-case id") << QJsonValue(with(base, "id", kID.toLower())) << QString();
-        QTest::newRow("optionals null")
-            << QJsonValue(with(with(with(base, "tagID", QJsonValue::Null), "origin", QJsonValue::Null),
-                               "clientOpID", QJsonValue::Null))
-            << QString();
+        QTest::newRow("optionals null") << QJsonValue(with(
+            with(with(base, "tagID", QJsonValue::Null), "origin", QJsonValue::Null), "clientOpID", QJsonValue::Null))
+                                        << QString();
         QTest::newRow("unknown key ignored") << QJsonValue(with(base, "extra", 1)) << QString();
         QTest::newRow("removeTrack withdrawing")
             << QJsonValue(with(with(base, "op", "removeTrack"), "value", "")) << QString();
@@ -219,13 +234,13 @@ private slots:
         QCOMPARE(a, b);
         QCOMPARE(qHash(a), qHash(b));
         b.origin = JournalOrigin::mac();
-        QVERIFY(a != b);  // absent differs from "mac"
+        QVERIFY(a != b); // absent differs from "mac"
         a.origin = QString();
         QVERIFY(a != b);
         a.origin = std::nullopt;
         a.tagID = QString();
         b = sampleEntry();
-        QVERIFY(a != b);  // absent differs from empty
+        QVERIFY(a != b); // absent differs from empty
     }
 
     void isFromMac_data()
@@ -253,7 +268,8 @@ private slots:
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("origin");
         QTest::newRow("empty") << QString() << "device:e3b0c442";
-        QTest::newRow("abc") << "abc" << "device:ba7816bf";
+        QTest::newRow("abc") << "abc"
+                             << "device:ba7816bf";
         QTest::newRow("non-ASCII as UTF-8") << QString::fromUtf8("tok-é漢") << "device:7a64358f";
         QTest::newRow("long") << QString(100, u'A') << "device:d82c6aa1";
     }
@@ -276,9 +292,8 @@ private slots:
             << QDateTime(QDate(2026, 3, 1), QTime(10, 15, 42, 789), Qt::LocalTime) << "2026-03-01T04:45:42Z";
         QTest::newRow("local time across midnight")
             << QDateTime(QDate(2026, 1, 1), QTime(2, 0, 0), Qt::LocalTime) << "2025-12-31T20:30:00Z";
-        QTest::newRow("offset")
-            << QDateTime(QDate(2026, 7, 4), QTime(23, 59, 59, 999), Qt::OffsetFromUTC, -7 * 3600)
-            << "2026-07-05T06:59:59Z";
+        QTest::newRow("offset") << QDateTime(QDate(2026, 7, 4), QTime(23, 59, 59, 999), Qt::OffsetFromUTC, -7 * 3600)
+                                << "2026-07-05T06:59:59Z";
         QTest::newRow("utc") << QDateTime(QDate(999, 5, 6), QTime(1, 2, 3), Qt::UTC) << "0999-05-06T01:02:03Z";
     }
 
@@ -302,8 +317,7 @@ private slots:
         QTest::addColumn<int>("entries");
         QTest::addColumn<int>("skipped");
         const QByteArray valid = QJsonDocument(sampleObject()).toJson(QJsonDocument::Compact);
-        const QByteArray badOp =
-            QJsonDocument(with(sampleObject(), "op", "SetGenre")).toJson(QJsonDocument::Compact);
+        const QByteArray badOp = QJsonDocument(with(sampleObject(), "op", "SetGenre")).toJson(QJsonDocument::Compact);
         QTest::newRow("entry, 42, bad op") << "[" + valid + ",42," + badOp + "]" << 1 << 2;
         QTest::newRow("empty") << QByteArray("[]") << 0 << 0;
         QTest::newRow("two valid") << "[" + valid + "," + valid + "]" << 2 << 0;
@@ -332,8 +346,7 @@ private slots:
     {
         const QList<std::tuple<RemovalReason, QString, QString, QString, QString>> rows{
             {RemovalReason::unwanted, "unwanted", "Sort Out", "Unwanted", "trash"},
-            {RemovalReason::defective, "defective", "Sort Out: Defective", "Defective",
-             "exclamationmark.triangle"},
+            {RemovalReason::defective, "defective", "Sort Out: Defective", "Defective", "exclamationmark.triangle"},
             {RemovalReason::duplicate, "duplicate", "Sort Out: Duplicate", "Duplicate", "doc.on.doc"},
         };
         QCOMPARE(allRemovalReasons.size(), std::size_t(rows.size()));

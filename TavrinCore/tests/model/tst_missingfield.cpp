@@ -4,7 +4,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
-class TestMissingField : public QObject {
+class TestMissingField : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -15,21 +16,54 @@ private slots:
         QTest::addColumn<QString>("missingLabel");
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QStringList>("keywords");
-        QTest::newRow("title") << "title" << "Title" << "No Title" << "textformat" << QStringList{"titel", "title"};
-        QTest::newRow("artist") << "artist" << "Artist" << "No Artist" << "person.slash" << QStringList{"artist", "interpret"};
-        QTest::newRow("bpm") << "bpm" << "BPM" << "No BPM" << "metronome" << QStringList{"bpm", "tempo"};
-        QTest::newRow("rating") << "rating" << "Rating" << "No Stars" << "star.slash" << QStringList{"rating", "sterne"};
-        QTest::newRow("artwork") << "artwork" << "Artwork" << "No Artwork" << "photo" << QStringList{"artwork", "cover"};
-        QTest::newRow("label") << "label" << "Label" << "No Label" << "building.2" << QStringList{"label"};
-        QTest::newRow("color") << "color" << "Color" << "No Color" << "paintpalette" << QStringList{"farbe", "color"};
-        QTest::newRow("energy") << "energy" << "Energy" << "No Energy" << "bolt.slash" << QStringList{"energy", "energie"};
-        QTest::newRow("cues") << "cues" << "Cues" << "No Cues" << "flag.slash" << QStringList{"cues", "cue"};
-        QTest::newRow("playlist") << "playlist" << "Playlist" << "Not in Any Playlist" << "music.note.list"
-                                  << QStringList{"playlist"};
-        QTest::newRow("analysis") << "analysis" << "Analysis" << "Not Analyzed" << "waveform.slash"
-                                  << QStringList{"analyse", "analysis"};
-        QTest::newRow("file") << "file" << "File" << "Missing File" << "exclamationmark.triangle"
-                              << QStringList{"datei", "file"};
+        QTest::newRow("title") << "title"
+                               << "Title"
+                               << "No Title"
+                               << "textformat" << QStringList{"titel", "title"};
+        QTest::newRow("artist") << "artist"
+                                << "Artist"
+                                << "No Artist"
+                                << "person.slash" << QStringList{"artist", "interpret"};
+        QTest::newRow("bpm") << "bpm"
+                             << "BPM"
+                             << "No BPM"
+                             << "metronome" << QStringList{"bpm", "tempo"};
+        QTest::newRow("rating") << "rating"
+                                << "Rating"
+                                << "No Stars"
+                                << "star.slash" << QStringList{"rating", "sterne"};
+        QTest::newRow("artwork") << "artwork"
+                                 << "Artwork"
+                                 << "No Artwork"
+                                 << "photo" << QStringList{"artwork", "cover"};
+        QTest::newRow("label") << "label"
+                               << "Label"
+                               << "No Label"
+                               << "building.2" << QStringList{"label"};
+        QTest::newRow("color") << "color"
+                               << "Color"
+                               << "No Color"
+                               << "paintpalette" << QStringList{"farbe", "color"};
+        QTest::newRow("energy") << "energy"
+                                << "Energy"
+                                << "No Energy"
+                                << "bolt.slash" << QStringList{"energy", "energie"};
+        QTest::newRow("cues") << "cues"
+                              << "Cues"
+                              << "No Cues"
+                              << "flag.slash" << QStringList{"cues", "cue"};
+        QTest::newRow("playlist") << "playlist"
+                                  << "Playlist"
+                                  << "Not in Any Playlist"
+                                  << "music.note.list" << QStringList{"playlist"};
+        QTest::newRow("analysis") << "analysis"
+                                  << "Analysis"
+                                  << "Not Analyzed"
+                                  << "waveform.slash" << QStringList{"analyse", "analysis"};
+        QTest::newRow("file") << "file"
+                              << "File"
+                              << "Missing File"
+                              << "exclamationmark.triangle" << QStringList{"datei", "file"};
     }
 
     void texts()
@@ -63,14 +97,15 @@ private slots:
 
     void isMissing_data()
     {
-        QTest::addColumn<QByteArray>("track");  // JSON of the track
+        QTest::addColumn<QByteArray>("track"); // JSON of the track
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("missing");
         const auto row = [](const char *name, const char *json, const char *field, bool missing) {
             QTest::newRow(name) << QByteArray(json) << QString::fromLatin1(field) << missing;
         };
         row("title of spaces", R"({"id":"1","title":"   "})", "title", true);
-        row("title of ideographic and no-break spaces", "{\"id\":\"1\",\"title\":\"\\u3000\\u00a0\\t\"}", "title", true);
+        row("title of ideographic and no-break spaces", "{\"id\":\"1\",\"title\":\"\\u3000\\u00a0\\t\"}", "title",
+            true);
         row("title with a dot", R"({"id":"1","title":" . "})", "title", false);
         row("artist absent", R"({"id":"1","title":"T"})", "artist", true);
         row("artist given", R"({"id":"1","artist":"A"})", "artist", false);

@@ -11,8 +11,17 @@ namespace {
 
 JournalEntry entry(JournalOp op, const QString &value, const QString &trackID = QStringLiteral("1"))
 {
-    return JournalEntry{QUuid::createUuid(), QStringLiteral("2026-01-01T00:00:00Z"), trackID, op, value, {}, {},
-                        {}, std::nullopt, std::nullopt, std::nullopt};
+    return JournalEntry{QUuid::createUuid(),
+                        QStringLiteral("2026-01-01T00:00:00Z"),
+                        trackID,
+                        op,
+                        value,
+                        {},
+                        {},
+                        {},
+                        std::nullopt,
+                        std::nullopt,
+                        std::nullopt};
 }
 
 Track baseTrack()
@@ -45,7 +54,8 @@ char *toString(const PendingSummary &s)
                                .arg(s.artworkWrites));
 }
 
-class TestOverlay : public QObject {
+class TestOverlay : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -81,19 +91,30 @@ private slots:
         QTest::newRow("no artwork") << Entries{entry(JournalOp::setArtwork, "")}
                                     << changed([](Track &t) { t.artworkPath = std::nullopt; });
 
-        for (const auto &[value, rating] : QList<std::pair<QString, int>>{
-                 {"4", 4}, {"+4", 4}, {"-1", -1}, {"0", 0}, {"007", 7}, {"4.5", 2}, {" 4", 2}, {"4 ", 2},
-                 {"four", 2}, {"", 2}, {"+", 2}, {"--1", 2}, {"3000000000", 2}, {"99999999999999999999", 2},
-                 {QString::fromUtf8("\u0664"), 2}}) {
+        for (const auto &[value, rating] : QList<std::pair<QString, int>>{{"4", 4},
+                                                                          {"+4", 4},
+                                                                          {"-1", -1},
+                                                                          {"0", 0},
+                                                                          {"007", 7},
+                                                                          {"4.5", 2},
+                                                                          {" 4", 2},
+                                                                          {"4 ", 2},
+                                                                          {"four", 2},
+                                                                          {"", 2},
+                                                                          {"+", 2},
+                                                                          {"--1", 2},
+                                                                          {"3000000000", 2},
+                                                                          {"99999999999999999999", 2},
+                                                                          {QString::fromUtf8("\u0664"), 2}}) {
             QTest::addRow("rating '%s'", qPrintable(value))
-                << Entries{entry(JournalOp::setRating, value)}
-                << changed([r = rating](Track &t) { t.rating = r; });
+                << Entries{entry(JournalOp::setRating, value)} << changed([r = rating](Track &t) { t.rating = r; });
         }
 
         QTest::newRow("addTag held id") << Entries{entry(JournalOp::addTag, "9")} << base;
         QTest::newRow("addTag unknown id appended")
-            << Entries{entry(JournalOp::addTag, "777")}
-            << changed([](Track &t) { t.tagIDs = {"5", "9", "777"}; });
+            << Entries{entry(JournalOp::addTag, "777")} << changed([](Track &t) {
+                   t.tagIDs = {"5", "9", "777"};
+               });
         QTest::newRow("removeTag absent id") << Entries{entry(JournalOp::removeTag, "4")} << base;
         QTest::newRow("removeTag removes every copy, order kept")
             << Entries{entry(JournalOp::addTag, "5"), entry(JournalOp::removeTag, "5")}
@@ -107,8 +128,8 @@ private slots:
                });
         QTest::newRow("ops without effect on the track")
             << Entries{entry(JournalOp::addToPlaylist, "77"), entry(JournalOp::removeTrack, "unwanted"),
-                       entry(JournalOp::createTag, "{}"), entry(JournalOp::renameTag, "x"),
-                       entry(JournalOp::moveTag, "1"), entry(JournalOp::deleteTag, "")}
+                       entry(JournalOp::createTag, "{}"),     entry(JournalOp::renameTag, "x"),
+                       entry(JournalOp::moveTag, "1"),        entry(JournalOp::deleteTag, "")}
             << base;
     }
 
@@ -125,8 +146,8 @@ private slots:
     {
         Track track = baseTrack();
         track.tagIDs = {"5", "9", "5"};
-        const Track result = JournalOverlay::apply(
-            {entry(JournalOp::addTag, "5"), entry(JournalOp::removeTag, "5")}, track);
+        const Track result =
+            JournalOverlay::apply({entry(JournalOp::addTag, "5"), entry(JournalOp::removeTag, "5")}, track);
         QCOMPARE(result.tagIDs, QList<QString>{"9"});
     }
 
@@ -146,14 +167,13 @@ private slots:
             << QStringList{"5", "9"} << Entries{entry(JournalOp::deleteTag, "", "")} << QStringList{} << IDMap{}
             << QStringList{"5", "9"};
         QTest::newRow("deletion through the library")
-            << QStringList{"5", "9"} << Entries{entry(JournalOp::deleteTag, "", "")} << QStringList{"9"}
-            << IDMap{} << QStringList{"5"};
+            << QStringList{"5", "9"} << Entries{entry(JournalOp::deleteTag, "", "")} << QStringList{"9"} << IDMap{}
+            << QStringList{"5"};
         QTest::newRow("alias onto held id keeps first place")
-            << QStringList{"7", "3"} << Entries{entry(JournalOp::addTag, "t1")} << QStringList{}
-            << IDMap{{"t1", "7"}} << QStringList{"7", "3"};
-        QTest::newRow("alias after entries")
-            << QStringList{"3"} << Entries{entry(JournalOp::addTag, "t1")} << QStringList{}
-            << IDMap{{"t1", "8"}} << QStringList{"3", "8"};
+            << QStringList{"7", "3"} << Entries{entry(JournalOp::addTag, "t1")} << QStringList{} << IDMap{{"t1", "7"}}
+            << QStringList{"7", "3"};
+        QTest::newRow("alias after entries") << QStringList{"3"} << Entries{entry(JournalOp::addTag, "t1")}
+                                             << QStringList{} << IDMap{{"t1", "8"}} << QStringList{"3", "8"};
     }
 
     void withLibrary()
@@ -172,7 +192,7 @@ private slots:
         QCOMPARE(result.tagIDs, expected);
         Track rest = result;
         rest.tagIDs = tagIDs;
-        QCOMPARE(rest, track);  // nothing else changes
+        QCOMPARE(rest, track); // nothing else changes
     }
 
     void entriesByTrack()
@@ -198,22 +218,22 @@ private slots:
         // "local": file here; "gone": hasLocalFile false; "stream": fileType 19;
         // "rel": location not absolute; "none": not in the working copy.
         QTest::newRow("nothing") << Entries{} << true << PendingSummary{};
-        QTest::newRow("removals")
-            << Entries{entry(JournalOp::removeTrack, "unwanted", "local"),
-                       entry(JournalOp::removeTrack, "defective", "gone"),
-                       entry(JournalOp::removeTrack, "", "local"),
-                       entry(JournalOp::removeTrack, "duplicate", "stream"),
-                       entry(JournalOp::removeTrack, "unwanted", "none"),
-                       entry(JournalOp::removeTrack, "unwanted", "unknown")}
-            << true << PendingSummary{6, 5, 2, 0, 0};
+        QTest::newRow("removals") << Entries{entry(JournalOp::removeTrack, "unwanted", "local"),
+                                             entry(JournalOp::removeTrack, "defective", "gone"),
+                                             entry(JournalOp::removeTrack, "", "local"),
+                                             entry(JournalOp::removeTrack, "duplicate", "stream"),
+                                             entry(JournalOp::removeTrack, "unwanted", "none"),
+                                             entry(JournalOp::removeTrack, "unwanted", "unknown")}
+                                  << true << PendingSummary{6, 5, 2, 0, 0};
         const Entries tagWrites{entry(JournalOp::setGenre, "a", "local"), entry(JournalOp::setTitle, "b", "local"),
                                 entry(JournalOp::setAlbum, "", "unknown"), entry(JournalOp::setArtist, "c", "rel"),
                                 entry(JournalOp::setRating, "3", "local")};
         QTest::newRow("file tags: distinct local tracks") << tagWrites << true << PendingSummary{5, 0, 0, 2, 0};
         QTest::newRow("file tags off") << tagWrites << false << PendingSummary{5, 0, 0, 0, 0};
         QTest::newRow("artwork: distinct, any track, non-empty value")
-            << Entries{entry(JournalOp::setArtwork, "/p.png", "stream"), entry(JournalOp::setArtwork, "/q.png", "stream"),
-                       entry(JournalOp::setArtwork, "", "local"), entry(JournalOp::setArtwork, "/r.png", "none")}
+            << Entries{entry(JournalOp::setArtwork, "/p.png", "stream"),
+                       entry(JournalOp::setArtwork, "/q.png", "stream"), entry(JournalOp::setArtwork, "", "local"),
+                       entry(JournalOp::setArtwork, "/r.png", "none")}
             << false << PendingSummary{4, 0, 0, 0, 2};
     }
 
@@ -260,20 +280,20 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("decodes");
-        QTest::newRow("all five")
-            << QByteArray(R"({"count":5,"removals":4,"removalsWithFile":3,"fileTagWrites":2,"artworkWrites":1})")
-            << true;
+        QTest::newRow("all five") << QByteArray(
+            R"({"count":5,"removals":4,"removalsWithFile":3,"fileTagWrites":2,"artworkWrites":1})")
+                                  << true;
         QTest::newRow("no artworkWrites")
             << QByteArray(R"({"count":5,"removals":4,"removalsWithFile":3,"fileTagWrites":2})") << false;
-        QTest::newRow("fraction")
-            << QByteArray(R"({"count":5.5,"removals":4,"removalsWithFile":3,"fileTagWrites":2,"artworkWrites":1})")
-            << false;
-        QTest::newRow("string")
-            << QByteArray(R"({"count":"5","removals":4,"removalsWithFile":3,"fileTagWrites":2,"artworkWrites":1})")
-            << false;
-        QTest::newRow("null")
-            << QByteArray(R"({"count":null,"removals":4,"removalsWithFile":3,"fileTagWrites":2,"artworkWrites":1})")
-            << false;
+        QTest::newRow("fraction") << QByteArray(
+            R"({"count":5.5,"removals":4,"removalsWithFile":3,"fileTagWrites":2,"artworkWrites":1})")
+                                  << false;
+        QTest::newRow("string") << QByteArray(
+            R"({"count":"5","removals":4,"removalsWithFile":3,"fileTagWrites":2,"artworkWrites":1})")
+                                << false;
+        QTest::newRow("null") << QByteArray(
+            R"({"count":null,"removals":4,"removalsWithFile":3,"fileTagWrites":2,"artworkWrites":1})")
+                              << false;
     }
 
     void summaryJson()

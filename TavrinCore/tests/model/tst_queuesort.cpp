@@ -52,14 +52,12 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 } // namespace
 
-class TestQueueSort : public QObject {
+class TestQueueSort : public QObject
+{
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     void textsAndLabels_data()
     {
@@ -68,11 +66,18 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("shortLabel");
 
-        QTest::newRow("dateAddedDesc") << QueueSort::dateAddedDesc << "dateAddedDesc" << "Recently Added First"
+        QTest::newRow("dateAddedDesc") << QueueSort::dateAddedDesc << "dateAddedDesc"
+                                       << "Recently Added First"
                                        << "Newest";
-        QTest::newRow("dateAddedAsc") << QueueSort::dateAddedAsc << "dateAddedAsc" << "Oldest First" << "Oldest";
-        QTest::newRow("titleAsc") << QueueSort::titleAsc << "titleAsc" << "Title A-Z" << "Title";
-        QTest::newRow("bpmAsc") << QueueSort::bpmAsc << "bpmAsc" << "BPM Ascending" << "BPM";
+        QTest::newRow("dateAddedAsc") << QueueSort::dateAddedAsc << "dateAddedAsc"
+                                      << "Oldest First"
+                                      << "Oldest";
+        QTest::newRow("titleAsc") << QueueSort::titleAsc << "titleAsc"
+                                  << "Title A-Z"
+                                  << "Title";
+        QTest::newRow("bpmAsc") << QueueSort::bpmAsc << "bpmAsc"
+                                << "BPM Ascending"
+                                << "BPM";
     }
     void textsAndLabels()
     {
@@ -131,16 +136,15 @@ private slots:
             << QueueSort::dateAddedAsc << Tracks{dated("x", "2024-01-01"), dated("empty", ""), dated("none", {})}
             << Groups{{"empty"}, {"x"}, {"none"}};
 
-        QTest::newRow("titles")
-            << QueueSort::titleAsc
-            << Tracks{titled("t10", "Track 10"), titled("t2", "track 2"), titled("Äpfel", "Äpfel"),
-                      titled("T2", "Track 2"), titled("apfel", "apfel"), titled("banane", "Banane"),
-                      titled("blank", "")}
-            << Groups{{"blank"}, {"apfel"}, {"Äpfel"}, {"banane"}, {"t2", "T2"}, {"t10"}};
+        QTest::newRow("titles") << QueueSort::titleAsc << Tracks{titled("t10", "Track 10"), titled("t2", "track 2"),
+                                                                 titled("Äpfel", "Äpfel"),  titled("T2", "Track 2"),
+                                                                 titled("apfel", "apfel"),  titled("banane", "Banane"),
+                                                                 titled("blank", "")}
+                                << Groups{{"blank"}, {"apfel"}, {"Äpfel"}, {"banane"}, {"t2", "T2"}, {"t10"}};
 
         QTest::newRow("tempo, NaN as unknown")
             << QueueSort::bpmAsc
-            << Tracks{tempo("128", 128), tempo("nan", kNaN), tempo("zero", 0), tempo("120.5", 120.5),
+            << Tracks{tempo("128", 128),  tempo("nan", kNaN),     tempo("zero", 0),     tempo("120.5", 120.5),
                       tempo("inf", kInf), tempo("120.5b", 120.5), tempo("nan2", -kNaN), tempo("neg", -1)}
             << Groups{{"neg"}, {"nan", "zero", "nan2"}, {"120.5", "120.5b"}, {"128"}, {"inf"}};
     }

@@ -16,7 +16,8 @@ QJsonObject object(const char *singleQuoted)
 
 } // namespace
 
-class TestRBRecords : public QObject {
+class TestRBRecords : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -155,14 +156,19 @@ private slots:
 
     void playlistRoundTrip()
     {
-        const auto plain = RBPlaylist::fromJson(
-            object("{'id':'1','name':'Warm','parentID':'root','kind':'folder','trackIDs':[]}"));
+        const auto plain =
+            RBPlaylist::fromJson(object("{'id':'1','name':'Warm','parentID':'root','kind':'folder','trackIDs':[]}"));
         QVERIFY(plain);
         QVERIFY(!plain->seq && !plain->referencedTagIDs);
         QCOMPARE(plain->toJson().keys(), QStringList({"id", "kind", "name", "parentID", "trackIDs"}));
 
-        const RBPlaylist smart{QStringLiteral("2"), QStringLiteral("S"), QStringLiteral("1"), RBPlaylist::Kind::smart,
-                               4, {QStringLiteral("t"), QStringLiteral("t")}, QList<QString>{QStringLiteral("10")}};
+        const RBPlaylist smart{QStringLiteral("2"),
+                               QStringLiteral("S"),
+                               QStringLiteral("1"),
+                               RBPlaylist::Kind::smart,
+                               4,
+                               {QStringLiteral("t"), QStringLiteral("t")},
+                               QList<QString>{QStringLiteral("10")}};
         const auto back = RBPlaylist::fromJson(smart.toJson());
         QVERIFY(back);
         QCOMPARE(*back, smart);
@@ -172,8 +178,8 @@ private slots:
 
     void tagRecords()
     {
-        const TagCategory category{QStringLiteral("1"), QStringLiteral("Mood"), 2,
-                                   {TagDef{QStringLiteral("10"), QStringLiteral("Dark"), 0}}};
+        const TagCategory category{
+            QStringLiteral("1"), QStringLiteral("Mood"), 2, {TagDef{QStringLiteral("10"), QStringLiteral("Dark"), 0}}};
         const auto back = TagCategory::fromJson(category.toJson());
         QVERIFY(back);
         QCOMPARE(*back, category);

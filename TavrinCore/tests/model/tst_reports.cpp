@@ -17,7 +17,9 @@ QJsonObject object(const char *json)
 // Decodes the bytes as the named report; the error text, or an empty text on success.
 QString decodeError(const QString &report, const QByteArray &bytes)
 {
-    auto text = [](const auto &decoded) { return decoded ? QString() : decoded.error().path + u'|' + decoded.error().message; };
+    auto text = [](const auto &decoded) {
+        return decoded ? QString() : decoded.error().path + u'|' + decoded.error().message;
+    };
     if (report == u"apply")
         return text(ApplyReport::fromJson(bytes));
     if (report == u"undo")
@@ -41,7 +43,8 @@ Report okOnly()
 
 } // namespace
 
-class TestReports : public QObject {
+class TestReports : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -65,7 +68,7 @@ private slots:
     {
         QTest::addColumn<QString>("report");
         QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<QString>("path");  // where the error points
+        QTest::addColumn<QString>("path"); // where the error points
 
         for (const char *report : {"apply", "undo", "check"}) {
             QTest::addRow("%s no ok", report) << report << QByteArray(R"({"error":"db_busy"})") << "ok";
@@ -77,22 +80,18 @@ private slots:
             QTest::addRow("%s empty output", report) << report << QByteArray() << "";
         }
         QTest::newRow("dryRun as text") << "apply" << QByteArray(R"({"ok":true,"dryRun":"yes"})") << "dryRun";
-        QTest::newRow("applied with fraction")
-            << "apply" << QByteArray(R"({"ok":true,"applied":1.5})") << "applied";
-        QTest::newRow("applied beyond 64 bits")
-            << "apply" << QByteArray(R"({"ok":true,"applied":1e30})") << "applied";
+        QTest::newRow("applied with fraction") << "apply" << QByteArray(R"({"ok":true,"applied":1.5})") << "applied";
+        QTest::newRow("applied beyond 64 bits") << "apply" << QByteArray(R"({"ok":true,"applied":1e30})") << "applied";
         QTest::newRow("trash item without trackID")
             << "apply" << QByteArray(R"({"ok":true,"trashPlan":[{"id":"t1","path":"/a.mp3"}]})")
             << "trashPlan[0].trackID";
         QTest::newRow("second skipped reason a number")
-            << "apply"
-            << QByteArray(R"({"ok":true,"skipped":[{"id":"A","reason":"already"},{"id":"B","reason":3}]})")
+            << "apply" << QByteArray(R"({"ok":true,"skipped":[{"id":"A","reason":"already"},{"id":"B","reason":3}]})")
             << "skipped[1].reason";
         QTest::newRow("file write not an object")
             << "apply" << QByteArray(R"({"ok":true,"fileWrites":["tags"]})") << "fileWrites[0]";
         QTest::newRow("file write without kind")
-            << "apply"
-            << QByteArray(R"({"ok":true,"fileWrites":[{"trackID":"1","path":"/a","backupPath":"/b"}]})")
+            << "apply" << QByteArray(R"({"ok":true,"fileWrites":[{"trackID":"1","path":"/a","backupPath":"/b"}]})")
             << "fileWrites[0].kind";
         QTest::newRow("appliedIDs holding a number")
             << "apply" << QByteArray(R"({"ok":true,"appliedIDs":["A",7]})") << "appliedIDs[1]";
@@ -111,17 +110,17 @@ private slots:
         QTest::newRow("undo skipped without id")
             << "undo" << QByteArray(R"({"ok":true,"skipped":[{"reason":"conflict"}]})") << "skipped[0].id";
         QTest::newRow("undo reverted as text") << "undo" << QByteArray(R"({"ok":true,"reverted":"2"})") << "reverted";
-        QTest::newRow("check op a number") << "check" << QByteArray(R"({"ok":true,"supportedOps":[1]})")
-                                           << "supportedOps[0]";
+        QTest::newRow("check op a number")
+            << "check" << QByteArray(R"({"ok":true,"supportedOps":[1]})") << "supportedOps[0]";
         QTest::newRow("check running as number")
             << "check" << QByteArray(R"({"ok":true,"rekordboxRunning":1})") << "rekordboxRunning";
         QTest::newRow("summary without undoAvailable")
-            << "summary"
-            << QByteArray(R"({"trashed":1,"tagsWritten":0,"artworkWritten":0,"removed":1,"warnings":[]})")
+            << "summary" << QByteArray(R"({"trashed":1,"tagsWritten":0,"artworkWritten":0,"removed":1,"warnings":[]})")
             << "undoAvailable";
         QTest::newRow("summary warnings null")
             << "summary"
-            << QByteArray(R"({"trashed":1,"tagsWritten":0,"artworkWritten":0,"removed":1,"warnings":null,"undoAvailable":true})")
+            << QByteArray(
+                   R"({"trashed":1,"tagsWritten":0,"artworkWritten":0,"removed":1,"warnings":null,"undoAvailable":true})")
             << "warnings";
     }
 

@@ -17,20 +17,22 @@ QByteArray copyWith(const QByteArray &tracks, const QByteArray &extra = {})
              "'categories':[{'id':'1','name':'Mood','seq':0,'tags':[{'id':'10','name':'Dark','seq':1}]}],"
              "'colors':[{'id':'1','name':'Pink'}],"
              "'playlists':[{'id':'p1','name':'Set','parentID':'root','kind':'playlist','trackIDs':['t1']}],")
-        + extra + J("'tracks':") + tracks + "}";
+           + extra + J("'tracks':") + tracks + "}";
 }
 
 } // namespace
 
-class TestSnapshot : public QObject {
+class TestSnapshot : public QObject
+{
     Q_OBJECT
 
 private slots:
     void decodesAllRecords()
     {
-        const QByteArray json = copyWith(J("[{'id':'t1','artist':'A','later':{'x':[1,{}]},'cues':[{'kind':1,'new':true}]},"
-                                           "{'id':'t2','artist':'A'}]"),
-                                         J("'unknownKey':{'nested':[1,2]},"));
+        const QByteArray json =
+            copyWith(J("[{'id':'t1','artist':'A','later':{'x':[1,{}]},'cues':[{'kind':1,'new':true}]},"
+                       "{'id':'t2','artist':'A'}]"),
+                     J("'unknownKey':{'nested':[1,2]},"));
         const auto fast = Snapshot::decode(json);
         QVERIFY2(fast, qPrintable(fast ? QString() : fast.error().text()));
         const auto viaQt = Snapshot::fromJson(QJsonDocument::fromJson(json).object());
@@ -89,7 +91,7 @@ private slots:
         QTest::addColumn<bool>("mismatch");
         QTest::newRow("neither") << QByteArray() << false;
         QTest::newRow("supported only") << J("'supportedDbVersion':'7.0',") << true;
-        QTest::newRow("null db version") << J("'dbVersion':null,'supportedDbVersion':''," ) << false;
+        QTest::newRow("null db version") << J("'dbVersion':null,'supportedDbVersion':'',") << false;
         QTest::newRow("equal") << J("'dbVersion':'7.0','supportedDbVersion':'7.0',") << false;
         QTest::newRow("differs") << J("'dbVersion':'7.0','supportedDbVersion':'7.00',") << true;
     }
@@ -116,8 +118,8 @@ private slots:
         QTest::newRow("bad tag id") << track("[{'id':'a','tagIDs':['1',2]}]") << "tracks[0].tagIDs[1]";
         QTest::newRow("numeric flag") << track("[{'id':'a','hasLocalFile':1}]") << "tracks[0].hasLocalFile";
         QTest::newRow("rating too large") << track("[{'id':'a','rating':9999999999}]") << "tracks[0].rating";
-        QTest::newRow("cue without kind") << track("[{'id':'a','cues':[{'kind':0},{'inMsec':5}]}]")
-                                          << "tracks[0].cues[1].kind";
+        QTest::newRow("cue without kind")
+            << track("[{'id':'a','cues':[{'kind':0},{'inMsec':5}]}]") << "tracks[0].cues[1].kind";
         QTest::newRow("track not an object") << track("[{'id':'a'},7]") << "tracks[1]";
         QTest::newRow("tracks not a list") << track("{}") << "tracks";
         QTest::newRow("missing tracks") << J("{'schemaVersion':5,'generatedAt':'g','dbPath':'p','localUsn':1,"

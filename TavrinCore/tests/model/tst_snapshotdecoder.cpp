@@ -24,20 +24,19 @@ QByteArray trackJson(int i)
     // Shared texts with escapes too, which the parser unescapes into a buffer of its own.
     static const char *const genres[] = {"House", "Tech House", "Drum \\u0026 Bass", "Café del Mar",
                                          "Deep \\\"Dub\\\" Techno, the long name of a genre"};
-    QByteArray t = J("{'id':'") + QByteArray::number(100000 + i) + J("','title':'Tr\\u00e4ck ") + n
-        + J(" \\\"Mix\\\" \\ud83c\\udfb5','artist':'Artist ") + QByteArray::number(i % 37)
-        + J("','artistID':'") + QByteArray::number(i % 37) + J("','genre':'") + genres[i % 5]
-        + J("','album':") + (i % 5 == 0 ? QByteArray("null") : J("'Älbum ") + QByteArray::number(i % 11) + J("'"))
-        + J(",'bpm':") + QByteArray::number(120 + i % 10) + ".5"
-        + J(",'rating':") + (i % 3 == 0 ? QByteArray("4.0") : QByteArray::number(i % 6))
-        + J(",'colorID':'") + QByteArray::number(i % 9) + J("'")
-        + J(",'key':'") + QByteArray::number(1 + i % 12) + J("A','location':'/Music/a b/") + n + J(".mp3'")
-        + J(",'dateAdded':'2024-01-0") + QByteArray::number(1 + i % 9) + J("'")
-        + J(",'tagIDs':['10','1") + QByteArray::number(i % 4) + J("']")
-        + J(",'cues':[{'kind':1,'inMsec':") + n + J(",'comment':'Drop'},{'kind':0,'outMsec':null,'new':[1]}]")
-        + J(",'year':") + QByteArray::number(i % 7 == 0 ? 0 : 1990 + i % 30)
-        + J(",'\\u006cabel':'Label ") + QByteArray::number(i % 3) + J("'")
-        + J(",'later':{'x':[1,{'y':'}]'}]},'fileType':1,'hasLocalFile':true");
+    QByteArray t =
+        J("{'id':'") + QByteArray::number(100000 + i) + J("','title':'Tr\\u00e4ck ") + n
+        + J(" \\\"Mix\\\" \\ud83c\\udfb5','artist':'Artist ") + QByteArray::number(i % 37) + J("','artistID':'")
+        + QByteArray::number(i % 37) + J("','genre':'") + genres[i % 5] + J("','album':")
+        + (i % 5 == 0 ? QByteArray("null") : J("'Älbum ") + QByteArray::number(i % 11) + J("'")) + J(",'bpm':")
+        + QByteArray::number(120 + i % 10) + ".5" + J(",'rating':")
+        + (i % 3 == 0 ? QByteArray("4.0") : QByteArray::number(i % 6)) + J(",'colorID':'") + QByteArray::number(i % 9)
+        + J("'") + J(",'key':'") + QByteArray::number(1 + i % 12) + J("A','location':'/Music/a b/") + n + J(".mp3'")
+        + J(",'dateAdded':'2024-01-0") + QByteArray::number(1 + i % 9) + J("'") + J(",'tagIDs':['10','1")
+        + QByteArray::number(i % 4) + J("']") + J(",'cues':[{'kind':1,'inMsec':") + n
+        + J(",'comment':'Drop'},{'kind':0,'outMsec':null,'new':[1]}]") + J(",'year':")
+        + QByteArray::number(i % 7 == 0 ? 0 : 1990 + i % 30) + J(",'\\u006cabel':'Label ") + QByteArray::number(i % 3)
+        + J("'") + J(",'later':{'x':[1,{'y':'}]'}]},'fileType':1,'hasLocalFile':true");
     if (i % 50 == 0)
         t += J(",'comment':'Purchased'");
     return t + "}";
@@ -56,7 +55,7 @@ QByteArray largeCopy(const QHash<int, QByteArray> &replace = {}, const QByteArra
         json += replace.value(i, trackJson(i));
     }
     json += J("],'playlists':[{'id':'p','name':'n','parentID':'root','kind':'") + playlistKind
-        + J("','trackIDs':['100000']}]}");
+            + J("','trackIDs':['100000']}]}");
     return json;
 }
 
@@ -71,7 +70,8 @@ QByteArray ownBytes(const QByteArray &json)
 
 // Keeps this process on two of its cores while it lives, so that the decoder
 // starts two threads and each reads several chunks of the list.
-class TwoCores {
+class TwoCores
+{
 public:
     TwoCores()
     {
@@ -101,14 +101,15 @@ private:
 
 } // namespace
 
-class TestSnapshotDecoder : public QObject {
+class TestSnapshotDecoder : public QObject
+{
     Q_OBJECT
 
 private slots:
     void sameRecordsAsQtJson()
     {
         const QByteArray json = largeCopy();
-        QVERIFY(json.size() > 2 * 1024 * 1024);  // large enough to be read in parts
+        QVERIFY(json.size() > 2 * 1024 * 1024); // large enough to be read in parts
         const auto fast = Snapshot::decode(json);
         QVERIFY2(fast, qPrintable(fast ? QString() : fast.error().text()));
         const auto viaQt = Snapshot::fromJson(QJsonDocument::fromJson(json).object());
@@ -127,8 +128,9 @@ private slots:
     void duplicateKeys()
     {
         const QByteArray json = largeCopy(
-            {{3000, J("{'id':'x','genre':'Ambient','genre':'House','tagIDs':['11'],'tagIDs':['10'],'year':1,'year':null,"
-                      "'comment':'c','title':'a','comment':null,'location':'/l','title':'b'}")}});
+            {{3000,
+              J("{'id':'x','genre':'Ambient','genre':'House','tagIDs':['11'],'tagIDs':['10'],'year':1,'year':null,"
+                "'comment':'c','title':'a','comment':null,'location':'/l','title':'b'}")}});
         const auto fast = Snapshot::decode(json);
         QVERIFY(fast);
         QVERIFY(*fast == *Snapshot::fromJson(QJsonDocument::fromJson(json).object()));
@@ -169,7 +171,7 @@ private slots:
         QCOMPARE(track.location, QStringLiteral("/Music/a b/50.mp3"));
         QCOMPARE(*track.comment, QStringLiteral("Purchased"));
         decoded.reset();
-        title.append(u" (Edit)");  // may now change the block in place: nothing else is left in it
+        title.append(u" (Edit)"); // may now change the block in place: nothing else is left in it
         QCOMPARE(title, QStringLiteral("Träck 50 \"Mix\" 🎵 (Edit)"));
         QCOMPARE(comment, QStringLiteral("Purchased"));
         QCOMPARE(location, QStringLiteral("/Music/a b/50.mp3/more"));
@@ -183,9 +185,8 @@ private slots:
         const auto bad = [](int index, const char *body) { return largeCopy({{index, J(body)}}); };
         QTest::newRow("late rating") << bad(trackCount - 2, "{'id':'x','rating':4.5}")
                                      << QStringLiteral("tracks[%1].rating").arg(trackCount - 2);
-        QTest::newRow("two bad")
-            << largeCopy({{4100, J("{'id':'x','bpm':'1'}")}, {1700, J("{'id':'y','title':2}")}})
-            << "tracks[1700].title";
+        QTest::newRow("two bad") << largeCopy({{4100, J("{'id':'x','bpm':'1'}")}, {1700, J("{'id':'y','title':2}")}})
+                                 << "tracks[1700].title";
         QTest::newRow("late cue") << bad(4444, "{'id':'x','cues':[{'kind':1},{'inMsec':1}]}")
                                   << "tracks[4444].cues[1].kind";
         QTest::newRow("not an object") << bad(3001, "[]") << "tracks[3001]";

@@ -17,7 +17,8 @@ QByteArray J(const char *text)
 std::optional<Track> decodeTrack(const QByteArray &trackJson)
 {
     const QByteArray copy = J("{'schemaVersion':5,'generatedAt':'g','dbPath':'p','localUsn':1,"
-                               "'categories':[],'colors':[],'playlists':[],'tracks':[") + trackJson + "]}";
+                              "'categories':[],'colors':[],'playlists':[],'tracks':[")
+                            + trackJson + "]}";
     const auto fast = Snapshot::decode(copy);
     const auto viaQt = Track::fromJson(QJsonDocument::fromJson(trackJson).object());
     if (!fast || !viaQt) {
@@ -43,7 +44,8 @@ Track trackWith(std::function<void(Track &)> change)
 
 } // namespace
 
-class TestTrack : public QObject {
+class TestTrack : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -272,8 +274,8 @@ private slots:
         const std::optional<QString> text = QStringLiteral("x");
         const std::optional<QString> none;
         QTest::newRow("all present") << text << text << text << false;
-        QTest::newRow("blank artist counts as present") << std::optional<QString>(QStringLiteral("  ")) << text << text
-                                                        << false;
+        QTest::newRow("blank artist counts as present")
+            << std::optional<QString>(QStringLiteral("  ")) << text << text << false;
         QTest::newRow("empty genre") << text << std::optional<QString>(QString()) << text << true;
         QTest::newRow("absent album") << text << text << none << true;
     }

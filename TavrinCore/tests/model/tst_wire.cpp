@@ -16,7 +16,8 @@ QJsonValue json(const char *text)
 
 } // namespace
 
-class TestWire : public QObject {
+class TestWire : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -39,10 +40,10 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::newRow("not an object") << QByteArray(R"([1])") << "";
         QTest::newRow("no revision") << QByteArray(R"({"combinator":"and","criteria":[]})") << "revision";
-        QTest::newRow("revision with fraction") << QByteArray(R"({"revision":1.5,"combinator":"and","criteria":[]})")
-                                                << "revision";
-        QTest::newRow("revision as text") << QByteArray(R"({"revision":"1","combinator":"and","criteria":[]})")
-                                          << "revision";
+        QTest::newRow("revision with fraction")
+            << QByteArray(R"({"revision":1.5,"combinator":"and","criteria":[]})") << "revision";
+        QTest::newRow("revision as text")
+            << QByteArray(R"({"revision":"1","combinator":"and","criteria":[]})") << "revision";
         QTest::newRow("no combinator") << QByteArray(R"({"revision":1,"criteria":[]})") << "combinator";
         QTest::newRow("combinator AND") << QByteArray(R"({"revision":1,"combinator":"AND","criteria":[]})")
                                         << "combinator";
@@ -70,16 +71,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("empty criteria, no rev")
-            << QByteArray(R"({"revision":0,"combinator":"and","criteria":[]})")
-            << QStringList{"combinator", "criteria", "revision"};
+        QTest::newRow("empty criteria, no rev") << QByteArray(R"({"revision":0,"combinator":"and","criteria":[]})")
+                                                << QStringList{"combinator", "criteria", "revision"};
         QTest::newRow("rev null") << QByteArray(R"({"revision":3,"combinator":"and","criteria":[],"rev":null})")
                                   << QStringList{"combinator", "criteria", "revision"};
-        QTest::newRow("rev and criteria")
-            << QByteArray(R"({"revision":12,"combinator":"or","rev":"r-12","criteria":[
+        QTest::newRow("rev and criteria") << QByteArray(R"({"revision":12,"combinator":"or","rev":"r-12","criteria":[
                 {"playlist":{"id":"5","name":"Folder: Techno"}},{"bpmRange":{"min":120,"max":128}},
                 {"color":{}},{"duplicates":{}},{"searchText":{"_0":"Dub"}}]})")
-            << QStringList{"combinator", "criteria", "rev", "revision"};
+                                          << QStringList{"combinator", "criteria", "rev", "revision"};
     }
 
     void filterStateRoundTrip()
@@ -97,19 +96,30 @@ private slots:
     void remoteWireInfo_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("state");  // empty: absent
-        QTest::addColumn<QString>("relayID");  // empty: absent
-        QTest::newRow("starting") << QByteArray(R"({"state":"starting"})") << "starting" << "";
-        QTest::newRow("on with relay") << QByteArray(R"({"state":"on","relayID":"r-91"})") << "on" << "r-91";
-        QTest::newRow("unknown state") << QByteArray(R"({"state":"paused","relayID":"r"})") << "" << "r";
-        QTest::newRow("state in capitals") << QByteArray(R"({"state":"On"})") << "" << "";
-        QTest::newRow("state a number") << QByteArray(R"({"state":1})") << "" << "";
-        QTest::newRow("empty relay id") << QByteArray(R"({"state":"off","relayID":""})") << "off" << "";
-        QTest::newRow("relay id a number") << QByteArray(R"({"relayID":5})") << "" << "";
-        QTest::newRow("null members") << QByteArray(R"({"state":null,"relayID":null})") << "" << "";
-        QTest::newRow("a string") << QByteArray(R"("on")") << "" << "";
-        QTest::newRow("an array") << QByteArray(R"([{"state":"on"}])") << "" << "";
-        QTest::newRow("null") << QByteArray("null") << "" << "";
+        QTest::addColumn<QString>("state");   // empty: absent
+        QTest::addColumn<QString>("relayID"); // empty: absent
+        QTest::newRow("starting") << QByteArray(R"({"state":"starting"})") << "starting"
+                                  << "";
+        QTest::newRow("on with relay") << QByteArray(R"({"state":"on","relayID":"r-91"})") << "on"
+                                       << "r-91";
+        QTest::newRow("unknown state") << QByteArray(R"({"state":"paused","relayID":"r"})") << ""
+                                       << "r";
+        QTest::newRow("state in capitals") << QByteArray(R"({"state":"On"})") << ""
+                                           << "";
+        QTest::newRow("state a number") << QByteArray(R"({"state":1})") << ""
+                                        << "";
+        QTest::newRow("empty relay id") << QByteArray(R"({"state":"off","relayID":""})") << "off"
+                                        << "";
+        QTest::newRow("relay id a number") << QByteArray(R"({"relayID":5})") << ""
+                                           << "";
+        QTest::newRow("null members") << QByteArray(R"({"state":null,"relayID":null})") << ""
+                                      << "";
+        QTest::newRow("a string") << QByteArray(R"("on")") << ""
+                                  << "";
+        QTest::newRow("an array") << QByteArray(R"([{"state":"on"}])") << ""
+                                  << "";
+        QTest::newRow("null") << QByteArray("null") << ""
+                              << "";
     }
 
     void remoteWireInfo()

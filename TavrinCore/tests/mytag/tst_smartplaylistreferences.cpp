@@ -44,7 +44,8 @@ const QList<RBPlaylist> library{
 
 } // namespace
 
-class TestSmartPlaylistReferences : public QObject {
+class TestSmartPlaylistReferences : public QObject
+{
     Q_OBJECT
 
 private slots:

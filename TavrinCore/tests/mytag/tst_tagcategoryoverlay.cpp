@@ -19,9 +19,18 @@ Step newTag(const QString &id, const QString &categoryID, const QString &name)
 {
     return {JournalOp::createTag, id, CreateTagValue::encodedJSON(categoryID, name)};
 }
-Step renameTo(const QString &id, const QString &name) { return {JournalOp::renameTag, id, name}; }
-Step moveTo(const QString &id, const QString &position) { return {JournalOp::moveTag, id, position}; }
-Step deleteTag(const QString &id) { return {JournalOp::deleteTag, id, {}}; }
+Step renameTo(const QString &id, const QString &name)
+{
+    return {JournalOp::renameTag, id, name};
+}
+Step moveTo(const QString &id, const QString &position)
+{
+    return {JournalOp::moveTag, id, position};
+}
+Step deleteTag(const QString &id)
+{
+    return {JournalOp::deleteTag, id, {}};
+}
 
 JournalEntry entryOf(const Step &step)
 {
@@ -68,9 +77,12 @@ QString layout(const QList<TagCategory> &categories)
 QString text(const StepOutcome &outcome)
 {
     switch (outcome.kind) {
-    case StepOutcome::Kind::applied: return QStringLiteral("applied:") + outcome.payload;
-    case StepOutcome::Kind::merged: return QStringLiteral("merged:") + outcome.payload;
-    case StepOutcome::Kind::skipped: return QStringLiteral("skipped:") + outcome.payload;
+    case StepOutcome::Kind::applied:
+        return QStringLiteral("applied:") + outcome.payload;
+    case StepOutcome::Kind::merged:
+        return QStringLiteral("merged:") + outcome.payload;
+    case StepOutcome::Kind::skipped:
+        return QStringLiteral("skipped:") + outcome.payload;
     }
     return {};
 }
@@ -79,7 +91,8 @@ QString text(const StepOutcome &outcome)
 
 Q_DECLARE_METATYPE(Steps)
 
-class TestTagCategoryOverlay : public QObject {
+class TestTagCategoryOverlay : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -87,11 +100,10 @@ private slots:
     {
         const QList<TagCategory> raw{
             TagCategory{"9", "Nine", 2, {TagDef{"91", "c", 9}, TagDef{"92", "a", 3}, TagDef{"93", "b", 7}}},
-            TagCategory{"10", "Ten", 2, {}},
-            TagCategory{"4", "Four", 1, {TagDef{"9", "x", 1}, TagDef{"10", "y", 1}}}};
+            TagCategory{"10", "Ten", 2, {}}, TagCategory{"4", "Four", 1, {TagDef{"9", "x", 1}, TagDef{"10", "y", 1}}}};
         const Resolved resolved = normalized(raw);
         QCOMPARE(layout(resolved.categories), QString("Four:y,x|Ten:|Nine:a,b,c"));
-        QCOMPARE(resolved.categories.at(2).seq, 2);  // category seq kept
+        QCOMPARE(resolved.categories.at(2).seq, 2); // category seq kept
         QVERIFY(resolved.deletedTagIDs.isEmpty() && resolved.aliases.isEmpty());
         QCOMPARE(resolve(raw, {}), resolved);
     }
@@ -123,13 +135,15 @@ private slots:
         QTest::newRow("category id is never a tag id")
             << Steps{newTag("2", "1", "New")} << QStringList{"skipped:invalid"} << untouched;
         QTest::newRow("non-canonical ids")
-            << Steps{newTag("007", "1", "A"), newTag("+7", "1", "B"), newTag("0", "1", "C"),
+            << Steps{newTag("007", "1", "A"),        newTag("+7", "1", "B"), newTag("0", "1", "C"),
                      newTag("4294967296", "1", "D"), newTag(" 7", "1", "E"), newTag("4294967295", "1", "F")}
-            << QStringList{"skipped:invalid", "skipped:invalid", "skipped:invalid", "skipped:invalid",
-                           "skipped:invalid", "applied:"}
+            << QStringList{"skipped:invalid", "skipped:invalid", "skipped:invalid",
+                           "skipped:invalid", "skipped:invalid", "applied:"}
             << "Genre:House,Techno,Disco,F|Mood:Dark,Happy";
         QTest::newRow("bad creation values")
-            << Steps{{JournalOp::createTag, "500", "Acid"}, newTag("501", "1", "\t"), newTag("502", "7", "Acid"),
+            << Steps{{JournalOp::createTag, "500", "Acid"},
+                     newTag("501", "1", "\t"),
+                     newTag("502", "7", "Acid"),
                      {JournalOp::createTag, "503", "{}"}}
             << QStringList{"skipped:invalid", "skipped:invalid", "skipped:invalid", "skipped:invalid"} << untouched;
         QTest::newRow("no tag id") << Steps{{JournalOp::deleteTag, std::nullopt, {}}, deleteTag("")}
@@ -138,14 +152,15 @@ private slots:
                                       << QStringList{"applied:Techno", "skipped:already"}
                                       << "Genre:House,Disco|Mood:Dark,Happy";
         QTest::newRow("delete a category") << Steps{deleteTag("1")} << QStringList{"skipped:invalid"} << untouched;
-        QTest::newRow("move first to last") << Steps{moveTo("10", "3")} << QStringList{"applied:1"}
-                                            << "Genre:Techno,Disco,House|Mood:Dark,Happy";
+        QTest::newRow("move first to last")
+            << Steps{moveTo("10", "3")} << QStringList{"applied:1"} << "Genre:Techno,Disco,House|Mood:Dark,Happy";
         QTest::newRow("move with blanks around")
             << Steps{moveTo("10", QString::fromUtf16(u" 2\t\u00A0"))} << QStringList{"applied:1"}
             << "Genre:Techno,House,Disco|Mood:Dark,Happy";
         QTest::newRow("move out of range or not a number")
-            << Steps{moveTo("10", "4"), moveTo("10", "0"), moveTo("10", "-1"), moveTo("10", "2.0"), moveTo("10", "two"),
-                     moveTo("10", "99999999999999999999"), moveTo("10", "")}
+            << Steps{moveTo("10", "4"),   moveTo("10", "0"),   moveTo("10", "-1"),
+                     moveTo("10", "2.0"), moveTo("10", "two"), moveTo("10", "99999999999999999999"),
+                     moveTo("10", "")}
             << QStringList{"skipped:invalid", "skipped:invalid", "skipped:invalid", "skipped:invalid",
                            "skipped:invalid", "skipped:invalid", "skipped:invalid"}
             << untouched;
@@ -156,15 +171,15 @@ private slots:
             << Steps{renameTo("2", "genre"), renameTo("2", "Mood"), renameTo("2", " "), renameTo("2", "Vibe")}
             << QStringList{"skipped:conflict", "skipped:already", "skipped:invalid", "applied:Mood"}
             << "Genre:House,Techno,Disco|Vibe:Dark,Happy";
-        QTest::newRow("rename tags")
-            << Steps{renameTo("10", "techno"), renameTo("10", "House"), renameTo("77", ""), renameTo("10", ""),
-                     renameTo("10", "house"), renameTo("20", "House")}
-            << QStringList{"skipped:conflict", "skipped:already", "skipped:missing", "skipped:invalid",
-                           "applied:House", "applied:Dark"}
-            << "Genre:house,Techno,Disco|Mood:House,Happy";
+        QTest::newRow("rename tags") << Steps{renameTo("10", "techno"), renameTo("10", "House"),
+                                              renameTo("77", ""),       renameTo("10", ""),
+                                              renameTo("10", "house"),  renameTo("20", "House")}
+                                     << QStringList{"skipped:conflict", "skipped:already", "skipped:missing",
+                                                    "skipped:invalid",  "applied:House",   "applied:Dark"}
+                                     << "Genre:house,Techno,Disco|Mood:House,Happy";
         QTest::newRow("track entries pass")
-            << Steps{{JournalOp::addTag, "10", "10"}, deleteTag("10")} << QStringList{"skipped:invalid", "applied:House"}
-            << "Genre:Techno,Disco|Mood:Dark,Happy";
+            << Steps{{JournalOp::addTag, "10", "10"}, deleteTag("10")}
+            << QStringList{"skipped:invalid", "applied:House"} << "Genre:Techno,Disco|Mood:Dark,Happy";
     }
 
     void steps()

@@ -10,13 +10,23 @@ namespace {
 
 JournalEntry entry(const QString &tagID)
 {
-    return JournalEntry{QUuid::createUuid(), "2026-01-01T00:00:00Z", {}, JournalOp::deleteTag, {}, {}, {}, {},
-                        tagID, QStringLiteral("mac"), std::nullopt};
+    return JournalEntry{QUuid::createUuid(),
+                        "2026-01-01T00:00:00Z",
+                        {},
+                        JournalOp::deleteTag,
+                        {},
+                        {},
+                        {},
+                        {},
+                        tagID,
+                        QStringLiteral("mac"),
+                        std::nullopt};
 }
 
 } // namespace
 
-class TestTagJournalValues : public QObject {
+class TestTagJournalValues : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -31,8 +41,7 @@ private slots:
         QTest::newRow("deleted drops it and repeats")
             << QStringList{"5", "9", "5"} << QStringList{"9"} << IDMap{} << QStringList{"5"};
         QTest::newRow("alias onto a held id keeps first place")
-            << QStringList{"3", "t1", "4", "7"} << QStringList{} << IDMap{{"t1", "7"}}
-            << QStringList{"3", "7", "4"};
+            << QStringList{"3", "t1", "4", "7"} << QStringList{} << IDMap{{"t1", "7"}} << QStringList{"3", "7", "4"};
         QTest::newRow("alias resolved before deletion")
             << QStringList{"t1", "2"} << QStringList{"8"} << IDMap{{"t1", "8"}} << QStringList{"2"};
         QTest::newRow("alias is one look-up, not a chain")
@@ -57,15 +66,20 @@ private slots:
         QTest::addColumn<QString>("categoryID");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("json");
-        QTest::newRow("plain") << "12" << "Warm Up" << QByteArray(R"({"categoryID":"12","name":"Warm Up"})");
-        QTest::newRow("slash kept") << "1" << "Drum/Bass" << QByteArray(R"({"categoryID":"1","name":"Drum/Bass"})");
+        QTest::newRow("plain") << "12"
+                               << "Warm Up" << QByteArray(R"({"categoryID":"12","name":"Warm Up"})");
+        QTest::newRow("slash kept") << "1"
+                                    << "Drum/Bass" << QByteArray(R"({"categoryID":"1","name":"Drum/Bass"})");
         QTest::newRow("quote and backslash")
-            << "1" << "a\"b\\c" << QByteArray("{\"categoryID\":\"1\",\"name\":\"a\\\"b\\\\c\"}");
-        QTest::newRow("control characters") << "1" << QString("a\nb\x01")
-                                            << QByteArray(R"({"categoryID":"1","name":"a\nb\u0001"})");
-        QTest::newRow("non-ASCII as UTF-8") << "1" << QString::fromUtf8("Café 漢")
-                                            << QByteArray("{\"categoryID\":\"1\",\"name\":\"Caf\xc3\xa9 \xe6\xbc\xa2\"}");
-        QTest::newRow("empty") << "" << "" << QByteArray(R"({"categoryID":"","name":""})");
+            << "1"
+            << "a\"b\\c" << QByteArray("{\"categoryID\":\"1\",\"name\":\"a\\\"b\\\\c\"}");
+        QTest::newRow("control characters")
+            << "1" << QString("a\nb\x01") << QByteArray(R"({"categoryID":"1","name":"a\nb\u0001"})");
+        QTest::newRow("non-ASCII as UTF-8")
+            << "1" << QString::fromUtf8("Café 漢")
+            << QByteArray("{\"categoryID\":\"1\",\"name\":\"Caf\xc3\xa9 \xe6\xbc\xa2\"}");
+        QTest::newRow("empty") << ""
+                               << "" << QByteArray(R"({"categoryID":"","name":""})");
         QTest::newRow("lone surrogate fails") << "1" << QString(QChar(0xD800)) << QByteArray("{}");
     }
 

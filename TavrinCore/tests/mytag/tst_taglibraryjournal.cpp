@@ -72,15 +72,15 @@ QList<TagCategory> library()
     return {TagCategory{"1", "Genre", 1, genre}, TagCategory{"2", "Mood", 2, {TagDef{"20", "Dark", 1}}}};
 }
 
-TagJournalMutation mutate(const JournalEntry &entry, const QList<JournalEntry> &pending,
-                          const QSet<QUuid> &frozen = {})
+TagJournalMutation mutate(const JournalEntry &entry, const QList<JournalEntry> &pending, const QSet<QUuid> &frozen = {})
 {
     return TagLibraryJournal::mutation(entry, library(), pending, frozen);
 }
 
 } // namespace
 
-class TestTagLibraryJournal : public QObject {
+class TestTagLibraryJournal : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -110,7 +110,7 @@ private slots:
     void renameKeptWhenAnotherDependsOnIt()
     {
         const JournalEntry x = renameTo("10", "Deep", "House");
-        const JournalEntry y = renameTo("11", "House", "Techno");  // only works once X freed 'House'
+        const JournalEntry y = renameTo("11", "House", "Techno"); // only works once X freed 'House'
         const JournalEntry again = renameTo("10", "Minimal");
         QCOMPARE(mutate(again, {x, y}), (TagJournalMutation{{}, {}, withPrev(again, "Deep"), {}}));
     }
@@ -206,8 +206,8 @@ private slots:
         const JournalEntry b = renameTo("13", "Acid Techno");
         const JournalEntry c = newTag("500", "2", "Calm");
         const TagJournalMutation m = TagLibraryJournal::batchMutation({a, b, c}, library(), {stale}, {});
-        QCOMPARE(m, (TagJournalMutation{{}, {withPrev(stale, "3")}, std::nullopt,
-                                        {withPrev(b, "Acid"), withPrev(c, "")}}));
+        QCOMPARE(
+            m, (TagJournalMutation{{}, {withPrev(stale, "3")}, std::nullopt, {withPrev(b, "Acid"), withPrev(c, "")}}));
 
         // A creation withdrawn by a later deletion of the same batch leaves nothing.
         const JournalEntry tagged = addTag("1", "10");
@@ -293,10 +293,14 @@ private slots:
     {
         QFETCH(IDMap, map);
         QFETCH(QList<int>, changed);
-        const QList<JournalEntry> entries{renameTo("1234", "New", "Old"), addTag("1", "1234"), addTag("2", "99"),
-                                          trackEntry(JournalOp::removeTag, "3", "1234"), newTag("1234", "1", "1234"),
+        const QList<JournalEntry> entries{renameTo("1234", "New", "Old"),
+                                          addTag("1", "1234"),
+                                          addTag("2", "99"),
+                                          trackEntry(JournalOp::removeTag, "3", "1234"),
+                                          newTag("1234", "1", "1234"),
                                           trackEntry(JournalOp::setGenre, "4", "1234"),
-                                          make(JournalOp::createTag, std::nullopt, "1234"), addTag("5", " 1234")};
+                                          make(JournalOp::createTag, std::nullopt, "1234"),
+                                          addTag("5", " 1234")};
         const QList<JournalEntry> remapped = TagLibraryJournal::remapTagIDs(entries, map);
         QCOMPARE(remapped.size(), changed.size());
         for (qsizetype i = 0; i < changed.size(); ++i) {
@@ -304,7 +308,7 @@ private slots:
             if (expected.op == JournalOp::addTag || expected.op == JournalOp::removeTag)
                 expected.value = map.value(expected.value);
             else
-                expected.tagID = map.value(*expected.tagID);  // value and prev untouched
+                expected.tagID = map.value(*expected.tagID); // value and prev untouched
             QCOMPARE(remapped.at(i), expected);
         }
     }

@@ -24,8 +24,7 @@ QList<TagCategory> library()
 {
     return {TagCategory{"1", "Genre", 1, tags({"House", "Techno", "Disco"}, 10)},
             TagCategory{"2", "Mood", 2, tags({"Dark", "Happy"}, 20)},
-            TagCategory{"3", "Energy", 3, tags({"Warm Up"}, 30)},
-            TagCategory{"4", "Situation", 4, {}}};
+            TagCategory{"3", "Energy", 3, tags({"Warm Up"}, 30)}, TagCategory{"4", "Situation", 4, {}}};
 }
 
 QList<TagCategory> withFullCategory(int count)
@@ -45,7 +44,8 @@ ValidationError error(Kind kind)
 
 } // namespace
 
-class TestTagLibraryRules : public QObject {
+class TestTagLibraryRules : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -69,7 +69,8 @@ private slots:
         QTest::newRow("unchanged") << error(Kind::unchanged) << QString("No change.");
         QTest::newRow("categoryInUse")
             << error(Kind::categoryInUse)
-            << QString::fromUtf16(u"This category already has tags and its own name. The assistant won\u2019t rename it.");
+            << QString::fromUtf16(
+                   u"This category already has tags and its own name. The assistant won\u2019t rename it.");
     }
 
     void messages()
@@ -98,11 +99,9 @@ private slots:
         QTest::newRow("composed") << QString::fromUtf16(u"Cafe\u0301") << QString::fromUtf16(u"Caf\u00E9");
         QTest::newRow("zero-width joiner dropped") << QString::fromUtf16(u"Peak\u200DTime") << QString("PeakTime");
         QTest::newRow("300 letters cut to 255") << QString(300, u'a') << QString(255, u'a');
-        QTest::newRow("cut exposes a space")
-            << (QString(254, u'a') + u' ' + QString(45, u'b')) << QString(254, u'a');
-        QTest::newRow("cut counts scalars, not code units")
-            << QString(QString::fromUcs4(U"\U0001F525").repeated(256))
-            << QString(QString::fromUcs4(U"\U0001F525").repeated(255));
+        QTest::newRow("cut exposes a space") << (QString(254, u'a') + u' ' + QString(45, u'b')) << QString(254, u'a');
+        QTest::newRow("cut counts scalars, not code units") << QString(QString::fromUcs4(U"\U0001F525").repeated(256))
+                                                            << QString(QString::fromUcs4(U"\U0001F525").repeated(255));
         QTest::newRow("unpaired surrogate dropped") << (QString("Hot") + QChar(0xD800)) << QString("Hot");
     }
 
@@ -121,19 +120,33 @@ private slots:
         QTest::addColumn<QString>("cleaned");
         QTest::addColumn<ValidationError>("error");
         const ValidationError none;
-        QTest::newRow("ok, cleaned") << library() << " Acid " << "1" << "Acid" << none;
-        QTest::newRow("empty beats unknown category") << library() << " \t " << "9" << "" << error(Kind::emptyName);
-        QTest::newRow("unknown category") << library() << "Acid" << "9" << "" << error(Kind::unknownCategory);
-        QTest::newRow("no categories") << QList<TagCategory>{} << "Acid" << "1" << ""
-                                       << error(Kind::unknownCategory);
-        QTest::newRow("duplicate carries stored form") << library() << "house" << "1" << ""
-                                                       << ValidationError::duplicate("House");
-        QTest::newRow("same name in another category") << library() << "House" << "2" << "House" << none;
-        QTest::newRow("49 tags leave room") << withFullCategory(49) << "New" << "4" << "New" << none;
-        QTest::newRow("50 tags are the limit") << withFullCategory(50) << "New" << "4" << ""
-                                               << error(Kind::limitReached);
-        QTest::newRow("duplicate in a full category") << withFullCategory(50) << "t3" << "4" << ""
-                                                      << ValidationError::duplicate("T3");
+        QTest::newRow("ok, cleaned") << library() << " Acid "
+                                     << "1"
+                                     << "Acid" << none;
+        QTest::newRow("empty beats unknown category") << library() << " \t "
+                                                      << "9"
+                                                      << "" << error(Kind::emptyName);
+        QTest::newRow("unknown category") << library() << "Acid"
+                                          << "9"
+                                          << "" << error(Kind::unknownCategory);
+        QTest::newRow("no categories") << QList<TagCategory>{} << "Acid"
+                                       << "1"
+                                       << "" << error(Kind::unknownCategory);
+        QTest::newRow("duplicate carries stored form") << library() << "house"
+                                                       << "1"
+                                                       << "" << ValidationError::duplicate("House");
+        QTest::newRow("same name in another category") << library() << "House"
+                                                       << "2"
+                                                       << "House" << none;
+        QTest::newRow("49 tags leave room") << withFullCategory(49) << "New"
+                                            << "4"
+                                            << "New" << none;
+        QTest::newRow("50 tags are the limit") << withFullCategory(50) << "New"
+                                               << "4"
+                                               << "" << error(Kind::limitReached);
+        QTest::newRow("duplicate in a full category") << withFullCategory(50) << "t3"
+                                                      << "4"
+                                                      << "" << ValidationError::duplicate("T3");
     }
 
     void validateCreate()
@@ -157,18 +170,39 @@ private slots:
         QTest::addColumn<QString>("cleaned");
         QTest::addColumn<ValidationError>("error");
         const ValidationError none;
-        QTest::newRow("tag ok") << "10" << "Deep House" << "Deep House" << none;
-        QTest::newRow("tag other capitalisation") << "10" << "HOUSE" << "HOUSE" << none;
-        QTest::newRow("tag exactly its name") << "10" << " House " << "" << error(Kind::unchanged);
-        QTest::newRow("tag to a sibling's name") << "10" << "techno" << "" << ValidationError::duplicate("Techno");
-        QTest::newRow("tag to a name of another category") << "10" << "Dark" << "Dark" << none;
-        QTest::newRow("category ok") << "2" << "Vibe" << "Vibe" << none;
-        QTest::newRow("category to another category") << "2" << "GENRE" << ""
-                                                      << ValidationError::duplicate("Genre");
-        QTest::newRow("category to one of its tags") << "2" << "Dark" << "Dark" << none;
-        QTest::newRow("category unchanged") << "2" << "Mood" << "" << error(Kind::unchanged);
-        QTest::newRow("unknown id") << "99" << "X" << "" << error(Kind::unknownTarget);
-        QTest::newRow("empty name first") << "99" << "\n" << "" << error(Kind::emptyName);
+        QTest::newRow("tag ok") << "10"
+                                << "Deep House"
+                                << "Deep House" << none;
+        QTest::newRow("tag other capitalisation") << "10"
+                                                  << "HOUSE"
+                                                  << "HOUSE" << none;
+        QTest::newRow("tag exactly its name") << "10"
+                                              << " House "
+                                              << "" << error(Kind::unchanged);
+        QTest::newRow("tag to a sibling's name") << "10"
+                                                 << "techno"
+                                                 << "" << ValidationError::duplicate("Techno");
+        QTest::newRow("tag to a name of another category") << "10"
+                                                           << "Dark"
+                                                           << "Dark" << none;
+        QTest::newRow("category ok") << "2"
+                                     << "Vibe"
+                                     << "Vibe" << none;
+        QTest::newRow("category to another category") << "2"
+                                                      << "GENRE"
+                                                      << "" << ValidationError::duplicate("Genre");
+        QTest::newRow("category to one of its tags") << "2"
+                                                     << "Dark"
+                                                     << "Dark" << none;
+        QTest::newRow("category unchanged") << "2"
+                                            << "Mood"
+                                            << "" << error(Kind::unchanged);
+        QTest::newRow("unknown id") << "99"
+                                    << "X"
+                                    << "" << error(Kind::unknownTarget);
+        QTest::newRow("empty name first") << "99"
+                                          << "\n"
+                                          << "" << error(Kind::emptyName);
     }
 
     void validateRename()
@@ -227,14 +261,19 @@ private slots:
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("same");
         QTest::addColumn<bool>("ignoringCase");
-        QTest::newRow("identical") << "Dub" << "Dub" << true << true;
-        QTest::newRow("case") << "Dub" << "DUB" << false << true;
-        QTest::newRow("canonically equivalent") << QString::fromUtf16(u"\u00C9lan") << QString::fromUtf16(u"E\u0301lan") << true << true;
-        QTest::newRow("case and composition") << QString::fromUtf16(u"\u00C9LAN") << QString::fromUtf16(u"e\u0301lan") << false << true;
-        QTest::newRow("dotted capital I, no locale") << QString::fromUtf16(u"\u0130stanbul") << QString::fromUtf16(u"i\u0307stanbul")
-                                                     << false << true;
+        QTest::newRow("identical") << "Dub"
+                                   << "Dub" << true << true;
+        QTest::newRow("case") << "Dub"
+                              << "DUB" << false << true;
+        QTest::newRow("canonically equivalent")
+            << QString::fromUtf16(u"\u00C9lan") << QString::fromUtf16(u"E\u0301lan") << true << true;
+        QTest::newRow("case and composition")
+            << QString::fromUtf16(u"\u00C9LAN") << QString::fromUtf16(u"e\u0301lan") << false << true;
+        QTest::newRow("dotted capital I, no locale")
+            << QString::fromUtf16(u"\u0130stanbul") << QString::fromUtf16(u"i\u0307stanbul") << false << true;
         QTest::newRow("dotless i stays apart") << "ISTANBUL" << QString::fromUtf16(u"\u0131stanbul") << false << false;
-        QTest::newRow("different") << "Dub" << "Dubs" << false << false;
+        QTest::newRow("different") << "Dub"
+                                   << "Dubs" << false << false;
     }
 
     void nameComparisons()

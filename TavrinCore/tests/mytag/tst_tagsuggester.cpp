@@ -69,7 +69,8 @@ QString describe(const QList<TagSuggestion> &suggestions)
 Q_DECLARE_METATYPE(Track)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
-class TestTagSuggester : public QObject {
+class TestTagSuggester : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -78,15 +79,27 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("textKey");
         QTest::addColumn<QString>("genreKey");
-        QTest::newRow("blanks collapse") << "  Deep \t  House\n" << "deep house" << "deephouse";
-        QTest::newRow("accents fold") << QString::fromUtf16(u"\u00C9lectro House") << "electro house" << "electrohouse";
-        QTest::newRow("decomposed accents") << QString::fromUtf16(u"E\u0301LECTRO") << "electro" << "electro";
-        QTest::newRow("punctuation stays in the text key") << "Drum & Bass" << "drum & bass" << "drumbass";
-        QTest::newRow("hyphen") << "Hip-Hop" << "hip-hop" << "hiphop";
-        QTest::newRow("only blanks") << "   " << "" << "";
-        QTest::newRow("sharp s folds") << QString::fromUtf16(u"Stra\u00DFe") << "strasse" << "strasse";
-        QTest::newRow("other scripts stay composed") << QString::fromUtf16(u"\uD55C\uAD6D") << QString::fromUtf16(u"\uD55C\uAD6D")
-                                                     << QString::fromUtf16(u"\uD55C\uAD6D");
+        QTest::newRow("blanks collapse") << "  Deep \t  House\n"
+                                         << "deep house"
+                                         << "deephouse";
+        QTest::newRow("accents fold") << QString::fromUtf16(u"\u00C9lectro House") << "electro house"
+                                      << "electrohouse";
+        QTest::newRow("decomposed accents") << QString::fromUtf16(u"E\u0301LECTRO") << "electro"
+                                            << "electro";
+        QTest::newRow("punctuation stays in the text key") << "Drum & Bass"
+                                                           << "drum & bass"
+                                                           << "drumbass";
+        QTest::newRow("hyphen") << "Hip-Hop"
+                                << "hip-hop"
+                                << "hiphop";
+        QTest::newRow("only blanks") << "   "
+                                     << ""
+                                     << "";
+        QTest::newRow("sharp s folds") << QString::fromUtf16(u"Stra\u00DFe") << "strasse"
+                                       << "strasse";
+        QTest::newRow("other scripts stay composed")
+            << QString::fromUtf16(u"\uD55C\uAD6D") << QString::fromUtf16(u"\uD55C\uAD6D")
+            << QString::fromUtf16(u"\uD55C\uAD6D");
     }
 
     void textKey()
@@ -111,8 +124,8 @@ private slots:
         QTest::newRow("folded joiners") << std::optional<QString>("A FT B Featuring C VS D And E")
                                         << QStringList{"a", "b", "c", "d", "e"};
         QTest::newRow("x inside a word") << std::optional<QString>("Max") << QStringList{"max"};
-        QTest::newRow("comma splits a name") << std::optional<QString>("Omega, The Band")
-                                             << QStringList{"omega", "the band"};
+        QTest::newRow("comma splits a name")
+            << std::optional<QString>("Omega, The Band") << QStringList{"omega", "the band"};
         QTest::newRow("empty pieces dropped") << std::optional<QString>(",& A ,,") << QStringList{"a"};
     }
 
@@ -142,19 +155,34 @@ private slots:
         full.colorID = "3";
         full.title = "Song (feat. X) (Some One Remix)";
         full.lengthSeconds = 89;
-        QTest::newRow("every kind in order")
-            << full << QStringList{"p1", "p2", "p1"}
-            << QStringList{"genre=deep house", "artist=kim", "artist=lee", "label=ete records", "bpm=126",
-                           "key=8A", "energy=7", "year=2019", "rating=4", "color=3", "mixkind=remix",
-                           "remixer=some", "remixer=one", "len=0", "pl=p1", "pl=p2", "pl=p1"};
+        QTest::newRow("every kind in order") << full << QStringList{"p1", "p2", "p1"}
+                                             << QStringList{"genre=deep house",
+                                                            "artist=kim",
+                                                            "artist=lee",
+                                                            "label=ete records",
+                                                            "bpm=126",
+                                                            "key=8A",
+                                                            "energy=7",
+                                                            "year=2019",
+                                                            "rating=4",
+                                                            "color=3",
+                                                            "mixkind=remix",
+                                                            "remixer=some",
+                                                            "remixer=one",
+                                                            "len=0",
+                                                            "pl=p1",
+                                                            "pl=p2",
+                                                            "pl=p1"};
 
         const auto with = [](auto change) {
             Track t = track("3");
             change(t);
             return t;
         };
-        QTest::newRow("blank genre, empty key") << with([](Track &t) { t.genre = "   "; t.key = ""; })
-                                                << QStringList{} << QStringList{};
+        QTest::newRow("blank genre, empty key") << with([](Track &t) {
+            t.genre = "   ";
+            t.key = "";
+        }) << QStringList{} << QStringList{};
         QTest::newRow("bpm 124.99") << with([](Track &t) { t.bpm = 124.99; }) << QStringList{}
                                     << QStringList{"bpm=124"};
         QTest::newRow("bpm 125") << with([](Track &t) { t.bpm = 125.0; }) << QStringList{} << QStringList{"bpm=124"};
@@ -175,17 +203,17 @@ private slots:
                                       << QStringList{"mixkind=original"};
         QTest::newRow("dub is original") << with([](Track &t) { t.title = "Song (Dub)"; }) << QStringList{}
                                          << QStringList{"mixkind=original"};
-        QTest::newRow("radio edit has no remixer") << with([](Track &t) { t.title = "Song (Radio Edit)"; })
-                                                   << QStringList{} << QStringList{"mixkind=remix"};
+        QTest::newRow("radio edit has no remixer")
+            << with([](Track &t) { t.title = "Song (Radio Edit)"; }) << QStringList{} << QStringList{"mixkind=remix"};
         QTest::newRow("only stop words") << with([](Track &t) { t.title = "Song (The Remix Club Mix)"; })
                                          << QStringList{} << QStringList{"mixkind=remix"};
-        QTest::newRow("square brackets") << with([](Track &t) { t.title = "Song [Someone Remix]"; })
-                                         << QStringList{} << QStringList{};
+        QTest::newRow("square brackets") << with([](Track &t) { t.title = "Song [Someone Remix]"; }) << QStringList{}
+                                         << QStringList{};
         QTest::newRow("word inside a longer word")
             << with([](Track &t) { t.title = QString::fromUtf16(u"Song (J\u00D6RG Reworked)"); }) << QStringList{}
             << QStringList{"mixkind=remix", QString::fromUtf16(u"remixer=j\u00F6rg"), "remixer=reworked"};
-        QTest::newRow("rating 0, colour empty") << with([](Track &t) { t.colorID = ""; }) << QStringList{}
-                                                << QStringList{};
+        QTest::newRow("rating 0, colour empty")
+            << with([](Track &t) { t.colorID = ""; }) << QStringList{} << QStringList{};
         QTest::newRow("decomposed key composed") << with([](Track &t) { t.key = QString::fromUtf16(u"e\u0301"); })
                                                  << QStringList{} << QStringList{QString::fromUtf16(u"key=\u00E9")};
     }
@@ -202,26 +230,46 @@ private slots:
     {
         QTest::addColumn<QString>("feature");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("bpm") << "bpm=124" << "124 to 126 BPM";
-        QTest::newRow("bpm not a number") << "bpm=x" << "x to 2 BPM";
-        QTest::newRow("1 star") << "rating=1" << "1 star";
-        QTest::newRow("4 stars") << "rating=4" << "4 stars";
-        QTest::newRow("color") << "color=3" << "Color";
-        QTest::newRow("original") << "mixkind=original" << "Original Mix";
-        QTest::newRow("remix") << "mixkind=remix" << "Remix";
-        QTest::newRow("remixer") << "remixer=john" << "Remix by John";
-        QTest::newRow("genre") << "genre=deep house" << "Genre Deep House";
-        QTest::newRow("artist") << "artist=dj kOOl" << "Artist Dj Kool";
-        QTest::newRow("label") << "label=ete records" << "Label Ete Records";
-        QTest::newRow("key unchanged") << "key=8a" << "Key 8a";
-        QTest::newRow("energy") << "energy=7" << "Energy 7";
-        QTest::newRow("year") << "year=2019" << "Year 2019";
-        QTest::newRow("length") << "len=3" << "Track length";
-        QTest::newRow("playlist") << "pl=5" << "Playlist Warm-up Set";
-        QTest::newRow("unknown playlist") << "pl=6" << "Playlist ";
-        QTest::newRow("no equals sign") << "genre" << "genre";
-        QTest::newRow("unknown prefix") << "mood=dark" << "mood=dark";
-        QTest::newRow("cut at the first equals sign") << "genre=a=b" << "Genre A=b";
+        QTest::newRow("bpm") << "bpm=124"
+                             << "124 to 126 BPM";
+        QTest::newRow("bpm not a number") << "bpm=x"
+                                          << "x to 2 BPM";
+        QTest::newRow("1 star") << "rating=1"
+                                << "1 star";
+        QTest::newRow("4 stars") << "rating=4"
+                                 << "4 stars";
+        QTest::newRow("color") << "color=3"
+                               << "Color";
+        QTest::newRow("original") << "mixkind=original"
+                                  << "Original Mix";
+        QTest::newRow("remix") << "mixkind=remix"
+                               << "Remix";
+        QTest::newRow("remixer") << "remixer=john"
+                                 << "Remix by John";
+        QTest::newRow("genre") << "genre=deep house"
+                               << "Genre Deep House";
+        QTest::newRow("artist") << "artist=dj kOOl"
+                                << "Artist Dj Kool";
+        QTest::newRow("label") << "label=ete records"
+                               << "Label Ete Records";
+        QTest::newRow("key unchanged") << "key=8a"
+                                       << "Key 8a";
+        QTest::newRow("energy") << "energy=7"
+                                << "Energy 7";
+        QTest::newRow("year") << "year=2019"
+                              << "Year 2019";
+        QTest::newRow("length") << "len=3"
+                                << "Track length";
+        QTest::newRow("playlist") << "pl=5"
+                                  << "Playlist Warm-up Set";
+        QTest::newRow("unknown playlist") << "pl=6"
+                                          << "Playlist ";
+        QTest::newRow("no equals sign") << "genre"
+                                        << "genre";
+        QTest::newRow("unknown prefix") << "mood=dark"
+                                        << "mood=dark";
+        QTest::newRow("cut at the first equals sign") << "genre=a=b"
+                                                      << "Genre A=b";
     }
 
     void reasonText()
@@ -253,8 +301,8 @@ private slots:
         tracks[1].artist = "A";
         tracks[0].bpm = tracks[1].bpm = 120;
         tracks[2].genre = tracks[3].genre = "House";
-        const QList<RBPlaylist> playlists{playlist("p10", "", all), playlist("p9", "", nine),
-                                          playlist("p2", "", two), playlist("p1", "", one)};
+        const QList<RBPlaylist> playlists{playlist("p10", "", all), playlist("p9", "", nine), playlist("p2", "", two),
+                                          playlist("p1", "", one)};
         const TagSuggester s = TagSuggester::train(tracks, {category("1", {"10"})}, playlists);
         QCOMPARE(s.featureNames, (QList<QString>{"artist=a", "bpm=120", "genre=house", "pl=p2", "pl=p9"}));
         QCOMPARE(s.vocabulary.value("genre=house"), 2);
@@ -359,12 +407,12 @@ private slots:
         TagSuggester s = handMade({"bpm=124", "genre=house", "key=8A"});
         s.categoryOfTag = {{"9", "1"}, {"10", "1"}, {"30", "3"}, {"31", "3"}, {"40", "4"}, {"50", "5"}};
         s.models = {
-            model("40", "4", 1.2, {{1, -0.35}}),               // sigma(0.85) > 0.7, but the features pull down
-            model("50", "5", 0.9, {{1, -0.05}}),               // the same z, suggested without a reason
-            model("10", "1", 0.5, {{0, 0.5}, {1, 0.5}}),       // equal weights: the first feature met
-            model("9", "1", 0.5, {{0, 0.5}, {1, 0.5}}),        // equal probability: '9' before '10'
-            model("30", "3", 2.0, {{1, 0.15}}),                // 0.15 is not above the reason weight
-            model("31", "3", 2.0, {{0, 0.2}, {1, 0.6}}),       // the stronger feature wins
+            model("40", "4", 1.2, {{1, -0.35}}),         // sigma(0.85) > 0.7, but the features pull down
+            model("50", "5", 0.9, {{1, -0.05}}),         // the same z, suggested without a reason
+            model("10", "1", 0.5, {{0, 0.5}, {1, 0.5}}), // equal weights: the first feature met
+            model("9", "1", 0.5, {{0, 0.5}, {1, 0.5}}),  // equal probability: '9' before '10'
+            model("30", "3", 2.0, {{1, 0.15}}),          // 0.15 is not above the reason weight
+            model("31", "3", 2.0, {{0, 0.2}, {1, 0.6}}), // the stronger feature wins
         };
         Track query = track("q");
         query.genre = "House";
@@ -412,7 +460,7 @@ private slots:
                 t.tagIDs.append("20");
             }
             if (i % 4 == 0)
-                t.title = "Song (Radio Edit)";  // a remix, but not John's
+                t.title = "Song (Radio Edit)"; // a remix, but not John's
             if (i % 4 == 0 || i % 4 == 1) {
                 warmUp.append(t.id);
                 t.tagIDs.append("21");
@@ -420,8 +468,8 @@ private slots:
             tracks.append(t);
         }
         const QList<TagCategory> categories{category("1", {"10", "11"}), category("2", {"20", "21"})};
-        const QList<RBPlaylist> playlists{playlist("7", "Warm-up", warmUp), playlist("8", "Folder", warmUp,
-                                                                                    RBPlaylist::Kind::folder)};
+        const QList<RBPlaylist> playlists{playlist("7", "Warm-up", warmUp),
+                                          playlist("8", "Folder", warmUp, RBPlaylist::Kind::folder)};
         const TagSuggester s = TagSuggester::train(tracks, categories, playlists);
         QCOMPARE(s.exclusiveCategoryIDs, QSet<QString>{"1"});
         QCOMPARE(s.trainedExamples, (QHash<QString, int>{{"1", 40}, {"2", 30}}));
@@ -457,8 +505,9 @@ private slots:
 
     void playlistSuggestions()
     {
-        const QHash<QString, QString> genres{{"a", "Deep House"}, {"b", "deep-house"}, {"c", QString::fromUtf16(u"D\u00C9EP HOUSE ")},
-                                             {"d", "Techno"},     {"e", "Deep House"}, {"f", "DEEP house"}};
+        const QHash<QString, QString> genres{
+            {"a", "Deep House"}, {"b", "deep-house"}, {"c", QString::fromUtf16(u"D\u00C9EP HOUSE ")},
+            {"d", "Techno"},     {"e", "Deep House"}, {"f", "DEEP house"}};
         const auto genreOf = [&](const QString &id) -> std::optional<QString> {
             const auto found = genres.constFind(id);
             return found == genres.cend() ? std::nullopt : std::optional<QString>(*found);

@@ -36,7 +36,8 @@ HealthReport report(qint64 tracks, QList<HealthFinding> findings, bool myTags = 
 
 } // namespace
 
-class TestOnboardingCopy : public QObject {
+class TestOnboardingCopy : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -63,16 +64,14 @@ private slots:
         QTest::newRow("no tracks") << analysisDone(report(0, {})) << "0 Tracks Analyzed";
         const HealthFinding unscored = finding(HealthMetric::missing(MissingField::energy), 5, 10, 0, 0);
         QTest::newRow("no scored findings") << analysisDoneDetail(report(10, {unscored})) << "No findings.";
-        QTest::newRow("one finding")
-            << analysisDoneDetail(report(10, {unscored, finding(HealthMetric::duplicates(), 1, 10)}))
-            << "1 finding across three areas.";
-        QTest::newRow("two findings")
-            << analysisDoneDetail(report(10, {finding(HealthMetric::untagged(), 1, 10),
-                                              finding(HealthMetric::duplicates(), 1, 10)}))
-            << "2 findings across three areas.";
-        QTest::newRow("lever, nothing applicable")
-            << leverDetail(finding(HealthMetric::duplicates(), 1, 0, 3, 0.2))
-            << "1 track · 0% · Hardly affects the score";
+        QTest::newRow("one finding") << analysisDoneDetail(
+            report(10, {unscored, finding(HealthMetric::duplicates(), 1, 10)}))
+                                     << "1 finding across three areas.";
+        QTest::newRow("two findings") << analysisDoneDetail(
+            report(10, {finding(HealthMetric::untagged(), 1, 10), finding(HealthMetric::duplicates(), 1, 10)}))
+                                      << "2 findings across three areas.";
+        QTest::newRow("lever, nothing applicable") << leverDetail(finding(HealthMetric::duplicates(), 1, 0, 3, 0.2))
+                                                   << "1 track · 0% · Hardly affects the score";
         QTest::newRow("lever, under one percent")
             << leverDetail(finding(HealthMetric::duplicates(), 1200, 200000, 3, 1))
             << "1,200 tracks · <1% · Up to 1 more point";
@@ -87,9 +86,8 @@ private slots:
         QTest::newRow("leave many") << leaveForTagManagerMessage(3)
                                     << "3 selected changes aren’t queued yet. The assistant closes when the tag "
                                        "manager opens.";
-        QTest::newRow("gap lines")
-            << gapLines({{"A", "B"}, {}, {"STATUS"}}).join('|')
-            << "No tags yet: A, B|Not covered from the recommendation: STATUS";
+        QTest::newRow("gap lines") << gapLines({{"A", "B"}, {}, {"STATUS"}}).join('|')
+                                   << "No tags yet: A, B|Not covered from the recommendation: STATUS";
         QTest::newRow("unplaced") << unplaced({"CHARACTER", "STATUS"})
                                   << "No free category for CHARACTER, STATUS. rekordbox has exactly four, and "
                                      "Tavrin doesn’t create new ones or rename ones in use.";
@@ -128,19 +126,18 @@ private slots:
             return finding(HealthMetric::missing(MissingField::genre), affected, 1000);
         };
         QTest::newRow("no report") << Check::genre() << Report() << Status::unknown();
-        QTest::newRow("empty library") << Check::genre() << Report(report(0, {genreMissing(500)}))
-                                       << Status::unknown();
+        QTest::newRow("empty library") << Check::genre() << Report(report(0, {genreMissing(500)})) << Status::unknown();
         QTest::newRow("never judged") << Check::none() << Report(report(10, {})) << Status::unknown();
-        QTest::newRow("4.9 percent is good") << Check::genre() << Report(report(1000, {genreMissing(49)}))
-                                             << Status::good();
-        QTest::newRow("5 percent is a gap") << Check::genre() << Report(report(1000, {genreMissing(50)}))
-                                            << Status::gap(0.05);
+        QTest::newRow("4.9 percent is good")
+            << Check::genre() << Report(report(1000, {genreMissing(49)})) << Status::good();
+        QTest::newRow("5 percent is a gap")
+            << Check::genre() << Report(report(1000, {genreMissing(50)})) << Status::gap(0.05);
         QTest::newRow("worse of the genre findings")
             << Check::genre()
             << Report(report(1000, {genreMissing(60), finding(HealthMetric::genreVariants(), 300, 1000)}))
             << Status::gap(0.3);
-        QTest::newRow("no finding is good") << Check::fields({MissingField::bpm}) << Report(report(10, {}))
-                                            << Status::good();
+        QTest::newRow("no finding is good")
+            << Check::fields({MissingField::bpm}) << Report(report(10, {})) << Status::good();
         QTest::newRow("unscored is optional")
             << Check::fields({MissingField::energy})
             << Report(report(10, {finding(HealthMetric::missing(MissingField::energy), 9, 10, 0, 0)}))
@@ -153,11 +150,10 @@ private slots:
         QTest::newRow("missing tag judges my tags")
             << Check::myTags() << Report(report(10, {finding(HealthMetric::missingTag("1", "STYLE"), 5, 10)}))
             << Status::gap(0.5);
-        QTest::newRow("field list")
-            << Check::fields({MissingField::label, MissingField::year})
-            << Report(report(10, {finding(HealthMetric::missing(MissingField::year), 2, 10),
-                                  finding(HealthMetric::missing(MissingField::album), 9, 10)}))
-            << Status::gap(0.2);
+        QTest::newRow("field list") << Check::fields({MissingField::label, MissingField::year})
+                                    << Report(report(10, {finding(HealthMetric::missing(MissingField::year), 2, 10),
+                                                          finding(HealthMetric::missing(MissingField::album), 9, 10)}))
+                                    << Status::gap(0.2);
     }
 
     void status()
@@ -196,11 +192,10 @@ private slots:
         QCOMPARE(BestPracticesCopy::personalLine(report(0, {})), std::nullopt);
         QCOMPARE(BestPracticesCopy::personalLine(report(1000, {finding(HealthMetric::duplicates(), 49, 1000)})),
                  QString("You’ve already got the most important things covered."));
-        const HealthReport mixed =
-            report(1000, {finding(HealthMetric::missing(MissingField::playlist), 500, 1000),
-                          finding(HealthMetric::missingTag("1", "STYLE"), 50, 1000),
-                          finding(HealthMetric::missing(MissingField::bpm), 49, 1000),
-                          finding(HealthMetric::genreVariants(), 900, 1000)});
+        const HealthReport mixed = report(1000, {finding(HealthMetric::missing(MissingField::playlist), 500, 1000),
+                                                 finding(HealthMetric::missingTag("1", "STYLE"), 50, 1000),
+                                                 finding(HealthMetric::missing(MissingField::bpm), 49, 1000),
+                                                 finding(HealthMetric::genreVariants(), 900, 1000)});
         QCOMPARE(BestPracticesCopy::personalLine(mixed),
                  QString("Mostly missing for you: Playlist assignment (50%), STYLE tag (5%)."));
     }

@@ -54,7 +54,8 @@ const OnboardingAction *find(const OnboardingPlan &plan, const QString &id)
 
 } // namespace
 
-class TestOnboardingPlan : public QObject {
+class TestOnboardingPlan : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -123,7 +124,7 @@ private slots:
         QCOMPARE(plan.addCustomTag("1", "Acid"), Result("custom:1:1"));
         QCOMPARE(plan.addCustomTag("2", " Euphoric "), Result("custom:2:2"));
         plan.removeCustom("custom:1:1");
-        plan.removeCustom("create:1:techno");  // planner proposals are never removed this way
+        plan.removeCustom("create:1:techno"); // planner proposals are never removed this way
         QVERIFY(find(plan, "create:1:techno"));
         QCOMPARE(plan.addCustomTag("1", "Acid"), Result("custom:1:3"));
         QCOMPARE(find(plan, "custom:2:2")->name, QString("Euphoric"));
@@ -138,7 +139,7 @@ private slots:
 
         const OnboardingPlan before = plan;
         QCOMPARE(plan.addCustomTag("2", "dark"), duplicate("Dark"));
-        QCOMPARE(plan.validateCustomTag("3", "closing"), duplicate("CLOSING"));  // unselected proposals count too
+        QCOMPARE(plan.validateCustomTag("3", "closing"), duplicate("CLOSING")); // unselected proposals count too
         QCOMPARE(plan.addCustomTag("1", "  "), refused(Kind::emptyName));
         QCOMPARE(plan.addCustomTag("9", "X"), refused(Kind::unknownCategory));
         QCOMPARE(plan, before);
@@ -157,8 +158,8 @@ private slots:
 
     void customTagLimit()
     {
-        OnboardingPlan plan = OnboardingPlanner::plan(
-            OnboardingTemplate::minimal, {category("1", "Phase", 1, numbered("T", 49))}, styles({}));
+        OnboardingPlan plan = OnboardingPlanner::plan(OnboardingTemplate::minimal,
+                                                      {category("1", "Phase", 1, numbered("T", 49))}, styles({}));
         // One creation fits, then the limit; it stays selectable by the user.
         plan.update("create:1:warmup", [](OnboardingAction &a) { a.isSelected = true; });
         QCOMPARE(plan.addCustomTag("1", "Mine"), refused(Kind::limitReached));
@@ -192,8 +193,7 @@ private slots:
         previous.update("rename:1", [](OnboardingAction &a) { a.name = "MY STYLE"; });
 
         // Meanwhile Happy was renamed in the library and Situation filled up to 50 tags.
-        const QList<TagCategory> changed{category("1", "Genre", 1),
-                                         category("2", "Moods", 2, {"Dark", "Joyful"}),
+        const QList<TagCategory> changed{category("1", "Genre", 1), category("2", "Moods", 2, {"Dark", "Joyful"}),
                                          category("3", "Situation", 3, numbered("S", 50))};
         const OnboardingPlan fresh =
             OnboardingPlanner::plan(OnboardingTemplate::recommended, changed, styles({"TECHNO"}));

@@ -22,19 +22,31 @@ namespace {
 
 OnboardingAction renameCategoryAction(const QString &categoryID, const QString &name, const QString &from = {})
 {
-    return {QStringLiteral("rename:") + categoryID, OnboardingAction::Kind::renameCategory(categoryID, from), name,
-            true, false, false};
+    return {QStringLiteral("rename:") + categoryID,
+            OnboardingAction::Kind::renameCategory(categoryID, from),
+            name,
+            true,
+            false,
+            false};
 }
 
 OnboardingAction createAction(const QString &categoryID, const QString &name, const QString &id = {})
 {
     return {id.isEmpty() ? QStringLiteral("create:") + categoryID + QLatin1Char(':') + name.toLower() : id,
-            OnboardingAction::Kind::createTag(categoryID), name, true, false, false};
+            OnboardingAction::Kind::createTag(categoryID),
+            name,
+            true,
+            false,
+            false};
 }
 
 OnboardingAction renameTagAction(const QString &tagID, const QString &name)
 {
-    return {QStringLiteral("renameTag:") + tagID, OnboardingAction::Kind::renameTag({}, tagID, {}), name, true, false,
+    return {QStringLiteral("renameTag:") + tagID,
+            OnboardingAction::Kind::renameTag({}, tagID, {}),
+            name,
+            true,
+            false,
             false};
 }
 
@@ -66,7 +78,8 @@ QStringList createNames(const OnboardingPlan::Group &group)
 
 } // namespace
 
-class TestOnboardingPlanner : public QObject {
+class TestOnboardingPlanner : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -141,12 +154,11 @@ private slots:
         QTest::newRow("tagged plus empty default")
             << Categories{category("1", "Moods", 1, {"Dark"}), category("2", "Situation", 2)}
             << OnboardingSituation::defaultNames;
-        QTest::newRow("tagged default")
-            << Categories{category("1", "Moods", 1, {"Dark"}), category("2", "komponenten", 2, {"Vocal"})}
-            << OnboardingSituation::defaultNames;
-        QTest::newRow("own names")
-            << Categories{category("1", "Moods", 1, {"Dark"}), category("2", "Energy", 2)}
-            << OnboardingSituation::established;
+        QTest::newRow("tagged default") << Categories{category("1", "Moods", 1, {"Dark"}),
+                                                      category("2", "komponenten", 2, {"Vocal"})}
+                                        << OnboardingSituation::defaultNames;
+        QTest::newRow("own names") << Categories{category("1", "Moods", 1, {"Dark"}), category("2", "Energy", 2)}
+                                   << OnboardingSituation::established;
     }
 
     void situation()
@@ -181,9 +193,8 @@ private slots:
         QTest::newRow("default roles, then fill")
             << T::recommended << freshLibrary() << QStringList{"STYLE", "CHARACTER", "PHASE", "STATUS"}
             << QStringList{};
-        QTest::newRow("by name first")
-            << T::minimal << Categories{category("1", "Genre", 1), category("2", "style", 2)}
-            << QStringList{"PHASE", "STYLE"} << QStringList{};
+        QTest::newRow("by name first") << T::minimal << Categories{category("1", "Genre", 1), category("2", "style", 2)}
+                                       << QStringList{"PHASE", "STYLE"} << QStringList{};
         QTest::newRow("trailing space is no name match")
             << T::minimal << Categories{category("1", "Style ", 1), category("2", "Moods", 2, {"Dark"})}
             << QStringList{"STYLE", "-"} << QStringList{"PHASE"};
@@ -197,8 +208,7 @@ private slots:
             << T::minimal << Categories{category("b", "x", 1), category("a", "y", 1), category("c", "z", 0)}
             << QStringList{"STYLE", "PHASE", "-"} << QStringList{};
         QTest::newRow("custom") << T::custom << freshLibrary() << QStringList{"-", "-", "-", "-"} << QStringList{};
-        QTest::newRow("noMyTags") << T::noMyTags << freshLibrary() << QStringList{"-", "-", "-", "-"}
-                                  << QStringList{};
+        QTest::newRow("noMyTags") << T::noMyTags << freshLibrary() << QStringList{"-", "-", "-", "-"} << QStringList{};
     }
 
     void slotAssignment()
@@ -264,8 +274,8 @@ private slots:
         QVERIFY(!spaced.groups.first().creates.first().requiresConsent);
 
         // 48 tags: two fit, two are dropped.
-        const OnboardingPlan full = OnboardingPlanner::plan(
-            OnboardingTemplate::minimal, {category("1", "Phase", 1, numbered("T", 48))}, styles({}));
+        const OnboardingPlan full = OnboardingPlanner::plan(OnboardingTemplate::minimal,
+                                                            {category("1", "Phase", 1, numbered("T", 48))}, styles({}));
         QCOMPARE(createNames(full.groups.first()), QStringList({"WARMUP", "DRIVING"}));
         QCOMPARE(full.groups.first().droppedForLimit, QList<QString>({"PEAK", "CLOSING"}));
 
@@ -300,15 +310,13 @@ private slots:
         QTest::newRow("spaces and case") << QStringList{"Warm Up", "Peak Time"} << QStringList{}
                                          << QStringList{"DRIVING", "PEAK", "CLOSING"} << QStringList{"WARMUP"};
         QTest::newRow("punctuation and accents") << QStringList{"warm-up", "Clósing!"} << QStringList{}
-                                                 << QStringList{"DRIVING", "PEAK"}
-                                                 << QStringList{"WARMUP", "CLOSING"};
+                                                 << QStringList{"DRIVING", "PEAK"} << QStringList{"WARMUP", "CLOSING"};
         // Names without a letter or number are told apart whole.
         QTest::newRow("symbols only") << QStringList{"!!", "Driving"} << QStringList{}
                                       << QStringList{"WARMUP", "PEAK", "CLOSING"} << QStringList{"DRIVING"};
         // An empty category: style names that repeat one another are proposed once.
         QTest::newRow("style repeats") << QStringList{} << QStringList{"Deep House", "DEEP-HOUSE", "deephouse", "??"}
-                                       << QStringList{"Deep House", "??"}
-                                       << QStringList{"DEEP-HOUSE", "deephouse"};
+                                       << QStringList{"Deep House", "??"} << QStringList{"DEEP-HOUSE", "deephouse"};
     }
 
     void foldedDuplicates()
@@ -319,7 +327,8 @@ private slots:
         QFETCH(QStringList, alreadyPresent);
         const bool forStyle = existing.isEmpty();
         const Categories categories{category("1", forStyle ? "Genre" : "PHASE", 1, existing)};
-        const OnboardingPlan built = OnboardingPlanner::plan(OnboardingTemplate::minimal, categories, styles(styleNames));
+        const OnboardingPlan built =
+            OnboardingPlanner::plan(OnboardingTemplate::minimal, categories, styles(styleNames));
         const auto &group = built.groups.first();
         QCOMPARE(group.slotName, QString(forStyle ? "STYLE" : "PHASE"));
         QCOMPARE(createNames(group), created);
@@ -349,7 +358,8 @@ private slots:
             << Issues{};
         QTest::newRow("rename and creations")
             << library
-            << Actions{renameCategoryAction("1", " STYLE "), renameTagAction("2t1", "DARK"), createAction("1", "Techno")}
+            << Actions{renameCategoryAction("1", " STYLE "), renameTagAction("2t1", "DARK"),
+                       createAction("1", "Techno")}
             << Steps{RenameCategory{"1", "STYLE"}, RenameTag{"2t1", "DARK"}, CreateTag{"1", "Techno"}} << Issues{};
         const auto second = createAction("1", "techno", "custom:1:1");
         QTest::newRow("second creation is a duplicate")
@@ -405,10 +415,9 @@ private slots:
             OnboardingPlanner::plan(OnboardingTemplate::minimal, freshLibrary().mid(0, 2), styles({"TECHNO"}));
         const Resolution resolution = OnboardingPlanner::resolve(built, freshLibrary());
         QCOMPARE(resolution.issues, Issues{});
-        QCOMPARE(resolution.steps,
-                 (Steps{RenameCategory{"1", "STYLE"}, RenameCategory{"2", "PHASE"}, CreateTag{"1", "TECHNO"},
-                        CreateTag{"2", "WARMUP"}, CreateTag{"2", "DRIVING"}, CreateTag{"2", "PEAK"},
-                        CreateTag{"2", "CLOSING"}}));
+        QCOMPARE(resolution.steps, (Steps{RenameCategory{"1", "STYLE"}, RenameCategory{"2", "PHASE"},
+                                          CreateTag{"1", "TECHNO"}, CreateTag{"2", "WARMUP"}, CreateTag{"2", "DRIVING"},
+                                          CreateTag{"2", "PEAK"}, CreateTag{"2", "CLOSING"}}));
     }
 };
 

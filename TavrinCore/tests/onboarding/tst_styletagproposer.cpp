@@ -39,7 +39,8 @@ QStringList names(const StyleTagProposal &proposal)
 
 } // namespace
 
-class TestStyleTagProposer : public QObject {
+class TestStyleTagProposer : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -88,14 +89,10 @@ private slots:
     void histogram()
     {
         const QList<Track> tracks{
-            track("1", "House"),
-            track("2", "House "),
-            track("3", "House"),
-            track("4", "Techno"),
-            track("5", std::nullopt),
-            track("6", ""),
-            track("7", " \t"),
-            track("8", "Techno", "/Users/dj/Music/rekordbox/Sampler/OSC_SAMPLER/kick.wav"),
+            track("1", "House"),      track("2", "House "),
+            track("3", "House"),      track("4", "Techno"),
+            track("5", std::nullopt), track("6", ""),
+            track("7", " \t"),        track("8", "Techno", "/Users/dj/Music/rekordbox/Sampler/OSC_SAMPLER/kick.wav"),
             track("9", "Acid"),
         };
         const Counts expected{{"House", 2}, {"Acid", 1}, {"House ", 1}, {"Techno", 1}};
@@ -113,16 +110,14 @@ private slots:
             << distinctStyles({5, 5, 5, 5, 5, 5, 5, 5, 5, 5})
             << QStringList{"STYLEA", "STYLEB", "STYLEC", "STYLED", "STYLEE", "STYLEF", "STYLEG", "STYLEH"};
         // 100 classified tracks: the sixth holds 1 %, under the 2 % share.
-        QTest::newRow("sixth under the share")
-            << distinctStyles({40, 20, 20, 10, 5, 1, 1, 1, 1, 1})
-            << QStringList{"STYLEA", "STYLEB", "STYLEC", "STYLED", "STYLEE"};
-        QTest::newRow("sixth at the share")
-            << distinctStyles({40, 20, 20, 10, 5, 2, 1, 1, 1})
-            << QStringList{"STYLEA", "STYLEB", "STYLEC", "STYLED", "STYLEE", "STYLEF"};
+        QTest::newRow("sixth under the share") << distinctStyles({40, 20, 20, 10, 5, 1, 1, 1, 1, 1})
+                                               << QStringList{"STYLEA", "STYLEB", "STYLEC", "STYLED", "STYLEE"};
+        QTest::newRow("sixth at the share") << distinctStyles({40, 20, 20, 10, 5, 2, 1, 1, 1})
+                                            << QStringList{"STYLEA", "STYLEB", "STYLEC", "STYLED", "STYLEE", "STYLEF"};
         // Generic genres stay out of the total: 2 of 100 classified tracks.
         QTest::newRow("generic not counted")
-            << Counts{{"StyleA", 40}, {"StyleB", 20}, {"StyleC", 20}, {"StyleD", 10}, {"StyleE", 8}, {"StyleF", 2},
-                      {"Electronic", 500}}
+            << Counts{{"StyleA", 40}, {"StyleB", 20}, {"StyleC", 20},     {"StyleD", 10},
+                      {"StyleE", 8},  {"StyleF", 2},  {"Electronic", 500}}
             << QStringList{"STYLEA", "STYLEB", "STYLEC", "STYLED", "STYLEE", "STYLEF"};
         QTest::newRow("non-positive counts ignored")
             << Counts{{"Techno", 0}, {"House", -3}, {"Disco", 1}} << QStringList{"DISCO"};

@@ -56,13 +56,18 @@ private slots:
         QTest::addColumn<PairingDiscoveryState>("state");
         QTest::addColumn<PairingLinkState>("link");
         QTest::addColumn<bool>("problem");
-        QTest::newRow("found offline and denied") << N::offline << true << qint64(1) << true << D::found << L::ready << false;
-        QTest::newRow("found on cellular") << N::cellular << false << qint64(2) << false << D::found << L::ready << false;
-        QTest::newRow("negative count") << N::wifi << false << qint64(-1) << false << D::searching << L::searching << false;
-        QTest::newRow("denied before long") << N::unknown << true << qint64(0) << true << D::localNetworkDenied << L::blocked << true;
+        QTest::newRow("found offline and denied")
+            << N::offline << true << qint64(1) << true << D::found << L::ready << false;
+        QTest::newRow("found on cellular")
+            << N::cellular << false << qint64(2) << false << D::found << L::ready << false;
+        QTest::newRow("negative count") << N::wifi << false << qint64(-1) << false << D::searching << L::searching
+                                        << false;
+        QTest::newRow("denied before long")
+            << N::unknown << true << qint64(0) << true << D::localNetworkDenied << L::blocked << true;
         QTest::newRow("long") << N::unknown << false << qint64(0) << true << D::notFound << L::searching << false;
         QTest::newRow("searching") << N::wifi << false << qint64(0) << false << D::searching << L::searching << false;
-        QTest::newRow("cellular, denied ignored") << N::cellular << true << qint64(0) << true << D::cellular << L::blocked << true;
+        QTest::newRow("cellular, denied ignored")
+            << N::cellular << true << qint64(0) << true << D::cellular << L::blocked << true;
         QTest::newRow("offline") << N::offline << false << qint64(0) << false << D::offline << L::blocked << true;
     }
     void discovery()
@@ -84,13 +89,15 @@ private slots:
     // Byte for byte: the typography differs between texts on purpose.
     void pairingTexts()
     {
-        QCOMPARE(PairingCopy::steps(), QStringList({"Open Tavrin on your computer", QString("Join the same Wi") + nbHyphen + "Fi network",
-                                                    "Scan the code on your computer"}));
+        QCOMPARE(PairingCopy::steps(),
+                 QStringList({"Open Tavrin on your computer", QString("Join the same Wi") + nbHyphen + "Fi network",
+                              "Scan the code on your computer"}));
         QCOMPARE(PairingCopy::searchingTitle(), QString("Looking for your computer") + ellipsis);
         QCOMPARE(PairingCopy::stillLookingTitle(), QString("Still looking") + ellipsis);
         QCOMPARE(PairingCopy::connectManually(), QString("Connect Manually") + ellipsis);
-        QCOMPARE(PairingCopy::demoNotice(), QString("You're exploring sample tracks. Changes stay on this device and disappear "
-                                                    "when you exit. Pair your computer to tag your own rekordbox library."));
+        QCOMPARE(PairingCopy::demoNotice(),
+                 QString("You're exploring sample tracks. Changes stay on this device and disappear "
+                         "when you exit. Pair your computer to tag your own rekordbox library."));
         QCOMPARE(PairingCopy::pairPrompt(""), QString("Pair your  with Tavrin on your computer."));
         QCOMPARE(PairingCopy::privacyURL(), QUrl("https://tavrin.com/privacy"));
         QCOMPARE(PairingCopy::supportURL(), QUrl("https://tavrin.com/support"));
@@ -100,19 +107,25 @@ private slots:
         QCOMPARE(help[0].text, QString("On your computer, open Tavrin and choose Settings ") + QChar(0x2192)
                                    + " iPhone & iPad. Turn on Enable Companion Server.");
         QCOMPARE(help[1], (PairingCopy::HelpItem{"wifi", "Put your iPad on the same Wi-Fi as your computer.", false}));
-        QCOMPARE(help[2], (PairingCopy::HelpItem{"network", "Allow Local Network for Tavrin in the iPad Settings.", true}));
+        QCOMPARE(help[2],
+                 (PairingCopy::HelpItem{"network", "Allow Local Network for Tavrin in the iPad Settings.", true}));
         QCOMPARE(PairingCopy::helpItems("")[1].text, QString("Put your  on the same Wi-Fi as your computer."));
 
         QCOMPARE(*PairingCopy::problem(PairingDiscoveryState::cellular),
-                 (PairingCopy::Problem{"antenna.radiowaves.left.and.right", QString("You") + apostrophe + "re on mobile data",
+                 (PairingCopy::Problem{"antenna.radiowaves.left.and.right",
+                                       QString("You") + apostrophe + "re on mobile data",
                                        "Connect to the same Wi-Fi as your computer.", true}));
-        QCOMPARE(PairingCopy::problem(PairingDiscoveryState::offline)->title, QString("You") + apostrophe + "re offline");
+        QCOMPARE(PairingCopy::problem(PairingDiscoveryState::offline)->title,
+                 QString("You") + apostrophe + "re offline");
 
         const auto topics = PairingCopy::topics("iPhone");
         QCOMPARE(topics.size(), 4);
-        QCOMPARE(topics[0].text, QString("Tavrin on your computer reads your rekordbox library. Your iPhone streams the tracks "
-                                         "from it and sends tags, ratings and colors back."));
-        QCOMPARE(topics[2].text, QString("Pairing works on the same Wi-Fi only. After that, your iPhone finds your computer on its own."));
+        QCOMPARE(topics[0].text,
+                 QString("Tavrin on your computer reads your rekordbox library. Your iPhone streams the tracks "
+                         "from it and sends tags, ratings and colors back."));
+        QCOMPARE(
+            topics[2].text,
+            QString("Pairing works on the same Wi-Fi only. After that, your iPhone finds your computer on its own."));
         QCOMPARE(topics[3].title, QString("Away from home"));
     }
 
@@ -122,18 +135,21 @@ private slots:
         QTest::addColumn<QString>("badge");
         QTest::addColumn<QString>("detail");
         const QString wifi = QString("Wi") + nbHyphen + "Fi";
-        QTest::newRow("on") << std::optional(RemoteAccessState::on) << "Works Away From Home"
-                            << "Remote Access is on. When your  leaves your " + wifi
-                                   + ", Tavrin keeps working over the internet through Tavrin Server. The connection is "
-                                     "encrypted, and only devices you paired at home get in.";
-        QTest::newRow("starting") << std::optional(RemoteAccessState::starting) << "Works Away From Home"
-                                  << "Remote Access is being set up on your computer. Once it's ready, your  keeps working over "
-                                     "the internet when it leaves your " + wifi
-                                         + ". The connection is encrypted, and only devices you paired at home get in.";
-        QTest::newRow("off") << std::optional(RemoteAccessState::off) << "Home " + wifi + " Only"
-                             << "Remote Access is off on your computer, so your  connects only on your home " + wifi
-                                    + ". Turn it on to keep working away from home, over an encrypted connection through "
-                                      "Tavrin Server.";
+        QTest::newRow("on")
+            << std::optional(RemoteAccessState::on) << "Works Away From Home"
+            << "Remote Access is on. When your  leaves your " + wifi
+                   + ", Tavrin keeps working over the internet through Tavrin Server. The connection is "
+                     "encrypted, and only devices you paired at home get in.";
+        QTest::newRow("starting")
+            << std::optional(RemoteAccessState::starting) << "Works Away From Home"
+            << "Remote Access is being set up on your computer. Once it's ready, your  keeps working over "
+               "the internet when it leaves your "
+                   + wifi + ". The connection is encrypted, and only devices you paired at home get in.";
+        QTest::newRow("off")
+            << std::optional(RemoteAccessState::off) << "Home " + wifi + " Only"
+            << "Remote Access is off on your computer, so your  connects only on your home " + wifi
+                   + ". Turn it on to keep working away from home, over an encrypted connection through "
+                     "Tavrin Server.";
         QTest::newRow("absent") << std::optional<RemoteAccessState>() << "Home " + wifi + " Only"
                                 << "Your  connects on your home " + wifi
                                        + ". To keep working away from home, turn on Remote Access on your computer.";

@@ -25,14 +25,14 @@ private slots:
     {
         QTest::addColumn<RelayStatus>("from");
         QTest::addColumn<RelayStatus>("to");
-        QTest::addColumn<QVariantMap>("expected");  // empty: no event
+        QTest::addColumn<QVariantMap>("expected"); // empty: no event
         const QString forty(40, u'x');
         const QString seventy = QString(70, u'y');
-        QTest::newRow("same kind, other sentence") << RelayStatus::failed("a") << RelayStatus::failed("b") << QVariantMap{};
+        QTest::newRow("same kind, other sentence")
+            << RelayStatus::failed("a") << RelayStatus::failed("b") << QVariantMap{};
         QTest::newRow("into checking") << RelayStatus::of(K::active) << RelayStatus::of(K::checking) << QVariantMap{};
-        QTest::newRow("checking to active")
-            << RelayStatus::of(K::checking) << RelayStatus::of(K::active)
-            << QVariantMap{{"from", "checking"}, {"to", "active"}};
+        QTest::newRow("checking to active") << RelayStatus::of(K::checking) << RelayStatus::of(K::active)
+                                            << QVariantMap{{"from", "checking"}, {"to", "active"}};
         QTest::newRow("failed to tunnelDown, sentence unknown to the kinds")
             << RelayStatus::failed("a") << RelayStatus::tunnelDown(forty)
             << QVariantMap{{"from", "failed"}, {"to", "tunnelDown"}, {"detail", forty}};
@@ -130,7 +130,8 @@ private slots:
         QTest::newRow("all good") << "" << QVariant() << std::optional<QString>();
         QTest::newRow("id 21") << "relayID" << QVariant(QString(21, u'a')) << std::optional<QString>("relayID");
         QTest::newRow("id 23") << "relayID" << QVariant(QString(23, u'a')) << std::optional<QString>("relayID");
-        QTest::newRow("id with dot") << "relayID" << QVariant(QString(21, u'a') + ".") << std::optional<QString>("relayID");
+        QTest::newRow("id with dot") << "relayID" << QVariant(QString(21, u'a') + ".")
+                                     << std::optional<QString>("relayID");
         QTest::newRow("id non-ASCII") << "relayID" << QVariant(QString(21, u'a') + QChar(0xe9))
                                       << std::optional<QString>("relayID");
         QTest::newRow("port 1023") << "port" << QVariant(1023) << std::optional<QString>("Port");
@@ -145,25 +146,36 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QVariant, value);
         QFETCH(std::optional<QString>, label);
-        RegisterResponse r{QString(22, u'a'), 41000, "s", "relay.example.test", 22, "relay", "ssh-ed25519 " + QString(43, u'A')};
-        if (field == "relayID") r.relayID = value.toString();
-        if (field == "port") r.port = value.toInt();
-        if (field == "sshUser") r.sshUser = value.toString();
-        if (field == "sshHost") r.sshHost = value.toString();
-        if (field == "sshPort") r.sshPort = value.toInt();
-        if (field == "hostKey") r.hostKey = value.toString();
+        RegisterResponse r{
+            QString(22, u'a'), 41000, "s", "relay.example.test", 22, "relay", "ssh-ed25519 " + QString(43, u'A')};
+        if (field == "relayID")
+            r.relayID = value.toString();
+        if (field == "port")
+            r.port = value.toInt();
+        if (field == "sshUser")
+            r.sshUser = value.toString();
+        if (field == "sshHost")
+            r.sshHost = value.toString();
+        if (field == "sshPort")
+            r.sshPort = value.toInt();
+        if (field == "hostKey")
+            r.hostKey = value.toString();
         QCOMPARE(acceptanceFailure(r), label);
     }
 
     void decoding()
     {
-        const QByteArray good = R"({"relayID":"x","port":41000,"secret":"s","sshHost":"h","sshPort":22,"sshUser":"u","hostKey":"k","extra":1})";
+        const QByteArray good =
+            R"({"relayID":"x","port":41000,"secret":"s","sshHost":"h","sshPort":22,"sshUser":"u","hostKey":"k","extra":1})";
         const auto r = decodeRegisterResponse(good);
         QVERIFY(r);
         QCOMPARE(r->port, 41000);
-        QVERIFY(!decodeRegisterResponse(R"({"relayID":"x","port":41000,"secret":"s","sshHost":"h","sshPort":22,"sshUser":"u"})"));
-        QVERIFY(!decodeRegisterResponse(R"({"relayID":"x","port":"41000","secret":"s","sshHost":"h","sshPort":22,"sshUser":"u","hostKey":"k"})"));
-        QVERIFY(!decodeRegisterResponse(R"({"relayID":"x","port":1.5,"secret":"s","sshHost":"h","sshPort":22,"sshUser":"u","hostKey":"k"})"));
+        QVERIFY(!decodeRegisterResponse(
+            R"({"relayID":"x","port":41000,"secret":"s","sshHost":"h","sshPort":22,"sshUser":"u"})"));
+        QVERIFY(!decodeRegisterResponse(
+            R"({"relayID":"x","port":"41000","secret":"s","sshHost":"h","sshPort":22,"sshUser":"u","hostKey":"k"})"));
+        QVERIFY(!decodeRegisterResponse(
+            R"({"relayID":"x","port":1.5,"secret":"s","sshHost":"h","sshPort":22,"sshUser":"u","hostKey":"k"})"));
         QVERIFY(!decodeRegisterResponse("[]"));
 
         QCOMPARE(decodeHealth(R"({"ok":true})"), (Health{true, std::nullopt}));
@@ -185,7 +197,8 @@ private slots:
             return m;
         };
         QTest::newRow("neither") << std::optional<QString>() << std::optional<QString>() << base;
-        QTest::newRow("blank invite, empty secret") << std::optional<QString>(" \n ") << std::optional<QString>("") << base;
+        QTest::newRow("blank invite, empty secret")
+            << std::optional<QString>(" \n ") << std::optional<QString>("") << base;
         QTest::newRow("both, invite trimmed") << std::optional<QString>("  AB12\n") << std::optional<QString>("s")
                                               << with({{"invite", "AB12"}, {"secret", "s"}});
     }
@@ -204,12 +217,16 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<RelayProbe>("probe");
         QTest::addColumn<QString>("text");
-        QTest::newRow("ours") << std::optional<int>(200) << QByteArray(R"({"app":"Tavrin","v":2})") << RelayProbe{P::active, 0} << "active";
-        QTest::newRow("other app") << std::optional<int>(200) << QByteArray(R"({"app":"Other"})") << RelayProbe{P::otherStatus, 200} << "http200";
-        QTest::newRow("not JSON") << std::optional<int>(200) << QByteArray("<html>") << RelayProbe{P::otherStatus, 200} << "http200";
+        QTest::newRow("ours") << std::optional<int>(200) << QByteArray(R"({"app":"Tavrin","v":2})")
+                              << RelayProbe{P::active, 0} << "active";
+        QTest::newRow("other app") << std::optional<int>(200) << QByteArray(R"({"app":"Other"})")
+                                   << RelayProbe{P::otherStatus, 200} << "http200";
+        QTest::newRow("not JSON") << std::optional<int>(200) << QByteArray("<html>") << RelayProbe{P::otherStatus, 200}
+                                  << "http200";
         QTest::newRow("404") << std::optional<int>(404) << QByteArray() << RelayProbe{P::notFound, 0} << "notFound";
         for (int s : {502, 503, 504})
-            QTest::addRow("%d", s) << std::optional<int>(s) << QByteArray() << RelayProbe{P::tunnelDown, 0} << "tunnelDown";
+            QTest::addRow("%d", s) << std::optional<int>(s) << QByteArray() << RelayProbe{P::tunnelDown, 0}
+                                   << "tunnelDown";
         QTest::newRow("500") << std::optional<int>(500) << QByteArray() << RelayProbe{P::otherStatus, 500} << "http500";
         QTest::newRow("not HTTP") << std::optional<int>() << QByteArray() << RelayProbe{P::otherStatus, 0} << "http0";
     }
@@ -228,10 +245,11 @@ private slots:
         using E = TunnelSetup::SSHEndpoint;
         QTest::addColumn<std::optional<QString>>("text");
         QTest::addColumn<std::optional<E>>("endpoint");
-        QTest::newRow("as stored") << std::optional<QString>(TunnelSetup::endpointText("relay", "relay.example.test", 2222))
+        QTest::newRow("as stored") << std::optional<QString>(
+            TunnelSetup::endpointText("relay", "relay.example.test", 2222))
                                    << std::optional<E>(E{"relay", "relay.example.test", 2222});
-        QTest::newRow("IPv6 splits at the last colon") << std::optional<QString>("relay@2001:db8::1:22")
-                                                       << std::optional<E>(E{"relay", "2001:db8::1", 22});
+        QTest::newRow("IPv6 splits at the last colon")
+            << std::optional<QString>("relay@2001:db8::1:22") << std::optional<E>(E{"relay", "2001:db8::1", 22});
         QTest::newRow("none") << std::optional<QString>() << std::optional<E>();
         QTest::newRow("no @") << std::optional<QString>("relay.example.test:22") << std::optional<E>();
         QTest::newRow("no colon") << std::optional<QString>("relay@host") << std::optional<E>();
@@ -261,8 +279,8 @@ private slots:
     void unitGolden()
     {
         const QString folder = "/home/dj/My Data %h $HOME/Tavrin";
-        const QStringList args = TunnelSetup::commandLine(41000, folder + "/relay_key", {"relay", "relay.example.test", 22},
-                                                          folder + "/relay_known_hosts");
+        const QStringList args = TunnelSetup::commandLine(
+            41000, folder + "/relay_key", {"relay", "relay.example.test", 22}, folder + "/relay_known_hosts");
         QCOMPARE(args.size(), 40);
         QCOMPARE(args[3], QString("127.0.0.1:41000:127.0.0.1:47366"));
         QCOMPARE(args[5], folder + "/relay_key");
@@ -283,8 +301,10 @@ private slots:
             "\"-o\" \"ServerAliveInterval=15\" \"-o\" \"ServerAliveCountMax=2\" \"-o\" \"TCPKeepAlive=yes\" "
             "\"-o\" \"ConnectTimeout=15\" \"-o\" \"ExitOnForwardFailure=yes\" \"-o\" \"StrictHostKeyChecking=yes\" "
             "\"-o\" \"UserKnownHostsFile=\\\"/home/dj/My Data %%h $$HOME/Tavrin/relay_known_hosts\\\"\" "
-            "\"-o\" \"IdentitiesOnly=yes\" \"-o\" \"IdentityAgent=none\" \"-o\" \"BatchMode=yes\" \"-o\" \"ForwardAgent=no\" "
-            "\"-o\" \"ForwardX11=no\" \"-o\" \"PermitLocalCommand=no\" \"-o\" \"ControlMaster=no\" \"-o\" \"ControlPath=none\" "
+            "\"-o\" \"IdentitiesOnly=yes\" \"-o\" \"IdentityAgent=none\" \"-o\" \"BatchMode=yes\" \"-o\" "
+            "\"ForwardAgent=no\" "
+            "\"-o\" \"ForwardX11=no\" \"-o\" \"PermitLocalCommand=no\" \"-o\" \"ControlMaster=no\" \"-o\" "
+            "\"ControlPath=none\" "
             "\"--\" \"relay@relay.example.test\"\n"
             "Restart=always\n"
             "RestartSec=10\n"
@@ -307,13 +327,18 @@ private slots:
         QTest::addColumn<QByteArray>("log");
         QTest::addColumn<std::optional<F>>("finding");
         QTest::newRow("nothing") << QByteArray("Connection closed by remote host\n") << std::optional<F>();
-        QTest::newRow("changed") << QByteArray("@ WARNING: REMOTE HOST IDENTIFICATION HAS CHANGED! @") << std::optional<F>(F::hostKeyChanged);
-        QTest::newRow("verification") << QByteArray("Host key verification failed.") << std::optional<F>(F::hostKeyChanged);
-        QTest::newRow("rejected") << QByteArray("relay@x: Permission denied (publickey).") << std::optional<F>(F::keyRejected);
+        QTest::newRow("changed") << QByteArray("@ WARNING: REMOTE HOST IDENTIFICATION HAS CHANGED! @")
+                                 << std::optional<F>(F::hostKeyChanged);
+        QTest::newRow("verification") << QByteArray("Host key verification failed.")
+                                      << std::optional<F>(F::hostKeyChanged);
+        QTest::newRow("rejected") << QByteArray("relay@x: Permission denied (publickey).")
+                                  << std::optional<F>(F::keyRejected);
         QTest::newRow("both: host key wins")
-            << QByteArray("Permission denied (publickey).\nHost key verification failed.") << std::optional<F>(F::hostKeyChanged);
+            << QByteArray("Permission denied (publickey).\nHost key verification failed.")
+            << std::optional<F>(F::hostKeyChanged);
         QTest::newRow("case matters") << QByteArray("host key verification failed") << std::optional<F>();
-        QTest::newRow("invalid UTF-8 around") << QByteArray("\xff\xfe Permission denied (publickey \xc3") << std::optional<F>(F::keyRejected);
+        QTest::newRow("invalid UTF-8 around")
+            << QByteArray("\xff\xfe Permission denied (publickey \xc3") << std::optional<F>(F::keyRejected);
     }
     void logFinding()
     {

@@ -20,7 +20,7 @@ struct Rig {
     };
     QList<Sleep> sleeps;
     QList<std::pair<QString, std::function<void(D)>>> sent;
-    QList<Queue::Duration> delays;  // every non-zero delay slept, in order
+    QList<Queue::Duration> delays; // every non-zero delay slept, in order
 
     Rig()
     {
@@ -70,7 +70,7 @@ private slots:
         QFETCH(QList<int>, ms);
         Rig r;
         r.q.enqueue(r.item("a"));
-        QVERIFY(r.runSleep());  // the drain starts on a later turn
+        QVERIFY(r.runSleep()); // the drain starts on a later turn
         for (int i = 0; i < ms.size(); ++i) {
             QCOMPARE(r.sent.size(), 1);
             r.answer(D(disposition));
@@ -113,9 +113,9 @@ private slots:
         r.q.enqueue(r.item("a"));
         r.q.enqueue(r.item("b"));
         r.runSleep();
-        r.answer(D::retry);  // 0.5 s
+        r.answer(D::retry); // 0.5 s
         r.runSleep();
-        r.answer(D::retry);  // 1 s: the next check is 1.5 s after the first attempt
+        r.answer(D::retry); // 1 s: the next check is 1.5 s after the first attempt
         r.runSleep();
         QCOMPARE(gone.size(), expired ? 2 : 0);
         QCOMPARE(r.q.isEmpty(), expired);
@@ -132,10 +132,10 @@ private slots:
         r.q.enqueue(r.item("a"));
         r.runSleep();
         r.answer(D::retry);
-        r.runSleep();  // 60 s
+        r.runSleep(); // 60 s
         QVERIFY(!expired);
         r.answer(D::retry);
-        r.runSleep();  // 120 s
+        r.runSleep(); // 120 s
         QVERIFY(expired);
     }
 
@@ -171,7 +171,7 @@ private slots:
         QVERIFY(back.first().outcomeUnknown());
         QCOMPARE(back.first().attempts(), 1);
         r.q.enqueue(r.item("b"));
-        r.answer(D::done);  // a's late answer
+        r.answer(D::done); // a's late answer
         QCOMPARE(r.q.count(), 1);
         QCOMPARE(r.q.items().first().mutation, QStringLiteral("b"));
         // A settled in-flight item comes back without the flag.
@@ -193,8 +193,8 @@ private slots:
 
     void ackRule_data()
     {
-        QTest::addColumn<QList<int>>("accepted");  // entry positions the predicate accepts
-        QTest::addColumn<int>("count");            // -1: none
+        QTest::addColumn<QList<int>>("accepted"); // entry positions the predicate accepts
+        QTest::addColumn<int>("count");           // -1: none
         QTest::addColumn<QList<int>>("expected");
         QTest::newRow("count 2") << QList<int>{0, 2} << 2 << QList<int>{0};
         QTest::newRow("count 0") << QList<int>{0, 1, 2} << 0 << QList<int>{};
@@ -211,8 +211,8 @@ private slots:
             entries, count < 0 ? std::nullopt : std::optional<qsizetype>(count), 10,
             [&](const int &e) { return accepted.contains(e); }, [&](const int &e) { return seq[e]; });
         QCOMPARE(QList<int>(got.cbegin(), got.cend()), expected);
-        QVERIFY(MutationAckRules::acknowledgedIndices<int>({}, 3, 10, [](const int &) { return true; },
-                                                           [](const int &) { return std::optional<qint64>(); })
+        QVERIFY(MutationAckRules::acknowledgedIndices<int>(
+                    {}, 3, 10, [](const int &) { return true; }, [](const int &) { return std::optional<qint64>(); })
                     .isEmpty());
     }
 };

@@ -17,14 +17,21 @@ private slots:
     void normalized_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");  // empty: none
-        QTest::newRow("lower") << "6f9619ff-8b86-d011-b42d-00c04fc964ff" << "6f9619ff-8b86-d011-b42d-00c04fc964ff";
-        QTest::newRow("upper") << "6F9619FF-8B86-D011-B42D-00C04FC964FF" << "6f9619ff-8b86-d011-b42d-00c04fc964ff";
-        QTest::newRow("braces") << "{6f9619ff-8b86-d011-b42d-00c04fc964ff}" << "";
-        QTest::newRow("no hyphens") << "6f9619ff8b86d011b42d00c04fc964ff" << "";
-        QTest::newRow("not hex") << "6f9619ff-8b86-d011-b42d-00c04fc964fg" << "";
-        QTest::newRow("text") << "retry-1" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::addColumn<QString>("expected"); // empty: none
+        QTest::newRow("lower") << "6f9619ff-8b86-d011-b42d-00c04fc964ff"
+                               << "6f9619ff-8b86-d011-b42d-00c04fc964ff";
+        QTest::newRow("upper") << "6F9619FF-8B86-D011-B42D-00C04FC964FF"
+                               << "6f9619ff-8b86-d011-b42d-00c04fc964ff";
+        QTest::newRow("braces") << "{6f9619ff-8b86-d011-b42d-00c04fc964ff}"
+                                << "";
+        QTest::newRow("no hyphens") << "6f9619ff8b86d011b42d00c04fc964ff"
+                                    << "";
+        QTest::newRow("not hex") << "6f9619ff-8b86-d011-b42d-00c04fc964fg"
+                                 << "";
+        QTest::newRow("text") << "retry-1"
+                              << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void normalized()
     {
@@ -62,7 +69,7 @@ private slots:
         OpIDCache cache;
         for (int i = 0; i < 512; ++i)
             cache.store(200, QByteArray::number(i), QStringLiteral("k%1").arg(i), t0 + std::chrono::milliseconds(i));
-        QVERIFY(cache.lookup("k0", t0 + 1s));  // replayed: moves to the back
+        QVERIFY(cache.lookup("k0", t0 + 1s)); // replayed: moves to the back
         cache.store(400, "x", "k512", t0 + 2s);
         QCOMPARE(cache.size(), 512);
         QVERIFY(cache.lookup("k0", t0 + 3s));

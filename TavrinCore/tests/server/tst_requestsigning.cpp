@@ -41,7 +41,8 @@ private slots:
             QStringLiteral("bm9uY2Vub25jZTEy"), QByteArray(R"({"x":1})"));
         QCOMPARE(canonical, QStringLiteral("POST\n/api/edit\na=1&b=2&é=ü\n1700000123\nbm9uY2Vub25jZTEy\n"
                                            "5041bf1f713df204784353e82f6a4a535931cb64f1f4b4a5aeaffcb720918b22"));
-        QCOMPARE(RequestSigning::signature(kToken, canonical), QStringLiteral("k9xnr77JHhE6EL9JE-KsA_VwTX8bHUD2DLADeNmFvIs"));
+        QCOMPARE(RequestSigning::signature(kToken, canonical),
+                 QStringLiteral("k9xnr77JHhE6EL9JE-KsA_VwTX8bHUD2DLADeNmFvIs"));
 
         const QueryItems url = RequestSigning::signedQuery(kToken, QStringLiteral("/audio/a b"),
                                                            {{QStringLiteral("q"), QStringLiteral("low")}}, kT0);
@@ -94,13 +95,15 @@ private slots:
         QString upper = good;
         upper.replace(QStringLiteral("kid=2da8e55aecc3"), QStringLiteral("kid=2DA8E55AECC3"));
         QTest::newRow("upper-case kid") << upper << path << 0 << int(Outcome::Kind::unknownKey);
-        QTest::newRow("other device's key") << signedHeader(QStringLiteral("GET"), path, {}, {}, kT0, QStringLiteral("n2"),
-                                                            QStringLiteral("FFFFFFFF-0000-0000-0000-000000000000"))
-                                            << path << 0 << int(Outcome::Kind::unknownKey);
+        QTest::newRow("other device's key")
+            << signedHeader(QStringLiteral("GET"), path, {}, {}, kT0, QStringLiteral("n2"),
+                            QStringLiteral("FFFFFFFF-0000-0000-0000-000000000000"))
+            << path << 0 << int(Outcome::Kind::unknownKey);
         const QString fractionSig = RequestSigning::signature(
             kToken, RequestSigning::canonicalString(QStringLiteral("GET"), path, {}, QStringLiteral("1700000000.5"),
                                                     QStringLiteral("n4"), {}));
-        QTest::newRow("fractional ts") << QStringLiteral("v1;kid=2da8e55aecc3;ts=1700000000.5;nonce=n4;sig=") + fractionSig
+        QTest::newRow("fractional ts") << QStringLiteral("v1;kid=2da8e55aecc3;ts=1700000000.5;nonce=n4;sig=")
+                                              + fractionSig
                                        << path << 0 << int(Outcome::Kind::ok);
         QString spaced = good;
         spaced.replace(QStringLiteral("ts=1700000000"), QStringLiteral("ts= 1700000000"));
@@ -134,9 +137,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
-        QTest::newRow("& in value") << "a" << "1&b=2";
-        QTest::newRow("= in name") << "a=1" << "2";
-        QTest::newRow("control in value") << "a" << "x\ty";
+        QTest::newRow("& in value") << "a"
+                                    << "1&b=2";
+        QTest::newRow("= in name") << "a=1"
+                                   << "2";
+        QTest::newRow("control in value") << "a"
+                                          << "x\ty";
     }
 
     void ambiguousQueriesAreInvalid()
@@ -207,7 +213,8 @@ private slots:
 
     void unsignedURLsHaveNoVerdict()
     {
-        const QueryItems q{{QStringLiteral("kid"), QStringLiteral("2da8e55aecc3")}, {QStringLiteral("exp"), QStringLiteral("1")}};
+        const QueryItems q{{QStringLiteral("kid"), QStringLiteral("2da8e55aecc3")},
+                           {QStringLiteral("exp"), QStringLiteral("1")}};
         QVERIFY(!RequestVerification::verifySignedURL(QStringLiteral("/audio/x"), q, {kToken}, kT0));
     }
 

@@ -31,18 +31,27 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("acquired");
         QTest::addColumn<qint64>("epoch");
-        QTest::addColumn<QString>("holder");  // empty: none
+        QTest::addColumn<QString>("holder"); // empty: none
         using R = TaggingLease::Request;
         const auto none = std::optional<R>();
-        QTest::newRow("renewal") << std::optional(R::acquire) << A << true << 5 << int(Kind::granted) << false << qint64(1) << A;
-        QTest::newRow("implicit acquire denied") << none << B << true << 5 << int(Kind::denied) << false << qint64(1) << A;
-        QTest::newRow("takeover") << std::optional(R::takeover) << B << true << 5 << int(Kind::granted) << true << qint64(2) << B;
-        QTest::newRow("own takeover renews") << std::optional(R::takeover) << A << true << 5 << int(Kind::granted) << false << qint64(1) << A;
-        QTest::newRow("at expiry another gets it") << std::optional(R::acquire) << B << true << 20 << int(Kind::granted) << true << qint64(2) << B;
-        QTest::newRow("own expired grant: new epoch") << std::optional(R::acquire) << A << true << 25 << int(Kind::granted) << true << qint64(2) << A;
-        QTest::newRow("release by another") << std::optional(R::release) << B << true << 5 << int(Kind::released) << false << qint64(1) << A;
-        QTest::newRow("release of expired grant") << std::optional(R::release) << A << true << 30 << int(Kind::released) << false << qint64(1) << QString();
-        QTest::newRow("inactive takeover releases") << std::optional(R::takeover) << A << false << 5 << int(Kind::released) << false << qint64(1) << QString();
+        QTest::newRow("renewal") << std::optional(R::acquire) << A << true << 5 << int(Kind::granted) << false
+                                 << qint64(1) << A;
+        QTest::newRow("implicit acquire denied")
+            << none << B << true << 5 << int(Kind::denied) << false << qint64(1) << A;
+        QTest::newRow("takeover") << std::optional(R::takeover) << B << true << 5 << int(Kind::granted) << true
+                                  << qint64(2) << B;
+        QTest::newRow("own takeover renews")
+            << std::optional(R::takeover) << A << true << 5 << int(Kind::granted) << false << qint64(1) << A;
+        QTest::newRow("at expiry another gets it")
+            << std::optional(R::acquire) << B << true << 20 << int(Kind::granted) << true << qint64(2) << B;
+        QTest::newRow("own expired grant: new epoch")
+            << std::optional(R::acquire) << A << true << 25 << int(Kind::granted) << true << qint64(2) << A;
+        QTest::newRow("release by another")
+            << std::optional(R::release) << B << true << 5 << int(Kind::released) << false << qint64(1) << A;
+        QTest::newRow("release of expired grant")
+            << std::optional(R::release) << A << true << 30 << int(Kind::released) << false << qint64(1) << QString();
+        QTest::newRow("inactive takeover releases")
+            << std::optional(R::takeover) << A << false << 5 << int(Kind::released) << false << qint64(1) << QString();
     }
 
     void stateMachine()
@@ -57,7 +66,8 @@ private slots:
         QFETCH(QString, holder);
         Lease lease;
         QCOMPARE(lease.acquire(A, QStringLiteral("iPad"), QStringLiteral("Studio"), t0).acquired, true);
-        const auto out = lease.handle(request, token, active, std::nullopt, std::nullopt, t0 + std::chrono::seconds(at));
+        const auto out =
+            lease.handle(request, token, active, std::nullopt, std::nullopt, t0 + std::chrono::seconds(at));
         QCOMPARE(int(out.kind), kind);
         QCOMPARE(out.acquired, acquired);
         QCOMPARE(lease.epoch(), epoch);
@@ -75,7 +85,7 @@ private slots:
         lease.acquire(A, std::nullopt, QString(), t0);
         const auto held = lease.view(A, t0 + 800ms);
         QCOMPARE(held.state, TaggingLease::State::held);
-        QCOMPARE(held.expiresIn, qint64(20));  // 19.2 s left
+        QCOMPARE(held.expiresIn, qint64(20)); // 19.2 s left
         QCOMPARE(lease.view(A, t0 + 19700ms).expiresIn, qint64(1));
         const QJsonObject other = lease.view(B, t0).jsonObject();
         QCOMPARE(QJsonDocument(other).toJson(QJsonDocument::Compact),
@@ -83,7 +93,10 @@ private slots:
         const QJsonObject expired = lease.view(A, t0 + 20s).jsonObject();
         QCOMPARE(QJsonDocument(expired).toJson(QJsonDocument::Compact),
                  QByteArray(R"({"epoch":1,"expiresIn":0,"state":"free"})"));
-        QCOMPARE(TaggingLease::Holder({A, QStringLiteral("iPad"), QStringLiteral("Desk")}).jsonObject().value("name").toString(),
+        QCOMPARE(TaggingLease::Holder({A, QStringLiteral("iPad"), QStringLiteral("Desk")})
+                     .jsonObject()
+                     .value("name")
+                     .toString(),
                  QStringLiteral("Desk"));
     }
 

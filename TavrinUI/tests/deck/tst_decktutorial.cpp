@@ -34,7 +34,8 @@ private slots:
         QTest::addColumn<DeckTutorialStep>("step");
         QTest::addColumn<DeckTutorialPlatform>("platform");
         QTest::addColumn<QString>("expected");
-        const QString keepMac = QStringLiteral("Done with this track? Swipe right, press \u2192 or click Keep to move on.");
+        const QString keepMac =
+            QStringLiteral("Done with this track? Swipe right, press \u2192 or click Keep to move on.");
         const QString editsTouch =
             QStringLiteral("Tags, stars and colors go to the Change List, and the pending counter goes up.");
         const QString applyMac =
@@ -42,9 +43,9 @@ private slots:
         QTest::newRow("keep mac") << S::keep << P::mac << keepMac;
         QTest::newRow("keep pad") << S::keep << P::pad
                                   << QStringLiteral("Done with this track? Swipe right or tap Keep to move on.");
-        QTest::newRow("sortOut phone")
-            << S::sortOut << P::phone
-            << QStringLiteral("Swipe left to mark it for removal. Nothing is deleted until you apply.");
+        QTest::newRow("sortOut phone") << S::sortOut << P::phone
+                                       << QStringLiteral(
+                                              "Swipe left to mark it for removal. Nothing is deleted until you apply.");
         QTest::newRow("later mac")
             << S::later << P::mac
             << QStringLiteral("Swipe up, click Later or press \u2191 to move the track to the end of the queue.");
@@ -105,8 +106,9 @@ private slots:
         QCOMPARE(copy.shownBody(2, 0, false), DeckTutorialCopy::sortOutNeedsNewerMac());
         QCOMPARE(copy.shownBody(3, 0, false), DeckTutorialCopy::stepBody(S::later, P::mac));
         QCOMPARE(copy.announcement(2, 0, false),
-                 QStringLiteral("Swipe Left to Sort Out. Sorting out needs a newer Tavrin on your computer. Until then, left "
-                                "means Later."));
+                 QStringLiteral(
+                     "Swipe Left to Sort Out. Sorting out needs a newer Tavrin on your computer. Until then, left "
+                     "means Later."));
         QCOMPARE(steps.demoTitle(QStringLiteral(" \n\t ")), QStringLiteral("Your First Track"));
         QCOMPARE(steps.demoTitle(QStringLiteral("  Strobe\n")), QStringLiteral("Strobe"));
         QCOMPARE(steps.demoArtist(QString()), QStringLiteral("Artist"));
@@ -117,17 +119,30 @@ private slots:
         QTest::addColumn<DeckTutorialStep>("step");
         QTest::addColumn<double>("phase");
         QTest::addColumn<DeckTutorialPose>("expected");
-        const auto x = [](double v) { return [v](DeckTutorialPose &p) { p.x = v; p.rotation = v / 14; }; };
+        const auto x = [](double v) {
+            return [v](DeckTutorialPose &p) {
+                p.x = v;
+                p.rotation = v / 14;
+            };
+        };
         const auto stamp = [](double v) { return [v](DeckTutorialPose &p) { p.stamp = v; }; };
         const auto opacity = [](double v) { return [v](DeckTutorialPose &p) { p.opacity = v; }; };
         const auto scale = [](double v) { return [v](DeckTutorialPose &p) { p.scale = v; }; };
         const auto button = [](DeckTutorialPose &p) { p.button = true; };
         const auto edited = [](int stars, int counter) {
-            return [=](DeckTutorialPose &p) { p.chipOn = stars > 0; p.stars = stars; p.counter = counter; };
+            return [=](DeckTutorialPose &p) {
+                p.chipOn = stars > 0;
+                p.stars = stars;
+                p.counter = counter;
+            };
         };
         const auto applied = [](bool active, bool backup) {
             return [=](DeckTutorialPose &p) {
-                p.chipOn = true; p.stars = 4; p.counter = 1; p.applyActive = active; p.backup = backup;
+                p.chipOn = true;
+                p.stars = 4;
+                p.counter = 1;
+                p.applyActive = active;
+                p.backup = backup;
             };
         };
         QTest::newRow("keep 0") << S::keep << 0.0 << pose();
@@ -140,7 +155,12 @@ private slots:
         QTest::newRow("keep 0.72 released") << S::keep << 0.72 << pose(opacity(0));
         QTest::newRow("keep 0.8 grows back") << S::keep << 0.8 << pose(opacity(0), scale(0.94));
         QTest::newRow("later 0.55 up 24") << S::later << 0.55
-                                          << pose([](DeckTutorialPose &p) { p.y = -24; p.scale = 0.94; }, stamp(1), button);
+                                          << pose(
+                                                 [](DeckTutorialPose &p) {
+                                                     p.y = -24;
+                                                     p.scale = 0.94;
+                                                 },
+                                                 stamp(1), button);
         QTest::newRow("later 0.8") << S::later << 0.8 << pose(opacity(0), scale(0.94));
         QTest::newRow("edits 0.28 nothing yet") << S::edits << 0.28 << pose();
         QTest::newRow("edits 0.3 one star") << S::edits << 0.3 << pose(edited(1, 0));
@@ -176,15 +196,35 @@ private slots:
         QTest::addColumn<DeckTutorialStep>("step");
         QTest::addColumn<DeckTutorialPose>("expected");
         QTest::newRow("keep") << S::keep << pose([](DeckTutorialPose &p) {
-            p.x = 84; p.rotation = 6; p.stamp = 1; p.button = true; });
+            p.x = 84;
+            p.rotation = 6;
+            p.stamp = 1;
+            p.button = true;
+        });
         QTest::newRow("sortOut") << S::sortOut << pose([](DeckTutorialPose &p) {
-            p.x = -84; p.rotation = -6; p.stamp = 1; p.button = true; });
+            p.x = -84;
+            p.rotation = -6;
+            p.stamp = 1;
+            p.button = true;
+        });
         QTest::newRow("later") << S::later << pose([](DeckTutorialPose &p) {
-            p.y = -8; p.scale = 0.96; p.stamp = 1; p.button = true; });
+            p.y = -8;
+            p.scale = 0.96;
+            p.stamp = 1;
+            p.button = true;
+        });
         QTest::newRow("edits") << S::edits << pose([](DeckTutorialPose &p) {
-            p.chipOn = true; p.stars = 4; p.counter = 1; });
+            p.chipOn = true;
+            p.stars = 4;
+            p.counter = 1;
+        });
         QTest::newRow("apply") << S::apply << pose([](DeckTutorialPose &p) {
-            p.chipOn = true; p.stars = 4; p.counter = 1; p.applyActive = true; p.backup = true; });
+            p.chipOn = true;
+            p.stars = 4;
+            p.counter = 1;
+            p.applyActive = true;
+            p.backup = true;
+        });
     }
     void stillPoses()
     {

@@ -25,11 +25,15 @@ private slots:
         QTest::addColumn<std::optional<SwipeDirection>>("expected");
         const std::optional<RemovalReason> none;
         const std::optional<SwipeDirection> back;
-        QTest::newRow("up past 110") << QPointF(0, -111) << QPointF(0, 0) << none << std::optional(SwipeDirection::skip());
+        QTest::newRow("up past 110") << QPointF(0, -111) << QPointF(0, 0) << none
+                                     << std::optional(SwipeDirection::skip());
         QTest::newRow("up 110 short fling") << QPointF(0, -110) << QPointF(0, -300) << none << back;
-        QTest::newRow("up 110 long fling") << QPointF(0, -110) << QPointF(0, -321) << none << std::optional(SwipeDirection::skip());
-        QTest::newRow("right 121") << QPointF(121, 0) << QPointF(0, 0) << none << std::optional(SwipeDirection::advance());
-        QTest::newRow("right 120 fling right") << QPointF(120, 0) << QPointF(241, 0) << none << std::optional(SwipeDirection::advance());
+        QTest::newRow("up 110 long fling")
+            << QPointF(0, -110) << QPointF(0, -321) << none << std::optional(SwipeDirection::skip());
+        QTest::newRow("right 121") << QPointF(121, 0) << QPointF(0, 0) << none
+                                   << std::optional(SwipeDirection::advance());
+        QTest::newRow("right 120 fling right")
+            << QPointF(120, 0) << QPointF(241, 0) << none << std::optional(SwipeDirection::advance());
         QTest::newRow("right 120 fling left") << QPointF(120, 0) << QPointF(-241, 0) << none
                                               << std::optional(SwipeDirection::remove(RemovalReason::unwanted));
         QTest::newRow("right 120 no fling") << QPointF(120, 0) << QPointF(200, 0) << none << back;
@@ -39,9 +43,9 @@ private slots:
         QTest::newRow("equal axes is horizontal") << QPointF(-130, -130) << QPointF(0, 0) << none
                                                   << std::optional(SwipeDirection::remove(RemovalReason::unwanted));
         QTest::newRow("straight down") << QPointF(0, 600) << QPointF(0, 900) << none << back;
-        QTest::newRow("left keeps duplicate") << QPointF(-150, 0) << QPointF(0, 0)
-                                              << std::optional(RemovalReason::duplicate)
-                                              << std::optional(SwipeDirection::remove(RemovalReason::duplicate));
+        QTest::newRow("left keeps duplicate")
+            << QPointF(-150, 0) << QPointF(0, 0) << std::optional(RemovalReason::duplicate)
+            << std::optional(SwipeDirection::remove(RemovalReason::duplicate));
         QTest::newRow("too short") << QPointF(30, 0) << QPointF(500, 0) << none << back;
     }
     void dragEnd()
@@ -50,7 +54,8 @@ private slots:
         QFETCH(QPointF, predicted);
         QFETCH(std::optional<RemovalReason>, pending);
         QFETCH(std::optional<SwipeDirection>, expected);
-        QCOMPARE(SwipeRules::dragEnd(translation.x(), translation.y(), predicted.x(), predicted.y(), pending), expected);
+        QCOMPARE(SwipeRules::dragEnd(translation.x(), translation.y(), predicted.x(), predicted.y(), pending),
+                 expected);
     }
 
     void shortcutTables()
@@ -110,8 +115,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("all") << "Drumcode" << 2019 << "2020-11-02" << 12
                              << QStringLiteral("Drumcode \u00B7 2019 \u00B7 Added Nov 2020 \u00B7 Played 12\u00D7");
-        QTest::newRow("blanks trimmed, time ignored") << " \tKompakt  " << 0 << "2021-03-15T10:00:00" << 0
-                                                      << QStringLiteral("Kompakt \u00B7 Added Mar 2021");
+        QTest::newRow("blanks trimmed, time ignored")
+            << " \tKompakt  " << 0 << "2021-03-15T10:00:00" << 0 << QStringLiteral("Kompakt \u00B7 Added Mar 2021");
         QTest::newRow("only blanks") << "   " << 0 << "2021-3-5" << 0 << QString();
         QTest::newRow("ten chars, no date") << "" << -1 << "2021-13-45" << 1 << QStringLiteral("Played 1\u00D7");
     }
@@ -143,7 +148,7 @@ private slots:
     void starRow_data()
     {
         QTest::addColumn<int>("rating");
-        QTest::addColumn<int>("hovered");  // 0: none
+        QTest::addColumn<int>("hovered");    // 0: none
         QTest::addColumn<QString>("styles"); // per star: s secondary, f full, d dimmed
         QTest::newRow("rating 0") << 0 << 0 << "sssss";
         QTest::newRow("rating 3") << 3 << 0 << "fffss";
@@ -161,9 +166,15 @@ private slots:
         QString got;
         for (int n = 1; n <= 5; ++n) {
             switch (StarRating::style(n, rating, hover)) {
-            case StarRating::StarStyle::secondary: got += QLatin1Char('s'); break;
-            case StarRating::StarStyle::full: got += QLatin1Char('f'); break;
-            case StarRating::StarStyle::dimmed: got += QLatin1Char('d'); break;
+            case StarRating::StarStyle::secondary:
+                got += QLatin1Char('s');
+                break;
+            case StarRating::StarStyle::full:
+                got += QLatin1Char('f');
+                break;
+            case StarRating::StarStyle::dimmed:
+                got += QLatin1Char('d');
+                break;
             }
         }
         QCOMPARE(got, styles);
@@ -190,7 +201,8 @@ private slots:
         QCOMPARE(ColorSwatches::rows(3).last(), (QStringList{"7", "8"}));
         QCOMPARE(ColorSwatches::letterByColorID().value(QStringLiteral("8")), QStringLiteral("V"));
         QCOMPARE(ColorSwatches::tooltip(QStringLiteral("1"), std::nullopt, {}), QStringLiteral("Pink (P)"));
-        QCOMPARE(ColorSwatches::tooltip(QStringLiteral("4"), QStringLiteral("4"), {}), QStringLiteral("Remove Yellow (Y)"));
+        QCOMPARE(ColorSwatches::tooltip(QStringLiteral("4"), QStringLiteral("4"), {}),
+                 QStringLiteral("Remove Yellow (Y)"));
         const QHash<QString, QString> names{{QStringLiteral("2"), QStringLiteral("Fire")}};
         QCOMPARE(ColorSwatches::tooltip(QStringLiteral("2"), std::nullopt, names), QStringLiteral("Fire (R)"));
         QCOMPARE(ColorSwatches::choice(QStringLiteral("4"), QStringLiteral("4")), std::nullopt);

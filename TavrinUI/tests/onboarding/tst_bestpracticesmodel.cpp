@@ -66,8 +66,12 @@ private slots:
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("tone");
         QTest::addColumn<QString>("badge");
-        QTest::newRow("5%") << qint64(5) << "exclamationmark.circle.fill" << "orange" << "open for 5%";
-        QTest::newRow("just below") << qint64(4999) << "checkmark.circle.fill" << "green" << "good";
+        QTest::newRow("5%") << qint64(5) << "exclamationmark.circle.fill"
+                            << "orange"
+                            << "open for 5%";
+        QTest::newRow("just below") << qint64(4999) << "checkmark.circle.fill"
+                                    << "green"
+                                    << "good";
     }
     void shareAtTheThreshold()
     {
@@ -86,9 +90,12 @@ private slots:
     void everySymbolHasAnIcon()
     {
         BestPracticesModel model;
-        QStringList symbols{QStringLiteral("checklist"), QStringLiteral("person.crop.circle.badge.checkmark"),
-                            QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("checkmark.circle.fill"),
-                            QStringLiteral("circle.dashed"), QStringLiteral("circle")};
+        QStringList symbols{QStringLiteral("checklist"),
+                            QStringLiteral("person.crop.circle.badge.checkmark"),
+                            QStringLiteral("exclamationmark.circle.fill"),
+                            QStringLiteral("checkmark.circle.fill"),
+                            QStringLiteral("circle.dashed"),
+                            QStringLiteral("circle")};
         for (const BestPracticesCopy::Section &section : BestPracticesCopy::sections())
             symbols.append(section.systemImage);
         for (const QString &symbol : symbols)

@@ -75,7 +75,9 @@ std::unique_ptr<OnboardingWizardModel> makeWizard(Calls &calls, OnboardingStep s
     a.setMyTagsEnabled = [&calls](bool on) { calls.myTags.append(on); };
     a.onTemplateChosen = [&calls](OnboardingTemplate t) { calls.templates.append(t); };
     if (withConsent)
-        a.setTelemetryConsent = [&calls](bool on) { calls.log.append(on ? QStringLiteral("share") : QStringLiteral("dont")); };
+        a.setTelemetryConsent = [&calls](bool on) {
+            calls.log.append(on ? QStringLiteral("share") : QStringLiteral("dont"));
+        };
     return std::make_unique<OnboardingWizardModel>(
         OnboardingWizardModel::Inputs{report, true, library(), proposal({"TECHNO", "HOUSE"})}, step, animates, myTags,
         chosen, OnboardingWizardModel::Seeds{}, std::nullopt, std::move(a));
@@ -93,7 +95,7 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<bool>("withConsent");
         QTest::addColumn<bool>("myTags");
-        QTest::addColumn<int>("chosen");  // -1: none
+        QTest::addColumn<int>("chosen"); // -1: none
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("disabled");
         QTest::addColumn<bool>("back");
@@ -103,9 +105,8 @@ private slots:
         QTest::newRow("library") << 3 << true << true << -1 << "Next" << false << true << false;
         QTest::newRow("tags, nothing selected")
             << 4 << true << true << int(OnboardingTemplate::custom) << "Next" << false << true << false;
-        QTest::newRow("tags, without My Tags while on")
-            << 4 << true << true << int(OnboardingTemplate::noMyTags) << "Continue Without My Tags" << false << true
-            << true;
+        QTest::newRow("tags, without My Tags while on") << 4 << true << true << int(OnboardingTemplate::noMyTags)
+                                                        << "Continue Without My Tags" << false << true << true;
         QTest::newRow("tags, My Tags off, custom")
             << 4 << true << false << int(OnboardingTemplate::custom) << "Use My Tags Again" << false << true << true;
         QTest::newRow("practices") << 5 << true << true << -1 << "Let’s Go" << false << true << false;
@@ -166,8 +167,8 @@ private slots:
         auto wizard = makeWizard(calls, OnboardingStep::tags);
         const int selected = wizard->plan().selectedCount();
         QVERIFY(selected > 0);
-        QCOMPARE(wizard->primaryTitle(), selected == 1 ? QStringLiteral("Queue 1 Change")
-                                                       : QStringLiteral("Queue %1 Changes").arg(selected));
+        QCOMPARE(wizard->primaryTitle(),
+                 selected == 1 ? QStringLiteral("Queue 1 Change") : QStringLiteral("Queue %1 Changes").arg(selected));
         wizard->primaryAction();
         QCOMPARE(calls.confirmed.size(), 1);
         QCOMPARE(wizard->appliedCount(), std::optional<int>(int(calls.confirmed.first().size())));
@@ -238,13 +239,13 @@ private slots:
 
         // Accepted: queued, then handed off.
         auto fine = makeWizard(calls, OnboardingStep::tags, true, OnboardingTemplate::custom);
-        fine->editPlan([](OnboardingPlan &plan) { (void)plan.addCustomTag(QStringLiteral("3"), QStringLiteral("Peak")); });
+        fine->editPlan(
+            [](OnboardingPlan &plan) { (void)plan.addCustomTag(QStringLiteral("3"), QStringLiteral("Peak")); });
         fine->setAskBeforeTagManager(true);
         fine->queueAndContinue();
         QCOMPARE(calls.confirmed.size(), 1);
         QCOMPARE(calls.log, QStringList{QStringLiteral("openTagManager")});
-        QCOMPARE(calls.templates,
-                 (QList<OnboardingTemplate>{OnboardingTemplate::custom, OnboardingTemplate::custom}));
+        QCOMPARE(calls.templates, (QList<OnboardingTemplate>{OnboardingTemplate::custom, OnboardingTemplate::custom}));
     }
 
     void analysisTiming()

@@ -55,7 +55,7 @@ private slots:
     void initialState_data()
     {
         QTest::addColumn<bool>("myTags");
-        QTest::addColumn<int>("chosen");  // -1: none given
+        QTest::addColumn<int>("chosen"); // -1: none given
         QTest::addColumn<QString>("expected");
         QTest::newRow("my tags on") << true << -1 << "recommended";
         QTest::newRow("my tags off") << false << -1 << "noMyTags";
@@ -68,9 +68,8 @@ private slots:
         QFETCH(int, chosen);
         QFETCH(QString, expected);
         Calls calls;
-        const auto wizard = makeWizard(calls, myTags,
-                                       chosen < 0 ? std::nullopt
-                                                  : std::optional<OnboardingTemplate>(OnboardingTemplate(chosen)));
+        const auto wizard = makeWizard(
+            calls, myTags, chosen < 0 ? std::nullopt : std::optional<OnboardingTemplate>(OnboardingTemplate(chosen)));
         QCOMPARE(wizard->templateName(), expected);
         QCOMPARE(wizard->plan().templateChoice, wizard->chosenTemplate());
         QCOMPARE(wizard->plan(), OnboardingPlanner::plan(wizard->chosenTemplate(), library(), wizard->styleProposal()));
@@ -172,7 +171,7 @@ private slots:
         wizard->editPlan([&id](OnboardingPlan &plan) { id = *plan.beginTagRename("2t1"); });
         wizard->setEditingAction(id);
         wizard->setFocusedAction(id);
-        wizard->setFocusedAction(id);  // no change, no call
+        wizard->setFocusedAction(id); // no change, no call
         QCOMPARE(calls.textInput, QList<bool>({true}));
 
         // Moving straight to another field reports true again and ends the rename;
@@ -259,17 +258,24 @@ private slots:
         QTest::addColumn<bool>("tagRename");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("selected");
-        QTest::addColumn<QString>("stored");  // an issue from the last confirmation
-        QTest::addColumn<QString>("expected");  // empty: none
-        QTest::newRow("rename to another tag's name")
-            << true << "happy" << true << "" << "“Happy” already exists here.";
-        QTest::newRow("rename that changes nothing") << true << "Dark" << true << "" << "";
-        QTest::newRow("unchanged rename with a stored issue") << true << "Dark" << true << "No." << "No.";
-        QTest::newRow("empty rename") << true << " " << true << "" << "The name can’t be empty.";
-        QTest::newRow("deselected duplicate") << false << "happy" << false << "" << "";
-        QTest::newRow("selected duplicate") << false << "happy" << true << "" << "“Happy” already exists here.";
-        QTest::newRow("selected, fine") << false << "Warm" << true << "" << "";
-        QTest::newRow("stored issue wins") << false << "Warm" << true << "Refused." << "Refused.";
+        QTest::addColumn<QString>("stored");   // an issue from the last confirmation
+        QTest::addColumn<QString>("expected"); // empty: none
+        QTest::newRow("rename to another tag's name") << true << "happy" << true << ""
+                                                      << "“Happy” already exists here.";
+        QTest::newRow("rename that changes nothing") << true << "Dark" << true << ""
+                                                     << "";
+        QTest::newRow("unchanged rename with a stored issue") << true << "Dark" << true << "No."
+                                                              << "No.";
+        QTest::newRow("empty rename") << true << " " << true << ""
+                                      << "The name can’t be empty.";
+        QTest::newRow("deselected duplicate") << false << "happy" << false << ""
+                                              << "";
+        QTest::newRow("selected duplicate") << false << "happy" << true << ""
+                                            << "“Happy” already exists here.";
+        QTest::newRow("selected, fine") << false << "Warm" << true << ""
+                                        << "";
+        QTest::newRow("stored issue wins") << false << "Warm" << true << "Refused."
+                                           << "Refused.";
     }
     void issueRules()
     {
@@ -295,15 +301,13 @@ private slots:
         if (!stored.isEmpty())
             wizard->setIssues({{id, stored}});
         const OnboardingPlan &plan = wizard->plan();
-        const OnboardingAction action =
-            tagRename ? plan.tagRenameActions().first() : plan.customActions().first();
+        const OnboardingAction action = tagRename ? plan.tagRenameActions().first() : plan.customActions().first();
         const std::optional<QString> issue = tagRename ? wizard->tagRenameIssue(action) : wizard->createIssue(action);
         QCOMPARE(issue.value_or(QString()), expected);
         // The chip's red border and the card's issue line follow the rule.
         const QVariantMap chip = tagRename ? wizard->existingChip("2", 0) : wizard->suggestionChip(id);
         QCOMPARE(chip["hasIssue"].toBool(), !expected.isEmpty());
-        const QStringList lines =
-            wizard->groupInfo("2")[tagRename ? "existingIssues" : "createIssues"].toStringList();
+        const QStringList lines = wizard->groupInfo("2")[tagRename ? "existingIssues" : "createIssues"].toStringList();
         QCOMPARE(lines.size(), expected.isEmpty() ? 0 : 1);
     }
 
@@ -495,13 +499,14 @@ private slots:
         QTest::addColumn<QStringList>("gapLines");
         QTest::addColumn<bool>("styleNote");
         QTest::addColumn<QString>("unplaced");
-        const QString closing = ". rekordbox has exactly four, and Tavrin doesn’t create new ones or rename ones in use.";
+        const QString closing =
+            ". rekordbox has exactly four, and Tavrin doesn’t create new ones or rename ones in use.";
         QTest::newRow("empty library, style proposal")
             << QList<TagCategory>{category("1", "Genre", 1), category("2", "Situation", 2)} << QStringList{"TECHNO"}
             << false << QStringList{} << true << QString("No free category for CHARACTER, STATUS" + closing);
         QTest::newRow("empty library, no proposal")
-            << QList<TagCategory>{category("1", "Genre", 1), category("2", "Situation", 2)} << QStringList{}
-            << false << QStringList{} << false << QString("No free category for CHARACTER, STATUS" + closing);
+            << QList<TagCategory>{category("1", "Genre", 1), category("2", "Situation", 2)} << QStringList{} << false
+            << QStringList{} << false << QString("No free category for CHARACTER, STATUS" + closing);
         QTest::newRow("established, all covered")
             << QList<TagCategory>{category("1", "STYLE", 1, {"A"}), category("2", "PHASE", 2, {"B"}),
                                   category("3", "CHARACTER", 3, {"C"}), category("4", "STATUS", 4, {"D"})}

@@ -52,10 +52,10 @@ private slots:
                                     << QString::fromUtf8("Defective · 1 more change · …/Set/track.mp3 · 4.2 MB");
         QTest::newRow("size not yet known") << "unwanted" << 3 << longPath << true << ""
                                             << QString::fromUtf8("Unwanted · 3 more changes · …/Set/track.mp3");
-        QTest::newRow("no reason, no others") << "" << 0 << longPath << true << ""
-                                              << QString::fromUtf8("…/Set/track.mp3");
-        QTest::newRow("short path unchanged") << "" << 2 << "/Set/track.mp3" << true << ""
-                                              << QString::fromUtf8("2 more changes · /Set/track.mp3");
+        QTest::newRow("no reason, no others")
+            << "" << 0 << longPath << true << "" << QString::fromUtf8("…/Set/track.mp3");
+        QTest::newRow("short path unchanged")
+            << "" << 2 << "/Set/track.mp3" << true << "" << QString::fromUtf8("2 more changes · /Set/track.mp3");
         QTest::newRow("missing file ignores size") << "duplicate" << 0 << longPath << false << "4.2 MB"
                                                    << QString::fromUtf8("Duplicate · …/Set/track.mp3 · File not found");
         QTest::newRow("streaming") << "unwanted" << 0 << "" << false << ""

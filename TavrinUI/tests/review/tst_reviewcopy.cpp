@@ -82,7 +82,8 @@ private slots:
                                       << "not assigned to any track";
         QTest::newRow("impact 0") << ReviewCopy::tagDeletionImpact(deleted("x", 0), false)
                                   << QString::fromUtf8("wasn’t assigned to any track");
-        QTest::newRow("dropbox cloud") << QString::number(ReviewCopy::isDropboxPath("/Users/a/Library/CloudStorage/Dropbox/x.mp3"))
+        QTest::newRow("dropbox cloud") << QString::number(
+            ReviewCopy::isDropboxPath("/Users/a/Library/CloudStorage/Dropbox/x.mp3"))
                                        << "1";
         QTest::newRow("dropbox folder") << QString::number(ReviewCopy::isDropboxPath("/Users/a/Dropbox/x.mp3")) << "1";
         QTest::newRow("dropbox case") << QString::number(ReviewCopy::isDropboxPath("/Users/a/dropbox/x.mp3")) << "0";
@@ -99,14 +100,15 @@ private slots:
     {
         QTest::addColumn<PendingSummary>("summary");
         QTest::addColumn<bool>("trash");
-        QTest::addColumn<QString>("expected");  // empty: no line
+        QTest::addColumn<QString>("expected"); // empty: no line
         QTest::newRow("ratings only") << summary(0, 0, 0, 0) << true << QString();
-        QTest::newRow("3 all files trash") << summary(3, 3, 0, 0) << true
-                                           << "3 tracks removed from rekordbox, files moved to Trash";
+        QTest::newRow("3 all files trash")
+            << summary(3, 3, 0, 0) << true << "3 tracks removed from rekordbox, files moved to Trash";
         QTest::newRow("1 file trash") << summary(1, 1, 0, 0) << true
                                       << "1 track removed from rekordbox, file moved to Trash";
         QTest::newRow("mixed") << summary(2, 1, 3, 0) << true
-                               << QString::fromUtf8("2 tracks removed from rekordbox, 1 file moved to Trash · 3 files get new tags");
+                               << QString::fromUtf8(
+                                      "2 tracks removed from rekordbox, 1 file moved to Trash · 3 files get new tags");
         QTest::newRow("stay") << summary(2, 2, 0, 0) << false << "2 tracks removed from rekordbox, files stay";
         QTest::newRow("no file") << summary(2, 0, 0, 0) << true << "2 tracks removed from rekordbox";
         QTest::newRow("singular verbs") << summary(0, 0, 1, 1) << true
@@ -131,24 +133,30 @@ private slots:
         QTest::newRow("edits only") << summary(0, 0, 0, 0) << true << true << QStringList{ReviewCopy::backupFootnote};
         QTest::newRow("1 removal no file")
             << summary(1, 0, 0, 0) << true << false
-            << QStringList{ReviewCopy::backupFootnote, "1 track will be removed from the collection. Cues, beatgrids and playlist entries are lost.",
-                           undoNote};
+            << QStringList{
+                   ReviewCopy::backupFootnote,
+                   "1 track will be removed from the collection. Cues, beatgrids and playlist entries are lost.",
+                   undoNote};
         QTest::newRow("dropbox trash")
             << summary(2, 2, 0, 0) << true << true
             << QStringList{ReviewCopy::backupFootnote,
-                           removal2 + " 2 audio files will be moved to the Trash. Files in Dropbox disappear on all "
-                                      "devices (Dropbox keeps 30 days of history).",
+                           removal2
+                               + " 2 audio files will be moved to the Trash. Files in Dropbox disappear on all "
+                                 "devices (Dropbox keeps 30 days of history).",
                            undoNote};
         QTest::newRow("dropbox stay") << summary(2, 2, 0, 0) << false << true
-                                      << QStringList{ReviewCopy::backupFootnote, removal2 + " The audio files stay on disk unchanged.", undoNote};
+                                      << QStringList{ReviewCopy::backupFootnote,
+                                                     removal2 + " The audio files stay on disk unchanged.", undoNote};
         QTest::newRow("artwork only")
             << summary(0, 0, 0, 4) << true << false
-            << QStringList{ReviewCopy::backupFootnote, QString::fromUtf8("4 tracks get new artwork. Each file is backed up before it’s written."),
+            << QStringList{ReviewCopy::backupFootnote,
+                           QString::fromUtf8("4 tracks get new artwork. Each file is backed up before it’s written."),
                            undoNote};
         QTest::newRow("tags and artwork")
             << summary(0, 0, 1, 2) << true << false
             << QStringList{ReviewCopy::backupFootnote,
-                           QString::fromUtf8("1 audio file gets new tags, 2 tracks get new artwork. Each file is backed up before it’s written."),
+                           QString::fromUtf8("1 audio file gets new tags, 2 tracks get new artwork. Each file is "
+                                             "backed up before it’s written."),
                            undoNote};
     }
     void applyNotes()
@@ -165,7 +173,8 @@ private slots:
         const QString message = ReviewCopy::applyConfirmationMessage(summary(1, 1, 0, 0), true, false, true);
         QVERIFY(message.endsWith(QStringLiteral("\n\n") + ReviewCopy::cloudSyncWarning));
         QVERIFY(message.startsWith(ReviewCopy::backupFootnote + QStringLiteral("\n\n")));
-        QCOMPARE(ReviewCopy::applyConfirmationMessage(summary(0, 0, 0, 0), true, false, false), ReviewCopy::backupFootnote);
+        QCOMPARE(ReviewCopy::applyConfirmationMessage(summary(0, 0, 0, 0), true, false, false),
+                 ReviewCopy::backupFootnote);
     }
 
     void playlistNote_data()
@@ -195,14 +204,14 @@ private slots:
         const QString english = QString::fromUtf8("My Tag “Warmup” was used by 2 Intelligent Playlists");
         const QString smart = QString::fromUtf8("My Tag “Warmup” in smart playlist Peak");
         const QString german = QString::fromUtf8("Das My Tag „Warmup“ wurde in 2 intelligenten Playlists verwendet");
-        const QString germanOther = QString::fromUtf8("Das My Tag „Other“ wurde in 2 intelligenten Playlists verwendet");
+        const QString germanOther =
+            QString::fromUtf8("Das My Tag „Other“ wurde in 2 intelligenten Playlists verwendet");
         const QString unrelated = QStringLiteral("Backup took long");
-        QTest::newRow("no tag with playlists")
-            << QList<TagDeleteItem>{deleted("Warmup", 1)} << QStringList{english, unrelated}
-            << QStringList{english, unrelated};
+        QTest::newRow("no tag with playlists") << QList<TagDeleteItem>{deleted("Warmup", 1)}
+                                               << QStringList{english, unrelated} << QStringList{english, unrelated};
         QTest::newRow("drops both languages")
-            << QList<TagDeleteItem>{deleted("Warmup", 1, {"P"})} << QStringList{english, unrelated, german, smart, germanOther}
-            << QStringList{unrelated, germanOther};
+            << QList<TagDeleteItem>{deleted("Warmup", 1, {"P"})}
+            << QStringList{english, unrelated, german, smart, germanOther} << QStringList{unrelated, germanOther};
         QTest::newRow("empty") << QList<TagDeleteItem>{deleted("Warmup", 1, {"P"})} << QStringList{} << QStringList{};
     }
     void warningsFilter()

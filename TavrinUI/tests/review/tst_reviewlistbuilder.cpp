@@ -50,18 +50,18 @@ ReviewListModel build(const QList<JournalEntry> &entries, const QHash<QString, T
     const QHash<QString, QString> tags{{QStringLiteral("7"), QStringLiteral("Warmup")}};
     const QHash<QString, QString> colors{{QStringLiteral("3"), QStringLiteral("Orange")}};
     const QHash<QString, QString> categories{{QStringLiteral("c1"), QStringLiteral("Mood")}};
-    return ReviewListBuilder::build(entries, tracks, tags, colors,
-                                    [](const QString &id) { return id == u"p1" ? QStringLiteral("Peak") : u'#' + id; },
-                                    writeFileTags, categories);
+    return ReviewListBuilder::build(
+        entries, tracks, tags, colors,
+        [](const QString &id) { return id == u"p1" ? QStringLiteral("Peak") : u'#' + id; }, writeFileTags, categories);
 }
 
 QString describe(const JournalEntry &e, const QHash<QString, QString> &categories = {})
 {
     const QHash<QString, QString> tags{{QStringLiteral("7"), QStringLiteral("Warmup")}};
     const QHash<QString, QString> colors{{QStringLiteral("3"), QStringLiteral("Orange")}};
-    return ReviewCopy::entryDescription(e, tags, colors,
-                                        [](const QString &id) { return id == u"p1" ? QStringLiteral("Peak") : u'#' + id; },
-                                        categories);
+    return ReviewCopy::entryDescription(
+        e, tags, colors, [](const QString &id) { return id == u"p1" ? QStringLiteral("Peak") : u'#' + id; },
+        categories);
 }
 
 } // namespace
@@ -96,8 +96,10 @@ private slots:
     void newestTrackFirstRowsOldestFirst()
     {
         const QList<JournalEntry> entries{
-            entry("A", JournalOp::setRating, "3"), entry("B", JournalOp::setRating, "2"),
-            libraryEntry(JournalOp::moveTag, QStringLiteral("7"), "2", "1"), entry("A", JournalOp::setGenre, "House"),
+            entry("A", JournalOp::setRating, "3"),
+            entry("B", JournalOp::setRating, "2"),
+            libraryEntry(JournalOp::moveTag, QStringLiteral("7"), "2", "1"),
+            entry("A", JournalOp::setGenre, "House"),
         };
         const ReviewListModel model = build(entries, {{"A", track("A")}, {"B", track("B")}});
         QCOMPARE(model.groups.size(), 2);
@@ -115,7 +117,7 @@ private slots:
         const QList<JournalEntry> entries{
             entry("A", JournalOp::setRating, "3"),
             entry("A", JournalOp::removeTrack, "duplicate"),
-            entry("A", JournalOp::removeTrack, ""),  // an empty value does not clear the mark
+            entry("A", JournalOp::removeTrack, ""), // an empty value does not clear the mark
             entry("B", JournalOp::removeTrack, "obsolete"),
         };
         const ReviewListModel model = build(entries, {{"A", a}});
@@ -131,7 +133,7 @@ private slots:
         QCOMPARE(model.removals[1].path, a.location);
         QVERIFY(model.dropboxAffected);
 
-        a.hasLocalFile = false;  // the same path without a file does not count
+        a.hasLocalFile = false; // the same path without a file does not count
         QVERIFY(!build(entries, {{"A", a}}).dropboxAffected);
     }
 
@@ -183,7 +185,8 @@ private slots:
                 QCOMPARE(group.rows[r].timeText, ReviewListBuilder::timeText(entries[at[r]].ts));
             }
             QCOMPARE(group.track.has_value(), tracks.contains(group.id));
-            QCOMPARE(group.title, tracks.contains(group.id) ? QStringLiteral("Title ") + group.id : "Stored " + group.id);
+            QCOMPARE(group.title,
+                     tracks.contains(group.id) ? QStringLiteral("Title ") + group.id : "Stored " + group.id);
         }
         for (const RemovalRowModel &removal : model.removals)
             QCOMPARE(removal.otherChanges, positions[removal.trackID].size() - 1);
@@ -205,7 +208,7 @@ private slots:
         QTest::addColumn<std::optional<Track>>("known");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("artist");
-        QTest::addColumn<bool>("touches");  // a genre edit with writeFileTags on
+        QTest::addColumn<bool>("touches"); // a genre edit with writeFileTags on
         Track emptyTitle = track("A");
         emptyTitle.title.clear();
         Track noArtist = track("A");
@@ -214,13 +217,20 @@ private slots:
         streaming.fileType = 20;
         Track missing = track("A");
         missing.hasLocalFile = false;
-        QTest::newRow("not in library") << std::optional<Track>() << "Stored A" << "Stored Artist" << false;
-        QTest::newRow("present") << std::optional(track("A")) << "Title A" << "Artist A" << true;
-        QTest::newRow("empty title kept") << std::optional(emptyTitle) << "" << "Artist A" << true;
-        QTest::newRow("no artist") << std::optional(noArtist) << "Title A" << "Stored Artist" << true;
-        QTest::newRow("streaming") << std::optional(streaming) << "Title A" << "Artist A" << false;
-        QTest::newRow("file missing") << std::optional(missing) << "Title A" << "Artist A" << false;
-        QTest::newRow("relative path") << std::optional(track("A", "music/a.mp3")) << "Title A" << "Artist A" << false;
+        QTest::newRow("not in library") << std::optional<Track>() << "Stored A"
+                                        << "Stored Artist" << false;
+        QTest::newRow("present") << std::optional(track("A")) << "Title A"
+                                 << "Artist A" << true;
+        QTest::newRow("empty title kept") << std::optional(emptyTitle) << ""
+                                          << "Artist A" << true;
+        QTest::newRow("no artist") << std::optional(noArtist) << "Title A"
+                                   << "Stored Artist" << true;
+        QTest::newRow("streaming") << std::optional(streaming) << "Title A"
+                                   << "Artist A" << false;
+        QTest::newRow("file missing") << std::optional(missing) << "Title A"
+                                      << "Artist A" << false;
+        QTest::newRow("relative path") << std::optional(track("A", "music/a.mp3")) << "Title A"
+                                       << "Artist A" << false;
     }
     void titleArtistAndLocalFile()
     {
@@ -269,34 +279,43 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<int>("tint");
-        const auto row = [](const char *name, const JournalEntry &e, const char *text, const char *symbol, ReviewTint t) {
+        const auto row = [](const char *name, const JournalEntry &e, const char *text, const char *symbol,
+                            ReviewTint t) {
             QTest::newRow(name) << e << QString::fromUtf8(text) << QString::fromUtf8(symbol) << int(t);
         };
         row("addTag", entry("A", JournalOp::addTag, "7"), "+ Warmup", "tag.fill", ReviewTint::green);
         row("removeTag unknown", entry("A", JournalOp::removeTag, "8"), "− Tag #8", "tag.fill", ReviewTint::red);
-        row("rating empty prev", entry("A", JournalOp::setRating, "4"), "Rating 0 → 4", "star.fill", ReviewTint::yellow);
-        row("rating cleared", entry("A", JournalOp::setRating, "", "5"), "Rating 5 → 0", "star.fill", ReviewTint::yellow);
+        row("rating empty prev", entry("A", JournalOp::setRating, "4"), "Rating 0 → 4", "star.fill",
+            ReviewTint::yellow);
+        row("rating cleared", entry("A", JournalOp::setRating, "", "5"), "Rating 5 → 0", "star.fill",
+            ReviewTint::yellow);
         row("color named", entry("A", JournalOp::setColor, "3"), "Color → Orange", "paintpalette", ReviewTint::orange);
         row("color none", entry("A", JournalOp::setColor, ""), "Color → none", "paintpalette", ReviewTint::orange);
-        row("color unknown", entry("A", JournalOp::setColor, "9"), "Color → Color #9", "paintpalette", ReviewTint::orange);
+        row("color unknown", entry("A", JournalOp::setColor, "9"), "Color → Color #9", "paintpalette",
+            ReviewTint::orange);
         row("genre", entry("A", JournalOp::setGenre, "House"), "Genre → House", "pencil", ReviewTint::secondary);
         row("artist", entry("A", JournalOp::setArtist, "X"), "Artist → X", "pencil", ReviewTint::secondary);
         row("title", entry("A", JournalOp::setTitle, "Y"), "Title → Y", "pencil", ReviewTint::secondary);
-        row("playlist", entry("A", JournalOp::addToPlaylist, "p1"), "→ Playlist “Peak”", "text.badge.plus", ReviewTint::blue);
+        row("playlist", entry("A", JournalOp::addToPlaylist, "p1"), "→ Playlist “Peak”", "text.badge.plus",
+            ReviewTint::blue);
         row("playlist dup", entry("A", JournalOp::addToPlaylist, "p2", "dup-ok"),
             "→ Playlist “#p2” (duplicate confirmed)", "text.badge.plus", ReviewTint::blue);
         row("remove defective", entry("A", JournalOp::removeTrack, "defective"), "Remove · Defective",
             "exclamationmark.triangle", ReviewTint::red);
         row("remove duplicate", entry("A", JournalOp::removeTrack, "duplicate"), "Remove · Duplicate", "doc.on.doc",
             ReviewTint::red);
-        row("remove unwanted", entry("A", JournalOp::removeTrack, "unwanted"), "Remove · Unwanted", "trash", ReviewTint::red);
-        row("remove other", entry("A", JournalOp::removeTrack, "obsolete"), "Remove · obsolete", "trash", ReviewTint::red);
+        row("remove unwanted", entry("A", JournalOp::removeTrack, "unwanted"), "Remove · Unwanted", "trash",
+            ReviewTint::red);
+        row("remove other", entry("A", JournalOp::removeTrack, "obsolete"), "Remove · obsolete", "trash",
+            ReviewTint::red);
         row("album removed", entry("A", JournalOp::setAlbum, ""), "Album removed", "pencil", ReviewTint::secondary);
         row("album", entry("A", JournalOp::setAlbum, "LP"), "Album → LP", "pencil", ReviewTint::secondary);
-        row("artwork", entry("A", JournalOp::setArtwork, "/a.jpg"), "New artwork (online)", "photo", ReviewTint::purple);
+        row("artwork", entry("A", JournalOp::setArtwork, "/a.jpg"), "New artwork (online)", "photo",
+            ReviewTint::purple);
         row("create bad", libraryEntry(JournalOp::createTag, std::nullopt, "nope"), "New tag", "plus.circle.fill",
             ReviewTint::green);
-        row("create unknown category", libraryEntry(JournalOp::createTag, std::nullopt, R"({"categoryID":"c9","name":"N"})"),
+        row("create unknown category",
+            libraryEntry(JournalOp::createTag, std::nullopt, R"({"categoryID":"c9","name":"N"})"),
             "New tag “N” in Category #c9", "plus.circle.fill", ReviewTint::green);
         row("rename tag", libraryEntry(JournalOp::renameTag, QStringLiteral("7"), "B", "A"), "Tag “A” → “B”", "pencil",
             ReviewTint::secondary);
@@ -306,8 +325,8 @@ private slots:
             "arrow.up.arrow.down", ReviewTint::blue);
         row("move no id", libraryEntry(JournalOp::moveTag, std::nullopt, "3", "1"), "“Tag #?” · Position 1 → 3",
             "arrow.up.arrow.down", ReviewTint::blue);
-        row("delete prev", libraryEntry(JournalOp::deleteTag, QStringLiteral("7"), "", "Gone"), "Delete tag “Gone”", "trash",
-            ReviewTint::red);
+        row("delete prev", libraryEntry(JournalOp::deleteTag, QStringLiteral("7"), "", "Gone"), "Delete tag “Gone”",
+            "trash", ReviewTint::red);
         row("delete known", libraryEntry(JournalOp::deleteTag, QStringLiteral("7"), ""), "Delete tag “Warmup”", "trash",
             ReviewTint::red);
         row("delete #77", libraryEntry(JournalOp::deleteTag, QStringLiteral("77"), ""), "Delete tag “#77”", "trash",
@@ -337,9 +356,11 @@ private slots:
 
     void nameTables()
     {
-        TagCategory snapshotCat{QStringLiteral("c1"), QStringLiteral("Mood"), 0,
-                                {TagDef{QStringLiteral("1"), QStringLiteral("Old"), 0}}};
-        TagCategory resolved{QStringLiteral("c1"), QStringLiteral("Renamed"), 0,
+        TagCategory snapshotCat{
+            QStringLiteral("c1"), QStringLiteral("Mood"), 0, {TagDef{QStringLiteral("1"), QStringLiteral("Old"), 0}}};
+        TagCategory resolved{QStringLiteral("c1"),
+                             QStringLiteral("Renamed"),
+                             0,
                              {TagDef{QStringLiteral("1"), QStringLiteral("New"), 0}}};
         QCOMPARE(ReviewListBuilder::tagNames({snapshotCat}, {resolved}).value("1"), QStringLiteral("New"));
         QCOMPARE(ReviewListBuilder::categoryNames({snapshotCat, resolved}).value("c1"), QStringLiteral("Mood"));
@@ -355,23 +376,62 @@ private slots:
         QTest::addColumn<QString>("tz");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("ts");
-        QTest::addColumn<QString>("expected");  // "-": no text
+        QTest::addColumn<QString>("expected"); // "-": no text
         // "now" is 2026-03-01 12:00 UTC.
-        QTest::newRow("today utc en") << "UTC" << "en_US" << "2026-03-01T09:15:42Z" << "9:15 AM";
-        QTest::newRow("other day en") << "UTC" << "en_US" << "2026-02-27T21:05:00Z" << "2/27, 9:05 PM";
-        QTest::newRow("other day de") << "UTC" << "de_DE" << "2026-02-27T21:05:00Z" << "27.02., 21:05";
-        QTest::newRow("today de") << "UTC" << "de_DE" << "2026-03-01T09:15:42Z" << "09:15";
+        QTest::newRow("today utc en") << "UTC"
+                                      << "en_US"
+                                      << "2026-03-01T09:15:42Z"
+                                      << "9:15 AM";
+        QTest::newRow("other day en") << "UTC"
+                                      << "en_US"
+                                      << "2026-02-27T21:05:00Z"
+                                      << "2/27, 9:05 PM";
+        QTest::newRow("other day de") << "UTC"
+                                      << "de_DE"
+                                      << "2026-02-27T21:05:00Z"
+                                      << "27.02., 21:05";
+        QTest::newRow("today de") << "UTC"
+                                  << "de_DE"
+                                  << "2026-03-01T09:15:42Z"
+                                  << "09:15";
         // Their short time format carries seconds; a row's time does not.
-        QTest::newRow("today C") << "UTC" << "C" << "2026-03-01T09:15:42Z" << "09:15";
-        QTest::newRow("today POSIX") << "UTC" << "POSIX" << "2026-03-01T21:05:42Z" << "21:05";
+        QTest::newRow("today C") << "UTC"
+                                 << "C"
+                                 << "2026-03-01T09:15:42Z"
+                                 << "09:15";
+        QTest::newRow("today POSIX") << "UTC"
+                                     << "POSIX"
+                                     << "2026-03-01T21:05:42Z"
+                                     << "21:05";
         // The day is the local one: 1 March in Tokyo is today there, 28 February in New York is not.
-        QTest::newRow("zone moves day") << "Asia/Tokyo" << "de_DE" << "2026-02-28T20:00:00Z" << "05:00";
-        QTest::newRow("zone keeps day") << "America/New_York" << "de_DE" << "2026-03-01T03:00:00Z" << "28.02., 22:00";
-        QTest::newRow("offset zone") << "UTC" << "en_US" << "2026-03-01T11:00:00+02:00" << "9:00 AM";
-        QTest::newRow("no zone") << "UTC" << "en_US" << "2026-03-01T09:15:42" << "-";
-        QTest::newRow("no seconds") << "UTC" << "en_US" << "2026-03-01T09:15Z" << "-";
-        QTest::newRow("date only") << "UTC" << "en_US" << "2026-03-01" << "-";
-        QTest::newRow("garbage") << "UTC" << "en_US" << "yesterday" << "-";
+        QTest::newRow("zone moves day") << "Asia/Tokyo"
+                                        << "de_DE"
+                                        << "2026-02-28T20:00:00Z"
+                                        << "05:00";
+        QTest::newRow("zone keeps day") << "America/New_York"
+                                        << "de_DE"
+                                        << "2026-03-01T03:00:00Z"
+                                        << "28.02., 22:00";
+        QTest::newRow("offset zone") << "UTC"
+                                     << "en_US"
+                                     << "2026-03-01T11:00:00+02:00"
+                                     << "9:00 AM";
+        QTest::newRow("no zone") << "UTC"
+                                 << "en_US"
+                                 << "2026-03-01T09:15:42"
+                                 << "-";
+        QTest::newRow("no seconds") << "UTC"
+                                    << "en_US"
+                                    << "2026-03-01T09:15Z"
+                                    << "-";
+        QTest::newRow("date only") << "UTC"
+                                   << "en_US"
+                                   << "2026-03-01"
+                                   << "-";
+        QTest::newRow("garbage") << "UTC"
+                                 << "en_US"
+                                 << "yesterday"
+                                 << "-";
     }
     void timeText()
     {

@@ -44,10 +44,14 @@ inline QList<Track> tracks()
 
 inline QList<TagCategory> categories()
 {
-    TagCategory style{QStringLiteral("c1"), QStringLiteral("STYLE"), 1,
+    TagCategory style{QStringLiteral("c1"),
+                      QStringLiteral("STYLE"),
+                      1,
                       {TagDef{QStringLiteral("t1"), QStringLiteral("Afro"), 1},
                        TagDef{QStringLiteral("t2"), QStringLiteral("Melodic"), 2}}};
-    TagCategory phase{QStringLiteral("c2"), QStringLiteral("PHASE"), 2,
+    TagCategory phase{QStringLiteral("c2"),
+                      QStringLiteral("PHASE"),
+                      2,
                       {TagDef{QStringLiteral("t3"), QStringLiteral("Warmup"), 1},
                        TagDef{QStringLiteral("t4"), QStringLiteral("Peak"), 2}}};
     return {style, phase};

@@ -45,7 +45,10 @@ struct RecordingActions {
     }
 };
 
-QStringList phaseTagIDs() { return {u"2000"_s, u"2001"_s, u"2002"_s, u"2003"_s}; }
+QStringList phaseTagIDs()
+{
+    return {u"2000"_s, u"2001"_s, u"2002"_s, u"2003"_s};
+}
 
 } // namespace
 
@@ -82,7 +85,8 @@ private slots:
         QTest::newRow("bottom from 2nd") << int(Card::MoveToBottom) << 1 << 4 << true << 4;
         QTest::newRow("bottom from last") << int(Card::MoveToBottom) << 3 << 4 << false << 4;
         for (const int item : {Card::MoveUp, Card::MoveDown, Card::MoveToTop, Card::MoveToBottom})
-            QTest::addRow("single tag %d", item) << item << 0 << 1 << false << Card::menuPosition(Card::MenuMove(item), 0, 1);
+            QTest::addRow("single tag %d", item)
+                << item << 0 << 1 << false << Card::menuPosition(Card::MenuMove(item), 0, 1);
     }
     void menu()
     {
@@ -100,7 +104,7 @@ private slots:
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("targetIndex");
-        QTest::addColumn<QString>("movedID");  // empty: refused
+        QTest::addColumn<QString>("movedID"); // empty: refused
         QTest::addColumn<int>("position");
         const auto p = [](const QString &tag, const QString &category = u"2"_s) {
             return MyTagDragPayload::make(category, tag);
@@ -109,13 +113,16 @@ private slots:
         QTest::newRow("fourth onto second") << QStringList{p(u"2003"_s)} << u"2001"_s << 1 << u"2003"_s << 2;
         QTest::newRow("only the first value counts")
             << QStringList{p(u"2001"_s), p(u"2003"_s)} << u"2000"_s << 0 << u"2001"_s << 1;
-        QTest::newRow("first value foreign") << QStringList{u"AFRO"_s, p(u"2003"_s)} << u"2000"_s << 0 << QString() << 0;
+        QTest::newRow("first value foreign")
+            << QStringList{u"AFRO"_s, p(u"2003"_s)} << u"2000"_s << 0 << QString() << 0;
         QTest::newRow("onto itself") << QStringList{p(u"2001"_s)} << u"2001"_s << 1 << QString() << 0;
         QTest::newRow("other card") << QStringList{p(u"1000"_s, u"1"_s)} << u"2001"_s << 1 << QString() << 0;
         QTest::newRow("empty drop") << QStringList{} << u"2001"_s << 1 << QString() << 0;
         QTest::newRow("empty ids") << QStringList{p({}, {})} << u"2001"_s << 1 << QString() << 0;
-        QTest::newRow("other prefix") << QStringList{u"tavrin.tag\x1f" "2\x1f" "2000"_s} << u"2001"_s << 1 << QString()
-                                      << 0;
+        QTest::newRow("other prefix") << QStringList{u"tavrin.tag\x1f"
+                                                     "2\x1f"
+                                                     "2000"_s}
+                                      << u"2001"_s << 1 << QString() << 0;
     }
     void dropRules()
     {
@@ -127,7 +134,8 @@ private slots:
         m_card->dragEntered(target);
         const bool taken = m_card->drop(values, target, targetIndex);
         QCOMPARE(taken, !movedID.isEmpty());
-        QCOMPARE(m_record->calls, movedID.isEmpty() ? QStringList{} : QStringList{u"move %1 %2"_s.arg(movedID).arg(position)});
+        QCOMPARE(m_record->calls,
+                 movedID.isEmpty() ? QStringList{} : QStringList{u"move %1 %2"_s.arg(movedID).arg(position)});
         QVERIFY(m_card->dropTargetID().isEmpty());
     }
 
@@ -144,7 +152,7 @@ private slots:
     void menuMovesCallWithThePosition()
     {
         m_card->moveByMenu(Card::MoveDown, 1);
-        m_card->moveByMenu(Card::MoveUp, 0);  // disabled: no call
+        m_card->moveByMenu(Card::MoveUp, 0); // disabled: no call
         m_card->moveByMenu(Card::MoveToBottom, 0);
         QCOMPARE(m_record->calls, (QStringList{u"move 2001 3"_s, u"move 2000 4"_s}));
     }
@@ -188,8 +196,8 @@ private slots:
         QTest::addColumn<bool>("called");
         QTest::addColumn<QString>("newNameAfter");
         QTest::newRow("taken") << u"  DEEP "_s << QString() << true << QString();
-        QTest::newRow("refused keeps the text") << u"PEAK"_s << u"A tag named “PEAK” already exists."_s << true
-                                                << u"PEAK"_s;
+        QTest::newRow("refused keeps the text")
+            << u"PEAK"_s << u"A tag named “PEAK” already exists."_s << true << u"PEAK"_s;
         QTest::newRow("spaces only") << u"   "_s << QString() << false << u"   "_s;
         QTest::newRow("control characters only") << u"\t\x01"_s << QString() << false << u"\t\x01"_s;
     }

@@ -116,8 +116,7 @@ private slots:
         QTest::newRow("two fields") << u"tavrin.mytag"_s + us + u"1"_s << false << QString() << QString();
         QTest::newRow("four fields") << u"tavrin.mytag"_s + us + u"1"_s + us + u"2"_s + us + u"3"_s << false
                                      << QString() << QString();
-        QTest::newRow("wrong case") << u"Tavrin.MyTag"_s + us + u"1"_s + us + u"2"_s << false << QString()
-                                    << QString();
+        QTest::newRow("wrong case") << u"Tavrin.MyTag"_s + us + u"1"_s + us + u"2"_s << false << QString() << QString();
         QTest::newRow("empty ids") << u"tavrin.mytag"_s + us + us << true << QString() << QString();
         QTest::newRow("plain text") << u"AFRO"_s << false << QString() << QString();
     }
@@ -135,7 +134,9 @@ private slots:
 
     void payloadBytes()
     {
-        QCOMPARE(MyTagDragPayload::make(u"1"_s, u"1000"_s).toUtf8(), QByteArray("tavrin.mytag\x1f" "1\x1f" "1000"));
+        QCOMPARE(MyTagDragPayload::make(u"1"_s, u"1000"_s).toUtf8(), QByteArray("tavrin.mytag\x1f"
+                                                                                "1\x1f"
+                                                                                "1000"));
     }
 
     void columns_data()

@@ -72,10 +72,10 @@ void TestAnlzParser::header_data()
     const QByteArray empty = file({}, 12);
     QTest::newRow("11 bytes") << empty.left(11) << std::optional(Refusal::tooShort);
     QTest::newRow("wrong magic") << QByteArray("PMAX") + empty.mid(4) << std::optional(Refusal::notPMAI);
-    QTest::newRow("file length one past the data")
-        << file({mono(bytes({1}))}, 28, file({mono(bytes({1}))}).size() + 1)
-        << std::optional(Refusal::fileLengthBeyondData);
-    QTest::newRow("file length 0xFFFFFFFF") << file({}, 12, 0xFFFFFFFFu) << std::optional(Refusal::fileLengthBeyondData);
+    QTest::newRow("file length one past the data") << file({mono(bytes({1}))}, 28, file({mono(bytes({1}))}).size() + 1)
+                                                   << std::optional(Refusal::fileLengthBeyondData);
+    QTest::newRow("file length 0xFFFFFFFF")
+        << file({}, 12, 0xFFFFFFFFu) << std::optional(Refusal::fileLengthBeyondData);
     QTest::newRow("header length 11") << file({}, 11) << std::optional(Refusal::headerLengthTooShort);
     QTest::newRow("header length 12, no tag") << empty << std::optional<Refusal>();
     QTest::newRow("header length past the file")
@@ -118,8 +118,7 @@ void TestAnlzParser::tags_data()
         << file({pwav, QByteArray("PWAV") + u32(12) + u32(8) + u32(0), mono(bytes({0}))}) << pwavRead;
     QTest::newRow("tag past the file length ends the walk")
         << file({pwav, QByteArray("PWAV") + u32(20) + u32(0xFFFFFFF0u) + u32(1)}) << pwavRead;
-    QTest::newRow("unknown tag skipped by its length")
-        << file({tag("PXYZ", QByteArray(9, '\x7')), pwav}) << pwavRead;
+    QTest::newRow("unknown tag skipped by its length") << file({tag("PXYZ", QByteArray(9, '\x7')), pwav}) << pwavRead;
     {
         AnlzFileContents c;
         c.threeBand = QList<WaveColumn>{{3, 1, 2, 0}};
@@ -150,8 +149,8 @@ void TestAnlzParser::tags_data()
         c.downbeats = {0.5, 2.5};
         c.beatCount = 6;
         c.firstTempo = 12800;
-        const QByteArray grid =
-            beatGrid({{4, 12800, 0}, {1, 12800, 500}, {2, 12750, 1000}, {3, 12800, 1500}, {4, 12800, 2000}, {1, 12800, 2500}});
+        const QByteArray grid = beatGrid(
+            {{4, 12800, 0}, {1, 12800, 500}, {2, 12750, 1000}, {3, 12800, 1500}, {4, 12800, 2000}, {1, 12800, 2500}});
         QTest::newRow("PQTZ keeps the times of beat 1") << file({grid}) << c;
         QTest::newRow("PQTZ with 0 beats empties an earlier grid") << file({grid, beatGrid({})}) << AnlzFileContents();
         QByteArray tooMany = grid;
@@ -225,8 +224,10 @@ void TestAnlzParser::realFiles_data()
     QTest::addColumn<QList<int>>("gains");
 
     const QString demo1 = kExport + QStringLiteral("/P016/0000875E/ANLZ0000.");
-    QTest::newRow("Demo Track 1 DAT") << demo1 + "DAT" << 368 << 92 << 0.025 << 12800 << 400 << -1 << -1 << QList<int>();
-    QTest::newRow("Demo Track 1 2EX") << demo1 + "2EX" << 0 << 0 << 0.0 << 0 << -1 << 1200 << -1 << QList<int>{91, 138, 396};
+    QTest::newRow("Demo Track 1 DAT") << demo1 + "DAT" << 368 << 92 << 0.025 << 12800 << 400 << -1 << -1
+                                      << QList<int>();
+    QTest::newRow("Demo Track 1 2EX") << demo1 + "2EX" << 0 << 0 << 0.0 << 0 << -1 << 1200 << -1
+                                      << QList<int>{91, 138, 396};
     QTest::newRow("Demo Track 1 EXT") << demo1 + "EXT" << 0 << 0 << 0.0 << 0 << -1 << -1 << 1200 << QList<int>();
     QTest::newRow("Demo Track 2 DAT") << kExport + "/P053/0001D21F/ANLZ0000.DAT" << 257 << -1 << -1.0 << -1 << 400 << -1
                                       << -1 << QList<int>();
@@ -302,13 +303,14 @@ void TestAnlzParser::waveformScaleAndHeights_data()
     QTest::newRow("threeBand scale is the largest weighted sum")
         << int(Kind::threeBand) << cols << largest << qsizetype(0)
         << QList<double>{60 * 0.49 * 100 / largest, 60 * 0.32 * 50 / largest, 60 * 0.25 * 20 / largest};
-    QTest::newRow("threeBand all silent scales by 1") << int(Kind::threeBand) << QList<WaveColumn>{{}, {}} << 1.0
-                                                      << qsizetype(1) << QList<double>{0, 0, 0};
-    QTest::newRow("threeBand without columns") << int(Kind::threeBand) << QList<WaveColumn>() << 1.0 << qsizetype(0)
-                                               << QList<double>{0, 0, 0};
-    QTest::newRow("colorPreview by its front bar") << int(Kind::colorPreview) << cols << 127.0 << qsizetype(0)
-                                                   << QList<double>{60 * 20 / 127.0, 0, 0};
-    QTest::newRow("mono by v0") << int(Kind::mono) << cols << 31.0 << qsizetype(1) << QList<double>{60 * 10 / 31.0, 0, 0};
+    QTest::newRow("threeBand all silent scales by 1")
+        << int(Kind::threeBand) << QList<WaveColumn>{{}, {}} << 1.0 << qsizetype(1) << QList<double>{0, 0, 0};
+    QTest::newRow("threeBand without columns")
+        << int(Kind::threeBand) << QList<WaveColumn>() << 1.0 << qsizetype(0) << QList<double>{0, 0, 0};
+    QTest::newRow("colorPreview by its front bar")
+        << int(Kind::colorPreview) << cols << 127.0 << qsizetype(0) << QList<double>{60 * 20 / 127.0, 0, 0};
+    QTest::newRow("mono by v0") << int(Kind::mono) << cols << 31.0 << qsizetype(1)
+                                << QList<double>{60 * 10 / 31.0, 0, 0};
     QTest::newRow("index -1") << int(Kind::mono) << cols << 31.0 << qsizetype(-1) << QList<double>{0, 0, 0};
     QTest::newRow("index = count") << int(Kind::threeBand) << cols << largest << qsizetype(2) << QList<double>{0, 0, 0};
 }

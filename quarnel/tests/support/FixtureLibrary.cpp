@@ -15,18 +15,18 @@ using quarnel::RekordboxWriter;
 
 namespace {
 
-const QString kSmartList = QStringLiteral(
-    "<NODE Id=\"9001\" LogicalOperator=\"2\" AutomaticUpdate=\"1\">"
-    "<CONDITION PropertyName=\"myTag\" Operator=\"1\" ValueUnit=\"\" ValueLeft=\"t1\" ValueRight=\"\"/>"
-    "<CONDITION PropertyName=\"genre\" Operator=\"1\" ValueUnit=\"\" ValueLeft=\"g1\" ValueRight=\"\"/>"
-    "<CONDITION PropertyName=\"myTag\" Operator=\"1\" ValueUnit=\"\" ValueLeft=\"t3\" ValueRight=\"\"/>"
-    "</NODE>");
+const QString kSmartList =
+    QStringLiteral("<NODE Id=\"9001\" LogicalOperator=\"2\" AutomaticUpdate=\"1\">"
+                   "<CONDITION PropertyName=\"myTag\" Operator=\"1\" ValueUnit=\"\" ValueLeft=\"t1\" ValueRight=\"\"/>"
+                   "<CONDITION PropertyName=\"genre\" Operator=\"1\" ValueUnit=\"\" ValueLeft=\"g1\" ValueRight=\"\"/>"
+                   "<CONDITION PropertyName=\"myTag\" Operator=\"1\" ValueUnit=\"\" ValueLeft=\"t3\" ValueRight=\"\"/>"
+                   "</NODE>");
 
 } // namespace
 
-bool FixtureLibrary::write(const QString& folder, QString* error)
+bool FixtureLibrary::write(const QString &folder, QString *error)
 {
-    const auto fail = [&](const QString& message) {
+    const auto fail = [&](const QString &message) {
         if (error)
             *error = message;
         return false;
@@ -38,7 +38,7 @@ bool FixtureLibrary::write(const QString& folder, QString* error)
         return fail(QStringLiteral("audio file"));
     audio.close();
 
-    sqlite3* db = nullptr;
+    sqlite3 *db = nullptr;
     if (sqlite3_open(QFile::encodeName(dbPath(folder)).constData(), &db) != SQLITE_OK)
         return fail(QStringLiteral("open"));
     const auto closer = qScopeGuard([db] { sqlite3_close(db); });
@@ -57,23 +57,29 @@ bool FixtureLibrary::write(const QString& folder, QString* error)
             << w.insertGenre(QStringLiteral("g1"), QStringLiteral("Deep House"))
             << w.insertLabel(QStringLiteral("l1"), QStringLiteral("Label\tOne"))
             << w.insertKey(QStringLiteral("k1"), QStringLiteral("Am"), 1);
-    results << w.insert("djmdArtist", {{"ID", QStringLiteral("a9")}, {"Name", QStringLiteral("Gone")},
-                                       {"rb_local_deleted", qint64(1)}});
-    const QStringList colors{QStringLiteral("Pink"), QStringLiteral("Red"), QStringLiteral("Orange"),
+    results << w.insert(
+        "djmdArtist",
+        {{"ID", QStringLiteral("a9")}, {"Name", QStringLiteral("Gone")}, {"rb_local_deleted", qint64(1)}});
+    const QStringList colors{QStringLiteral("Pink"),   QStringLiteral("Red"),   QStringLiteral("Orange"),
                              QStringLiteral("Yellow"), QStringLiteral("Green"), QStringLiteral("Aqua"),
-                             QStringLiteral("Blue"), QStringLiteral("Purple")};
+                             QStringLiteral("Blue"),   QStringLiteral("Purple")};
     for (int i = 0; i < colors.size(); ++i)
         results << w.insertColor(QString::number(i + 1), i + 1, colors[i]);
-    results << w.insert("djmdColor", {{"ID", QStringLiteral("9")}, {"SortKey", qint64(9)},
-                                      {"Commnt", QStringLiteral("Gone")}, {"rb_local_deleted", qint64(1)}});
+    results << w.insert("djmdColor", {{"ID", QStringLiteral("9")},
+                                      {"SortKey", qint64(9)},
+                                      {"Commnt", QStringLiteral("Gone")},
+                                      {"rb_local_deleted", qint64(1)}});
 
     results << w.insertMyTag(QStringLiteral("c2"), 2, QStringLiteral("Situation"), 1, QStringLiteral("root"))
             << w.insertMyTag(QStringLiteral("c1"), 1, QStringLiteral("Genre"), 1, QStringLiteral("root"))
             << w.insertMyTag(QStringLiteral("t2"), 2, QStringLiteral("Techno"), 0, QStringLiteral("c1"))
             << w.insertMyTag(QStringLiteral("t1"), 1, QStringLiteral("House 🏠"), 0, QStringLiteral("c1"))
             << w.insertMyTag(QStringLiteral("t3"), 1, QStringLiteral("Peak Time"), 0, QStringLiteral("c2"));
-    results << w.insert("djmdMyTag", {{"ID", QStringLiteral("t4")}, {"Seq", qint64(3)}, {"Name", QStringLiteral("Gone")},
-                                      {"Attribute", qint64(0)}, {"ParentID", QStringLiteral("c1")},
+    results << w.insert("djmdMyTag", {{"ID", QStringLiteral("t4")},
+                                      {"Seq", qint64(3)},
+                                      {"Name", QStringLiteral("Gone")},
+                                      {"Attribute", qint64(0)},
+                                      {"ParentID", QStringLiteral("c1")},
                                       {"rb_local_deleted", qint64(1)}});
 
     ContentRow full;
@@ -100,10 +106,10 @@ bool FixtureLibrary::write(const QString& folder, QString* error)
     full.uuid = QStringLiteral("uuid-101");
     results << w.insertContent(full);
 
-    ContentRow bare;  // nothing but the id
+    ContentRow bare; // nothing but the id
     bare.id = QStringLiteral("102");
     bare.colorID = QStringLiteral("0");
-    bare.artistID = QStringLiteral("a9");  // a deleted artist
+    bare.artistID = QStringLiteral("a9"); // a deleted artist
     results << w.insertContent(bare);
 
     ContentRow missing;
@@ -135,8 +141,8 @@ bool FixtureLibrary::write(const QString& folder, QString* error)
             << w.insertSongMyTag(QStringLiteral("sm3"), QStringLiteral("t4"), QStringLiteral("103"))
             << w.insertSongMyTag(QStringLiteral("sm4"), QStringLiteral("t2"), QStringLiteral("103"));
 
-    const auto cue = [](const char* id, qint64 in, qint64 kind, std::optional<qint64> out,
-                        std::optional<qint64> colorIndex, const QString& comment, bool deleted) {
+    const auto cue = [](const char *id, qint64 in, qint64 kind, std::optional<qint64> out,
+                        std::optional<qint64> colorIndex, const QString &comment, bool deleted) {
         CueRow row;
         row.id = QString::fromLatin1(id);
         row.contentID = QStringLiteral("101");
@@ -152,31 +158,37 @@ bool FixtureLibrary::write(const QString& folder, QString* error)
             << w.insertCue(cue("q1", 1000, 0, std::nullopt, std::nullopt, QString(), false))
             << w.insertCue(cue("q2", 32000, 1, std::nullopt, 22, QStringLiteral("Drop"), false))
             << w.insertCue(cue("q4", 5, 0, std::nullopt, std::nullopt, QString(), true));
-    results << w.insert("djmdCue", {{"ID", QStringLiteral("q5")}, {"ContentID", QStringLiteral("103")},
-                                    {"InMsec", qint64(500)}, {"OutMsec", qint64(900)}, {"Kind", qint64(3)},
+    results << w.insert("djmdCue", {{"ID", QStringLiteral("q5")},
+                                    {"ContentID", QStringLiteral("103")},
+                                    {"InMsec", qint64(500)},
+                                    {"OutMsec", qint64(900)},
+                                    {"Kind", qint64(3)},
                                     {"ActiveLoop", qint64(1)}});
 
     results << w.insertPlaylist(QStringLiteral("f1"), 2, QStringLiteral("Folder"), 1, QStringLiteral("root"))
             << w.insertPlaylist(QStringLiteral("s1"), 2, QStringLiteral("Smart"), 4, QStringLiteral("f1"), kSmartList)
             << w.insertPlaylist(QStringLiteral("p2"), 1, QStringLiteral("Inner"), 0, QStringLiteral("f1"))
             << w.insertPlaylist(QStringLiteral("p1"), 1, QStringLiteral("Top"), 0, QStringLiteral("root"));
-    results << w.insert("djmdPlaylist", {{"ID", QStringLiteral("p3")}, {"Seq", qint64(3)},
-                                         {"Name", QStringLiteral("Gone")}, {"Attribute", qint64(0)},
-                                         {"ParentID", QStringLiteral("root")}, {"rb_local_deleted", qint64(1)}});
+    results << w.insert("djmdPlaylist", {{"ID", QStringLiteral("p3")},
+                                         {"Seq", qint64(3)},
+                                         {"Name", QStringLiteral("Gone")},
+                                         {"Attribute", qint64(0)},
+                                         {"ParentID", QStringLiteral("root")},
+                                         {"rb_local_deleted", qint64(1)}});
     results << w.insertSongPlaylist(QStringLiteral("sp1"), QStringLiteral("p1"), QStringLiteral("101"), 2)
             << w.insertSongPlaylist(QStringLiteral("sp2"), QStringLiteral("p1"), QStringLiteral("103"), 1)
             << w.insertSongPlaylist(QStringLiteral("sp3"), QStringLiteral("p1"), QStringLiteral("105"), 3)
             << w.insertSongPlaylist(QStringLiteral("sp4"), QStringLiteral("p1"), QStringLiteral("101"), 4)
             << w.insertSongPlaylist(QStringLiteral("sp5"), QStringLiteral("p2"), QStringLiteral("102"), 1);
     results << w.commit();
-    for (const auto& r : results) {
+    for (const auto &r : results) {
         if (!r)
             return fail(r.error());
     }
     return true;
 }
 
-Snapshot FixtureLibrary::expected(const QString& folder)
+Snapshot FixtureLibrary::expected(const QString &folder)
 {
     const QString share = folder + QStringLiteral("/share");
     Snapshot s;
@@ -185,13 +197,18 @@ Snapshot FixtureLibrary::expected(const QString& folder)
     s.dbVersion = QStringLiteral("6000");
     s.localUsn = 4242;
     s.categories = {
-        {QStringLiteral("c1"), QStringLiteral("Genre"), 1,
+        {QStringLiteral("c1"),
+         QStringLiteral("Genre"),
+         1,
          {{QStringLiteral("t1"), QStringLiteral("House 🏠"), 1}, {QStringLiteral("t2"), QStringLiteral("Techno"), 2}}},
-        {QStringLiteral("c2"), QStringLiteral("Situation"), 2, {{QStringLiteral("t3"), QStringLiteral("Peak Time"), 1}}},
+        {QStringLiteral("c2"),
+         QStringLiteral("Situation"),
+         2,
+         {{QStringLiteral("t3"), QStringLiteral("Peak Time"), 1}}},
     };
-    const QStringList colors{QStringLiteral("Pink"), QStringLiteral("Red"), QStringLiteral("Orange"),
+    const QStringList colors{QStringLiteral("Pink"),   QStringLiteral("Red"),   QStringLiteral("Orange"),
                              QStringLiteral("Yellow"), QStringLiteral("Green"), QStringLiteral("Aqua"),
-                             QStringLiteral("Blue"), QStringLiteral("Purple")};
+                             QStringLiteral("Blue"),   QStringLiteral("Purple")};
     for (int i = 0; i < colors.size(); ++i)
         s.colors.append({QString::number(i + 1), colors[i]});
 
@@ -241,7 +258,7 @@ Snapshot FixtureLibrary::expected(const QString& folder)
     bare.id = QStringLiteral("102");
     bare.artistID = QStringLiteral("a9");
     bare.cues = QList<RBCue>{};
-    bare.dateAdded = QStringLiteral("2023-05-06");  // from created_at
+    bare.dateAdded = QStringLiteral("2023-05-06"); // from created_at
 
     Track missing;
     missing.id = QStringLiteral("103");
@@ -271,14 +288,30 @@ Snapshot FixtureLibrary::expected(const QString& folder)
 
     s.tracks = {full, bare, missing, streaming};
 
-    RBPlaylist top{QStringLiteral("p1"), QStringLiteral("Top"), QStringLiteral("root"), RBPlaylist::Kind::playlist, 1,
-                   {QStringLiteral("103"), QStringLiteral("101"), QStringLiteral("101")}, std::nullopt};
-    RBPlaylist folderEntry{QStringLiteral("f1"), QStringLiteral("Folder"), QStringLiteral("root"),
-                           RBPlaylist::Kind::folder, 2, {}, std::nullopt};
-    RBPlaylist inner{QStringLiteral("p2"), QStringLiteral("Inner"), QStringLiteral("f1"), RBPlaylist::Kind::playlist, 1,
-                     {QStringLiteral("102")}, std::nullopt};
-    RBPlaylist smart{QStringLiteral("s1"), QStringLiteral("Smart"), QStringLiteral("f1"), RBPlaylist::Kind::smart, 2,
-                     {}, QList<QString>{QStringLiteral("t1"), QStringLiteral("t3")}};
+    RBPlaylist top{QStringLiteral("p1"),
+                   QStringLiteral("Top"),
+                   QStringLiteral("root"),
+                   RBPlaylist::Kind::playlist,
+                   1,
+                   {QStringLiteral("103"), QStringLiteral("101"), QStringLiteral("101")},
+                   std::nullopt};
+    RBPlaylist folderEntry{
+        QStringLiteral("f1"), QStringLiteral("Folder"), QStringLiteral("root"), RBPlaylist::Kind::folder, 2, {},
+        std::nullopt};
+    RBPlaylist inner{QStringLiteral("p2"),
+                     QStringLiteral("Inner"),
+                     QStringLiteral("f1"),
+                     RBPlaylist::Kind::playlist,
+                     1,
+                     {QStringLiteral("102")},
+                     std::nullopt};
+    RBPlaylist smart{QStringLiteral("s1"),
+                     QStringLiteral("Smart"),
+                     QStringLiteral("f1"),
+                     RBPlaylist::Kind::smart,
+                     2,
+                     {},
+                     QList<QString>{QStringLiteral("t1"), QStringLiteral("t3")}};
     s.playlists = {top, folderEntry, inner, smart};
     return s;
 }

@@ -11,8 +11,11 @@ class FixtureLibrary
 {
 public:
     // Writes <folder>/master.db and one audio file; returns false on failure.
-    [[nodiscard]] static bool write(const QString& folder, QString* error = nullptr);
-    [[nodiscard]] static Snapshot expected(const QString& folder);
-    [[nodiscard]] static QString dbPath(const QString& folder) { return folder + QStringLiteral("/master.db"); }
-    [[nodiscard]] static QString audioPath(const QString& folder) { return folder + QStringLiteral("/audio/One \"quoted\".wav"); }
+    [[nodiscard]] static bool write(const QString &folder, QString *error = nullptr);
+    [[nodiscard]] static Snapshot expected(const QString &folder);
+    [[nodiscard]] static QString dbPath(const QString &folder) { return folder + QStringLiteral("/master.db"); }
+    [[nodiscard]] static QString audioPath(const QString &folder)
+    {
+        return folder + QStringLiteral("/audio/One \"quoted\".wav");
+    }
 };

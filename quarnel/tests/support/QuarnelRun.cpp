@@ -8,7 +8,7 @@ QString QuarnelRun::program()
     return QStringLiteral(TAVRIN_BIN_DIR "/quarnel");
 }
 
-QuarnelRun QuarnelRun::run(const QStringList& arguments, const QProcessEnvironment& env)
+QuarnelRun QuarnelRun::run(const QStringList &arguments, const QProcessEnvironment &env)
 {
     QuarnelRun r;
     QProcess p;

@@ -6,8 +6,7 @@
 #include <QStringList>
 
 // One run of the built bridge executable.
-struct QuarnelRun
-{
+struct QuarnelRun {
     int exitCode = -1;
     bool crashed = false;
     QByteArray out;
@@ -16,6 +15,6 @@ struct QuarnelRun
     bool reportParsed = false;
 
     [[nodiscard]] static QString program();
-    [[nodiscard]] static QuarnelRun run(const QStringList& arguments,
-                                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+    [[nodiscard]] static QuarnelRun run(const QStringList &arguments,
+                                        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
 };

@@ -32,10 +32,7 @@ public:
     QHash<QString, int> usage;
 
     // Tells why the library is not there when it is not.
-    Q_INVOKABLE QString describe() const
-    {
-        return testhome::describe(*state);
-    }
+    Q_INVOKABLE QString describe() const { return testhome::describe(*state); }
 
     // The library's My Tag categories as they will be: {id, name, tags: [{id, name}]}.
     Q_INVOKABLE QVariantList categories() const

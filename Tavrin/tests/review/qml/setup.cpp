@@ -88,14 +88,16 @@ public:
         const Track *tagged = state->snapshotStore()->track(ids[2]);
         const TagCategory &category = snapshot->categories.constFirst();
         if (!category.tags.isEmpty())
-            state->trackEdits()->appendEdit(JournalOp::addTag, ids[2], category.tags.constFirst().id, QString(), *tagged);
+            state->trackEdits()->appendEdit(JournalOp::addTag, ids[2], category.tags.constFirst().id, QString(),
+                                            *tagged);
         if (!snapshot->playlists.isEmpty())
             state->trackEdits()->appendEdit(JournalOp::addToPlaylist, ids[2], snapshot->playlists.constLast().id,
                                             QString(), *tagged);
         state->trackEdits()->setRemoval(RemovalReason::duplicate, ids[3]);
-        state->trackEdits()->setArtwork(QByteArray::fromBase64(
-                              "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="),
-                          ids[4]);
+        state->trackEdits()->setArtwork(
+            QByteArray::fromBase64(
+                "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="),
+            ids[4]);
         (void)state->tagLibraryEdits()->createTag(category.id, QStringLiteral("Peak Time"));
         if (category.tags.size() >= 2) {
             (void)state->tagLibraryEdits()->renameTag(category.tags.at(1).id, QStringLiteral("Warm-up"));
@@ -105,10 +107,7 @@ public:
     }
 
     Q_INVOKABLE bool started() const { return state->isStarted() && !state->libraryRefresh()->hasRefreshTask(); }
-    Q_INVOKABLE QString describe() const
-    {
-        return testhome::describe(*state);
-    }
+    Q_INVOKABLE QString describe() const { return testhome::describe(*state); }
     // The audio file of the track that will be sorted out, so the apply sheet
     // is the one for removals with files (after the next load).
     Q_INVOKABLE void makeAudioFile()
@@ -158,12 +157,14 @@ public slots:
         helper->state = state;
         helper->controller = new ReviewController(state, state);
         // The real fetch, recorded.
-        engine->addImageProvider(QString::fromLatin1(ReviewArtworkProvider::name),
-                                 new ReviewArtworkProvider(helper, [this, fetch = reviewArtworkFetch(state, state->snapshotStore(), &state->artworkLoader())](
-                                                                       const QString &trackID, const QString &path) {
-                                     helper->artworkKeys.append(trackID + u'|' + path);
-                                     return fetch(trackID, path);
-                                 }));
+        engine->addImageProvider(
+            QString::fromLatin1(ReviewArtworkProvider::name),
+            new ReviewArtworkProvider(
+                helper, [this, fetch = reviewArtworkFetch(state, state->snapshotStore(), &state->artworkLoader())](
+                            const QString &trackID, const QString &path) {
+                    helper->artworkKeys.append(trackID + u'|' + path);
+                    return fetch(trackID, path);
+                }));
         QmlInstances::note(helper->controller);
         engine->rootContext()->setContextProperty(QStringLiteral("reviewTest"), helper);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),

@@ -2,27 +2,26 @@
 
 namespace {
 
-quint32 be32(const QByteArray& d, qsizetype at)
+quint32 be32(const QByteArray &d, qsizetype at)
 {
-    const auto* p = reinterpret_cast<const uchar*>(d.constData()) + at;
+    const auto *p = reinterpret_cast<const uchar *>(d.constData()) + at;
     return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
 }
 
-quint16 be16(const QByteArray& d, qsizetype at)
+quint16 be16(const QByteArray &d, qsizetype at)
 {
-    const auto* p = reinterpret_cast<const uchar*>(d.constData()) + at;
+    const auto *p = reinterpret_cast<const uchar *>(d.constData()) + at;
     return quint16(p[0] << 8 | p[1]);
 }
 
 // Entry size and where the entry count sits, for sections of fixed-size entries.
-struct Layout
-{
+struct Layout {
     int headerLength;
     int countAt;
     int entrySize;
 };
 
-const QHash<QByteArray, Layout>& layouts()
+const QHash<QByteArray, Layout> &layouts()
 {
     static const QHash<QByteArray, Layout> table = {
         {"PWAV", {20, 12, 1}}, {"PWV2", {20, 12, 1}}, {"PWV3", {24, 16, 1}}, {"PWV5", {24, 16, 2}},
@@ -33,7 +32,7 @@ const QHash<QByteArray, Layout>& layouts()
 
 // Walks the entries of a cue list; returns their number, or -1 when they do not
 // fill the section exactly.
-int walkCues(const QByteArray& d, qsizetype from, qsizetype to, const char* entryName, QList<quint32>* times,
+int walkCues(const QByteArray &d, qsizetype from, qsizetype to, const char *entryName, QList<quint32> *times,
              int timeAt)
 {
     int n = 0;
@@ -52,10 +51,10 @@ int walkCues(const QByteArray& d, qsizetype from, qsizetype to, const char* entr
 
 } // namespace
 
-AnlzCheck checkAnlz(const QByteArray& d)
+AnlzCheck checkAnlz(const QByteArray &d)
 {
     AnlzCheck c;
-    auto fail = [&c](const QString& why) {
+    auto fail = [&c](const QString &why) {
         c.error = why;
         return c;
     };
@@ -74,7 +73,11 @@ AnlzCheck checkAnlz(const QByteArray& d)
         const quint32 hl = be32(d, p + 4);
         const quint32 len = be32(d, p + 8);
         if (hl < 12 || len < hl || p + len > d.size())
-            return fail(QStringLiteral("%1 at %2: header %3, length %4").arg(QString::fromLatin1(name)).arg(p).arg(hl).arg(len));
+            return fail(QStringLiteral("%1 at %2: header %3, length %4")
+                            .arg(QString::fromLatin1(name))
+                            .arg(p)
+                            .arg(hl)
+                            .arg(len));
         c.tags.append(name);
         if (const auto it = layouts().constFind(name); it != layouts().constEnd()) {
             if (int(hl) != it->headerLength)
@@ -83,7 +86,10 @@ AnlzCheck checkAnlz(const QByteArray& d)
             if (name != "PQTZ" && name != "PWAV" && name != "PWV2" && be32(d, p + 12) != quint32(it->entrySize))
                 return fail(QStringLiteral("%1 entry size %2").arg(QString::fromLatin1(name)).arg(be32(d, p + 12)));
             if (quint64(hl) + quint64(n) * quint64(it->entrySize) != len)
-                return fail(QStringLiteral("%1: %2 entries do not fill %3 bytes").arg(QString::fromLatin1(name)).arg(n).arg(len));
+                return fail(QStringLiteral("%1: %2 entries do not fill %3 bytes")
+                                .arg(QString::fromLatin1(name))
+                                .arg(n)
+                                .arg(len));
             if (name == "PQTZ") {
                 c.beats = int(n);
                 for (quint32 i = 0; i < n; ++i) {
