@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import TavrinUI
 
@@ -67,7 +68,7 @@ Item {
     readonly property real rowBottomPadding: lastInCard ? ReviewCardStyle.rowsVerticalPadding : 0
     readonly property real naturalHeight: isHeader ? ReviewCardStyle.tileSize + 2 * ReviewCardStyle.headerVerticalPadding
                                           : isEnd ? Theme.spacingM
-                                          : (loader.item ? (loader.item as Item).implicitHeight : 0) + rowTopPadding + rowBottomPadding
+                                          : content.implicitHeight + rowTopPadding + rowBottomPadding
 
     height: isRow ? Math.round(naturalHeight * (1 - fold)) : naturalHeight
     visible: height > 0
@@ -84,94 +85,105 @@ Item {
         headerDivider: cell.isHeader && cell.fold < 1
     }
 
-    Loader {
-        id: loader
-        x: 0
+    // The piece this item shows. Repeaters of at most one, not a Loader: this
+    // Qt's Loader cannot make a component bound to this file, and a kind that
+    // changes swaps the piece all the same.
+    Item {
+        id: content
         y: cell.isRow ? cell.rowTopPadding : 0
         width: cell.width
         height: cell.isRow ? implicitHeight : cell.height
-        sourceComponent: cell.kind === "trackHeader" ? trackHeader
-                         : cell.kind === "libraryHeader" ? libraryHeader
-                         : cell.kind === "removalsHeader" ? removalsHeader
-                         : cell.kind === "removalRow" ? removalRow
-                         : cell.isRow ? entryRow : null
-    }
+        implicitHeight: childrenRect.height
 
-    Component {
-        id: trackHeader
-        ReviewTrackCardHeader {
-            objectName: "cardHeader"
-            title: cell.title
-            artist: cell.artist
-            rowCount: cell.count
-            expanded: cell.expanded
-            animated: cell.foldAnimated
-            tile: Component {
+        Repeater {
+            model: cell.kind === "trackHeader" ? 1 : 0
+            ReviewTrackCardHeader {
+                id: trackHeader
+                objectName: "cardHeader"
+                width: content.width
+                height: content.height
+                title: cell.title
+                artist: cell.artist
+                rowCount: cell.count
+                expanded: cell.expanded
+                animated: cell.foldAnimated
+                onToggleRequested: cell.toggleCard(cell.cardKey)
+                onToggleWithoutAnimationRequested: cell.toggleCardAtOnce(cell.cardKey)
+                onDiscardRequested: cell.discardTrack(cell.trackID)
+
+                // In the header's tile slot, which stays empty: the header would
+                // make a tile in a Loader of its own, which cannot make it here.
                 ReviewArtworkThumb {
+                    x: trackHeader.leftPadding
+                    y: trackHeader.topPadding
                     trackID: cell.hasTrack ? cell.trackID : ""
                     artworkPath: cell.artworkPath
                 }
             }
-            onToggleRequested: cell.toggleCard(cell.cardKey)
-            onToggleWithoutAnimationRequested: cell.toggleCardAtOnce(cell.cardKey)
-            onDiscardRequested: cell.discardTrack(cell.trackID)
         }
-    }
-    Component {
-        id: libraryHeader
-        ReviewLibraryChangesCardHeader {
-            objectName: "cardHeader"
-            rowCount: cell.count
-            expanded: cell.expanded
-            animated: cell.foldAnimated
-            onToggleRequested: cell.toggleCard(cell.cardKey)
+        Repeater {
+            model: cell.kind === "libraryHeader" ? 1 : 0
+            ReviewLibraryChangesCardHeader {
+                objectName: "cardHeader"
+                width: content.width
+                height: content.height
+                rowCount: cell.count
+                expanded: cell.expanded
+                animated: cell.foldAnimated
+                onToggleRequested: cell.toggleCard(cell.cardKey)
+            }
         }
-    }
-    Component {
-        id: removalsHeader
-        ReviewRemovalsCardHeader {
-            objectName: "cardHeader"
-            trackCount: cell.count
-            detailText: cell.text
-            expanded: cell.expanded
-            animated: cell.foldAnimated
-            onToggleRequested: cell.toggleCard(cell.cardKey)
+        Repeater {
+            model: cell.kind === "removalsHeader" ? 1 : 0
+            ReviewRemovalsCardHeader {
+                objectName: "cardHeader"
+                width: content.width
+                height: content.height
+                trackCount: cell.count
+                detailText: cell.text
+                expanded: cell.expanded
+                animated: cell.foldAnimated
+                onToggleRequested: cell.toggleCard(cell.cardKey)
+            }
         }
-    }
-    Component {
-        id: entryRow
-        ReviewEntryRow {
-            objectName: "entryRow"
-            description: cell.text
-            iconName: cell.iconName
-            iconTint: cell.tintColor(cell.tint)
-            swatch: cell.swatch !== "" ? cell.swatch : "transparent"
-            timeText: cell.timeText
-            touchesFile: cell.touchesFile
-            cardBottomGap: cell.lastInCard ? cell.rowBottomPadding : -1
-            onDeleteRequested: cell.deleteEntry(cell.entryID)
+        Repeater {
+            model: cell.isRow && cell.kind !== "removalRow" ? 1 : 0
+            ReviewEntryRow {
+                objectName: "entryRow"
+                width: content.width
+                description: cell.text
+                iconName: cell.iconName
+                iconTint: cell.tintColor(cell.tint)
+                swatch: cell.swatch !== "" ? cell.swatch : "transparent"
+                timeText: cell.timeText
+                touchesFile: cell.touchesFile
+                cardBottomGap: cell.lastInCard ? cell.rowBottomPadding : -1
+                onDeleteRequested: cell.deleteEntry(cell.entryID)
+            }
         }
-    }
-    Component {
-        id: removalRow
-        Item {
-            implicitHeight: summary.implicitHeight + 2 * ReviewCardStyle.rowVerticalPadding
-            RemovalSummaryRow {
-                id: summary
-                objectName: "removalRow"
-                anchors.fill: parent
-                anchors.leftMargin: ReviewCardStyle.horizontalPadding
-                anchors.rightMargin: ReviewCardStyle.horizontalPadding
-                anchors.topMargin: ReviewCardStyle.rowVerticalPadding
-                anchors.bottomMargin: ReviewCardStyle.rowVerticalPadding
-                title: cell.title
-                artist: cell.artist
-                reason: cell.reason
-                path: cell.path
-                hasLocalFile: cell.hasLocalFile
-                otherChanges: cell.otherChanges
-                showsFileSize: true
-                onUnflagRequested: cell.unflag(cell.trackID)
+        Repeater {
+            model: cell.kind === "removalRow" ? 1 : 0
+            Item {
+                width: content.width
+                implicitHeight: summary.implicitHeight + 2 * ReviewCardStyle.rowVerticalPadding
+                height: implicitHeight
+                RemovalSummaryRow {
+                    id: summary
+                    objectName: "removalRow"
+                    anchors.fill: parent
+                    anchors.leftMargin: ReviewCardStyle.horizontalPadding
+                    anchors.rightMargin: ReviewCardStyle.horizontalPadding
+                    anchors.topMargin: ReviewCardStyle.rowVerticalPadding
+                    anchors.bottomMargin: ReviewCardStyle.rowVerticalPadding
+                    title: cell.title
+                    artist: cell.artist
+                    reason: cell.reason
+                    path: cell.path
+                    hasLocalFile: cell.hasLocalFile
+                    otherChanges: cell.otherChanges
+                    showsFileSize: true
+                    onUnflagRequested: cell.unflag(cell.trackID)
+                }
             }
         }
     }
