@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQml.Models
 import QtQuick.Controls
@@ -27,8 +28,10 @@ FocusScope {
     FirstFrameShown { id: firstFrame }
     // The cards show once the front card's tags are laid out: shown before,
     // the front card would jump as its tags come.
-    Loader { id: settledFrame; active: firstFrame.shown; sourceComponent: FirstFrameShown {} }
-    readonly property bool cardsSettled: settledFrame.item !== null && (settledFrame.item as FirstFrameShown).shown
+    // (Instantiators, not Loaders, make this view's parts: this Qt's Loader
+    // cannot make a component bound to its file.)
+    Instantiator { id: settledFrame; active: firstFrame.shown; delegate: FirstFrameShown { parent: root } }
+    readonly property bool cardsSettled: settledFrame.object !== null && (settledFrame.object as FirstFrameShown).shown
 
     // The menu's requests, as the main window hands them on.
     function requestHelpOverlay() { deck.requestHelpOverlay() }
@@ -84,20 +87,26 @@ FocusScope {
         width: Math.min(parent.width, Theme.deckMaxWidth)
         height: parent.height
 
-        Loader {
+        FocusScope {
+            id: phaseSlot
             anchors.fill: parent
             anchors.leftMargin: 12
             anchors.rightMargin: 12
             anchors.topMargin: 4
             anchors.bottomMargin: 12
-            sourceComponent: deck.startPhase === SwipeDeckController.Deck ? deckPhase
-                           : deck.startPhase === SwipeDeckController.Welcome ? welcomePhase : loadingPhase
+
+            Instantiator {
+                delegate: deck.startPhase === SwipeDeckController.Deck ? deckPhase
+                        : deck.startPhase === SwipeDeckController.Welcome ? welcomePhase : loadingPhase
+            }
         }
     }
 
     Component {
         id: deckPhase
         ColumnLayout {
+            parent: phaseSlot
+            anchors.fill: parent
             spacing: 12
 
             FilterBar {
@@ -257,12 +266,17 @@ FocusScope {
 
     Component {
         id: loadingPhase
-        LaunchLoadingView {}
+        LaunchLoadingView {
+            parent: phaseSlot
+            anchors.fill: parent
+        }
     }
 
     Component {
         id: welcomePhase
         WelcomeView {
+            parent: phaseSlot
+            anchors.fill: parent
             app: root.mainModel
             runner: root.setupRunner
         }
@@ -300,41 +314,50 @@ FocusScope {
 
     // The tutorial: hidden, not closed, while a lock shows; a new opening
     // starts with a fresh view.
-    Loader {
+    FocusScope {
         id: tutorialOverlay
         objectName: "tutorialOverlay"
         anchors.fill: parent
-        active: deck.showTutorial || opacity > 0
         visible: opacity > 0
         opacity: deck.isTutorialVisible ? 1 : 0
         Behavior on opacity { EaseInOutAnimation { duration: Theme.tutorialOverlayFade } }
-        sourceComponent: DeckTutorialView {
-            objectName: "deckTutorial"
-            step: deck.tutorialStep
-            trackTitle: deck.tutorialTitle
-            trackArtist: deck.tutorialArtist
-            artworkSource: deck.tutorialArtworkSource
-            platform: DeckTutorial.Mac
-            animates: true
-            sortOutAvailable: true
-            onStepEdited: (step) => deck.tutorialStep = step
-            onFinish: deck.finishTutorial()
+        Instantiator {
+            active: deck.showTutorial || tutorialOverlay.opacity > 0
+            delegate: DeckTutorialView {
+                parent: tutorialOverlay
+                anchors.fill: parent
+                objectName: "deckTutorial"
+                step: deck.tutorialStep
+                trackTitle: deck.tutorialTitle
+                trackArtist: deck.tutorialArtist
+                artworkSource: deck.tutorialArtworkSource
+                platform: DeckTutorial.Mac
+                animates: true
+                sortOutAvailable: true
+                onStepEdited: (step) => deck.tutorialStep = step
+                onFinish: deck.finishTutorial()
+            }
         }
     }
 
     // Made while it shows, not with every deck.
-    Loader {
+    FocusScope {
+        id: helpOverlay
         objectName: "helpOverlay"
         anchors.fill: parent
-        active: deck.showHelpOverlay || opacity > 0
         visible: opacity > 0
         opacity: deck.showHelpOverlay ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: Theme.durationHelpOverlay; easing.type: Easing.InOutQuad } }
-        sourceComponent: ShortcutHelpOverlay {
-            seekSeconds: deck.helpSeekSeconds
-            includesGenreEdit: true
-            includesMyTags: deck.helpIncludesMyTags
-            onCloseRequested: deck.closeHelpOverlay()
+        Instantiator {
+            active: deck.showHelpOverlay || helpOverlay.opacity > 0
+            delegate: ShortcutHelpOverlay {
+                parent: helpOverlay
+                anchors.fill: parent
+                seekSeconds: deck.helpSeekSeconds
+                includesGenreEdit: true
+                includesMyTags: deck.helpIncludesMyTags
+                onCloseRequested: deck.closeHelpOverlay()
+            }
         }
     }
 
