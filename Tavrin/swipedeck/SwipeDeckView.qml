@@ -95,9 +95,22 @@ FocusScope {
             anchors.topMargin: 4
             anchors.bottomMargin: 12
 
+            // One per phase: a switched delegate would make the new phase twice.
+            // A phase that ends leaves the screen at once, not when it goes.
             Instantiator {
-                delegate: deck.startPhase === SwipeDeckController.Deck ? deckPhase
-                        : deck.startPhase === SwipeDeckController.Welcome ? welcomePhase : loadingPhase
+                active: deck.startPhase === SwipeDeckController.Deck
+                delegate: deckPhase
+                onObjectRemoved: (index, object) => (object as Item).parent = null
+            }
+            Instantiator {
+                active: deck.startPhase === SwipeDeckController.Welcome
+                delegate: welcomePhase
+                onObjectRemoved: (index, object) => (object as Item).parent = null
+            }
+            Instantiator {
+                active: deck.startPhase !== SwipeDeckController.Deck && deck.startPhase !== SwipeDeckController.Welcome
+                delegate: loadingPhase
+                onObjectRemoved: (index, object) => (object as Item).parent = null
             }
         }
     }
