@@ -184,7 +184,8 @@ FocusScope {
                                     // count: a deck whose five cards all change keeps its count,
                                     // and cards made part-way through would keep a stale order.
                                     z: -index
-                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    // The stack, not `parent`: a card's parent goes while the deck is torn down.
+                                    anchors.horizontalCenter: stack.horizontalCenter
                                     y: (stack.height - height) / 2
                                     cardWidth: metrics.cardWidth - 2 * inset
                                     artworkSize: metrics.artworkSize
