@@ -1,14 +1,12 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import TavrinUI
 import Tavrin
 
 // The main window's content: the deck or the review tab, switched from the
 // capsule in the title bar, the toolbar's status items, and the window's
 // sheets. Reads the one model; the rules live in RootViewModel.
-// (Instantiators and Repeaters, not Loaders, make the parts made on demand:
-// this Qt's Loader cannot make a component bound to its file.)
 Item {
     id: root
     objectName: "rootView"
@@ -97,12 +95,12 @@ Item {
                 onNotesClicked: updater.openReleaseNotes()
             }
             // Asks once for consent to the usage statistics; made while due,
-            // so its delayed opening ends with it. (The row places the button
-            // where the repeater stands.)
-            Repeater {
+            // so its delayed opening ends with it.
+            Loader {
                 objectName: "telemetryPromptSlot"
-                model: rootModel.showsTelemetryPromptButton ? 1 : 0
-                delegate: TelemetryPromptButton {
+                active: rootModel.showsTelemetryPromptButton
+                visible: active
+                sourceComponent: TelemetryPromptButton {
                     app: root.app
                 }
             }
@@ -158,41 +156,41 @@ Item {
         anchors.bottom: parent.bottom
         focus: true
         // The tab shown.
-        readonly property Item item: (root.shownTab === "review" ? reviewTab.object : swipeTab.object) as Item
+        readonly property Item item: (root.shownTab === "review" ? reviewSlot.item : swipeSlot.item) as Item
 
-        FocusScope {
+        Loader {
             id: swipeSlot
             anchors.fill: parent
+            active: root.shownTab === "swipe" || root.leavingTab === "swipe"
             visible: root.shownTab === "swipe"
             focus: visible
-            Instantiator {
-                id: swipeTab
-                active: root.shownTab === "swipe" || root.leavingTab === "swipe"
-                delegate: SwipeDeckView {
-                    parent: swipeSlot
-                    anchors.fill: parent
-                    objectName: "swipeTab"
-                    mainModel: root.app
-                    setupRunner: root.runner
-                    focus: true
-                }
-            }
+            sourceComponent: swipeTab
         }
-        FocusScope {
+        Loader {
             id: reviewSlot
             anchors.fill: parent
+            active: root.shownTab === "review" || root.leavingTab === "review"
             visible: root.shownTab === "review"
             focus: visible
-            Instantiator {
-                id: reviewTab
-                active: root.shownTab === "review" || root.leavingTab === "review"
-                delegate: ReviewView {
-                    parent: reviewSlot
-                    anchors.fill: parent
-                    objectName: "reviewTab"
-                    controller: root.reviewController
-                }
-            }
+            sourceComponent: reviewTab
+        }
+    }
+
+    Component {
+        id: swipeTab
+        SwipeDeckView {
+            objectName: "swipeTab"
+            mainModel: root.app
+            setupRunner: root.runner
+            focus: true
+        }
+    }
+
+    Component {
+        id: reviewTab
+        ReviewView {
+            objectName: "reviewTab"
+            controller: root.reviewController
         }
     }
 
