@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQml.Models
 import QtQuick.Controls
@@ -28,10 +27,8 @@ FocusScope {
     FirstFrameShown { id: firstFrame }
     // The cards show once the front card's tags are laid out: shown before,
     // the front card would jump as its tags come.
-    // (Instantiators, not Loaders, make this view's parts: this Qt's Loader
-    // cannot make a component bound to its file.)
-    Instantiator { id: settledFrame; active: firstFrame.shown; delegate: FirstFrameShown { parent: root } }
-    readonly property bool cardsSettled: settledFrame.object !== null && (settledFrame.object as FirstFrameShown).shown
+    Loader { id: settledFrame; active: firstFrame.shown; sourceComponent: FirstFrameShown {} }
+    readonly property bool cardsSettled: settledFrame.item !== null && (settledFrame.item as FirstFrameShown).shown
 
     // The menu's requests, as the main window hands them on.
     function requestHelpOverlay() { deck.requestHelpOverlay() }
@@ -87,39 +84,20 @@ FocusScope {
         width: Math.min(parent.width, Theme.deckMaxWidth)
         height: parent.height
 
-        FocusScope {
-            id: phaseSlot
+        Loader {
             anchors.fill: parent
             anchors.leftMargin: 12
             anchors.rightMargin: 12
             anchors.topMargin: 4
             anchors.bottomMargin: 12
-
-            // One per phase: a switched delegate would make the new phase twice.
-            // A phase that ends leaves the screen at once, not when it goes.
-            Instantiator {
-                active: deck.startPhase === SwipeDeckController.Deck
-                delegate: deckPhase
-                onObjectRemoved: (index, object) => (object as Item).parent = null
-            }
-            Instantiator {
-                active: deck.startPhase === SwipeDeckController.Welcome
-                delegate: welcomePhase
-                onObjectRemoved: (index, object) => (object as Item).parent = null
-            }
-            Instantiator {
-                active: deck.startPhase !== SwipeDeckController.Deck && deck.startPhase !== SwipeDeckController.Welcome
-                delegate: loadingPhase
-                onObjectRemoved: (index, object) => (object as Item).parent = null
-            }
+            sourceComponent: deck.startPhase === SwipeDeckController.Deck ? deckPhase
+                           : deck.startPhase === SwipeDeckController.Welcome ? welcomePhase : loadingPhase
         }
     }
 
     Component {
         id: deckPhase
         ColumnLayout {
-            parent: phaseSlot
-            anchors.fill: parent
             spacing: 12
 
             FilterBar {
@@ -184,8 +162,7 @@ FocusScope {
                                     // count: a deck whose five cards all change keeps its count,
                                     // and cards made part-way through would keep a stale order.
                                     z: -index
-                                    // The stack, not `parent`: a card's parent goes while the deck is torn down.
-                                    anchors.horizontalCenter: stack.horizontalCenter
+                                    anchors.horizontalCenter: parent.horizontalCenter
                                     y: (stack.height - height) / 2
                                     cardWidth: metrics.cardWidth - 2 * inset
                                     artworkSize: metrics.artworkSize
@@ -280,17 +257,12 @@ FocusScope {
 
     Component {
         id: loadingPhase
-        LaunchLoadingView {
-            parent: phaseSlot
-            anchors.fill: parent
-        }
+        LaunchLoadingView {}
     }
 
     Component {
         id: welcomePhase
         WelcomeView {
-            parent: phaseSlot
-            anchors.fill: parent
             app: root.mainModel
             runner: root.setupRunner
         }
@@ -328,50 +300,41 @@ FocusScope {
 
     // The tutorial: hidden, not closed, while a lock shows; a new opening
     // starts with a fresh view.
-    FocusScope {
+    Loader {
         id: tutorialOverlay
         objectName: "tutorialOverlay"
         anchors.fill: parent
+        active: deck.showTutorial || opacity > 0
         visible: opacity > 0
         opacity: deck.isTutorialVisible ? 1 : 0
         Behavior on opacity { EaseInOutAnimation { duration: Theme.tutorialOverlayFade } }
-        Instantiator {
-            active: deck.showTutorial || tutorialOverlay.opacity > 0
-            delegate: DeckTutorialView {
-                parent: tutorialOverlay
-                anchors.fill: parent
-                objectName: "deckTutorial"
-                step: deck.tutorialStep
-                trackTitle: deck.tutorialTitle
-                trackArtist: deck.tutorialArtist
-                artworkSource: deck.tutorialArtworkSource
-                platform: DeckTutorial.Mac
-                animates: true
-                sortOutAvailable: true
-                onStepEdited: (step) => deck.tutorialStep = step
-                onFinish: deck.finishTutorial()
-            }
+        sourceComponent: DeckTutorialView {
+            objectName: "deckTutorial"
+            step: deck.tutorialStep
+            trackTitle: deck.tutorialTitle
+            trackArtist: deck.tutorialArtist
+            artworkSource: deck.tutorialArtworkSource
+            platform: DeckTutorial.Mac
+            animates: true
+            sortOutAvailable: true
+            onStepEdited: (step) => deck.tutorialStep = step
+            onFinish: deck.finishTutorial()
         }
     }
 
     // Made while it shows, not with every deck.
-    FocusScope {
-        id: helpOverlay
+    Loader {
         objectName: "helpOverlay"
         anchors.fill: parent
+        active: deck.showHelpOverlay || opacity > 0
         visible: opacity > 0
         opacity: deck.showHelpOverlay ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: Theme.durationHelpOverlay; easing.type: Easing.InOutQuad } }
-        Instantiator {
-            active: deck.showHelpOverlay || helpOverlay.opacity > 0
-            delegate: ShortcutHelpOverlay {
-                parent: helpOverlay
-                anchors.fill: parent
-                seekSeconds: deck.helpSeekSeconds
-                includesGenreEdit: true
-                includesMyTags: deck.helpIncludesMyTags
-                onCloseRequested: deck.closeHelpOverlay()
-            }
+        sourceComponent: ShortcutHelpOverlay {
+            seekSeconds: deck.helpSeekSeconds
+            includesGenreEdit: true
+            includesMyTags: deck.helpIncludesMyTags
+            onCloseRequested: deck.closeHelpOverlay()
         }
     }
 
