@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQml.Models
 import QtQuick.Controls
@@ -11,6 +12,7 @@ import Tavrin
 // stars and colours, the waveform with its cues, and My Tags. Every change
 // goes through the card's TrackCardModel to the Change List; the views keep
 // only their editing flags and drafts.
+// ("qmllint disable" marks lines with button box roles this qmllint lacks.)
 Rectangle {
     id: card
 
@@ -193,7 +195,7 @@ Rectangle {
             Button {
                 objectName: "cancelDuplicateButton"
                 text: AppCopy.cancel
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
                 onClicked: cardModel.cancelDuplicateAddition()
             }
         }
