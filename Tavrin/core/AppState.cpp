@@ -1114,7 +1114,7 @@ void AppState::makeBackgroundJobs()
     connect(m_suggesterJob, &TagSuggesterJob::taskChanged, this, &AppState::suggesterTaskChanged);
     connect(m_suggesterJob, &TagSuggesterJob::trainedOnChanged, this, &AppState::suggesterTrainedOnChanged);
 
-    HealthReportJob::Inputs health{m_snapshotStore, m_journal, m_settings, myTags, overlay, held, {}};
+    HealthReportJob::Inputs health{{m_snapshotStore, m_journal, m_settings, myTags, overlay, held}, {}};
     health.duplicatesFound = [this](const QSet<QString> &ids) { m_lookups->setDuplicateIDsCache(ids); };
     m_healthJob = new HealthReportJob(std::move(health), this);
     connect(m_healthJob, &HealthReportJob::reportChanged, this, &AppState::healthReportChanged);

@@ -2,6 +2,7 @@
 
 #include "HealthReport.h"
 #include "LatestResult.h"
+#include "LibraryJobInputs.h"
 #include "Log.h"
 #include "TagCategoryOverlay.h"
 
@@ -26,14 +27,7 @@ class HealthReportJob : public QObject
     Q_OBJECT
 
 public:
-    struct Inputs {
-        SnapshotStore *snapshots = nullptr;
-        JournalStore *journal = nullptr;
-        AppSettings *settings = nullptr;
-        std::function<bool()> myTagsOn;
-        std::function<TagCategoryOverlay::Resolved()> tagOverlay;
-        // While this answers true nothing starts (the start-up holds it back).
-        std::function<bool()> held;
+    struct Inputs : LibraryJobInputs {
         // Every track a finished report found in a duplicate group.
         std::function<void(const QSet<QString> &)> duplicatesFound;
     };

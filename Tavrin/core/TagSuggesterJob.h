@@ -2,6 +2,7 @@
 
 #include "JournalEntry.h"
 #include "LatestResult.h"
+#include "LibraryJobInputs.h"
 #include "Log.h"
 #include "TagCategoryOverlay.h"
 #include "TagSuggester.h"
@@ -33,15 +34,7 @@ class TagSuggesterJob : public QObject
     Q_OBJECT
 
 public:
-    struct Inputs {
-        SnapshotStore *snapshots = nullptr;
-        JournalStore *journal = nullptr;
-        AppSettings *settings = nullptr;
-        std::function<bool()> myTagsOn;
-        std::function<TagCategoryOverlay::Resolved()> tagOverlay;
-        // While this answers true nothing starts (the start-up holds it back).
-        std::function<bool()> held;
-    };
+    using Inputs = LibraryJobInputs;
 
     explicit TagSuggesterJob(Inputs inputs, QObject *parent = nullptr);
 
