@@ -32,11 +32,9 @@ MainWindowSheet {
     contentItem: Loader {
         active: sheetModel.form !== null
         focus: true
-        sourceComponent: FeedbackView {
-            focus: true
-            form: sheetModel.form
-            diagnosticsSummary: sheetModel.diagnosticsSummary
-            onCloseRequested: sheet.close()
-        }
+        // The view comes from its own file, with this sheet's model as its
+        // first value: this Qt's Loader cannot build a component bound to
+        // the file that declares it, and an unbound one cannot reach this sheet.
+        Component.onCompleted: setSource(Qt.resolvedUrl("FeedbackSheetContent.qml"), { sheet: sheet, sheetModel: sheetModel })
     }
 }

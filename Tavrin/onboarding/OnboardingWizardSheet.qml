@@ -23,10 +23,9 @@ MainWindowSheet {
         objectName: "wizardLoader"
         active: host.wizard !== null
         focus: true
-        sourceComponent: OnboardingWizardView {
-            objectName: "wizardView"
-            focus: true
-            wizard: host.wizard
-        }
+        // The view comes from its own file, with the wizard's host as its
+        // first value: this Qt's Loader cannot build a component bound to
+        // the file that declares it, and an unbound one cannot reach this sheet.
+        Component.onCompleted: setSource(Qt.resolvedUrl("OnboardingWizardSheetContent.qml"), { host: host })
     }
 }

@@ -1,6 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import TavrinUI
 import Tavrin
 
@@ -52,7 +52,7 @@ Item {
                 width: 84
                 height: 44
                 hoverEnabled: true
-                onClicked: viewModel.selectedTab = modelData.text
+                onClicked: viewModel.selectedTab = tabButton.modelData.text
                 background: Rectangle {
                     radius: Theme.smallRadius
                     color: tabButton.selected ? Theme.fill : (tabButton.hovered ? Theme.secondaryFill : "transparent")
@@ -82,40 +82,38 @@ Item {
         color: Theme.separator
     }
 
+    // Each tab's form comes from its own file, with this view's state as its
+    // first values: this Qt's Loader cannot build a component bound to the
+    // file that declares it, and an unbound one cannot reach this view.
+    readonly property var formFiles: ({ [SettingsCopy.generalTab]: Qt.resolvedUrl("GeneralSettingsTab.qml"),
+                                        [AppCopy.library]: Qt.resolvedUrl("LibrarySettingsTab.qml"),
+                                        [AppCopy.files]: Qt.resolvedUrl("FilesSettingsTab.qml"),
+                                        [SettingsCopy.devicesTab]: Qt.resolvedUrl("DevicesSettingsTab.qml") })
     Loader {
         id: form
         objectName: "settingsForm"
+        readonly property string tab: viewModel.selectedTab
+        property string builtTab
         anchors.top: tabRow.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: Theme.spacingL
-        sourceComponent: ({ [SettingsCopy.generalTab]: generalTab, [AppCopy.library]: libraryTab, [AppCopy.files]: filesTab,
-                            [SettingsCopy.devicesTab]: devicesTab })[viewModel.selectedTab] ?? null
-    }
-    Component {
-        id: generalTab
-        GeneralSettingsTab {
-            appState: root.appState
-            model: viewModel
-            onFeedbackRequested: root.showFeedback = true
+        // A fresh form each time another tab is chosen.
+        function show() {
+            if (builtTab === tab)
+                return
+            builtTab = tab
+            setSource(root.formFiles[tab] ?? "", { appState: root.appState, model: viewModel })
         }
+        onTabChanged: show()
+        Component.onCompleted: show()
     }
-    Component {
-        id: libraryTab
-        LibrarySettingsTab { appState: root.appState; model: viewModel }
-    }
-    Component {
-        id: filesTab
-        FilesSettingsTab { appState: root.appState; model: viewModel }
-    }
-    Component {
-        id: devicesTab
-        DevicesSettingsTab {
-            appState: root.appState
-            model: viewModel
-            onQrPairingRequested: root.showQRPairing = true
-        }
+    Connections {
+        target: form.item
+        ignoreUnknownSignals: true
+        function onFeedbackRequested() { root.showFeedback = true }
+        function onQrPairingRequested() { root.showQRPairing = true }
     }
 
     QRPairingSheet {
