@@ -9,8 +9,8 @@ fix=0
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | grep -v '^testdata/')
 else
-    mapfile -t files < <(find Tavrin TavrinCore TavrinUI analysis quarnel tools bench fuzz \
-        -name '*.cpp' -o -name '*.h' | grep -v '/build')
+    mapfile -t files < <(find Tavrin TavrinCore TavrinUI analysis quarnel tools bench fuzz cmake \
+        \( -name '*.cpp' -o -name '*.h' \) | sort)
 fi
 if (( fix )); then
     printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 50 clang-format -i
