@@ -1,4 +1,6 @@
 #include "AppState.h"
+
+#include "ObservedField.h"
 #include "apply/EntryFates.h"
 #include "mytag/TagCategoryOverlay.h"
 #include "model/FilterCriterion.h"
@@ -497,16 +499,6 @@ QString AppState::dataFolder() const
 // ---------------------------------------------------------------------------
 // Observation helpers
 
-template <typename T>
-bool AppState::setObserved(T &field, const T &value, void (AppState::*signal)())
-{
-    if (field == value)
-        return false;
-    field = value;
-    emit(this->*signal)();
-    return true;
-}
-
 template <typename T, typename F>
 void AppState::whenFinished(const QFuture<T> &future, F &&handler)
 {
@@ -655,7 +647,7 @@ void AppState::locateLibrary(bool force, std::function<void(const std::optional<
         }
         const BridgeClient::LocateReport &report = *result;
         answer = report;
-        setObserved(m_locatedLibrary, answer, &AppState::locatedLibraryChanged);
+        setObserved(this, m_locatedLibrary, answer, &AppState::locatedLibraryChanged);
 
         if (!force) {
             if (m_settings->dbPathIsManual())
@@ -709,7 +701,7 @@ void AppState::start()
         if (times.decodedNs)
             m_startup->markAt(StartupPhases::Phase::decode, times.decodedNs);
         m_deckQueue->rebuildQueue();
-        setObserved(m_shouldShowOnboarding, !(m_settings->hasSeenOnboarding() && hasWorkingCopy()),
+        setObserved(this, m_shouldShowOnboarding, !(m_settings->hasSeenOnboarding() && hasWorkingCopy()),
                     &AppState::shouldShowOnboardingChanged);
         m_startup->mark(StartupPhases::Phase::firstQueue);
         if (!m_holdPostStart)
@@ -1019,7 +1011,7 @@ void AppState::checkRekordboxVersion()
                                     : RekordboxMonitor::installedMajorVersions();
     const bool tooOld =
         !versions.isEmpty() && *std::max_element(versions.begin(), versions.end()) < minimumRekordboxMajorVersion;
-    setObserved(m_rekordboxTooOld, tooOld, &AppState::rekordboxTooOldChanged);
+    setObserved(this, m_rekordboxTooOld, tooOld, &AppState::rekordboxTooOldChanged);
 }
 
 // ---------------------------------------------------------------------------

@@ -362,8 +362,6 @@ signals:
 private:
     class ApplyHostAdapter;
 
-    template <typename T>
-    bool setObserved(T &field, const T &value, void (AppState::*signal)());
     template <typename T, typename F>
     void whenFinished(const QFuture<T> &future, F &&handler);
     void whenSnapshotLoaded(std::function<void()> handler);

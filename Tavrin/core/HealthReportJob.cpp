@@ -1,5 +1,7 @@
 #include "HealthReportJob.h"
 
+#include "ObservedField.h"
+
 #include "AppSettings.h"
 #include "HeapTrim.h"
 #include "JournalOverlay.h"
@@ -15,15 +17,6 @@
 #include <memory>
 
 HealthReportJob::HealthReportJob(Inputs inputs, QObject *parent) : QObject(parent), m_in(std::move(inputs)) {}
-
-template <typename T>
-void HealthReportJob::setObserved(T &field, const T &value, void (HealthReportJob::*signal)())
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(this->*signal)();
-}
 
 QString HealthReportJob::stamp() const
 {
@@ -83,8 +76,8 @@ void HealthReportJob::refresh()
         return;
     const auto snapshot = m_in.snapshots->snapshot();
     if (!snapshot) {
-        setObserved(m_report, std::optional<HealthReport>{}, &HealthReportJob::reportChanged);
-        setObserved(m_computedFor, std::optional<QString>{}, &HealthReportJob::computedForChanged);
+        setObserved(this, m_report, std::optional<HealthReport>{}, &HealthReportJob::reportChanged);
+        setObserved(this, m_computedFor, std::optional<QString>{}, &HealthReportJob::computedForChanged);
         return;
     }
     const QString current = stamp();
@@ -124,9 +117,9 @@ void HealthReportJob::refresh()
                            .arg(report.trackCount)
                            .arg(report.findings.size())
                            .arg(clock->elapsed()));
-            setObserved(m_report, std::optional<HealthReport>(report), &HealthReportJob::reportChanged);
-            setObserved(m_generatedAt, std::optional<QString>(generatedAt), &HealthReportJob::generatedAtChanged);
-            setObserved(m_computedFor, std::optional<QString>(current), &HealthReportJob::computedForChanged);
+            setObserved(this, m_report, std::optional<HealthReport>(report), &HealthReportJob::reportChanged);
+            setObserved(this, m_generatedAt, std::optional<QString>(generatedAt), &HealthReportJob::generatedAtChanged);
+            setObserved(this, m_computedFor, std::optional<QString>(current), &HealthReportJob::computedForChanged);
             QSet<QString> duplicates;
             for (const QList<QString> &group : report.duplicateGroups) {
                 for (const QString &id : group)

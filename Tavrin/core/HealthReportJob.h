@@ -59,9 +59,6 @@ signals:
     void generatedAtChanged();
 
 private:
-    template <typename T>
-    void setObserved(T &field, const T &value, void (HealthReportJob::*signal)());
-
     Inputs m_in;
     Log m_log{QStringLiteral("health")};
     LatestResult<HealthReport> m_latest;

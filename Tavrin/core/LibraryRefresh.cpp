@@ -1,5 +1,7 @@
 #include "LibraryRefresh.h"
 
+#include "ObservedField.h"
+
 #include "AppEvents.h"
 #include "AppSettings.h"
 #include "BridgeClient.h"
@@ -53,16 +55,6 @@ LibraryRefresh::LibraryRefresh(SnapshotStore &snapshots, AppSettings &settings, 
 
 LibraryRefresh::~LibraryRefresh() = default;
 
-template <typename T>
-bool LibraryRefresh::setObserved(T &field, const T &value, void (LibraryRefresh::*signal)())
-{
-    if (field == value)
-        return false;
-    field = value;
-    emit(this->*signal)();
-    return true;
-}
-
 void LibraryRefresh::whenSnapshotLoaded(std::function<void()> handler)
 {
     auto connection = std::make_shared<QMetaObject::Connection>();
@@ -77,12 +69,12 @@ void LibraryRefresh::whenSnapshotLoaded(std::function<void()> handler)
 
 void LibraryRefresh::setIsRefreshingLibrary(bool value)
 {
-    setObserved(m_isRefreshingLibrary, value, &LibraryRefresh::isRefreshingLibraryChanged);
+    setObserved(this, m_isRefreshingLibrary, value, &LibraryRefresh::isRefreshingLibraryChanged);
 }
 
 void LibraryRefresh::setLastRefreshError(const std::optional<QString> &text)
 {
-    setObserved(m_lastRefreshError, text, &LibraryRefresh::lastRefreshErrorChanged);
+    setObserved(this, m_lastRefreshError, text, &LibraryRefresh::lastRefreshErrorChanged);
 }
 
 void LibraryRefresh::reloadLibrary(Completion done)

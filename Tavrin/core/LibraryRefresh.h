@@ -102,8 +102,6 @@ signals:
 private:
     struct Task;
 
-    template <typename T>
-    bool setObserved(T &field, const T &value, void (LibraryRefresh::*signal)());
     void whenSnapshotLoaded(std::function<void()> handler);
     void refreshLibraryBody(const std::shared_ptr<Task> &task, std::function<void(const Result &)> done);
     void consumePendingCheck(std::function<void(const Result &)> done);

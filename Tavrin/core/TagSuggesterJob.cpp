@@ -1,5 +1,7 @@
 #include "TagSuggesterJob.h"
 
+#include "ObservedField.h"
+
 #include "AppSettings.h"
 #include "HeapTrim.h"
 #include "JournalOverlay.h"
@@ -11,15 +13,6 @@
 #include <cstdlib>
 
 TagSuggesterJob::TagSuggesterJob(Inputs inputs, QObject *parent) : QObject(parent), m_in(std::move(inputs)) {}
-
-template <typename T>
-void TagSuggesterJob::setObserved(T &field, const T &value, void (TagSuggesterJob::*signal)())
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(this->*signal)();
-}
 
 int TagSuggesterJob::tagEditWeight(const QList<JournalEntry> &entries)
 {
@@ -49,8 +42,8 @@ void TagSuggesterJob::retrainIfNeeded()
         return;
     const auto snapshot = m_in.snapshots->snapshot();
     if (!m_in.myTagsOn() || !m_in.settings->tagSuggestions() || !snapshot) {
-        setObserved(m_suggester, std::optional<TagSuggester>{}, &TagSuggesterJob::suggesterChanged);
-        setObserved(m_trainedOn, std::optional<TagSuggesterStamp>{}, &TagSuggesterJob::trainedOnChanged);
+        setObserved(this, m_suggester, std::optional<TagSuggester>{}, &TagSuggesterJob::suggesterChanged);
+        setObserved(this, m_trainedOn, std::optional<TagSuggesterStamp>{}, &TagSuggesterJob::trainedOnChanged);
         return;
     }
     const int weight = tagEditWeight(m_in.journal->entries());
@@ -88,9 +81,9 @@ void TagSuggesterJob::retrainIfNeeded()
                            .arg(model.isTrained() ? QStringLiteral("true") : QStringLiteral("false"))
                            .arg(examples)
                            .arg(model.exclusiveCategoryIDs.size()));
-            setObserved(m_suggester, model.isTrained() ? std::optional<TagSuggester>(model) : std::nullopt,
+            setObserved(this, m_suggester, model.isTrained() ? std::optional<TagSuggester>(model) : std::nullopt,
                         &TagSuggesterJob::suggesterChanged);
-            setObserved(m_trainedOn, std::optional<TagSuggesterStamp>(TagSuggesterStamp{generatedAt, weight}),
+            setObserved(this, m_trainedOn, std::optional<TagSuggesterStamp>(TagSuggesterStamp{generatedAt, weight}),
                         &TagSuggesterJob::trainedOnChanged);
             m_handingOver = false;
             emit taskChanged();

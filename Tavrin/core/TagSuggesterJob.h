@@ -52,9 +52,6 @@ signals:
     void trainedOnChanged();
 
 private:
-    template <typename T>
-    void setObserved(T &field, const T &value, void (TagSuggesterJob::*signal)());
-
     Inputs m_in;
     Log m_log{QStringLiteral("suggest")};
     LatestResult<TagSuggester> m_latest;
