@@ -24,6 +24,8 @@ class AppViewState : public QObject
     Q_PROPERTY(bool isShowingModalSheet READ isShowingModalSheet NOTIFY isShowingModalSheetChanged)
     Q_PROPERTY(bool feedbackPresented READ feedbackPresented WRITE setFeedbackPresented NOTIFY feedbackPresentedChanged)
     Q_PROPERTY(QString enrichTopCardRequest READ enrichTopCardRequestText NOTIFY enrichTopCardRequestChanged)
+    // The deck tab shows its front card in full (the deck view tells).
+    Q_PROPERTY(bool frontCardShown READ frontCardShown WRITE setFrontCardShown NOTIFY frontCardShownChanged)
 
 public:
     struct SettingsTabRequest {
@@ -72,7 +74,17 @@ public:
     [[nodiscard]] bool windowHasAttachedSheet() const { return m_windowHasAttachedSheet; }
     void setWindowHasAttachedSheet(bool attached) { m_windowHasAttachedSheet = attached; }
 
+    [[nodiscard]] bool frontCardShown() const { return m_frontCardShown; }
+    void setFrontCardShown(bool shown)
+    {
+        if (m_frontCardShown == shown)
+            return;
+        m_frontCardShown = shown;
+        emit frontCardShownChanged();
+    }
+
 signals:
+    void frontCardShownChanged();
     void showLibraryHealthChanged();
     void showTagManagerChanged();
     void showOnboardingWizardChanged();
@@ -97,4 +109,5 @@ private:
     std::optional<QUuid> m_enrichTopCardRequest;
     std::optional<SettingsTabRequest> m_settingsTabRequest;
     bool m_windowHasAttachedSheet = false;
+    bool m_frontCardShown = false;
 };

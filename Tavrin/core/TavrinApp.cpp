@@ -149,21 +149,38 @@ void TavrinApp::awaitFirstFrame()
         state->firstCardDrawn(false);
         return;
     }
-    // The frame after the first queue shows its top card. The render thread
-    // reports it; the work that follows runs here.
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(
-        window, &QQuickWindow::frameSwapped, this,
-        [state, connection] {
-            disconnect(*connection);
-            if (state)
-                state->firstCardDrawn(!state->deckQueue()->deckIDs().isEmpty());
-        },
-        Qt::QueuedConnection);
-    window->update();
+    // A first card is drawn in the frame after the deck view shows it in full
+    // (the first frame after the queue may not show it yet); without cards,
+    // the first frame is what there is to see. The render thread reports the
+    // frame; the work that follows runs here.
+    auto swapped = std::make_shared<QMetaObject::Connection>();
+    auto shown = std::make_shared<QMetaObject::Connection>();
+    const auto awaitFrame = [this, state, window, swapped] {
+        *swapped = connect(
+            window, &QQuickWindow::frameSwapped, this,
+            [state, swapped] {
+                disconnect(*swapped);
+                if (state)
+                    state->firstCardDrawn(!state->deckQueue()->deckIDs().isEmpty());
+            },
+            Qt::QueuedConnection);
+        window->update();
+    };
+    AppViewState *view = state->viewState();
+    if (view->frontCardShown() || state->deckQueue()->deckIDs().isEmpty()) {
+        awaitFrame();
+    } else {
+        *shown = connect(view, &AppViewState::frontCardShownChanged, this, [view, shown, awaitFrame] {
+            if (!view->frontCardShown())
+                return;
+            disconnect(*shown);
+            awaitFrame();
+        });
+    }
     // A window that draws nothing (hidden, minimised) does not hold the rest back for long.
-    QTimer::singleShot(firstFrameWaitLimitMs, this, [state, connection] {
-        disconnect(*connection);
+    QTimer::singleShot(firstFrameWaitLimitMs, this, [state, swapped, shown] {
+        disconnect(*shown);
+        disconnect(*swapped);
         if (state)
             state->firstCardDrawn(false);
     });

@@ -76,7 +76,8 @@ public:
     static int run(int argc, char *argv[]);
 
 private:
-    // Lets the held start-up work go once the window has drawn the first queue.
+    // Lets the held start-up work go once the window has drawn the deck view's first card
+    // (or its empty, welcome or loading view).
     void awaitFirstFrame();
     static constexpr int firstFrameWaitLimitMs = 10000;
 

@@ -29,6 +29,12 @@ FocusScope {
     // the front card would jump as its tags come.
     Loader { id: settledFrame; active: firstFrame.shown; sourceComponent: FirstFrameShown {} }
     readonly property bool cardsSettled: settledFrame.item !== null && (settledFrame.item as FirstFrameShown).shown
+    // Told to the application, whose start-up waits for the frame with the first card.
+    Binding {
+        target: root.mainModel.viewState
+        property: "frontCardShown"
+        value: deck.startPhase === SwipeDeckController.Deck && !deck.deckEmpty && root.cardsSettled
+    }
 
     // The menu's requests, as the main window hands them on.
     function requestHelpOverlay() { deck.requestHelpOverlay() }

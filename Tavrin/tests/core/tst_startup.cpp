@@ -11,6 +11,8 @@
 #include "TavrinApp.h"
 
 #include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +44,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(appstatetest::makeDemoLibrary(40));
+        // Without the fade, the first card is there in full in the frame it is first drawn.
+        qputenv("TAVRIN_REDUCE_MOTION", "1");
         QLoggingCategory::setFilterRules(QStringLiteral("com.tavrin.mac.startup.debug=true"));
     }
 
@@ -66,11 +70,28 @@ private slots:
         state.settings()->setTagSuggestions(true);
         app.openURL = [](const QUrl &) {};
 
+        // When the first card is logged as drawn, the deck shows it: the stack is
+        // opaque and its front card visible.
+        bool cardWasShown = false;
+        connect(state.startupPhases(), &StartupPhases::phaseReached, this, [&](StartupPhases::Phase phase) {
+            if (phase != StartupPhases::Phase::firstCardDrawn)
+                return;
+            const QQuickItem *stack = app.mainWindow()->findChild<QQuickItem *>(QStringLiteral("cardStack"));
+            if (!stack || !stack->isVisible() || stack->opacity() < 1)
+                return;
+            for (const QQuickItem *card : stack->childItems()) {
+                if (card->objectName().startsWith(QStringLiteral("card_")) && card->isVisible()
+                    && card->property("isTop").toBool())
+                    cardWasShown = true;
+            }
+        });
+
         QVERIFY(app.load());
         QTRY_VERIFY_WITH_TIMEOUT(state.isStarted(), 60000);
         QVERIFY(!state.deckQueue()->deckIDs().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(state.healthReport().has_value(), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(state.suggesterTrainedOn().has_value(), 60000);
+        QVERIFY(cardWasShown);
 
         const QStringList lines = linesSince(from);
         const QString startup = StartupPhases::category() + QStringLiteral("|STARTUP ");
