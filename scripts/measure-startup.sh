@@ -3,7 +3,9 @@
 # before exec) to the first card on the 60-track demo and to the first frame of
 # bin/minimal-window, each with cold caches (an empty cache folder: QML's disk
 # cache, shader caches) and warm (a second start on that folder), the median of
-# RUNS and the load. Then a large library against the 60-track demo: first card
+# RUNS and the load. The bare window is measured at its own 640x400 and at the
+# application's window size: a software renderer's first frame grows with the
+# pixels it fills. Then a large library against the 60-track demo: first card
 # after the window's first frame, CPU seconds, and the peak memory above the
 # small library's against the size of the working copy file.
 # Usage, after a build: scripts/measure-startup.sh [TRACKS (100000)] [RUNS (3)]
@@ -73,9 +75,16 @@ measure() {
         "$n" "$load" "$(awk -v a="$card" -v b="$window" 'BEGIN { print a - b }')" "$cpu" "$peak"
 }
 
-# Milliseconds from process start to the first frame of the bare window, on
-# the caches of $1 and $2.
+# The application's window size, as its theme sets it.
+app_size=$(awk -F'[:; ]+' '/readonly property real windowWidth:/ { w = $NF } /readonly property real windowHeight:/ { h = $NF }
+    END { print w "x" h }' TavrinUI/kit/Theme.qml)
+[[ $app_size =~ ^[0-9]+x[0-9]+$ ]] || { echo "the window size was not found in TavrinUI/kit/Theme.qml" >&2; exit 1; }
+
+# Milliseconds from process start to the first frame of the bare window of
+# size $1, on the caches of $2 and $3.
 window_start() {
+    local size=$1
+    shift
     local caches=("XDG_CACHE_HOME=$1")
     [[ -z ${2:-} ]] || caches+=("QML_DISK_CACHE_PATH=$2")
     rm -rf "$work/xdg-run" "$work/bare"
@@ -83,7 +92,7 @@ window_start() {
     mkdir -p "$work/bare"
     env HOME="$work/bare" XDG_CONFIG_HOME="$work/bare/.config" "${caches[@]}" \
         XDG_RUNTIME_DIR="$work/xdg-run" "${display[@]}" \
-        timeout 60 "$bin/minimal-window" --quit >"$work/window.log" 2>&1 || true
+        timeout 60 "$bin/minimal-window" --quit --size "$size" >"$work/window.log" 2>&1 || true
     grep -o 'FIRST FRAME at=[0-9.]*' "$work/window.log" | sed 's/.*=//' | grep . \
         || { echo "minimal-window drew no frame: $(tail -2 "$work/window.log" | tr '\n' ' ')" >&2; exit 1; }
 }
@@ -124,10 +133,11 @@ make_home 60
 # memory in every counted run as well (and the shader caches are filled when
 # only QML's cache starts empty).
 cold=${STARTUP_COLD:-all}
-window_start "$work/cache-window" >/dev/null
+window_start 640x400 "$work/cache-window" >/dev/null
 card_start "$work/cache-app" >/dev/null
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 : >"$work/window-cold"; : >"$work/window-warm"; : >"$work/card-cold"; : >"$work/card-warm"
+: >"$work/large-cold"; : >"$work/large-warm"
 for run in $(seq 1 "$runs"); do
     load=$(cut -d' ' -f1 /proc/loadavg)
     if [[ $cold == qml ]]; then
@@ -141,20 +151,27 @@ for run in $(seq 1 "$runs"); do
         window=("$work/cache-window")
         app=("$work/cache-app")
     fi
-    wc=$(window_start "${window[@]}")
-    ww=$(window_start "${window[@]}")
+    wc=$(window_start 640x400 "${window[@]}")
+    ww=$(window_start 640x400 "${window[@]}")
+    [[ $cold == qml ]] && rm -rf "${window[1]}"/* || rm -rf "${window[0]}"/*
+    lc=$(window_start "$app_size" "${window[@]}")
+    lw=$(window_start "$app_size" "${window[@]}")
     cc=$(card_start "${app[@]}")
     cw=$(card_start "${app[@]}")
     echo "$wc" >>"$work/window-cold"; echo "$ww" >>"$work/window-warm"
+    echo "$lc" >>"$work/large-cold"; echo "$lw" >>"$work/large-warm"
     echo "$cc" >>"$work/card-cold"; echo "$cw" >>"$work/card-warm"
-    printf 'run %d: load=%s window first frame cold=%.0fms warm=%.0fms, first card (60 tracks) cold=%.0fms warm=%.0fms\n' \
-        "$run" "$load" "$wc" "$ww" "$cc" "$cw"
+    printf 'run %d: load=%s window first frame 640x400 cold=%.0fms warm=%.0fms, %s cold=%.0fms warm=%.0fms; first card (60 tracks) cold=%.0fms warm=%.0fms\n' \
+        "$run" "$load" "$wc" "$ww" "$app_size" "$lc" "$lw" "$cc" "$cw"
 done
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 wc=$(median <"$work/window-cold"); ww=$(median <"$work/window-warm")
+lc=$(median <"$work/large-cold"); lw=$(median <"$work/large-warm")
 cc=$(median <"$work/card-cold"); cw=$(median <"$work/card-warm")
-printf 'median of %d (cold: %s caches empty): window first frame cold=%sms warm=%sms, first card cold=%sms (%.2fx the window) warm=%sms (%.2fx)\n' \
-    "$runs" "$cold" "$wc" "$ww" "$cc" "$(awk -v a="$cc" -v b="$wc" 'BEGIN { print a / b }')" \
-    "$cw" "$(awk -v a="$cw" -v b="$ww" 'BEGIN { print a / b }')"
+printf 'median of %d (cold: %s caches empty): window first frame 640x400 cold=%sms warm=%sms, %s cold=%sms warm=%sms\n' \
+    "$runs" "$cold" "$wc" "$ww" "$app_size" "$lc" "$lw"
+printf 'first card cold=%sms (%sx the %s window, %sx the 640x400 one) warm=%sms (%sx, %sx)\n' \
+    "$cc" "$(ratio "$cc" "$lc")" "$app_size" "$(ratio "$cc" "$wc")" "$cw" "$(ratio "$cw" "$lw")" "$(ratio "$cw" "$ww")"
 printf 'load average (1, 5, 15 min) before=%s after=%s, %s processors\n' \
     "$load_before" "$(cut -d' ' -f1-3 /proc/loadavg)" "$(nproc)"
 ((tracks > 0)) || exit 0

@@ -1,7 +1,8 @@
 // One ApplicationWindow with a Label. On its first frame it prints
 // "FIRST FRAME at=<ms>" to stderr: milliseconds since the kernel started the
 // process (before exec), on the clock the application's start-up log uses.
-// With --quit it leaves right after that frame.
+// With --quit it leaves right after that frame; --size WxH sets the window's
+// size (640x400 otherwise), so it can be held against a window as large.
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -39,11 +40,22 @@ static qint64 processStartNs()
 
 int main(int argc, char *argv[])
 {
-    const bool quitAfterFrame = argc > 1 && std::strcmp(argv[1], "--quit") == 0;
     const qint64 start = processStartNs();
+    bool quitAfterFrame = false;
+    int width = 640, height = 400;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quit") == 0)
+            quitAfterFrame = true;
+        else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc
+                 && (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)) {
+            std::fprintf(stderr, "minimal-window: --size takes WIDTHxHEIGHT\n");
+            return 2;
+        }
+    }
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("width"), width}, {QStringLiteral("height"), height}});
     engine.load(QUrl(QStringLiteral("qrc:/minimal/Main.qml")));
     auto *window =
         engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
