@@ -157,6 +157,7 @@ private slots:
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_SCALE_FACTOR", factor);
+        env.insert("QT_QPA_PLATFORM", QGuiApplication::platformName());
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {"drawsAsThePaintedItem"});
@@ -171,8 +172,11 @@ private slots:
         scene.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
         const int small = inkedPixels(scene.grab().second, qRgb(128, 128, 128));
+        scene.show("bolt.fill", QColor(0, 0, 255), {16, 16});
+        auto [before, after] = scene.grab();
+        QVERIFY(maxDifference(before, after) <= 3);
         scene.show("bolt.fill", QColor(0, 0, 255), {24, 24});
-        const auto [before, after] = scene.grab();
+        std::tie(before, after) = scene.grab();
         QVERIFY(maxDifference(before, after) <= 3);
         QVERIFY(inkedPixels(after, qRgb(128, 128, 128)) > small * 3 / 2);
         scene.show("bolt.fill", QColor(0, 0, 255, 0), {24, 24});
