@@ -39,11 +39,11 @@ Item {
             for (const name of names) {
                 const icon = createTemporaryObject(iconComponent, scene, { "name": name })
                 verify(icon.known, name)
-                verify(icon.children[0].valid, name + " has no readable file")
+                verify(icon.valid, name + " has no readable file")
             }
             const unknown = createTemporaryObject(iconComponent, scene, { "name": "no.such.symbol" })
             verify(!unknown.known)
-            verify(!unknown.children[0].valid)
+            verify(!unknown.valid)
         }
 
         function test_primaryStaysViolet() {
