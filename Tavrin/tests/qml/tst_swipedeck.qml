@@ -314,9 +314,11 @@ Item {
 
         function test_heldSortOutOffersTheReasons() {
             const button = findChild(view, "sortOutButton")
-            const menu = findChild(view, "removalReasonMenu")
             // Held by the mouse: the reasons open while the button is down and stay after it is let go.
             mousePress(button)
+            // Made at the first hold.
+            tryVerify(() => findChild(view, "removalReasonMenu") !== null, 5000)
+            const menu = findChild(view, "removalReasonMenu")
             tryCompare(menu, "opened", true, 5000)
             mouseRelease(button)
             verify(menu.opened)
