@@ -95,9 +95,14 @@ FocusScope {
             anchors.topMargin: 4
             anchors.bottomMargin: 12
             readonly property int phase: deck.startPhase
+            // The phase on show: a phase is made once, however often it is told.
+            property int shownPhase: -1
             onPhaseChanged: show()
             Component.onCompleted: show()
             function show() {
+                if (phase === shownPhase)
+                    return
+                shownPhase = phase
                 if (phase === SwipeDeckController.Deck)
                     setSource(Qt.resolvedUrl("DeckPhaseView.qml"), { view: root })
                 else if (phase === SwipeDeckController.Welcome)
