@@ -171,11 +171,12 @@ ColumnLayout {
         }
 
         // Made while the deck is empty only: its mark and backdrop would
-        // otherwise be built, and their effects prepared, behind every card.
+        // otherwise be built, and their effects prepared, behind every card
+        // and while the first queue is still being built.
         Loader {
             objectName: "emptyDeckLoader"
             anchors.fill: parent
-            active: phase.deck.deckEmpty
+            active: phase.deck.showsEmptyDeck
             Component.onCompleted: setSource(Qt.resolvedUrl("EmptyDeckView.qml"), { controller: phase.deck })
         }
     }
