@@ -39,7 +39,7 @@ void CueMarks::paint(QPainter *painter)
     const double h = height();
     for (const QVariant &value : m_markers) {
         const QVariantMap m = value.toMap();
-        const double left = m.value(QStringLiteral("x")).toDouble() - 7;
+        const double left = m.value(QStringLiteral("x")).toDouble() + overhang - 7;
         const double top = m.value(QStringLiteral("level")).toInt() * levelStep;
         const QColor color = m.value(QStringLiteral("color")).value<QColor>();
         const QString letter = m.value(QStringLiteral("letter")).toString();

@@ -13,9 +13,10 @@ class CueMarks : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
-    // The strip's markers: maps with x, letter, level, color, darkText.
+    // The strip's markers: maps with x (on the strip), letter, level, color, darkText.
     Q_PROPERTY(QVariantList markers READ markers WRITE setMarkers NOTIFY markersChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY fontFamilyChanged)
+    Q_PROPERTY(double overhang READ overhangValue CONSTANT)
 
 public:
     explicit CueMarks(QQuickItem *parent = nullptr);
@@ -25,8 +26,13 @@ public:
     [[nodiscard]] QString fontFamily() const { return m_fontFamily; }
     void setFontFamily(const QString &family);
 
+    [[nodiscard]] double overhangValue() const { return overhang; }
+
     void paint(QPainter *painter) override;
 
+    // The item reaches this far past the strip on either side: a mark at an
+    // end of the strip stands half outside it.
+    static constexpr double overhang = 8;
     // Sizes of a mark, in points from the marker's x.
     static constexpr double levelStep = 13;
     static constexpr double headSize = 12;

@@ -40,7 +40,10 @@ ColumnLayout {
             // The marks, drawn by one item; each mark keeps only its head's area
             // for the click, the tooltip and accessibility.
             CueMarks {
-                anchors.fill: parent
+                id: marks
+                x: -marks.overhang
+                width: parent.width + 2 * marks.overhang
+                height: parent.height
                 markers: seekBar.markers
                 fontFamily: Theme.fontFamily
             }
