@@ -2,18 +2,15 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TavrinUI
+import Tavrin
 
 // The deck without cards: why it is empty, and the one or two ways back.
 Item {
     id: root
 
-    required property string message
-    required property bool offersShowAnyway
-    required property bool offersResetFilters
-    required property bool offersResetSession
-    signal showAnyway()
-    signal resetFilters()
-    signal resetSession()
+    required property SwipeDeckController controller
+
+    objectName: "emptyDeck"
 
     // The mesh reaches past the area on every side, so its blurred rim
     // stays outside the window and no edge shows.
@@ -45,7 +42,7 @@ Item {
         Label {
             objectName: "emptyDeckMessage"
             Layout.fillWidth: true
-            text: root.message
+            text: root.controller.emptyDeckMessage
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -61,30 +58,30 @@ Item {
                 objectName: "showAnyway"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.minimumWidth: 200
-                visible: root.offersShowAnyway
+                visible: root.controller.offersShowAnyway
                 large: true
                 tint: Brand.violet
                 text: DeckCopy.showThemAnyway
-                onClicked: root.showAnyway()
+                onClicked: root.controller.showMissingFileTracksAnyway()
             }
             GlassProminentButton {
                 objectName: "resetFilters"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.minimumWidth: 200
-                visible: root.offersResetFilters
+                visible: root.controller.offersResetFilters
                 large: true
                 tint: Brand.violet
                 text: DeckCopy.resetFilters
-                onClicked: root.resetFilters()
+                onClicked: root.controller.resetFilters()
             }
             GlassButton {
                 objectName: "resetSession"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.minimumWidth: 200
-                visible: root.offersResetSession
+                visible: root.controller.offersResetSession
                 large: true
                 text: AppCopy.resetSession
-                onClicked: root.resetSession()
+                onClicked: root.controller.resetSession()
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "AppSettings.h"
 #include "JournalStore.h"
 #include "SnapshotStore.h"
+#include "StartupPhases.h"
 #include "EmptyDeck.h"
 #include "SwipeDeckCovers.h"
 #include "TrackCoverProvider.h"
@@ -51,10 +52,12 @@ SwipeDeckController::~SwipeDeckController()
 void SwipeDeckController::watchAppState(AppState *state)
 {
     m_cards->setAppState(state);
+    m_deckSeen = state && !state->deckQueue()->deckIDs().isEmpty();
     m_topTrackID =
         state && !state->deckQueue()->deckIDs().isEmpty() ? state->deckQueue()->deckIDs().first() : QString();
     if (state) {
         watch(state->deckQueue(), &DeckQueue::deckIDsChanged, [this] {
+            m_deckSeen = true;
             emit deckChanged();
             emit tutorialTrackChanged();
             const QString top =
@@ -80,6 +83,7 @@ void SwipeDeckController::watchAppState(AppState *state)
         watch(state->deckRequests(), &DeckRequests::deckTutorialRequestChanged,
               &SwipeDeckController::openTutorialOnRequest);
         watch(state->deckQueue(), &DeckQueue::queueIDsChanged, &SwipeDeckController::queueCountChanged);
+        watch(state->startupPhases(), &StartupPhases::phaseReached, &SwipeDeckController::deckChanged);
         watch(state, &AppState::workingCopyChanged, [this] {
             emit startPhaseChanged();
             recountHiddenFiles();
@@ -148,6 +152,12 @@ int SwipeDeckController::queueCount() const
 bool SwipeDeckController::deckEmpty() const
 {
     return !m_appState || m_appState->deckQueue()->deckIDs().isEmpty();
+}
+
+bool SwipeDeckController::showsEmptyDeck() const
+{
+    return deckEmpty() && m_appState
+           && (m_deckSeen || m_appState->startupPhases()->reached(StartupPhases::Phase::firstQueue));
 }
 
 bool SwipeDeckController::canUndo() const

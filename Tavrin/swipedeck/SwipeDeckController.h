@@ -36,6 +36,8 @@ class SwipeDeckController : public AppStateClient
     Q_PROPERTY(DeckCardModel *cards READ cards CONSTANT)
     Q_PROPERTY(int startPhase READ startPhase NOTIFY startPhaseChanged)
     Q_PROPERTY(bool deckEmpty READ deckEmpty NOTIFY deckChanged)
+    // Empty once the queue has been built: before, the deck is only not there yet.
+    Q_PROPERTY(bool showsEmptyDeck READ showsEmptyDeck NOTIFY deckChanged)
     Q_PROPERTY(int queueCount READ queueCount NOTIFY queueCountChanged)
 
     Q_PROPERTY(QString swipeCommandID READ swipeCommandID NOTIFY swipeCommandChanged)
@@ -102,6 +104,7 @@ public:
     [[nodiscard]] DeckCardModel *cards() const { return m_cards; }
     [[nodiscard]] int startPhase() const;
     [[nodiscard]] bool deckEmpty() const;
+    [[nodiscard]] bool showsEmptyDeck() const;
     // Tracks left in the queue; the view never copies the queue itself.
     [[nodiscard]] int queueCount() const;
 
@@ -295,6 +298,8 @@ private:
     std::optional<QUuid> m_genreEditRequest;
     std::optional<QUuid> m_enrichRequest;
     QString m_topTrackID;
+    // The deck changed since the model came: its queue has been built.
+    bool m_deckSeen = false;
     std::optional<Track> m_companionTrack;
     int m_hiddenMissingFileCount = 0;
     QTimer m_noticeTimer;

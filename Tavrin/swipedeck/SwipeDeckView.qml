@@ -1,7 +1,5 @@
 import QtQuick
-import QtQml.Models
 import QtQuick.Controls
-import QtQuick.Layouts
 import TavrinUI
 import Tavrin
 
@@ -17,6 +15,8 @@ FocusScope {
     property BridgeSetupRunner setupRunner: null
 
     readonly property alias controller: deck
+    readonly property alias cardMetrics: metrics
+    readonly property alias firstFrame: firstFrame
     // The room the cards may use, measured from the deck area (zero until then).
     property size deckAvailable: Qt.size(0, 0)
     readonly property bool compactHeader: deckAvailable.height > 0 && deckAvailable.height + Theme.deckActionButtonSize + Theme.deckStackToBarSpacing < Theme.deckCompactHeaderHeight
@@ -90,176 +90,31 @@ FocusScope {
         width: Math.min(parent.width, Theme.deckMaxWidth)
         height: parent.height
 
+        // The phase's view, from a file of its own: it binds to this view's
+        // state, which a component made here by the loader could not reach.
         Loader {
+            id: phaseView
+            objectName: "startPhaseView"
             anchors.fill: parent
             anchors.leftMargin: 12
             anchors.rightMargin: 12
             anchors.topMargin: 4
             anchors.bottomMargin: 12
-            sourceComponent: deck.startPhase === SwipeDeckController.Deck ? deckPhase
-                           : deck.startPhase === SwipeDeckController.Welcome ? welcomePhase : loadingPhase
-        }
-    }
-
-    Component {
-        id: deckPhase
-        ColumnLayout {
-            spacing: 12
-
-            FilterBar {
-                objectName: "filterBar"
-                appState: root.mainModel
-                cardWidth: metrics.cardWidth
-                Layout.fillWidth: true
-                z: 10
-                enabled: !deck.lockedByCompanion && !deck.applyLocked
-                onEditingEnded: deck.editingEnded()
-            }
-
-            Item {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-
-                // The deck area: the stack, 20 points, the action bar.
-                Item {
-                    id: deckArea
-                    anchors.fill: parent
-                    visible: !deck.deckEmpty
-                    onWidthChanged: measure()
-                    onHeightChanged: measure()
-                    onVisibleChanged: measure()
-                    Component.onCompleted: measure()
-                    function measure() {
-                        if (visible && width > 0 && height > 0)
-                            root.deckAvailable = Qt.size(width, height - Theme.deckActionButtonSize - Theme.deckStackToBarSpacing)
-                    }
-
-                    Item {
-                        id: stack
-                        objectName: "cardStack"
-                        anchors.top: parent.top
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        height: parent.height - Theme.deckActionButtonSize - Theme.deckStackToBarSpacing
-                        z: 1
-                        opacity: root.cardsSettled ? 1 : 0
-                        Behavior on opacity {
-                            enabled: !MotionPreference.reduceMotion
-                            NumberAnimation { duration: Theme.durationFast; easing.type: Easing.OutQuad }
-                        }
-
-                        Repeater {
-                            // Until the first frame is out, only the front card's row (group "front") is made.
-                            model: DelegateModel {
-                                model: deck.cards
-                                groups: DelegateModelGroup { id: frontRows; name: "front" }
-                                filterOnGroup: firstFrame.shown ? "items" : "front"
-                                // The rows may come after the view is made, before its first frame.
-                                function pickFront() { if (!firstFrame.shown && items.count > 0 && frontRows.count === 0) items.addGroups(0, 1, "front") }
-                                Component.onCompleted: pickFront()
-                                items.onCountChanged: pickFront()
-                                delegate: SwipeableCardView {
-                                    id: cardDelegate
-                                    required property int index
-                                    required property bool hasTrack
-                                    readonly property real inset: Theme.deckStackInset * index
-
-                                    objectName: "card_" + trackID
-                                    visible: hasTrack
-                                    isTop: index === 0
-                                    // Stacked by the row alone, front row on top. Not from the
-                                    // count: a deck whose five cards all change keeps its count,
-                                    // and cards made part-way through would keep a stale order.
-                                    z: -index
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    y: (stack.height - height) / 2
-                                    cardWidth: metrics.cardWidth - 2 * inset
-                                    artworkSize: metrics.artworkSize
-                                    compactHeader: root.compactHeader
-                                    command: isTop ? deck.swipeCommandValue : ({})
-                                    genreEditRequest: isTop ? deck.genreEditRequest : ""
-                                    enrichRequest: isTop ? deck.enrichRequest : ""
-                                    mainModel: root.mainModel
-                                    maxHeight: stack.height
-                                    tagsShown: firstFrame.shown
-                                    onExitStarted: deck.markExitStarted(trackID)
-                                    onSwiped: (kind, reason) => deck.commitSwipe(trackID, kind, reason)
-                                    onEditingEnded: deck.editingEnded()
-                                    onRatingChosen: (value) => deck.setRating(trackID, value)
-
-                                    // Cards behind move up without overshoot.
-                                    Behavior on cardWidth { NumberAnimation { duration: Theme.durationStackSpring; easing.type: Easing.OutCubic } }
-                                }
-                            }
-                        }
-                    }
-
-                    Row {
-                        id: actionBar
-                        objectName: "actionBar"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        anchors.bottom: parent.bottom
-                        height: Theme.deckActionButtonSize
-                        spacing: Theme.deckActionBarSpacing
-
-                        CircleActionButton {
-                            objectName: "undoButton"
-                            systemImage: "arrow.uturn.backward"
-                            tint: Theme.orange
-                            help: DeckCopy.undoHelp
-                            Accessible.name: AppCopy.undo
-                            enabled: deck.canUndo
-                            onClicked: deck.undoLastSwipe()
-                        }
-                        CircleActionButton {
-                            id: sortOutButton
-                            objectName: "sortOutButton"
-                            systemImage: "xmark"
-                            tint: Theme.red
-                            help: DeckCopy.sortOutHelp
-                            Accessible.name: RemovalReasons.actionLabels[0]
-                            onClicked: deck.issueSortOutTop()
-                            onPressAndHold: reasonMenu.popup(sortOutButton, 0, sortOutButton.height + 4)
-
-                            Menu {
-                                id: reasonMenu
-                                objectName: "removalReasonMenu"
-                                MenuItem { objectName: "reasonUnwanted"; text: RemovalReasons.actionLabels[0]; icon.name: RemovalReasons.symbols[0]; onTriggered: deck.issueSortOut(0) }
-                                MenuItem { objectName: "reasonDefective"; text: RemovalReasons.actionLabels[1]; icon.name: RemovalReasons.symbols[1]; onTriggered: deck.issueSortOut(1) }
-                                MenuItem { objectName: "reasonDuplicate"; text: RemovalReasons.actionLabels[2]; icon.name: RemovalReasons.symbols[2]; onTriggered: deck.issueSortOut(2) }
-                            }
-                        }
-                        CircleActionButton {
-                            objectName: "laterButton"
-                            systemImage: "clock.arrow.circlepath"
-                            tint: Theme.gray
-                            help: DeckCopy.laterHelp
-                            Accessible.name: AppCopy.later
-                            onClicked: deck.issueLater()
-                        }
-                        CircleActionButton {
-                            objectName: "keepButton"
-                            systemImage: "checkmark"
-                            tint: Theme.green
-                            help: DeckCopy.keepHelp
-                            Accessible.name: DeckCopy.keep
-                            onClicked: deck.issueKeep()
-                        }
-                    }
-                }
-
-                EmptyDeckView {
-                    objectName: "emptyDeck"
-                    anchors.fill: parent
-                    visible: deck.deckEmpty
-                    message: deck.emptyDeckMessage
-                    offersShowAnyway: deck.offersShowAnyway
-                    offersResetFilters: deck.offersResetFilters
-                    offersResetSession: deck.offersResetSession
-                    onShowAnyway: deck.showMissingFileTracksAnyway()
-                    onResetFilters: deck.resetFilters()
-                    onResetSession: deck.resetSession()
-                }
+            readonly property int phase: deck.startPhase
+            // The phase on show: a phase is made once, however often it is told.
+            property int shownPhase: -1
+            onPhaseChanged: show()
+            Component.onCompleted: show()
+            function show() {
+                if (phase === shownPhase)
+                    return
+                shownPhase = phase
+                if (phase === SwipeDeckController.Deck)
+                    setSource(Qt.resolvedUrl("DeckPhaseView.qml"), { view: root })
+                else if (phase === SwipeDeckController.Welcome)
+                    setSource(Qt.resolvedUrl("WelcomePhaseView.qml"), { view: root })
+                else
+                    sourceComponent = loadingPhase
             }
         }
     }
@@ -267,14 +122,6 @@ FocusScope {
     Component {
         id: loadingPhase
         LaunchLoadingView {}
-    }
-
-    Component {
-        id: welcomePhase
-        WelcomeView {
-            app: root.mainModel
-            runner: root.setupRunner
-        }
     }
 
     // Overlays, back to front.
@@ -317,18 +164,7 @@ FocusScope {
         visible: opacity > 0
         opacity: deck.isTutorialVisible ? 1 : 0
         Behavior on opacity { EaseInOutAnimation { duration: Theme.tutorialOverlayFade } }
-        sourceComponent: DeckTutorialView {
-            objectName: "deckTutorial"
-            step: deck.tutorialStep
-            trackTitle: deck.tutorialTitle
-            trackArtist: deck.tutorialArtist
-            artworkSource: deck.tutorialArtworkSource
-            platform: DeckTutorial.Mac
-            animates: true
-            sortOutAvailable: true
-            onStepEdited: (step) => deck.tutorialStep = step
-            onFinish: deck.finishTutorial()
-        }
+        Component.onCompleted: setSource(Qt.resolvedUrl("DeckTutorialOverlay.qml"), { controller: deck })
     }
 
     // Made while it shows, not with every deck.
@@ -339,12 +175,7 @@ FocusScope {
         visible: opacity > 0
         opacity: deck.showHelpOverlay ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: Theme.durationHelpOverlay; easing.type: Easing.InOutQuad } }
-        sourceComponent: ShortcutHelpOverlay {
-            seekSeconds: deck.helpSeekSeconds
-            includesGenreEdit: true
-            includesMyTags: deck.helpIncludesMyTags
-            onCloseRequested: deck.closeHelpOverlay()
-        }
+        Component.onCompleted: setSource(Qt.resolvedUrl("DeckHelpOverlay.qml"), { controller: deck })
     }
 
     DeckNoticeBanner {

@@ -66,10 +66,14 @@ Item {
         asynchronous: true
         visible: cover.status === Image.Ready && cover.implicitWidth > 0
     }
-    MissingFileOverlay {
+    // Made for a missing file only, not on every card.
+    Loader {
+        objectName: "missingFileMark"
         anchors.fill: parent
-        visible: artwork.fileMissing || artwork.cardModel.isFileMissing
-        cornerRadius: 12
+        active: artwork.fileMissing || artwork.cardModel.isFileMissing
+        sourceComponent: Component {
+            MissingFileOverlay { cornerRadius: 12 }
+        }
     }
 
     // Play control: shown while hovered or while this track is loaded.

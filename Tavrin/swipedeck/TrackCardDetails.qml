@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -15,10 +16,12 @@ ColumnLayout {
     required property bool hasMainModel
     required property string detailLine
     readonly property alias openField: titleEditor.openField
+    property bool genrePopoverShown: false
 
     function beginGenreEdit() {
-        genreField.text = details.cardModel.genre
-        genrePopover.open()
+        genrePopover.active = true
+        const popup = genrePopover.object as Popup
+        popup.open()
     }
 
     spacing: 8
@@ -61,7 +64,7 @@ ColumnLayout {
             implicitWidth: genreLabel.implicitWidth + 16
             hoverEnabled: true
             // Never over the field it opens.
-            ToolTip.visible: hovered && !genrePopover.visible
+            ToolTip.visible: hovered && !details.genrePopoverShown
             ToolTip.delay: Theme.tooltipDelay
             ToolTip.text: DeckCopy.editGenreHelp
             onClicked: details.beginGenreEdit()
@@ -86,42 +89,50 @@ ColumnLayout {
                 color: Theme.label
             }
 
-            Popup {
+            // Made at the first edit of the genre, by click or key.
+            Instantiator {
                 id: genrePopover
-                objectName: "genrePopover"
-                y: -height - Theme.spacingXS
-                padding: 12
-                focus: true
-                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-                onOpened: genreField.forceActiveFocus()
-                onClosed: {
-                    details.cardModel.setTextInputActive("card.genre", false)
-                    details.cardModel.endEditing()
-                }
-                background: Rectangle {
-                    radius: Theme.panelRadius
-                    color: Theme.popoverBackground
-                    border.color: Theme.separator
-                    border.width: 1
-                }
-                contentItem: ColumnLayout {
-                    spacing: 8
-                    Label {
-                        text: DeckCopy.genre
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.captionSize
-                        color: Theme.secondaryLabel
+                active: false
+                delegate: Popup {
+                    id: genrePopup
+                    parent: genreChip
+                    objectName: "genrePopover"
+                    y: -height - Theme.spacingXS
+                    padding: 12
+                    focus: true
+                    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+                    onAboutToShow: genreField.text = details.cardModel.genre
+                    onOpened: genreField.forceActiveFocus()
+                    onVisibleChanged: details.genrePopoverShown = visible
+                    onClosed: {
+                        details.cardModel.setTextInputActive("card.genre", false)
+                        details.cardModel.endEditing()
                     }
-                    TextField {
-                        id: genreField
-                        objectName: "genreField"
-                        Layout.preferredWidth: 220
-                        placeholderText: DeckCopy.genre
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.bodySize
-                        onActiveFocusChanged: details.cardModel.setTextInputActive("card.genre", activeFocus && genrePopover.visible)
-                        Keys.onReturnPressed: { details.cardModel.commitGenre(text); genrePopover.close() }
-                        Keys.onEnterPressed: { details.cardModel.commitGenre(text); genrePopover.close() }
+                    background: Rectangle {
+                        radius: Theme.panelRadius
+                        color: Theme.popoverBackground
+                        border.color: Theme.separator
+                        border.width: 1
+                    }
+                    contentItem: ColumnLayout {
+                        spacing: 8
+                        Label {
+                            text: DeckCopy.genre
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.captionSize
+                            color: Theme.secondaryLabel
+                        }
+                        TextField {
+                            id: genreField
+                            objectName: "genreField"
+                            Layout.preferredWidth: 220
+                            placeholderText: DeckCopy.genre
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.bodySize
+                            onActiveFocusChanged: details.cardModel.setTextInputActive("card.genre", activeFocus && details.genrePopoverShown)
+                            Keys.onReturnPressed: { details.cardModel.commitGenre(text); genrePopup.close() }
+                            Keys.onEnterPressed: { details.cardModel.commitGenre(text); genrePopup.close() }
+                        }
                     }
                 }
             }

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Shapes
 import TavrinUI
 import Tavrin
 
@@ -38,6 +37,16 @@ ColumnLayout {
             Accessible.onIncreaseAction: seekSection.cardModel.seekToFraction(steppedFraction(1))
             Accessible.onDecreaseAction: seekSection.cardModel.seekToFraction(steppedFraction(-1))
 
+            // The marks, drawn by one item; each mark keeps only its head's area
+            // for the click, the tooltip and accessibility.
+            CueMarks {
+                id: marks
+                x: -marks.overhang
+                width: parent.width + 2 * marks.overhang
+                height: parent.height
+                markers: seekBar.markers
+                fontFamily: Theme.fontFamily
+            }
             Repeater {
                 model: seekBar.markers
                 delegate: Item {
@@ -51,46 +60,6 @@ ColumnLayout {
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.tooltip
 
-                    Rectangle {
-                        visible: marker.isHot
-                        x: 6
-                        width: 2
-                        height: 56
-                        color: marker.modelData.color
-                    }
-                    Rectangle {
-                        visible: marker.isHot
-                        x: 1
-                        y: marker.modelData.level * 13
-                        width: 12
-                        height: 12
-                        radius: 3
-                        color: marker.modelData.color
-                        Text {
-                            anchors.centerIn: parent
-                            text: marker.modelData.letter
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 8
-                            font.bold: true
-                            color: marker.modelData.darkText ? "black" : "white"
-                        }
-                    }
-                    Shape {
-                        visible: !marker.isHot
-                        x: 2.5
-                        y: marker.modelData.level * 13
-                        width: 9
-                        height: 7
-                        ShapePath {
-                            strokeWidth: 0
-                            strokeColor: "transparent"
-                            fillColor: marker.modelData.color
-                            startX: 0; startY: 0
-                            PathLine { x: 9; y: 0 }
-                            PathLine { x: 4.5; y: 7 }
-                            PathLine { x: 0; y: 0 }
-                        }
-                    }
                     // Only the head takes the click; the rest of the strip seeks.
                     MouseArea {
                         objectName: "cueMarkerHead"

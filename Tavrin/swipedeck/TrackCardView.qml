@@ -3,7 +3,6 @@ import QtQuick
 import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects as GE
 import TavrinUI
 import Tavrin
 
@@ -72,14 +71,13 @@ Rectangle {
     border.width: 1
 
     // Its shadow, drawn beneath the card.
-    GE.RectangularGlow {
+    CardShadow {
         z: -1
         x: 0
         y: 6
         width: card.width
         height: card.height
         glowRadius: 12
-        spread: 0
         cornerRadius: card.radius + glowRadius
         color: Qt.rgba(0, 0, 0, 0.22)
         visible: GraphicsInfo.api !== GraphicsInfo.Software

@@ -49,18 +49,17 @@ Row {
             }
             onClicked: root.ratingChosen(DeckWidgetRules.starChoice(number, root.rating))
 
-            contentItem: Item {
-                Icon {
-                    anchors.centerIn: parent
-                    size: root.starSize
-                    name: DeckWidgetRules.starFilled(star.number, root.rating, root.hoveredStar) ? "star.fill" : "star"
-                    color: star.look === 0 ? Theme.secondaryLabel
-                         : star.look === 2 ? Qt.rgba(Theme.yellow.r, Theme.yellow.g, Theme.yellow.b, 0.55)
-                         : Theme.yellow
-                    Behavior on color { ColorAnimation { duration: 100 } }
-                }
+            // The star alone, centred by the padding: five on every card.
+            padding: (root.hitSize - root.starSize) / 2
+            contentItem: Icon {
+                size: root.starSize
+                name: DeckWidgetRules.starFilled(star.number, root.rating, root.hoveredStar) ? "star.fill" : "star"
+                color: star.look === 0 ? Theme.secondaryLabel
+                     : star.look === 2 ? Qt.rgba(Theme.yellow.r, Theme.yellow.g, Theme.yellow.b, 0.55)
+                     : Theme.yellow
+                Behavior on color { ColorAnimation { duration: 100 } }
             }
-            background: Item {}
+            background: null
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
@@ -34,31 +35,37 @@ AbstractButton {
         border.width: chip.suggested ? 1.2 : 0
         border.color: Qt.rgba(Brand.violet.r, Brand.violet.g, Brand.violet.b, 0.8)
     }
-    contentItem: Row {
-            spacing: 5
-            Icon {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: chip.suggested
-                name: "sparkles"
-                size: 8
-                color: Brand.violet
-            }
-            Label {
-                anchors.verticalCenter: parent.verticalCenter
-                text: chip.name
-                textFormat: Text.PlainText
-                maximumLineCount: 1
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.captionSize
-                color: chip.isActive ? "white" : Theme.label
-            }
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: chip.isPending
-                width: 5
-                height: 5
-                radius: 2.5
-                color: Theme.orange
-            }
+    // The text with room for the marks beside it; a chip is made for every
+    // tag on every card, so it makes no more than it shows.
+    contentItem: Label {
+        text: chip.name
+        textFormat: Text.PlainText
+        maximumLineCount: 1
+        verticalAlignment: Text.AlignVCenter
+        leftPadding: chip.suggested ? 8 + 5 : 0
+        rightPadding: chip.isPending ? 5 + 5 : 0
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.captionSize
+        color: chip.isActive ? "white" : Theme.label
+
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            x: parent.width - width
+            visible: chip.isPending
+            width: 5
+            height: 5
+            radius: 2.5
+            color: Theme.orange
+        }
+    }
+    Instantiator {
+        active: chip.suggested
+        delegate: Icon {
+            parent: chip.contentItem
+            y: (chip.contentItem.height - height) / 2
+            name: "sparkles"
+            size: 8
+            color: Brand.violet
+        }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Qt5Compat.GraphicalEffects as GE
@@ -210,6 +211,7 @@ Item {
             }
 
             Item {
+                id: record
                 objectName: "record"
                 width: 58
                 height: 58
@@ -227,7 +229,7 @@ Item {
                     model: [50, 42, 34]
                     delegate: Rectangle {
                         required property real modelData
-                        anchors.centerIn: parent
+                        anchors.centerIn: record
                         width: modelData + 0.8
                         height: width
                         radius: width / 2
@@ -354,14 +356,17 @@ Item {
                         }
                     }
                     Row {
+                        id: bars
                         height: 12
                         spacing: 2
                         anchors.horizontalCenter: parent.horizontalCenter
                         Repeater {
                             model: [4, 8, 12, 7, 10, 5, 9, 4, 6]
+                            // Anchored to the row by its id: while the view is torn
+                            // down a bar may outlive its place in the row.
                             delegate: Rectangle {
                                 required property real modelData
-                                anchors.verticalCenter: parent.verticalCenter
+                                anchors.verticalCenter: bars.verticalCenter
                                 width: 2
                                 height: modelData
                                 radius: 1

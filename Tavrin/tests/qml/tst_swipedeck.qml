@@ -314,9 +314,11 @@ Item {
 
         function test_heldSortOutOffersTheReasons() {
             const button = findChild(view, "sortOutButton")
-            const menu = findChild(view, "removalReasonMenu")
             // Held by the mouse: the reasons open while the button is down and stay after it is let go.
             mousePress(button)
+            // Made at the first hold.
+            tryVerify(() => findChild(view, "removalReasonMenu") !== null, 5000)
+            const menu = findChild(view, "removalReasonMenu")
             tryCompare(menu, "opened", true, 5000)
             mouseRelease(button)
             verify(menu.opened)
@@ -328,6 +330,43 @@ Item {
             mouseClick(item)
             tryVerify(() => JSON.stringify(deckTest.completed()) === JSON.stringify(["T7"]), 2000)
             compare(deckTest.pendingRemoval("T7"), 1)
+        }
+
+        // A card that was behind comes to the front with none of its editors
+        // made: the genre key still opens its field there, and Return writes.
+        function test_genreKeyOnACardThatWasBehind() {
+            keyClick(Qt.Key_Right)
+            settled()
+            compare(view.mainModel.deckQueue.deckIDs[0], "T6")
+            const card = topCard()
+            keyClick(Qt.Key_E)
+            tryVerify(() => findChild(card, "genrePopover") !== null && findChild(card, "genrePopover").opened)
+            const field = findChild(card, "genreField")
+            tryVerify(() => field.activeFocus)
+            field.selectAll()
+            for (const c of "Dub")
+                keyClick(c)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !findChild(card, "genrePopover").visible)
+            verify(deckTest.journalLines().some(line => line.startsWith("setGenre|T6|Dub|")), deckTest.journalLines().join(", "))
+        }
+
+        // The empty deck is made when the last card goes and gone when one comes back.
+        function test_emptyDeckAndBack() {
+            verify(findChild(view, "emptyDeck") === null)
+            for (let i = 0; i < 20 && !deck.deckEmpty; ++i) {
+                keyClick(Qt.Key_Right)
+                settled()
+            }
+            verify(deck.deckEmpty)
+            tryVerify(() => findChild(view, "emptyDeck") !== null && findChild(view, "emptyDeck").visible)
+            compare(findChild(view, "emptyDeckMessage").text, deck.emptyDeckMessage)
+            keyClick(Qt.Key_U)
+            tryVerify(() => !deck.deckEmpty, 5000)
+            tryVerify(() => findChild(view, "emptyDeck") === null)
+            tryVerify(() => topCard() !== null && topCard().visible)
+            keyClick(Qt.Key_Right)
+            tryVerify(() => findChild(view, "emptyDeck") !== null && findChild(view, "emptyDeck").visible, 5000)
         }
 
         function test_shiftOOpensTheLookUpOnTheTopCard() {

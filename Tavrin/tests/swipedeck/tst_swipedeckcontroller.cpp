@@ -21,6 +21,7 @@
 #include "FakeAudioEngine.h"
 #include "PlayerController.h"
 #include "SwipeDeckController.h"
+#include "StartupPhases.h"
 #include "TrackCoverProvider.h"
 
 #include <QAbstractItemModelTester>
@@ -621,6 +622,35 @@ private slots:
         QVERIFY(changed.size() > 0);
         QCOMPARE(f->deck->hiddenMissingFileCount(), 0);
         QVERIFY(f->state->deckQueue()->deckIDs().size() > 0);
+    }
+
+    // Before the first queue the deck is empty only because it is not there
+    // yet: the empty deck shows once the queue is built, at start or by a change.
+    void emptyDeckShownOnceTheQueueIsBuilt_data()
+    {
+        QTest::addColumn<bool>("markedAtStart");
+        QTest::newRow("first queue of the start") << true;
+        QTest::newRow("deck changed") << false;
+    }
+    void emptyDeckShownOnceTheQueueIsBuilt()
+    {
+        QFETCH(bool, markedAtStart);
+        auto f = make();
+        f->deck.reset();
+        f->state->deckQueue()->setDeckIDs({});
+        buildDeck(*f, {});
+        QVERIFY(f->deck->deckEmpty());
+        QVERIFY(!f->deck->showsEmptyDeck());
+        QSignalSpy changed(f->deck.get(), &SwipeDeckController::deckChanged);
+        if (markedAtStart) {
+            f->state->startupPhases()->mark(StartupPhases::Phase::firstQueue);
+        } else {
+            f->state->deckQueue()->rebuildQueue();
+            QVERIFY(!f->deck->showsEmptyDeck());
+            f->state->deckQueue()->setDeckIDs({});
+        }
+        QVERIFY(changed.size() > 0);
+        QVERIFY(f->deck->showsEmptyDeck());
     }
 
     void companionLockShowsTheDevicesTrack()
