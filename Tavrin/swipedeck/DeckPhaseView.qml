@@ -54,14 +54,20 @@ ColumnLayout {
                 anchors.right: parent.right
                 height: parent.height - Theme.deckActionButtonSize - Theme.deckStackToBarSpacing
                 z: 1
-                opacity: phase.view.cardsSettled ? 1 : 0
-                Behavior on opacity {
-                    enabled: !MotionPreference.reduceMotion
-                    NumberAnimation { duration: Theme.durationFast; easing.type: Easing.OutQuad }
+
+                // The first frame shows the front card in full, its tags too,
+                // so it does not change as the rest comes; the application's
+                // start waits for that frame.
+                Binding {
+                    target: phase.view.mainModel.viewState
+                    property: "frontCardShown"
+                    value: deckArea.visible && cardRepeater.count > 0
                 }
 
                 Repeater {
-                    // Until the first frame is out, only the front card's row (group "front") is made.
+                    id: cardRepeater
+                    // Until the first frame is out, only the front card's row (group "front") is made;
+                    // the cards behind it come right after.
                     model: DelegateModel {
                         id: cardRows
                         model: phase.deck.cards
@@ -94,7 +100,6 @@ ColumnLayout {
                             enrichRequest: isTop ? phase.deck.enrichRequest : ""
                             mainModel: phase.view.mainModel
                             maxHeight: stack.height
-                            tagsShown: phase.firstFrame.shown
                             onExitStarted: phase.deck.markExitStarted(trackID)
                             onSwiped: (kind, reason) => phase.deck.commitSwipe(trackID, kind, reason)
                             onEditingEnded: phase.deck.editingEnded()

@@ -21,20 +21,9 @@ FocusScope {
     property size deckAvailable: Qt.size(0, 0)
     readonly property bool compactHeader: deckAvailable.height > 0 && deckAvailable.height + Theme.deckActionButtonSize + Theme.deckStackToBarSpacing < Theme.deckCompactHeaderHeight
 
-    // The first frame shows the front card alone, without its tags; the cards
-    // behind it and the tags are made right after that frame, so the tab
-    // shows at once.
+    // The first frame shows the front card alone; the cards behind it are
+    // made right after that frame, so the tab shows at once.
     FirstFrameShown { id: firstFrame }
-    // The cards show once the front card's tags are laid out: shown before,
-    // the front card would jump as its tags come.
-    Loader { id: settledFrame; active: firstFrame.shown; sourceComponent: FirstFrameShown {} }
-    readonly property bool cardsSettled: settledFrame.item !== null && (settledFrame.item as FirstFrameShown).shown
-    // Told to the application, whose start-up waits for the frame with the first card.
-    Binding {
-        target: root.mainModel.viewState
-        property: "frontCardShown"
-        value: deck.startPhase === SwipeDeckController.Deck && !deck.deckEmpty && root.cardsSettled
-    }
 
     // The menu's requests, as the main window hands them on.
     function requestHelpOverlay() { deck.requestHelpOverlay() }

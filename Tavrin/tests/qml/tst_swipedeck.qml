@@ -399,7 +399,7 @@ Item {
             verify(state !== null)
             view = createTemporaryObject(deckComponent, host, { mainModel: state })
             tryVerify(() => findChild(view, "card_T20") !== null)
-            tryVerify(() => view.cardsSettled)
+            tryVerify(() => view.firstFrame.shown)
             waitForRendering(view)
         }
 
