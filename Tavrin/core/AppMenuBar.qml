@@ -5,7 +5,8 @@ import Tavrin
 import TavrinUI as UI
 
 // The application's commands. Shortcuts are written as on a Mac and shown
-// with this platform's keys.
+// with this platform's keys. The actions, and with them their shortcuts, are
+// made with the bar; a menu makes its rows when it first opens.
 MenuBar {
     id: bar
 
@@ -20,65 +21,74 @@ MenuBar {
                                                   && !AppState.applyCoordinator.isUndoingApply && !AppState.applyCoordinator.isRunning
                                                   && !AppState.deckRequests.isDeckTutorialShowing
 
-    Menu {
-        objectName: "applicationMenu"
-        title: UI.AppCopy.appName
-        delegate: AppMenuItem {}
-        Action {
-            text: UI.AppCopy.aboutTavrin
-            onTriggered: TavrinApp.openWindow("about")
-        }
-        Action {
-            text: UI.AppCopy.checkForUpdates
-            onTriggered: TavrinApp.checkForUpdates()
-        }
-        MenuSeparator {}
-        Action {
-            text: UI.AppCopy.settingsEllipsis
-            shortcut: PlatformTerms.shortcut("⌘,")
-            onTriggered: TavrinApp.openWindow("settings")
-        }
-        MenuSeparator {}
-        Action {
-            text: UI.AppCopy.quitTavrin
-            shortcut: PlatformTerms.shortcut("⌘Q")
-            onTriggered: TavrinApp.quitNow()
+    // Rows of a menu, in order: an action, or a component that makes a divider or a submenu.
+    function fill(menu: Menu, rows: list<QtObject>) {
+        for (const row of rows) {
+            if (row === separator)
+                menu.addItem(separator.createObject(menu))
+            else if (row === topicsMenu)
+                menu.addMenu(topicsMenu.createObject(menu))
+            else
+                menu.addAction(row as Action)
         }
     }
 
-    Menu {
-        objectName: "libraryMenu"
-        title: UI.AppCopy.library
-        delegate: AppMenuItem {}
-        Action {
-            text: UI.AppCopy.libraryHealthEllipsis
-            shortcut: PlatformTerms.shortcut("⇧⌘L")
-            enabled: bar.libraryRule
-            onTriggered: AppState.viewState.showLibraryHealth = true
-        }
-        Action {
-            text: UI.AppCopy.manageMyTagsEllipsis
-            shortcut: PlatformTerms.shortcut("⇧⌘T")
-            // Also while its own window is open: choosing it again brings that window back.
-            enabled: bar.hasLibrary && (!bar.sheet || AppState.viewState.showTagManager) && !AppState.applyCoordinator.isUndoingApply
-            onTriggered: {
-                AppState.viewState.showTagManager = true
-                bar.tagManagerRequested()
-            }
+    Component {
+        id: separator
+        MenuSeparator {}
+    }
+
+    Action {
+        id: aboutAction
+        text: UI.AppCopy.aboutTavrin
+        onTriggered: TavrinApp.openWindow("about")
+    }
+    Action {
+        id: checkForUpdatesAction
+        text: UI.AppCopy.checkForUpdates
+        onTriggered: TavrinApp.checkForUpdates()
+    }
+    Action {
+        id: settingsAction
+        text: UI.AppCopy.settingsEllipsis
+        shortcut: PlatformTerms.shortcut("⌘,")
+        onTriggered: TavrinApp.openWindow("settings")
+    }
+    Action {
+        id: quitAction
+        text: UI.AppCopy.quitTavrin
+        shortcut: PlatformTerms.shortcut("⌘Q")
+        onTriggered: TavrinApp.quitNow()
+    }
+
+    Action {
+        id: libraryHealthAction
+        text: UI.AppCopy.libraryHealthEllipsis
+        shortcut: PlatformTerms.shortcut("⇧⌘L")
+        enabled: bar.libraryRule
+        onTriggered: AppState.viewState.showLibraryHealth = true
+    }
+    Action {
+        id: manageTagsAction
+        text: UI.AppCopy.manageMyTagsEllipsis
+        shortcut: PlatformTerms.shortcut("⇧⌘T")
+        // Also while its own window is open: choosing it again brings that window back.
+        enabled: bar.hasLibrary && (!bar.sheet || AppState.viewState.showTagManager) && !AppState.applyCoordinator.isUndoingApply
+        onTriggered: {
+            AppState.viewState.showTagManager = true
+            bar.tagManagerRequested()
         }
     }
 
-    Menu {
-        objectName: "helpMenu"
-        title: UI.AppCopy.help
-        delegate: AppMenuItem {}
-        Action {
-            text: TavrinApp.helpTitle
-            shortcut: PlatformTerms.shortcut("⌘?")
-            onTriggered: TavrinApp.openHelp()
-        }
+    Action {
+        id: helpAction
+        text: TavrinApp.helpTitle
+        shortcut: PlatformTerms.shortcut("⌘?")
+        onTriggered: TavrinApp.openHelp()
+    }
+    Component {
+        id: topicsMenu
         Menu {
-            id: topicsMenu
             title: UI.AppCopy.helpTopics
             Action { text: UI.HelpLinks.topicTitles[0]; onTriggered: TavrinApp.openHelpTopic(0) }
             Action { text: UI.HelpLinks.topicTitles[1]; onTriggered: TavrinApp.openHelpTopic(1) }
@@ -90,41 +100,70 @@ MenuBar {
             Action { text: UI.HelpLinks.topicTitles[7]; onTriggered: TavrinApp.openHelpTopic(7) }
             Action { text: UI.HelpLinks.topicTitles[8]; onTriggered: TavrinApp.openHelpTopic(8) }
         }
-        MenuSeparator {}
-        Action {
-            text: UI.AppCopy.keyboardShortcuts
-            enabled: bar.keyboardShortcutsRule
-            onTriggered: {
-                TavrinApp.bringMainWindowForward()
-                AppState.requestHelpOverlayFromMenu()
-            }
+    }
+    Action {
+        id: keyboardShortcutsAction
+        text: UI.AppCopy.keyboardShortcuts
+        enabled: bar.keyboardShortcutsRule
+        onTriggered: {
+            TavrinApp.bringMainWindowForward()
+            AppState.requestHelpOverlayFromMenu()
         }
-        Action {
-            text: UI.AppCopy.deckTutorial
-            enabled: AppState.canShowDeckTutorial
-            onTriggered: {
-                if (!AppState.canShowDeckTutorial)
-                    return
-                TavrinApp.bringMainWindowForward()
-                AppState.requestDeckTutorialFromMenu()
-            }
+    }
+    Action {
+        id: deckTutorialAction
+        text: UI.AppCopy.deckTutorial
+        enabled: AppState.canShowDeckTutorial
+        onTriggered: {
+            if (!AppState.canShowDeckTutorial)
+                return
+            TavrinApp.bringMainWindowForward()
+            AppState.requestDeckTutorialFromMenu()
         }
-        MenuSeparator {}
-        Action {
-            text: UI.AppCopy.setupAssistantEllipsis
-            enabled: !AppState.applyCoordinator.isUndoingApply && !bar.sheet
-            onTriggered: AppState.openOnboardingWizard(1)
-        }
-        Action {
-            text: UI.AppCopy.bestPracticesEllipsis
-            enabled: !bar.sheet
-            onTriggered: AppState.showBestPracticesFromMenu()
-        }
-        MenuSeparator {}
-        Action {
-            text: UI.AppCopy.sendFeedback
-            enabled: !bar.sheet
-            onTriggered: AppState.viewState.feedbackPresented = true
-        }
+    }
+    Action {
+        id: setupAssistantAction
+        text: UI.AppCopy.setupAssistantEllipsis
+        enabled: !AppState.applyCoordinator.isUndoingApply && !bar.sheet
+        onTriggered: AppState.openOnboardingWizard(1)
+    }
+    Action {
+        id: bestPracticesAction
+        text: UI.AppCopy.bestPracticesEllipsis
+        enabled: !bar.sheet
+        onTriggered: AppState.showBestPracticesFromMenu()
+    }
+    Action {
+        id: sendFeedbackAction
+        text: UI.AppCopy.sendFeedback
+        enabled: !bar.sheet
+        onTriggered: AppState.viewState.feedbackPresented = true
+    }
+
+    Menu {
+        id: applicationMenu
+        objectName: "applicationMenu"
+        title: UI.AppCopy.appName
+        delegate: AppMenuItem {}
+        onAboutToShow: if (count === 0) bar.fill(applicationMenu, [aboutAction, checkForUpdatesAction, separator,
+                                                                    settingsAction, separator, quitAction])
+    }
+
+    Menu {
+        id: libraryMenu
+        objectName: "libraryMenu"
+        title: UI.AppCopy.library
+        delegate: AppMenuItem {}
+        onAboutToShow: if (count === 0) bar.fill(libraryMenu, [libraryHealthAction, manageTagsAction])
+    }
+
+    Menu {
+        id: helpMenu
+        objectName: "helpMenu"
+        title: UI.AppCopy.help
+        delegate: AppMenuItem {}
+        onAboutToShow: if (count === 0) bar.fill(helpMenu, [helpAction, topicsMenu, separator, keyboardShortcutsAction,
+                                                             deckTutorialAction, separator, setupAssistantAction,
+                                                             bestPracticesAction, separator, sendFeedbackAction])
     }
 }

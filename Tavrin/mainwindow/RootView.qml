@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import TavrinUI
 import Tavrin
 
 // The main window's content: the deck or the review tab, switched from the
 // capsule in the title bar, the toolbar's status items, and the window's
-// sheets. Reads the one model; the rules live in RootViewModel.
+// sheets. Reads the one model; the rules live in RootViewModel. What a
+// slot makes comes from a file of its own, given this view: this Qt's Loader
+// cannot build a component bound to the file that declares it.
 Item {
     id: root
     objectName: "rootView"
@@ -100,9 +101,7 @@ Item {
                 objectName: "telemetryPromptSlot"
                 active: rootModel.showsTelemetryPromptButton
                 visible: active
-                sourceComponent: TelemetryPromptButton {
-                    app: root.app
-                }
+                Component.onCompleted: setSource(Qt.resolvedUrl("../feedback/TelemetryPromptButton.qml"), { app: root.app })
             }
             SessionProgressItem {
                 session: root.app.sessionProgress
@@ -164,7 +163,7 @@ Item {
             active: root.shownTab === "swipe" || root.leavingTab === "swipe"
             visible: root.shownTab === "swipe"
             focus: visible
-            sourceComponent: swipeTab
+            Component.onCompleted: setSource(Qt.resolvedUrl("SwipeTab.qml"), { rootView: root })
         }
         Loader {
             id: reviewSlot
@@ -172,25 +171,7 @@ Item {
             active: root.shownTab === "review" || root.leavingTab === "review"
             visible: root.shownTab === "review"
             focus: visible
-            sourceComponent: reviewTab
-        }
-    }
-
-    Component {
-        id: swipeTab
-        SwipeDeckView {
-            objectName: "swipeTab"
-            mainModel: root.app
-            setupRunner: root.runner
-            focus: true
-        }
-    }
-
-    Component {
-        id: reviewTab
-        ReviewView {
-            objectName: "reviewTab"
-            controller: root.reviewController
+            Component.onCompleted: setSource(Qt.resolvedUrl("ReviewTab.qml"), { rootView: root })
         }
     }
 
@@ -209,13 +190,16 @@ Item {
         closePolicy: Popup.NoAutoClose
         onDismissed: rootModel.pairingSheetDismissed()
         // Made when first shown, then kept.
-        onAboutToShow: pairingContent.active = true
+        onAboutToShow: if (pairingContent.status === Loader.Null)
+                           pairingContent.setSource(Qt.resolvedUrl("CompanionPairingSheet.qml"), { server: rootModel.companionServer })
         contentItem: Loader {
             id: pairingContent
-            active: false
-            sourceComponent: CompanionPairingSheet {
-                server: rootModel.companionServer
-            }
+        }
+        Binding {
+            target: pairingContent.item
+            property: "server"
+            value: rootModel.companionServer
+            when: pairingContent.item !== null
         }
     }
     MainWindowSheet {
@@ -224,19 +208,11 @@ Item {
         presented: root.app.viewState.showLibraryHealth
         minimumWidth: 720; idealWidth: 820; minimumHeight: 620; idealHeight: 760
         onDismissed: root.app.viewState.showLibraryHealth = false
-        onAboutToShow: healthContent.active = true
+        onAboutToShow: if (healthContent.status === Loader.Null)
+                           healthContent.setSource(Qt.resolvedUrl("LibraryHealthSheetContent.qml"), { rootView: root })
         contentItem: Loader {
             id: healthContent
-            active: false
             focus: true
-            sourceComponent: LibraryHealthView {
-                objectName: "libraryHealthView"
-                focus: true
-                report: rootModel.healthReport
-                closable: true
-                onClose: root.app.viewState.showLibraryHealth = false
-                onAction: findingId => rootModel.performHealthFix(findingId)
-            }
         }
     }
     // The tag manager has a window of its own, made once.

@@ -63,6 +63,11 @@ class TestMenus : public QObject
     QList<Item> items(QObject *menu)
     {
         QList<Item> result;
+        // A menu makes its rows when it first opens.
+        if (menu->property("count").toInt() == 0) {
+            QMetaObject::invokeMethod(menu, "open");
+            QMetaObject::invokeMethod(menu, "close");
+        }
         const int count = menu->property("count").toInt();
         for (int i = 0; i < count; ++i) {
             QQuickItem *item = nullptr;
@@ -262,6 +267,42 @@ private slots:
         loadLibrary();
         QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(state().viewState()->showLibraryHealth());
+    }
+
+    // The shortcuts hold from the start, before their menu ever made its rows,
+    // and still fire once after it has.
+    void shortcutsWithTheirMenuClosed_data()
+    {
+        QTest::addColumn<bool>("openedBefore");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("health, menu never opened") << false << int(Qt::Key_L) << "showLibraryHealth";
+        QTest::newRow("health, menu opened and closed") << true << int(Qt::Key_L) << "showLibraryHealth";
+        QTest::newRow("tags, menu never opened") << false << int(Qt::Key_T) << "showTagManager";
+        QTest::newRow("tags, menu opened and closed") << true << int(Qt::Key_T) << "showTagManager";
+    }
+
+    void shortcutsWithTheirMenuClosed()
+    {
+        QFETCH(bool, openedBefore);
+        QFETCH(int, key);
+        QFETCH(QString, flag);
+        loadLibrary();
+        QQuickWindow *window = m_app->mainWindow();
+        window->show();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QObject *menu = menuNamed(QStringLiteral("Library"));
+        QCOMPARE(menu->property("count").toInt(), 0);
+        if (openedBefore) {
+            QVERIFY(QMetaObject::invokeMethod(menu, "open"));
+            QTRY_VERIFY(menu->property("opened").toBool());
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTRY_VERIFY(!menu->property("visible").toBool());
+            QCOMPARE(menu->property("count").toInt(), 2);
+        }
+        QTest::keyClick(window, Qt::Key(key), Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(state().viewState()->property(flag.toUtf8()).toBool());
     }
 
     void windowsOpenCentredOverTheMainWindow_data()

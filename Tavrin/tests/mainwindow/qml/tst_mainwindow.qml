@@ -74,6 +74,9 @@ Item {
             tryVerify(() => content.item && content.item.objectName === "swipeTab")
             mouseClick(tab(root, "review"))
             tryVerify(() => content.item && content.item.objectName === "reviewTab")
+            // Made again on the way back, from the same file and view.
+            mouseClick(tab(root, "swipe"))
+            tryVerify(() => content.item && content.item.objectName === "swipeTab")
         }
 
         function test_helpOnTheReviewTabSwitchesThenRequests() {
