@@ -24,9 +24,6 @@ Dialog {
     onPresentedChanged: presented ? open() : close()
     Component.onCompleted: if (presented) open()
     onClosed: if (presented) sheet.dismissed()
-    // Each sheet draws its own title and buttons.
-    header: null
-    footer: null
     background: MaterialSurface {
         tint: Theme.thickMaterial
     }

@@ -175,71 +175,47 @@ Item {
         }
     }
 
-    // The answer to an update check or action the main window asked for
-    // (the settings window shows its own).
-    UpdateResultAlert {
-        readonly property var updater: rootModel.updater
-        alert: updater && updater.alert.window !== "settings" ? updater.alert : ({})
-        onAnswered: index => updater.respondToAlert(index)
+    // The alert and the sheets are made the first time they are wanted,
+    // each from its file, then kept.
+    readonly property var updater: rootModel.updater
+    readonly property SheetSlot updateAlert: SheetSlot {
+        rootView: root
+        file: "MainUpdateAlert.qml"
+        wanted: !!root.updater && (root.updater.alert.buttons || []).length > 0
+                && root.updater.alert.window !== "settings"
     }
-
     // Sheets, in the window's order.
-    MainWindowSheet {
-        objectName: "pairingSheet"
-        presented: !!rootModel.companionServer && (rootModel.companionServer as CompanionServer).isShowingPairingSheet
-        closePolicy: Popup.NoAutoClose
-        onDismissed: rootModel.pairingSheetDismissed()
-        // Made when first shown, then kept.
-        onAboutToShow: if (pairingContent.status === Loader.Null)
-                           pairingContent.setSource(Qt.resolvedUrl("CompanionPairingSheet.qml"), { server: rootModel.companionServer })
-        contentItem: Loader {
-            id: pairingContent
+    readonly property list<SheetSlot> sheets: [
+        SheetSlot {
+            rootView: root
+            file: "PairingSheet.qml"
+            wanted: !!rootModel.companionServer && (rootModel.companionServer as CompanionServer).isShowingPairingSheet
+        },
+        SheetSlot {
+            rootView: root
+            file: "LibraryHealthSheet.qml"
+            wanted: root.app.viewState.showLibraryHealth
+        },
+        SheetSlot {
+            rootView: root
+            file: "SetupAssistantSheet.qml"
+            wanted: root.app.viewState.showOnboardingWizard
+        },
+        SheetSlot {
+            rootView: root
+            file: "GuideSheet.qml"
+            wanted: root.app.viewState.showBestPractices
+        },
+        SheetSlot {
+            rootView: root
+            file: "MainFeedbackSheet.qml"
+            wanted: root.app.viewState.feedbackPresented
         }
-        Binding {
-            target: pairingContent.item
-            property: "server"
-            value: rootModel.companionServer
-            when: pairingContent.item !== null
-        }
-    }
-    MainWindowSheet {
-        id: healthSheet
-        objectName: "libraryHealthSheet"
-        presented: root.app.viewState.showLibraryHealth
-        minimumWidth: 720; idealWidth: 820; minimumHeight: 620; idealHeight: 760
-        onDismissed: root.app.viewState.showLibraryHealth = false
-        onAboutToShow: if (healthContent.status === Loader.Null)
-                           healthContent.setSource(Qt.resolvedUrl("LibraryHealthSheetContent.qml"), { rootView: root })
-        contentItem: Loader {
-            id: healthContent
-            focus: true
-        }
-    }
+    ]
     // The tag manager has a window of its own, made once.
     TagManagerSheet {
         id: tagManagerSheet
         objectName: "tagManagerSheet"
         app: root.app
-    }
-    OnboardingWizardSheet {
-        objectName: "onboardingSheet"
-        app: root.app
-        presented: root.app.viewState.showOnboardingWizard
-        minimumWidth: 760; idealWidth: 900; minimumHeight: 620; idealHeight: 720
-        onDismissed: rootModel.onboardingSheetDismissed()
-    }
-    BestPracticesSheet {
-        objectName: "bestPracticesSheet"
-        report: rootModel.healthReport
-        presented: root.app.viewState.showBestPractices
-        minimumWidth: 680; idealWidth: 860; minimumHeight: 560; idealHeight: 700
-        onDismissed: root.app.viewState.showBestPractices = false
-        onCloseRequested: root.app.viewState.showBestPractices = false
-    }
-    FeedbackSheet {
-        objectName: "feedbackSheet"
-        app: root.app
-        presented: root.app.viewState.feedbackPresented
-        onDismissed: root.app.viewState.feedbackPresented = false
     }
 }

@@ -23,9 +23,6 @@ Dialog {
     width: 360
     padding: Theme.spacingL
     background: PopoverBackground {}
-    // The title and buttons are in the content.
-    header: null
-    footer: null
 
     // Return answers with the default (first) button, Escape with the last:
     // "Later", or the only "OK".
