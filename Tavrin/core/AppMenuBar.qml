@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Tavrin
 // Qualified: TavrinUI has menu types of its own, and this bar keeps the stock ones.
 import TavrinUI as UI
@@ -38,106 +39,112 @@ MenuBar {
         MenuSeparator {}
     }
 
-    Action {
-        id: aboutAction
-        text: UI.AppCopy.aboutTavrin
-        onTriggered: TavrinApp.openWindow("about")
-    }
-    Action {
-        id: checkForUpdatesAction
-        text: UI.AppCopy.checkForUpdates
-        onTriggered: TavrinApp.checkForUpdates()
-    }
-    Action {
-        id: settingsAction
-        text: UI.AppCopy.settingsEllipsis
-        shortcut: PlatformTerms.shortcut("⌘,")
-        onTriggered: TavrinApp.openWindow("settings")
-    }
-    Action {
-        id: quitAction
-        text: UI.AppCopy.quitTavrin
-        shortcut: PlatformTerms.shortcut("⌘Q")
-        onTriggered: TavrinApp.quitNow()
-    }
+    // The commands, held by a popup that never opens, as a closed menu holds
+    // them: their shortcuts work while another popup or a sheet is up.
+    T.Popup {
+        id: commands
 
-    Action {
-        id: libraryHealthAction
-        text: UI.AppCopy.libraryHealthEllipsis
-        shortcut: PlatformTerms.shortcut("⇧⌘L")
-        enabled: bar.libraryRule
-        onTriggered: AppState.viewState.showLibraryHealth = true
-    }
-    Action {
-        id: manageTagsAction
-        text: UI.AppCopy.manageMyTagsEllipsis
-        shortcut: PlatformTerms.shortcut("⇧⌘T")
-        // Also while its own window is open: choosing it again brings that window back.
-        enabled: bar.hasLibrary && (!bar.sheet || AppState.viewState.showTagManager) && !AppState.applyCoordinator.isUndoingApply
-        onTriggered: {
-            AppState.viewState.showTagManager = true
-            bar.tagManagerRequested()
+        Action {
+            id: aboutAction
+            text: UI.AppCopy.aboutTavrin
+            onTriggered: TavrinApp.openWindow("about")
         }
-    }
+        Action {
+            id: checkForUpdatesAction
+            text: UI.AppCopy.checkForUpdates
+            onTriggered: TavrinApp.checkForUpdates()
+        }
+        Action {
+            id: settingsAction
+            text: UI.AppCopy.settingsEllipsis
+            shortcut: PlatformTerms.shortcut("⌘,")
+            onTriggered: TavrinApp.openWindow("settings")
+        }
+        Action {
+            id: quitAction
+            text: UI.AppCopy.quitTavrin
+            shortcut: PlatformTerms.shortcut("⌘Q")
+            onTriggered: TavrinApp.quitNow()
+        }
 
-    Action {
-        id: helpAction
-        text: TavrinApp.helpTitle
-        shortcut: PlatformTerms.shortcut("⌘?")
-        onTriggered: TavrinApp.openHelp()
-    }
-    Component {
-        id: topicsMenu
-        Menu {
-            title: UI.AppCopy.helpTopics
-            Action { text: UI.HelpLinks.topicTitles[0]; onTriggered: TavrinApp.openHelpTopic(0) }
-            Action { text: UI.HelpLinks.topicTitles[1]; onTriggered: TavrinApp.openHelpTopic(1) }
-            Action { text: UI.HelpLinks.topicTitles[2]; onTriggered: TavrinApp.openHelpTopic(2) }
-            Action { text: UI.HelpLinks.topicTitles[3]; onTriggered: TavrinApp.openHelpTopic(3) }
-            Action { text: UI.HelpLinks.topicTitles[4]; onTriggered: TavrinApp.openHelpTopic(4) }
-            Action { text: UI.HelpLinks.topicTitles[5]; onTriggered: TavrinApp.openHelpTopic(5) }
-            Action { text: UI.HelpLinks.topicTitles[6]; onTriggered: TavrinApp.openHelpTopic(6) }
-            Action { text: UI.HelpLinks.topicTitles[7]; onTriggered: TavrinApp.openHelpTopic(7) }
-            Action { text: UI.HelpLinks.topicTitles[8]; onTriggered: TavrinApp.openHelpTopic(8) }
+        Action {
+            id: libraryHealthAction
+            text: UI.AppCopy.libraryHealthEllipsis
+            shortcut: PlatformTerms.shortcut("⇧⌘L")
+            enabled: bar.libraryRule
+            onTriggered: AppState.viewState.showLibraryHealth = true
         }
-    }
-    Action {
-        id: keyboardShortcutsAction
-        text: UI.AppCopy.keyboardShortcuts
-        enabled: bar.keyboardShortcutsRule
-        onTriggered: {
-            TavrinApp.bringMainWindowForward()
-            AppState.requestHelpOverlayFromMenu()
+        Action {
+            id: manageTagsAction
+            text: UI.AppCopy.manageMyTagsEllipsis
+            shortcut: PlatformTerms.shortcut("⇧⌘T")
+            // Also while its own window is open: choosing it again brings that window back.
+            enabled: bar.hasLibrary && (!bar.sheet || AppState.viewState.showTagManager) && !AppState.applyCoordinator.isUndoingApply
+            onTriggered: {
+                AppState.viewState.showTagManager = true
+                bar.tagManagerRequested()
+            }
         }
-    }
-    Action {
-        id: deckTutorialAction
-        text: UI.AppCopy.deckTutorial
-        enabled: AppState.canShowDeckTutorial
-        onTriggered: {
-            if (!AppState.canShowDeckTutorial)
-                return
-            TavrinApp.bringMainWindowForward()
-            AppState.requestDeckTutorialFromMenu()
+
+        Action {
+            id: helpAction
+            text: TavrinApp.helpTitle
+            shortcut: PlatformTerms.shortcut("⌘?")
+            onTriggered: TavrinApp.openHelp()
         }
-    }
-    Action {
-        id: setupAssistantAction
-        text: UI.AppCopy.setupAssistantEllipsis
-        enabled: !AppState.applyCoordinator.isUndoingApply && !bar.sheet
-        onTriggered: AppState.openOnboardingWizard(1)
-    }
-    Action {
-        id: bestPracticesAction
-        text: UI.AppCopy.bestPracticesEllipsis
-        enabled: !bar.sheet
-        onTriggered: AppState.showBestPracticesFromMenu()
-    }
-    Action {
-        id: sendFeedbackAction
-        text: UI.AppCopy.sendFeedback
-        enabled: !bar.sheet
-        onTriggered: AppState.viewState.feedbackPresented = true
+        Component {
+            id: topicsMenu
+            Menu {
+                title: UI.AppCopy.helpTopics
+                Action { text: UI.HelpLinks.topicTitles[0]; onTriggered: TavrinApp.openHelpTopic(0) }
+                Action { text: UI.HelpLinks.topicTitles[1]; onTriggered: TavrinApp.openHelpTopic(1) }
+                Action { text: UI.HelpLinks.topicTitles[2]; onTriggered: TavrinApp.openHelpTopic(2) }
+                Action { text: UI.HelpLinks.topicTitles[3]; onTriggered: TavrinApp.openHelpTopic(3) }
+                Action { text: UI.HelpLinks.topicTitles[4]; onTriggered: TavrinApp.openHelpTopic(4) }
+                Action { text: UI.HelpLinks.topicTitles[5]; onTriggered: TavrinApp.openHelpTopic(5) }
+                Action { text: UI.HelpLinks.topicTitles[6]; onTriggered: TavrinApp.openHelpTopic(6) }
+                Action { text: UI.HelpLinks.topicTitles[7]; onTriggered: TavrinApp.openHelpTopic(7) }
+                Action { text: UI.HelpLinks.topicTitles[8]; onTriggered: TavrinApp.openHelpTopic(8) }
+            }
+        }
+        Action {
+            id: keyboardShortcutsAction
+            text: UI.AppCopy.keyboardShortcuts
+            enabled: bar.keyboardShortcutsRule
+            onTriggered: {
+                TavrinApp.bringMainWindowForward()
+                AppState.requestHelpOverlayFromMenu()
+            }
+        }
+        Action {
+            id: deckTutorialAction
+            text: UI.AppCopy.deckTutorial
+            enabled: AppState.canShowDeckTutorial
+            onTriggered: {
+                if (!AppState.canShowDeckTutorial)
+                    return
+                TavrinApp.bringMainWindowForward()
+                AppState.requestDeckTutorialFromMenu()
+            }
+        }
+        Action {
+            id: setupAssistantAction
+            text: UI.AppCopy.setupAssistantEllipsis
+            enabled: !AppState.applyCoordinator.isUndoingApply && !bar.sheet
+            onTriggered: AppState.openOnboardingWizard(1)
+        }
+        Action {
+            id: bestPracticesAction
+            text: UI.AppCopy.bestPracticesEllipsis
+            enabled: !bar.sheet
+            onTriggered: AppState.showBestPracticesFromMenu()
+        }
+        Action {
+            id: sendFeedbackAction
+            text: UI.AppCopy.sendFeedback
+            enabled: !bar.sheet
+            onTriggered: AppState.viewState.feedbackPresented = true
+        }
     }
 
     Menu {

@@ -305,6 +305,47 @@ private slots:
         QTRY_VERIFY(state().viewState()->property(flag.toUtf8()).toBool());
     }
 
+    // A popover or a sheet that is up does not take the menus' shortcuts.
+    void shortcutsWhileSomethingIsUp_data()
+    {
+        QTest::addColumn<QString>("cover");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("expected"); // a window that shows, or a flag of the view state
+        QTest::newRow("settings over the feedback sheet")
+            << "feedback" << int(Qt::Key_Comma) << int(Qt::ControlModifier) << "settingsWindow";
+        QTest::newRow("health under the library popover")
+            << "popover" << int(Qt::Key_L) << int(Qt::ControlModifier | Qt::ShiftModifier) << "showLibraryHealth";
+    }
+
+    void shortcutsWhileSomethingIsUp()
+    {
+        QFETCH(QString, cover);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, expected);
+        loadLibrary();
+        QQuickWindow *window = m_app->mainWindow();
+        window->show();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QObject *up = nullptr;
+        if (cover == QStringLiteral("feedback")) {
+            state().viewState()->setFeedbackPresented(true);
+            QTRY_VERIFY((up = window->findChild<QObject *>(QStringLiteral("feedbackSheet"))));
+        } else {
+            up = window->findChild<QObject *>(QStringLiteral("librarySafetyPopover"));
+            QVERIFY(up);
+            QVERIFY(QMetaObject::invokeMethod(up, "open"));
+        }
+        QTRY_VERIFY(up->property("opened").toBool());
+        QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (expected.endsWith(QStringLiteral("Window")))
+            QTRY_VERIFY(visibleWindow(expected));
+        else
+            QTRY_VERIFY(state().viewState()->property(expected.toUtf8()).toBool());
+    }
+
     void windowsOpenCentredOverTheMainWindow_data()
     {
         QTest::addColumn<QString>("name");
