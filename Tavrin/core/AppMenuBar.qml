@@ -26,7 +26,7 @@ MenuBar {
     function fill(menu: Menu, rows: list<QtObject>) {
         for (const row of rows) {
             if (row === separator)
-                menu.addItem(separator.createObject(menu))
+                menu.addItem(separator.createObject(bar)) // an item's owner must be an item
             else if (row === topicsMenu)
                 menu.addMenu(topicsMenu.createObject(menu))
             else
