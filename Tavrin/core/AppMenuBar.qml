@@ -1,11 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Tavrin
 // Qualified: TavrinUI has menu types of its own, and this bar keeps the stock ones.
 import TavrinUI as UI
 
 // The application's commands. Shortcuts are written as on a Mac and shown
-// with this platform's keys.
+// with this platform's keys. The actions, and with them their shortcuts, are
+// made with the bar; a menu makes its rows when it first opens.
 MenuBar {
     id: bar
 
@@ -20,43 +22,60 @@ MenuBar {
                                                   && !AppState.applyCoordinator.isUndoingApply && !AppState.applyCoordinator.isRunning
                                                   && !AppState.deckRequests.isDeckTutorialShowing
 
-    Menu {
-        objectName: "applicationMenu"
-        title: UI.AppCopy.appName
-        delegate: AppMenuItem {}
+    // Rows of a menu, in order: an action, or a component that makes a divider or a submenu.
+    function fill(menu: Menu, rows: list<QtObject>) {
+        for (const row of rows) {
+            if (row === separator)
+                menu.addItem(separator.createObject(bar)) // an item's owner must be an item
+            else if (row === topicsMenu)
+                menu.addMenu(topicsMenu.createObject(menu))
+            else
+                menu.addAction(row as Action)
+        }
+    }
+
+    Component {
+        id: separator
+        MenuSeparator {}
+    }
+
+    // The commands, held by a popup that never opens, as a closed menu holds
+    // them: their shortcuts work while another popup or a sheet is up.
+    T.Popup {
+        id: commands
+
         Action {
+            id: aboutAction
             text: UI.AppCopy.aboutTavrin
             onTriggered: TavrinApp.openWindow("about")
         }
         Action {
+            id: checkForUpdatesAction
             text: UI.AppCopy.checkForUpdates
             onTriggered: TavrinApp.checkForUpdates()
         }
-        MenuSeparator {}
         Action {
+            id: settingsAction
             text: UI.AppCopy.settingsEllipsis
             shortcut: PlatformTerms.shortcut("⌘,")
             onTriggered: TavrinApp.openWindow("settings")
         }
-        MenuSeparator {}
         Action {
+            id: quitAction
             text: UI.AppCopy.quitTavrin
             shortcut: PlatformTerms.shortcut("⌘Q")
             onTriggered: TavrinApp.quitNow()
         }
-    }
 
-    Menu {
-        objectName: "libraryMenu"
-        title: UI.AppCopy.library
-        delegate: AppMenuItem {}
         Action {
+            id: libraryHealthAction
             text: UI.AppCopy.libraryHealthEllipsis
             shortcut: PlatformTerms.shortcut("⇧⌘L")
             enabled: bar.libraryRule
             onTriggered: AppState.viewState.showLibraryHealth = true
         }
         Action {
+            id: manageTagsAction
             text: UI.AppCopy.manageMyTagsEllipsis
             shortcut: PlatformTerms.shortcut("⇧⌘T")
             // Also while its own window is open: choosing it again brings that window back.
@@ -66,32 +85,30 @@ MenuBar {
                 bar.tagManagerRequested()
             }
         }
-    }
 
-    Menu {
-        objectName: "helpMenu"
-        title: UI.AppCopy.help
-        delegate: AppMenuItem {}
         Action {
+            id: helpAction
             text: TavrinApp.helpTitle
             shortcut: PlatformTerms.shortcut("⌘?")
             onTriggered: TavrinApp.openHelp()
         }
-        Menu {
+        Component {
             id: topicsMenu
-            title: UI.AppCopy.helpTopics
-            Action { text: UI.HelpLinks.topicTitles[0]; onTriggered: TavrinApp.openHelpTopic(0) }
-            Action { text: UI.HelpLinks.topicTitles[1]; onTriggered: TavrinApp.openHelpTopic(1) }
-            Action { text: UI.HelpLinks.topicTitles[2]; onTriggered: TavrinApp.openHelpTopic(2) }
-            Action { text: UI.HelpLinks.topicTitles[3]; onTriggered: TavrinApp.openHelpTopic(3) }
-            Action { text: UI.HelpLinks.topicTitles[4]; onTriggered: TavrinApp.openHelpTopic(4) }
-            Action { text: UI.HelpLinks.topicTitles[5]; onTriggered: TavrinApp.openHelpTopic(5) }
-            Action { text: UI.HelpLinks.topicTitles[6]; onTriggered: TavrinApp.openHelpTopic(6) }
-            Action { text: UI.HelpLinks.topicTitles[7]; onTriggered: TavrinApp.openHelpTopic(7) }
-            Action { text: UI.HelpLinks.topicTitles[8]; onTriggered: TavrinApp.openHelpTopic(8) }
+            Menu {
+                title: UI.AppCopy.helpTopics
+                Action { text: UI.HelpLinks.topicTitles[0]; onTriggered: TavrinApp.openHelpTopic(0) }
+                Action { text: UI.HelpLinks.topicTitles[1]; onTriggered: TavrinApp.openHelpTopic(1) }
+                Action { text: UI.HelpLinks.topicTitles[2]; onTriggered: TavrinApp.openHelpTopic(2) }
+                Action { text: UI.HelpLinks.topicTitles[3]; onTriggered: TavrinApp.openHelpTopic(3) }
+                Action { text: UI.HelpLinks.topicTitles[4]; onTriggered: TavrinApp.openHelpTopic(4) }
+                Action { text: UI.HelpLinks.topicTitles[5]; onTriggered: TavrinApp.openHelpTopic(5) }
+                Action { text: UI.HelpLinks.topicTitles[6]; onTriggered: TavrinApp.openHelpTopic(6) }
+                Action { text: UI.HelpLinks.topicTitles[7]; onTriggered: TavrinApp.openHelpTopic(7) }
+                Action { text: UI.HelpLinks.topicTitles[8]; onTriggered: TavrinApp.openHelpTopic(8) }
+            }
         }
-        MenuSeparator {}
         Action {
+            id: keyboardShortcutsAction
             text: UI.AppCopy.keyboardShortcuts
             enabled: bar.keyboardShortcutsRule
             onTriggered: {
@@ -100,6 +117,7 @@ MenuBar {
             }
         }
         Action {
+            id: deckTutorialAction
             text: UI.AppCopy.deckTutorial
             enabled: AppState.canShowDeckTutorial
             onTriggered: {
@@ -109,22 +127,50 @@ MenuBar {
                 AppState.requestDeckTutorialFromMenu()
             }
         }
-        MenuSeparator {}
         Action {
+            id: setupAssistantAction
             text: UI.AppCopy.setupAssistantEllipsis
             enabled: !AppState.applyCoordinator.isUndoingApply && !bar.sheet
             onTriggered: AppState.openOnboardingWizard(1)
         }
         Action {
+            id: bestPracticesAction
             text: UI.AppCopy.bestPracticesEllipsis
             enabled: !bar.sheet
             onTriggered: AppState.showBestPracticesFromMenu()
         }
-        MenuSeparator {}
         Action {
+            id: sendFeedbackAction
             text: UI.AppCopy.sendFeedback
             enabled: !bar.sheet
             onTriggered: AppState.viewState.feedbackPresented = true
         }
+    }
+
+    Menu {
+        id: applicationMenu
+        objectName: "applicationMenu"
+        title: UI.AppCopy.appName
+        delegate: AppMenuItem {}
+        onAboutToShow: if (count === 0) bar.fill(applicationMenu, [aboutAction, checkForUpdatesAction, separator,
+                                                                    settingsAction, separator, quitAction])
+    }
+
+    Menu {
+        id: libraryMenu
+        objectName: "libraryMenu"
+        title: UI.AppCopy.library
+        delegate: AppMenuItem {}
+        onAboutToShow: if (count === 0) bar.fill(libraryMenu, [libraryHealthAction, manageTagsAction])
+    }
+
+    Menu {
+        id: helpMenu
+        objectName: "helpMenu"
+        title: UI.AppCopy.help
+        delegate: AppMenuItem {}
+        onAboutToShow: if (count === 0) bar.fill(helpMenu, [helpAction, topicsMenu, separator, keyboardShortcutsAction,
+                                                             deckTutorialAction, separator, setupAssistantAction,
+                                                             bestPracticesAction, separator, sendFeedbackAction])
     }
 }

@@ -1,21 +1,21 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import TavrinUI
 import Tavrin
 
 // Where the library stands and why it is safe, with the one action that fits
 // the status: set up the bridge, choose the database, or reload and backups.
+// Made when its popover first opens, from the toolbar item that owns it.
 Item {
     id: root
     objectName: "librarySafetyContent"
 
-    required property LibraryStatusModel status
+    required property LibraryStatusView owner
+    readonly property LibraryStatusModel status: owner.status
     // The popover is on screen: a set-up run starting now opens the log.
-    property bool isShown: true
+    readonly property bool isShown: owner.popover.visible
     property bool showSetupLog: false
-    signal openFolderRequested(url folder)
 
     readonly property real popoverWidth: 400
     readonly property real symbolColumn: 26
@@ -30,12 +30,14 @@ Item {
     property bool setupRunning: status.setupRunning
     onSetupRunningChanged: if (setupRunning && isShown) showSetupLog = true
 
-    FileDialog {
-        id: dbImporter
-        objectName: "dbImporter"
-        title: AppCopy.chooseMasterDatabase
-        fileMode: FileDialog.OpenFile
-        onAccepted: root.status.chooseDatabase(selectedFile)
+    // Made on first need, and the dialogs module with it.
+    property var dbImporter: null
+    function chooseDatabase() {
+        if (!dbImporter) {
+            dbImporter = Qt.createComponent("DatabasePicker.qml").createObject(root, { objectName: "dbImporter" })
+            dbImporter.accepted.connect(() => root.status.chooseDatabase(root.dbImporter.selectedFile))
+        }
+        dbImporter.open()
     }
 
     component InfoRow: RowLayout {
@@ -192,7 +194,7 @@ Item {
                 visible: root.status.primaryAction === "chooseDatabase"
                 text: MainWindowCopy.chooseDatabase
                 systemImage: "folder"
-                onClicked: dbImporter.open()
+                onClicked: root.chooseDatabase()
             }
 
             RowLayout {
@@ -226,7 +228,7 @@ Item {
                     Layout.preferredWidth: 1
                     enabled: root.status.backupsEnabled
                     text: AppCopy.openBackupsFolder
-                    onClicked: root.openFolderRequested(root.status.prepareBackupsFolder())
+                    onClicked: root.owner.openFolderRequested(root.status.prepareBackupsFolder())
                 }
             }
 

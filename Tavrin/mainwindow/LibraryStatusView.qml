@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import TavrinUI
 import Tavrin
 
@@ -44,15 +43,18 @@ ToolbarPill {
         x: pill.width - width
         padding: 0
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        onAboutToShow: pill.status.refresh()
+        onAboutToShow: {
+            pill.status.refresh()
+            // Made when first shown, then kept.
+            if (content.status === Loader.Null)
+                content.setSource(Qt.resolvedUrl("LibrarySafetyPopover.qml"), { owner: pill })
+        }
         background: PopoverBackground {
             arrowEdge: Qt.TopEdge
             arrowX: pill.width / 2 - popover.x
         }
-        contentItem: LibrarySafetyPopover {
-            status: pill.status
-            isShown: popover.visible
-            onOpenFolderRequested: folder => pill.openFolderRequested(folder)
+        contentItem: Loader {
+            id: content
         }
     }
 }

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import TavrinUI
 import Tavrin
 
 // The main window's content: the deck or the review tab, switched from the
 // capsule in the title bar, the toolbar's status items, and the window's
-// sheets. Reads the one model; the rules live in RootViewModel.
+// sheets. Reads the one model; the rules live in RootViewModel. What a
+// slot makes comes from a file of its own, given this view: this Qt's Loader
+// cannot build a component bound to the file that declares it.
 Item {
     id: root
     objectName: "rootView"
@@ -100,9 +101,7 @@ Item {
                 objectName: "telemetryPromptSlot"
                 active: rootModel.showsTelemetryPromptButton
                 visible: active
-                sourceComponent: TelemetryPromptButton {
-                    app: root.app
-                }
+                Component.onCompleted: setSource(Qt.resolvedUrl("../feedback/TelemetryPromptButton.qml"), { app: root.app })
             }
             SessionProgressItem {
                 session: root.app.sessionProgress
@@ -164,7 +163,7 @@ Item {
             active: root.shownTab === "swipe" || root.leavingTab === "swipe"
             visible: root.shownTab === "swipe"
             focus: visible
-            sourceComponent: swipeTab
+            Component.onCompleted: setSource(Qt.resolvedUrl("SwipeTab.qml"), { rootView: root })
         }
         Loader {
             id: reviewSlot
@@ -172,98 +171,51 @@ Item {
             active: root.shownTab === "review" || root.leavingTab === "review"
             visible: root.shownTab === "review"
             focus: visible
-            sourceComponent: reviewTab
+            Component.onCompleted: setSource(Qt.resolvedUrl("ReviewTab.qml"), { rootView: root })
         }
     }
 
-    Component {
-        id: swipeTab
-        SwipeDeckView {
-            objectName: "swipeTab"
-            mainModel: root.app
-            setupRunner: root.runner
-            focus: true
-        }
+    // The alert and the sheets are made the first time they are wanted,
+    // each from its file, then kept.
+    readonly property var updater: rootModel.updater
+    readonly property SheetSlot updateAlert: SheetSlot {
+        rootView: root
+        file: "MainUpdateAlert.qml"
+        wanted: !!root.updater && (root.updater.alert.buttons || []).length > 0
+                && root.updater.alert.window !== "settings"
     }
-
-    Component {
-        id: reviewTab
-        ReviewView {
-            objectName: "reviewTab"
-            controller: root.reviewController
-        }
-    }
-
-    // The answer to an update check or action the main window asked for
-    // (the settings window shows its own).
-    UpdateResultAlert {
-        readonly property var updater: rootModel.updater
-        alert: updater && updater.alert.window !== "settings" ? updater.alert : ({})
-        onAnswered: index => updater.respondToAlert(index)
-    }
-
     // Sheets, in the window's order.
-    MainWindowSheet {
-        objectName: "pairingSheet"
-        presented: !!rootModel.companionServer && (rootModel.companionServer as CompanionServer).isShowingPairingSheet
-        closePolicy: Popup.NoAutoClose
-        onDismissed: rootModel.pairingSheetDismissed()
-        // Made when first shown, then kept.
-        onAboutToShow: pairingContent.active = true
-        contentItem: Loader {
-            id: pairingContent
-            active: false
-            sourceComponent: CompanionPairingSheet {
-                server: rootModel.companionServer
-            }
+    readonly property list<SheetSlot> sheets: [
+        SheetSlot {
+            rootView: root
+            file: "PairingSheet.qml"
+            wanted: !!rootModel.companionServer && (rootModel.companionServer as CompanionServer).isShowingPairingSheet
+        },
+        SheetSlot {
+            rootView: root
+            file: "LibraryHealthSheet.qml"
+            wanted: root.app.viewState.showLibraryHealth
+        },
+        SheetSlot {
+            rootView: root
+            file: "SetupAssistantSheet.qml"
+            wanted: root.app.viewState.showOnboardingWizard
+        },
+        SheetSlot {
+            rootView: root
+            file: "GuideSheet.qml"
+            wanted: root.app.viewState.showBestPractices
+        },
+        SheetSlot {
+            rootView: root
+            file: "MainFeedbackSheet.qml"
+            wanted: root.app.viewState.feedbackPresented
         }
-    }
-    MainWindowSheet {
-        id: healthSheet
-        objectName: "libraryHealthSheet"
-        presented: root.app.viewState.showLibraryHealth
-        minimumWidth: 720; idealWidth: 820; minimumHeight: 620; idealHeight: 760
-        onDismissed: root.app.viewState.showLibraryHealth = false
-        onAboutToShow: healthContent.active = true
-        contentItem: Loader {
-            id: healthContent
-            active: false
-            focus: true
-            sourceComponent: LibraryHealthView {
-                objectName: "libraryHealthView"
-                focus: true
-                report: rootModel.healthReport
-                closable: true
-                onClose: root.app.viewState.showLibraryHealth = false
-                onAction: findingId => rootModel.performHealthFix(findingId)
-            }
-        }
-    }
+    ]
     // The tag manager has a window of its own, made once.
     TagManagerSheet {
         id: tagManagerSheet
         objectName: "tagManagerSheet"
         app: root.app
-    }
-    OnboardingWizardSheet {
-        objectName: "onboardingSheet"
-        app: root.app
-        presented: root.app.viewState.showOnboardingWizard
-        minimumWidth: 760; idealWidth: 900; minimumHeight: 620; idealHeight: 720
-        onDismissed: rootModel.onboardingSheetDismissed()
-    }
-    BestPracticesSheet {
-        objectName: "bestPracticesSheet"
-        report: rootModel.healthReport
-        presented: root.app.viewState.showBestPractices
-        minimumWidth: 680; idealWidth: 860; minimumHeight: 560; idealHeight: 700
-        onDismissed: root.app.viewState.showBestPractices = false
-        onCloseRequested: root.app.viewState.showBestPractices = false
-    }
-    FeedbackSheet {
-        objectName: "feedbackSheet"
-        app: root.app
-        presented: root.app.viewState.feedbackPresented
-        onDismissed: root.app.viewState.feedbackPresented = false
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import TavrinUI
 import Tavrin
 
@@ -45,16 +44,14 @@ ToolbarPill {
         }
     }
 
+    // The reset menu and the popover's content are made when first shown, then kept.
+    property Menu contextMenu: null
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: contextMenu.popup()
-    }
-    Menu {
-        id: contextMenu
-        MenuItem {
-            objectName: "contextResetSession"
-            text: AppCopy.resetSession
-            onTriggered: pill.session.resetSession()
+        onTapped: {
+            if (!pill.contextMenu)
+                pill.contextMenu = Qt.createComponent("SessionResetMenu.qml").createObject(pill, { session: pill.session })
+            pill.contextMenu.popup()
         }
     }
 
@@ -69,84 +66,15 @@ ToolbarPill {
         x: (pill.width - width) / 2
         padding: Theme.spacingL
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        onAboutToShow: if (content.status === Loader.Null)
+                           content.setSource(Qt.resolvedUrl("SessionPopoverContent.qml"), { pill: pill })
         onClosed: if (pill.showPopover) pill.showPopoverRequested(false)
         background: PopoverBackground {
             arrowEdge: Qt.TopEdge
             arrowX: pill.width / 2 - popover.x
         }
-
-        contentItem: ColumnLayout {
-            width: 320 - 2 * Theme.spacingL
-            spacing: Theme.spacingM
-
-            ColumnLayout {
-                Layout.preferredWidth: 320 - 2 * Theme.spacingL
-                spacing: Theme.spacingXS
-                Text {
-                    objectName: "sessionTitle"
-                    text: pill.session.popoverTitle
-                    font: Theme.headline
-                    color: Theme.label
-                }
-                Text {
-                    Layout.fillWidth: true
-                    text: MainWindowCopy.resetSessionDetail
-                    font: Theme.callout
-                    color: Theme.secondaryLabel
-                    wrapMode: Text.Wrap
-                }
-                GlassButton {
-                    objectName: "resetSessionButton"
-                    Layout.topMargin: Theme.spacingXS
-                    text: AppCopy.resetSession
-                    enabled: pill.session.done > 0
-                    onClicked: {
-                        pill.session.resetSession()
-                        pill.showPopoverRequested(false)
-                    }
-                }
-            }
-
-            Rectangle {
-                Layout.fillWidth: true
-                visible: pill.session.hasHealthReport
-                implicitHeight: 1
-                color: Theme.separator
-            }
-
-            RowLayout {
-                objectName: "libraryHealthRow"
-                Layout.fillWidth: true
-                visible: pill.session.hasHealthReport
-                spacing: 10
-                Icon {
-                    name: "heart.text.square"
-                    size: Theme.title3Size + 2
-                    color: Theme.secondaryLabel
-                }
-                ColumnLayout {
-                    spacing: 2
-                    Text {
-                        text: pill.session.healthTitle
-                        font: Theme.headline
-                        color: Theme.label
-                    }
-                    Text {
-                        text: pill.session.healthLevel
-                        font: Theme.callout
-                        color: Theme.secondaryLabel
-                    }
-                }
-                Item { Layout.fillWidth: true }
-                GlassButton {
-                    objectName: "openHealthButton"
-                    text: MainWindowCopy.open
-                    onClicked: {
-                        pill.showPopoverRequested(false)
-                        pill.session.openLibraryHealth()
-                    }
-                }
-            }
+        contentItem: Loader {
+            id: content
         }
     }
 }

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
-import TavrinUI
 import Tavrin
 
 // The welcome screen bound to the application: its model follows the app's
@@ -23,22 +21,27 @@ WelcomeScreen {
     setupLog: welcome.setupLog
     onLoad: welcome.load()
     onSetUpBridge: welcome.setUpBridge()
-    onChooseDatabase: dbImporter.open()
-    onChooseBridgeFolder: bridgeDirImporter.open()
+    onChooseDatabase: {
+        if (!dbImporter) {
+            dbImporter = made("DatabasePicker.qml", "welcomeDbImporter")
+            dbImporter.accepted.connect(() => welcome.chooseDatabase(view.dbImporter.selectedFile))
+        }
+        dbImporter.open()
+    }
+    onChooseBridgeFolder: {
+        if (!bridgeDirImporter) {
+            bridgeDirImporter = made("BridgeFolderPicker.qml", "welcomeBridgeDirImporter")
+            bridgeDirImporter.accepted.connect(() => welcome.chooseBridgeFolder(view.bridgeDirImporter.selectedFolder))
+        }
+        bridgeDirImporter.open()
+    }
     onSendFeedback: welcome.sendFeedback()
     Component.onCompleted: welcome.markShown()
 
-    FileDialog {
-        id: dbImporter
-        objectName: "welcomeDbImporter"
-        title: AppCopy.chooseMasterDatabase
-        fileMode: FileDialog.OpenFile
-        onAccepted: welcome.chooseDatabase(selectedFile)
-    }
-    FolderDialog {
-        id: bridgeDirImporter
-        objectName: "welcomeBridgeDirImporter"
-        title: AppCopy.chooseBridgeFolder
-        onAccepted: welcome.chooseBridgeFolder(selectedFolder)
+    // The pickers are made on first need, and the dialogs module with them.
+    property var dbImporter: null
+    property var bridgeDirImporter: null
+    function made(file: string, name: string): var {
+        return Qt.createComponent(file).createObject(view, { objectName: name })
     }
 }

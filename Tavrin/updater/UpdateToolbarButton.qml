@@ -66,17 +66,12 @@ ToolbarPill {
             arrowEdge: Qt.TopEdge
             arrowX: pill.width / 2 - popover.x
         }
-        contentItem: UpdateReadyPopover {
-            face: pill.popoverFace
-            onLaterClicked: {
-                pill.showPopover = false
-                pill.laterClicked()
-            }
-            onRestartClicked: {
-                pill.showPopover = false
-                pill.restartClicked()
-            }
-            onNotesClicked: pill.notesClicked()
+        // Made when first shown, then kept.
+        onAboutToShow: if (content.status === Loader.Null)
+                           content.setSource(Qt.resolvedUrl("UpdateReadyPopoverContent.qml"), { pill: pill })
+        contentItem: Loader {
+            id: content
+            focus: true
         }
     }
 }

@@ -30,45 +30,16 @@ Item {
         return blurs && visible ? root.mapToItem(backdrop, 0, 0, width, height) : Qt.rect(0, 0, 0, 0)
     }
 
-    ShaderEffectSource {
-        id: behind
-        visible: false
-        sourceItem: root.blurs && root.visible ? root.backdrop : null
-        sourceRect: root.area
-        textureSize: Qt.size(Math.ceil(root.width / root.downscale), Math.ceil(root.height / root.downscale)) // qmllint disable
-        smooth: true
-        hideSource: false
-        recursive: false
-    }
-
-    // The blur runs at the copy's small size, once per change behind, so its
-    // cost does not grow with the surface; the surface only scales it up.
-    ShaderEffect {
-        id: blurPass
-        width: behind.textureSize.width
-        height: behind.textureSize.height
-        visible: false
-        readonly property var source: behind
-        readonly property size texel: Qt.size(1 / behind.textureSize.width, 1 / behind.textureSize.height)
-        fragmentShader: "qrc:/TavrinUI/shaders/materialblur.frag.qsb"
-    }
-    ShaderEffectSource {
-        id: blurred
-        visible: false
-        sourceItem: root.blurs && root.visible ? blurPass : null
-        hideSource: true
-        smooth: true
-        recursive: false
-    }
-
-    ShaderEffect {
+    // The blur's items are made the first time the surface shows (a menu or
+    // sheet that never opens makes none), then kept.
+    property bool shownOnce: false
+    onVisibleChanged: if (visible) shownOnce = true
+    Component.onCompleted: if (visible) shownOnce = true
+    Loader {
+        id: blur
         anchors.fill: parent
-        visible: root.blurs
-        readonly property var source: blurred
-        readonly property color tint: root.tint
-        readonly property size itemSize: Qt.size(width, height)
-        readonly property real radius: root.radius
-        fragmentShader: "qrc:/TavrinUI/shaders/material.frag.qsb"
+        active: root.blurs && root.shownOnce
+        Component.onCompleted: setSource(Qt.resolvedUrl("MaterialBlur.qml"), { surface: root })
     }
 
     Rectangle {

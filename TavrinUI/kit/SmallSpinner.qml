@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import TavrinUI
 
@@ -34,8 +33,9 @@ Item {
         height: width
         opacity: spinner.running ? 1 : 0
 
+        // The spokes exist only while it spins: a stopped spinner shows nothing.
         Repeater {
-            model: 12
+            model: spinner.running ? 12 : 0
             Rectangle {
                 id: spoke
                 required property int index

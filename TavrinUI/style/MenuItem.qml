@@ -43,22 +43,29 @@ T.MenuItem {
         }
     }
 
-    indicator: Icon {
+    // The check mark and the submenu arrow are made only for rows that have
+    // them: most rows have neither.
+    indicator: Loader {
         x: Theme.spacingS
         y: (control.height - height) / 2
-        name: "checkmark"
-        size: 12
-        color: control.tint
-        visible: control.checked
+        active: control.checkable
+        sourceComponent: Icon {
+            name: "checkmark"
+            size: 12
+            color: control.tint
+            visible: control.checked
+        }
     }
 
-    arrow: Icon {
+    arrow: Loader {
         x: control.width - width - Theme.spacingS
         y: (control.height - height) / 2
-        name: "chevron.right"
-        size: 12
-        color: control.tint
-        visible: control.subMenu !== null
+        active: control.subMenu !== null
+        sourceComponent: Icon {
+            name: "chevron.right"
+            size: 12
+            color: control.tint
+        }
     }
 
     background: Rectangle {

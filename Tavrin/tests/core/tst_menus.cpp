@@ -63,6 +63,11 @@ class TestMenus : public QObject
     QList<Item> items(QObject *menu)
     {
         QList<Item> result;
+        // A menu makes its rows when it first opens.
+        if (menu->property("count").toInt() == 0) {
+            QMetaObject::invokeMethod(menu, "open");
+            QMetaObject::invokeMethod(menu, "close");
+        }
         const int count = menu->property("count").toInt();
         for (int i = 0; i < count; ++i) {
             QQuickItem *item = nullptr;
@@ -262,6 +267,83 @@ private slots:
         loadLibrary();
         QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(state().viewState()->showLibraryHealth());
+    }
+
+    // The shortcuts hold from the start, before their menu ever made its rows,
+    // and still fire once after it has.
+    void shortcutsWithTheirMenuClosed_data()
+    {
+        QTest::addColumn<bool>("openedBefore");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("health, menu never opened") << false << int(Qt::Key_L) << "showLibraryHealth";
+        QTest::newRow("health, menu opened and closed") << true << int(Qt::Key_L) << "showLibraryHealth";
+        QTest::newRow("tags, menu never opened") << false << int(Qt::Key_T) << "showTagManager";
+        QTest::newRow("tags, menu opened and closed") << true << int(Qt::Key_T) << "showTagManager";
+    }
+
+    void shortcutsWithTheirMenuClosed()
+    {
+        QFETCH(bool, openedBefore);
+        QFETCH(int, key);
+        QFETCH(QString, flag);
+        loadLibrary();
+        QQuickWindow *window = m_app->mainWindow();
+        window->show();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QObject *menu = menuNamed(QStringLiteral("Library"));
+        QCOMPARE(menu->property("count").toInt(), 0);
+        if (openedBefore) {
+            QVERIFY(QMetaObject::invokeMethod(menu, "open"));
+            QTRY_VERIFY(menu->property("opened").toBool());
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTRY_VERIFY(!menu->property("visible").toBool());
+            QCOMPARE(menu->property("count").toInt(), 2);
+        }
+        QTest::keyClick(window, Qt::Key(key), Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(state().viewState()->property(flag.toUtf8()).toBool());
+    }
+
+    // A popover or a sheet that is up does not take the menus' shortcuts.
+    void shortcutsWhileSomethingIsUp_data()
+    {
+        QTest::addColumn<QString>("cover");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("expected"); // a window that shows, or a flag of the view state
+        QTest::newRow("settings over the feedback sheet")
+            << "feedback" << int(Qt::Key_Comma) << int(Qt::ControlModifier) << "settingsWindow";
+        QTest::newRow("health under the library popover")
+            << "popover" << int(Qt::Key_L) << int(Qt::ControlModifier | Qt::ShiftModifier) << "showLibraryHealth";
+    }
+
+    void shortcutsWhileSomethingIsUp()
+    {
+        QFETCH(QString, cover);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, expected);
+        loadLibrary();
+        QQuickWindow *window = m_app->mainWindow();
+        window->show();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QObject *up = nullptr;
+        if (cover == QStringLiteral("feedback")) {
+            state().viewState()->setFeedbackPresented(true);
+            QTRY_VERIFY((up = window->findChild<QObject *>(QStringLiteral("feedbackSheet"))));
+        } else {
+            up = window->findChild<QObject *>(QStringLiteral("librarySafetyPopover"));
+            QVERIFY(up);
+            QVERIFY(QMetaObject::invokeMethod(up, "open"));
+        }
+        QTRY_VERIFY(up->property("opened").toBool());
+        QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (expected.endsWith(QStringLiteral("Window")))
+            QTRY_VERIFY(visibleWindow(expected));
+        else
+            QTRY_VERIFY(state().viewState()->property(expected.toUtf8()).toBool());
     }
 
     void windowsOpenCentredOverTheMainWindow_data()

@@ -74,6 +74,9 @@ Item {
             tryVerify(() => content.item && content.item.objectName === "swipeTab")
             mouseClick(tab(root, "review"))
             tryVerify(() => content.item && content.item.objectName === "reviewTab")
+            // Made again on the way back, from the same file and view.
+            mouseClick(tab(root, "swipe"))
+            tryVerify(() => content.item && content.item.objectName === "swipeTab")
         }
 
         function test_helpOnTheReviewTabSwitchesThenRequests() {
@@ -115,15 +118,20 @@ Item {
         }
         function test_sheetsOpenFromTheirFlagsAndWriteBack(data) {
             const root = makeRoot()
-            const sheet = findChild(root, data.sheet)
-            verify(!sheet.visible)
+            // A sheet is made when first presented.
+            verify(findChild(root, data.sheet) === null)
             root.app.viewState[data.flag] = true
-            tryVerify(() => sheet.opened)
+            let sheet = null
+            tryVerify(() => (sheet = findChild(root, data.sheet)) !== null && sheet.opened)
             mouseClick(data.close ? findChild(sheet.contentItem, data.close) : findChild(sheet.footer, "closeSheetButton"))
             tryVerify(() => !root.app.viewState[data.flag])
             tryVerify(() => !sheet.visible)
             if (data.tag === "assistant")
                 compare(mainWindowTest.onboardingVersion(), 1)
+            // Kept, and presented again by its flag.
+            root.app.viewState[data.flag] = true
+            tryVerify(() => sheet.opened)
+            compare(findChild(root, data.sheet), sheet)
         }
 
         function test_tagManagerWindowFollowsItsFlag() {

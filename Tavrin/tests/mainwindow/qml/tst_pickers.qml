@@ -35,11 +35,28 @@ Item {
             return createTemporaryObject(rootComponent, top, { app: app, runner: mainWindowTest.makeRunner() })
         }
 
+        // What the welcome screen's button does, once the screen is there.
+        function welcome(view, ask) {
+            const screen = findChild(view, "welcomeView")
+            if (screen)
+                ask(screen)
+        }
+
         function test_opensAndCancels_data() {
             return [
-                { tag: "welcome: database", host: "root", name: "welcomeDbImporter", title: "Choose master.db" },
-                { tag: "welcome: bridge folder", host: "root", name: "welcomeBridgeDirImporter", title: "Choose Bridge Folder" },
-                { tag: "library popover: database", host: "root", name: "dbImporter", title: "Choose master.db" },
+                { tag: "welcome: database", host: "root", name: "welcomeDbImporter", title: "Choose master.db",
+                  ask: view => welcome(view, w => w.chooseDatabase()) },
+                { tag: "welcome: bridge folder", host: "root", name: "welcomeBridgeDirImporter", title: "Choose Bridge Folder",
+                  ask: view => welcome(view, w => w.chooseBridgeFolder()) },
+                { tag: "library popover: database", host: "root", name: "dbImporter", title: "Choose master.db",
+                  ask: view => {
+                      const pill = findChild(view, "libraryStatusView")
+                      if (!pill.popover.opened)
+                          mouseClick(pill)
+                      const button = findChild(pill.popover.contentItem, "chooseDatabaseButton")
+                      if (button)
+                          button.clicked()
+                  } },
                 { tag: "settings: database", host: "settings", name: "dbImporter", title: "Choose master.db" },
                 { tag: "settings: bridge folder", host: "settings", name: "bridgeDirImporter", title: "Choose Bridge Folder" },
             ]
@@ -50,8 +67,11 @@ Item {
             verify(view)
             // The root view loads its screens asynchronously, and the welcome
             // screen is made again once the library look-up has answered: ask
-            // whichever picker is there now.
+            // whichever picker is there now. A picker is made when first asked
+            // for, so the first ask goes through what the user does.
             const shown = () => {
+                if (data.ask && findChild(view, data.name) === null)
+                    data.ask(view)
                 const p = findChild(view, data.name)
                 if (p !== null && !p.visible)
                     p.open()
