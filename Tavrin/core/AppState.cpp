@@ -583,11 +583,13 @@ void AppState::holdPostStartUntilFirstCard()
     m_deckQueue->holdOtherOrders(true);
 }
 
-void AppState::firstCardDrawn(bool cardShown)
+void AppState::firstCardDrawn(bool cardShown, qint64 swappedNs)
 {
     if (m_postStartBegun || !m_startup->reached(StartupPhases::Phase::firstQueue))
         return;
-    if (cardShown)
+    if (cardShown && swappedNs > 0)
+        m_startup->markAt(StartupPhases::Phase::firstCardDrawn, swappedNs);
+    else if (cardShown)
         m_startup->mark(StartupPhases::Phase::firstCardDrawn);
     else
         m_startup->notePostStart(QStringLiteral("without a card"));

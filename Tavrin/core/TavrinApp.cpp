@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -152,18 +153,23 @@ void TavrinApp::awaitFirstFrame()
     // A first card is drawn in the frame after the deck view shows it in full
     // (the first frame after the queue may not show it yet); without cards,
     // the first frame is what there is to see. The render thread reports the
-    // frame; the work that follows runs here.
+    // frame, and when; the work that follows runs here.
     auto swapped = std::make_shared<QMetaObject::Connection>();
     auto shown = std::make_shared<QMetaObject::Connection>();
     const auto awaitFrame = [this, state, window, swapped] {
         *swapped = connect(
             window, &QQuickWindow::frameSwapped, this,
-            [state, swapped] {
-                disconnect(*swapped);
-                if (state)
-                    state->firstCardDrawn(!state->deckQueue()->deckIDs().isEmpty());
+            [this, state, swapped, fired = std::make_shared<std::atomic_bool>(false)] {
+                if (fired->exchange(true))
+                    return;
+                const qint64 at = StartupPhases::nowNs();
+                QMetaObject::invokeMethod(this, [state, swapped, at] {
+                    disconnect(*swapped);
+                    if (state)
+                        state->firstCardDrawn(!state->deckQueue()->deckIDs().isEmpty(), at);
+                });
             },
-            Qt::QueuedConnection);
+            Qt::DirectConnection);
         window->update();
     };
     AppViewState *view = state->viewState();
