@@ -479,9 +479,14 @@ Item {
             waitForRendering(row)
             mouseClick(row)
         }
+        // The pointer leaves what it clicked, as a hand would: a control under
+        // it that goes with the cards would otherwise open its tool tip with
+        // no window left, which logs a warning.
+        function moveAway() { mouseMove(host, host.width - 2, host.height - 2) }
         function filterTechHouseBySearch() {
             typeInOmnibox("tech")
             chooseSuggestion("Genre: Tech House")
+            moveAway()
         }
         function filterTechHouseByBPMPopover() {
             mouseClick(findChild(bar(), "filterPill"))
@@ -503,11 +508,13 @@ Item {
             // The range it offers (120 to 128) holds the Tech House tracks only.
             mouseClick(findChild(popover.contentItem, "applyBPM"))
             tryVerify(() => !popover.visible)
+            moveAway()
         }
         function reset() {
             const button = findChild(bar(), "resetFilters")
             tryVerify(() => button.visible)
             mouseClick(button)
+            moveAway()
             tryVerify(() => state.deckQueue.deckIDs[0] === "T20", 5000)
         }
 
