@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects as GE
 import TavrinUI
 
 // The omnibox's suggestion list under the field: one row per suggestion, the
@@ -27,16 +26,17 @@ Item {
     Accessible.name: FilterBarCopy.suggestionsName
     Accessible.description: panel.matchLine
 
-    GE.DropShadow {
+    // Made on the first show, then kept.
+    Loader {
+        id: shadow
         anchors.fill: background
-        source: background
-        horizontalOffset: 0
-        verticalOffset: Theme.omniboxShadowOffset
-        radius: Theme.omniboxShadowRadius
-        samples: 2 * Theme.omniboxShadowRadius + 1
-        color: Qt.rgba(0, 0, 0, Theme.omniboxShadowOpacity)
-        transparentBorder: true
     }
+    function makeShadow() {
+        if (visible && shadow.status === Loader.Null)
+            shadow.setSource(Qt.resolvedUrl("OmniboxPanelShadow.qml"), { target: background })
+    }
+    onVisibleChanged: makeShadow()
+    Component.onCompleted: makeShadow()
     Rectangle {
         id: background
         anchors.fill: parent
