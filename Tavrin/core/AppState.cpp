@@ -587,10 +587,8 @@ void AppState::firstCardDrawn(bool cardShown, qint64 swappedNs)
 {
     if (m_postStartBegun || !m_startup->reached(StartupPhases::Phase::firstQueue))
         return;
-    if (cardShown && swappedNs > 0)
+    if (cardShown)
         m_startup->markAt(StartupPhases::Phase::firstCardDrawn, swappedNs);
-    else if (cardShown)
-        m_startup->mark(StartupPhases::Phase::firstCardDrawn);
     else
         m_startup->notePostStart(QStringLiteral("without a card"));
     beginPostStart();

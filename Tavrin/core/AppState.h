@@ -218,9 +218,9 @@ public:
     void holdPostStartUntilFirstCard();
     // Starts reading a working copy on disk while the window is being made.
     void preloadWorkingCopy();
-    // The card's frame was swapped at `swappedNs` (StartupPhases::nowNs()'s
-    // clock, taken on the render thread); 0 for now.
-    void firstCardDrawn(bool cardShown, qint64 swappedNs = 0);
+    // With `cardShown`, its frame was swapped at `swappedNs` (StartupPhases::nowNs()'s
+    // clock, taken on the render thread).
+    void firstCardDrawn(bool cardShown, qint64 swappedNs);
     [[nodiscard]] bool postStartBegun() const { return m_postStartBegun; }
     [[nodiscard]] bool servicesStarted() const { return m_servicesStarted; }
     // True once the start-up work has begun and the bridge has located the library.

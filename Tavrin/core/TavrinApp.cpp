@@ -65,6 +65,30 @@ AppState *TavrinApp::appState()
     return m_appState;
 }
 
+namespace {
+// Runs `then` on `context`'s thread once `window` has swapped its next frame,
+// with the time of the swap, taken on the render thread (StartupPhases::nowNs()'s
+// clock). Disconnecting the returned connection before then cancels it.
+template <typename Then>
+std::shared_ptr<QMetaObject::Connection> onNextFrameSwapped(QQuickWindow *window, QObject *context, Then then)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, context,
+        [context, connection, then, fired = std::make_shared<std::atomic_bool>(false)] {
+            if (fired->exchange(true))
+                return;
+            const qint64 at = StartupPhases::nowNs();
+            QMetaObject::invokeMethod(context, [connection, then, at] {
+                QObject::disconnect(*connection);
+                then(at);
+            });
+        },
+        Qt::DirectConnection);
+    return connection;
+}
+} // namespace
+
 bool TavrinApp::load()
 {
     if (m_options.runStartTask)
@@ -102,19 +126,8 @@ bool TavrinApp::load()
                     state->viewState()->setWindowHasAttachedSheet(attached);
             },
             window);
-        // When the window is first seen, for the start-up log; the time is taken on the render thread.
-        auto shown = std::make_shared<QMetaObject::Connection>();
-        *shown = connect(
-            window, &QQuickWindow::frameSwapped, this,
-            [this, shown] {
-                if (!*shown)
-                    return;
-                disconnect(*shown);
-                *shown = {};
-                const qint64 at = StartupPhases::nowNs();
-                QMetaObject::invokeMethod(this, [this, at] { appState()->startupPhases()->noteWindowShown(at); });
-            },
-            Qt::DirectConnection);
+        // When the window is first seen, for the start-up log.
+        onNextFrameSwapped(window, this, [this](qint64 at) { appState()->startupPhases()->noteWindowShown(at); });
     }
     return mainWindow() != nullptr;
 }
@@ -147,7 +160,7 @@ void TavrinApp::awaitFirstFrame()
     QPointer<AppState> state(appState());
     QQuickWindow *window = mainWindow();
     if (!window) {
-        state->firstCardDrawn(false);
+        state->firstCardDrawn(false, 0);
         return;
     }
     // A first card is drawn in the frame after the deck view shows it in full
@@ -157,19 +170,10 @@ void TavrinApp::awaitFirstFrame()
     auto swapped = std::make_shared<QMetaObject::Connection>();
     auto shown = std::make_shared<QMetaObject::Connection>();
     const auto awaitFrame = [this, state, window, swapped] {
-        *swapped = connect(
-            window, &QQuickWindow::frameSwapped, this,
-            [this, state, swapped, fired = std::make_shared<std::atomic_bool>(false)] {
-                if (fired->exchange(true))
-                    return;
-                const qint64 at = StartupPhases::nowNs();
-                QMetaObject::invokeMethod(this, [state, swapped, at] {
-                    disconnect(*swapped);
-                    if (state)
-                        state->firstCardDrawn(!state->deckQueue()->deckIDs().isEmpty(), at);
-                });
-            },
-            Qt::DirectConnection);
+        *swapped = *onNextFrameSwapped(window, this, [state](qint64 at) {
+            if (state)
+                state->firstCardDrawn(!state->deckQueue()->deckIDs().isEmpty(), at);
+        });
         window->update();
     };
     AppViewState *view = state->viewState();
@@ -188,7 +192,7 @@ void TavrinApp::awaitFirstFrame()
         disconnect(*shown);
         disconnect(*swapped);
         if (state)
-            state->firstCardDrawn(false);
+            state->firstCardDrawn(false, 0);
     });
 }
 
