@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import TavrinUI
 
 // The panel behind a popover: the kit's material, and an arrow on the edge
@@ -28,7 +27,9 @@ Item {
         border.color: Theme.separator
     }
 
-    Shape {
+    // A square on its corner, the half past the edge showing: two sides
+    // drawn, its fill over the panel's edge beneath.
+    Item {
         id: arrow
         objectName: "popoverArrow"
         visible: root.arrowEdge === Qt.TopEdge || root.arrowEdge === Qt.BottomEdge
@@ -37,14 +38,17 @@ Item {
         y: down ? root.height - 1 : -root.arrowSize + 1
         width: 2 * root.arrowSize
         height: root.arrowSize
-        ShapePath {
-            fillColor: Theme.popoverBackground
-            strokeColor: Theme.separator
-            strokeWidth: 1
-            startX: 0
-            startY: arrow.down ? 0 : root.arrowSize
-            PathLine { x: root.arrowSize; y: arrow.down ? root.arrowSize : 0 }
-            PathLine { x: 2 * root.arrowSize; y: arrow.down ? 0 : root.arrowSize }
+        clip: true
+        Rectangle {
+            width: root.arrowSize * Math.SQRT2
+            height: width
+            x: (arrow.width - width) / 2
+            y: arrow.down ? -height / 2 : arrow.height - height / 2
+            rotation: 45
+            antialiasing: true
+            color: Theme.popoverBackground
+            border.width: 1
+            border.color: Theme.separator
         }
     }
 }

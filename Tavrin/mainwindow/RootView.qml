@@ -24,7 +24,10 @@ Item {
     signal openSettingsRequested()
 
     // Brings the tag manager's window, when open, to the front.
-    function raiseTagManager() { tagManagerSheet.sync() }
+    function raiseTagManager() {
+        if (tagManagerSlot.item)
+            (tagManagerSlot.item as TagManagerSheet).sync()
+    }
 
     // Tinted by the top card's artwork while the setting is on.
     AmbientBackgroundView {
@@ -212,10 +215,15 @@ Item {
             wanted: root.app.viewState.feedbackPresented
         }
     ]
-    // The tag manager has a window of its own, made once.
-    TagManagerSheet {
-        id: tagManagerSheet
-        objectName: "tagManagerSheet"
-        app: root.app
+    // The tag manager has a window of its own, made when first shown, then kept.
+    Loader {
+        id: tagManagerSlot
+        active: false
+        readonly property bool wanted: root.app.viewState.showTagManager
+        onWantedChanged: if (wanted) active = true
+        Component.onCompleted: {
+            setSource(Qt.resolvedUrl("../tagmanager/TagManagerSheet.qml"), { app: root.app })
+            active = wanted
+        }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
@@ -15,7 +16,12 @@ AbstractButton {
     // menu or popover the click opened.
     property bool tipDismissed: false
     onPressed: tipDismissed = true
-    onHoveredChanged: if (!hovered) tipDismissed = false
+    onHoveredChanged: {
+        if (!hovered)
+            tipDismissed = false
+        else if (helpText !== "")
+            tip.active = true
+    }
 
     implicitHeight: Theme.toolbarPillHeight
     implicitWidth: Math.max(implicitContentWidth + leftPadding + rightPadding, 2 * Theme.toolbarPillPadding)
@@ -28,14 +34,20 @@ AbstractButton {
     focusPolicy: Qt.TabFocus
 
     // Wraps like a desktop tooltip instead of running across the window.
-    ToolTip {
-        objectName: "toolbarPillTip"
-        visible: control.hovered && control.helpText !== "" && !control.tipSuppressed && !control.tipDismissed
-        delay: Theme.tooltipDelay
-        text: control.helpText
-        width: Math.min(implicitWidth, 340)
-        // Centred by its own width: the style centres the unwrapped one.
-        x: (control.width - width) / 2
+    // Made on the first hover.
+    Instantiator {
+        id: tip
+        active: false
+        delegate: ToolTip {
+            parent: control
+            objectName: "toolbarPillTip"
+            visible: control.hovered && control.helpText !== "" && !control.tipSuppressed && !control.tipDismissed
+            delay: Theme.tooltipDelay
+            text: control.helpText
+            width: Math.min(implicitWidth, 340)
+            // Centred by its own width: the style centres the unwrapped one.
+            x: (control.width - width) / 2
+        }
     }
 
     background: Rectangle {

@@ -1,13 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
+import Tavrin
 
 // While rekordbox is written (or the last apply undone) the deck pauses
 // under this card.
 LockLayer {
     id: overlay
-    required property string title
-    required property string step
+    required property SwipeDeckController controller
+    readonly property string title: overlay.controller.applyLockTitle
+    readonly property string step: overlay.controller.applyLockStep
 
     Accessible.role: Accessible.Dialog
     Accessible.name: title

@@ -1,14 +1,16 @@
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
+import Tavrin
 
 // One short notice at the bottom of the deck. A click anywhere on it, the 24
 // points below included, dismisses it; the deck's timer does after 7 s.
 Item {
     id: banner
 
-    required property string noticeText
-    signal dismissRequested()
+    required property SwipeDeckController controller
+    readonly property string noticeText: banner.controller.noticeText
+    function dismiss() { banner.controller.dismissNotice(banner.controller.noticeID) }
 
     implicitWidth: Math.min(Theme.noticeMaxWidth, box.implicitWidth)
     implicitHeight: box.height + 24
@@ -62,7 +64,7 @@ Item {
         objectName: "noticeHitArea"
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: banner.dismissRequested()
+        onClicked: banner.dismiss()
         ToolTip.visible: containsMouse
         ToolTip.delay: 600
         ToolTip.text: DeckCopy.clickToDismiss

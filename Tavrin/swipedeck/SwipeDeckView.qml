@@ -39,16 +39,28 @@ FocusScope {
         available: root.deckAvailable
     }
 
-    // Behind the launch and welcome views only; it fades with the phase.
-    MeshBackdrop {
+    // Behind the launch and welcome views only; it fades with the phase. A
+    // start straight into the deck never makes it.
+    Loader {
         objectName: "startPhaseBackdrop"
         id: startBackdrop
         anchors.fill: parent
         // Past every edge, under the transparent title bar too: no rim shows.
-        anchors.margins: -5 * startBackdrop.blur
+        anchors.margins: item ? -5 * (item as MeshBackdrop).blur : 0
         visible: opacity > 0
         opacity: deck.startPhase === SwipeDeckController.Deck ? 0 : 1
         Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.InOutQuad } }
+        // Once made it stays, to fade. Told only once the view is complete:
+        // the controller has no model before, and no phase.
+        active: false
+        property bool complete: false
+        readonly property bool wanted: deck.startPhase !== SwipeDeckController.Deck
+        onWantedChanged: if (wanted && complete) active = true
+        Component.onCompleted: {
+            complete = true
+            active = wanted
+        }
+        sourceComponent: Component { MeshBackdrop {} }
     }
 
     // Takes the deck's keys; a held key acts once.
@@ -103,44 +115,30 @@ FocusScope {
                 else if (phase === SwipeDeckController.Welcome)
                     setSource(Qt.resolvedUrl("WelcomePhaseView.qml"), { view: root })
                 else
-                    sourceComponent = loadingPhase
+                    setSource(Qt.resolvedUrl("../mainwindow/LaunchLoadingView.qml"))
             }
         }
     }
 
-    Component {
-        id: loadingPhase
-        LaunchLoadingView {}
-    }
-
-    // Overlays, back to front.
-    LockLayer {
+    // Overlays, back to front, each made when it first shows.
+    Loader {
         objectName: "presenceLock"
         anchors.fill: parent
+        active: deck.lockedByCompanion || opacity > 0
         visible: opacity > 0
         opacity: deck.lockedByCompanion ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: Theme.durationDeckOverlay; easing.type: Easing.InOutQuad } }
-
-        PresenceLockPanel {
-            anchors.centerIn: parent
-            deviceKind: deck.companionDeviceKind
-            hasTrack: deck.hasCompanionTrack
-            trackTitle: deck.companionTrackTitle
-            trackArtist: deck.companionTrackArtist
-            coverSource: deck.companionCoverSource
-            changeCount: deck.changeCount
-            onTakeOver: deck.claimDeck()
-        }
+        Component.onCompleted: setSource(Qt.resolvedUrl("PresenceLockView.qml"), { controller: deck })
     }
 
-    ApplyLockOverlay {
+    Loader {
         objectName: "applyLock"
         anchors.fill: parent
+        active: deck.applyLocked || opacity > 0
         visible: opacity > 0
         opacity: deck.applyLocked ? 1 : 0
-        title: deck.applyLockTitle
-        step: deck.applyLockStep
         Behavior on opacity { NumberAnimation { duration: Theme.durationDeckOverlay; easing.type: Easing.InOutQuad } }
+        Component.onCompleted: setSource(Qt.resolvedUrl("ApplyLockOverlay.qml"), { controller: deck })
     }
 
     // The tutorial: hidden, not closed, while a lock shows; a new opening
@@ -167,18 +165,17 @@ FocusScope {
         Component.onCompleted: setSource(Qt.resolvedUrl("DeckHelpOverlay.qml"), { controller: deck })
     }
 
-    DeckNoticeBanner {
-        id: banner
+    Loader {
         objectName: "noticeBanner"
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(Theme.noticeMaxWidth, parent.width - 24)
         y: deck.hasNotice ? parent.height - height : parent.height
+        active: deck.hasNotice || opacity > 0
         visible: opacity > 0
         opacity: deck.hasNotice ? 1 : 0
-        noticeText: deck.noticeText
-        onDismissRequested: deck.dismissNotice(deck.noticeID)
         Behavior on opacity { NumberAnimation { duration: Theme.durationDeckOverlay; easing.type: Easing.InOutQuad } }
         Behavior on y { NumberAnimation { duration: Theme.durationDeckOverlay; easing.type: Easing.InOutQuad } }
+        Component.onCompleted: setSource(Qt.resolvedUrl("DeckNoticeBanner.qml"), { controller: deck })
     }
 
     Component.onCompleted: keyCatcher.forceActiveFocus()

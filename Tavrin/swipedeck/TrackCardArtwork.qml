@@ -1,12 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects as GE
 import TavrinUI
 import Tavrin
 
-// The layer's effect and the look-up's loader make their components where this
-// file's ids are not bound ("bound" components fail there in Qt 6.4), so the
-// lint cannot follow the ids they read: those lines are marked.
 // The card's artwork: the cover (or its placeholder), the missing-file mark,
 // the play control, the look-up button and the look-up panel it opens.
 Item {
@@ -28,10 +24,12 @@ Item {
     Connections {
         target: artwork.cardModel
         function onShowEnrichmentPanelChanged() {
-            if (artwork.cardModel.showEnrichmentPanel)
-                enrichmentPopover.open()
-            else
-                enrichmentPopover.close()
+            if (artwork.cardModel.showEnrichmentPanel) {
+                enrichment.active = true;
+                (enrichment.item as Popup).open()
+            } else if (enrichment.item) {
+                (enrichment.item as Popup).close()
+            }
         }
     }
 
@@ -45,20 +43,13 @@ Item {
         color: Theme.quaternaryLabel
         Icon { anchors.centerIn: parent; name: "music.note"; size: 64; color: Theme.secondaryLabel }
     }
-    // The cover takes the placeholder's rounded corners.
-    Rectangle {
-        id: coverMask
-        anchors.fill: parent
-        radius: 12
-        visible: false
-    }
+    // The cover comes with the placeholder's rounded corners.
     Image {
         id: cover
         objectName: "cover"
         anchors.fill: parent
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.effect: GE.OpacityMask { maskSource: coverMask } // qmllint disable unqualified
-        source: artwork.coverSource
+        source: artwork.coverSource === "" || artwork.artworkSize <= 0 ? ""
+            : artwork.coverSource + "?corner=" + Math.round(12000 / artwork.artworkSize)
         // Decoded at the size it is drawn, in device pixels.
         sourceSize.width: Math.ceil(artwork.artworkSize * Screen.devicePixelRatio)
         sourceSize.height: Math.ceil(artwork.artworkSize * Screen.devicePixelRatio)
@@ -134,31 +125,11 @@ Item {
         }
     }
 
-    Popup {
-        id: enrichmentPopover
-        objectName: "enrichmentPopover"
-        x: parent.width + Theme.spacingS
-        y: 0
-        padding: 0
-        margins: Theme.spacingS
-        modal: false
-        focus: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        onClosed: artwork.cardModel.showEnrichmentPanel = false
-        background: Rectangle {
-            radius: Theme.panelRadius
-            color: Theme.popoverBackground
-            border.color: Theme.separator
-            border.width: 1
-        }
-        contentItem: Loader {
-            active: enrichmentPopover.visible
-            focus: true
-            sourceComponent: EnrichmentPanel {
-                model: artwork.cardModel.enrichmentPanel // qmllint disable unqualified
-                currentArtwork: artwork.coverSource // qmllint disable unqualified
-                onCloseRequested: artwork.cardModel.showEnrichmentPanel = false // qmllint disable unqualified
-            }
-        }
+    // The look-up panel, made when first opened.
+    Loader {
+        id: enrichment
+        anchors.fill: parent
+        active: false
+        Component.onCompleted: setSource(Qt.resolvedUrl("EnrichmentPopover.qml"), { artwork: artwork })
     }
 }

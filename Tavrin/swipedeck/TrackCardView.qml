@@ -55,10 +55,12 @@ Rectangle {
     Connections {
         target: cardModel
         function onDuplicatePlaylistChanged() {
-            if (cardModel.hasDuplicatePlaylist)
-                duplicateAlert.open()
-            else
-                duplicateAlert.close()
+            if (cardModel.hasDuplicatePlaylist) {
+                card.duplicateAlertUsed = true;
+                (duplicateAlert.object as Dialog).open()
+            } else if (duplicateAlert.object) {
+                (duplicateAlert.object as Dialog).close()
+            }
         }
     }
 
@@ -170,31 +172,39 @@ Rectangle {
         }
     }
 
-    Dialog {
+    // Made when a playlist first holds the track already.
+    property bool duplicateAlertUsed: false
+    Instantiator {
         id: duplicateAlert
-        objectName: "duplicatePlaylistAlert"
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        title: cardModel.duplicatePlaylistTitle
-        onClosed: cardModel.cancelDuplicateAddition()
-        contentItem: Label {
-            text: DeckCopy.duplicateEntryDetail
-            wrapMode: Text.Wrap
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.bodySize
-            color: Theme.label
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "addAnywayButton"
-                text: DeckCopy.addAnyway
-                onClicked: cardModel.confirmDuplicateAddition()
+        active: card.duplicateAlertUsed
+        delegate: Dialog {
+            parent: card
+            objectName: "duplicatePlaylistAlert"
+            anchors.centerIn: Overlay.overlay
+            // As wide as the other alerts: the wrapped text has no width of its own.
+            width: 360
+            modal: true
+            title: cardModel.duplicatePlaylistTitle
+            onClosed: cardModel.cancelDuplicateAddition()
+            contentItem: Label {
+                text: DeckCopy.duplicateEntryDetail
+                wrapMode: Text.Wrap
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodySize
+                color: Theme.label
             }
-            Button {
-                objectName: "cancelDuplicateButton"
-                text: AppCopy.cancel
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
-                onClicked: cardModel.cancelDuplicateAddition()
+            footer: DialogButtonBox {
+                Button {
+                    objectName: "addAnywayButton"
+                    text: DeckCopy.addAnyway
+                    onClicked: cardModel.confirmDuplicateAddition()
+                }
+                Button {
+                    objectName: "cancelDuplicateButton"
+                    text: AppCopy.cancel
+                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
+                    onClicked: cardModel.cancelDuplicateAddition()
+                }
             }
         }
     }

@@ -10,6 +10,8 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QMutex>
+#include <QPainter>
+#include <QPainterPath>
 #include <QQuickTextureFactory>
 #include <QUrl>
 
@@ -31,6 +33,22 @@ QHash<QString, QSet<QString>> &shownByOwner()
 {
     static QHash<QString, QSet<QString>> shown;
     return shown;
+}
+
+// An id and its "?corner=N" (0 without one); nothing for any other ending.
+std::optional<std::pair<QString, int>> splitCorner(const QString &id)
+{
+    const qsizetype query = id.indexOf(QLatin1Char('?'));
+    if (query < 0)
+        return std::pair{id, 0};
+    const QStringView option = QStringView(id).mid(query + 1);
+    if (!option.startsWith(QLatin1String("corner=")))
+        return std::nullopt;
+    bool ok = false;
+    const int corner = option.mid(7).toInt(&ok);
+    if (!ok || corner < 0 || corner > 500)
+        return std::nullopt;
+    return std::pair{id.left(query), corner};
 }
 
 // Decodes off the main thread, a few covers at a time.
@@ -116,11 +134,12 @@ QQuickImageResponse *TrackCoverProvider::requestImageResponse(const QString &id,
 {
     auto *response = new CoverResponse;
     if (id.startsWith(heldPrefix)) {
-        QImage image = held(id);
+        const auto [base, corner] = splitCorner(id).value_or(std::pair{QString(), 0});
+        QImage image = held(base);
         if (!image.isNull() && requestedSize.isValid() && !requestedSize.isEmpty())
             image = image.scaled(image.size().scaled(requestedSize, Qt::KeepAspectRatioByExpanding),
                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        response->finishWith(image);
+        response->finishWith(roundCorners(image, requestedSize, corner));
         return response;
     }
     const std::optional<Key> key = parse(id);
@@ -156,7 +175,11 @@ QString TrackCoverProvider::source(const Track &track, int artworkVersion)
 
 std::optional<TrackCoverProvider::Key> TrackCoverProvider::parse(const QString &id)
 {
-    const QStringList parts = id.split(QLatin1Char('/'));
+    const std::optional<std::pair<QString, int>> cornered = splitCorner(id);
+    if (!cornered)
+        return std::nullopt;
+    const auto &[base, corner] = *cornered;
+    const QStringList parts = base.split(QLatin1Char('/'));
     if (parts.size() != 3)
         return std::nullopt;
     bool ok = false;
@@ -171,7 +194,7 @@ std::optional<TrackCoverProvider::Key> TrackCoverProvider::parse(const QString &
     const auto path = dec(parts[1]);
     if (!trackID || !path)
         return std::nullopt;
-    return Key{QString::fromUtf8(*trackID), QString::fromUtf8(*path), version};
+    return Key{QString::fromUtf8(*trackID), QString::fromUtf8(*path), version, corner};
 }
 
 void TrackCoverProvider::setShown(const QString &owner, const QSet<QString> &trackIDs)
@@ -221,7 +244,7 @@ QImage TrackCoverProvider::answer(const Key &key, const std::optional<QByteArray
 {
     if (!bytes || cancelled || !isShown(key.trackID))
         return {};
-    QImage image = decode(*bytes, size);
+    QImage image = roundCorners(decode(*bytes, size), size, key.cornerPermille);
     // A card that left while we decoded gets nothing.
     if (cancelled || !isShown(key.trackID))
         return {};
@@ -242,6 +265,27 @@ QImage TrackCoverProvider::decode(const QByteArray &bytes, const QSize &size)
             reader.setScaledSize(filled);
     }
     return reader.read();
+}
+
+QImage TrackCoverProvider::roundCorners(const QImage &image, const QSize &size, int cornerPermille)
+{
+    if (image.isNull() || cornerPermille <= 0)
+        return image;
+    const QSize shape =
+        size.isValid() && !size.isEmpty() ? size.scaled(image.size(), Qt::KeepAspectRatio) : image.size();
+    const QRect middle(QPoint((image.width() - shape.width()) / 2, (image.height() - shape.height()) / 2), shape);
+    QImage rounded(shape, QImage::Format_ARGB32_Premultiplied);
+    rounded.setDevicePixelRatio(image.devicePixelRatio());
+    rounded.fill(Qt::transparent);
+    QPainter painter(&rounded);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(image.copy(middle)));
+    const qreal radius = shape.width() * qreal(cornerPermille) / 1000;
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(shape)), radius, radius);
+    painter.end();
+    return rounded;
 }
 
 #include "TrackCoverProvider.moc"

@@ -17,7 +17,10 @@
 // image. The bytes come from the fetch (the app's artwork loader, which also
 // finds a picture embedded in the audio file); they are decoded off the main
 // thread at the requested size. A request whose track is no longer shown
-// drops its answer. Without a fetch every cover is missing.
+// drops its answer. Without a fetch every cover is missing. An id may end in
+// "?corner=N": the cover then comes cropped to the requested size's shape,
+// its corners rounded with a radius of N thousandths of its width, so it
+// draws as a plain image (no mask, no layer).
 class TrackCoverProvider : public QQuickAsyncImageProvider
 {
 public:
@@ -36,6 +39,8 @@ public:
         QString trackID;
         QString artworkPath;
         int artworkVersion = 0;
+        // Thousandths of the width; 0 keeps the corners square.
+        int cornerPermille = 0;
         bool operator==(const Key &) const = default;
     };
     [[nodiscard]] static std::optional<Key> parse(const QString &id);
@@ -55,6 +60,9 @@ public:
     // Decodes the bytes straight at `size` (filling it, aspect kept) when it is
     // valid, so a large cover is never decoded whole; a null image on any failure.
     [[nodiscard]] static QImage decode(const QByteArray &bytes, const QSize &size);
+    // The middle of `image` in the shape of `size` (all of it without one),
+    // with its corners rounded; `image` itself for a radius of 0.
+    [[nodiscard]] static QImage roundCorners(const QImage &image, const QSize &size, int cornerPermille);
     // What a cover request answers once the bytes are in: the decoded cover, or
     // a null image when the track stopped being shown (or the request was
     // cancelled) meanwhile. Any thread.

@@ -3,10 +3,11 @@ import QtQuick.Controls
 import TavrinUI
 import Tavrin
 
-// The tag manager's own window, made once and shown while the main model's
-// showTagManager holds. Closing it, Done and Escape all clear the flag.
+// The tag manager's own window, made when first wanted and shown while the
+// main model's showTagManager holds. Closing it, Done and Escape all clear the flag.
 SecondaryWindow {
     id: sheet
+    objectName: "tagManagerSheet"
 
     required property AppState app
     readonly property alias model: sheetModel

@@ -257,6 +257,31 @@ private slots:
         const QString id = source.mid(QStringLiteral("image://trackcover/").size());
         QCOMPARE(TrackCoverProvider::parse(id), (TrackCoverProvider::Key{t.id, *t.artworkPath, 3}));
         QCOMPARE(TrackCoverProvider::parse(QStringLiteral("a/b")), std::nullopt);
+        // The card asks for rounded corners after the key.
+        QCOMPARE(TrackCoverProvider::parse(id + QStringLiteral("?corner=58")),
+                 (TrackCoverProvider::Key{t.id, *t.artworkPath, 3, 58}));
+        for (const char *ending : {"?corner=", "?corner=x", "?corner=501", "?size=4"})
+            QCOMPARE(TrackCoverProvider::parse(id + QLatin1String(ending)), std::nullopt);
+    }
+
+    // Cropped to the requested shape (the middle of a wide cover), corners
+    // cleared, edges and middle kept.
+    void coverCornersAreRounded()
+    {
+        QImage wide(40, 20, QImage::Format_RGB32);
+        wide.fill(Qt::green);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 10; x < 30; ++x)
+                wide.setPixelColor(x, y, Qt::red);
+        const QImage rounded = TrackCoverProvider::roundCorners(wide, QSize(10, 10), 250);
+        QCOMPARE(rounded.size(), QSize(20, 20));
+        QVERIFY(rounded.hasAlphaChannel());
+        for (const QPoint corner : {QPoint(0, 0), QPoint(19, 0), QPoint(0, 19), QPoint(19, 19)})
+            QCOMPARE(rounded.pixelColor(corner).alpha(), 0);
+        for (const QPoint kept : {QPoint(0, 10), QPoint(10, 0), QPoint(10, 10), QPoint(19, 10)})
+            QCOMPARE(rounded.pixelColor(kept), QColor(Qt::red));
+        // No radius: the image as it came.
+        QCOMPARE(TrackCoverProvider::roundCorners(wide, QSize(10, 10), 0), wide);
     }
 
     void coverAnswersOnlyShownTracks()

@@ -136,13 +136,21 @@ Item {
 
         function test_tagManagerWindowFollowsItsFlag() {
             const root = makeRoot()
-            const sheet = findChild(root, "tagManagerSheet")
-            verify(!sheet.visible)
+            // Made when first wanted.
+            verify(findChild(root, "tagManagerSheet") === null)
             root.app.viewState.showTagManager = true
+            tryVerify(() => findChild(root, "tagManagerSheet") !== null)
+            const sheet = findChild(root, "tagManagerSheet")
             tryVerify(() => sheet.visible)
             sheet.close()
             tryVerify(() => !root.app.viewState.showTagManager)
             verify(!sheet.visible)
+            // Kept, and shown again by its flag.
+            root.app.viewState.showTagManager = true
+            tryVerify(() => sheet.visible)
+            compare(findChild(root, "tagManagerSheet"), sheet)
+            root.app.viewState.showTagManager = false
+            tryVerify(() => !sheet.visible)
         }
 
         function test_setUpBridgeExpandsTheLog() {
