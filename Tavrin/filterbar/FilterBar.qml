@@ -260,11 +260,18 @@ FocusScope {
             }
         }
 
-        FilterChipsRow {
+        // Made with the first chip, then kept.
+        Loader {
+            id: chipsRow
             objectName: "chipsRow"
             width: parent.width
             visible: ctl.chipCount > 0
-            controller: ctl
+            active: false
+            onVisibleChanged: if (visible) active = true
+            Component.onCompleted: {
+                setSource(Qt.resolvedUrl("FilterChipsRow.qml"), { controller: ctl })
+                active = visible
+            }
         }
     }
 

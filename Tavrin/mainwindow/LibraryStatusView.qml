@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
@@ -10,13 +11,18 @@ ToolbarPill {
     objectName: "libraryStatusView"
 
     required property LibraryStatusModel status
-    property alias popover: popover
+    // Made at the first click, then kept.
+    readonly property Popup popover: popoverMaker.object as Popup
+    property bool popoverUsed: false
     signal openFolderRequested(url folder)
 
     helpText: status.helpText
-    tipSuppressed: popover.opened
+    tipSuppressed: !!popover && popover.opened
     Accessible.name: status.accessibilityLabel
-    onClicked: popover.opened ? popover.close() : popover.open()
+    onClicked: {
+        popoverUsed = true
+        popover.opened ? popover.close() : popover.open()
+    }
 
     contentItem: Row {
         spacing: Theme.statusItemSpacing
@@ -33,28 +39,33 @@ ToolbarPill {
         }
     }
 
-    Popup {
-        id: popover
-        objectName: "librarySafetyPopover"
-        // Takes the keys while open, so Escape closes it.
-        focus: true
-        // Below its item, the arrow pointing up at it.
-        y: pill.height + Theme.spacingXS + Theme.popoverArrowSize
-        x: pill.width - width
-        padding: 0
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        onAboutToShow: {
-            pill.status.refresh()
-            // Made when first shown, then kept.
-            if (content.status === Loader.Null)
-                content.setSource(Qt.resolvedUrl("LibrarySafetyPopover.qml"), { owner: pill })
-        }
-        background: PopoverBackground {
-            arrowEdge: Qt.TopEdge
-            arrowX: pill.width / 2 - popover.x
-        }
-        contentItem: Loader {
-            id: content
+    Instantiator {
+        id: popoverMaker
+        active: pill.popoverUsed
+        delegate: Popup {
+            id: popover
+            parent: pill
+            objectName: "librarySafetyPopover"
+            // Takes the keys while open, so Escape closes it.
+            focus: true
+            // Below its item, the arrow pointing up at it.
+            y: pill.height + Theme.spacingXS + Theme.popoverArrowSize
+            x: pill.width - width
+            padding: 0
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+            onAboutToShow: {
+                pill.status.refresh()
+                // Made when first shown, then kept.
+                if (content.status === Loader.Null)
+                    content.setSource(Qt.resolvedUrl("LibrarySafetyPopover.qml"), { owner: pill })
+            }
+            background: PopoverBackground {
+                arrowEdge: Qt.TopEdge
+                arrowX: pill.width / 2 - popover.x
+            }
+            contentItem: Loader {
+                id: content
+            }
         }
     }
 }

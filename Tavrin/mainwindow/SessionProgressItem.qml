@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import TavrinUI
@@ -55,26 +56,33 @@ ToolbarPill {
         }
     }
 
-    Popup {
-        id: popover
-        objectName: "sessionPopover"
-        // Takes the keys while open, so Escape closes it.
-        focus: true
-        visible: pill.showPopover
-        // Below its item, the arrow pointing up at it.
-        y: pill.height + Theme.spacingXS + Theme.popoverArrowSize
-        x: (pill.width - width) / 2
-        padding: Theme.spacingL
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        onAboutToShow: if (content.status === Loader.Null)
-                           content.setSource(Qt.resolvedUrl("SessionPopoverContent.qml"), { pill: pill })
-        onClosed: if (pill.showPopover) pill.showPopoverRequested(false)
-        background: PopoverBackground {
-            arrowEdge: Qt.TopEdge
-            arrowX: pill.width / 2 - popover.x
-        }
-        contentItem: Loader {
-            id: content
+    // The popover is made when first shown, then kept.
+    property bool popoverUsed: false
+    onShowPopoverChanged: if (showPopover) popoverUsed = true
+    Instantiator {
+        active: pill.popoverUsed
+        delegate: Popup {
+            id: popover
+            parent: pill
+            objectName: "sessionPopover"
+            // Takes the keys while open, so Escape closes it.
+            focus: true
+            visible: pill.showPopover
+            // Below its item, the arrow pointing up at it.
+            y: pill.height + Theme.spacingXS + Theme.popoverArrowSize
+            x: (pill.width - width) / 2
+            padding: Theme.spacingL
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+            onAboutToShow: if (content.status === Loader.Null)
+                               content.setSource(Qt.resolvedUrl("SessionPopoverContent.qml"), { pill: pill })
+            onClosed: if (pill.showPopover) pill.showPopoverRequested(false)
+            background: PopoverBackground {
+                arrowEdge: Qt.TopEdge
+                arrowX: pill.width / 2 - popover.x
+            }
+            contentItem: Loader {
+                id: content
+            }
         }
     }
 }

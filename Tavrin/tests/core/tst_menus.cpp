@@ -334,9 +334,12 @@ private slots:
             state().viewState()->setFeedbackPresented(true);
             QTRY_VERIFY((up = window->findChild<QObject *>(QStringLiteral("feedbackSheet"))));
         } else {
-            up = window->findChild<QObject *>(QStringLiteral("librarySafetyPopover"));
-            QVERIFY(up);
-            QVERIFY(QMetaObject::invokeMethod(up, "open"));
+            // Opened by a click on its toolbar item, which makes it.
+            auto *pill = window->findChild<QQuickItem *>(QStringLiteral("libraryStatusView"));
+            QVERIFY(pill);
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              pill->mapToScene(QPointF(pill->width() / 2, pill->height() / 2)).toPoint());
+            QTRY_VERIFY((up = window->findChild<QObject *>(QStringLiteral("librarySafetyPopover"))));
         }
         QTRY_VERIFY(up->property("opened").toBool());
         QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));

@@ -51,7 +51,7 @@ Item {
                 { tag: "library popover: database", host: "root", name: "dbImporter", title: "Choose master.db",
                   ask: view => {
                       const pill = findChild(view, "libraryStatusView")
-                      if (!pill.popover.opened)
+                      if (!pill.popover || !pill.popover.opened)
                           mouseClick(pill)
                       const button = findChild(pill.popover.contentItem, "chooseDatabaseButton")
                       if (button)
