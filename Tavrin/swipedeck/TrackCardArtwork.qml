@@ -16,6 +16,7 @@ Item {
     // The card edits through a main model (the look-up needs one).
     required property bool hasMainModel
     property bool hovering: false
+    readonly property real cornerRadius: 12
 
     objectName: "artworkBlock"
     implicitWidth: artworkSize
@@ -38,7 +39,7 @@ Item {
     Rectangle {
         objectName: "coverPlaceholder"
         anchors.fill: parent
-        radius: 12
+        radius: artwork.cornerRadius
         visible: cover.status !== Image.Ready || cover.implicitWidth === 0
         color: Theme.quaternaryLabel
         Icon { anchors.centerIn: parent; name: "music.note"; size: 64; color: Theme.secondaryLabel }
@@ -49,7 +50,7 @@ Item {
         objectName: "cover"
         anchors.fill: parent
         source: artwork.coverSource === "" || artwork.artworkSize <= 0 ? ""
-            : artwork.coverSource + "?corner=" + Math.round(12000 / artwork.artworkSize)
+            : artwork.coverSource + "?corner=" + Math.round(1000 * artwork.cornerRadius / artwork.artworkSize)
         // Decoded at the size it is drawn, in device pixels.
         sourceSize.width: Math.ceil(artwork.artworkSize * Screen.devicePixelRatio)
         sourceSize.height: Math.ceil(artwork.artworkSize * Screen.devicePixelRatio)
@@ -57,13 +58,14 @@ Item {
         asynchronous: true
         visible: cover.status === Image.Ready && cover.implicitWidth > 0
     }
-    // Made for a missing file only, not on every card.
+    // Made for a missing file only, not on every card. The loader makes it
+    // where this file's ids are not bound, so the lint cannot follow them.
     Loader {
         objectName: "missingFileMark"
         anchors.fill: parent
         active: artwork.fileMissing || artwork.cardModel.isFileMissing
         sourceComponent: Component {
-            MissingFileOverlay { cornerRadius: 12 }
+            MissingFileOverlay { cornerRadius: artwork.cornerRadius } // qmllint disable unqualified
         }
     }
 

@@ -11,7 +11,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QMutex>
 #include <QPainter>
-#include <QPainterPath>
 #include <QQuickTextureFactory>
 #include <QUrl>
 
@@ -275,7 +274,6 @@ QImage TrackCoverProvider::roundCorners(const QImage &image, const QSize &size, 
         size.isValid() && !size.isEmpty() ? size.scaled(image.size(), Qt::KeepAspectRatio) : image.size();
     const QRect middle(QPoint((image.width() - shape.width()) / 2, (image.height() - shape.height()) / 2), shape);
     QImage rounded(shape, QImage::Format_ARGB32_Premultiplied);
-    rounded.setDevicePixelRatio(image.devicePixelRatio());
     rounded.fill(Qt::transparent);
     QPainter painter(&rounded);
     painter.setRenderHint(QPainter::Antialiasing);
