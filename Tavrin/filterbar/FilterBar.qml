@@ -261,17 +261,12 @@ FocusScope {
         }
 
         // Made with the first chip, then kept.
-        Loader {
-            id: chipsRow
+        FirstNeedLoader {
             objectName: "chipsRow"
             width: parent.width
             visible: ctl.chipCount > 0
-            active: false
-            onVisibleChanged: if (visible) active = true
-            Component.onCompleted: {
-                setSource(Qt.resolvedUrl("FilterChipsRow.qml"), { controller: ctl })
-                active = visible
-            }
+            wanted: visible
+            Component.onCompleted: setSource(Qt.resolvedUrl("FilterChipsRow.qml"), { controller: ctl })
         }
     }
 

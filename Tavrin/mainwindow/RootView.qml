@@ -216,14 +216,9 @@ Item {
         }
     ]
     // The tag manager has a window of its own, made when first shown, then kept.
-    Loader {
+    FirstNeedLoader {
         id: tagManagerSlot
-        active: false
-        readonly property bool wanted: root.app.viewState.showTagManager
-        onWantedChanged: if (wanted) active = true
-        Component.onCompleted: {
-            setSource(Qt.resolvedUrl("../tagmanager/TagManagerSheet.qml"), { app: root.app })
-            active = wanted
-        }
+        wanted: root.app.viewState.showTagManager
+        Component.onCompleted: setSource(Qt.resolvedUrl("../tagmanager/TagManagerSheet.qml"), { app: root.app })
     }
 }

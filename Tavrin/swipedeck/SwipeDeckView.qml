@@ -41,7 +41,7 @@ FocusScope {
 
     // Behind the launch and welcome views only; it fades with the phase. A
     // start straight into the deck never makes it.
-    Loader {
+    FirstNeedLoader {
         objectName: "startPhaseBackdrop"
         id: startBackdrop
         anchors.fill: parent
@@ -50,16 +50,8 @@ FocusScope {
         visible: opacity > 0
         opacity: deck.startPhase === SwipeDeckController.Deck ? 0 : 1
         Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.InOutQuad } }
-        // Once made it stays, to fade. Told only once the view is complete:
-        // the controller has no model before, and no phase.
-        active: false
-        property bool complete: false
-        readonly property bool wanted: deck.startPhase !== SwipeDeckController.Deck
-        onWantedChanged: if (wanted && complete) active = true
-        Component.onCompleted: {
-            complete = true
-            active = wanted
-        }
+        // Once made it stays, to fade.
+        wanted: deck.startPhase !== SwipeDeckController.Deck
         sourceComponent: Component { MeshBackdrop {} }
     }
 
