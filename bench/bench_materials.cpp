@@ -1,22 +1,13 @@
 // Frames of the window with the kit's materials: a list of review-sized cards
 // scrolling, alone and under an open popover whose material blurs it, and the
 // popover over a still list. Each must stay within a frame (16 ms). A frame is
-// timed as the window draws it on screen: from the change (a scroll step, or
-// none) through polish, sync and render to the swap, with no read-back; the
-// swap does not wait for the display. Run on a display with OpenGL (for
-// example under Xvfb): the software renderer draws no materials.
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
+// timed as the window draws it on screen, from the change (a scroll step, or
+// none) to the swap, with no read-back. The software renderer draws no
+// materials: run with OpenGL.
+#include "FrameBench.h"
+
 #include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickWindow>
-#include <QSurfaceFormat>
-#include <QtCore/qtestsupport_core.h>
 #include <QtQml/qqmlextensionplugin.h>
-#include <benchmark/benchmark.h>
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(TavrinUIPlugin)
 
@@ -69,44 +60,15 @@ ApplicationWindow {
 )";
 
 struct Scene {
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
-    QQuickItem *list = nullptr;
-    QObject *popover = nullptr;
+    FrameBench bench{scene, QStringLiteral("qrc:/bench/MaterialScene.qml")};
+    QQuickItem *list = bench.window()->property("list").value<QQuickItem *>();
+    QObject *popover = bench.window()->property("popover").value<QObject *>();
 
-    Scene()
-    {
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData(scene, QUrl(QStringLiteral("qrc:/bench/MaterialScene.qml")));
-        window.reset(qobject_cast<QQuickWindow *>(component.create()));
-        if (!window)
-            qFatal("%s", qPrintable(component.errorString()));
-        list = window->property("list").value<QQuickItem *>();
-        popover = window->property("popover").value<QObject *>();
-        QObject::connect(
-            window.get(), &QQuickWindow::frameSwapped, window.get(), [this] { ++swapped; }, Qt::DirectConnection);
-        frame([] {});
-    }
     void scroll()
     {
         const qreal y = list->property("contentY").toReal();
         list->setProperty("contentY", y > 200000 ? 0.0 : y + 7);
     }
-    // Seconds from `change` to the swap of the frame that shows it.
-    template <typename Change>
-    double frame(Change change)
-    {
-        const int before = swapped.loadAcquire();
-        QElapsedTimer timer;
-        timer.start();
-        change();
-        window->update();
-        if (!QTest::qWaitFor([&] { return swapped.loadAcquire() > before; }, 10000))
-            qFatal("no frame drawn");
-        return timer.nsecsElapsed() / 1e9;
-    }
-    QAtomicInt swapped;
 };
 
 Scene &sceneOf()
@@ -120,16 +82,16 @@ void BM_ScrollCards(benchmark::State &state)
     Scene &s = sceneOf();
     QMetaObject::invokeMethod(s.popover, "close");
     for (auto _ : state)
-        state.SetIterationTime(s.frame([&] { s.scroll(); }));
+        state.SetIterationTime(s.bench.frame([&] { s.scroll(); }));
 }
 
 void BM_ScrollCardsUnderPopover(benchmark::State &state)
 {
     Scene &s = sceneOf();
     QMetaObject::invokeMethod(s.popover, "open");
-    s.frame([] {});
+    s.bench.frame([] {});
     for (auto _ : state)
-        state.SetIterationTime(s.frame([&] { s.scroll(); }));
+        state.SetIterationTime(s.bench.frame([&] { s.scroll(); }));
     QMetaObject::invokeMethod(s.popover, "close");
 }
 
@@ -137,9 +99,9 @@ void BM_PopoverOverStillCards(benchmark::State &state)
 {
     Scene &s = sceneOf();
     QMetaObject::invokeMethod(s.popover, "open");
-    s.frame([] {});
+    s.bench.frame([] {});
     for (auto _ : state)
-        state.SetIterationTime(s.frame([] {}));
+        state.SetIterationTime(s.bench.frame([] {}));
     QMetaObject::invokeMethod(s.popover, "close");
 }
 
@@ -151,14 +113,5 @@ BENCHMARK(BM_PopoverOverStillCards)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
-    QQuickStyle::setStyle(QStringLiteral("TavrinStyle"));
-    // Frames as fast as they are drawn, not paced by the display.
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSwapInterval(0);
-    QSurfaceFormat::setDefaultFormat(format);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runFrameBenchmarks(argc, argv);
 }
