@@ -127,7 +127,7 @@ struct TabRig {
         QQuickItem *button = QuickItems::find(window->contentItem(), QStringLiteral("tab_") + tab);
         if (!button)
             return -1;
-        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        const QPoint centre = QuickItems::centre(button);
         // A frame counts once the scene it draws holds the new tab (the
         // scene is taken while the main thread waits, so reading is safe).
         std::atomic<bool> synced{false};

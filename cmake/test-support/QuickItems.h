@@ -1,4 +1,5 @@
-// Finding a view's items by object name as a test or benchmark sees them.
+// Finding a view's items by object name as a test or benchmark sees them,
+// and where a click on one lands.
 #pragma once
 
 #include <QQuickItem>
@@ -17,6 +18,12 @@ inline QQuickItem *find(QQuickItem *under, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+// The middle of an item, in its window's coordinates: where a click aims.
+inline QPoint centre(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
 } // namespace QuickItems

@@ -9,6 +9,7 @@
 #include "AppViewState.h"
 #include "SnapshotStore.h"
 #include "QmlWarnings.h"
+#include "QuickItems.h"
 #include "TavrinApp.h"
 
 #include <QDir>
@@ -48,6 +49,15 @@ class TestMenus : public QObject
     AppState &state() { return *m_app->appState(); }
 
     QObject *menuBar() { return m_app->mainWindow()->property("menuBar").value<QObject *>(); }
+
+    // The main window, shown and active, so keys reach it; null if it never becomes active.
+    QQuickWindow *activeMainWindow()
+    {
+        QQuickWindow *window = m_app->mainWindow();
+        window->show();
+        window->requestActivate();
+        return QTest::qWaitForWindowActive(window) ? window : nullptr;
+    }
 
     QObject *menuNamed(const QString &title)
     {
@@ -254,10 +264,8 @@ private slots:
 
     void libraryShortcutsFollowTheRule()
     {
-        QQuickWindow *window = m_app->mainWindow();
-        window->show();
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QQuickWindow *window = activeMainWindow();
+        QVERIFY(window);
 
         QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!state().viewState()->showLibraryHealth());
@@ -288,10 +296,8 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, flag);
         loadLibrary();
-        QQuickWindow *window = m_app->mainWindow();
-        window->show();
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QQuickWindow *window = activeMainWindow();
+        QVERIFY(window);
         QObject *menu = menuNamed(QStringLiteral("Library"));
         QCOMPARE(menu->property("count").toInt(), 0);
         if (openedBefore) {
@@ -325,10 +331,8 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(QString, expected);
         loadLibrary();
-        QQuickWindow *window = m_app->mainWindow();
-        window->show();
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QQuickWindow *window = activeMainWindow();
+        QVERIFY(window);
         QObject *up = nullptr;
         if (cover == QStringLiteral("feedback")) {
             state().viewState()->setFeedbackPresented(true);
@@ -337,8 +341,7 @@ private slots:
             // Opened by a click on its toolbar item, which makes it.
             auto *pill = window->findChild<QQuickItem *>(QStringLiteral("libraryStatusView"));
             QVERIFY(pill);
-            QTest::mouseClick(window, Qt::LeftButton, {},
-                              pill->mapToScene(QPointF(pill->width() / 2, pill->height() / 2)).toPoint());
+            QTest::mouseClick(window, Qt::LeftButton, {}, QuickItems::centre(pill));
             QTRY_VERIFY((up = window->findChild<QObject *>(QStringLiteral("librarySafetyPopover"))));
         }
         QTRY_VERIFY(up->property("opened").toBool());
@@ -402,10 +405,8 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         loadLibrary();
-        QQuickWindow *window = m_app->mainWindow();
-        window->show();
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QQuickWindow *window = activeMainWindow();
+        QVERIFY(window);
         QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
         QQuickWindow *settings = nullptr;
         QTRY_VERIFY((settings = visibleWindow(QStringLiteral("settingsWindow"))));

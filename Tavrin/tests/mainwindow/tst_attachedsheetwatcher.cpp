@@ -1,6 +1,7 @@
 // The main window's sheet flag: set while a sheet, dialog or alert shows over
 // the window, not for a popover, and cleared when it closes.
 #include "AttachedSheetWatcher.h"
+#include "QuickItems.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -59,8 +60,7 @@ private slots:
 
         auto *control = window->findChild<QQuickItem *>(button);
         QVERIFY(control);
-        const QPoint centre = control->mapToScene(QPointF(control->width() / 2, control->height() / 2)).toPoint();
-        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        QTest::mouseClick(window, Qt::LeftButton, {}, QuickItems::centre(control));
         QObject *shown = window->findChild<QObject *>(popup);
         QVERIFY(shown);
         QTRY_VERIFY(shown->property("opened").toBool());

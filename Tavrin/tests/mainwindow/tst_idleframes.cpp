@@ -128,11 +128,6 @@ QQuickItem *item(QQuickWindow *window, const QString &name)
     return QuickItems::find(window->contentItem(), name);
 }
 
-QPoint centre(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
 // The decorative clock advances at most this often (Theme's decorative frame interval).
 constexpr int clockIntervalMs = 33;
 
@@ -212,7 +207,7 @@ class TestIdleFrames : public QObject
     {
         QQuickItem *button = item(m_window, QStringLiteral("tab_") + tab);
         QVERIFY(button);
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre(button));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, QuickItems::centre(button));
         QTRY_VERIFY_WITH_TIMEOUT(item(m_window, tab + QStringLiteral("Tab")), 20000);
     }
 
@@ -338,7 +333,7 @@ private slots:
         // a drag that ends in no swipe.
         QQuickItem *title = QuickItems::find(card, QStringLiteral("cardTitle"));
         QVERIFY(title);
-        const QPoint from = centre(title);
+        const QPoint from = QuickItems::centre(title);
         {
             FrameCounter counter({m_window});
             QTest::mousePress(m_window, Qt::LeftButton, {}, from);
