@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Start-up against a bare window, in the same run: process start (the kernel's,
 # before exec) to the first card on the 60-track demo and to the first frame of
-# bin/minimal-window, each with cold caches (an empty cache folder: QML's disk
-# cache, shader caches) and warm (a second start on that folder), the median of
-# RUNS and the load. The bare window is measured at its own 640x400 and at the
+# bin/minimal-window, each cold in two ways (every cache empty: QML's disk
+# cache and the shader caches; QML's disk cache only, the shader caches kept)
+# and warm (a later start on the same caches), the median of RUNS and the
+# load. The bare window is measured at its own 640x400 and at the
 # application's window size: a software renderer's first frame grows with the
 # pixels it fills. Then a large library against the 60-track demo: first card
 # after the window's first frame, CPU seconds, and the peak memory above the
 # small library's against the size of the working copy file.
 # Usage, after a build: scripts/measure-startup.sh [TRACKS (100000)] [RUNS (3)]
-# TRACKS=0 measures only the start against the bare window. STARTUP_COLD=qml
-# empties only QML's disk cache for a cold start (shader caches stay warm).
+# TRACKS=0 measures only the start against the bare window.
 # Draws under Xvfb when it is installed, as a desktop does; offscreen otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -130,48 +130,49 @@ median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.0f", NR % 2 ? v[(NR + 1
 
 make_home 60
 # One start of each, not counted, so the programs' own files are read from
-# memory in every counted run as well (and the shader caches are filled when
-# only QML's cache starts empty).
-cold=${STARTUP_COLD:-all}
+# memory in every counted run as well.
 window_start 640x400 "$work/cache-window" >/dev/null
 card_start "$work/cache-app" >/dev/null
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-: >"$work/window-cold"; : >"$work/window-warm"; : >"$work/card-cold"; : >"$work/card-warm"
-: >"$work/large-cold"; : >"$work/large-warm"
+for f in window-cold window-warm large-cold large-qml large-warm card-cold card-qml card-warm; do : >"$work/$f"; done
 for run in $(seq 1 "$runs"); do
     load=$(cut -d' ' -f1 /proc/loadavg)
-    if [[ $cold == qml ]]; then
-        rm -rf "$work/qml-window" "$work/qml-app"
-        mkdir "$work/qml-window" "$work/qml-app"
-        window=("$work/cache-window" "$work/qml-window")
-        app=("$work/cache-app" "$work/qml-app")
-    else
-        rm -rf "$work/cache-window" "$work/cache-app"
-        mkdir "$work/cache-window" "$work/cache-app"
-        window=("$work/cache-window")
-        app=("$work/cache-app")
-    fi
-    wc=$(window_start 640x400 "${window[@]}")
-    ww=$(window_start 640x400 "${window[@]}")
-    [[ $cold == qml ]] && rm -rf "${window[1]}"/* || rm -rf "${window[0]}"/*
-    lc=$(window_start "$app_size" "${window[@]}")
-    lw=$(window_start "$app_size" "${window[@]}")
-    cc=$(card_start "${app[@]}")
-    cw=$(card_start "${app[@]}")
+    # Every cache empty, then warm: the third start on those caches. The
+    # second still adds programs to the driver's shader cache, so only the
+    # third starts as a start after earlier sessions does.
+    rm -rf "$work/cache-window" "$work/cache-app"
+    mkdir "$work/cache-window" "$work/cache-app"
+    wc=$(window_start 640x400 "$work/cache-window")
+    window_start 640x400 "$work/cache-window" >/dev/null
+    ww=$(window_start 640x400 "$work/cache-window")
+    rm -rf "$work/cache-window"/*
+    lc=$(window_start "$app_size" "$work/cache-window")
+    window_start "$app_size" "$work/cache-window" >/dev/null
+    lw=$(window_start "$app_size" "$work/cache-window")
+    cc=$(card_start "$work/cache-app")
+    card_start "$work/cache-app" >/dev/null
+    cw=$(card_start "$work/cache-app")
+    # QML's disk cache empty, the shader caches as the warm starts left them.
+    rm -rf "$work/qml-window" "$work/qml-app"
+    mkdir "$work/qml-window" "$work/qml-app"
+    lq=$(window_start "$app_size" "$work/cache-window" "$work/qml-window")
+    cq=$(card_start "$work/cache-app" "$work/qml-app")
     echo "$wc" >>"$work/window-cold"; echo "$ww" >>"$work/window-warm"
-    echo "$lc" >>"$work/large-cold"; echo "$lw" >>"$work/large-warm"
-    echo "$cc" >>"$work/card-cold"; echo "$cw" >>"$work/card-warm"
-    printf 'run %d: load=%s window first frame 640x400 cold=%.0fms warm=%.0fms, %s cold=%.0fms warm=%.0fms; first card (60 tracks) cold=%.0fms warm=%.0fms\n' \
-        "$run" "$load" "$wc" "$ww" "$app_size" "$lc" "$lw" "$cc" "$cw"
+    echo "$lc" >>"$work/large-cold"; echo "$lq" >>"$work/large-qml"; echo "$lw" >>"$work/large-warm"
+    echo "$cc" >>"$work/card-cold"; echo "$cq" >>"$work/card-qml"; echo "$cw" >>"$work/card-warm"
+    printf 'run %d: load=%s window first frame 640x400 cold=%.0fms warm=%.0fms, %s cold=%.0fms qml-cold=%.0fms warm=%.0fms; first card (60 tracks) cold=%.0fms qml-cold=%.0fms warm=%.0fms\n' \
+        "$run" "$load" "$wc" "$ww" "$app_size" "$lc" "$lq" "$lw" "$cc" "$cq" "$cw"
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 wc=$(median <"$work/window-cold"); ww=$(median <"$work/window-warm")
-lc=$(median <"$work/large-cold"); lw=$(median <"$work/large-warm")
-cc=$(median <"$work/card-cold"); cw=$(median <"$work/card-warm")
-printf 'median of %d (cold: %s caches empty): window first frame 640x400 cold=%sms warm=%sms, %s cold=%sms warm=%sms\n' \
-    "$runs" "$cold" "$wc" "$ww" "$app_size" "$lc" "$lw"
-printf 'first card cold=%sms (%sx the %s window, %sx the 640x400 one) warm=%sms (%sx, %sx)\n' \
-    "$cc" "$(ratio "$cc" "$lc")" "$app_size" "$(ratio "$cc" "$wc")" "$cw" "$(ratio "$cw" "$lw")" "$(ratio "$cw" "$ww")"
+lc=$(median <"$work/large-cold"); lq=$(median <"$work/large-qml"); lw=$(median <"$work/large-warm")
+cc=$(median <"$work/card-cold"); cq=$(median <"$work/card-qml"); cw=$(median <"$work/card-warm")
+printf 'median of %d: window first frame 640x400 cold=%sms warm=%sms, %s cold=%sms qml-cold=%sms warm=%sms\n' \
+    "$runs" "$wc" "$ww" "$app_size" "$lc" "$lq" "$lw"
+printf 'first card, against the %s window (and the 640x400 one):\n' "$app_size"
+printf '  cold, every cache empty=%sms (%sx, %sx)\n' "$cc" "$(ratio "$cc" "$lc")" "$(ratio "$cc" "$wc")"
+printf '  cold, QML cache empty=%sms (%sx)\n' "$cq" "$(ratio "$cq" "$lq")"
+printf '  warm=%sms (%sx, %sx)\n' "$cw" "$(ratio "$cw" "$lw")" "$(ratio "$cw" "$ww")"
 printf 'load average (1, 5, 15 min) before=%s after=%s, %s processors\n' \
     "$load_before" "$(cut -d' ' -f1-3 /proc/loadavg)" "$(nproc)"
 ((tracks > 0)) || exit 0
