@@ -112,24 +112,20 @@ FocusScope {
         }
     }
 
-    // Overlays, back to front, each made when it first shows.
-    Loader {
+    // Overlays, back to front, each made while it shows or fades.
+    FadingLoader {
         objectName: "presenceLock"
         anchors.fill: parent
-        active: deck.lockedByCompanion || opacity > 0
-        visible: opacity > 0
-        opacity: deck.lockedByCompanion ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: Theme.durationDeckOverlay; easing.type: Easing.InOutQuad } }
+        shown: deck.lockedByCompanion
+        fadeDuration: Theme.durationDeckOverlay
         Component.onCompleted: setSource(Qt.resolvedUrl("PresenceLockView.qml"), { controller: deck })
     }
 
-    Loader {
+    FadingLoader {
         objectName: "applyLock"
         anchors.fill: parent
-        active: deck.applyLocked || opacity > 0
-        visible: opacity > 0
-        opacity: deck.applyLocked ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: Theme.durationDeckOverlay; easing.type: Easing.InOutQuad } }
+        shown: deck.applyLocked
+        fadeDuration: Theme.durationDeckOverlay
         Component.onCompleted: setSource(Qt.resolvedUrl("ApplyLockOverlay.qml"), { controller: deck })
     }
 
@@ -147,25 +143,21 @@ FocusScope {
     }
 
     // Made while it shows, not with every deck.
-    Loader {
+    FadingLoader {
         objectName: "helpOverlay"
         anchors.fill: parent
-        active: deck.showHelpOverlay || opacity > 0
-        visible: opacity > 0
-        opacity: deck.showHelpOverlay ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: Theme.durationHelpOverlay; easing.type: Easing.InOutQuad } }
+        shown: deck.showHelpOverlay
+        fadeDuration: Theme.durationHelpOverlay
         Component.onCompleted: setSource(Qt.resolvedUrl("DeckHelpOverlay.qml"), { controller: deck })
     }
 
-    Loader {
+    FadingLoader {
         objectName: "noticeBanner"
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(Theme.noticeMaxWidth, parent.width - 24)
         y: deck.hasNotice ? parent.height - height : parent.height
-        active: deck.hasNotice || opacity > 0
-        visible: opacity > 0
-        opacity: deck.hasNotice ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: Theme.durationDeckOverlay; easing.type: Easing.InOutQuad } }
+        shown: deck.hasNotice
+        fadeDuration: Theme.durationDeckOverlay
         Behavior on y { NumberAnimation { duration: Theme.durationDeckOverlay; easing.type: Easing.InOutQuad } }
         Component.onCompleted: setSource(Qt.resolvedUrl("DeckNoticeBanner.qml"), { controller: deck })
     }
