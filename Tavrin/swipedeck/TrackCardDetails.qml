@@ -16,7 +16,7 @@ ColumnLayout {
     required property bool hasMainModel
     required property string detailLine
     readonly property alias openField: titleEditor.openField
-    property bool genrePopoverShown: false
+    readonly property bool genrePopoverShown: !!genrePopover.object && (genrePopover.object as Popup).visible
 
     function beginGenreEdit() {
         genrePopover.active = true
@@ -103,7 +103,6 @@ ColumnLayout {
                     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
                     onAboutToShow: genreField.text = details.cardModel.genre
                     onOpened: genreField.forceActiveFocus()
-                    onVisibleChanged: details.genrePopoverShown = visible
                     onClosed: {
                         details.cardModel.setTextInputActive("card.genre", false)
                         details.cardModel.endEditing()
