@@ -24,13 +24,7 @@ Grid {
     // Each swatch is its button, its disc with the letter, and the ring
     // behind it: a card shows eight of them, on every card of the stack.
     Repeater {
-        model: {
-            const ids = []
-            for (const row of DeckWidgetRules.swatchRows(root.columns))
-                for (const id of row)
-                    ids.push(id)
-            return ids
-        }
+        model: DeckWidgetRules.swatchIDs()
         delegate: AbstractButton {
             id: swatch
             required property string modelData

@@ -82,12 +82,9 @@ int DeckWidgetRules::hoverAfterLeaving(int star, int hoveredStar) const
     return StarRating::afterLeaving(star, hover(hoveredStar)).value_or(0);
 }
 
-QVariantList DeckWidgetRules::swatchRows(int columns) const
+QStringList DeckWidgetRules::swatchIDs() const
 {
-    QVariantList out;
-    for (const QStringList &row : ColorSwatches::rows(columns))
-        out.append(row);
-    return out;
+    return ColorSwatches::colorIDs();
 }
 
 QString DeckWidgetRules::swatchLetter(const QString &colorID) const

@@ -31,8 +31,8 @@ public:
     Q_INVOKABLE QString ratingValue(int rating) const;
     Q_INVOKABLE int hoverAfterLeaving(int star, int hoveredStar) const;
 
-    // Rows of colour ids; `names` maps ids to display names.
-    Q_INVOKABLE QVariantList swatchRows(int columns) const;
+    // The colour ids in the order the grid shows them; `names` maps ids to display names.
+    Q_INVOKABLE QStringList swatchIDs() const;
     Q_INVOKABLE QString swatchLetter(const QString &colorID) const;
     Q_INVOKABLE bool swatchLetterIsDark(const QString &colorID) const;
     Q_INVOKABLE QColor swatchColor(const QString &colorID) const;

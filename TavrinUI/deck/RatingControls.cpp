@@ -88,16 +88,6 @@ QString name(const QString &colorID, const QHash<QString, QString> &names)
     return QStringLiteral("Color ") + colorID;
 }
 
-QList<QStringList> rows(int columns)
-{
-    const int step = qMax(1, columns);
-    QList<QStringList> out;
-    const QStringList &ids = colorIDs();
-    for (qsizetype start = 0; start < ids.size(); start += step)
-        out.append(ids.mid(start, qMin<qsizetype>(step, ids.size() - start)));
-    return out;
-}
-
 QString tooltip(const QString &colorID, const std::optional<QString> &activeColorID,
                 const QHash<QString, QString> &names)
 {

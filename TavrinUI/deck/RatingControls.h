@@ -33,8 +33,6 @@ namespace ColorSwatches {
 [[nodiscard]] const QSet<QString> &darkLetterColorIDs();
 
 [[nodiscard]] QString name(const QString &colorID, const QHash<QString, QString> &names);
-// Rows of `columns` ids (at least 1).
-[[nodiscard]] QList<QStringList> rows(int columns);
 [[nodiscard]] QString tooltip(const QString &colorID, const std::optional<QString> &activeColorID,
                               const QHash<QString, QString> &names);
 // Choosing the active colour again removes it.

@@ -196,9 +196,8 @@ private slots:
 
     void swatches()
     {
-        QCOMPARE(ColorSwatches::rows(4), (QList<QStringList>{{"1", "2", "3", "4"}, {"5", "6", "7", "8"}}));
-        QCOMPARE(ColorSwatches::rows(8).size(), 1);
-        QCOMPARE(ColorSwatches::rows(3).last(), (QStringList{"7", "8"}));
+        // The grid lays these out in rows of its own.
+        QCOMPARE(ColorSwatches::colorIDs(), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
         QCOMPARE(ColorSwatches::letterByColorID().value(QStringLiteral("8")), QStringLiteral("V"));
         QCOMPARE(ColorSwatches::tooltip(QStringLiteral("1"), std::nullopt, {}), QStringLiteral("Pink (P)"));
         QCOMPARE(ColorSwatches::tooltip(QStringLiteral("4"), QStringLiteral("4"), {}),
