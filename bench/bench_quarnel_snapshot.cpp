@@ -170,7 +170,7 @@ EncryptedPair &encryptedPair(int tracks)
     QFile::remove(source);
     auto image = quarnel::SqlCipher::decryptFile(pair->encrypted);
     QFile twin(pair->plain);
-    if (!image || !twin.open(QIODevice::WriteOnly) || twin.write(image->bytes) != image->bytes.size())
+    if (!image || !twin.open(QIODevice::WriteOnly) || twin.write(image->bytes().data(), image->size) != image->size)
         pair->error = image ? QStringLiteral("twin not written") : image.error();
     return *pair;
 }

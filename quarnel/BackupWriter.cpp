@@ -4,13 +4,20 @@
 #include "SqlCipher.h"
 #include "WriteSession.h"
 
+#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace quarnel {
@@ -19,31 +26,84 @@ namespace {
 
 const QString kFailed = QStringLiteral("backup_failed");
 const QString kNoSpace = QStringLiteral("backup_failed:insufficient_space");
-// How long the copy waits for a lock that another program holds on the library.
-constexpr qint64 kLockWaitMs = 30000;
+constexpr qint64 kChunk = 4 << 20;
 
-qint64 count(sqlite3 *db, const char *sql)
+using Digest = std::array<unsigned char, EVP_MAX_MD_SIZE>;
+
+// SHA-256 of the bytes added.
+class Hasher
 {
-    Statement st(db, sql);
-    return st.ok() && st.step() == SQLITE_ROW ? st.int64(0) : -1;
+public:
+    Hasher() : m_ctx(EVP_MD_CTX_new()) { m_ok = m_ctx && EVP_DigestInit_ex(m_ctx, EVP_sha256(), nullptr) == 1; }
+    ~Hasher() { EVP_MD_CTX_free(m_ctx); }
+    Hasher(const Hasher &) = delete;
+    Hasher &operator=(const Hasher &) = delete;
+
+    void add(const char *data, qint64 size) { m_ok = m_ok && EVP_DigestUpdate(m_ctx, data, size_t(size)) == 1; }
+    [[nodiscard]] std::optional<Digest> result()
+    {
+        Digest digest{};
+        unsigned int length = 0;
+        if (!m_ok || EVP_DigestFinal_ex(m_ctx, digest.data(), &length) != 1)
+            return std::nullopt;
+        return digest;
+    }
+
+private:
+    EVP_MD_CTX *m_ctx;
+    bool m_ok = false;
+};
+
+// Test hook: with TAVRIN_TEST=1 and TAVRIN_QUARNEL_BACKUP_FAULT=1 one byte of
+// every copy changes on the disk once it was synced, as a failing disk would.
+void faultForTests(QFile &copy, qint64 size)
+{
+    static const bool wanted = qgetenv("TAVRIN_TEST") == "1" && qgetenv("TAVRIN_QUARNEL_BACKUP_FAULT") == "1";
+    char byte = 0;
+    if (!wanted || size == 0 || !copy.seek(size / 2) || !copy.getChar(&byte) || !copy.seek(size / 2))
+        return;
+    copy.putChar(char(byte ^ 0x01));
+    ::fsync(copy.handle());
 }
 
-// An encrypted library is copied byte for byte, so the backup stays encrypted
-// and opens as the library does; it is checked by opening it.
-std::expected<void, QString> copyEncrypted(const QString &dbPath, const QString &target)
+// Copies one file and reads the copy back from the disk: the copy stands only
+// when its bytes give the digest of the bytes read.
+std::expected<void, QString> copyVerified(const QString &from, const QString &to, std::vector<char> &buffer)
 {
-    QFile in(dbPath);
-    QFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+        || !out.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
         return std::unexpected(kFailed);
-    QByteArray chunk;
-    while (!(chunk = in.read(4 << 20)).isEmpty()) {
+    Hasher read;
+    qint64 size = 0;
+    for (;;) {
         if (WriteSession::cancelled())
             return std::unexpected(kFailed);
-        if (out.write(chunk) != chunk.size())
+        const qint64 n = in.read(buffer.data(), qint64(buffer.size()));
+        if (n < 0)
+            return std::unexpected(kFailed);
+        if (n == 0)
+            break;
+        read.add(buffer.data(), n);
+        if (out.write(buffer.data(), n) != n)
             return std::unexpected(out.error() == QFileDevice::ResourceError ? kNoSpace : kFailed);
+        size += n;
     }
-    if (in.error() != QFileDevice::NoError || !out.flush() || ::fsync(out.handle()) != 0)
+    if (::fsync(out.handle()) != 0)
+        return std::unexpected(errno == ENOSPC || errno == EDQUOT ? kNoSpace : kFailed);
+    faultForTests(out, size);
+    // The synced pages leave the kernel's cache, so what comes back is what the
+    // disk holds rather than what was handed to it.
+    ::posix_fadvise(out.handle(), 0, 0, POSIX_FADV_DONTNEED);
+    if (!out.seek(0))
+        return std::unexpected(kFailed);
+    Hasher written;
+    qint64 back = 0;
+    for (qint64 n; (n = out.read(buffer.data(), qint64(buffer.size()))) > 0; back += n)
+        written.add(buffer.data(), n);
+    const auto expected = read.result();
+    if (!expected || back != size || written.result() != expected)
         return std::unexpected(kFailed);
     return {};
 }
@@ -53,10 +113,16 @@ std::expected<void, QString> copyEncrypted(const QString &dbPath, const QString 
 std::expected<QString, QString> BackupWriter::write(sqlite3 *source, const QString &dbPath, const QString &dataFolder,
                                                     const QDateTime &now)
 {
+    // SQLite keeps the -wal beside the real file, not beside a link to it.
+    const QString real = QFileInfo(dbPath).canonicalFilePath();
+    if (real.isEmpty())
+        return std::unexpected(kFailed);
+    const QString wal = real + QStringLiteral("-wal");
+    const qint64 walSize = QFileInfo(wal).size();
     const QString root = dataFolder + QStringLiteral("/backups");
     if (!QDir().mkpath(root))
         return std::unexpected(kFailed);
-    const qint64 needed = QFileInfo(dbPath).size() + QFileInfo(dbPath + QStringLiteral("-wal")).size();
+    const qint64 needed = QFileInfo(real).size() + walSize;
     const QStorageInfo storage(root);
     // Room for the copy and a margin for the rest of the system.
     if (storage.isValid() && storage.bytesAvailable() < needed + 16 * 1024 * 1024)
@@ -70,74 +136,33 @@ std::expected<QString, QString> BackupWriter::write(sqlite3 *source, const QStri
     if (!QDir().mkpath(folder))
         return std::unexpected(kFailed);
     const QString target = folder + u'/' + QFileInfo(dbPath).fileName();
-
-    if (SqlCipher::probe(dbPath) == SqlCipher::FileKind::encrypted) {
-        const auto drop = [&](const QString &error) {
-            QDir(folder).removeRecursively();
-            return std::unexpected(error);
-        };
-        if (auto copied = copyEncrypted(dbPath, target); !copied)
-            return drop(copied.error());
-        auto opened = LibraryDatabase::openReadOnly(target);
-        if (!opened)
-            return drop(kFailed);
-        Statement check(opened->handle(), "PRAGMA integrity_check(1)");
-        if (!check.ok() || check.step() != SQLITE_ROW || check.text(0) != QLatin1String("ok"))
-            return drop(kFailed);
-        const char *countSql = "SELECT count(*) FROM djmdContent";
-        if (count(opened->handle(), countSql) != count(source, countSql)
-            || WriteSession::localUsn(opened->handle()) != WriteSession::localUsn(source))
-            return drop(kFailed);
-        return folder;
-    }
-
-    sqlite3 *copy = nullptr;
-    const auto discard = [&](const QString &error) {
-        sqlite3_close_v2(copy);
+    const auto drop = [&](const QString &error) {
         QDir(folder).removeRecursively();
         return std::unexpected(error);
     };
-    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &copy,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK)
-        return discard(kFailed);
-    // The writer's own connection cannot be copied from while it holds the
-    // write lock; a reader sees the same rows, as nobody else can write now.
-    auto reader = LibraryDatabase::openReadOnly(dbPath);
-    if (!reader)
-        return discard(kFailed);
-    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", reader->handle(), "main");
-    if (!backup)
-        return discard(kFailed);
-    // A lock held by another program is waited for a while, never forever:
-    // an apply has no time-out of its own.
-    QElapsedTimer waited;
-    int rc;
-    do {
-        rc = sqlite3_backup_step(backup, 256);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            if (!waited.isValid())
-                waited.start();
-            else if (waited.hasExpired(kLockWaitMs))
-                break;
-            sqlite3_sleep(50);
-        }
-    } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && !WriteSession::cancelled());
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        return discard((rc & 0xff) == SQLITE_FULL ? kNoSpace : kFailed);
-    // The copy must be sound and hold what the library holds.
-    {
-        Statement check(copy, "PRAGMA integrity_check(1)");
-        if (!check.ok() || check.step() != SQLITE_ROW || check.text(0) != QLatin1String("ok"))
-            return discard(kFailed);
+
+    std::vector<char> buffer(kChunk);
+    if (auto copied = copyVerified(real, target, buffer); !copied)
+        return drop(copied.error());
+    if (walSize > 0) {
+        if (auto copied = copyVerified(wal, target + QStringLiteral("-wal"), buffer); !copied)
+            return drop(copied.error());
     }
-    const char *countSql = "SELECT count(*) FROM djmdContent";
-    if (count(copy, countSql) != count(source, countSql)
-        || WriteSession::localUsn(copy) != WriteSession::localUsn(source))
-        return discard(kFailed);
-    if (sqlite3_close(copy) != SQLITE_OK)
-        return discard(kFailed);
+    // Opened as the library is, the copy holds the same change counter.
+    if (SqlCipher::probe(target) == SqlCipher::FileKind::encrypted) {
+        auto opened = LibraryDatabase::openReadOnly(target);
+        if (!opened || WriteSession::localUsn(opened->handle()) != WriteSession::localUsn(source))
+            return drop(kFailed);
+        return folder;
+    }
+    // Read-write, so that closing it folds a copied -wal into the copy.
+    sqlite3 *copy = nullptr;
+    const bool same = sqlite3_open_v2(QFile::encodeName(target).constData(), &copy,
+                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+                          == SQLITE_OK
+                      && WriteSession::localUsn(copy) == WriteSession::localUsn(source);
+    if (sqlite3_close(copy) != SQLITE_OK || !same)
+        return drop(kFailed);
     return folder;
 }
 

@@ -10,9 +10,13 @@ struct sqlite3;
 namespace quarnel {
 
 // Copies a library into <data folder>/backups/<yyyy-MM-dd'T'HH-mm-ss>/ (local
-// time) through SQLite's backup, so the copy holds what the -wal file holds
-// too, then checks the copy. An encrypted library is copied byte for byte and
-// checked by opening the copy. Failures are "backup_failed" or
+// time) byte for byte, encrypted or not, with its -wal file when that holds
+// changes not yet folded in: the caller's write transaction keeps both as they
+// are meanwhile, so the pair is consistent. Each copy is checked by its bytes,
+// a digest of what was read against a digest of the file read back from the
+// disk once synced; the integrity check of the library itself is the caller's.
+// Then the copy is opened as the library is (its -wal folded in by SQLite) and
+// must hold the same change counter. Failures are "backup_failed" or
 // "backup_failed:insufficient_space".
 class BackupWriter
 {

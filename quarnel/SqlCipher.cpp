@@ -1,7 +1,5 @@
 #include "SqlCipher.h"
 
-#include "AtomicFileWriter.h"
-
 #include <openssl/crypto.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -10,15 +8,21 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quarnel::SqlCipher {
 
@@ -52,6 +56,24 @@ void forPages(qint64 pages, Fn fn)
         pool.emplace_back([=] { fn(first, std::min(pages, first + step)); });
     for (std::thread &t : pool)
         t.join();
+}
+
+bool writeAt(int fd, const std::uint8_t *data, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size_t(size), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
 }
 
 std::expected<QByteArray, QString> readAll(const QString &path)
@@ -251,19 +273,44 @@ bool PageCodec::encrypt(const std::uint8_t *in, std::uint32_t pageNumber, const 
     return mac(out + offset, size, iv, pageNumber, out + kPageSize - kHmacSize);
 }
 
+void PlainImage::Free::operator()(std::uint8_t *data) const
+{
+    sqlite3_free(data);
+}
+
 std::expected<PlainImage, QString> decryptFile(const QString &path)
 {
-    auto bytes = readAll(path);
-    if (!bytes)
-        return std::unexpected(bytes.error());
-    const qint64 size = bytes->size();
+    const auto unreadable = [&](const QString &why) {
+        return std::unexpected(QStringLiteral("The database \"%1\" could not be read: %2.").arg(path, why));
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return unreadable(QString::fromLocal8Bit(std::strerror(errno)));
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return unreadable(QString::fromLocal8Bit(std::strerror(errno)));
+    const qint64 size = info.st_size;
     if (size < kPageSize || size % kPageSize != 0)
         return std::unexpected(unlockText(path));
     PlainImage image;
-    image.bytes = std::move(*bytes);
-    std::memcpy(image.salt.data(), image.bytes.constData(), kSaltSize);
+    image.data.reset(static_cast<std::uint8_t *>(sqlite3_malloc64(sqlite3_uint64(size))));
+    if (!image.data)
+        return std::unexpected(QStringLiteral("There is not enough memory to open \"%1\".").arg(path));
+    image.size = size;
+    std::uint8_t *data = image.data.get();
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::pread(fd, data + done, size_t(std::min<qint64>(size - done, 1 << 24)), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return unreadable(QString::fromLocal8Bit(std::strerror(errno)));
+        if (n == 0)
+            return unreadable(QStringLiteral("it was cut while it was read"));
+        done += n;
+    }
+    std::memcpy(image.salt.data(), data, kSaltSize);
     auto keys = keysFor(image.salt);
-    auto *data = reinterpret_cast<std::uint8_t *>(image.bytes.data());
     const qint64 pages = size / kPageSize;
     std::atomic<qint64> firstBad{pages + 1};
     forPages(pages, [&](qint64 first, qint64 end) {
@@ -286,31 +333,47 @@ std::expected<PlainImage, QString> decryptFile(const QString &path)
     return image;
 }
 
-std::expected<QByteArray, QString> encryptImage(const std::uint8_t *plain, qint64 size, const Salt &salt,
-                                                std::uint8_t writeVersion, std::uint8_t readVersion)
+std::expected<void, QString> encryptTo(int fd, const std::uint8_t *plain, qint64 size, const Salt &salt,
+                                       std::uint8_t writeVersion, std::uint8_t readVersion)
 {
     if (size < kPageSize || size % kPageSize != 0 || plain[20] != kReserve
         || ((plain[16] << 8) | plain[17]) != kPageSize)
-        return std::unexpected(QStringLiteral("The library's pages are not laid out for encryption."));
-    QByteArray out(size, Qt::Uninitialized);
-    auto *target = reinterpret_cast<std::uint8_t *>(out.data());
+        return std::unexpected(QStringLiteral("the library's pages are not laid out for encryption"));
     std::uint8_t first[kPageSize];
     std::memcpy(first, plain, kPageSize);
     first[18] = writeVersion;
     first[19] = readVersion;
     const auto keys = keysFor(salt);
+    // Each thread encrypts its own pages into a small buffer and writes them at
+    // their place in the file.
+    constexpr qint64 kBatch = 64;
     std::atomic<bool> failed{false};
+    std::atomic<int> writeError{0};
     forPages(size / kPageSize, [&](qint64 begin, qint64 end) {
         PageCodec codec(keys);
-        for (qint64 p = begin; p < end && !failed.load(); ++p) {
-            const std::uint8_t *source = p == 0 ? first : plain + p * kPageSize;
-            if (!codec.encrypt(source, std::uint32_t(p + 1), salt, target + p * kPageSize))
+        std::vector<std::uint8_t> buffer(size_t(kBatch * kPageSize));
+        for (qint64 p = begin; p < end && !failed.load(); p += kBatch) {
+            const qint64 count = std::min(kBatch, end - p);
+            for (qint64 i = 0; i < count; ++i) {
+                const std::uint8_t *source = p + i == 0 ? first : plain + (p + i) * kPageSize;
+                if (!codec.encrypt(source, std::uint32_t(p + i + 1), salt, buffer.data() + i * kPageSize)) {
+                    failed = true;
+                    return;
+                }
+            }
+            if (!writeAt(fd, buffer.data(), count * kPageSize, p * kPageSize)) {
+                writeError = errno;
                 failed = true;
+                return;
+            }
         }
     });
+    if (const int error = writeError.load(); error != 0)
+        return std::unexpected(error == ENOSPC || error == EDQUOT ? QStringLiteral("the disk is full")
+                                                                  : QString::fromLocal8Bit(std::strerror(error)));
     if (failed)
-        return std::unexpected(QStringLiteral("The library could not be encrypted."));
-    return out;
+        return std::unexpected(QStringLiteral("the library could not be encrypted"));
+    return {};
 }
 
 qint64 firstDamagedPage(const QString &path)
@@ -354,11 +417,21 @@ std::expected<void, QString> encryptDatabase(const QString &plainPath, const QSt
     if (RAND_bytes(salt.data(), kSaltSize) != 1)
         return std::unexpected(QStringLiteral("No random salt could be made."));
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(plain->constData());
-    auto encrypted = encryptImage(bytes, plain->size(), salt, bytes[18], bytes[19]);
-    if (!encrypted)
-        return std::unexpected(encrypted.error());
-    return AtomicFileWriter::write(encryptedPath,
-                                   {std::string_view(encrypted->constData(), size_t(encrypted->size()))});
+    const QByteArray target = QFile::encodeName(encryptedPath);
+    const QByteArray temp = target + ".encrypting";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return std::unexpected(QStringLiteral("The file \"%1\" could not be made.").arg(QFile::decodeName(temp)));
+    auto written = encryptTo(fd, bytes, plain->size(), salt, bytes[18], bytes[19]);
+    if (written && (::fsync(fd) != 0 || ::rename(temp.constData(), target.constData()) != 0))
+        written = std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(fd);
+    if (!written) {
+        ::unlink(temp.constData());
+        return std::unexpected(
+            QStringLiteral("The database \"%1\" could not be written: %2.").arg(encryptedPath, written.error()));
+    }
+    return {};
 }
 
 } // namespace quarnel::SqlCipher

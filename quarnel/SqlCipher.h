@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -79,17 +80,27 @@ private:
 };
 
 // A whole library decrypted into memory, pages checked; the header's journal
-// bytes are set to rollback mode so SQLite opens it without a -wal file.
+// bytes are set to rollback mode so SQLite opens it without a -wal file. The
+// pages are decrypted where they were read, in memory from sqlite3_malloc64,
+// so sqlite3_deserialize can take them over (release()) without a copy.
 struct PlainImage {
-    QByteArray bytes;
+    struct Free {
+        void operator()(std::uint8_t *data) const;
+    };
+    std::unique_ptr<std::uint8_t, Free> data;
+    qint64 size = 0;
     Salt salt{};
     std::uint8_t writeVersion = 1, readVersion = 1; // header bytes 18 and 19 as stored
+
+    [[nodiscard]] QByteArrayView bytes() const { return {data.get(), size}; }
 };
 [[nodiscard]] std::expected<PlainImage, QString> decryptFile(const QString &path);
-// Encrypts a plain image page by page (fresh IVs), its header's journal bytes
-// put back to `writeVersion`/`readVersion`.
-[[nodiscard]] std::expected<QByteArray, QString> encryptImage(const std::uint8_t *plain, qint64 size, const Salt &salt,
-                                                              std::uint8_t writeVersion, std::uint8_t readVersion);
+// Encrypts a plain image page by page (fresh IVs) into the file open at `fd`,
+// from its start, a few pages at a time, so no second image is ever held. The
+// header's journal bytes are put back to `writeVersion`/`readVersion`. A
+// failure is a clause: "the disk is full", or why.
+[[nodiscard]] std::expected<void, QString> encryptTo(int fd, const std::uint8_t *plain, qint64 size, const Salt &salt,
+                                                     std::uint8_t writeVersion, std::uint8_t readVersion);
 
 // Page number (1-based) of the first page of an encrypted file whose HMAC fails,
 // 0 when all are intact; -1 when the file cannot be read.

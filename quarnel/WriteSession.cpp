@@ -69,20 +69,6 @@ std::optional<FileIdentity> identity(const QByteArray &path)
     return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, mode_t(info.st_mode & 07777)};
 }
 
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, 1 << 24)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 } // namespace
 
 // The encrypted library the session's database in memory came from.
@@ -183,15 +169,10 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath)
         cipher->salt = image->salt;
         cipher->writeVersion = image->writeVersion;
         cipher->readVersion = image->readVersion;
-        const qint64 size = image->bytes.size();
-        auto *memory = static_cast<unsigned char *>(sqlite3_malloc64(sqlite3_uint64(size)));
-        if (!memory) {
-            session.m_open = false;
-            return std::unexpected(QStringLiteral("There is not enough memory to open \"%1\".").arg(dbPath));
-        }
-        std::memcpy(memory, image->bytes.constData(), size_t(size));
-        image->bytes = QByteArray();
-        if (sqlite3_deserialize(raw, "main", memory, size, size,
+        // SQLite takes the decrypted pages over as they are (and frees them,
+        // even when it fails).
+        const qint64 size = image->size;
+        if (sqlite3_deserialize(raw, "main", image->data.release(), size, size,
                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE)
             != SQLITE_OK) {
             session.m_open = false;
@@ -201,9 +182,11 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath)
         session.m_cipher = std::move(cipher);
     }
     sqlite3_busy_timeout(raw, 2000);
-    // Changed pages stay in memory until the commit: the file itself is only
-    // ever written by a commit.
-    sqlite3_exec(raw, "PRAGMA cache_size = -262144; PRAGMA cache_spill = OFF", nullptr, nullptr, nullptr);
+    // Changed pages stay in memory until the commit, however many (with spill
+    // off they may outgrow the cache): the file itself is only ever written by
+    // a commit. The cache itself stays small: a whole integrity check passes
+    // through it, and it gains nothing from holding the library.
+    sqlite3_exec(raw, "PRAGMA cache_size = -8192; PRAGMA cache_spill = OFF", nullptr, nullptr, nullptr);
     const int begin = sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (begin != SQLITE_OK) {
         session.m_open = false;
@@ -275,21 +258,24 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
         plain = copied = sqlite3_serialize(m_db, "main", &size, 0);
     if (!plain)
         return failedWith(QStringLiteral("the library in memory could not be read"));
-    auto encrypted = SqlCipher::encryptImage(plain, size, c.salt, c.writeVersion, c.readVersion);
-    sqlite3_free(copied);
-    if (!encrypted)
-        return failedWith(encrypted.error());
     const int fd = ::open(c.temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        sqlite3_free(copied);
         return failedWith(QString::fromLocal8Bit(std::strerror(errno)));
+    }
     // The library keeps its permissions.
-    const bool written =
-        ::fchmod(fd, c.file.mode) == 0 && writeAll(fd, encrypted->constData(), encrypted->size()) && ::fsync(fd) == 0;
-    const int writeError = errno;
+    std::expected<void, QString> written;
+    if (::fchmod(fd, c.file.mode) != 0)
+        written = std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+    else
+        written = SqlCipher::encryptTo(fd, plain, size, c.salt, c.writeVersion, c.readVersion);
+    sqlite3_free(copied);
+    if (written && ::fsync(fd) != 0)
+        written = std::unexpected(errno == ENOSPC ? QStringLiteral("the disk is full")
+                                                  : QString::fromLocal8Bit(std::strerror(errno)));
     ::close(fd);
     if (!written)
-        return failedWith(writeError == ENOSPC ? QStringLiteral("the disk is full")
-                                               : QString::fromLocal8Bit(std::strerror(writeError)));
+        return failedWith(written.error());
     // Nobody else may have written the library meanwhile, rekordbox included.
     const auto now = identity(c.name);
     if (!now || !(*now == c.file) || SqlCipher::hasPendingLog(c.path))

@@ -153,7 +153,7 @@ void verifyEncrypted(const QString &db, const QByteArray &salt)
     QVERIFY2(image.has_value(), image ? "" : qPrintable(image.error()));
     QCOMPARE(int(image->writeVersion), 2);
     QCOMPARE(int(image->readVersion), 2);
-    QCOMPARE(int(std::uint8_t(image->bytes.at(20))), SqlCipher::kReserve);
+    QCOMPARE(int(std::uint8_t(image->bytes().at(20))), SqlCipher::kReserve);
     for (const char *suffix : {"-wal", "-shm", "-journal", ".quarnel-new"})
         QVERIFY2(!QFileInfo::exists(db + QLatin1String(suffix)), suffix);
 }
@@ -220,7 +220,7 @@ void TestQuarnelEncrypted::applyAndUndoMatchThePlainTwin()
         QVERIFY(image.has_value());
         QFile f(twin);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(image->bytes), image->bytes.size());
+        QCOMPARE(f.write(image->bytes().data(), image->size), image->size);
     }
     const QJsonObject before = home.snapshot(home.db);
     QVERIFY2(!before.contains("failed"), qPrintable(before.value("failed").toString()));
