@@ -147,6 +147,11 @@ std::optional<Exported> writeParallel(const LibraryDatabase &library, const QStr
     TrackChunks chunks(first, last, rowsPerChunk, kWindow);
     std::expected<TextIndex, QString> trackIDs = Failure(QString());
     std::latch trackIDsRead(1);
+    const auto readTrackIDsOnce = [&]() -> const TextIndex * {
+        trackIDsRead.wait();
+        return trackIDs ? &*trackIDs : nullptr;
+    };
+    std::expected<Start, QString> start = Failure(QString());
     std::expected<TrackTags, QString> tags = Failure(QString());
     // The cues in two halves by rowid, read at once.
     const qint64 cueFirst = singleInteger(db, "SELECT min(rowid) FROM djmdCue").value_or(0);
@@ -154,11 +159,13 @@ std::optional<Exported> writeParallel(const LibraryDatabase &library, const QStr
     const qint64 cueMiddle = cueFirst + (cueLast - cueFirst) / 2;
     std::expected<CuePart, QString> earlierCues = Failure(QString());
     std::expected<CuePart, QString> laterCues = Failure(QString());
+    std::expected<Playlists, QString> playlists = Failure(QString());
     TrackCues cues;
     std::optional<WrittenTracks> written;
     std::optional<TrackExtras> extras; // set before the readers are told
+    // Everything the readers use is declared above this guard, so that on
+    // every way out they are stopped and joined before any of it is freed.
     std::vector<std::thread> threads;
-    // Stops the readers and waits for them on every way out.
     struct Join {
         TrackChunks &chunks;
         std::vector<std::thread> &threads;
@@ -175,19 +182,16 @@ std::optional<Exported> writeParallel(const LibraryDatabase &library, const QStr
         trackIDs = readTrackIDs(tagDb->handle(), size_t(std::clamp<qint64>(last - first + 1, 0, 1 << 22)));
         trackIDsRead.count_down();
     });
-    const auto readTrackIDs = [&]() -> const TextIndex * {
-        trackIDsRead.wait();
-        return trackIDs ? &*trackIDs : nullptr;
-    };
     threads.emplace_back([&] {
-        earlierCues = readCues(cueDb->handle(), readTrackIDs, {std::numeric_limits<qint64>::min(), cueMiddle},
+        earlierCues = readCues(cueDb->handle(), readTrackIDsOnce, {std::numeric_limits<qint64>::min(), cueMiddle},
                                size_t(std::max<qint64>(cueMiddle - cueFirst + 1, 0)));
     });
     threads.emplace_back([&] {
-        laterCues = readCues(laterCueDb->handle(), readTrackIDs, {cueMiddle + 1, std::numeric_limits<qint64>::max()},
-                             size_t(std::max<qint64>(cueLast - cueMiddle, 0)));
+        laterCues =
+            readCues(laterCueDb->handle(), readTrackIDsOnce, {cueMiddle + 1, std::numeric_limits<qint64>::max()},
+                     size_t(std::max<qint64>(cueLast - cueMiddle, 0)));
     });
-    auto start = readStart(library);
+    start = readStart(library);
     if (!start)
         return Failure(start.error());
     threads.emplace_back([&] {
@@ -203,7 +207,7 @@ std::optional<Exported> writeParallel(const LibraryDatabase &library, const QStr
             });
         });
     }
-    auto playlists = readPlaylists(db);
+    playlists = readPlaylists(db);
     for (int i = 0; i < 4; ++i) {
         threads.front().join();
         threads.erase(threads.begin());
