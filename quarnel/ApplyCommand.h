@@ -14,8 +14,11 @@ namespace quarnel {
 // A real run is ordered so that a kill at any instant leaves either nothing
 // changed (database values and audio files) or an undo plan with which
 // `quarnel undo` brings both back:
-//   1. refuse when it may not write; resolve any pending plan a killed run
-//      left (see PendingPlan); back the library up and verify the backup;
+//   1. refuse when it may not write, the library where it really is (a link
+//      followed) read-only, in a folder it cannot write, with a second hard
+//      link, or with an owner and group a replacement could not keep (see
+//      LibraryFile); resolve any pending plan a killed run left (see
+//      PendingPlan); back the library up and verify the backup;
 //   2. carry out every entry inside one open transaction (invisible until
 //      the commit);
 //   3. copy each audio file whose tags will change into <undo-dir>/files

@@ -1,13 +1,13 @@
 #include "WriteSession.h"
 
 #include "LibraryDatabase.h"
+#include "LibraryFile.h"
 #include "ProcessScanner.h"
 #include "SqlCipher.h"
 
 #include <sqlite3.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <atomic>
@@ -53,7 +53,6 @@ struct FileIdentity {
     ino_t ino = 0;
     off_t size = 0;
     timespec mtime{};
-    mode_t mode = 0600;
     bool operator==(const FileIdentity &o) const
     {
         return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec
@@ -66,16 +65,18 @@ std::optional<FileIdentity> identity(const QByteArray &path)
     struct stat info;
     if (::stat(path.constData(), &info) != 0)
         return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, mode_t(info.st_mode & 07777)};
+    return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
 } // namespace
 
 // The encrypted library the session's database in memory came from.
 struct WriteSession::Cipher {
+    LibraryFile library;
     QString path;
     QByteArray name;
     QByteArray temp; // the new file beside the library, before its rename
+    int tempFd = -1; // made at open, with the library's owner, group and mode
     SqlCipher::Salt salt{};
     std::uint8_t writeVersion = 1, readVersion = 1;
     FileIdentity file;
@@ -130,30 +131,38 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath)
             return std::unexpected(reader.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy")
                                                                                 : reader.error().text);
     }
-    const QByteArray lockName = QFile::encodeName(dbPath + QStringLiteral(".quarnel-lock"));
-    const int lockFd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd < 0)
-        return std::unexpected(
-            QStringLiteral("The bridge's lock file beside \"%1\" could not be created.").arg(dbPath));
-    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(lockFd);
+    // Whatever can stop the write is refused here, before any backup is made.
+    auto library = LibraryFile::forWriting(dbPath);
+    if (!library)
+        return std::unexpected(library.error());
+    auto lockFd = library->openLock();
+    if (!lockFd)
+        return std::unexpected(lockFd.error());
+    if (::flock(*lockFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(*lockFd);
         return std::unexpected(QStringLiteral("bridge_busy"));
     }
     sqlite3 *raw = nullptr;
-    const bool encrypted = SqlCipher::probe(dbPath) == SqlCipher::FileKind::encrypted;
-    const int rc = sqlite3_open_v2(encrypted ? ":memory:" : QFile::encodeName(dbPath).constData(), &raw,
+    const bool encrypted = SqlCipher::probe(library->path()) == SqlCipher::FileKind::encrypted;
+    const int rc = sqlite3_open_v2(encrypted ? ":memory:" : library->name().constData(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    WriteSession session(raw, lockFd);
+    WriteSession session(raw, *lockFd);
     if (rc != SQLITE_OK)
         return std::unexpected(QStringLiteral("The database \"%1\" could not be opened for writing: %2.")
                                    .arg(dbPath, raw ? sqlText(raw) : QStringLiteral("out of memory")));
     if (encrypted) {
-        auto cipher = std::make_shared<Cipher>();
-        cipher->path = dbPath;
-        cipher->name = QFile::encodeName(dbPath);
-        cipher->temp = cipher->name + ".quarnel-new";
+        auto cipher = std::make_shared<Cipher>(*library);
+        cipher->path = library->path();
+        cipher->name = library->name();
+        cipher->temp = library->replacementName();
         // A writer killed before its rename leaves only this; the lock is ours now.
-        ::unlink(cipher->temp.constData());
+        auto temp = library->createReplacement();
+        if (!temp) {
+            session.m_open = false;
+            return std::unexpected(temp.error());
+        }
+        cipher->tempFd = *temp;
+        session.m_cipher = cipher;
         const auto before = identity(cipher->name);
         auto image = SqlCipher::decryptFile(dbPath);
         if (!image) {
@@ -161,7 +170,7 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath)
             return std::unexpected(image.error());
         }
         const auto after = identity(cipher->name);
-        if (!before || !after || !(*before == *after) || SqlCipher::hasPendingLog(dbPath)) {
+        if (!before || !after || !(*before == *after) || SqlCipher::hasPendingLog(cipher->path)) {
             session.m_open = false;
             return std::unexpected(QStringLiteral("db_busy"));
         }
@@ -223,8 +232,11 @@ WriteSession::~WriteSession()
     rollback();
     CancelGuard::watch(nullptr);
     sqlite3_close_v2(m_db);
-    if (m_cipher)
+    if (m_cipher) {
+        if (m_cipher->tempFd >= 0)
+            ::close(m_cipher->tempFd);
         ::unlink(m_cipher->temp.constData());
+    }
     if (m_lockFd >= 0)
         ::close(m_lockFd);
 }
@@ -249,7 +261,7 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
     Cipher &c = *m_cipher;
     const auto failedWith = [&](const QString &why) {
         ::unlink(c.temp.constData());
-        return std::unexpected(QStringLiteral("The changes could not be committed: %1.").arg(why));
+        return std::unexpected(QStringLiteral("The changes could not be committed to \"%1\": %2.").arg(c.path, why));
     };
     sqlite3_int64 size = 0;
     const unsigned char *plain = sqlite3_serialize(m_db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
@@ -258,17 +270,9 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
         plain = copied = sqlite3_serialize(m_db, "main", &size, 0);
     if (!plain)
         return failedWith(QStringLiteral("the library in memory could not be read"));
-    const int fd = ::open(c.temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        sqlite3_free(copied);
-        return failedWith(QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    // The library keeps its permissions.
-    std::expected<void, QString> written;
-    if (::fchmod(fd, c.file.mode) != 0)
-        written = std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
-    else
-        written = SqlCipher::encryptTo(fd, plain, size, c.salt, c.writeVersion, c.readVersion);
+    // Made at open with the library's owner, group and mode.
+    const int fd = std::exchange(c.tempFd, -1);
+    auto written = SqlCipher::encryptTo(fd, plain, size, c.salt, c.writeVersion, c.readVersion);
     sqlite3_free(copied);
     if (written && ::fsync(fd) != 0)
         written = std::unexpected(errno == ENOSPC ? QStringLiteral("the disk is full")
@@ -284,11 +288,7 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
         return failedWith(QStringLiteral("stopped before the library was replaced"));
     if (::rename(c.temp.constData(), c.name.constData()) != 0)
         return failedWith(QString::fromLocal8Bit(std::strerror(errno)));
-    const QByteArray folder = QFile::encodeName(QFileInfo(c.path).absolutePath());
-    if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    c.library.syncFolder();
     return {};
 }
 

@@ -14,11 +14,17 @@ namespace quarnel {
 // read-write connection and an open write transaction. Dropping the session
 // without commit() rolls the transaction back.
 //
+// The library is written where it really is: the lock, SQLite's journal and
+// an encrypted library's replacement sit beside the real file a link leads
+// to, and open() refuses, before any backup, what LibraryFile finds cannot be
+// written or replaced as it is.
+//
 // An encrypted library is decrypted (every page checked) into a database in
 // memory, so no plain copy reaches the disk. commit() encrypts it again page by
-// page with fresh IVs under the same salt into a file beside the library,
-// syncs it and renames it over the library: the rename is the one moment the
-// change becomes visible, so a kill leaves the old file or the new one, whole.
+// page with fresh IVs under the same salt into a file beside the library (made
+// at open() with its owner, group and mode), syncs it and renames it over the
+// library: the rename is the one moment the change becomes visible, so a kill
+// leaves the old file or the new one, whole.
 // No -wal file is ever made beside it.
 //
 // While a session lives, SIGTERM/SIGINT/SIGHUP only raise a flag and interrupt

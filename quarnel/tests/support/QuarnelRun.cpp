@@ -8,6 +8,16 @@ QString QuarnelRun::program()
     return QStringLiteral(TAVRIN_BIN_DIR "/quarnel");
 }
 
+QProcessEnvironment QuarnelRun::homeEnvironment(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QUARNEL_DB_PASSPHRASE"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    return env;
+}
+
 QuarnelRun QuarnelRun::run(const QStringList &arguments, const QProcessEnvironment &env)
 {
     QuarnelRun r;

@@ -15,6 +15,9 @@ struct QuarnelRun {
     bool reportParsed = false;
 
     [[nodiscard]] static QString program();
+    // The environment with HOME and the XDG folders inside `home`, and no
+    // passphrase of the caller's.
+    [[nodiscard]] static QProcessEnvironment homeEnvironment(const QString &home);
     [[nodiscard]] static QuarnelRun run(const QStringList &arguments,
                                         const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
 };

@@ -1,0 +1,217 @@
+#include "LibraryFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quarnel {
+
+namespace {
+
+// The reason of a failed call, as a sentence continues it.
+QString inWords(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permission is denied");
+    case EROFS:
+        return QStringLiteral("the disk is mounted read-only");
+    case ENOSPC:
+        return QStringLiteral("the disk is full");
+    case EDQUOT:
+        return QStringLiteral("the disk quota is used up");
+    default: {
+        QString text = QString::fromLocal8Bit(std::strerror(error));
+        if (!text.isEmpty())
+            text[0] = text[0].toLower();
+        return text;
+    }
+    }
+}
+
+QString userName(uid_t uid)
+{
+    const passwd *user = ::getpwuid(uid);
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
+}
+
+QString groupName(gid_t gid)
+{
+    const group *g = ::getgrgid(gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+}
+
+enum class Access { writable, readOnly, readOnlyDisk, denied };
+
+// Root may write anything, so a mode that lets nobody write counts on its own:
+// the user the library belongs to could not write it either.
+Access writeAccess(const QByteArray &path, const struct stat &info, int how)
+{
+    if ((info.st_mode & 0222) == 0)
+        return Access::readOnly;
+    if (::faccessat(AT_FDCWD, path.constData(), how, AT_EACCESS) == 0)
+        return Access::writable;
+    return errno == EROFS ? Access::readOnlyDisk : Access::denied;
+}
+
+} // namespace
+
+std::expected<LibraryFile, QString> LibraryFile::forWriting(const QString &dbPath)
+{
+    const QByteArray given = QFile::encodeName(dbPath);
+    char *resolved = ::realpath(given.constData(), nullptr);
+    if (!resolved)
+        return std::unexpected(
+            QStringLiteral("The library \"%1\" could not be found: %2.").arg(dbPath, inWords(errno)));
+    LibraryFile file;
+    file.m_path = QFile::decodeName(resolved);
+    ::free(resolved);
+    file.m_folder = QFileInfo(file.m_path).path();
+    // Named as the user gave it, and where it really is when a link leads there.
+    const QString shown = file.m_path == QFileInfo(dbPath).absoluteFilePath()
+                              ? QStringLiteral("\"%1\"").arg(file.m_path)
+                              : QStringLiteral("\"%1\" (the file the link \"%2\" points to)").arg(file.m_path, dbPath);
+
+    struct stat info;
+    if (::stat(file.name().constData(), &info) != 0)
+        return std::unexpected(QStringLiteral("The library %1 could not be found: %2.").arg(shown, inWords(errno)));
+    file.m_owner = info.st_uid;
+    file.m_group = info.st_gid;
+    file.m_mode = info.st_mode & 07777;
+    if (info.st_nlink > 1)
+        return std::unexpected(
+            QStringLiteral("The library %1 has another name (a hard link; %2 names share the file), so a write under "
+                           "one name would leave the other on the old library. Keep one name only (delete the other, "
+                           "or copy the library to a file of its own) and try again.")
+                .arg(shown)
+                .arg(info.st_nlink));
+    switch (writeAccess(file.name(), info, W_OK)) {
+    case Access::writable:
+        break;
+    case Access::readOnly:
+        return std::unexpected(QStringLiteral("The library %1 is read-only, so the bridge cannot write it. Allow "
+                                              "writing to it (for example with chmod u+w) and try again.")
+                                   .arg(shown));
+    case Access::readOnlyDisk:
+        return std::unexpected(QStringLiteral("The library %1 is on a disk mounted read-only, so the bridge cannot "
+                                              "write it. Mount the disk for writing and try again.")
+                                   .arg(shown));
+    case Access::denied:
+        return std::unexpected(QStringLiteral("You have no permission to write the library %1 (it belongs to %2). "
+                                              "Give your user write permission to it and try again.")
+                                   .arg(shown, userName(info.st_uid)));
+    }
+
+    // The lock file, SQLite's journal and the replacement are all made here.
+    const QByteArray folder = QFile::encodeName(file.m_folder);
+    struct stat folderInfo;
+    if (::stat(folder.constData(), &folderInfo) != 0)
+        return std::unexpected(QStringLiteral("The folder \"%1\" of the library could not be read: %2.")
+                                   .arg(file.m_folder, inWords(errno)));
+    const QString needed = QStringLiteral("so the bridge cannot make its lock file and the new library file there");
+    switch (writeAccess(folder, folderInfo, W_OK | X_OK)) {
+    case Access::writable:
+        break;
+    case Access::readOnly:
+        return std::unexpected(QStringLiteral("The folder \"%1\" that holds the library is read-only, %2. Allow "
+                                              "writing to the folder (for example with chmod u+w) and try again.")
+                                   .arg(file.m_folder, needed));
+    case Access::readOnlyDisk:
+        return std::unexpected(QStringLiteral("The folder \"%1\" that holds the library is on a disk mounted "
+                                              "read-only, %2. Mount the disk for writing and try again.")
+                                   .arg(file.m_folder, needed));
+    case Access::denied:
+        return std::unexpected(QStringLiteral("You have no permission to write in the folder \"%1\" that holds the "
+                                              "library (it belongs to %2), %3. Give your user write permission to "
+                                              "the folder and try again.")
+                                   .arg(file.m_folder, userName(folderInfo.st_uid), needed));
+    }
+    return file;
+}
+
+QByteArray LibraryFile::name() const
+{
+    return QFile::encodeName(m_path);
+}
+
+QByteArray LibraryFile::replacementName() const
+{
+    return name() + ".quarnel-new";
+}
+
+std::expected<int, QString> LibraryFile::openLock() const
+{
+    const QByteArray lock = name() + ".quarnel-lock";
+    bool made = false;
+    int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        made = fd >= 0;
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        const int error = errno;
+        return std::unexpected(
+            error == EACCES && QFileInfo::exists(QFile::decodeName(lock))
+                ? QStringLiteral("The bridge's lock file \"%1\" could not be opened: permission is denied. If no "
+                                 "apply or undo is running, delete the lock file and try again.")
+                      .arg(QFile::decodeName(lock))
+                : QStringLiteral("The bridge's lock file \"%1\" could not be created: %2.")
+                      .arg(QFile::decodeName(lock), inWords(error)));
+    }
+    // Made by root, it would shut the library's own user out of later writes.
+    if (made)
+        (void)::fchown(fd, m_owner, m_group);
+    return fd;
+}
+
+std::expected<int, QString> LibraryFile::createReplacement() const
+{
+    const QByteArray temp = replacementName();
+    ::unlink(temp.constData());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return std::unexpected(QStringLiteral("The new library file \"%1\" could not be created: %2.")
+                                   .arg(QFile::decodeName(temp), inWords(errno)));
+    const auto drop = [&](const QString &why) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        return std::unexpected(why);
+    };
+    struct stat made;
+    if (::fstat(fd, &made) != 0)
+        return drop(QStringLiteral("The new library file \"%1\" could not be read back: %2.")
+                        .arg(QFile::decodeName(temp), inWords(errno)));
+    // Owner before mode: a change of owner clears the set-id bits.
+    if ((made.st_uid != m_owner || made.st_gid != m_group) && ::fchown(fd, m_owner, m_group) != 0)
+        return drop(QStringLiteral("The library \"%1\" belongs to user %2 and group %3, which the bridge, running "
+                                   "as %4, cannot give to the rewritten library. Run Tavrin as the library's owner, "
+                                   "or give the library to your user and group (chown), and try again.")
+                        .arg(m_path, userName(m_owner), groupName(m_group), userName(::geteuid())));
+    if (::fchmod(fd, m_mode) != 0)
+        return drop(QStringLiteral("The new library file \"%1\" could not be given the library's permissions: %2.")
+                        .arg(QFile::decodeName(temp), inWords(errno)));
+    return fd;
+}
+
+void LibraryFile::syncFolder() const
+{
+    const QByteArray folder = QFile::encodeName(m_folder);
+    if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+} // namespace quarnel

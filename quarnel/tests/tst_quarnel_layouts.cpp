@@ -1,0 +1,266 @@
+// Libraries laid out as real machines have them: reached through a link,
+// read-only, owned by another user, with a second name, in a folder that
+// cannot be written. Plain and encrypted libraries follow the same rules.
+#include "LibraryDatabase.h"
+#include "QuarnelRun.h"
+#include "SqlCipher.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quarnel;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+QString value(const QString &db, const QByteArray &sql)
+{
+    auto lib = LibraryDatabase::openReadOnly(db);
+    if (!lib)
+        return QStringLiteral("unreadable: ") + lib.error().text;
+    Statement st(lib->handle(), sql.constData());
+    return st.ok() && st.step() == SQLITE_ROW ? st.text(0) : QStringLiteral("no row");
+}
+
+// A demo home with a small library, plain or encrypted, and one rating edit.
+struct Home {
+    QTemporaryDir dir;
+    QString db;
+    QString trackID;
+    QProcessEnvironment env;
+
+    explicit Home(bool encrypted) : env(QuarnelRun::homeEnvironment(dir.path()))
+    {
+        db = dir.path() + "/Library/Pioneer/rekordbox/master.db";
+        QStringList args{"--home", dir.path(), "--tracks", "12", "--no-audio"};
+        if (encrypted)
+            args << "--encrypted";
+        QProcess demo;
+        demo.start(QStringLiteral(TAVRIN_BIN_DIR "/demo-library"), args);
+        demo.waitForFinished(120000);
+        trackID = value(db, "SELECT ID FROM djmdContent WHERE Rating < 255 ORDER BY rowid LIMIT 1");
+    }
+    QString folder() const { return QFileInfo(db).absolutePath(); }
+    QString data() const { return dir.path() + "/.local/share/Tavrin"; }
+    QString rating(const QString &library) const
+    {
+        return value(library, "SELECT Rating FROM djmdContent WHERE ID = '" + trackID.toUtf8() + "'");
+    }
+    QString journal() const
+    {
+        const QJsonObject e{{"id", "7D1E0C55-3F0B-4E43-9A51-0C5C2B7B0001"},
+                            {"ts", "2026-12-17T08:00:00Z"},
+                            {"trackID", trackID},
+                            {"op", "setRating"},
+                            {"value", "5"},
+                            {"prev", ""},
+                            {"trackTitle", ""},
+                            {"trackArtist", ""}};
+        QDir().mkpath(data());
+        const QString path = data() + "/journal-applying.jsonl";
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(QJsonDocument(e).toJson(QJsonDocument::Compact) + '\n');
+        return path;
+    }
+    QString plan() const { return data() + "/undo/run/undo-plan.json"; }
+    QuarnelRun apply(const QString &library) const
+    {
+        QDir().mkpath(data() + "/undo/run");
+        return QuarnelRun::run({"apply", "--db", library, "--journal", journal(), "--undo-dir", data() + "/undo/run"},
+                               env);
+    }
+    QuarnelRun undo(const QString &library) const
+    {
+        // The app adds its own keys to the plan before an undo.
+        QJsonObject o = QJsonDocument::fromJson(readFile(plan())).object();
+        o.insert("trashed", QJsonArray());
+        o.insert("appliedJournal", journal());
+        QFile f(plan());
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(QJsonDocument(o).toJson());
+        f.close();
+        return QuarnelRun::run({"undo", "--db", library, "--plan", plan(), "--journal", journal()}, env);
+    }
+};
+
+} // namespace
+
+class TestQuarnelLayouts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void linkIsWrittenThrough_data();
+    void linkIsWrittenThrough();
+    void refusedBeforeAnyBackup_data();
+    void refusedBeforeAnyBackup();
+    void ownerGroupAndModeKept_data();
+    void ownerGroupAndModeKept();
+};
+
+static void plainAndEncrypted()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::newRow("plain") << false;
+    QTest::newRow("encrypted") << true;
+}
+
+void TestQuarnelLayouts::linkIsWrittenThrough_data()
+{
+    plainAndEncrypted();
+}
+
+void TestQuarnelLayouts::linkIsWrittenThrough()
+{
+    QFETCH(bool, encrypted);
+    Home home(encrypted);
+    QVERIFY(!home.trackID.startsWith("unreadable"));
+    const QString real = home.dir.path() + "/elsewhere/real.db";
+    QVERIFY(QDir().mkpath(QFileInfo(real).absolutePath()));
+    QVERIFY(QFile::rename(home.db, real));
+    QVERIFY(QFile::link(real, home.db));
+    const QString before = home.rating(real);
+
+    const QuarnelRun applied = home.apply(home.db);
+    QVERIFY2(applied.report.value("ok").toBool(), applied.out + applied.err);
+    QVERIFY(S_ISLNK(statOf(home.db).st_mode));
+    QCOMPARE(QFileInfo(home.db).symLinkTarget(), real);
+    QVERIFY(home.rating(real) != before);
+    QCOMPARE(SqlCipher::probe(real) == SqlCipher::FileKind::encrypted, encrypted);
+    // Nothing of the writer's under the link's name: one lock per real library.
+    QCOMPARE(QDir(home.folder()).entryList({"master.db*"}, QDir::Files | QDir::System), QStringList{"master.db"});
+    QVERIFY(QFileInfo::exists(real + ".quarnel-lock"));
+    {
+        const int fd = ::open(QFile::encodeName(real + ".quarnel-lock").constData(), O_RDWR);
+        QVERIFY(fd >= 0);
+        const auto closeLock = qScopeGuard([fd] { ::close(fd); });
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        const QuarnelRun busy = home.apply(home.db);
+        QCOMPARE(busy.report.value("error").toString(), QStringLiteral("bridge_busy"));
+    }
+
+    const QuarnelRun undone = home.undo(home.db);
+    QVERIFY2(undone.report.value("ok").toBool(), undone.out + undone.err);
+    QVERIFY(S_ISLNK(statOf(home.db).st_mode));
+    QCOMPARE(home.rating(real), before);
+}
+
+void TestQuarnelLayouts::refusedBeforeAnyBackup_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("said"); // "@db" and "@folder" stand for the paths
+    for (const bool encrypted : {false, true}) {
+        const char *kind = encrypted ? "encrypted" : "plain";
+        QTest::addRow("%s, file read-only", kind)
+            << encrypted << "fileReadOnly" << QStringList{"\"@db\"", "is read-only", "chmod u+w"};
+        QTest::addRow("%s, folder read-only", kind)
+            << encrypted << "folderReadOnly" << QStringList{"\"@folder\"", "is read-only", "lock file"};
+        QTest::addRow("%s, folder read-only, lock file there", kind)
+            << encrypted << "folderReadOnlyLockThere" << QStringList{"\"@folder\"", "is read-only", "lock file"};
+        QTest::addRow("%s, second hard link", kind)
+            << encrypted << "hardLink" << QStringList{"\"@db\"", "has another name (a hard link", "Keep one name"};
+    }
+}
+
+void TestQuarnelLayouts::refusedBeforeAnyBackup()
+{
+    QFETCH(bool, encrypted);
+    QFETCH(QString, layout);
+    QFETCH(QStringList, said);
+    Home home(encrypted);
+    QVERIFY(!home.trackID.startsWith("unreadable"));
+    const QByteArray folder = QFile::encodeName(home.folder());
+    const QByteArray db = QFile::encodeName(home.db);
+    if (layout == "folderReadOnlyLockThere")
+        QVERIFY(QFile(home.db + ".quarnel-lock").open(QIODevice::WriteOnly));
+    const auto restore = qScopeGuard([&] {
+        ::chmod(folder.constData(), 0755);
+        ::chmod(db.constData(), 0644);
+    });
+    if (layout == "fileReadOnly")
+        QCOMPARE(::chmod(db.constData(), 0444), 0);
+    else if (layout == "hardLink")
+        QCOMPARE(::link(db.constData(), QFile::encodeName(home.dir.path() + "/other.db").constData()), 0);
+    const QStringList entries = QDir(home.folder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    if (layout.startsWith("folderReadOnly"))
+        QCOMPARE(::chmod(folder.constData(), 0555), 0);
+    const QByteArray bytes = readFile(home.db);
+    const struct stat before = statOf(home.db);
+
+    const QuarnelRun r = home.apply(home.db);
+    QCOMPARE(r.report.value("ok").toBool(), false);
+    const QString error = r.report.value("error").toString();
+    for (QString s : said)
+        QVERIFY2(error.contains(s.replace("@db", home.db).replace("@folder", home.folder())), qPrintable(error));
+    QVERIFY(!r.report.contains("backupPath"));
+    QVERIFY(!QFileInfo::exists(home.data() + "/backups"));
+    QCOMPARE(readFile(home.db), bytes);
+    const struct stat after = statOf(home.db);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    QCOMPARE(QDir(home.folder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), entries);
+}
+
+void TestQuarnelLayouts::ownerGroupAndModeKept_data()
+{
+    plainAndEncrypted();
+}
+
+void TestQuarnelLayouts::ownerGroupAndModeKept()
+{
+    QFETCH(bool, encrypted);
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        QSKIP("giving the library to another user needs root and a user \"nobody\"");
+    Home home(encrypted);
+    QVERIFY(!home.trackID.startsWith("unreadable"));
+    const QByteArray db = QFile::encodeName(home.db);
+    QCOMPARE(::chown(db.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    QCOMPARE(::chmod(db.constData(), 0640), 0);
+    const QString before = home.rating(home.db);
+
+    const QuarnelRun r = home.apply(home.db);
+    QVERIFY2(r.report.value("ok").toBool(), r.out + r.err);
+    QVERIFY(home.rating(home.db) != before);
+    const struct stat after = statOf(home.db);
+    QCOMPARE(after.st_uid, nobody->pw_uid);
+    QCOMPARE(after.st_gid, nobody->pw_gid);
+    QCOMPARE(after.st_mode & 07777, mode_t(0640));
+    // The lock root made would otherwise shut the library's user out.
+    const struct stat lock = statOf(home.db + ".quarnel-lock");
+    QCOMPARE(lock.st_uid, nobody->pw_uid);
+    QCOMPARE(lock.st_gid, nobody->pw_gid);
+}
+
+QTEST_GUILESS_MAIN(TestQuarnelLayouts)
+#include "tst_quarnel_layouts.moc"
