@@ -46,6 +46,15 @@ bool beginPinned(sqlite3 *db)
     return false;
 }
 
+// The lowest or highest rowid of a table; nullopt when it has no rows.
+std::expected<std::optional<qint64>, QString> rowidEnd(sqlite3 *db, const char *sql, const char *table)
+{
+    Statement st(db, sql);
+    if (!st.ok() || st.step() != SQLITE_ROW)
+        return sqlError(db, table);
+    return st.isNull(0) ? std::nullopt : std::optional(st.int64(0));
+}
+
 // Scans read every page once: the pages go through a small cache instead of
 // being mapped, so the process does not grow with the size of the library.
 void setForScan(sqlite3 *db)
@@ -141,9 +150,16 @@ std::optional<Exported> writeParallel(const LibraryDatabase &library, const QStr
     if (pinned != readers.size() || dataVersion(watch->handle()) != before)
         return std::nullopt;
 
-    // Two look-ups: min() and max() together would scan the table.
-    const qint64 first = singleInteger(db, "SELECT min(rowid) FROM djmdContent").value_or(0);
-    const qint64 last = singleInteger(db, "SELECT max(rowid) FROM djmdContent").value_or(-1);
+    // Two look-ups: min() and max() together would scan the table. A failed
+    // one must not pass for an empty table.
+    const auto firstRow = rowidEnd(db, "SELECT min(rowid) FROM djmdContent", "djmdContent");
+    const auto lastRow = rowidEnd(db, "SELECT max(rowid) FROM djmdContent", "djmdContent");
+    if (!firstRow)
+        return Failure(firstRow.error());
+    if (!lastRow)
+        return Failure(lastRow.error());
+    const qint64 first = firstRow->value_or(0);
+    const qint64 last = lastRow->value_or(-1);
     TrackChunks chunks(first, last, rowsPerChunk, kWindow);
     std::expected<TextIndex, QString> trackIDs = Failure(QString());
     std::latch trackIDsRead(1);
