@@ -2,15 +2,19 @@
 
 #include "SqlCipher.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace quarnel::CipherVfs {
 
@@ -24,12 +28,36 @@ sqlite3_vfs g_vfs;
 std::mutex g_damageMutex;
 QHash<QString, qint64> g_damage;
 
+// The lowest page wins: readers on several connections meet damage in any order.
 void noteDamage(const char *path, qint64 page)
 {
     std::lock_guard lock(g_damageMutex);
     const QString key = QFile::decodeName(path);
-    if (!g_damage.contains(key))
+    if (auto it = g_damage.find(key); it == g_damage.end())
         g_damage.insert(key, page);
+    else
+        it.value() = std::min(it.value(), page);
+}
+
+quint32 bigEndian32(const std::uint8_t *p)
+{
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+}
+
+// Page 1's checksum as SQLCipher 4 makes it for pages of `pageSize` bytes:
+// over the page after the salt up to the checksum, then the page number.
+bool firstPageMatches(const QByteArray &head, int pageSize, const Keys &keys)
+{
+    if (head.size() < pageSize)
+        return false;
+    const auto *page = reinterpret_cast<const std::uint8_t *>(head.constData());
+    std::vector<std::uint8_t> input(page + kSaltSize, page + pageSize - kHmacSize);
+    input.insert(input.end(), {1, 0, 0, 0});
+    std::uint8_t mac[kHmacSize];
+    size_t length = 0;
+    return EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA512", nullptr, keys.mac.data(), keys.mac.size(), input.data(),
+                     input.size(), mac, sizeof mac, &length)
+           && length == kHmacSize && CRYPTO_memcmp(mac, page + pageSize - kHmacSize, kHmacSize) == 0;
 }
 
 struct alignas(16) CipherFile {
@@ -245,19 +273,34 @@ const char *name()
     return g_vfs.zName;
 }
 
-bool unlocks(const QString &path)
+Unlock unlock(const QString &path)
 {
+    constexpr int kLargestPage = 65536;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray page = f.read(kPageSize);
-    if (page.size() != kPageSize)
-        return false;
+        return {};
+    const QByteArray head = f.read(kLargestPage);
+    if (head.size() < 512)
+        return {};
     Salt salt{};
-    std::memcpy(salt.data(), page.constData(), kSaltSize);
-    PageCodec codec(keysFor(salt));
+    std::memcpy(salt.data(), head.constData(), kSaltSize);
+    const auto keys = keysFor(salt);
+    PageCodec codec(keys);
     std::uint8_t plain[kPageSize];
-    return codec.decrypt(reinterpret_cast<const std::uint8_t *>(page.constData()), 1, plain);
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(head.constData());
+    if (head.size() >= kPageSize && codec.decrypt(bytes, 1, plain)) {
+        // The header's page count holds only when its two change counters agree.
+        const bool counted = std::memcmp(plain + 24, plain + 92, 4) == 0;
+        return {Unlock::Kind::unlocked, kPageSize, counted ? qint64(bigEndian32(plain + 28)) : 0};
+    }
+    for (const int size : {512, 1024, 2048, 8192, 16384, 32768, 65536}) {
+        if (firstPageMatches(head, size, *keys))
+            return {Unlock::Kind::otherPageSize, size, 0};
+    }
+    // Page 1 alone fails while page 2 opens: the passphrase is right.
+    if (head.size() >= 2 * kPageSize && codec.decrypt(bytes + kPageSize, 2, plain))
+        return {Unlock::Kind::firstPageDamaged, kPageSize, 0};
+    return {};
 }
 
 QString damage(const QString &path)

@@ -15,9 +15,18 @@ namespace CipherVfs {
 
 // Registers the layer once; the name to pass to sqlite3_open_v2.
 [[nodiscard]] const char *name();
-// Checks that the passphrase opens page 1 of `path`; false when it does not.
-[[nodiscard]] bool unlocks(const QString &path);
-// The sentence for the first damaged page a read of `path` ran into; empty when none.
+// What the bridge's passphrase makes of page 1 of a file that is no plain
+// SQLite file: it opens it, or the page is damaged (the next one opens), or
+// the file is encrypted alike but with pages of another size, or nothing.
+struct Unlock {
+    enum class Kind { unlocked, firstPageDamaged, otherPageSize, locked };
+    Kind kind = Kind::locked;
+    int pageSize = 0;     // otherPageSize: the size whose checksum matched
+    qint64 pageCount = 0; // unlocked: the pages page 1's header counts, 0 when it counts none
+};
+[[nodiscard]] Unlock unlock(const QString &path);
+// The sentence for the damaged page a read of `path` ran into (the lowest
+// when several did); empty when none.
 [[nodiscard]] QString damage(const QString &path);
 
 } // namespace CipherVfs

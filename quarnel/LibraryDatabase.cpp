@@ -6,8 +6,13 @@
 #include <sqlite3.h>
 
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 #include <QStringList>
 
+#include <cstring>
+#include <iterator>
+#include <mutex>
 #include <utility>
 
 namespace quarnel {
@@ -24,6 +29,134 @@ OpenError failure(OpenError::Kind kind, QString text)
 {
     return OpenError{kind, std::move(text)};
 }
+
+std::unexpected<OpenError> refused(OpenError::Kind kind, QString text)
+{
+    return std::unexpected(failure(kind, std::move(text)));
+}
+
+// Byte counts as the user reads them: "1,024".
+QString bytes(qint64 n)
+{
+    return QLocale(QLocale::English).toString(n);
+}
+
+std::unexpected<OpenError> notRekordbox(const QString &path, const QString &why)
+{
+    return refused(OpenError::Kind::notRekordbox,
+                   QStringLiteral("The file \"%1\" is not a rekordbox library: %2. Choose the rekordbox library "
+                                  "(master.db) in Settings.")
+                       .arg(path, why));
+}
+
+QString damagedText(const QString &path, const QString &sqliteMessage, const QString &reading)
+{
+    return QStringLiteral("The rekordbox library \"%1\" is damaged: SQLite reports \"%2\" when reading %3. Restore it "
+                          "from a backup.")
+        .arg(path, sqliteMessage, reading);
+}
+
+std::unexpected<OpenError> cutMidPage(const QString &path, qint64 size, int pageSize)
+{
+    return refused(OpenError::Kind::cut,
+                   QStringLiteral("The rekordbox library \"%1\" is cut short: its %2 bytes are not a whole number of "
+                                  "its %3-byte pages, so its end is missing. Restore it from a backup.")
+                       .arg(path, bytes(size), bytes(pageSize)));
+}
+
+std::unexpected<OpenError> shorterThanAPage(const QString &path, qint64 size, int pageSize)
+{
+    return refused(OpenError::Kind::cut,
+                   QStringLiteral("The file \"%1\" is cut short: at %2 bytes it is smaller than one %3-byte page of "
+                                  "a rekordbox library. Restore the library from a backup, or choose the rekordbox "
+                                  "library (master.db) in Settings if this is another file.")
+                       .arg(path, bytes(size), bytes(pageSize)));
+}
+
+std::unexpected<OpenError> fewerPages(const QString &path, qint64 counted, qint64 held)
+{
+    return refused(OpenError::Kind::cut,
+                   QStringLiteral("The rekordbox library \"%1\" is incomplete: its header counts %2 pages, but the "
+                                  "file holds only %3, so its end is missing. Restore it from a backup.")
+                       .arg(path, bytes(counted), bytes(held)));
+}
+
+// What the header of a plain SQLite file says of its pages.
+struct PlainHeader {
+    int pageSize = 0;     // 0 when the header gives no valid size
+    qint64 pageCount = 0; // 0 when it counts none
+};
+
+PlainHeader plainHeader(const QString &path)
+{
+    QFile f(path);
+    const QByteArray h = f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
+    const auto *b = reinterpret_cast<const std::uint8_t *>(h.constData());
+    PlainHeader header;
+    if (h.size() >= 18) {
+        const int size = b[16] << 8 | b[17];
+        header.pageSize = size == 1 ? 65536 : size;
+        if (header.pageSize < 512 || (header.pageSize & (header.pageSize - 1)) != 0)
+            header.pageSize = 0;
+    }
+    // The count holds only when the header's two change counters agree.
+    if (h.size() == 100 && std::memcmp(b + 24, b + 92, 4) == 0)
+        header.pageCount = qint64(b[28]) << 24 | b[29] << 16 | b[30] << 8 | b[31];
+    return header;
+}
+
+// The layout a plain file must have before SQLite reads it: whole pages, no
+// fewer than its header counts (unless a -wal file holds the rest).
+std::optional<std::unexpected<OpenError>> plainLayoutProblem(const QString &path, qint64 size)
+{
+    const PlainHeader header = plainHeader(path);
+    if (header.pageSize == 0)
+        return std::nullopt; // SQLite says what is wrong with the header
+    if (size < header.pageSize)
+        return shorterThanAPage(path, size, header.pageSize);
+    if (size % header.pageSize != 0)
+        return cutMidPage(path, size, header.pageSize);
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    if (header.pageCount > size / header.pageSize && !(wal.exists() && wal.size() > 0))
+        return fewerPages(path, header.pageCount, size / header.pageSize);
+    return std::nullopt;
+}
+
+// A file that is no plain SQLite file: rekordbox's encrypted form, or not a
+// library at all. Nothing when the bridge can read it through its file layer.
+std::optional<std::unexpected<OpenError>> encryptedProblem(const QString &path, qint64 size)
+{
+    using SqlCipher::kPageSize;
+    const CipherVfs::Unlock unlock = CipherVfs::unlock(path);
+    switch (unlock.kind) {
+    case CipherVfs::Unlock::Kind::otherPageSize:
+        return refused(OpenError::Kind::encrypted,
+                       QStringLiteral("The file \"%1\" is encrypted with %2-byte pages, not the way rekordbox 6 and 7 "
+                                      "encrypt their libraries (SQLCipher 4 with %3-byte pages), so it cannot be "
+                                      "read. Choose the rekordbox library (master.db) in Settings.")
+                           .arg(path, bytes(unlock.pageSize), bytes(kPageSize)));
+    case CipherVfs::Unlock::Kind::firstPageDamaged:
+        return refused(OpenError::Kind::damaged, SqlCipher::damageText(path, 1));
+    case CipherVfs::Unlock::Kind::locked:
+        if (size < kPageSize)
+            return shorterThanAPage(path, size, kPageSize);
+        return refused(OpenError::Kind::encrypted, SqlCipher::unlockText(path));
+    case CipherVfs::Unlock::Kind::unlocked:
+        break;
+    }
+    if (size % kPageSize != 0)
+        return cutMidPage(path, size, kPageSize);
+    if (unlock.pageCount > size / kPageSize)
+        return fewerPages(path, unlock.pageCount, size / kPageSize);
+    if (SqlCipher::hasPendingLog(path))
+        return refused(OpenError::Kind::pendingLog, SqlCipher::pendingLogText(path));
+    return std::nullopt;
+}
+
+// Which library each connection opened here reads, for the sentences of
+// reads that fail on it.
+std::mutex g_pathsMutex;
+QHash<sqlite3 *, QString> g_paths;
 
 // A writer killed mid-transaction leaves a hot rollback journal, and a read-only
 // connection may not roll it back: every read would fail until rekordbox opens
@@ -48,31 +181,28 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        return std::unexpected(
-            failure(OpenError::Kind::missing, QStringLiteral("No rekordbox database was found at \"%1\".").arg(path)));
+        return refused(OpenError::Kind::missing,
+                       QStringLiteral("No rekordbox database was found at \"%1\".").arg(path));
     if (!info.isFile())
-        return std::unexpected(
-            failure(OpenError::Kind::notReadable, QStringLiteral("\"%1\" is not a database file.").arg(path)));
+        return refused(OpenError::Kind::notReadable, QStringLiteral("\"%1\" is not a database file.").arg(path));
+    const qint64 size = info.size();
+    if (size == 0)
+        return notRekordbox(path, QStringLiteral("it is empty"));
 
     sqlite3 *raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
     // rekordbox's own libraries are encrypted; they are read through our file layer.
-    const bool encrypted = SqlCipher::probe(path) == SqlCipher::FileKind::encrypted;
-    if (encrypted) {
-        if (SqlCipher::hasPendingLog(path))
-            return std::unexpected(failure(OpenError::Kind::pendingLog, SqlCipher::pendingLogText(path)));
-        if (!CipherVfs::unlocks(path))
-            return std::unexpected(failure(OpenError::Kind::encrypted, SqlCipher::unlockText(path)));
-    } else {
+    const bool encrypted = SqlCipher::probe(path) != SqlCipher::FileKind::plain;
+    if (auto problem = encrypted ? encryptedProblem(path, size) : plainLayoutProblem(path, size))
+        return *problem;
+    if (!encrypted)
         rollBackHotJournal(name);
-    }
     const int rc = sqlite3_open_v2(name.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                                    encrypted ? CipherVfs::name() : nullptr);
-    LibraryDatabase db(raw, encrypted ? path : QString());
+    LibraryDatabase db(raw, path, encrypted);
     if (rc != SQLITE_OK)
-        return std::unexpected(
-            failure(OpenError::Kind::notReadable,
-                    QStringLiteral("The database \"%1\" could not be opened: %2.").arg(path, db.lastError())));
+        return refused(OpenError::Kind::notReadable,
+                       QStringLiteral("The database \"%1\" could not be opened: %2.").arg(path, db.lastError()));
     sqlite3_busy_timeout(raw, 5000);
     // Mapped pages spare a copy of every page read; a large library is read whole.
     sqlite3_exec(raw, "PRAGMA query_only = 1; PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -32768", nullptr,
@@ -88,60 +218,101 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
         }
         const int primary = step & 0xff;
         if (encrypted && !CipherVfs::damage(path).isEmpty())
-            return std::unexpected(failure(OpenError::Kind::damaged, CipherVfs::damage(path)));
-        if (primary == SQLITE_NOTADB)
-            return std::unexpected(failure(
-                OpenError::Kind::encrypted,
-                QStringLiteral("The database \"%1\" is encrypted or is not an SQLite database, so it cannot be read. "
-                               "Use a decrypted copy of the rekordbox library.")
-                    .arg(path)));
+            return refused(OpenError::Kind::damaged, CipherVfs::damage(path));
+        if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+            return refused(OpenError::Kind::damaged,
+                           damagedText(path, QString::fromUtf8(sqlite3_errmsg(raw)), QStringLiteral("its tables")));
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-            return std::unexpected(
-                failure(OpenError::Kind::busy, QStringLiteral("The database \"%1\" is locked by another program. "
-                                                              "Try again in a moment.")
-                                                   .arg(path)));
+            return refused(OpenError::Kind::busy, QStringLiteral("The database \"%1\" is locked by another program. "
+                                                                 "Try again in a moment.")
+                                                      .arg(path));
         if (step != SQLITE_DONE)
-            return std::unexpected(
-                failure(OpenError::Kind::notReadable,
-                        QStringLiteral("The database \"%1\" could not be read: %2.").arg(path, db.lastError())));
+            return refused(OpenError::Kind::notReadable,
+                           QStringLiteral("The database \"%1\" could not be read: %2.").arg(path, db.lastError()));
     }
     QStringList missing;
     for (const char *table : kRequiredTables) {
         if (!tables.contains(QLatin1String(table)))
             missing << QString::fromLatin1(table);
     }
+    if (missing.size() == qsizetype(std::size(kRequiredTables)))
+        return notRekordbox(path, QStringLiteral("it is an SQLite database without rekordbox's tables"));
+    if (missing.size() > 1)
+        return notRekordbox(path, QStringLiteral("it is an SQLite database that lacks %1 of rekordbox's tables, %2 "
+                                                 "among them")
+                                      .arg(missing.size())
+                                      .arg(missing.first()));
     if (!missing.isEmpty())
-        return std::unexpected(
-            failure(OpenError::Kind::notRekordbox, QStringLiteral("The database \"%1\" is not a rekordbox library: "
-                                                                  "it has no %2 table%3.")
-                                                       .arg(path, missing.join(QStringLiteral(", ")),
-                                                            missing.size() > 1 ? QStringLiteral("s") : QString())));
+        return notRekordbox(
+            path, QStringLiteral("it is an SQLite database without rekordbox's %1 table").arg(missing.first()));
     return db;
 }
 
+LibraryDatabase::LibraryDatabase(sqlite3 *db, QString path, bool encrypted)
+    : m_db(db), m_path(std::move(path)), m_encrypted(encrypted)
+{
+    if (m_db) {
+        std::lock_guard lock(g_pathsMutex);
+        g_paths.insert(m_db, m_path);
+    }
+}
+
+QString LibraryDatabase::readError(sqlite3 *db, const char *what)
+{
+    QString path;
+    {
+        std::lock_guard lock(g_pathsMutex);
+        path = g_paths.value(db);
+    }
+    if (QString damage = CipherVfs::damage(path); !path.isEmpty() && !damage.isEmpty())
+        return damage;
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    const int primary = sqlite3_errcode(db) & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        return damagedText(path, message, QString::fromLatin1(what));
+    return QStringLiteral("The rekordbox library \"%1\" could not be read (%2): %3.")
+        .arg(path, QString::fromLatin1(what), message);
+}
+
+namespace {
+
+void close(sqlite3 *db)
+{
+    if (!db)
+        return;
+    {
+        std::lock_guard lock(g_pathsMutex);
+        g_paths.remove(db);
+    }
+    sqlite3_close_v2(db);
+}
+
+} // namespace
+
 LibraryDatabase::LibraryDatabase(LibraryDatabase &&other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr)), m_encryptedPath(std::move(other.m_encryptedPath))
+    : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path)), m_encrypted(other.m_encrypted)
 {}
 
 LibraryDatabase &LibraryDatabase::operator=(LibraryDatabase &&other) noexcept
 {
     if (this != &other) {
-        sqlite3_close_v2(m_db);
+        close(m_db);
         m_db = std::exchange(other.m_db, nullptr);
-        m_encryptedPath = std::move(other.m_encryptedPath);
+        m_path = std::move(other.m_path);
+        m_encrypted = other.m_encrypted;
     }
     return *this;
 }
 
 LibraryDatabase::~LibraryDatabase()
 {
-    sqlite3_close_v2(m_db);
+    close(m_db);
 }
 
 QString LibraryDatabase::lastError() const
 {
-    if (!m_encryptedPath.isEmpty()) {
-        if (QString damage = CipherVfs::damage(m_encryptedPath); !damage.isEmpty())
+    if (m_encrypted) {
+        if (QString damage = CipherVfs::damage(m_path); !damage.isEmpty())
             return damage;
     }
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");

@@ -11,9 +11,12 @@ struct sqlite3_stmt;
 
 namespace quarnel {
 
-// Why a library could not be opened; `text` is the sentence the user sees.
+// Why a library could not be opened; `text` is the sentence the user sees:
+// which file, what is wrong with it, and what the user can do.
 struct OpenError {
-    enum class Kind { missing, notReadable, encrypted, damaged, pendingLog, notRekordbox, busy };
+    // encrypted: the passphrase does not open it, or it is not encrypted the
+    // way rekordbox encrypts its library. cut: its end is missing.
+    enum class Kind { missing, notReadable, encrypted, cut, damaged, pendingLog, notRekordbox, busy };
     Kind kind;
     QString text;
 };
@@ -43,16 +46,22 @@ public:
     // Tracks not marked deleted.
     [[nodiscard]] qint64 trackCount() const;
 
-    [[nodiscard]] bool encrypted() const { return !m_encryptedPath.isEmpty(); }
+    [[nodiscard]] bool encrypted() const { return m_encrypted; }
     // SQLite's message, or the damaged page an encrypted read ran into.
     [[nodiscard]] QString lastError() const;
 
+    // The sentence for a read of `what` (a table) that failed on `db`, a
+    // connection opened here: the damaged page an encrypted read ran into,
+    // SQLite's words for damage it found, or its message.
+    [[nodiscard]] static QString readError(sqlite3 *db, const char *what);
+
 private:
-    LibraryDatabase(sqlite3 *db, QString encryptedPath) : m_db(db), m_encryptedPath(std::move(encryptedPath)) {}
+    LibraryDatabase(sqlite3 *db, QString path, bool encrypted);
     [[nodiscard]] std::optional<qint64> integer(const char *sql) const;
 
     sqlite3 *m_db = nullptr;
-    QString m_encryptedPath; // empty for a plain library
+    QString m_path;
+    bool m_encrypted = false;
 };
 
 // A prepared statement that finalizes itself.

@@ -88,7 +88,7 @@ constexpr std::pair<qint64, qint64> kAllRows{std::numeric_limits<qint64>::min(),
 
 QString SnapshotExporter::sqlError(const char *table) const
 {
-    return QStringLiteral("The library could not be read (%1): %2.").arg(QString::fromLatin1(table), m_db.lastError());
+    return LibraryDatabase::readError(m_db.handle(), table);
 }
 
 SnapshotExporter::Mode SnapshotExporter::preferredMode()
@@ -121,7 +121,7 @@ SnapshotExporter::write(SnapshotSink &sink, const std::function<QString()> &gene
     {
         ReadTransaction read(db);
         if (!read.ok())
-            return Failure(sqlError("BEGIN"));
+            return Failure(sqlError("its tables"));
         auto start = readStart(m_db);
         if (!start)
             return Failure(start.error());

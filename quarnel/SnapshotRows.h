@@ -50,10 +50,11 @@ inline bool isDate(std::string_view s)
 
 using Failure = std::unexpected<QString>;
 
+// A read of the table `what` failed: the sentence names the library and the
+// damaged page or SQLite's words.
 inline Failure sqlError(sqlite3 *db, const char *what)
 {
-    return Failure(QStringLiteral("The library could not be read (%1): %2.")
-                       .arg(QString::fromLatin1(what), QString::fromUtf8(sqlite3_errmsg(db))));
+    return Failure(LibraryDatabase::readError(db, what));
 }
 
 inline std::optional<qint64> singleInteger(sqlite3 *db, const char *sql)

@@ -39,12 +39,21 @@ bool readNameTable(sqlite3 *db, const char *sql, JsonById &into)
 std::expected<Names, QString> readNames(sqlite3 *db)
 {
     Names n;
-    if (!readNameTable(db, "SELECT ID, Name FROM djmdArtist WHERE coalesce(rb_local_deleted, 0) = 0", n.artists)
-        || !readNameTable(db, "SELECT ID, Name FROM djmdAlbum WHERE coalesce(rb_local_deleted, 0) = 0", n.albums)
-        || !readNameTable(db, "SELECT ID, Name FROM djmdGenre WHERE coalesce(rb_local_deleted, 0) = 0", n.genres)
-        || !readNameTable(db, "SELECT ID, Name FROM djmdLabel WHERE coalesce(rb_local_deleted, 0) = 0", n.labels)
-        || !readNameTable(db, "SELECT ID, ScaleName FROM djmdKey WHERE coalesce(rb_local_deleted, 0) = 0", n.keys))
-        return sqlError(db, "names");
+    const struct {
+        const char *table;
+        const char *sql;
+        JsonById &into;
+    } tables[] = {
+        {"djmdArtist", "SELECT ID, Name FROM djmdArtist WHERE coalesce(rb_local_deleted, 0) = 0", n.artists},
+        {"djmdAlbum", "SELECT ID, Name FROM djmdAlbum WHERE coalesce(rb_local_deleted, 0) = 0", n.albums},
+        {"djmdGenre", "SELECT ID, Name FROM djmdGenre WHERE coalesce(rb_local_deleted, 0) = 0", n.genres},
+        {"djmdLabel", "SELECT ID, Name FROM djmdLabel WHERE coalesce(rb_local_deleted, 0) = 0", n.labels},
+        {"djmdKey", "SELECT ID, ScaleName FROM djmdKey WHERE coalesce(rb_local_deleted, 0) = 0", n.keys},
+    };
+    for (const auto &t : tables) {
+        if (!readNameTable(db, t.sql, t.into))
+            return sqlError(db, t.table);
+    }
     return n;
 }
 

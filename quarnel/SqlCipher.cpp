@@ -99,15 +99,26 @@ QString pendingLogText(const QString &dbPath)
 
 QString unlockText(const QString &path)
 {
-    return QStringLiteral("The database \"%1\" could not be unlocked: it is not an SQLite database, or it is an "
-                          "encrypted rekordbox library and the passphrase is wrong (set it in QUARNEL_DB_PASSPHRASE "
-                          "or in %2).")
-        .arg(path, configFile());
+    // Under rekordbox's own passphrase the file is not one of its libraries;
+    // under one the user set, that passphrase may be the wrong one.
+    if (passphrase() == QByteArrayView(kRekordboxPassphrase))
+        return QStringLiteral("The file \"%1\" is not a rekordbox library: it is neither an SQLite database nor "
+                              "encrypted the way rekordbox 6 and 7 encrypt theirs. Choose the rekordbox library "
+                              "(master.db) in Settings, or, if this library has a passphrase of its own, set it in "
+                              "QUARNEL_DB_PASSPHRASE or in %2.")
+            .arg(path, configFile());
+    const QString setIn =
+        qEnvironmentVariableIsEmpty("QUARNEL_DB_PASSPHRASE") ? configFile() : QStringLiteral("QUARNEL_DB_PASSPHRASE");
+    return QStringLiteral("The rekordbox library \"%1\" could not be unlocked: the passphrase set in %2 is wrong for "
+                          "it, or the file is not encrypted the way rekordbox 6 and 7 encrypt theirs. Correct the "
+                          "passphrase in %2, or remove it to use rekordbox's own.")
+        .arg(path, setIn);
 }
 
 QString damageText(const QString &path, qint64 page)
 {
-    return QStringLiteral("The rekordbox library \"%1\" is damaged: page %2 does not match its checksum.")
+    return QStringLiteral("The rekordbox library \"%1\" is damaged: page %2 does not match its checksum. Restore it "
+                          "from a backup.")
         .arg(path)
         .arg(page);
 }

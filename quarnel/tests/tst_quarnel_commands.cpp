@@ -1,9 +1,12 @@
 // Runs the built bridge executable the way the application does.
 #include "FixtureLibrary.h"
+#include "LibraryDatabase.h"
 #include "QuarnelRun.h"
+#include "SqlCipher.h"
 
 #include "model/Snapshot.h"
 
+#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
@@ -12,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +24,7 @@
 #include <utime.h>
 
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -93,6 +98,77 @@ QStringList idsOf(const auto &list)
     for (const auto &item : list)
         ids << item.id;
     return ids;
+}
+
+// The first page of a table, read the way the bridge reads the library.
+qint64 rootPage(const QString &db, const char *table)
+{
+    auto library = quarnel::LibraryDatabase::openReadOnly(db);
+    if (!library)
+        return -1;
+    quarnel::Statement st(library->handle(), "SELECT rootpage FROM sqlite_master WHERE name = ?1");
+    sqlite3_bind_text(st.get(), 1, table, -1, SQLITE_STATIC);
+    return st.ok() && st.step() == SQLITE_ROW ? st.int64(0) : -1;
+}
+
+bool flipByte(const QString &path, qint64 offset)
+{
+    QFile f(path);
+    char c = 0;
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(offset) || !f.getChar(&c) || !f.seek(offset))
+        return false;
+    return f.putChar(char(c ^ 0x01));
+}
+
+// A small SQLite file encrypted as SQLCipher 4 does under rekordbox's
+// passphrase, but with pages of another size.
+bool writeEncrypted(const QString &path, int pageSize)
+{
+    const QString plain = path + QStringLiteral(".plain");
+    const QByteArray pragma = "PRAGMA page_size = " + QByteArray::number(pageSize) + "; CREATE TABLE djmdContent (ID)";
+    if (!execSql(plain, pragma.constData()))
+        return false;
+    QFile in(plain);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = in.readAll();
+    in.close();
+    QFile::remove(plain);
+    quarnel::SqlCipher::Salt salt{};
+    for (auto &b : salt)
+        b = std::uint8_t(QRandomGenerator::global()->bounded(256));
+    const auto keys = quarnel::SqlCipher::deriveKeys(salt, quarnel::SqlCipher::passphrase());
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    bool ok = ctx && bytes.size() % pageSize == 0;
+    for (qsizetype p = 0; ok && p < bytes.size() / pageSize; ++p) {
+        auto *page = reinterpret_cast<std::uint8_t *>(bytes.data() + p * pageSize);
+        const int offset = p == 0 ? quarnel::SqlCipher::kSaltSize : 0;
+        std::uint8_t *iv = page + pageSize - quarnel::SqlCipher::kReserve;
+        for (int i = 0; i < quarnel::SqlCipher::kIvSize; ++i)
+            iv[i] = std::uint8_t(QRandomGenerator::global()->bounded(256));
+        int written = 0, tail = 0;
+        ok = EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, keys.cipher.data(), iv) == 1
+             && EVP_CIPHER_CTX_set_padding(ctx, 0) == 1
+             && EVP_EncryptUpdate(ctx, page + offset, &written, page + offset,
+                                  pageSize - quarnel::SqlCipher::kReserve - offset)
+                    == 1
+             && EVP_EncryptFinal_ex(ctx, page + offset + written, &tail) == 1;
+        if (p == 0)
+            std::memcpy(page, salt.data(), salt.size());
+        QByteArray signedPart(reinterpret_cast<const char *>(page + offset),
+                              pageSize - quarnel::SqlCipher::kHmacSize - offset);
+        const std::uint32_t number = std::uint32_t(p + 1);
+        signedPart.append(reinterpret_cast<const char *>(&number), 4); // little-endian, as SQLCipher's
+        size_t length = 0;
+        ok = ok
+             && EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA512", nullptr, keys.mac.data(), keys.mac.size(),
+                          reinterpret_cast<const unsigned char *>(signedPart.constData()), size_t(signedPart.size()),
+                          page + pageSize - quarnel::SqlCipher::kHmacSize, quarnel::SqlCipher::kHmacSize, &length)
+                    != nullptr;
+    }
+    EVP_CIPHER_CTX_free(ctx);
+    QFile out(path);
+    return ok && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -462,57 +538,116 @@ void TestQuarnelCommands::usageErrors()
 void TestQuarnelCommands::unreadableDatabases_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QString>("sentence");
 
-    QTest::newRow("encrypted, wrong passphrase") << "encrypted"
-                                                 << "the passphrase is wrong";
-    QTest::newRow("other SQLite database") << "other"
-                                           << "is not a rekordbox library: it has no djmdArtist";
-    QTest::newRow("text file") << "text"
-                               << "it is not an SQLite database";
-    QTest::newRow("missing") << "missing"
-                             << "No rekordbox database was found at";
-    QTest::newRow("folder") << "folder"
-                            << "is not a database file";
+    const QStringList both{"check", "snapshot"};
+    // A check reads only the list of tables: damage further in is met by a snapshot.
+    const QStringList snapshot{"snapshot"};
+    const qint64 tracksPage = rootPage(kLockedDb, "djmdContent");
+    QTest::newRow("cut mid-page") << "cut mid-page" << both
+                                  << "is cut short: its 1,467,464 bytes are not a whole number of its 4,096-byte pages";
+    QTest::newRow("cut mid-page, plain")
+        << "cut mid-page, plain" << both
+        << "is cut short: its 1,467,464 bytes are not a whole number of its 4,096-byte pages";
+    QTest::newRow("cut at a page") << "cut at a page" << both
+                                   << "is incomplete: its header counts 359 pages, but the file holds only 10";
+    QTest::newRow("shorter than a page") << "shorter than a page" << both
+                                         << "is cut short: at 2,000 bytes it is smaller than one 4,096-byte page";
+    QTest::newRow("random bytes") << "random bytes" << both
+                                  << "is not a rekordbox library: it is neither an SQLite database nor encrypted the "
+                                     "way rekordbox 6 and 7 encrypt theirs.";
+    QTest::newRow("zero bytes") << "zero bytes" << both << "is not a rekordbox library: it is empty.";
+    QTest::newRow("SQLite, not rekordbox")
+        << "other" << both << "is not a rekordbox library: it is an SQLite database without rekordbox's tables.";
+    QTest::newRow("SQLite, a table missing")
+        << "no artists" << both
+        << "is not a rekordbox library: it is an SQLite database without rekordbox's djmdArtist table.";
+    QTest::newRow("SQLCipher with 1,024-byte pages")
+        << "1024" << both
+        << "is encrypted with 1,024-byte pages, not the way rekordbox 6 and 7 encrypt their libraries";
+    QTest::newRow("wrong passphrase") << "wrong passphrase" << both
+                                      << "could not be unlocked: the passphrase set in QUARNEL_DB_PASSPHRASE is wrong";
+    QTest::newRow("damaged first page") << "damaged first page" << both
+                                        << "is damaged: page 1 does not match its checksum.";
+    QTest::newRow("damaged page") << "damaged page" << snapshot
+                                  << QString("is damaged: page %1 does not match its checksum.").arg(tracksPage);
+    QTest::newRow("damaged page, plain")
+        << "damaged page, plain" << snapshot
+        << "is damaged: SQLite reports \"database disk image is malformed\" when reading djmdContent.";
+    QTest::newRow("missing") << "missing" << both << "No rekordbox database was found at";
+    QTest::newRow("folder") << "folder" << both << "is not a database file";
 }
 
 void TestQuarnelCommands::unreadableDatabases()
 {
     QFETCH(QString, kind);
+    QFETCH(QStringList, commands);
     QFETCH(QString, sentence);
 
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("master.db"));
-    if (kind == QLatin1String("encrypted")) {
-        QVERIFY(QFile::copy(kLockedDb, db));
+    const bool plain = kind.endsWith(QLatin1String("plain")) || kind == QLatin1String("no artists");
+    if (kind != QLatin1String("missing") && kind != QLatin1String("folder") && kind != QLatin1String("other")
+        && kind != QLatin1String("1024"))
+        QVERIFY(QFile::copy(plain ? kRealDb : kLockedDb, db));
+    QFile file(db);
+    if (kind.startsWith(QLatin1String("cut mid-page"))) {
+        QVERIFY(file.resize(file.size() - 3000));
+    } else if (kind == QLatin1String("cut at a page")) {
+        QVERIFY(file.resize(10 * 4096));
+    } else if (kind == QLatin1String("shorter than a page")) {
+        QVERIFY(file.resize(2000));
+    } else if (kind == QLatin1String("random bytes")) {
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray noise(3 * 4096, Qt::Uninitialized);
+        for (char &c : noise)
+            c = char(QRandomGenerator::global()->bounded(256));
+        file.write(noise);
+        file.close();
+    } else if (kind == QLatin1String("zero bytes")) {
+        QVERIFY(file.resize(0));
     } else if (kind == QLatin1String("other")) {
-        QVERIFY(execSql(db, "CREATE TABLE djmdContent (ID TEXT)"));
-    } else if (kind == QLatin1String("text")) {
-        QFile f(db);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
+        QVERIFY(execSql(db, "CREATE TABLE t (x)"));
+    } else if (kind == QLatin1String("no artists")) {
+        QVERIFY(execSql(db, "DROP TABLE djmdArtist"));
+    } else if (kind == QLatin1String("1024")) {
+        QVERIFY(writeEncrypted(db, 1024));
+    } else if (kind == QLatin1String("damaged first page")) {
+        QVERIFY(flipByte(db, 3000));
+    } else if (kind == QLatin1String("damaged page")) {
+        QVERIFY(flipByte(db, (rootPage(kLockedDb, "djmdContent") - 1) * 4096 + 500));
+    } else if (kind == QLatin1String("damaged page, plain")) {
+        // The page's type: SQLite finds no valid page there.
+        QVERIFY(flipByte(db, (rootPage(kRealDb, "djmdContent") - 1) * 4096));
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(db));
     }
+    const QByteArray bytes = QFileInfo(db).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
     const QString out = dir.filePath(QStringLiteral("snapshot.json"));
-    for (const QStringList &arguments :
-         {QStringList{"snapshot", "--db", db, "--out", out}, QStringList{"check", "--db", db}}) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QUARNEL_DB_PASSPHRASE");
+    if (kind == QLatin1String("wrong passphrase"))
         env.insert("QUARNEL_DB_PASSPHRASE", "not the library's");
+    for (const QString &command : commands) {
+        const QStringList arguments = command == QLatin1String("check")
+                                          ? QStringList{"check", "--db", db}
+                                          : QStringList{"snapshot", "--db", db, "--out", out};
         const QuarnelRun run = QuarnelRun::run(arguments, env);
-        QVERIFY2(run.reportParsed, run.out.constData());
+        QVERIFY2(run.reportParsed, run.out + run.err);
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.report.value("ok"), QJsonValue(false));
         const QString error = run.report.value("error").toString();
-        QVERIFY2(error.contains(sentence), qPrintable(error));
+        QVERIFY2(error.contains(sentence) && error.contains(db), qPrintable(command + ": " + error));
         QVERIFY2(error.endsWith(u'.'), qPrintable(error));
     }
-    QVERIFY(!QFileInfo::exists(out));
-    if (kind == QLatin1String("encrypted")) {
-        // The file is left as it was.
-        QFile a(db), b(kLockedDb);
-        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        QVERIFY(a.readAll() == b.readAll());
+    // Nothing is written beside the output, and the file stays as it was.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             kind == QLatin1String("missing") ? QStringList() : QStringList{"master.db"});
+    if (QFileInfo(db).isFile()) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == bytes);
     }
 }
 
