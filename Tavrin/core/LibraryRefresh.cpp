@@ -348,7 +348,7 @@ void LibraryRefresh::reconcileDeckAfterReload()
     const auto self = [](const QString &id) { return id; };
     m_deck.setQueueIDs(kept(m_deck.queueIDs(), self));
     m_deck.setDeckIDs(kept(m_deck.deckIDs(), self));
-    m_deck.setSessionCompletedIDs(kept(m_deck.sessionCompletedIDs(), self));
+    m_deck.reconcileSessionCompleted(exists, m_settings.lastApplyUndoManifest());
     m_deck.setSwipeEvents(kept(m_deck.swipeEvents(), [](const DeckQueue::SwipeEvent &event) { return event.trackID; }));
     m_deck.refillDeck();
 }

@@ -62,6 +62,20 @@ void DeckQueue::setSessionCompletedIDs(const QSet<QString> &ids)
     emit doneRevisionChanged();
 }
 
+void DeckQueue::reconcileSessionCompleted(const std::function<bool(const QString &)> &exists,
+                                          const std::optional<QString> &undoManifest)
+{
+    QSet<QString> finished = m_sessionCompletedIDs;
+    finished.removeIf([&exists](const QString &id) { return !exists(id); });
+    if (m_doneStore) {
+        const DoneState before = m_doneStore->state();
+        finished.unite(m_doneStore->state().reconcile(exists, undoManifest));
+        if (!(m_doneStore->state() == before))
+            m_doneStore->scheduleSave();
+    }
+    setSessionCompletedIDs(finished);
+}
+
 void DeckQueue::setSwipeEvents(const QList<SwipeEvent> &events)
 {
     if (events == m_swipeEvents)
@@ -200,6 +214,11 @@ void DeckQueue::refillDeck()
 
 void DeckQueue::resetSession()
 {
+    // A new session: an undo brings no track back as finished either.
+    if (m_doneStore && !m_doneStore->state().setAside.isEmpty()) {
+        m_doneStore->state().forgetSetAside();
+        m_doneStore->scheduleSave();
+    }
     setSessionCompletedIDs({});
     setSwipeEvents({});
     rebuildQueue();

@@ -15,6 +15,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class AppSettings;
 class DoneStore;
 class LibraryLookups;
@@ -51,6 +54,11 @@ public:
     // A different set goes to the done store and raises doneRevision.
     void setSessionCompletedIDs(const QSet<QString> &ids);
     [[nodiscard]] int doneRevision() const { return m_doneRevision; }
+    // After a reload: the finished tracks still there stay finished. Those the
+    // reload lacks wait in the done store while the undo at `undoManifest`
+    // can bring them back, and are finished again once a reload has them.
+    void reconcileSessionCompleted(const std::function<bool(const QString &)> &exists,
+                                   const std::optional<QString> &undoManifest);
 
     [[nodiscard]] const QList<SwipeEvent> &swipeEvents() const { return m_swipeEvents; }
     void setSwipeEvents(const QList<SwipeEvent> &events);

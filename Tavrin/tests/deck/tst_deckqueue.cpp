@@ -137,6 +137,48 @@ private slots:
         QCOMPARE(d.saves, 2);
     }
 
+    // An apply removes a finished track; its undo brings it back finished, so
+    // neither the done count nor the queue changes over apply and undo.
+    void removedTrackComesBackFinished()
+    {
+        Deck d;
+        d.library(numbered(4));
+        d.queue.setSessionCompletedIDs({"t1", "t2"});
+        d.queue.rebuildQueue();
+        const auto exists = [&d](const QString &id) { return d.sources.tracksByID().contains(id); };
+
+        d.library({numbered(4).at(0), numbered(4).at(1), numbered(4).at(3)});
+        const int saves = d.saves;
+        d.queue.reconcileSessionCompleted(exists, QStringLiteral("/undo/1/undo-plan.json"));
+        QCOMPARE(d.queue.sessionCompletedIDs(), QSet<QString>{"t1"});
+        QCOMPARE(d.done.state().setAside.keys(), QStringList{"t2"});
+        QCOMPARE(d.saves, saves + 1);
+
+        d.library(numbered(4));
+        d.queue.reconcileSessionCompleted(exists, std::nullopt);
+        QCOMPARE(d.queue.sessionCompletedIDs(), (QSet<QString>{"t1", "t2"}));
+        QVERIFY(d.done.state().setAside.isEmpty());
+        d.queue.rebuildQueue();
+        QCOMPARE(d.queue.queueIDs(), (QStringList{"t0", "t3"}));
+    }
+
+    // A session reset between the apply and its undo: the track comes back unfinished.
+    void resetForgetsSetAsideTracks()
+    {
+        Deck d;
+        d.library(numbered(3));
+        d.queue.setSessionCompletedIDs({"t1"});
+        const auto exists = [&d](const QString &id) { return d.sources.tracksByID().contains(id); };
+        d.library({numbered(3).at(0), numbered(3).at(2)});
+        d.queue.reconcileSessionCompleted(exists, QStringLiteral("/undo/1/undo-plan.json"));
+        d.queue.resetSession();
+        QVERIFY(d.done.state().setAside.isEmpty());
+
+        d.library(numbered(3));
+        d.queue.reconcileSessionCompleted(exists, std::nullopt);
+        QVERIFY(d.queue.sessionCompletedIDs().isEmpty());
+    }
+
     void filterEditsRaiseRevisionAndRebuild()
     {
         Deck d;

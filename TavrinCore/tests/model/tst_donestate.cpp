@@ -58,6 +58,83 @@ private slots:
         state.version = 4;
         state.done = {{"1", "a"}, {"2", "b"}};
         QCOMPARE(DoneState::fromJson(state.toJson()).value(), state);
+
+        state.setAsideUndo = "/data/undo/1/undo-plan.json";
+        state.setAside = {{"3", "c"}};
+        QCOMPARE(DoneState::fromJson(state.toJson()).value(), state);
+    }
+
+    // Set-aside tracks belong to one undo: without its manifest they are dropped.
+    void setAsideNeedsItsUndo_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<StringMap>("setAside");
+        QTest::newRow("with undo") << QByteArray(R"({"setAside":{"undo":"/u/p.json","done":{"a":"x"}}})")
+                                   << StringMap{{"a", "x"}};
+        QTest::newRow("no undo") << QByteArray(R"({"setAside":{"done":{"a":"x"}}})") << StringMap{};
+        QTest::newRow("not an object") << QByteArray(R"({"setAside":["a"]})") << StringMap{};
+        QTest::newRow("numeric value") << QByteArray(R"({"setAside":{"undo":"/u/p.json","done":{"a":1}}})")
+                                       << StringMap{};
+    }
+
+    void setAsideNeedsItsUndo()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(StringMap, setAside);
+        const auto state = DoneState::fromJsonText(text);
+        QVERIFY(state);
+        QCOMPARE(state->setAside, setAside);
+        QCOMPARE(state->setAsideUndo.isEmpty(), setAside.isEmpty());
+    }
+
+    void reconcile_data()
+    {
+        QTest::addColumn<StringMap>("done");
+        QTest::addColumn<StringMap>("setAside");
+        QTest::addColumn<QString>("setAsideUndo");
+        QTest::addColumn<QSet<QString>>("present");
+        QTest::addColumn<QString>("undo"); // empty: no undo exists
+        QTest::addColumn<StringMap>("doneAfter");
+        QTest::addColumn<StringMap>("setAsideAfter");
+        QTest::addColumn<QString>("setAsideUndoAfter");
+        QTest::addColumn<QSet<QString>>("back");
+        QTest::newRow("removed by an apply with an undo")
+            << StringMap{{"A", "x"}, {"B", "y"}} << StringMap{} << "" << QSet<QString>{"A"} << "M"
+            << StringMap{{"A", "x"}} << StringMap{{"B", "y"}} << "M" << QSet<QString>{};
+        QTest::newRow("removed without an undo")
+            << StringMap{{"A", "x"}, {"B", "y"}} << StringMap{} << "" << QSet<QString>{"A"} << ""
+            << StringMap{{"A", "x"}} << StringMap{} << "" << QSet<QString>{};
+        QTest::newRow("brought back by the undo")
+            << StringMap{{"A", "x"}} << StringMap{{"B", "y"}} << "M" << QSet<QString>{"A", "B"} << ""
+            << StringMap{{"A", "x"}, {"B", "y"}} << StringMap{} << "" << QSet<QString>{"B"};
+        QTest::newRow("a plain reload keeps them aside")
+            << StringMap{{"A", "x"}} << StringMap{{"B", "y"}} << "M" << QSet<QString>{"A"} << "M"
+            << StringMap{{"A", "x"}} << StringMap{{"B", "y"}} << "M" << QSet<QString>{};
+        QTest::newRow("a later apply replaces them")
+            << StringMap{{"A", "x"}, {"C", "z"}} << StringMap{{"B", "y"}} << "M" << QSet<QString>{"A"} << "N"
+            << StringMap{{"A", "x"}} << StringMap{{"C", "z"}} << "N" << QSet<QString>{};
+        QTest::newRow("undo gone, tracks still gone")
+            << StringMap{{"A", "x"}} << StringMap{{"B", "y"}} << "M" << QSet<QString>{"A"} << ""
+            << StringMap{{"A", "x"}} << StringMap{} << "" << QSet<QString>{};
+    }
+
+    void reconcile()
+    {
+        QFETCH(StringMap, done);
+        QFETCH(StringMap, setAside);
+        QFETCH(QString, setAsideUndo);
+        QFETCH(QSet<QString>, present);
+        QFETCH(QString, undo);
+        DoneState state;
+        state.done = done;
+        state.setAside = setAside;
+        state.setAsideUndo = setAsideUndo;
+        const QSet<QString> back = state.reconcile([&present](const QString &id) { return present.contains(id); },
+                                                   undo.isEmpty() ? std::nullopt : std::optional<QString>(undo));
+        QTEST(state.done, "doneAfter");
+        QTEST(state.setAside, "setAsideAfter");
+        QTEST(state.setAsideUndo, "setAsideUndoAfter");
+        QTEST(back, "back");
     }
 
     void setFinished_data()
