@@ -317,7 +317,7 @@ void TelemetryService::saveBuffer()
     }
     const QByteArray data = m_buffer.jsonData();
     const QString folder = QFileInfo(m_fileURL).absolutePath();
-    const QString message = QStringLiteral("Statistik-Puffer nicht schreibbar: %1");
+    const QString message = QStringLiteral("Usage statistics buffer not writable: %1");
     if (!PrivateFiles::makeFolder(folder)) {
         m_log.info(message.arg(folder + QStringLiteral(": ") + qt_error_string(errno)));
         return;
@@ -451,7 +451,7 @@ void TelemetryService::sendNextDay(const std::shared_ptr<SendPass> &pass)
                 ++pass->accepted;
                 break;
             case TelemetrySendResult::rejected:
-                self->m_log.info(QStringLiteral("Statistik für %1 vom Server abgelehnt, verworfen").arg(day));
+                self->m_log.info(QStringLiteral("Usage statistics for %1 refused by the server, discarded").arg(day));
                 self->m_buffer.removeDay(day);
                 break;
             case TelemetrySendResult::retryLater:

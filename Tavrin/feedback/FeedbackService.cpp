@@ -132,7 +132,7 @@ void FeedbackService::resendPending()
             return;
         outbox->resendQueued([this](int sent) {
             if (sent >= 1)
-                m_log.info(QStringLiteral("%1 wartende Feedback-Nachricht(en) nachgesendet").arg(sent));
+                m_log.info(QStringLiteral("%1 waiting feedback message(s) sent").arg(sent));
         });
     });
 }

@@ -230,7 +230,7 @@ void RelayManager::unregister(const QString &relayID, const QString &secret,
         }
         if (*result->status == 403) {
             if (self)
-                self->m_log.notice(QStringLiteral("Unregister: Registrierung serverseitig bereits weg"));
+                self->m_log.notice(QStringLiteral("Unregister: the server had already dropped the registration"));
             done(std::nullopt);
             return;
         }

@@ -141,7 +141,7 @@ void RelayManager::refreshHostKey(std::function<void(bool)> done)
             return;
         }
         settings->setRelayHostKey(key);
-        self->m_log.notice(QStringLiteral("Server-Host-Key aus /relay/health erneuert"));
+        self->m_log.notice(QStringLiteral("Server host key renewed from /relay/health"));
         done(true);
     });
 }

@@ -75,7 +75,7 @@ void RelayManager::activationSucceeded(bool invite, std::function<void(Activatio
 {
     AppSettings *settings = m_deps.settings;
     // The relay ID opens this computer's relay address: the log gets its fingerprint only.
-    m_log.notice(QStringLiteral("Relay registriert: %1 Port %2")
+    m_log.notice(QStringLiteral("Relay registered: %1 port %2")
                      .arg(shortHash(settings->relayID()).value_or(QString()))
                      .arg(settings->relayPort()));
     record(QStringLiteral("activated"), {{QStringLiteral("relay"), shortHash(settings->relayID()).value_or(QString())},
@@ -92,7 +92,7 @@ void RelayManager::activationSucceeded(bool invite, std::function<void(Activatio
 
 void RelayManager::activationFailed(bool invite, const QString &sentence, std::function<void(ActivationAttempt)> done)
 {
-    m_log.error(QStringLiteral("Relay-Aktivierung fehlgeschlagen: %1").arg(sentence));
+    m_log.error(QStringLiteral("Relay activation failed: %1").arg(sentence));
     record(QStringLiteral("activateFailed"),
            {{QStringLiteral("detail"), sentence.left(eventDetailLength)}, {QStringLiteral("invite"), invite}});
     setLastError(sentence);
@@ -110,7 +110,7 @@ void RelayManager::autoActivateIfNeeded(const QString &reason)
         return;
     if (m_lastAutoFailure && m_deps.clock->now() - *m_lastAutoFailure < autoRetryAfter)
         return;
-    m_log.notice(QStringLiteral("Remote Access automatisch einschalten (%1)").arg(reason));
+    m_log.notice(QStringLiteral("Turning Remote Access on automatically (%1)").arg(reason));
     m_autoInFlight = true;
     // The activation holds the manager until it returns.
     activate(std::nullopt, [this](ActivationAttempt result) {
@@ -185,14 +185,13 @@ void RelayManager::ensureKeyPair(std::function<void(const std::expected<QString,
                     done(std::unexpected(written.error()));
                     return;
                 }
-                self->m_log.notice(QStringLiteral("relay_key.pub fehlte — aus dem privaten Schlüssel neu abgeleitet"));
+                self->m_log.notice(QStringLiteral("relay_key.pub was missing — derived again from the private key"));
                 self->readPublicKey(done);
                 return;
             }
             if (!self->m_deps.settings->relaySecret()) {
                 // No registration depends on this key: start over with a new pair.
-                self->m_log.error(
-                    QStringLiteral("relay_key unlesbar, kein Secret gespeichert — erzeuge neues Schlüsselpaar"));
+                self->m_log.error(QStringLiteral("relay_key unreadable, no secret stored — making a new key pair"));
                 QFile::remove(key);
                 self->generateKeyPair(key, thenRead);
                 return;

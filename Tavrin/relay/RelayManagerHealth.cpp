@@ -122,7 +122,7 @@ void RelayManager::diagnoseTunnelDown(const TaskPtr &task, std::function<void()>
                 self->setStatus(Status::tunnelDown(RelayTexts::tunnelDisconnected()));
                 done();
             } else {
-                self->m_log.error(QStringLiteral("Tunnel-Agent nicht geladen — installiere neu"));
+                self->m_log.error(QStringLiteral("Tunnel agent not loaded — installing it again"));
                 self->reinstall(task, done);
             }
             return;
@@ -153,7 +153,7 @@ void RelayManager::diagnoseTunnelDown(const TaskPtr &task, std::function<void()>
                 done();
                 return;
             }
-            self->m_log.error(QStringLiteral("Server-Host-Key geändert — known_hosts erneuert, starte Tunnel neu"));
+            self->m_log.error(QStringLiteral("Server host key changed — known_hosts renewed, restarting the tunnel"));
             self->reinstall(task, done);
         });
     });
@@ -181,7 +181,7 @@ void RelayManager::reinstall(const TaskPtr &task, std::function<void()> done)
 
 void RelayManager::revokeLocally()
 {
-    m_log.error(QStringLiteral("Relay-Zugang serverseitig entzogen — räume lokal auf"));
+    m_log.error(QStringLiteral("Relay access revoked by the server — cleaning up locally"));
     record(QStringLiteral("revokedByServer"));
     if (m_monitorTask) {
         m_monitorTask->cancel();

@@ -23,12 +23,12 @@ void RelayManager::restartTunnel(std::function<void()> done)
         if (!self)
             return;
         if (refreshed)
-            self->m_log.notice(QStringLiteral("Server-Host-Key vor dem Tunnel-Neustart erneuert"));
+            self->m_log.notice(QStringLiteral("Server host key renewed before the tunnel restart"));
         self->installAgent([self, done](const std::optional<Failure> &error) {
             if (!self)
                 return;
             if (error) {
-                self->m_log.error(QStringLiteral("Tunnel-Neustart fehlgeschlagen: %1").arg(*error));
+                self->m_log.error(QStringLiteral("Tunnel restart failed: %1").arg(*error));
                 self->record(QStringLiteral("restartFailed"),
                              {{QStringLiteral("detail"), error->left(eventDetailLength)}});
                 self->setLastError(*error);
@@ -38,7 +38,7 @@ void RelayManager::restartTunnel(std::function<void()> done)
                 done();
                 return;
             }
-            self->m_log.notice(QStringLiteral("Relay-Tunnel neu gestartet"));
+            self->m_log.notice(QStringLiteral("Relay tunnel restarted"));
             self->setWorking(false);
             self->startFollowUp([self, done] {
                 if (self)
@@ -76,7 +76,7 @@ void RelayManager::deactivate(std::function<void()> done)
         settings->setRelayPort(0);
         settings->setRelaySSHEndpoint(std::nullopt);
         self->setStatus(Status::of(Status::Kind::inactive));
-        self->m_log.notice(QStringLiteral("Relay deaktiviert"));
+        self->m_log.notice(QStringLiteral("Relay deactivated"));
         self->record(QStringLiteral("deactivated"),
                      {{QStringLiteral("unregisterFailed"), self->m_lastError.has_value()}});
         self->setWorking(false);
@@ -97,7 +97,7 @@ void RelayManager::deactivate(std::function<void()> done)
                 return;
             if (error) {
                 self->setLastError(RelayTexts::signOutUnconfirmed(*error));
-                self->m_log.error(QStringLiteral("Unregister fehlgeschlagen: %1").arg(*error));
+                self->m_log.error(QStringLiteral("Unregister failed: %1").arg(*error));
             }
             finish();
         });

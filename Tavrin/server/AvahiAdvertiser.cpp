@@ -74,8 +74,8 @@ private:
         m_client = avahi_client_new(avahi_threaded_poll_get(m_poll), AVAHI_CLIENT_NO_FAIL,
                                     &AvahiAdvertiser::clientCallback, this, &error);
         if (!m_client) {
-            logger().info(QStringLiteral("Avahi nicht erreichbar (%1), neuer Versuch folgt")
-                              .arg(QString::fromUtf8(avahi_strerror(error))));
+            logger().info(
+                QStringLiteral("Avahi not reachable (%1), will retry").arg(QString::fromUtf8(avahi_strerror(error))));
             scheduleRetry();
         }
     }
@@ -112,7 +112,7 @@ private:
     {
         auto *self = static_cast<AvahiAdvertiser *>(userdata);
         if (state == AVAHI_ENTRY_GROUP_FAILURE) {
-            logger().error(QStringLiteral("Bonjour-Anmeldung fehlgeschlagen, neuer Versuch folgt"));
+            logger().error(QStringLiteral("Bonjour registration failed, will retry"));
             self->scheduleRetry();
             return;
         }
@@ -121,7 +121,7 @@ private:
         char *next = avahi_alternative_service_name(self->m_name);
         avahi_free(self->m_name);
         self->m_name = next;
-        logger().info(QStringLiteral("Bonjour-Name belegt, neuer Name „%1“").arg(QString::fromUtf8(next)));
+        logger().info(QStringLiteral("Bonjour name taken, new name “%1”").arg(QString::fromUtf8(next)));
         self->publish();
     }
 
@@ -183,7 +183,7 @@ private:
         }
         if (rc < 0 || avahi_entry_group_commit(m_group) < 0) {
             logger().error(
-                QStringLiteral("Bonjour-Anmeldung fehlgeschlagen: %1").arg(QString::fromUtf8(avahi_strerror(rc))));
+                QStringLiteral("Bonjour registration failed: %1").arg(QString::fromUtf8(avahi_strerror(rc))));
             scheduleRetry();
         }
     }

@@ -256,10 +256,10 @@ void CompanionServer::startListener(quint16 port, bool allowFallback)
     if (!r.listener) {
         if (allowFallback) {
             if (r.addressInUse)
-                m_logger.error(QStringLiteral("Port %1 belegt. Fallback auf freien Port").arg(port));
+                m_logger.error(QStringLiteral("Port %1 in use. Falling back to a free port").arg(port));
             else
                 m_logger.error(
-                    QStringLiteral("Port %1 nicht verfügbar (%2). Fallback auf freien Port").arg(port).arg(r.error));
+                    QStringLiteral("Port %1 not available (%2). Falling back to a free port").arg(port).arg(r.error));
             startListener(0, false);
             return;
         }
@@ -287,7 +287,7 @@ void CompanionServer::listenerReady(quint16 port)
     setIsRunning(true);
     setPort(port);
     setLastError(std::nullopt);
-    m_logger.info(QStringLiteral("Companion-Server läuft auf Port %1").arg(port));
+    m_logger.info(QStringLiteral("Companion server running on port %1").arg(port));
     record(int(DiagnosticsCategory::companion), QStringLiteral("serverStarted"),
            {{QStringLiteral("defaultPort"), port == m_deps.lanPort}});
 }
@@ -302,7 +302,7 @@ void CompanionServer::handleListenerFailure(const QString &error, int code, quin
     setIsRunning(false);
     setPort(std::nullopt);
     if (allowFallback) {
-        m_logger.error(QStringLiteral("Port %1 belegt. Fallback auf freien Port").arg(m_deps.lanPort));
+        m_logger.error(QStringLiteral("Port %1 in use. Falling back to a free port").arg(m_deps.lanPort));
         startListener(0, false);
         return;
     }
@@ -331,7 +331,7 @@ void CompanionServer::relayIngressReady()
     m_relayRetryDelay = 5.0;
     if (m_lastError && m_lastError->startsWith(QLatin1String("Remote Access input")))
         setLastError(std::nullopt);
-    m_logger.info(QStringLiteral("Relay-Eingang hört auf 127.0.0.1:%1").arg(m_deps.relayPort));
+    m_logger.info(QStringLiteral("Relay ingress listening on 127.0.0.1:%1").arg(m_deps.relayPort));
 }
 
 void CompanionServer::relayIngressFailed(const QString &error, quint64 generation)
@@ -342,7 +342,7 @@ void CompanionServer::relayIngressFailed(const QString &error, quint64 generatio
     const qint64 n = qint64(d);
     setLastError(QStringLiteral("Remote Access input (port %1) couldn't start: ").arg(m_deps.relayPort) + error
                  + QStringLiteral(". Remote Access won't work until it does. Retrying in %1 s.").arg(n));
-    m_logger.error(QStringLiteral("Relay-Eingang fehlgeschlagen: %1 — neuer Versuch in %2 s").arg(error).arg(n));
+    m_logger.error(QStringLiteral("Relay ingress failed: %1 — retrying in %2 s").arg(error).arg(n));
     record(int(DiagnosticsCategory::relay), QStringLiteral("ingressFailed"), {{QStringLiteral("retryS"), n}});
     QPointer<CompanionServer> self(this);
     schedule(std::chrono::milliseconds(qint64(d * 1000)), [self, generation] {
@@ -404,7 +404,7 @@ void CompanionServer::accept(int fd, bool viaRelay)
         if (!allowed) {
             ::close(fd);
             if (!throttled(m_connections.lastPeerRefusalLogged))
-                m_logger.error(QStringLiteral("Verbindung abgewiesen: Adresse außerhalb des lokalen Netzes"));
+                m_logger.error(QStringLiteral("Connection refused: address outside the local network"));
             return;
         }
     }
@@ -435,11 +435,9 @@ void CompanionServer::accept(int fd, bool viaRelay)
             lock.unlock();
             refuseBusy(fd);
             if (!throttled(m_connections.lastRefusalLogged))
-                m_logger.error(
-                    QStringLiteral(
-                        "Verbindung abgewiesen: Obergrenze von %1 offenen Verbindungen erreicht (viaRelay=%2)")
-                        .arg(full ? budget : m_deps.connectionLimitPerPeer)
-                        .arg(viaRelay ? QStringLiteral("true") : QStringLiteral("false")));
+                m_logger.error(QStringLiteral("Connection refused: limit of %1 open connections reached (viaRelay=%2)")
+                                   .arg(full ? budget : m_deps.connectionLimitPerPeer)
+                                   .arg(viaRelay ? QStringLiteral("true") : QStringLiteral("false")));
             return;
         }
     }
@@ -494,10 +492,9 @@ void CompanionServer::startAcceptProbe(bool viaRelay)
             }
             const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(bootNow() - t0).count();
             if (ms > 1000)
-                latencyLogger().notice(
-                    QStringLiteral("Accept-Probe um %1 ms verzögert (Hauptthread belegt), viaRelay=%2")
-                        .arg(ms)
-                        .arg(viaRelay ? 1 : 0));
+                latencyLogger().notice(QStringLiteral("Accept probe delayed by %1 ms (main thread busy), viaRelay=%2")
+                                           .arg(ms)
+                                           .arg(viaRelay ? 1 : 0));
         },
         Qt::QueuedConnection);
 }
@@ -523,7 +520,7 @@ void CompanionServer::handleRequest(HTTPRequest request, bool viaRelay, Reply re
                         std::chrono::duration_cast<std::chrono::milliseconds>(self->bootNow() - t0).count();
                     if (ms > 2000)
                         latencyLogger().notice(
-                            QStringLiteral("Route %1 %2 brauchte %3 ms (inkl. Hauptthread-Wartezeit), viaRelay=%4")
+                            QStringLiteral("Route %1 %2 took %3 ms (main thread wait included), viaRelay=%4")
                                 .arg(method, path)
                                 .arg(ms)
                                 .arg(relay ? 1 : 0));

@@ -73,5 +73,5 @@ void CompanionServer::restoreLease()
     m_lease = TaggingLease(holder, epoch, bootNow(), leaseTTL, TaggingLease::restartReservation);
     m_persistedLease = {holder ? std::optional(holder->token) : std::nullopt, epoch, date};
     if (holder)
-        m_logger.info(QStringLiteral("Lease: letzter Halter für %1 s reserviert").arg(30));
+        m_logger.info(QStringLiteral("Lease: last holder reserved for %1 s").arg(30));
 }

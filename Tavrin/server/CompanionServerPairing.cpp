@@ -134,7 +134,7 @@ HTTPResponse CompanionServer::handlePairIntent(const HTTPRequest &request)
     m_intentTimestamps.removeIf([&](const QDateTime &t) { return t.msecsTo(now) > 60000; });
     if (m_intentTimestamps.size() >= intentsPerMinute) {
         m_logger.error(
-            QStringLiteral("Kopplungsanfrage abgelehnt: Intent-Rate-Limit erreicht (%1/min)").arg(intentsPerMinute));
+            QStringLiteral("Pairing request refused: intent rate limit reached (%1/min)").arg(intentsPerMinute));
         return HTTPResponse::error(QStringLiteral("Too many pairing requests. Wait a moment."), 429);
     }
     const auto deviceName = stringField(request.body, QStringLiteral("deviceName"));
@@ -149,7 +149,7 @@ HTTPResponse CompanionServer::handlePairIntent(const HTTPRequest &request)
     setPairingSuccess(std::nullopt);
     setPairingRequest(PairingRequest{name, makePIN(), now.addSecs(pinLifetimeSeconds)});
     m_logger.info(
-        QStringLiteral("Kopplungsanfrage von „%1“, ephemere PIN %2 s gültig").arg(name).arg(pinLifetimeSeconds));
+        QStringLiteral("Pairing request from “%1”, ephemeral PIN valid for %2 s").arg(name).arg(pinLifetimeSeconds));
 
     const quint64 generation = m_intentGeneration;
     QPointer<CompanionServer> self(this);
@@ -158,7 +158,7 @@ HTTPResponse CompanionServer::handlePairIntent(const HTTPRequest &request)
             return;
         ++self->m_intentGeneration;
         self->setPairingRequest(std::nullopt);
-        self->m_logger.info(QStringLiteral("Kopplungsanfrage abgelaufen (Timeout)"));
+        self->m_logger.info(QStringLiteral("Pairing request expired (timeout)"));
     });
     return HTTPResponse::json({{QStringLiteral("ok"), true}, {QStringLiteral("expiresIn"), pinLifetimeSeconds}});
 }
@@ -182,7 +182,7 @@ HTTPResponse CompanionServer::handlePair(const HTTPRequest &request)
             ++m_intentGeneration;
             setPairingRequest(std::nullopt);
             m_logger.error(
-                QStringLiteral("Pairing abgelehnt: Maximalzahl gekoppelter Geräte (%1) erreicht").arg(maxDevices));
+                QStringLiteral("Pairing refused: maximum number of paired devices (%1) reached").arg(maxDevices));
             return HTTPResponse::error(kDeviceLimit, 403);
         }
         return pair(QStringLiteral("request"));
@@ -191,7 +191,7 @@ HTTPResponse CompanionServer::handlePair(const HTTPRequest &request)
         if (full) {
             cancelQRPairing();
             m_logger.error(
-                QStringLiteral("QR-Pairing abgelehnt: Maximalzahl gekoppelter Geräte (%1) erreicht").arg(maxDevices));
+                QStringLiteral("QR pairing refused: maximum number of paired devices (%1) reached").arg(maxDevices));
             return HTTPResponse::error(kDeviceLimit, 403);
         }
         return pair(QStringLiteral("qr"));
@@ -199,7 +199,7 @@ HTTPResponse CompanionServer::handlePair(const HTTPRequest &request)
     if (constantTimeEquals(*pin, m_deps.settings->companionPIN())) {
         if (full) {
             m_logger.error(
-                QStringLiteral("Pairing abgelehnt: Maximalzahl gekoppelter Geräte (%1) erreicht").arg(maxDevices));
+                QStringLiteral("Pairing refused: maximum number of paired devices (%1) reached").arg(maxDevices));
             return HTTPResponse::error(kDeviceLimit, 403);
         }
         return pair(QStringLiteral("pin"));
@@ -222,14 +222,14 @@ HTTPResponse CompanionServer::pair(const QString &method)
         ++m_intentGeneration;
         setPairingRequest(std::nullopt);
         showPairingSuccess(name);
-        m_logger.info(QStringLiteral("Neues Gerät über ephemere PIN gekoppelt (%1 insgesamt)").arg(count));
+        m_logger.info(QStringLiteral("New device paired with an ephemeral PIN (%1 in all)").arg(count));
     } else if (method == QLatin1String("qr")) {
         ++m_qrGeneration;
         setQRPairing(std::nullopt);
         setQRPairingSucceeded(true);
-        m_logger.info(QStringLiteral("Neues Gerät über QR-Code gekoppelt (%1 insgesamt)").arg(count));
+        m_logger.info(QStringLiteral("New device paired with a QR code (%1 in all)").arg(count));
     } else {
-        m_logger.info(QStringLiteral("Neues Gerät gekoppelt (%1 insgesamt)").arg(count));
+        m_logger.info(QStringLiteral("New device paired (%1 in all)").arg(count));
     }
     record(int(DiagnosticsCategory::companion), QStringLiteral("paired"),
            {{QStringLiteral("method"), method}, {QStringLiteral("devices"), qint64(count)}});
@@ -249,12 +249,12 @@ void CompanionServer::recordPairFailure()
     const int n = m_failedPairAttempts + 1;
     setFailedPairAttempts(n);
     record(int(DiagnosticsCategory::companion), QStringLiteral("pairWrongPIN"), {{QStringLiteral("attempt"), n}});
-    m_logger.error(QStringLiteral("Pairing-Versuch mit falscher PIN abgelehnt (Fehlversuch %1)").arg(n));
+    m_logger.error(QStringLiteral("Pairing attempt with a wrong PIN refused (failed attempt %1)").arg(n));
     if (n < 5)
         return;
     const qint64 seconds = std::min<qint64>(30LL << (std::min(n, 12) - 5), 3600);
     setPairLockoutUntil(wallNow().addSecs(seconds));
-    m_logger.error(QStringLiteral("Pairing für %1 s gesperrt (zu viele Fehlversuche)").arg(seconds));
+    m_logger.error(QStringLiteral("Pairing locked for %1 s (too many failed attempts)").arg(seconds));
 }
 
 void CompanionServer::showPairingSuccess(const QString &deviceName)
@@ -276,7 +276,7 @@ QString CompanionServer::startQRPairing()
     setQRPairing(QRPairing{pin, wallNow().addSecs(pinLifetimeSeconds)});
     if (m_deps.autoActivateRelay)
         m_deps.autoActivateRelay(QStringLiteral("QR pairing"));
-    m_logger.info(QStringLiteral("QR-Kopplung gestartet (PIN %1 s gültig)").arg(pinLifetimeSeconds));
+    m_logger.info(QStringLiteral("QR pairing started (PIN valid for %1 s)").arg(pinLifetimeSeconds));
     QPointer<CompanionServer> self(this);
     schedule(std::chrono::seconds(pinLifetimeSeconds), [self, generation] {
         if (self && self->m_qrGeneration == generation)
@@ -296,7 +296,7 @@ void CompanionServer::rejectPairingRequest()
 {
     ++m_intentGeneration;
     setPairingRequest(std::nullopt);
-    m_logger.info(QStringLiteral("Kopplungsanfrage am Mac abgelehnt"));
+    m_logger.info(QStringLiteral("Pairing request declined on the computer"));
 }
 
 void CompanionServer::dismissPairingSheet()

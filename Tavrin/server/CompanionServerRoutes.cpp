@@ -857,8 +857,7 @@ void CompanionServer::handleAudio(const QString &trackID, const std::optional<QS
                 serve(*result.path, QStringLiteral("audio/mp4"));
                 return;
             }
-            m_logger.error(
-                QStringLiteral("Transcode fehlgeschlagen (%1, q=%2), liefere Original").arg(trackID, *quality));
+            m_logger.error(QStringLiteral("Transcode failed (%1, q=%2), serving the original").arg(trackID, *quality));
             serve(source, audioContentType(source));
         });
 }

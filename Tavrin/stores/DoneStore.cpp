@@ -77,12 +77,12 @@ void DoneStore::load()
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         // Writing the empty record over it would destroy a set we could not read.
         m_fileUnread = true;
-        m_log.error(QStringLiteral("DONE_LOAD nicht lesbar, Datei bleibt unverändert: %1").arg(file.errorString()));
+        m_log.error(QStringLiteral("DONE_LOAD unreadable, file left unchanged: %1").arg(file.errorString()));
         return;
     }
     auto decoded = DoneState::fromJsonText(bytes);
     if (!decoded) {
-        m_log.error(QStringLiteral("DONE_LOAD kaputt, starte leer: %1").arg(decoded.error().text()));
+        m_log.error(QStringLiteral("DONE_LOAD damaged, starting empty: %1").arg(decoded.error().text()));
         m_state = DoneState();
         return;
     }
@@ -100,12 +100,12 @@ void DoneStore::save()
     const QByteArray bytes = QJsonDocument(m_state.toJson()).toJson(QJsonDocument::Compact);
     const QString folder = QFileInfo(path).absolutePath();
     if (!PrivateFiles::makeFolder(folder)) {
-        m_log.error(QStringLiteral("DONE_SAVE fehlgeschlagen: %1")
+        m_log.error(QStringLiteral("DONE_SAVE failed: %1")
                         .arg(QStringLiteral("The folder “%1” could not be created.").arg(folder)));
         return;
     }
     if (auto written = PrivateFiles::writeAtomically(path, bytes); !written)
-        m_log.error(QStringLiteral("DONE_SAVE fehlgeschlagen: %1").arg(written.error()));
+        m_log.error(QStringLiteral("DONE_SAVE failed: %1").arg(written.error()));
 }
 
 void DoneStore::scheduleSave()

@@ -122,8 +122,8 @@ JournalFileError JournalStore::posixError(int code, const QString &path)
 JournalFileError JournalStore::writesBlockedError() const
 {
     return JournalFileError::own(qint64(OwnError::writesBlocked),
-                                 QStringLiteral("journal.jsonl konnte beim Laden nicht gelesen werden; "
-                                                "Änderungen sind gesperrt, bis es wieder lesbar ist"));
+                                 QStringLiteral("journal.jsonl could not be read at load; changes are "
+                                                "blocked until it can be read again"));
 }
 
 // MARK: - Derived state
@@ -198,7 +198,7 @@ std::expected<QList<JournalStore::Line>, JournalFileError> JournalStore::readJou
             continue;
         std::optional<JournalEntry> entry = decodeLine(piece);
         if (!entry)
-            m_log.error(QStringLiteral("Nicht dekodierbare Journal-Zeile, bleibt als Rohtext erhalten"));
+            m_log.error(QStringLiteral("Journal line does not decode, kept as raw text"));
         lines.append(Line{std::move(piece), std::move(entry), 0});
     }
     return lines;
@@ -215,7 +215,7 @@ void JournalStore::loadLines(const QList<Line> *carryFrom)
 {
     auto lines = readJournalLines();
     if (!lines) {
-        m_log.error(QStringLiteral("Journal konnte nicht gelesen werden: %1").arg(lines.error().description));
+        m_log.error(QStringLiteral("Journal could not be read: %1").arg(lines.error().description));
         recordError(QStringLiteral("journal.readFailed"), lines.error());
         m_writesBlocked = true;
         setLines({});
@@ -258,7 +258,7 @@ std::expected<QList<JournalEntry>, JournalFileError> JournalStore::readEntries(c
 
 void JournalStore::appendFailed(const JournalFileError &error)
 {
-    m_log.error(QStringLiteral("Journal-Append fehlgeschlagen: %1").arg(error.description));
+    m_log.error(QStringLiteral("Journal append failed: %1").arg(error.description));
     recordError(QStringLiteral("journal.appendFailed"), error);
 }
 
@@ -277,7 +277,7 @@ bool JournalStore::append(const JournalEntry &entry)
     if (fd < 0 && errno == ENOENT) {
         fd = m_ops->open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
-            m_log.error(QStringLiteral("Journal-Datei konnte nicht angelegt werden: %1").arg(path));
+            m_log.error(QStringLiteral("Journal file could not be created: %1").arg(path));
             recordEvent(QStringLiteral("journal.createFailed"));
             return false;
         }
@@ -308,8 +308,8 @@ bool JournalStore::append(const JournalEntry &entry)
         if (n < 0)
             return fail(posixError(errno, path), std::nullopt);
         if (n == 0 || last != '\n') {
-            m_log.error(QStringLiteral("Journal endete ohne Zeilenumbruch (abgebrochener Write?) — "
-                                       "Fragment wird als eigene Zeile abgeschlossen"));
+            m_log.error(QStringLiteral("Journal ended without a line break (interrupted write?) — "
+                                       "the fragment is closed as a line of its own"));
             bytes.prepend('\n');
         }
     }
@@ -406,8 +406,7 @@ bool JournalStore::apply(const TagJournalMutation &mutation)
     }
 
     auto failed = [&](const JournalFileError &error) {
-        m_log.error(
-            QStringLiteral("Journal-Änderung fehlgeschlagen (Datei nicht neu geschrieben): %1").arg(error.description));
+        m_log.error(QStringLiteral("Journal change failed (file not rewritten): %1").arg(error.description));
         recordError(QStringLiteral("journal.mutationFailed"), error);
         return false;
     };
@@ -458,7 +457,7 @@ bool JournalStore::remove(const QList<QUuid> &ids)
     }
 
     auto failed = [&](const JournalFileError &error) {
-        m_log.error(QStringLiteral("Remove fehlgeschlagen (Datei nicht neu geschrieben): %1").arg(error.description));
+        m_log.error(QStringLiteral("Remove failed (file not rewritten): %1").arg(error.description));
         recordError(QStringLiteral("journal.removeFailed"), error);
         return false;
     };
@@ -487,7 +486,7 @@ qint64 JournalStore::discardAll()
     recoverFrozenJournalIfNeeded();
     if (m_writesBlocked) {
         const JournalFileError error = writesBlockedError();
-        m_log.error(QStringLiteral("Journal-Rotation fehlgeschlagen: %1").arg(error.description));
+        m_log.error(QStringLiteral("Journal rotation failed: %1").arg(error.description));
         recordError(QStringLiteral("journal.rotateFailed"), error);
         return 0;
     }
@@ -520,7 +519,7 @@ std::optional<JournalEntry> JournalStore::undoLastEntry()
         return std::nullopt;
 
     auto failed = [&](const JournalFileError &error) -> std::optional<JournalEntry> {
-        m_log.error(QStringLiteral("Undo fehlgeschlagen (Datei nicht neu geschrieben): %1").arg(error.description));
+        m_log.error(QStringLiteral("Undo failed (file not rewritten): %1").arg(error.description));
         recordError(QStringLiteral("journal.undoFailed"), error);
         return std::nullopt;
     };
@@ -577,13 +576,12 @@ std::optional<QString> JournalStore::freeze()
     // A frozen run still held, or one on disk that the recovery could not
     // settle, would be overwritten or mixed with this one.
     if (!m_frozenLines.isEmpty() || m_ops->exists(frozen)) {
-        m_log.error(QStringLiteral(
-            "Freeze verweigert: journal-applying.jsonl des vorigen Laufs konnte nicht archiviert werden"));
+        m_log.error(QStringLiteral("Freeze refused: the previous run's journal-applying.jsonl could not be archived"));
         recordEvent(QStringLiteral("journal.freezeBlocked"));
         return std::nullopt;
     }
     auto failed = [&](const JournalFileError &error) -> std::optional<QString> {
-        m_log.error(QStringLiteral("Journal konnte nicht eingefroren werden: %1").arg(error.description));
+        m_log.error(QStringLiteral("Journal could not be frozen: %1").arg(error.description));
         recordError(QStringLiteral("journal.freezeFailed"), error);
         return std::nullopt;
     };
@@ -614,8 +612,8 @@ std::optional<QString> JournalStore::archiveCommitted(const QString &frozenURL)
     if (!applied)
         applied = rotate(frozenURL, QStringLiteral("applied"), true);
     if (!applied && !rotate(frozenURL, QStringLiteral("journal-applying-unrotated"), true)) {
-        m_log.error(QStringLiteral(
-            "Committed Journal konnte nicht archiviert werden — bleibt eingefroren, weitere Applys sind gesperrt"));
+        m_log.error(
+            QStringLiteral("Committed journal could not be archived — it stays frozen, further applies are blocked"));
         recordEvent(QStringLiteral("journal.archiveFailed"));
         return std::nullopt;
     }
@@ -636,12 +634,12 @@ std::optional<QString> JournalStore::rotate(const QString &url, const QString &p
     const QString archive = folder + QLatin1Char('/') + name;
     if (m_ops->renameNoReplace(url, archive) != 0) {
         const JournalFileError error = posixError(errno, url);
-        m_log.error(QStringLiteral("Journal-Rotation fehlgeschlagen: %1").arg(error.description));
+        m_log.error(QStringLiteral("Journal rotation failed: %1").arg(error.description));
         recordError(QStringLiteral("journal.rotateFailed"), error);
         return std::nullopt;
     }
     m_ops->flushFolder(folder);
-    m_log.info(QStringLiteral("Journal rotiert nach %1").arg(name));
+    m_log.info(QStringLiteral("Journal rotated to %1").arg(name));
     return archive;
 }
 
@@ -673,7 +671,7 @@ qint64 JournalStore::requeue(const QList<JournalEntry> &entries)
         return 0;
 
     auto failed = [&](const JournalFileError &error) -> qint64 {
-        m_log.error(QStringLiteral("Requeue fehlgeschlagen: %1").arg(error.description));
+        m_log.error(QStringLiteral("Requeue failed: %1").arg(error.description));
         recordError(QStringLiteral("journal.requeueFailed"), error);
         return 0;
     };
@@ -687,7 +685,7 @@ qint64 JournalStore::requeue(const QList<JournalEntry> &entries)
 
     setLines(std::move(next));
     refreshDerivedState();
-    m_log.info(QStringLiteral("Requeue: %1 Einträge wieder pending (vorangestellt)").arg(kept.size()));
+    m_log.info(QStringLiteral("Requeue: %1 entries pending again (put first)").arg(kept.size()));
     return kept.size();
 }
 
@@ -710,7 +708,7 @@ bool JournalStore::recoverFrozenRunOnDisk()
         return false;
     if (archiveIfAlreadyApplied(frozen))
         return false;
-    m_log.error(QStringLiteral("journal-applying.jsonl gefunden. Einträge werden wieder als pending eingereiht"));
+    m_log.error(QStringLiteral("journal-applying.jsonl found. Its entries are queued as pending again"));
     recordEvent(QStringLiteral("journal.frozenRecovered"));
     return mergeFrozenJournalBack(frozen);
 }
@@ -735,8 +733,8 @@ std::optional<JournalStore::RecoveredRun> JournalStore::archiveIfAlreadyApplied(
         undoPlanClaiming(frozenURL, baseDirectory() + QLatin1Char('/') + undoFolderName);
     if (!plan)
         return std::nullopt;
-    m_log.error(QStringLiteral("journal-applying.jsonl ist laut %1 bereits appliziert — wird archiviert, "
-                               "nicht wieder eingereiht")
+    m_log.error(QStringLiteral("journal-applying.jsonl was already applied according to %1 — archived, "
+                               "not queued again")
                     .arg(*plan));
     const std::optional<QString> archive = rotate(frozenURL, QStringLiteral("applied-recovered"), false);
     if (!archive)
@@ -801,12 +799,12 @@ bool JournalStore::mergeFrozenJournalBack(const QString &frozenURL)
 {
     auto frozenBytes = m_ops->readFile(frozenURL);
     if (!frozenBytes) {
-        m_log.error(QStringLiteral("Eingefrorenes Journal nicht lesbar: %1").arg(frozenURL));
+        m_log.error(QStringLiteral("Frozen journal unreadable: %1").arg(frozenURL));
         recordEvent(QStringLiteral("journal.frozenUnreadable"));
         return false;
     }
     auto failed = [&](const JournalFileError &error) {
-        m_log.error(QStringLiteral("Journal-Merge fehlgeschlagen: %1").arg(error.description));
+        m_log.error(QStringLiteral("Journal merge failed: %1").arg(error.description));
         recordError(QStringLiteral("journal.mergeFailed"), error);
         return false;
     };

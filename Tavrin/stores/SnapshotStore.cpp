@@ -170,17 +170,17 @@ void SnapshotStore::finishLoad(const Outcome &outcome)
         [[fallthrough]];
     case Outcome::Kind::unchanged:
         state = LoadState::loaded();
-        m_log.info(QStringLiteral("Snapshot geladen: %1 Tracks (generatedAt %2)")
+        m_log.info(QStringLiteral("Snapshot loaded: %1 tracks (generatedAt %2)")
                        .arg(m_snapshot->tracks.size())
                        .arg(m_snapshot->generatedAt));
         break;
     case Outcome::Kind::damaged:
         state = LoadState::failed(Failure::damaged(damagedText(outcome.description)));
-        m_log.error(QStringLiteral("Snapshot-Decode fehlgeschlagen: %1").arg(outcome.description));
+        m_log.error(QStringLiteral("Snapshot decode failed: %1").arg(outcome.description));
         break;
     case Outcome::Kind::unreadable:
         state = LoadState::failed(Failure::unreadable(outcome.description));
-        m_log.error(QStringLiteral("Snapshot-Laden fehlgeschlagen: %1").arg(outcome.description));
+        m_log.error(QStringLiteral("Snapshot load failed: %1").arg(outcome.description));
         break;
     }
 

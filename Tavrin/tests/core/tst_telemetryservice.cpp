@@ -318,7 +318,7 @@ private slots:
                          .toJson(QJsonDocument::Compact),
                      firstCounters);
         if (replies.contains(QLatin1String("422")))
-            QVERIFY(logged(QStringLiteral("Statistik für 2025-03-13 vom Server abgelehnt, verworfen")));
+            QVERIFY(logged(QStringLiteral("Usage statistics for 2025-03-13 refused by the server, discarded")));
 
         // The file holds the days left plus today's session start.
         const auto onDisk = TelemetryBuffer::fromJsonData(readFile(m_file));
@@ -553,7 +553,7 @@ private slots:
         const auto entries = Log::recentEntries();
         QVERIFY(std::any_of(entries.cbegin(), entries.cend(), [](const Log::Entry &e) {
             return e.category == QLatin1String("telemetry")
-                   && e.message.startsWith(QLatin1String("Statistik-Puffer nicht schreibbar: "));
+                   && e.message.startsWith(QLatin1String("Usage statistics buffer not writable: "));
         }));
         QCOMPARE(service->todayCounters().size(), 2);
     }

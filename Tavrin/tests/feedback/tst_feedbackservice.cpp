@@ -164,8 +164,8 @@ private slots:
         m_server.answer(201);
         QVERIFY(!QFile::exists(queue().filePath));
         const QStringList lines = Log::recentLines();
-        QCOMPARE(lines.filter(QStringLiteral("wartende Feedback-Nachricht(en) nachgesendet")).size(), 1);
-        QVERIFY(lines.last().endsWith(QStringLiteral("I [feedback] 2 wartende Feedback-Nachricht(en) nachgesendet")));
+        QCOMPARE(lines.filter(QStringLiteral("waiting feedback message(s) sent")).size(), 1);
+        QVERIFY(lines.last().endsWith(QStringLiteral("I [feedback] 2 waiting feedback message(s) sent")));
     }
 
     // Through the real HTTPS transport: a 503 keeps the message (0600), a
@@ -220,14 +220,14 @@ private slots:
         };
         restart(2);
         QCOMPARE(queue().load().size(), 1);
-        QVERIFY(Log::recentLines().filter(QStringLiteral("nachgesendet")).isEmpty());
+        QVERIFY(Log::recentLines().filter(QStringLiteral("waiting feedback message")).isEmpty());
 
         server.route(QStringLiteral("/feedback"), {200, "{\"ok\":true,\"id\":\"fb-1\"}", {}, true});
         Log::clearRecent();
         restart(3);
         QTRY_VERIFY(!QFile::exists(queue().filePath));
         QCOMPARE(server.bodies(QStringLiteral("/feedback")).last(), body);
-        QCOMPARE(Log::recentLines().filter(QStringLiteral("1 wartende Feedback-Nachricht(en) nachgesendet")).size(), 1);
+        QCOMPARE(Log::recentLines().filter(QStringLiteral("1 waiting feedback message(s) sent")).size(), 1);
     }
 
     void presentedFlagNotifiesOnChangeOnly()

@@ -114,7 +114,7 @@ private slots:
         bool logged = false;
         for (const auto &entry : Log::recentEntries()) {
             QVERIFY(!entry.message.contains(relayID));
-            logged = logged || entry.message == "Relay registriert: " + *shortHash(relayID) + " Port 41000";
+            logged = logged || entry.message == "Relay registered: " + *shortHash(relayID) + " port 41000";
         }
         QVERIFY(logged);
         const auto activated = rig.events("activated");

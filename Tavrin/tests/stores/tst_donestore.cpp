@@ -173,7 +173,7 @@ private slots:
         QVERIFY(store.state().done.isEmpty());
         QCOMPARE(readAll(store.filePath()), damaged);
         QCOMPARE(doneLog().size(), 1);
-        QVERIFY(doneLog().first().startsWith("DONE_LOAD kaputt, starte leer: "));
+        QVERIFY(doneLog().first().startsWith("DONE_LOAD damaged, starting empty: "));
         store.state().setFinished({"1"}, "x");
         store.scheduleSave();
         clock.advance(600);
@@ -194,7 +194,7 @@ private slots:
         store.save();
         QVERIFY(QFileInfo(store.filePath()).isDir());
         QCOMPARE(doneLog().size(), 1);
-        QVERIFY(doneLog().first().startsWith("DONE_LOAD nicht lesbar"));
+        QVERIFY(doneLog().first().startsWith("DONE_LOAD unreadable"));
         QCOMPARE(store.state().done.size(), 1); // kept in memory
     }
 
@@ -204,7 +204,7 @@ private slots:
         writeFile(dir.filePath("blocker"), "a file where the folder should be");
         DoneStore store(dir.filePath("blocker/sub"));
         store.load();
-        QVERIFY(doneLog().last().startsWith("DONE_SAVE fehlgeschlagen: "));
+        QVERIFY(doneLog().last().startsWith("DONE_SAVE failed: "));
         QCOMPARE(readAll(dir.filePath("blocker")), QByteArray("a file where the folder should be"));
     }
 

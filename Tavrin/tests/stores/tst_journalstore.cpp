@@ -198,8 +198,8 @@ private slots:
         Log::clearRecent();
         QVERIFY(store.append(entry(9)));
         QCOMPARE(readAll(journal()), expected);
-        QCOMPARE(logged(QStringLiteral("Journal endete ohne Zeilenumbruch (abgebrochener Write?) — "
-                                       "Fragment wird als eigene Zeile abgeschlossen")),
+        QCOMPARE(logged(QStringLiteral("Journal ended without a line break (interrupted write?) — "
+                                       "the fragment is closed as a line of its own")),
                  torn);
         QCOMPARE(store.lines().last().raw, JournalStore::encodeLine(entry(9)));
         if (!content) // created by the store: the user's only
@@ -296,7 +296,7 @@ private slots:
         ops->failTimes[QStringLiteral("open")] = 2; // opening, then creating
         QVERIFY(!store.append(entry(1)));
         QCOMPARE(lastEvents(1), QStringList{"journal.createFailed"});
-        QVERIFY(logged(QStringLiteral("Journal-Datei konnte nicht angelegt werden: ") + journal()));
+        QVERIFY(logged(QStringLiteral("Journal file could not be created: ") + journal()));
         QCOMPARE(store.revision(), qint64(1));
     }
 
@@ -841,7 +841,7 @@ private slots:
         QCOMPARE(store.requeue(back), qint64(2));
         QCOMPARE(readAll(journal()), line(6) + line(5) + line(1) + "junk\n" + line(2));
         QCOMPARE(store.entries(), (QList<JournalEntry>{entry(6), entry(5), entry(1), entry(2)}));
-        QVERIFY(logged(QStringLiteral("Requeue: 2 Einträge wieder pending (vorangestellt)")));
+        QVERIFY(logged(QStringLiteral("Requeue: 2 entries pending again (put first)")));
     }
 
     // MARK: recovery

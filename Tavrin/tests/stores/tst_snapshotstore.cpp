@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(store.track("1")->title, QStringLiteral("later"));
         QCOMPARE(snapshotSpy.size(), 1);
         QCOMPARE(stateSpy.size(), 1);
-        QCOMPARE(logLines(), QStringList{"Snapshot geladen: 3 Tracks (generatedAt 2024-12-11T17:42:05Z)"});
+        QCOMPARE(logLines(), QStringList{"Snapshot loaded: 3 tracks (generatedAt 2024-12-11T17:42:05Z)"});
 
         // An equal reload notifies nobody.
         loadAndWait(store);
@@ -149,13 +149,13 @@ private slots:
         QTest::addColumn<QString>("logPrefix");
         QTest::addColumn<QString>("names");
         QTest::newRow("not JSON") << false << QByteArray("{\"schemaVersion\": ")
-                                  << int(SnapshotStore::Failure::Kind::damaged) << "Snapshot-Decode fehlgeschlagen: "
+                                  << int(SnapshotStore::Failure::Kind::damaged) << "Snapshot decode failed: "
                                   << "";
         QTest::newRow("missing key") << false << QByteArray("{}") << int(SnapshotStore::Failure::Kind::damaged)
-                                     << "Snapshot-Decode fehlgeschlagen: "
+                                     << "Snapshot decode failed: "
                                      << "schemaVersion";
         QTest::newRow("unreadable") << true << QByteArray() << int(SnapshotStore::Failure::Kind::unreadable)
-                                    << "Snapshot-Laden fehlgeschlagen: "
+                                    << "Snapshot load failed: "
                                     << "";
     }
 

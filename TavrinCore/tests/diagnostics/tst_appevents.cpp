@@ -138,15 +138,15 @@ private slots:
         Log::clearRecent();
         const Log log(QStringLiteral("SnapshotStore"));
         QCOMPARE(log.loggingCategory().categoryName(), "com.tavrin.mac.SnapshotStore");
-        log.info(QStringLiteral("Snapshot geladen: 3 Tracks"));
-        log.error(QStringLiteral("Snapshot-Laden fehlgeschlagen: x"));
+        log.info(QStringLiteral("Snapshot loaded: 3 tracks"));
+        log.error(QStringLiteral("Snapshot load failed: x"));
         log.notice(QStringLiteral("n"));
         const QStringList lines = Log::recentLines(2);
         QCOMPARE(lines.size(), 2);
-        QVERIFY(QRegularExpression(
-                    QStringLiteral("^\\d\\d:\\d\\d:\\d\\d E \\[SnapshotStore\\] Snapshot-Laden fehlgeschlagen: x$"))
-                    .match(lines[0])
-                    .hasMatch());
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d E \\[SnapshotStore\\] Snapshot load failed: x$"))
+                .match(lines[0])
+                .hasMatch());
         QVERIFY(lines[1].endsWith(QStringLiteral(" N [SnapshotStore] n")));
         // Entries older than the window are left out.
         QVERIFY(Log::recentLines(200, 21600, QDateTime::currentDateTime().addSecs(7 * 3600)).isEmpty());
