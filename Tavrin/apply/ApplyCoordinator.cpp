@@ -56,6 +56,28 @@ bool existsWithoutFollowing(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
+bool isTagWrite(const QJsonValue &fileBackup)
+{
+    return fileBackup.toObject().value(QStringLiteral("kind")).toString().contains(QLatin1StringView("tags"));
+}
+
+// Names the first few files that kept their old tags, and how many more.
+QString unwrittenFilesSentence(const QJsonArray &fileBackups, const QList<qsizetype> &unwritten)
+{
+    constexpr qsizetype named = 3;
+    QStringList names;
+    for (qsizetype i = 0; i < unwritten.size() && i < named; ++i)
+        names << QFileInfo(fileBackups.at(unwritten.at(i)).toObject().value(QStringLiteral("path")).toString())
+                     .fileName();
+    QString list = names.join(QStringLiteral(", "));
+    if (unwritten.size() > named)
+        list += QStringLiteral(" and %1 more").arg(unwritten.size() - named);
+    return (unwritten.size() == 1
+                ? QStringLiteral("1 file didn't get its new tags: %1.").arg(list)
+                : QStringLiteral("%1 files didn't get their new tags: %2.").arg(unwritten.size()).arg(list))
+           + QStringLiteral(" To write them, undo the apply and apply again.");
+}
+
 } // namespace
 
 struct ApplyCoordinator::Run {
@@ -514,22 +536,22 @@ void ApplyCoordinator::reloadAndFinish(const RunPtr &run)
 
 // MARK: - A run found applied after the fact
 
-std::optional<QString> ApplyCoordinator::adoptRecoveredRun(const QString &planPath, const QString &archivePath)
+bool ApplyCoordinator::adoptRecoveredRun(const QString &planPath, const QString &archivePath, Notice notice)
 {
     // Only a plan in a folder of our own undo folder is taken.
     const QString given = QDir::cleanPath(QFileInfo(planPath).absoluteFilePath());
     const QString root = QDir::cleanPath(QFileInfo(undoRoot()).absoluteFilePath());
     if (!given.startsWith(root + QLatin1Char('/')) || QFileInfo(given).dir().absolutePath() == root
         || !isRegularFile(given) || QFileInfo(given).fileName() != QLatin1String(JournalStore::undoPlanFileName))
-        return std::nullopt;
+        return false;
     QFile file(given);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return false;
     const QByteArray bytes = file.readAll();
     file.close();
     const QJsonObject plan = QJsonDocument::fromJson(bytes).object();
     if (plan.isEmpty())
-        return std::nullopt;
+        return false;
 
     QSet<QString> applied;
     for (const QJsonValue &id : plan.value(QStringLiteral("appliedIDs")).toArray())
@@ -569,18 +591,26 @@ std::optional<QString> ApplyCoordinator::adoptRecoveredRun(const QString &planPa
         }
     }
 
+    // Until its files are checked, only the writes the bridge confirmed count.
+    const QJsonArray fileBackups = plan.value(QStringLiteral("fileBackups")).toArray();
     qint64 tagsWritten = 0;
-    for (const QJsonValue &item : plan.value(QStringLiteral("fileBackups")).toArray()) {
-        if (item.toObject().value(QStringLiteral("kind")).toString().contains(QLatin1StringView("tags")))
+    qint64 filesWritten = 0;
+    for (const QJsonValue &item : fileBackups) {
+        if (item.toObject().value(QStringLiteral("sha256After")).toString().isEmpty())
+            continue;
+        ++filesWritten;
+        if (isTagWrite(item))
             ++tagsWritten;
     }
     const qint64 removed = appliedEntryCount(JournalOp::removeTrack, submitted, applied);
     const qint64 artwork = appliedEntryCount(JournalOp::setArtwork, submitted, applied);
     if (!alreadyRewritten) {
-        const auto manifest =
+        auto manifest =
             ApplyCore::undoManifest(bytes, trash.trashed, archivePath, removed, artwork, tagsWritten, m_now());
+        if (manifest && !fileBackups.isEmpty())
+            manifest = ApplyCore::withFileCounts(*manifest, tagsWritten, filesWritten);
         if (!manifest || !PrivateFiles::writeAtomically(given, *manifest))
-            return std::nullopt;
+            return false;
     }
     AppSettings &settings = m_host.settings();
     const std::optional<QString> old = settings.lastApplyUndoManifest();
@@ -601,7 +631,40 @@ std::optional<QString> ApplyCoordinator::adoptRecoveredRun(const QString &planPa
         lines << QStringLiteral("Files of removed tracks stay in place because Move to Trash is off: %1.")
                      .arg(stayed.join(QStringLiteral(", ")));
     lines << trash.warnings;
-    return lines.join(QLatin1Char(' '));
+    if (fileBackups.isEmpty()) {
+        notice(lines.join(QLatin1Char(' ')));
+        return true;
+    }
+    QtConcurrent::run([fileBackups] {
+        return ApplyCore::unwrittenFileBackups(fileBackups);
+    }).then(this, [this, given, fileBackups, lines, notice = std::move(notice)](const QList<qsizetype> &unwritten) {
+        recordCheckedFiles(given, fileBackups, unwritten);
+        QStringList said = lines;
+        if (!unwritten.isEmpty())
+            said.insert(1, unwrittenFilesSentence(fileBackups, unwritten));
+        notice(said.join(QLatin1Char(' ')));
+    });
+    return true;
+}
+
+void ApplyCoordinator::recordCheckedFiles(const QString &manifestPath, const QJsonArray &fileBackups,
+                                          const QList<qsizetype> &unwritten)
+{
+    // An undo under way or a newer apply owns the manifest now.
+    if (m_isUndoingApply || m_host.settings().lastApplyUndoManifest() != manifestPath)
+        return;
+    qint64 tagsWritten = 0;
+    for (qsizetype i = 0; i < fileBackups.size(); ++i) {
+        if (!unwritten.contains(i) && isTagWrite(fileBackups.at(i)))
+            ++tagsWritten;
+    }
+    QFile file(manifestPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const auto manifest = ApplyCore::withFileCounts(file.readAll(), tagsWritten, fileBackups.size() - unwritten.size());
+    file.close();
+    if (manifest && PrivateFiles::writeAtomically(manifestPath, *manifest))
+        m_host.clearUndoInfoCache();
 }
 
 // MARK: - Failure after the freeze
@@ -621,28 +684,29 @@ void ApplyCoordinator::failFrozenRun(const RunPtr &run, const std::optional<QStr
     // The bridge wrote the database; only its report is missing. Its plan
     // still gives this run an Undo; without it the older apply's Undo would
     // now revert on top of this run.
-    QString lost;
-    if (const std::optional<QString> adopted = adoptRecoveredRun(recovered->planURL, recovered->archiveURL)) {
-        lost = QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost. (") + message
-               + QStringLiteral(") ") + *adopted;
-    } else {
-        withdrawOlderUndo(recovered->planURL);
-        lost = QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost. No Undo "
-                              "for this run. (")
-               + message + QLatin1Char(')');
-    }
-    setRemoteApplyState(RemoteApplyState::running(reloadingStep));
-    QPointer<ApplyCoordinator> self(this);
-    m_host.reloadLibraryAfterCurrentRefresh([self, run, lost](const std::optional<QString> &failure) {
-        if (!self)
-            return;
-        QString message = lost;
-        if (failure)
-            message +=
-                QStringLiteral(" Couldn't reload the library: ") + *failure + QStringLiteral(" Click Reload Library.");
-        self->m_host.clearCachesAfterLibraryChange();
-        self->finishFailedRun(run, message);
-    });
+    const auto reloadThenFinish = [this, run](const QString &lost) {
+        setRemoteApplyState(RemoteApplyState::running(reloadingStep));
+        QPointer<ApplyCoordinator> self(this);
+        m_host.reloadLibraryAfterCurrentRefresh([self, run, lost](const std::optional<QString> &failure) {
+            if (!self)
+                return;
+            QString message = lost;
+            if (failure)
+                message += QStringLiteral(" Couldn't reload the library: ") + *failure
+                           + QStringLiteral(" Click Reload Library.");
+            self->m_host.clearCachesAfterLibraryChange();
+            self->finishFailedRun(run, message);
+        });
+    };
+    const QString lost = QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost. (") + message
+                         + QStringLiteral(") ");
+    if (adoptRecoveredRun(recovered->planURL, recovered->archiveURL,
+                          [reloadThenFinish, lost](const QString &adopted) { reloadThenFinish(lost + adopted); }))
+        return;
+    withdrawOlderUndo(recovered->planURL);
+    reloadThenFinish(QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost. No Undo for "
+                                    "this run. (")
+                     + message + QLatin1Char(')'));
 }
 
 void ApplyCoordinator::finishFailedRun(const RunPtr &run, const QString &message)

@@ -7,6 +7,7 @@
 #include "EntryFates.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -73,11 +74,15 @@ public:
 
     // A run this process never saw finish (it was killed, or the bridge's
     // report got lost) that the bridge did apply, shown by `planPath`; its
-    // Change List is archived at `archivePath`. The plan becomes the last
-    // apply's Undo, the Trash step the run owes is done when moving files to
-    // the Trash is on, and the result is the sentence that tells the user.
-    // Nothing when the plan cannot be taken; then no Undo is offered.
-    [[nodiscard]] std::optional<QString> adoptRecoveredRun(const QString &planPath, const QString &archivePath);
+    // Change List is archived at `archivePath`. At once, the plan becomes the
+    // last apply's Undo and the Trash step the run owes is done when moving
+    // files to the Trash is on. The audio files the plan meant to write are
+    // then checked on a worker thread (the run may have stopped before its
+    // tag writes), and `notice` gets the sentence that tells the user, on the
+    // main thread; at once when the plan names no file. False when the plan
+    // cannot be taken; then no Undo is offered and `notice` is never called.
+    using Notice = std::function<void(const QString &)>;
+    [[nodiscard]] bool adoptRecoveredRun(const QString &planPath, const QString &archivePath, Notice notice);
     // True while a failed run of this process is being recovered: it adopts
     // its own plan and tells the user in its own result.
     [[nodiscard]] bool isRecoveringFailedRun() const { return m_recoveringFailedRun; }
@@ -117,6 +122,10 @@ private:
     // cleared, its folder deleted when `keepManifestPath` (this run's) is known
     // and the folder is not the one of it.
     void withdrawOlderUndo(const std::optional<QString> &keepManifestPath);
+    // An adopted run's written files, once checked: its manifest counts them
+    // while it is still the last apply's and no undo runs.
+    void recordCheckedFiles(const QString &manifestPath, const QJsonArray &fileBackups,
+                            const QList<qsizetype> &unwritten);
     // True when rewriting the pending entries failed.
     [[nodiscard]] bool remapTagIDs(const QHash<QString, QString> &idRemap);
 

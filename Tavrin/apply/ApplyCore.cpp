@@ -3,6 +3,7 @@
 #include "FreedesktopTrash.h"
 #include "PlatformTerms.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,18 +66,29 @@ TrashResult trashRemovedFiles(const QList<TrashPlanItem> &plan, const QHash<QStr
     return result;
 }
 
-std::expected<QByteArray, QString> undoManifest(const QByteArray &plan, const QList<TrashedFile> &trashed,
-                                                const QString &appliedJournal, qint64 removed, qint64 artworkWritten,
-                                                qint64 tagsWritten, const QDateTime &now)
+namespace {
+
+std::expected<QJsonObject, QString> planObject(const QByteArray &bytes)
 {
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(plan, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return std::unexpected(parseError.errorString());
     if (!document.isObject())
         return std::unexpected(QStringLiteral("The undo plan isn't in the correct format."));
+    return document.object();
+}
 
-    QJsonObject manifest = document.object();
+} // namespace
+
+std::expected<QByteArray, QString> undoManifest(const QByteArray &plan, const QList<TrashedFile> &trashed,
+                                                const QString &appliedJournal, qint64 removed, qint64 artworkWritten,
+                                                qint64 tagsWritten, const QDateTime &now)
+{
+    auto parsed = planObject(plan);
+    if (!parsed)
+        return std::unexpected(parsed.error());
+    QJsonObject manifest = *parsed;
     QJsonArray files;
     for (const TrashedFile &file : trashed) {
         files.append(QJsonObject{
@@ -99,6 +111,79 @@ std::expected<QByteArray, QString> undoManifest(const QByteArray &plan, const QL
                                                   });
     // Objects keep their keys sorted, at every level.
     return QJsonDocument(manifest).toJson(QJsonDocument::Indented);
+}
+
+std::expected<QByteArray, QString> withFileCounts(const QByteArray &manifest, qint64 tagsWritten, qint64 filesWritten)
+{
+    auto parsed = planObject(manifest);
+    if (!parsed)
+        return std::unexpected(parsed.error());
+    QJsonObject object = *parsed;
+    QJsonObject summary = object.value(QStringLiteral("macSummary")).toObject();
+    summary.insert(QStringLiteral("tagsWritten"), tagsWritten);
+    summary.insert(QStringLiteral("filesWritten"), filesWritten);
+    object.insert(QStringLiteral("macSummary"), summary);
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+namespace {
+
+QByteArray sha256Hex(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result().toHex();
+}
+
+// Tags sit at a file's start, so a written file usually differs in the first block read.
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    constexpr qint64 block = 1 << 20;
+    while (true) {
+        const QByteArray x = first.read(block);
+        const QByteArray y = second.read(block);
+        if (x != y)
+            return false;
+        if (x.isEmpty())
+            return !first.error() && !second.error();
+    }
+}
+
+bool isPlainFile(const QString &path)
+{
+    struct stat status {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
+QList<qsizetype> unwrittenFileBackups(const QJsonArray &fileBackups)
+{
+    QList<qsizetype> unwritten;
+    for (qsizetype i = 0; i < fileBackups.size(); ++i) {
+        const QJsonObject item = fileBackups.at(i).toObject();
+        const QString path = item.value(QStringLiteral("path")).toString();
+        const QString copy = item.value(QStringLiteral("backupPath")).toString();
+        const QByteArray after = item.value(QStringLiteral("sha256After")).toString().toLatin1().toLower();
+        if (!isPlainFile(path)) {
+            unwritten << i;
+            continue;
+        }
+        if (!after.isEmpty() && sha256Hex(path) == after)
+            continue;
+        const bool hasCopy = isPlainFile(copy);
+        if ((hasCopy && sameBytes(path, copy)) || (!hasCopy && after.isEmpty()))
+            unwritten << i;
+    }
+    return unwritten;
 }
 
 QString undoFolderName(const QDateTime &moment)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <expected>
@@ -56,6 +57,19 @@ using TrashMover = std::function<bool(const QString &path, QString *trashPath, Q
                                                               const QString &appliedJournal, qint64 removed,
                                                               qint64 artworkWritten, qint64 tagsWritten,
                                                               const QDateTime &now);
+
+// The manifest with "macSummary"'s "tagsWritten" and "filesWritten" set to
+// the given counts, every other member kept, as undoManifest writes it.
+[[nodiscard]] std::expected<QByteArray, QString> withFileCounts(const QByteArray &manifest, qint64 tagsWritten,
+                                                                qint64 filesWritten);
+
+// The positions in a plan's "fileBackups" of the items whose file did not
+// get the apply's write: a run cut short after its commit lists every file
+// it meant to write. An item counts as written when its file's digest is its
+// "sha256After", or when its file differs from its copy ("backupPath"); a
+// file that is missing, equals its copy, or has neither digest nor copy to
+// tell, was not written. Reads the files; any thread.
+[[nodiscard]] QList<qsizetype> unwrittenFileBackups(const QJsonArray &fileBackups);
 
 // "2025-03-01T14-05-09Z": the moment in UTC, whole seconds, colons replaced.
 [[nodiscard]] QString undoFolderName(const QDateTime &moment);

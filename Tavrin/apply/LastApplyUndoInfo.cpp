@@ -89,13 +89,18 @@ std::optional<LastApplyUndoInfo> LastApplyUndoInfo::fromManifest(const QByteArra
     }
 
     std::optional<qint64> removed;
+    std::optional<qint64> filesWritten;
     const QJsonValue summary = manifest.value(QStringLiteral("macSummary"));
-    if (summary.isObject())
+    if (summary.isObject()) {
         removed = integerValue(summary.toObject().value(QStringLiteral("removed")));
+        filesWritten = integerValue(summary.toObject().value(QStringLiteral("filesWritten")));
+    }
     info.removed = removed ? *removed : removedTrackCount(manifest.value(QStringLiteral("tombstoned")));
 
     info.trashed = arrayLength(manifest.value(QStringLiteral("trashed")));
-    info.filesWritten = arrayLength(manifest.value(QStringLiteral("fileBackups")));
+    // A run adopted after the fact carries the files it really wrote: its plan
+    // may still list the ones it never got to.
+    info.filesWritten = filesWritten ? *filesWritten : arrayLength(manifest.value(QStringLiteral("fileBackups")));
     info.localUsnAfter = integerValue(manifest.value(QStringLiteral("localUsnAfter")));
     return info;
 }

@@ -13,7 +13,7 @@ struct LastApplyUndoInfo {
     QString appliedJournalURL; // the archived Change List the apply wrote
     qint64 removed = 0;        // tracks the apply removed
     qint64 trashed = 0;        // audio files it moved to the Trash
-    qint64 filesWritten = 0;   // audio files it rewrote
+    qint64 filesWritten = 0;   // audio files it rewrote: "macSummary"."filesWritten", else "fileBackups"
     std::optional<qint64> localUsnAfter;
 
     // Nothing when the bytes are not a JSON object with a non-empty "appliedJournal".

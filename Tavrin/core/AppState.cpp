@@ -842,14 +842,13 @@ void AppState::handleCommittedRunRecovered(const QString &planURL)
         return;
     const std::optional<JournalStore::RecoveredRun> &run = m_journal->lastRecoveredRun();
     if (run && run->planURL == planURL) {
-        if (const std::optional<QString> notice =
-                m_applyCoordinator->adoptRecoveredRun(run->planURL, run->archiveURL)) {
-            if (m_deckRequests)
-                m_deckRequests->showDeckNotice(QStringLiteral("Tavrin stopped during the last apply, but the "
-                                                              "apply finished: ")
-                                               + *notice);
+        QPointer<AppState> self(this);
+        if (m_applyCoordinator->adoptRecoveredRun(run->planURL, run->archiveURL, [self](const QString &notice) {
+                if (self && self->m_deckRequests)
+                    self->m_deckRequests->showDeckNotice(
+                        QStringLiteral("Tavrin stopped during the last apply, but the apply finished: ") + notice);
+            }))
             return;
-        }
     }
     const std::optional<QString> manifest = m_settings->lastApplyUndoManifest();
     if (!manifest)

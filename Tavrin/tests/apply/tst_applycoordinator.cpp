@@ -1,11 +1,14 @@
 #include "apply/ApplyCoordinator.h"
 #include "apply/ApplyRecordFile.h"
+#include "apply/LastApplyUndoInfo.h"
 #include "core/AppDefaults.h"
 #include "core/AppSettings.h"
 #include "core/PlatformTerms.h"
 #include "diagnostics/DiagnosticsLog.h"
+#include "review/ReviewCopy.h"
 #include "stores/JournalStore.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
@@ -208,6 +211,16 @@ class TestApplyCoordinator : public QObject
         writeFile(plan, R"({"appliedIDs":[]})");
         m_host->settings().setLastApplyUndoManifest(plan);
         return plan;
+    }
+
+    // The sentence an adopted run gets, once its files were checked.
+    std::optional<QString> adopt(const QString &plan, const QString &archive)
+    {
+        std::optional<QString> notice;
+        if (!m_apply->adoptRecoveredRun(plan, archive, [&notice](const QString &text) { notice = text; }))
+            return std::nullopt;
+        (void)QTest::qWaitFor([&notice] { return notice.has_value(); }, 20000);
+        return notice;
     }
 
     QStringList archives(const QString &prefix) const
@@ -463,6 +476,8 @@ private slots:
         QTemporaryDir music;
         const QString removedFile = music.filePath(QStringLiteral("gone.mp3"));
         writeFile(removedFile, "audio");
+        const QString tagged = music.filePath(QStringLiteral("tagged.mp3"));
+        writeFile(tagged, "tagged");
         const QString older = makeOlderUndo();
         const JournalEntry remove = makeEntry(JournalOp::removeTrack, "10", "duplicate");
         const JournalEntry rating = makeEntry(JournalOp::setRating, "11", "4");
@@ -473,9 +488,11 @@ private slots:
         writeFile(plan, "{\"appliedIDs\":[\"" + remove.idText().toUtf8() + "\",\"" + rating.idText().toUtf8()
                             + "\"],\"trashPlan\":[{\"id\":\"" + remove.idText().toUtf8()
                             + "\",\"trackID\":\"10\",\"path\":\"" + removedFile.toUtf8()
-                            + "\"}],\"fileBackups\":[{\"kind\":\"tags\"}]}");
+                            + "\"}],\"fileBackups\":[{\"kind\":\"tags\",\"path\":\"" + tagged.toUtf8()
+                            + "\",\"sha256After\":\""
+                            + QCryptographicHash::hash("tagged", QCryptographicHash::Sha256).toHex() + "\"}]}");
 
-        const std::optional<QString> notice = m_apply->adoptRecoveredRun(plan, archive);
+        const std::optional<QString> notice = adopt(plan, archive);
         QVERIFY(notice);
         QVERIFY2(notice->startsWith(QStringLiteral("rekordbox has its 2 changes. Undo Last Apply in History takes the "
                                                    "apply back.")),
@@ -502,7 +519,88 @@ private slots:
         }
         // A plan outside the undo folder is never taken.
         writeFile(m_root->filePath(QStringLiteral("undo-plan.json")), readAll(plan));
-        QVERIFY(!m_apply->adoptRecoveredRun(m_root->filePath(QStringLiteral("undo-plan.json")), archive));
+        QVERIFY(!adopt(m_root->filePath(QStringLiteral("undo-plan.json")), archive));
+    }
+
+    void adoptedRunCountsOnlyTheFilesWritten_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<QByteArray>("fileNow"); // empty: the file is gone
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<QByteArray>("digestOf"); // what "sha256After" is the digest of; empty: none
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QString>("sentence");
+        const QString one =
+            QStringLiteral("1 file didn't get its new tags: 1.mp3. To write them, undo the apply and apply again.");
+        QTest::newRow("written, digest matches")
+            << 1 << QByteArray("new") << true << QByteArray("new") << 1 << QString();
+        QTest::newRow("stopped before the tag write") << 1 << QByteArray("old") << true << QByteArray() << 0 << one;
+        QTest::newRow("stopped after the tag write, before its digest")
+            << 1 << QByteArray("new") << true << QByteArray() << 1 << QString();
+        QTest::newRow("digest, but the file is its copy again")
+            << 1 << QByteArray("old") << true << QByteArray("new") << 0 << one;
+        QTest::newRow("file gone") << 1 << QByteArray() << true << QByteArray() << 0 << one;
+        QTest::newRow("neither digest nor copy") << 1 << QByteArray("new") << false << QByteArray() << 0 << one;
+        QTest::newRow("five stopped before the tag writes")
+            << 5 << QByteArray("old") << true << QByteArray() << 0
+            << QStringLiteral("5 files didn't get their new tags: 1.mp3, 2.mp3, 3.mp3 and 2 more. To write them, undo "
+                              "the apply and apply again.");
+    }
+
+    // A run stopped after its commit names every file it meant to write; the
+    // user learns which kept their old tags, and History and the Undo sheet
+    // count only the files changed on disk.
+    void adoptedRunCountsOnlyTheFilesWritten()
+    {
+        QFETCH(int, items);
+        QFETCH(QByteArray, fileNow);
+        QFETCH(bool, copied);
+        QFETCH(QByteArray, digestOf);
+        QFETCH(int, written);
+        QFETCH(QString, sentence);
+        const JournalEntry title = makeEntry(JournalOp::setTitle, "11", "New");
+        const QString archive = m_host->data + QStringLiteral("/applied-recovered-2025-03-01T14-06-00.jsonl");
+        writeFile(archive, QJsonDocument(title.toJson()).toJson(QJsonDocument::Compact) + '\n');
+        const QString folder = undoRoot() + QStringLiteral("/2025-03-01T14-05-09Z");
+        QTemporaryDir music;
+        QJsonArray fileBackups;
+        for (int i = 1; i <= items; ++i) {
+            const QString path = music.filePath(QStringLiteral("%1.mp3").arg(i));
+            const QString copy = folder + QStringLiteral("/files/%1-%1.mp3").arg(i);
+            if (!fileNow.isEmpty())
+                writeFile(path, fileNow);
+            if (copied)
+                writeFile(copy, "old");
+            QJsonObject item{{"trackID", "11"}, {"path", path}, {"backupPath", copy}, {"kind", "tags"}};
+            if (!digestOf.isEmpty())
+                item.insert("sha256After", QString::fromLatin1(
+                                               QCryptographicHash::hash(digestOf, QCryptographicHash::Sha256).toHex()));
+            fileBackups.append(item);
+        }
+        const QString plan = folder + QStringLiteral("/undo-plan.json");
+        writeFile(plan, QJsonDocument(QJsonObject{{"appliedIDs", QJsonArray{title.idText().toLower()}},
+                                                  {"fileBackups", fileBackups}})
+                            .toJson());
+
+        const std::optional<QString> notice = adopt(plan, archive);
+        QVERIFY(notice);
+        if (sentence.isEmpty())
+            QVERIFY2(!notice->contains(QStringLiteral("new tags")), qPrintable(*notice));
+        else
+            QCOMPARE(*notice, QStringLiteral("rekordbox has its 1 change. Undo Last Apply in History takes the apply "
+                                             "back. ")
+                                  + sentence);
+        const QByteArray manifest = readAll(plan);
+        QCOMPARE(QJsonDocument::fromJson(manifest).object().value("macSummary").toObject().value("tagsWritten").toInt(),
+                 written);
+        // History's line and the Undo sheet's "Changed audio files" read this.
+        const std::optional<LastApplyUndoInfo> info = LastApplyUndoInfo::fromManifest(manifest, plan, {});
+        QVERIFY(info);
+        QCOMPARE(info->filesWritten, written);
+        QCOMPARE(ReviewCopy::lastApplyLine(QStringLiteral("now"), info->removed, info->trashed, info->filesWritten),
+                 written ? QStringLiteral("now \u00B7 1 file changed") : QStringLiteral("now"));
+        // The bridge's own record of the files is kept for its undo.
+        QCOMPARE(QJsonDocument::fromJson(manifest).object().value("fileBackups").toArray(), fileBackups);
     }
 
     void undoFolderNotCreated()

@@ -26,6 +26,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +68,28 @@ QByteArray silentWav()
     out << quint32(pcm.size());
     out.writeRawData(pcm.constData(), int(pcm.size()));
     return bytes;
+}
+
+// The track as the bridge reads it from the database, by id.
+QJsonObject trackInDatabase(const QString &out, const QString &id)
+{
+    if (!appstatetest::exportWorkingCopy(out))
+        return {};
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QJsonValue &track :
+         QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("tracks")).toArray()) {
+        if (track[QStringLiteral("id")].toString() == id)
+            return track.toObject();
+    }
+    return {};
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 JournalEntry genreEntry(const Track &track, const QString &genre)
@@ -227,6 +250,55 @@ private slots:
         disconnect(bumpWatch);
     }
 
+    // A WAV track whose file now holds a short silent WAV the bridge can tag
+    // (its bytes in `original`), with its title set to "Cut Short" pending.
+    Track stageTitleEdit(QByteArray &original)
+    {
+        const auto snapshot = m_state->snapshotStore()->snapshot();
+        if (!snapshot)
+            return {};
+        const auto wav = std::find_if(snapshot->tracks.cbegin(), snapshot->tracks.cend(), [](const Track &t) {
+            return t.location.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive);
+        });
+        if (wav == snapshot->tracks.cend())
+            return {};
+        QDir().mkpath(QFileInfo(wav->location).absolutePath());
+        QFile audio(wav->location);
+        audio.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        original = silentWav();
+        if (!audio.open(QIODevice::WriteOnly | QIODevice::Truncate) || audio.write(original) < 0)
+            return {};
+        JournalEntry entry = genreEntry(*wav, QStringLiteral("Cut Short"));
+        entry.op = JournalOp::setTitle;
+        entry.prev = wav->title;
+        if (!m_state->journal()->append(entry))
+            return {};
+        return *wav;
+    }
+
+    // After a run stopped past its commit that set the track's title to "Cut
+    // Short": what the user was told, the file, the Undo's count, and the
+    // Undo itself bringing the title and the file back.
+    void expectCutShortRun(const QString &said, const Track &track, const QByteArray &original, bool tagged)
+    {
+        const QString named =
+            QStringLiteral("1 file didn't get its new tags: %1.").arg(QFileInfo(track.location).fileName());
+        QVERIFY2(said.contains(named) == !tagged, qPrintable(said));
+        QCOMPARE(fileBytes(track.location) == original, !tagged);
+        const QString out = m_folder.filePath(QStringLiteral("check.json"));
+        QCOMPARE(trackInDatabase(out, track.id).value(QStringLiteral("title")).toString(), QStringLiteral("Cut Short"));
+        const std::optional<LastApplyUndoInfo> info = m_state->undoLastApplyRunner()->lastApplyUndoInfo();
+        QVERIFY(info);
+        QCOMPARE(info->filesWritten, tagged ? 1 : 0);
+
+        std::optional<UndoResult> undone;
+        m_state->undoLastApplyRunner()->undoLastApply([&undone](const UndoResult &r) { undone = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(undone.has_value(), 120000);
+        QVERIFY2(undone->has_value(), undone->has_value() ? "" : qPrintable(undone->error().message));
+        QVERIFY(fileBytes(track.location) == original);
+        QCOMPARE(trackInDatabase(out, track.id).value(QStringLiteral("title")).toString(), track.title);
+    }
+
     // The bridge cannot write the tags of a read-only audio file: the apply's
     // record counts that as a failed tag write, not as some other warning.
     void failedFileTagWriteIsCountedAsSuch()
@@ -263,6 +335,79 @@ private slots:
             if (it.key().startsWith(QStringLiteral("tags_")))
                 tagKinds.insert(it.key(), it.value());
         QCOMPARE(tagKinds, (QMap<QString, qint64>{{QStringLiteral("tags_write_failed"), 1}}));
+    }
+
+    void runCutShortAfterItsCommit_data()
+    {
+        QTest::addColumn<QByteArray>("killAt");
+        QTest::addColumn<bool>("tagged");
+        QTest::newRow("before the tag write") << QByteArray("final") << false;
+        QTest::newRow("after the tag write") << QByteArray("tag:1") << true;
+    }
+
+    // The bridge is killed after its commit, before or after it wrote the
+    // file's tags: the sentence names a file that kept its old tags, the
+    // Undo counts only a file really changed, and the Undo brings the
+    // database and the file back as they were.
+    void runCutShortAfterItsCommit()
+    {
+        QFETCH(QByteArray, killAt);
+        QFETCH(bool, tagged);
+        QByteArray original;
+        const Track track = stageTitleEdit(original);
+        QVERIFY(!track.id.isEmpty());
+        m_state->settings()->setWriteFileTags(true);
+
+        qputenv("TAVRIN_QUARNEL_KILL_AT", killAt);
+        const auto unset = qScopeGuard([] { qunsetenv("TAVRIN_QUARNEL_KILL_AT"); });
+        std::optional<ApplyResult> result;
+        m_state->applyCoordinator()->startApply(false, false, [&result](const ApplyResult &r) { result = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 120000);
+        QVERIFY(!result->has_value());
+        const QString message = result->error().message;
+        QVERIFY2(
+            message.startsWith(QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost.")),
+            qPrintable(message));
+        expectCutShortRun(message, track, original, tagged);
+    }
+
+    void startAfterARunCutShort_data() { runCutShortAfterItsCommit_data(); }
+
+    // The app and its bridge were killed after the bridge's commit: the next
+    // start says which file kept its old tags, and counts only a file changed.
+    void startAfterARunCutShort()
+    {
+        QFETCH(QByteArray, killAt);
+        QFETCH(bool, tagged);
+        QByteArray original;
+        const Track track = stageTitleEdit(original);
+        QVERIFY(!track.id.isEmpty());
+        const std::optional<QString> frozen = m_state->journal()->freeze();
+        QVERIFY(frozen);
+        const QString data = m_state->dataFolder();
+        const QString folder = data + QStringLiteral("/undo/2026-12-19T07-00-00Z");
+        QVERIFY(QDir().mkpath(folder));
+        QProcess bridge;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAVRIN_QUARNEL_KILL_AT"), QString::fromLatin1(killAt));
+        bridge.setProcessEnvironment(env);
+        bridge.start(QStringLiteral(TAVRIN_BIN_DIR "/quarnel"),
+                     {QStringLiteral("apply"), QStringLiteral("--db"), appstatetest::databasePath(),
+                      QStringLiteral("--journal"), *frozen, QStringLiteral("--undo-dir"), folder,
+                      QStringLiteral("--write-file-tags")});
+        QVERIFY(bridge.waitForFinished(120000));
+        QCOMPARE(bridge.exitStatus(), QProcess::CrashExit);
+        m_state.reset();
+
+        m_state = appstatetest::makeDemoState(appstatetest::demoDependencies(m_defaults.get(), data));
+        QVERIFY(testhome::startAndLoad(*m_state));
+        QTRY_VERIFY_WITH_TIMEOUT(m_state->deckRequests()->deckNotice(), 20000);
+        const QString notice = m_state->deckRequests()->deckNotice()->text;
+        QVERIFY2(notice.startsWith(QStringLiteral("Tavrin stopped during the last apply, but the apply finished: ")),
+                 qPrintable(notice));
+        QCOMPARE(m_state->undoLastApplyRunner()->lastApplyUndoInfo().value_or(LastApplyUndoInfo()).manifestURL,
+                 folder + QStringLiteral("/undo-plan.json"));
+        expectCutShortRun(notice, track, original, tagged);
     }
 
     void refusalLeavesTheChangeListAndTheRunState()
