@@ -194,6 +194,7 @@ private slots:
     void unreadableDatabases();
     void snapshotOutputErrors_data();
     void snapshotOutputErrors();
+    void terminationRemovesTemporaryFile_data();
     void terminationRemovesTemporaryFile();
 };
 
@@ -681,8 +682,17 @@ void TestQuarnelCommands::snapshotOutputErrors()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
+void TestQuarnelCommands::terminationRemovesTemporaryFile_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
 void TestQuarnelCommands::terminationRemovesTemporaryFile()
 {
+    QFETCH(int, signal);
     QTemporaryDir dir;
     QVERIFY(FixtureLibrary::write(dir.path()));
     const QString out = dir.filePath(QStringLiteral("snapshot.json"));
@@ -704,10 +714,10 @@ void TestQuarnelCommands::terminationRemovesTemporaryFile()
     };
     QCOMPARE(temporaries().size(), 1);
 
-    ::kill(pid_t(p.processId()), SIGTERM);
+    ::kill(pid_t(p.processId()), signal);
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p.exitCode(), 128 + SIGTERM);
+    QCOMPARE(p.exitCode(), 128 + signal);
     QVERIFY(temporaries().isEmpty());
     QVERIFY(!QFileInfo::exists(out));
 }
