@@ -220,10 +220,19 @@ Bridge::Result Bridge::check(const QString &db)
                       library.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy") : library.error().text);
         return finish(report);
     }
+    const QString version = library->dbVersion();
+    const qint64 usn = library->localUsn();
+    const qint64 tracks = library->trackCount();
+    // Damage met on the way is reported rather than a count it cut short.
+    if (const auto &failed = library->failedRead()) {
+        report.insert(kOk, false);
+        report.insert(kError, *failed);
+        return finish(report);
+    }
     report.insert(kOk, true);
-    report.insert(QStringLiteral("dbVersion"), library->dbVersion());
-    report.insert(QStringLiteral("localUsn"), library->localUsn());
-    report.insert(QStringLiteral("trackCount"), library->trackCount());
+    report.insert(QStringLiteral("dbVersion"), version);
+    report.insert(QStringLiteral("localUsn"), usn);
+    report.insert(QStringLiteral("trackCount"), tracks);
     return finish(report);
 }
 

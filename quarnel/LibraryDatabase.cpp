@@ -318,10 +318,21 @@ QString LibraryDatabase::lastError() const
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
 }
 
-std::optional<qint64> LibraryDatabase::integer(const char *sql) const
+bool LibraryDatabase::readWent(int rc, const char *table) const
+{
+    // A library without the table or column holds no such value.
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE || rc == SQLITE_ERROR)
+        return true;
+    if (!m_failedRead)
+        m_failedRead = readError(m_db, table);
+    return false;
+}
+
+std::optional<qint64> LibraryDatabase::integer(const char *sql, const char *table) const
 {
     Statement st(m_db, sql);
-    if (!st.ok() || st.step() != SQLITE_ROW || st.isNull(0))
+    const int rc = st.ok() ? st.step() : sqlite3_errcode(m_db) & 0xff;
+    if (!readWent(rc, table) || rc != SQLITE_ROW || st.isNull(0))
         return std::nullopt;
     return st.int64(0);
 }
@@ -329,21 +340,23 @@ std::optional<qint64> LibraryDatabase::integer(const char *sql) const
 QString LibraryDatabase::dbVersion() const
 {
     Statement st(m_db, "SELECT DBVersion FROM djmdProperty WHERE DBVersion IS NOT NULL ORDER BY rowid LIMIT 1");
-    if (!st.ok() || st.step() != SQLITE_ROW)
+    const int rc = st.ok() ? st.step() : sqlite3_errcode(m_db) & 0xff;
+    if (!readWent(rc, "djmdProperty") || rc != SQLITE_ROW)
         return {};
     return st.text(0);
 }
 
 qint64 LibraryDatabase::localUsn() const
 {
-    if (auto usn = integer("SELECT int_1 FROM agentRegistry WHERE registry_id = 'localUpdateCount'"))
+    if (auto usn = integer("SELECT int_1 FROM agentRegistry WHERE registry_id = 'localUpdateCount'", "agentRegistry"))
         return *usn;
-    return integer("SELECT max(rb_local_usn) FROM djmdContent").value_or(0);
+    return integer("SELECT max(rb_local_usn) FROM djmdContent", "djmdContent").value_or(0);
 }
 
 qint64 LibraryDatabase::trackCount() const
 {
-    return integer("SELECT count(*) FROM djmdContent WHERE coalesce(rb_local_deleted, 0) = 0").value_or(0);
+    return integer("SELECT count(*) FROM djmdContent WHERE coalesce(rb_local_deleted, 0) = 0", "djmdContent")
+        .value_or(0);
 }
 
 Statement::Statement(sqlite3 *db, const char *sql)

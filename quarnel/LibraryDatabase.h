@@ -45,6 +45,9 @@ public:
     [[nodiscard]] qint64 localUsn() const;
     // Tracks not marked deleted.
     [[nodiscard]] qint64 trackCount() const;
+    // The sentence for the first of the reads above that failed (a damaged
+    // page, say), rather than found nothing; nullopt when none did.
+    [[nodiscard]] const std::optional<QString> &failedRead() const { return m_failedRead; }
 
     [[nodiscard]] bool encrypted() const { return m_encrypted; }
     // SQLite's message, or the damaged page an encrypted read ran into.
@@ -57,11 +60,15 @@ public:
 
 private:
     LibraryDatabase(sqlite3 *db, QString path, bool encrypted);
-    [[nodiscard]] std::optional<qint64> integer(const char *sql) const;
+    [[nodiscard]] std::optional<qint64> integer(const char *sql, const char *table) const;
+    // False, with failedRead() set, when a statement of the read of `table`
+    // failed other than for a missing table or column.
+    bool readWent(int rc, const char *table) const;
 
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_encrypted = false;
+    mutable std::optional<QString> m_failedRead;
 };
 
 // A prepared statement that finalizes itself.

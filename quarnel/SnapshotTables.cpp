@@ -357,6 +357,8 @@ std::expected<Start, QString> readStart(const LibraryDatabase &library)
     // The change counter belongs to the state the rows are read in.
     start.dbVersion = library.dbVersion();
     start.localUsn = library.localUsn();
+    if (const auto &failed = library.failedRead())
+        return Failure(*failed);
     return start;
 }
 

@@ -576,6 +576,9 @@ void TestQuarnelCommands::unreadableDatabases_data()
     QTest::newRow("damaged page, plain")
         << "damaged page, plain" << snapshot
         << "is damaged: SQLite reports \"database disk image is malformed\" when reading djmdContent.";
+    QTest::newRow("damaged version page, plain")
+        << "damaged version, plain" << both
+        << "is damaged: SQLite reports \"database disk image is malformed\" when reading djmdProperty.";
     QTest::newRow("missing") << "missing" << both << "No rekordbox database was found at";
     QTest::newRow("folder") << "folder" << both << "is not a database file";
 }
@@ -621,6 +624,8 @@ void TestQuarnelCommands::unreadableDatabases()
     } else if (kind == QLatin1String("damaged page, plain")) {
         // The page's type: SQLite finds no valid page there.
         QVERIFY(flipByte(db, (rootPage(kRealDb, "djmdContent") - 1) * 4096));
+    } else if (kind == QLatin1String("damaged version, plain")) {
+        QVERIFY(flipByte(db, (rootPage(kRealDb, "djmdProperty") - 1) * 4096));
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(db));
     }
