@@ -1,5 +1,6 @@
 // Runs the built bridge executable the way the application does.
 #include "FixtureLibrary.h"
+#include "FlipByte.h"
 #include "LibraryDatabase.h"
 #include "QuarnelRun.h"
 #include "SqlCipher.h"
@@ -109,15 +110,6 @@ qint64 rootPage(const QString &db, const char *table)
     quarnel::Statement st(library->handle(), "SELECT rootpage FROM sqlite_master WHERE name = ?1");
     sqlite3_bind_text(st.get(), 1, table, -1, SQLITE_STATIC);
     return st.ok() && st.step() == SQLITE_ROW ? st.int64(0) : -1;
-}
-
-bool flipByte(const QString &path, qint64 offset)
-{
-    QFile f(path);
-    char c = 0;
-    if (!f.open(QIODevice::ReadWrite) || !f.seek(offset) || !f.getChar(&c) || !f.seek(offset))
-        return false;
-    return f.putChar(char(c ^ 0x01));
 }
 
 // A small SQLite file encrypted as SQLCipher 4 does under rekordbox's

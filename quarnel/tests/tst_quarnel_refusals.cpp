@@ -1,5 +1,6 @@
 // A damaged page in any table a snapshot reads: the same refusal naming it at
 // every run, never a crash, and nothing left beside the output.
+#include "FlipByte.h"
 #include "LibraryDatabase.h"
 #include "QuarnelRun.h"
 
@@ -31,15 +32,6 @@ qint64 leafPage(const QString &db, const QString &table)
     while (st.ok() && st.step() == SQLITE_ROW)
         pages << st.int64(0);
     return pages.isEmpty() ? -1 : pages.at(pages.size() / 2);
-}
-
-bool flipByte(const QString &path, qint64 offset)
-{
-    QFile f(path);
-    char c = 0;
-    if (!f.open(QIODevice::ReadWrite) || !f.seek(offset) || !f.getChar(&c) || !f.seek(offset))
-        return false;
-    return f.putChar(char(c ^ 0x01));
 }
 
 } // namespace
