@@ -8,6 +8,7 @@
 // The same 100,000-track library encrypted as rekordbox keeps it, against its
 // plain twin (the very same pages in the clear), and the key derivation alone
 // that an encrypted library costs once per command.
+#include "ChildProcess.h"
 #include "RekordboxSchema.h"
 #include "RekordboxWriter.h"
 #include "SqlCipher.h"
@@ -22,14 +23,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -184,39 +177,6 @@ Library &library(int tracks)
     return *lib;
 }
 
-struct Usage {
-    double peakMB = -1; // negative on failure
-    double cpuMs = 0;   // user and system time of the child
-};
-
-// Runs a program with its standard output in a file (or the null device);
-// the child's peak resident memory and CPU time.
-Usage runToFile(const QString &program, const QStringList &arguments, const QString &out)
-{
-    QList<QByteArray> args{QFile::encodeName(program)};
-    for (const QString &a : arguments)
-        args << QFile::encodeName(a);
-    std::vector<char *> argv;
-    for (QByteArray &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const QByteArray target = out.isEmpty() ? QByteArray("/dev/null") : QFile::encodeName(out);
-    posix_spawn_file_actions_addopen(&actions, 1, target.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return {};
-    int status = 0;
-    struct rusage usage {};
-    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-    return {double(usage.ru_maxrss) / 1024.0, ms(usage.ru_utime) + ms(usage.ru_stime)};
-}
-
 QString quarnelProgram()
 {
     const QString other = qEnvironmentVariable("TAVRIN_BENCH_QUARNEL");
@@ -229,10 +189,9 @@ bool runSnapshots(benchmark::State &state, const QString &db, const QString &out
 {
     double peak = 0, cpu = 0;
     for (auto _ : state) {
-        const Usage used =
-            runToFile(quarnelProgram(),
-                      {QStringLiteral("snapshot"), QStringLiteral("--db"), db, QStringLiteral("--out"), out}, {});
-        if (used.peakMB < 0) {
+        const ChildUsage used = runChild(
+            quarnelProgram(), {QStringLiteral("snapshot"), QStringLiteral("--db"), db, QStringLiteral("--out"), out});
+        if (used.wallMs < 0) {
             state.SkipWithError("quarnel snapshot failed");
             return false;
         }
@@ -292,10 +251,10 @@ void BM_Sqlite3JsonDump(benchmark::State &state, const char *sql)
     const QString out = lib.dir.filePath(QStringLiteral("dump.json"));
     double peak = 0, cpu = 0;
     for (auto _ : state) {
-        const Usage used =
-            runToFile(QStringLiteral("sqlite3"),
-                      {QStringLiteral("-readonly"), QStringLiteral("-json"), lib.db, QString::fromLatin1(sql)}, out);
-        if (used.peakMB < 0) {
+        const ChildUsage used =
+            runChild(QStringLiteral("sqlite3"),
+                     {QStringLiteral("-readonly"), QStringLiteral("-json"), lib.db, QString::fromLatin1(sql)}, out);
+        if (used.wallMs < 0) {
             state.SkipWithError("sqlite3 failed");
             return;
         }

@@ -196,14 +196,23 @@ Bridge::Result realRun(const Options &o, const JournalReader::Result &journal)
                      QStringLiteral("The undo folder is not inside the data folder %1.").arg(dataFolder));
 
     CancelGuard guard;
-    auto session = WriteSession::open(o.db);
-    if (!session)
+    // The backup is copied while the library's integrity is checked: both only
+    // read it, under the writer's lock, and the check takes one core.
+    std::optional<std::expected<QString, QString>> copied;
+    auto session =
+        WriteSession::open(o.db, [&] { copied = BackupWriter::copy(o.db, dataFolder, QDateTime::currentDateTime()); });
+    if (!session) {
+        if (copied && *copied)
+            BackupWriter::discard(**copied);
         return failed(session.error(), warnings);
+    }
     sqlite3 *db = session->db();
     for (const QString &note : PendingPlan::resolveLeftovers(db, o.db, dataFolder))
         warnings.add(QStringLiteral("other"), note);
     const QDateTime now = QDateTime::currentDateTime();
-    auto backup = BackupWriter::write(db, o.db, dataFolder, now);
+    std::expected<QString, QString> backup = std::unexpected(QStringLiteral("backup_failed"));
+    if (copied)
+        backup = *copied ? BackupWriter::confirm(db, o.db, **copied) : *copied;
     if (!backup)
         return failed(WriteSession::cancelled() ? QStringLiteral("Stopped before anything was written.")
                                                 : backup.error(),
@@ -239,8 +248,9 @@ Bridge::Result realRun(const Options &o, const JournalReader::Result &journal)
 
     // What every changed row looks like now: an undo leaves alone rows changed since.
     QJsonArray finalRows;
+    RowImages::Reader images(db);
     for (const auto &[table, id] : applier.touchedRows()) {
-        auto image = RowImages::read(db, table, id);
+        auto image = images.read(table, id);
         if (!image)
             return stop(image.error());
         finalRows.append(QJsonObject{{QStringLiteral("table"), table},

@@ -113,6 +113,15 @@ std::expected<void, QString> copyVerified(const QString &from, const QString &to
 std::expected<QString, QString> BackupWriter::write(sqlite3 *source, const QString &dbPath, const QString &dataFolder,
                                                     const QDateTime &now)
 {
+    auto folder = copy(dbPath, dataFolder, now);
+    if (!folder)
+        return folder;
+    return confirm(source, dbPath, *folder);
+}
+
+std::expected<QString, QString> BackupWriter::copy(const QString &dbPath, const QString &dataFolder,
+                                                   const QDateTime &now)
+{
     // SQLite keeps the -wal beside the real file, not beside a link to it.
     const QString real = QFileInfo(dbPath).canonicalFilePath();
     if (real.isEmpty())
@@ -136,24 +145,26 @@ std::expected<QString, QString> BackupWriter::write(sqlite3 *source, const QStri
     if (!QDir().mkpath(folder))
         return std::unexpected(kFailed);
     const QString target = folder + u'/' + QFileInfo(dbPath).fileName();
-    const auto drop = [&](const QString &error) {
-        QDir(folder).removeRecursively();
-        return std::unexpected(error);
-    };
-
     std::vector<char> buffer(kChunk);
-    if (auto copied = copyVerified(real, target, buffer); !copied)
-        return drop(copied.error());
-    if (walSize > 0) {
-        if (auto copied = copyVerified(wal, target + QStringLiteral("-wal"), buffer); !copied)
-            return drop(copied.error());
+    auto copied = copyVerified(real, target, buffer);
+    if (copied && walSize > 0)
+        copied = copyVerified(wal, target + QStringLiteral("-wal"), buffer);
+    if (!copied) {
+        discard(folder);
+        return std::unexpected(copied.error());
     }
-    // Opened as the library is, the copy holds the same change counter.
+    return folder;
+}
+
+std::expected<QString, QString> BackupWriter::confirm(sqlite3 *source, const QString &dbPath, const QString &folder)
+{
+    const QString target = folder + u'/' + QFileInfo(dbPath).fileName();
     if (SqlCipher::probe(target) == SqlCipher::FileKind::encrypted) {
         auto opened = LibraryDatabase::openReadOnly(target);
-        if (!opened || WriteSession::localUsn(opened->handle()) != WriteSession::localUsn(source))
-            return drop(kFailed);
-        return folder;
+        if (opened && WriteSession::localUsn(opened->handle()) == WriteSession::localUsn(source))
+            return folder;
+        discard(folder);
+        return std::unexpected(kFailed);
     }
     // Read-write, so that closing it folds a copied -wal into the copy.
     sqlite3 *copy = nullptr;
@@ -161,9 +172,15 @@ std::expected<QString, QString> BackupWriter::write(sqlite3 *source, const QStri
                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
                           == SQLITE_OK
                       && WriteSession::localUsn(copy) == WriteSession::localUsn(source);
-    if (sqlite3_close(copy) != SQLITE_OK || !same)
-        return drop(kFailed);
-    return folder;
+    if (sqlite3_close(copy) == SQLITE_OK && same)
+        return folder;
+    discard(folder);
+    return std::unexpected(kFailed);
+}
+
+void BackupWriter::discard(const QString &folder)
+{
+    QDir(folder).removeRecursively();
 }
 
 } // namespace quarnel

@@ -21,9 +21,19 @@ namespace quarnel {
 class BackupWriter
 {
 public:
-    // Returns the backup folder.
+    // copy() then confirm(); returns the backup folder.
     [[nodiscard]] static std::expected<QString, QString> write(sqlite3 *source, const QString &dbPath,
                                                                const QString &dataFolder, const QDateTime &now);
+    // The copy checked by its bytes. It reads the files alone, never the
+    // caller's connection, so it can run beside other reads of that.
+    [[nodiscard]] static std::expected<QString, QString> copy(const QString &dbPath, const QString &dataFolder,
+                                                              const QDateTime &now);
+    // The copy in `folder` opened as the library is: it holds the change
+    // counter of `source`. The folder goes on failure.
+    [[nodiscard]] static std::expected<QString, QString> confirm(sqlite3 *source, const QString &dbPath,
+                                                                 const QString &folder);
+    // Removes a copy that is not used.
+    static void discard(const QString &folder);
 };
 
 } // namespace quarnel

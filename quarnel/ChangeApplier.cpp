@@ -21,7 +21,7 @@ QString keyOf(const QString &table, const QString &id)
 
 ChangeApplier::ChangeApplier(sqlite3 *db, const QString &dbPath, const QString &dataFolder, bool dryRun, qint64 usn,
                              const QString &timestamp)
-    : m_db(db), m_share(SnapshotExporter::shareFolder(dbPath)),
+    : m_db(db), m_images(db), m_share(SnapshotExporter::shareFolder(dbPath)),
       m_staging(dataFolder + QStringLiteral("/enrich-staging")), m_dryRun(dryRun), m_usn(usn), m_timestamp(timestamp)
 {}
 
@@ -132,7 +132,7 @@ std::expected<void, QString> ChangeApplier::touch(const QString &table, const QS
     }
     if (m_rowsSeen.contains(key))
         return {};
-    auto image = RowImages::read(m_db, table, id);
+    auto image = m_images.read(table, id);
     if (!image)
         return std::unexpected(image.error());
     m_rowsSeen.insert(key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RowImages.h"
 #include "model/JournalEntry.h"
 
 #include <QHash>
@@ -102,6 +103,7 @@ private:
     void noteFileTag(const Track &t, JournalOp op, const QString &value);
 
     sqlite3 *m_db;
+    RowImages::Reader m_images;
     QString m_share;
     QString m_staging;
     bool m_dryRun;

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QJsonDocument>
+#include <QScopeGuard>
 
 namespace quarnel {
 
@@ -70,22 +71,43 @@ QStringList RowImages::columns(sqlite3 *db, const QString &table)
 
 std::expected<QJsonValue, QString> RowImages::read(sqlite3 *db, const QString &table, const QString &id)
 {
+    return Reader(db).read(table, id);
+}
+
+RowImages::Reader::Reader(sqlite3 *db) : m_db(db) {}
+RowImages::Reader::~Reader() = default;
+RowImages::Reader::Reader(Reader &&) noexcept = default;
+
+std::expected<QJsonValue, QString> RowImages::Reader::read(const QString &table, const QString &id)
+{
     if (!isWritable(table))
         return std::unexpected(QStringLiteral("The table \"%1\" is not written by the bridge.").arg(table));
-    // The rowid too: rows come back in their old place in rowid order.
-    const QByteArray sql = "SELECT rowid AS _rowid, * FROM \"" + table.toLatin1() + "\" WHERE ID = ?";
-    Statement st(db, sql.constData());
-    if (!st.ok())
-        return std::unexpected(QStringLiteral("%1 could not be read: %2.").arg(table, sqlText(db)));
+    auto &prepared = m_statements[table];
+    if (!prepared) {
+        // The rowid too: rows come back in their old place in rowid order.
+        const QByteArray sql = "SELECT rowid AS _rowid, * FROM \"" + table.toLatin1() + "\" WHERE ID = ?";
+        prepared = std::make_unique<Statement>(m_db, sql.constData());
+    }
+    Statement &st = *prepared;
+    if (!st.ok()) {
+        const QString error = QStringLiteral("%1 could not be read: %2.").arg(table, sqlText(m_db));
+        prepared.reset();
+        return std::unexpected(error);
+    }
+    sqlite3_stmt *s = st.get();
+    // Done with, the statement holds no read open on the library.
+    const auto done = qScopeGuard([s] {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    });
     const QByteArray key = id.toUtf8();
-    sqlite3_bind_text(st.get(), 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
     const int rc = st.step();
     if (rc == SQLITE_DONE)
         return QJsonValue(QJsonValue::Null);
     if (rc != SQLITE_ROW)
-        return std::unexpected(QStringLiteral("%1 could not be read: %2.").arg(table, sqlText(db)));
+        return std::unexpected(QStringLiteral("%1 could not be read: %2.").arg(table, sqlText(m_db)));
     QJsonObject row;
-    sqlite3_stmt *s = st.get();
     for (int c = 0; c < sqlite3_column_count(s); ++c) {
         const QString name = QString::fromUtf8(sqlite3_column_name(s, c));
         switch (sqlite3_column_type(s, c)) {

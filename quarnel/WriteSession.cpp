@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <thread>
 #include <utility>
 
 #include <cerrno>
@@ -120,7 +121,7 @@ bool WriteSession::supportedVersion(const QString &dbVersion)
     return dbVersion.size() == 4 && dbVersion.startsWith(u'6') && dbVersion.toInt() > 0;
 }
 
-std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath)
+std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, const std::function<void()> &besideCheck)
 {
     if (ProcessScanner::isRunning(QStringLiteral("rekordbox")))
         return std::unexpected(QStringLiteral("rekordbox_running"));
@@ -211,6 +212,10 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath)
             return std::unexpected(QStringLiteral("db_version_mismatch"));
     }
     {
+        // Declared after the session: it is joined before a refusal drops it.
+        std::jthread beside;
+        if (besideCheck)
+            beside = std::jthread(besideCheck);
         Statement st(raw, "PRAGMA integrity_check(1)");
         const int step = st.ok() ? st.step() : SQLITE_ERROR;
         if (step != SQLITE_ROW || st.text(0) != QLatin1String("ok")) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,8 +35,12 @@ class WriteSession
 public:
     // Refusals carry the bridge's error codes ("rekordbox_running",
     // "bridge_busy", "db_busy", "db_version_mismatch",
-    // "db_integrity_check_failed") or a sentence.
-    [[nodiscard]] static std::expected<WriteSession, QString> open(const QString &dbPath);
+    // "db_integrity_check_failed") or a sentence. besideCheck runs on a thread
+    // of its own while the integrity check runs, once the library is locked
+    // and nothing has changed yet, and has ended when open() returns. It must
+    // not use the session's connection.
+    [[nodiscard]] static std::expected<WriteSession, QString> open(const QString &dbPath,
+                                                                   const std::function<void()> &besideCheck = {});
 
     WriteSession(WriteSession &&other) noexcept;
     WriteSession &operator=(WriteSession &&) = delete;

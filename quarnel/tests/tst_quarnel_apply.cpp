@@ -70,7 +70,7 @@ struct Library {
     QString db;
     QProcessEnvironment env;
 
-    explicit Library(int tracks = 6, bool audio = false)
+    explicit Library(int tracks = 6, bool audio = false, bool encrypted = false)
     {
         env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home.path());
@@ -79,6 +79,8 @@ struct Library {
         QStringList args{"--home", home.path(), "--tracks", QString::number(tracks)};
         if (!audio)
             args << "--no-audio";
+        if (encrypted)
+            args << "--encrypted";
         QProcess demo;
         demo.start(QStringLiteral(TAVRIN_BIN_DIR "/demo-library"), args);
         demo.waitForFinished(120000);
@@ -222,6 +224,8 @@ private slots:
     void mixedRunWithTagsAndTrash();
     void refusals_data();
     void refusals();
+    void backupIsTheLibraryByteForByte_data();
+    void backupIsTheLibraryByteForByte();
     void killedApplyIsAllOrNothing();
     void killedAtEachStep_data();
     void killedAtEachStep();
@@ -598,6 +602,66 @@ void TestQuarnelApply::refusals()
     QCOMPARE(fileHash(lib.db), dbBefore);
     QVERIFY(lib.integrityOk());
     QVERIFY(!QFile::exists(lib.undoDir() + "/undo-plan.json"));
+}
+
+void TestQuarnelApply::backupIsTheLibraryByteForByte_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("diskFault");
+    QTest::newRow("plain") << "plain" << false;
+    QTest::newRow("plain, the copy changed on the disk") << "plain" << true;
+    QTest::newRow("encrypted") << "encrypted" << false;
+    QTest::newRow("encrypted, the copy changed on the disk") << "encrypted" << true;
+    QTest::newRow("plain, changes only in its -wal") << "wal" << false;
+    QTest::newRow("plain with a -wal, the copy changed on the disk") << "wal" << true;
+}
+
+void TestQuarnelApply::backupIsTheLibraryByteForByte()
+{
+    QFETCH(QString, layout);
+    QFETCH(bool, diskFault);
+    Library lib(3, false, layout == "encrypted");
+    const QJsonObject track = lib.snapshot().value("tracks").toArray().at(0).toObject();
+    const QString trackID = track.value("id").toString();
+    const QString rating = QString::number((track.value("rating").toInt() + 1) % 6);
+    const QString journal = lib.journal({entry("setRating", trackID, rating)});
+    const QByteArray titleSql = QString("SELECT Title FROM djmdContent WHERE ID = '%1'").arg(trackID).toUtf8();
+    if (layout == "wal") {
+        // What a library left open elsewhere holds: changes in its -wal only.
+        sqlite3 *h = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(lib.db).constData(), &h), SQLITE_OK);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        const QByteArray sql =
+            "PRAGMA journal_mode = WAL; UPDATE djmdContent SET Title = 'Only in the log' WHERE ID = '"
+            + trackID.toUtf8() + "'";
+        QCOMPARE(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+        QVERIFY(QFileInfo(lib.db + "-wal").size() > 0);
+    }
+    // The library as its readers see it: closing the last connection folds a
+    // -wal into the file, which changes its bytes but nothing else.
+    const auto library = [&] { return layout == "wal" ? QJsonDocument(lib.snapshot()).toJson() : fileHash(lib.db); };
+    const QByteArray before = library();
+    if (diskFault)
+        lib.env.insert("TAVRIN_QUARNEL_BACKUP_FAULT", "1");
+    const QuarnelRun run = lib.apply(journal, false);
+    if (diskFault) {
+        QCOMPARE(run.report.value("error").toString(), QString("backup_failed"));
+        QCOMPARE(library(), before);
+        QCOMPARE(QDir(lib.data() + "/backups").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(!QFile::exists(lib.undoDir() + "/undo-plan.json"));
+        return;
+    }
+    QVERIFY2(run.report.value("ok").toBool(), run.out + run.err);
+    const QString folder = run.report.value("backupPath").toString();
+    // One file that opens on its own, nothing beside it.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"master.db"});
+    if (layout == "wal")
+        QCOMPARE(sqlValue(folder + "/master.db", titleSql), QString("Only in the log"));
+    else
+        QCOMPARE(fileHash(folder + "/master.db"), before);
+    if (layout != "encrypted")
+        QCOMPARE(sqlValue(folder + "/master.db", "PRAGMA integrity_check"), QString("ok"));
 }
 
 void TestQuarnelApply::killedApplyIsAllOrNothing()
