@@ -534,7 +534,8 @@ void TestQuarnelCommands::unreadableDatabases_data()
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QString>("sentence");
 
-    const QStringList both{"check", "snapshot"};
+    // Every command opens the library the same way and refuses it alike.
+    const QStringList both{"check", "snapshot", "dry run"};
     // A check reads only the list of tables: damage further in is met by a snapshot.
     const QStringList snapshot{"snapshot"};
     const qint64 tracksPage = rootPage(kLockedDb, "djmdContent");
@@ -569,7 +570,7 @@ void TestQuarnelCommands::unreadableDatabases_data()
         << "damaged page, plain" << snapshot
         << "is damaged: SQLite reports \"database disk image is malformed\" when reading djmdContent.";
     QTest::newRow("damaged version page, plain")
-        << "damaged version, plain" << both
+        << "damaged version, plain" << QStringList{"check", "snapshot"}
         << "is damaged: SQLite reports \"database disk image is malformed\" when reading djmdProperty.";
     QTest::newRow("missing") << "missing" << both << "No rekordbox database was found at";
     QTest::newRow("folder") << "folder" << both << "is not a database file";
@@ -628,10 +629,15 @@ void TestQuarnelCommands::unreadableDatabases()
     env.remove("QUARNEL_DB_PASSPHRASE");
     if (kind == QLatin1String("wrong passphrase"))
         env.insert("QUARNEL_DB_PASSPHRASE", "not the library's");
+    QTemporaryDir journalDir;
+    const QString journal = journalDir.filePath("journal-dryrun.jsonl");
+    QFile(journal).open(QIODevice::WriteOnly);
     for (const QString &command : commands) {
-        const QStringList arguments = command == QLatin1String("check")
-                                          ? QStringList{"check", "--db", db}
-                                          : QStringList{"snapshot", "--db", db, "--out", out};
+        QStringList arguments{"snapshot", "--db", db, "--out", out};
+        if (command == QLatin1String("check"))
+            arguments = {"check", "--db", db};
+        else if (command == QLatin1String("dry run"))
+            arguments = {"apply", "--db", db, "--journal", journal, "--dry-run"};
         const QuarnelRun run = QuarnelRun::run(arguments, env);
         QVERIFY2(run.reportParsed, run.out + run.err);
         QCOMPARE(run.exitCode, 1);
