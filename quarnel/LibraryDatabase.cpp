@@ -10,10 +10,14 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <mutex>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace quarnel {
 
@@ -185,6 +189,17 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
                        QStringLiteral("No rekordbox database was found at \"%1\".").arg(path));
     if (!info.isFile())
         return refused(OpenError::Kind::notReadable, QStringLiteral("\"%1\" is not a database file.").arg(path));
+    if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::close(fd);
+    } else if (errno == EACCES) {
+        return refused(OpenError::Kind::notReadable,
+                       QStringLiteral("The database \"%1\" cannot be read: you have no permission to read it. Give "
+                                      "your user read permission on it, then try again.")
+                           .arg(path));
+    } else {
+        return refused(OpenError::Kind::notReadable, QStringLiteral("The database \"%1\" could not be read: %2.")
+                                                         .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
     const qint64 size = info.size();
     if (size == 0)
         return notRekordbox(path, QStringLiteral("it is empty"));
