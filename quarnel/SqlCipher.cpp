@@ -377,6 +377,10 @@ std::expected<void, QString> encryptTo(int fd, const std::uint8_t *plain, qint64
                 failed = true;
                 return;
             }
+#ifdef __linux__
+            // The disk starts on these pages now, so the caller's fsync has little left to wait for.
+            ::sync_file_range(fd, p * kPageSize, count * kPageSize, SYNC_FILE_RANGE_WRITE);
+#endif
         }
     });
     if (const int error = writeError.load(); error != 0)
