@@ -123,6 +123,25 @@ QString quarnelProgram()
     return other.isEmpty() ? QStringLiteral(TAVRIN_BENCH_BIN_DIR "/quarnel") : other;
 }
 
+// The runs of one benchmark: each child's wall time is its iteration's time.
+struct Runs {
+    double total = 0, peak = 0;
+
+    // False, and the benchmark skipped, when the child failed.
+    bool add(benchmark::State &state, const ChildUsage &run, const char *failure)
+    {
+        if (run.wallMs < 0) {
+            state.SkipWithError(failure);
+            return false;
+        }
+        state.SetIterationTime(run.wallMs / 1e3);
+        total += run.wallMs / 1e3;
+        peak = std::max(peak, run.peakMB);
+        return true;
+    }
+    [[nodiscard]] double mean(const benchmark::State &state) const { return total / double(state.iterations()); }
+};
+
 // The latest means, for the ratios.
 double g_check = 0, g_plain = 0, g_derivation = 0;
 
@@ -147,20 +166,16 @@ void BM_Sqlite3IntegrityCheck(benchmark::State &state)
         state.SkipWithError(qPrintable(lib.error));
         return;
     }
-    double total = 0, peak = 0;
+    Runs runs;
     for (auto _ : state) {
-        const ChildUsage r = runChild(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), lib.twin,
-                                                                  QStringLiteral("PRAGMA integrity_check")});
-        if (r.wallMs < 0) {
-            state.SkipWithError("sqlite3 failed");
+        if (!runs.add(state,
+                      runChild(QStringLiteral("sqlite3"),
+                               {QStringLiteral("-readonly"), lib.twin, QStringLiteral("PRAGMA integrity_check")}),
+                      "sqlite3 failed"))
             return;
-        }
-        state.SetIterationTime(r.wallMs / 1e3);
-        total += r.wallMs / 1e3;
-        peak = std::max(peak, r.peakMB);
     }
-    g_check = total / double(state.iterations());
-    state.counters["peakMB"] = peak;
+    g_check = runs.mean(state);
+    state.counters["peakMB"] = runs.peak;
     state.counters["dbMB"] = double(QFile(lib.twin).size()) / 1e6;
 }
 
@@ -174,7 +189,7 @@ void BM_QuarnelApply(benchmark::State &state, bool encrypted)
     const QString source = encrypted ? lib.encrypted : lib.twin;
     const QString home = lib.dir.filePath(QStringLiteral("home"));
     const QString db = home + QStringLiteral("/master.db");
-    double total = 0, peak = 0;
+    Runs runs;
     for (auto _ : state) {
         QDir(home).removeRecursively();
         const QString undo = home + QStringLiteral("/data/Tavrin/undo/2026-12-17T08-00-00Z");
@@ -184,22 +199,18 @@ void BM_QuarnelApply(benchmark::State &state, bool encrypted)
         }
         // The copy's own writes are on the disk before the apply starts.
         ::sync();
-        const ChildUsage r = runChild(quarnelProgram(),
-                                      {QStringLiteral("apply"), QStringLiteral("--db"), db, QStringLiteral("--journal"),
-                                       lib.journal, QStringLiteral("--undo-dir"), undo},
-                                      {}, environmentIn(home));
-        if (r.wallMs < 0) {
-            state.SkipWithError("quarnel apply failed");
+        if (!runs.add(state,
+                      runChild(quarnelProgram(),
+                               {QStringLiteral("apply"), QStringLiteral("--db"), db, QStringLiteral("--journal"),
+                                lib.journal, QStringLiteral("--undo-dir"), undo},
+                               {}, environmentIn(home)),
+                      "quarnel apply failed"))
             return;
-        }
-        state.SetIterationTime(r.wallMs / 1e3);
-        total += r.wallMs / 1e3;
-        peak = std::max(peak, r.peakMB);
     }
     QDir(home).removeRecursively();
-    const double mean = total / double(state.iterations());
-    state.counters["peakMB"] = peak;
-    state.counters["perDb"] = peak * 1024.0 * 1024.0 / double(QFile(source).size());
+    const double mean = runs.mean(state);
+    state.counters["peakMB"] = runs.peak;
+    state.counters["perDb"] = runs.peak * 1024.0 * 1024.0 / double(QFile(source).size());
     if (g_check > 0)
         state.counters["xCheck"] = mean / g_check;
     if (!encrypted)
