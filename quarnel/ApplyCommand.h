@@ -17,8 +17,9 @@ namespace quarnel {
 //   1. refuse when it may not write, the library where it really is (a link
 //      followed) read-only, in a folder it cannot write, with a second hard
 //      link, or with an owner and group a replacement could not keep (see
-//      LibraryFile); resolve any pending plan a killed run left (see
-//      PendingPlan); back the library up and verify the backup;
+//      LibraryFile); check the library's integrity, copying it byte for
+//      byte into the backup meanwhile; resolve any pending plan a killed run
+//      left (see PendingPlan); verify the backup (see BackupWriter);
 //   2. carry out every entry inside one open transaction (invisible until
 //      the commit);
 //   3. copy each audio file whose tags will change into <undo-dir>/files
