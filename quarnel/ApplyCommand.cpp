@@ -5,6 +5,7 @@
 #include "ChangeApplier.h"
 #include "FileTagWriter.h"
 #include "JournalReader.h"
+#include "LibraryFile.h"
 #include "LibraryDatabase.h"
 #include "PendingPlan.h"
 #include "RekordboxSchema.h"
@@ -154,6 +155,15 @@ Bridge::Result dryRun(const Options &o, const JournalReader::Result &journal)
     if (!source)
         return failed(source.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy") : source.error().text,
                       journalWarnings(journal));
+    // What the real apply would refuse before its backup is refused here too, so
+    // the user learns it before confirming the apply.
+    const QString version = source->dbVersion();
+    if (const auto &damaged = source->failedRead())
+        return failed(*damaged, journalWarnings(journal));
+    if (!WriteSession::supportedVersion(version))
+        return failed(QStringLiteral("db_version_mismatch"), journalWarnings(journal));
+    if (auto file = LibraryFile::forWriting(o.db); !file)
+        return failed(file.error(), journalWarnings(journal));
     // The entries run on a copy in memory: the library's files stay as they are.
     sqlite3 *copy = nullptr;
     sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -98,6 +98,10 @@ struct Home {
         return QuarnelRun::run({"apply", "--db", library, "--journal", journal(), "--undo-dir", data() + "/undo/run"},
                                env);
     }
+    QuarnelRun dryRun(const QString &library) const
+    {
+        return QuarnelRun::run({"apply", "--db", library, "--journal", journal(), "--dry-run"}, env);
+    }
     QuarnelRun undo(const QString &library) const
     {
         // The app adds its own keys to the plan before an undo.
@@ -223,6 +227,10 @@ void TestQuarnelLayouts::refusedBeforeAnyBackup()
     for (QString s : said)
         QVERIFY2(error.contains(s.replace("@db", home.db).replace("@folder", home.folder())), qPrintable(error));
     QVERIFY(!r.report.contains("backupPath"));
+    // The dry run the app makes first says so already, before the user confirms.
+    const QuarnelRun dry = home.dryRun(home.db);
+    QCOMPARE(dry.report.value("ok").toBool(), false);
+    QCOMPARE(dry.report.value("error").toString(), error);
     QVERIFY(!QFileInfo::exists(home.data() + "/backups"));
     QCOMPARE(readFile(home.db), bytes);
     const struct stat after = statOf(home.db);
