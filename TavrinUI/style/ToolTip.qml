@@ -26,6 +26,12 @@ T.ToolTip {
 
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
 
+    // A control torn down while hovered (a screen replaced, a card gone) keeps
+    // its hover and would open its tip, shown or still waiting out its delay,
+    // with no window left: the tip goes with the window.
+    readonly property bool controlInWindow: parent !== null && parent.Window.window !== null
+    onControlInWindowChanged: if (!controlInWindow) close()
+
     contentItem: Text {
         text: control.text
         textFormat: Text.PlainText

@@ -21,6 +21,26 @@ Item {
         MenuItem { id: symbolItem; text: "Sort Out: Duplicate"; icon.name: "doc.on.doc" }
     }
 
+    // A control with the shared tool tip, in a holder the test takes out of the window.
+    Component {
+        id: tipHolder
+        Item {
+            property alias button: tipButton
+            width: 200
+            height: 100
+            Button {
+                id: tipButton
+                x: 40
+                y: 300
+                hoverEnabled: true
+                text: "Load Library"
+                ToolTip.visible: hovered
+                ToolTip.delay: Theme.tooltipDelay
+                ToolTip.text: "Loads your collection."
+            }
+        }
+    }
+
     TestCase {
         name: "KitStyle"
         when: windowShown
@@ -51,6 +71,26 @@ Item {
             verify(Qt.colorEqual(check.indicator.color, Theme.accent))
             mouseClick(check)
             verify(!check.checked)
+        }
+
+        // A hovered control whose view goes away keeps its hover: its tip, open
+        // or still waiting out its delay, closes with the window instead of
+        // opening outside one later.
+        function test_toolTipGoesWithItsControlsWindow_data() {
+            return [{ tag: "open", open: true }, { tag: "waiting", open: false }]
+        }
+        function test_toolTipGoesWithItsControlsWindow(data) {
+            const holder = createTemporaryObject(tipHolder, scene)
+            const tip = holder.button.ToolTip.toolTip
+            mouseMove(holder.button)
+            tryVerify(() => holder.button.hovered)
+            if (data.open)
+                tryVerify(() => tip.opened)
+            holder.parent = null
+            verify(!tip.visible)
+            wait(Theme.tooltipDelay + 100)
+            verify(!tip.visible)
+            mouseMove(scene, 5, 5)
         }
 
         function test_busyIndicatorIsTheKitsSpinner() {
