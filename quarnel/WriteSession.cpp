@@ -73,11 +73,8 @@ std::optional<FileIdentity> identity(const QByteArray &path)
 
 // The encrypted library the session's database in memory came from.
 struct WriteSession::Cipher {
-    LibraryFile library;
-    QString path;
-    QByteArray name;
-    QByteArray temp; // the new file beside the library, before its rename
-    int tempFd = -1; // made at open, with the library's owner, group and mode
+    LibraryFile library; // the real file, and its replacement beside it
+    int tempFd = -1;     // the replacement, made at open with the library's owner, group and mode
     SqlCipher::Salt salt{};
     std::uint8_t writeVersion = 1, readVersion = 1;
     FileIdentity file;
@@ -152,33 +149,33 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, c
         return std::unexpected(QStringLiteral("The database \"%1\" could not be opened for writing: %2.")
                                    .arg(dbPath, raw ? sqlText(raw) : QStringLiteral("out of memory")));
     if (encrypted) {
-        auto cipher = std::make_shared<Cipher>(*library);
-        cipher->path = library->path();
-        cipher->name = library->name();
-        cipher->temp = library->replacementName();
+        // The session holds it at once: dropped on a refusal, it closes and
+        // deletes the replacement.
+        session.m_cipher = std::make_shared<Cipher>(*library);
+        Cipher &cipher = *session.m_cipher;
+        const QByteArray name = library->name();
         // A writer killed before its rename leaves only this; the lock is ours now.
         auto temp = library->createReplacement();
         if (!temp) {
             session.m_open = false;
             return std::unexpected(temp.error());
         }
-        cipher->tempFd = *temp;
-        session.m_cipher = cipher;
-        const auto before = identity(cipher->name);
+        cipher.tempFd = *temp;
+        const auto before = identity(name);
         auto image = SqlCipher::decryptFile(dbPath);
         if (!image) {
             session.m_open = false;
             return std::unexpected(image.error());
         }
-        const auto after = identity(cipher->name);
-        if (!before || !after || !(*before == *after) || SqlCipher::hasPendingLog(cipher->path)) {
+        const auto after = identity(name);
+        if (!before || !after || !(*before == *after) || SqlCipher::hasPendingLog(library->path())) {
             session.m_open = false;
             return std::unexpected(QStringLiteral("db_busy"));
         }
-        cipher->file = *after;
-        cipher->salt = image->salt;
-        cipher->writeVersion = image->writeVersion;
-        cipher->readVersion = image->readVersion;
+        cipher.file = *after;
+        cipher.salt = image->salt;
+        cipher.writeVersion = image->writeVersion;
+        cipher.readVersion = image->readVersion;
         // SQLite takes the decrypted pages over as they are (and frees them,
         // even when it fails).
         const qint64 size = image->size;
@@ -189,7 +186,6 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, c
             return std::unexpected(
                 QStringLiteral("The database \"%1\" could not be opened for writing: %2.").arg(dbPath, sqlText(raw)));
         }
-        session.m_cipher = std::move(cipher);
     }
     sqlite3_busy_timeout(raw, 2000);
     // Changed pages stay in memory until the commit, however many (with spill
@@ -240,7 +236,7 @@ WriteSession::~WriteSession()
     if (m_cipher) {
         if (m_cipher->tempFd >= 0)
             ::close(m_cipher->tempFd);
-        ::unlink(m_cipher->temp.constData());
+        ::unlink(m_cipher->library.replacementName().constData());
     }
     if (m_lockFd >= 0)
         ::close(m_lockFd);
@@ -264,9 +260,12 @@ std::expected<void, QString> WriteSession::commit()
 std::expected<void, QString> WriteSession::replaceEncrypted()
 {
     Cipher &c = *m_cipher;
+    const QByteArray name = c.library.name();
+    const QByteArray temp = c.library.replacementName();
     const auto failedWith = [&](const QString &why) {
-        ::unlink(c.temp.constData());
-        return std::unexpected(QStringLiteral("The changes could not be committed to \"%1\": %2.").arg(c.path, why));
+        ::unlink(temp.constData());
+        return std::unexpected(
+            QStringLiteral("The changes could not be committed to \"%1\": %2.").arg(c.library.path(), why));
     };
     sqlite3_int64 size = 0;
     const unsigned char *plain = sqlite3_serialize(m_db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
@@ -286,12 +285,12 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
     if (!written)
         return failedWith(written.error());
     // Nobody else may have written the library meanwhile, rekordbox included.
-    const auto now = identity(c.name);
-    if (!now || !(*now == c.file) || SqlCipher::hasPendingLog(c.path))
+    const auto now = identity(name);
+    if (!now || !(*now == c.file) || SqlCipher::hasPendingLog(c.library.path()))
         return failedWith(QStringLiteral("the library was changed by another program meanwhile"));
     if (cancelled())
         return failedWith(QStringLiteral("stopped before the library was replaced"));
-    if (::rename(c.temp.constData(), c.name.constData()) != 0)
+    if (::rename(temp.constData(), name.constData()) != 0)
         return failedWith(QString::fromLocal8Bit(std::strerror(errno)));
     c.library.syncFolder();
     return {};
