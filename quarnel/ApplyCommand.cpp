@@ -5,7 +5,6 @@
 #include "ChangeApplier.h"
 #include "FileTagWriter.h"
 #include "JournalReader.h"
-#include "LibraryFile.h"
 #include "LibraryDatabase.h"
 #include "PendingPlan.h"
 #include "RekordboxSchema.h"
@@ -151,31 +150,26 @@ QJsonArray fileBackupsOf(const QList<FileWrite> &files)
 
 Bridge::Result dryRun(const Options &o, const JournalReader::Result &journal)
 {
-    auto source = LibraryDatabase::openReadOnly(o.db);
-    if (!source)
-        return failed(source.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy") : source.error().text,
-                      journalWarnings(journal));
-    // What the real apply would refuse before its backup is refused here too, so
-    // the user learns it before confirming the apply.
-    const QString version = source->dbVersion();
-    if (const auto &damaged = source->failedRead())
-        return failed(*damaged, journalWarnings(journal));
-    if (!WriteSession::supportedVersion(version))
-        return failed(QStringLiteral("db_version_mismatch"), journalWarnings(journal));
-    if (auto file = LibraryFile::forWriting(o.db); !file)
-        return failed(file.error(), journalWarnings(journal));
+    // What the real apply would refuse before its backup is refused here too,
+    // with the same sentence, so the user learns it before confirming the apply.
+    auto checked = WriteSession::preflight(o.db);
+    if (!checked)
+        return failed(checked.error(), journalWarnings(journal));
+    const LibraryDatabase &source = *checked->reader;
     // The entries run on a copy in memory: the library's files stay as they are.
     sqlite3 *copy = nullptr;
     sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     const auto closeCopy = qScopeGuard([copy] { sqlite3_close_v2(copy); });
-    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source->handle(), "main");
+    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source.handle(), "main");
     const int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
         return failed((rc & 0xff) == SQLITE_BUSY ? QStringLiteral("db_busy")
-                      : source->encrypted()      ? source->lastError()
-                                                 : QStringLiteral("The library could not be read for the dry run."),
+                                                 : LibraryDatabase::readError(source.handle(), "its pages"),
                       journalWarnings(journal));
+    // The copy holds every page as it is, so its check finds what the apply's would.
+    if (auto problem = WriteSession::integrityProblem(copy))
+        return failed(*problem, journalWarnings(journal));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     ChangeApplier applier(copy, o.db, WriteSession::dataFolder(), true, WriteSession::localUsn(copy),
                           RekordboxSchema::timestamp(now));
@@ -349,6 +343,7 @@ Bridge::Result realRun(const Options &o, const JournalReader::Result &journal)
         }
     }
     PendingPlan::faultPoint("pending");
+    WriteSession::stopForTests("pending");
     if (WriteSession::cancelled())
         return stop(QStringLiteral("Stopped before the changes were committed."));
     if (auto committed = session->commit(); !committed)

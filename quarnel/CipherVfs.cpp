@@ -60,7 +60,8 @@ bool firstPageMatches(const QByteArray &head, int pageSize, const Keys &keys)
            && length == kHmacSize && CRYPTO_memcmp(mac, page + pageSize - kHmacSize, kHmacSize) == 0;
 }
 
-struct alignas(16) CipherFile {
+// SQLite gives the layer its file object with 8-byte alignment, no more.
+struct CipherFile {
     sqlite3_file base;
     PageCodec *codec;
     char *path;
@@ -137,17 +138,22 @@ int fileSize(sqlite3_file *f, sqlite3_int64 *size)
     return cast(f)->real()->pMethods->xFileSize(cast(f)->real(), size);
 }
 
-// The bridge replaces an encrypted library by renaming a new file over it, so
-// an open reader keeps reading the file it opened: no locks are needed.
-int fileLock(sqlite3_file *, int)
+// SQLite's own locks on the real file: rekordbox writes its library in place,
+// and a reader must neither read pages it is writing nor take the journal of
+// a save it is still making for a journal it left.
+int fileLock(sqlite3_file *f, int level)
 {
-    return SQLITE_OK;
+    return cast(f)->real()->pMethods->xLock(cast(f)->real(), level);
 }
 
-int fileCheckReserved(sqlite3_file *, int *out)
+int fileUnlock(sqlite3_file *f, int level)
 {
-    *out = 0;
-    return SQLITE_OK;
+    return cast(f)->real()->pMethods->xUnlock(cast(f)->real(), level);
+}
+
+int fileCheckReserved(sqlite3_file *f, int *out)
+{
+    return cast(f)->real()->pMethods->xCheckReservedLock(cast(f)->real(), out);
 }
 
 int fileControl(sqlite3_file *, int, void *)
@@ -166,9 +172,9 @@ int fileCharacteristics(sqlite3_file *)
 }
 
 const sqlite3_io_methods kMethods = {
-    1,        fileClose,         fileRead,    fileWrite,      fileTruncate,        fileSync, fileSize, fileLock,
-    fileLock, fileCheckReserved, fileControl, fileSectorSize, fileCharacteristics, nullptr,  nullptr,  nullptr,
-    nullptr,  nullptr,           nullptr,
+    1,          fileClose,         fileRead,    fileWrite,      fileTruncate,        fileSync, fileSize, fileLock,
+    fileUnlock, fileCheckReserved, fileControl, fileSectorSize, fileCharacteristics, nullptr,  nullptr,  nullptr,
+    nullptr,    nullptr,           nullptr,
 };
 
 int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
@@ -199,13 +205,17 @@ int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags,
 
 int vfsAccess(sqlite3_vfs *, const char *name, int flags, int *out)
 {
-    // Only the library itself is read: no journal or -wal beside it counts.
+    // A journal beside the library is SQLite's to judge: a hot one makes the
+    // read-only connection refuse (SQLITE_READONLY_ROLLBACK) rather than read
+    // a save that was never finished. A -wal would turn the connection to WAL
+    // mode; the bridge refuses a library with one that holds anything before
+    // it gets here.
     const size_t length = std::strlen(name);
     const auto endsWith = [&](const char *suffix) {
         const size_t n = std::strlen(suffix);
         return length >= n && std::strcmp(name + length - n, suffix) == 0;
     };
-    if (endsWith("-journal") || endsWith("-wal") || endsWith("-shm")) {
+    if (endsWith("-wal") || endsWith("-shm")) {
         *out = 0;
         return SQLITE_OK;
     }

@@ -11,6 +11,8 @@ namespace quarnel {
 // the disk and the file's times stay as they were. The header is shown in
 // rollback mode (rekordbox's file says WAL): the bridge refuses a library with
 // a pending -wal file before it gets here, and never writes through this layer.
+// SQLite's locks and a journal beside the file are the real ones, so a save
+// another writer left unfinished is refused, not read.
 namespace CipherVfs {
 
 // Registers the layer once; the name to pass to sqlite3_open_v2.

@@ -1,7 +1,9 @@
 #include "LibraryDatabase.h"
 
 #include "CipherVfs.h"
+#include "SideFiles.h"
 #include "SqlCipher.h"
+#include "SystemError.h"
 
 #include <sqlite3.h>
 
@@ -110,9 +112,11 @@ PlainHeader plainHeader(const QString &path)
 }
 
 // The layout a plain file must have before SQLite reads it: whole pages, no
-// fewer than its header counts (unless a -wal file holds the rest).
-std::optional<std::unexpected<OpenError>> plainLayoutProblem(const QString &path, qint64 size)
+// fewer than its header counts (unless a -wal file beside the real file
+// `real` holds the rest). Judged once a hot journal was rolled back.
+std::optional<std::unexpected<OpenError>> plainLayoutProblem(const QString &path, const QString &real)
 {
+    const qint64 size = QFileInfo(real).size();
     const PlainHeader header = plainHeader(path);
     if (header.pageSize == 0)
         return std::nullopt; // SQLite says what is wrong with the header
@@ -120,7 +124,7 @@ std::optional<std::unexpected<OpenError>> plainLayoutProblem(const QString &path
         return shorterThanAPage(path, size, header.pageSize);
     if (size % header.pageSize != 0)
         return cutMidPage(path, size, header.pageSize);
-    const QFileInfo wal(path + QStringLiteral("-wal"));
+    const QFileInfo wal(real + QStringLiteral("-wal"));
     if (header.pageCount > size / header.pageSize && !(wal.exists() && wal.size() > 0))
         return fewerPages(path, header.pageCount, size / header.pageSize);
     return std::nullopt;
@@ -128,9 +132,14 @@ std::optional<std::unexpected<OpenError>> plainLayoutProblem(const QString &path
 
 // A file that is no plain SQLite file: rekordbox's encrypted form, or not a
 // library at all. Nothing when the bridge can read it through its file layer.
-std::optional<std::unexpected<OpenError>> encryptedProblem(const QString &path, qint64 size)
+std::optional<std::unexpected<OpenError>> encryptedProblem(const QString &path, const QString &real, qint64 size)
 {
     using SqlCipher::kPageSize;
+    // Another writer's unfinished save first: until SQLite plays or rolls it
+    // back the file alone is not the library, and its size and header say
+    // nothing of what the library holds.
+    if (const auto found = SideFiles::unfinished(real); found != SideFiles::Unfinished::none)
+        return refused(OpenError::Kind::pendingLog, SideFiles::text(found, real));
     const CipherVfs::Unlock unlock = CipherVfs::unlock(path);
     switch (unlock.kind) {
     case CipherVfs::Unlock::Kind::otherPageSize:
@@ -152,8 +161,6 @@ std::optional<std::unexpected<OpenError>> encryptedProblem(const QString &path, 
         return cutMidPage(path, size, kPageSize);
     if (unlock.pageCount > size / kPageSize)
         return fewerPages(path, unlock.pageCount, size / kPageSize);
-    if (SqlCipher::hasPendingLog(path))
-        return refused(OpenError::Kind::pendingLog, SqlCipher::pendingLogText(path));
     return std::nullopt;
 }
 
@@ -162,15 +169,15 @@ std::optional<std::unexpected<OpenError>> encryptedProblem(const QString &path, 
 std::mutex g_pathsMutex;
 QHash<sqlite3 *, QString> g_paths;
 
-// A writer killed mid-transaction leaves a hot rollback journal, and a read-only
-// connection may not roll it back: every read would fail until rekordbox opens
-// the library again. One read on a read-write connection rolls it back, which
-// SQLite does only when no live writer holds the database.
-void rollBackHotJournal(const QByteArray &name)
+// A writer killed mid-transaction leaves a hot rollback journal beside the real
+// file, and a read-only connection may not roll it back: every read would fail
+// until rekordbox opens the library again. One read on a read-write connection
+// rolls it back, which SQLite does only when no live writer holds the database.
+void rollBackHotJournal(const QString &real)
 {
-    const QFileInfo journal(QFile::decodeName(name) + QStringLiteral("-journal"));
-    if (!journal.exists() || journal.size() == 0)
+    if (SideFiles::unfinished(real) != SideFiles::Unfinished::hotJournal)
         return;
+    const QByteArray name = QFile::encodeName(real);
     sqlite3 *raw = nullptr;
     if (sqlite3_open_v2(name.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(raw, 5000);
@@ -197,8 +204,8 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
                                       "your user read permission on it, then try again.")
                            .arg(path));
     } else {
-        return refused(OpenError::Kind::notReadable, QStringLiteral("The database \"%1\" could not be read: %2.")
-                                                         .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return refused(OpenError::Kind::notReadable,
+                       QStringLiteral("The database \"%1\" could not be read: %2.").arg(path, errorWords(errno)));
     }
     const qint64 size = info.size();
     if (size == 0)
@@ -206,12 +213,13 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
 
     sqlite3 *raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
+    const QString real = SideFiles::realPath(path);
     // rekordbox's own libraries are encrypted; they are read through our file layer.
     const bool encrypted = SqlCipher::probe(path) != SqlCipher::FileKind::plain;
-    if (auto problem = encrypted ? encryptedProblem(path, size) : plainLayoutProblem(path, size))
-        return *problem;
     if (!encrypted)
-        rollBackHotJournal(name);
+        rollBackHotJournal(real);
+    if (auto problem = encrypted ? encryptedProblem(path, real, size) : plainLayoutProblem(path, real))
+        return *problem;
     const int rc = sqlite3_open_v2(name.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                                    encrypted ? CipherVfs::name() : nullptr);
     LibraryDatabase db(raw, path, encrypted);
@@ -232,6 +240,10 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
             step = st.step();
         }
         const int primary = step & 0xff;
+        // A hot journal SQLite found that no one could roll back: our own
+        // encrypted layer never writes, and a plain file may be read-only.
+        if (sqlite3_extended_errcode(raw) == SQLITE_READONLY_ROLLBACK)
+            return refused(OpenError::Kind::pendingLog, SideFiles::hotJournalText(real));
         if (encrypted && !CipherVfs::damage(path).isEmpty())
             return refused(OpenError::Kind::damaged, CipherVfs::damage(path));
         if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
@@ -282,6 +294,8 @@ QString LibraryDatabase::readError(sqlite3 *db, const char *what)
     if (QString damage = CipherVfs::damage(path); !path.isEmpty() && !damage.isEmpty())
         return damage;
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    if (sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK)
+        return SideFiles::hotJournalText(SideFiles::realPath(path));
     const int primary = sqlite3_errcode(db) & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         return damagedText(path, message, QString::fromLatin1(what));

@@ -1,43 +1,27 @@
 #include "LibraryFile.h"
 
+#include "SqlCipher.h"
+#include "SystemError.h"
+
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace quarnel {
 
 namespace {
-
-// The reason of a failed call, as a sentence continues it.
-QString inWords(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("permission is denied");
-    case EROFS:
-        return QStringLiteral("the disk is mounted read-only");
-    case ENOSPC:
-        return QStringLiteral("the disk is full");
-    case EDQUOT:
-        return QStringLiteral("the disk quota is used up");
-    default: {
-        QString text = QString::fromLocal8Bit(std::strerror(error));
-        if (!text.isEmpty())
-            text[0] = text[0].toLower();
-        return text;
-    }
-    }
-}
 
 QString userName(uid_t uid)
 {
@@ -49,6 +33,22 @@ QString groupName(gid_t gid)
 {
     const group *g = ::getgrgid(gid);
     return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+}
+
+// Whether a file this process makes can be given `owner` and `group`: root
+// gives any; another user only its own uid, and a group it belongs to.
+bool canGive(uid_t owner, gid_t group)
+{
+    if (::geteuid() == 0)
+        return true;
+    if (owner != ::geteuid())
+        return false;
+    if (group == ::getegid())
+        return true;
+    const int n = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(size_t(std::max(n, 0)));
+    const int got = n > 0 ? ::getgroups(n, groups.data()) : 0;
+    return std::find(groups.begin(), groups.begin() + std::max(got, 0), group) != groups.begin() + std::max(got, 0);
 }
 
 enum class Access { writable, readOnly, readOnlyDisk, denied };
@@ -72,19 +72,23 @@ std::expected<LibraryFile, QString> LibraryFile::forWriting(const QString &dbPat
     char *resolved = ::realpath(given.constData(), nullptr);
     if (!resolved)
         return std::unexpected(
-            QStringLiteral("The library \"%1\" could not be found: %2.").arg(dbPath, inWords(errno)));
+            QStringLiteral("The library \"%1\" could not be found: %2.").arg(dbPath, errorWords(errno)));
     LibraryFile file;
     file.m_path = QFile::decodeName(resolved);
     ::free(resolved);
     file.m_folder = QFileInfo(file.m_path).path();
     // Named as the user gave it, and where it really is when a link leads there.
-    const QString shown = file.m_path == QFileInfo(dbPath).absoluteFilePath()
-                              ? QStringLiteral("\"%1\"").arg(file.m_path)
-                              : QStringLiteral("\"%1\" (the file the link \"%2\" points to)").arg(file.m_path, dbPath);
+    struct stat linkInfo;
+    const bool givenIsLink = ::lstat(given.constData(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
+    const QString shown =
+        file.m_path == QFileInfo(dbPath).absoluteFilePath() ? QStringLiteral("\"%1\"").arg(file.m_path)
+        : givenIsLink ? QStringLiteral("\"%1\" (the file the link \"%2\" points to)").arg(file.m_path, dbPath)
+                      : QStringLiteral("\"%1\" (reached as \"%2\" through a linked folder)").arg(file.m_path, dbPath);
+    file.m_shown = shown;
 
     struct stat info;
     if (::stat(file.name().constData(), &info) != 0)
-        return std::unexpected(QStringLiteral("The library %1 could not be found: %2.").arg(shown, inWords(errno)));
+        return std::unexpected(QStringLiteral("The library %1 could not be found: %2.").arg(shown, errorWords(errno)));
     file.m_owner = info.st_uid;
     file.m_group = info.st_gid;
     file.m_mode = info.st_mode & 07777;
@@ -95,6 +99,10 @@ std::expected<LibraryFile, QString> LibraryFile::forWriting(const QString &dbPat
                            "or copy the library to a file of its own) and try again.")
                 .arg(shown)
                 .arg(info.st_nlink));
+    // An encrypted library is rewritten as a new file, which must get the
+    // library's owner and group.
+    if (SqlCipher::probe(file.m_path) == SqlCipher::FileKind::encrypted && !canGive(info.st_uid, info.st_gid))
+        return std::unexpected(file.ownerText());
     switch (writeAccess(file.name(), info, W_OK)) {
     case Access::writable:
         break;
@@ -117,7 +125,7 @@ std::expected<LibraryFile, QString> LibraryFile::forWriting(const QString &dbPat
     struct stat folderInfo;
     if (::stat(folder.constData(), &folderInfo) != 0)
         return std::unexpected(QStringLiteral("The folder \"%1\" of the library could not be read: %2.")
-                                   .arg(file.m_folder, inWords(errno)));
+                                   .arg(file.m_folder, errorWords(errno)));
     const QString needed = QStringLiteral("so the bridge cannot make its lock file and the new library file there");
     switch (writeAccess(folder, folderInfo, W_OK | X_OK)) {
     case Access::writable:
@@ -149,60 +157,124 @@ QByteArray LibraryFile::replacementName() const
     return name() + ".quarnel-new";
 }
 
+QString LibraryFile::ownerText() const
+{
+    return QStringLiteral("The library %1 belongs to user %2 and group %3, which the bridge, running as %4, cannot "
+                          "give to the rewritten library. Run Tavrin as the library's owner, or give the library to "
+                          "your user and group (chown), and try again.")
+        .arg(m_shown, userName(m_owner), groupName(m_group), userName(::geteuid()));
+}
+
+QByteArray LibraryFile::lockName() const
+{
+    return name() + ".quarnel-lock";
+}
+
+namespace {
+
+QString lockOpenText(const QByteArray &lock, int error)
+{
+    return error == EACCES && QFileInfo::exists(QFile::decodeName(lock))
+               ? QStringLiteral("The bridge's lock file \"%1\" could not be opened: permission is denied. If no "
+                                "apply or undo is running, delete the lock file and try again.")
+                     .arg(QFile::decodeName(lock))
+               : QStringLiteral("The bridge's lock file \"%1\" could not be created: %2.")
+                     .arg(QFile::decodeName(lock), errorWords(error));
+}
+
+} // namespace
+
 std::expected<int, QString> LibraryFile::openLock() const
 {
-    const QByteArray lock = name() + ".quarnel-lock";
+    // A lock is taken on a descriptor open for reading as well as on one open
+    // for writing, so the file only has to be readable by whoever may write
+    // the library, whoever made it.
+    const QByteArray lock = lockName();
     bool made = false;
-    int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+    int fd = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         made = fd >= 0;
         if (fd < 0 && errno == EEXIST)
-            fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+            fd = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);
     }
-    if (fd < 0) {
-        const int error = errno;
-        return std::unexpected(
-            error == EACCES && QFileInfo::exists(QFile::decodeName(lock))
-                ? QStringLiteral("The bridge's lock file \"%1\" could not be opened: permission is denied. If no "
-                                 "apply or undo is running, delete the lock file and try again.")
-                      .arg(QFile::decodeName(lock))
-                : QStringLiteral("The bridge's lock file \"%1\" could not be created: %2.")
-                      .arg(QFile::decodeName(lock), inWords(error)));
+    if (fd < 0)
+        return std::unexpected(lockOpenText(lock, errno));
+    if (made) {
+        // The library's owner and group where they can be given (root), else
+        // the group alone (a member of it); the library's permissions, and
+        // readable by its owner when the lock could not be given to them.
+        mode_t mode = (m_mode & 0666) | 0400;
+        if (::fchown(fd, m_owner, m_group) != 0) {
+            (void)::fchown(fd, uid_t(-1), m_group);
+            mode |= 0444;
+        }
+        (void)::fchmod(fd, mode);
     }
-    // Made by root, it would shut the library's own user out of later writes.
-    if (made)
-        (void)::fchown(fd, m_owner, m_group);
     return fd;
 }
 
-std::expected<int, QString> LibraryFile::createReplacement() const
+std::expected<void, QString> LibraryFile::checkLock() const
+{
+    const QByteArray lock = lockName();
+    const int fd = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? std::expected<void, QString>() : std::unexpected(lockOpenText(lock, errno));
+    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);
+    if (!free)
+        return std::unexpected(QStringLiteral("bridge_busy"));
+    return {};
+}
+
+std::expected<LibraryFile::Replacement, QString> LibraryFile::createReplacement() const
 {
     const QByteArray temp = replacementName();
     ::unlink(temp.constData());
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // Without a name until the commit, so a killed writer leaves nothing of
+    // the library's size beside it; a file system without unnamed files gets
+    // the name at once.
+    Replacement replacement;
+    const QByteArray folder = QFile::encodeName(m_folder);
+    if (::access("/proc/self/fd", X_OK) == 0)
+        replacement.fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (replacement.fd < 0) {
+        replacement.fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        replacement.named = true;
+    }
+    const int fd = replacement.fd;
     if (fd < 0)
         return std::unexpected(QStringLiteral("The new library file \"%1\" could not be created: %2.")
-                                   .arg(QFile::decodeName(temp), inWords(errno)));
+                                   .arg(QFile::decodeName(temp), errorWords(errno)));
     const auto drop = [&](const QString &why) {
         ::close(fd);
-        ::unlink(temp.constData());
+        if (replacement.named)
+            ::unlink(temp.constData());
         return std::unexpected(why);
     };
     struct stat made;
     if (::fstat(fd, &made) != 0)
         return drop(QStringLiteral("The new library file \"%1\" could not be read back: %2.")
-                        .arg(QFile::decodeName(temp), inWords(errno)));
+                        .arg(QFile::decodeName(temp), errorWords(errno)));
     // Owner before mode: a change of owner clears the set-id bits.
     if ((made.st_uid != m_owner || made.st_gid != m_group) && ::fchown(fd, m_owner, m_group) != 0)
-        return drop(QStringLiteral("The library \"%1\" belongs to user %2 and group %3, which the bridge, running "
-                                   "as %4, cannot give to the rewritten library. Run Tavrin as the library's owner, "
-                                   "or give the library to your user and group (chown), and try again.")
-                        .arg(m_path, userName(m_owner), groupName(m_group), userName(::geteuid())));
+        return drop(ownerText());
     if (::fchmod(fd, m_mode) != 0)
         return drop(QStringLiteral("The new library file \"%1\" could not be given the library's permissions: %2.")
-                        .arg(QFile::decodeName(temp), inWords(errno)));
-    return fd;
+                        .arg(QFile::decodeName(temp), errorWords(errno)));
+    return replacement;
+}
+
+std::expected<void, QString> LibraryFile::nameReplacement(const Replacement &replacement) const
+{
+    if (replacement.named)
+        return {};
+    const QByteArray temp = replacementName();
+    ::unlink(temp.constData());
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(replacement.fd);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) != 0)
+        return std::unexpected(errorWords(errno));
+    return {};
 }
 
 void LibraryFile::syncFolder() const

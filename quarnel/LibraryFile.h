@@ -18,9 +18,8 @@ namespace quarnel {
 // is: read-only (by its mode, as its owner would see it, even when root runs
 // the bridge), in a folder where no file can be made, or with a second name (a
 // hard link, which a replacement would leave on the old library and which
-// gives SQLite two journals for one file). createReplacement() proves, still
-// before the backup, that the replacement gets the library's owner, group and
-// mode.
+// gives SQLite two journals for one file), or encrypted and owned by a user or
+// group the rewritten file could not be given.
 class LibraryFile
 {
 public:
@@ -33,19 +32,37 @@ public:
     [[nodiscard]] QByteArray replacementName() const;
 
     // The bridge's lock file beside the real file: one per library, whatever
-    // name it was reached by. A lock file made here gets the library's owner.
+    // name it was reached by. A lock file made here gets the library's owner,
+    // group and permissions where they can be given, and stays readable by
+    // the owner where they cannot: any user who may write the library can
+    // take the lock, whoever made the file.
     [[nodiscard]] std::expected<int, QString> openLock() const;
-    // An empty replacement with the library's owner, group and mode (a stale
-    // one of a killed writer goes first: the caller holds the lock).
-    [[nodiscard]] std::expected<int, QString> createReplacement() const;
+    // For a dry run: the lock file, if there is one, can be opened and no
+    // writer holds it ("bridge_busy"). Makes nothing.
+    [[nodiscard]] std::expected<void, QString> checkLock() const;
+
+    // An empty replacement with the library's owner, group and mode, without
+    // a name where the file system allows (a stale named one of a killed
+    // writer goes first: the caller holds the lock).
+    struct Replacement {
+        int fd = -1;
+        bool named = false;
+    };
+    [[nodiscard]] std::expected<Replacement, QString> createReplacement() const;
+    // Names an unnamed replacement replacementName(), just before the rename;
+    // a failure is a clause.
+    [[nodiscard]] std::expected<void, QString> nameReplacement(const Replacement &replacement) const;
     // Makes a rename in the folder durable.
     void syncFolder() const;
 
 private:
     LibraryFile() = default;
+    [[nodiscard]] QByteArray lockName() const;
+    [[nodiscard]] QString ownerText() const;
 
     QString m_path;
     QString m_folder;
+    QString m_shown; // as a sentence names it: the real path, and the name given when a link led there
     uid_t m_owner = 0;
     gid_t m_group = 0;
     mode_t m_mode = 0600;

@@ -89,14 +89,6 @@ std::expected<QByteArray, QString> readAll(const QString &path)
 
 } // namespace
 
-QString pendingLogText(const QString &dbPath)
-{
-    return QStringLiteral("The rekordbox library \"%1\" has changes that rekordbox has not yet saved into it "
-                          "(\"%1-wal\"): rekordbox is running or was not closed properly. Open and close rekordbox, "
-                          "then try again.")
-        .arg(dbPath);
-}
-
 QString unlockText(const QString &path)
 {
     // Under rekordbox's own passphrase the file is not one of its libraries;
@@ -185,12 +177,6 @@ std::expected<Salt, QString> readSalt(const QString &path)
     if (!f.open(QIODevice::ReadOnly) || f.read(reinterpret_cast<char *>(salt.data()), kSaltSize) != kSaltSize)
         return std::unexpected(QStringLiteral("The database \"%1\" could not be read.").arg(path));
     return salt;
-}
-
-bool hasPendingLog(const QString &dbPath)
-{
-    const QFileInfo wal(dbPath + QStringLiteral("-wal"));
-    return wal.exists() && wal.size() > 0;
 }
 
 struct PageCodec::Contexts {

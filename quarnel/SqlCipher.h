@@ -46,10 +46,6 @@ enum class FileKind { plain, encrypted, unknown };
 // The salt of an encrypted library (its first 16 bytes).
 [[nodiscard]] std::expected<Salt, QString> readSalt(const QString &path);
 
-// A -wal file with content beside an encrypted library means rekordbox runs or
-// stopped before it folded its changes in: reading past it would lose them.
-[[nodiscard]] bool hasPendingLog(const QString &dbPath);
-[[nodiscard]] QString pendingLogText(const QString &dbPath);
 // The sentences for a passphrase that does not open page 1, and a damaged page.
 [[nodiscard]] QString unlockText(const QString &path);
 [[nodiscard]] QString damageText(const QString &path, qint64 page);

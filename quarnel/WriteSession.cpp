@@ -3,7 +3,9 @@
 #include "LibraryDatabase.h"
 #include "LibraryFile.h"
 #include "ProcessScanner.h"
+#include "SideFiles.h"
 #include "SqlCipher.h"
+#include "SystemError.h"
 
 #include <sqlite3.h>
 
@@ -27,14 +29,18 @@ namespace quarnel {
 
 namespace {
 
-volatile sig_atomic_t g_cancelled = 0;
+// The signal that cancelled the run, 0 while none did; read by the backup's
+// thread too, so an atomic (lock-free, safe in a handler).
+std::atomic<int> g_cancelled{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<sqlite3 *> g_watched{nullptr};
 struct sigaction g_previous[3];
 constexpr int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
 
-extern "C" void onCancel(int)
+extern "C" void onCancel(int signal)
 {
-    g_cancelled = 1;
+    int none = 0;
+    g_cancelled.compare_exchange_strong(none, signal);
     if (sqlite3 *db = g_watched.load())
         sqlite3_interrupt(db);
 }
@@ -74,7 +80,10 @@ std::optional<FileIdentity> identity(const QByteArray &path)
 // The encrypted library the session's database in memory came from.
 struct WriteSession::Cipher {
     LibraryFile library; // the real file, and its replacement beside it
-    int tempFd = -1;     // the replacement, made at open with the library's owner, group and mode
+    // SQLite's shared lock on the library for the whole session: no other
+    // writer, rekordbox's included, can write into it meanwhile.
+    std::optional<SideFiles::Locks> locks;
+    LibraryFile::Replacement replacement; // made at open with the library's owner, group and mode
     SqlCipher::Salt salt{};
     std::uint8_t writeVersion = 1, readVersion = 1;
     FileIdentity file;
@@ -94,8 +103,8 @@ CancelGuard::~CancelGuard()
     g_watched.store(nullptr);
     for (int i = 0; i < 3; ++i)
         sigaction(kSignals[i], &g_previous[i], nullptr);
-    if (g_cancelled)
-        ::_exit(128 + SIGTERM);
+    if (const int signal = g_cancelled.load())
+        ::_exit(128 + signal);
 }
 
 void CancelGuard::watch(sqlite3 *db)
@@ -103,9 +112,16 @@ void CancelGuard::watch(sqlite3 *db)
     g_watched.store(db);
 }
 
+void WriteSession::stopForTests(const char *step)
+{
+    static const bool enabled = qgetenv("TAVRIN_TEST") == "1";
+    if (enabled && qgetenv("TAVRIN_QUARNEL_STOP_AT") == step)
+        ::raise(SIGSTOP);
+}
+
 bool WriteSession::cancelled()
 {
-    return g_cancelled != 0;
+    return g_cancelled.load() != 0;
 }
 
 QString WriteSession::dataFolder()
@@ -118,22 +134,49 @@ bool WriteSession::supportedVersion(const QString &dbVersion)
     return dbVersion.size() == 4 && dbVersion.startsWith(u'6') && dbVersion.toInt() > 0;
 }
 
+std::expected<WriteSession::Preflight, QString> WriteSession::preflight(const QString &dbPath)
+{
+    auto reader = LibraryDatabase::openReadOnly(dbPath);
+    if (!reader)
+        return std::unexpected(reader.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy")
+                                                                            : reader.error().text);
+    // A version that could not be read is a damaged page, not another version.
+    const QString version = reader->dbVersion();
+    if (const auto &failed = reader->failedRead())
+        return std::unexpected(*failed);
+    if (!supportedVersion(version))
+        return std::unexpected(QStringLiteral("db_version_mismatch"));
+    auto library = LibraryFile::forWriting(dbPath);
+    if (!library)
+        return std::unexpected(library.error());
+    if (auto lock = library->checkLock(); !lock)
+        return std::unexpected(lock.error());
+    return Preflight{std::move(*reader), std::move(*library)};
+}
+
+std::optional<QString> WriteSession::integrityProblem(sqlite3 *db)
+{
+    Statement st(db, "PRAGMA integrity_check(1)");
+    const int step = st.ok() ? st.step() : SQLITE_ERROR;
+    if (step == SQLITE_ROW && st.text(0) == QLatin1String("ok"))
+        return std::nullopt;
+    if (cancelled())
+        return QStringLiteral("Stopped before anything was written.");
+    return QStringLiteral("db_integrity_check_failed");
+}
+
 std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, const std::function<void()> &besideCheck)
 {
     if (ProcessScanner::isRunning(QStringLiteral("rekordbox")))
         return std::unexpected(QStringLiteral("rekordbox_running"));
-    // Readers can go on, but the file has to be a library we can read first.
-    {
-        auto reader = LibraryDatabase::openReadOnly(dbPath);
-        if (!reader)
-            return std::unexpected(reader.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy")
-                                                                                : reader.error().text);
-    }
-    // Whatever can stop the write is refused here, before any backup is made.
-    auto library = LibraryFile::forWriting(dbPath);
-    if (!library)
-        return std::unexpected(library.error());
-    auto lockFd = library->openLock();
+    // Whatever can stop the write is refused here, before any backup is made,
+    // as a dry run refuses it. Readers can go on.
+    auto checked = preflight(dbPath);
+    if (!checked)
+        return std::unexpected(checked.error());
+    const LibraryFile library = std::move(*checked->library);
+    checked->reader.reset();
+    auto lockFd = library.openLock();
     if (!lockFd)
         return std::unexpected(lockFd.error());
     if (::flock(*lockFd, LOCK_EX | LOCK_NB) != 0) {
@@ -141,8 +184,8 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, c
         return std::unexpected(QStringLiteral("bridge_busy"));
     }
     sqlite3 *raw = nullptr;
-    const bool encrypted = SqlCipher::probe(library->path()) == SqlCipher::FileKind::encrypted;
-    const int rc = sqlite3_open_v2(encrypted ? ":memory:" : library->name().constData(), &raw,
+    const bool encrypted = SqlCipher::probe(library.path()) == SqlCipher::FileKind::encrypted;
+    const int rc = sqlite3_open_v2(encrypted ? ":memory:" : library.name().constData(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     WriteSession session(raw, *lockFd);
     if (rc != SQLITE_OK)
@@ -151,27 +194,32 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, c
     if (encrypted) {
         // The session holds it at once: dropped on a refusal, it closes and
         // deletes the replacement.
-        session.m_cipher = std::make_shared<Cipher>(*library);
+        session.m_cipher = std::make_shared<Cipher>(library);
         Cipher &cipher = *session.m_cipher;
-        const QByteArray name = library->name();
+        const QByteArray name = library.name();
+        const auto refuse = [&](const QString &why) {
+            session.m_open = false;
+            return std::unexpected(why);
+        };
+        auto locks = SideFiles::Locks::shared(library.path());
+        if (!locks)
+            return refuse(locks.error());
+        cipher.locks = std::move(*locks);
+        // Left between the look above and the lock.
+        if (const auto found = SideFiles::unfinished(library.path()); found != SideFiles::Unfinished::none)
+            return refuse(SideFiles::text(found, library.path()));
         // A writer killed before its rename leaves only this; the lock is ours now.
-        auto temp = library->createReplacement();
-        if (!temp) {
-            session.m_open = false;
-            return std::unexpected(temp.error());
-        }
-        cipher.tempFd = *temp;
+        auto temp = library.createReplacement();
+        if (!temp)
+            return refuse(temp.error());
+        cipher.replacement = *temp;
         const auto before = identity(name);
-        auto image = SqlCipher::decryptFile(dbPath);
-        if (!image) {
-            session.m_open = false;
-            return std::unexpected(image.error());
-        }
+        auto image = SqlCipher::decryptFile(library.path());
+        if (!image)
+            return refuse(image.error());
         const auto after = identity(name);
-        if (!before || !after || !(*before == *after) || SqlCipher::hasPendingLog(library->path())) {
-            session.m_open = false;
-            return std::unexpected(QStringLiteral("db_busy"));
-        }
+        if (!before || !after || !(*before == *after))
+            return refuse(QStringLiteral("db_busy"));
         cipher.file = *after;
         cipher.salt = image->salt;
         cipher.writeVersion = image->writeVersion;
@@ -181,11 +229,9 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, c
         const qint64 size = image->size;
         if (sqlite3_deserialize(raw, "main", image->data.release(), size, size,
                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE)
-            != SQLITE_OK) {
-            session.m_open = false;
-            return std::unexpected(
+            != SQLITE_OK)
+            return refuse(
                 QStringLiteral("The database \"%1\" could not be opened for writing: %2.").arg(dbPath, sqlText(raw)));
-        }
     }
     sqlite3_busy_timeout(raw, 2000);
     // Changed pages stay in memory until the commit, however many (with spill
@@ -203,8 +249,10 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, c
     CancelGuard::watch(raw);
     {
         Statement st(raw, "SELECT DBVersion FROM djmdProperty WHERE DBVersion IS NOT NULL ORDER BY rowid LIMIT 1");
-        const QString version = st.ok() && st.step() == SQLITE_ROW ? st.text(0) : QString();
-        if (!supportedVersion(version))
+        const int step = st.ok() ? st.step() : SQLITE_ERROR;
+        if (step != SQLITE_ROW && step != SQLITE_DONE)
+            return std::unexpected(QStringLiteral("db_integrity_check_failed"));
+        if (!supportedVersion(step == SQLITE_ROW ? st.text(0) : QString()))
             return std::unexpected(QStringLiteral("db_version_mismatch"));
     }
     {
@@ -212,13 +260,8 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, c
         std::jthread beside;
         if (besideCheck)
             beside = std::jthread(besideCheck);
-        Statement st(raw, "PRAGMA integrity_check(1)");
-        const int step = st.ok() ? st.step() : SQLITE_ERROR;
-        if (step != SQLITE_ROW || st.text(0) != QLatin1String("ok")) {
-            if (cancelled())
-                return std::unexpected(QStringLiteral("Stopped before anything was written."));
-            return std::unexpected(QStringLiteral("db_integrity_check_failed"));
-        }
+        if (auto problem = integrityProblem(raw))
+            return std::unexpected(*problem);
     }
     return session;
 }
@@ -234,8 +277,8 @@ WriteSession::~WriteSession()
     CancelGuard::watch(nullptr);
     sqlite3_close_v2(m_db);
     if (m_cipher) {
-        if (m_cipher->tempFd >= 0)
-            ::close(m_cipher->tempFd);
+        if (m_cipher->replacement.fd >= 0)
+            ::close(m_cipher->replacement.fd);
         ::unlink(m_cipher->library.replacementName().constData());
     }
     if (m_lockFd >= 0)
@@ -262,9 +305,12 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
     Cipher &c = *m_cipher;
     const QByteArray name = c.library.name();
     const QByteArray temp = c.library.replacementName();
-    const auto failedWith = [&](const QString &why) {
+    const auto refusedWith = [&](const QString &sentence) {
         ::unlink(temp.constData());
-        return std::unexpected(
+        return std::unexpected(sentence);
+    };
+    const auto failedWith = [&](const QString &why) {
+        return refusedWith(
             QStringLiteral("The changes could not be committed to \"%1\": %2.").arg(c.library.path(), why));
     };
     sqlite3_int64 size = 0;
@@ -275,23 +321,32 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
     if (!plain)
         return failedWith(QStringLiteral("the library in memory could not be read"));
     // Made at open with the library's owner, group and mode.
-    const int fd = std::exchange(c.tempFd, -1);
+    const LibraryFile::Replacement replacement = std::exchange(c.replacement, {});
+    const int fd = replacement.fd;
     auto written = SqlCipher::encryptTo(fd, plain, size, c.salt, c.writeVersion, c.readVersion);
     sqlite3_free(copied);
     if (written && ::fsync(fd) != 0)
-        written = std::unexpected(errno == ENOSPC ? QStringLiteral("the disk is full")
-                                                  : QString::fromLocal8Bit(std::strerror(errno)));
+        written = std::unexpected(errorWords(errno));
+    if (written)
+        written = c.library.nameReplacement(replacement);
     ::close(fd);
     if (!written)
         return failedWith(written.error());
-    // Nobody else may have written the library meanwhile, rekordbox included.
+    stopForTests("replace");
+    // The last look, with no other writer able to start: the library must be
+    // the file that was read, with no save of another writer left beside it,
+    // or that save would be played back onto the new file.
+    if (!c.locks || !c.locks->reserve())
+        return failedWith(QStringLiteral("another program is writing the library"));
+    if (const auto found = SideFiles::unfinishedWhileReserved(c.library.path()); found != SideFiles::Unfinished::none)
+        return refusedWith(SideFiles::text(found, c.library.path()));
     const auto now = identity(name);
-    if (!now || !(*now == c.file) || SqlCipher::hasPendingLog(c.library.path()))
+    if (!now || !(*now == c.file))
         return failedWith(QStringLiteral("the library was changed by another program meanwhile"));
     if (cancelled())
         return failedWith(QStringLiteral("stopped before the library was replaced"));
     if (::rename(temp.constData(), name.constData()) != 0)
-        return failedWith(QString::fromLocal8Bit(std::strerror(errno)));
+        return failedWith(errorWords(errno));
     c.library.syncFolder();
     return {};
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LibraryDatabase.h"
+#include "LibraryFile.h"
+
 #include <QString>
 
 #include <expected>
@@ -26,7 +29,11 @@ namespace quarnel {
 // at open() with its owner, group and mode), syncs it and renames it over the
 // library: the rename is the one moment the change becomes visible, so a kill
 // leaves the old file or the new one, whole.
-// No -wal file is ever made beside it.
+// No -wal file is ever made beside it. The session holds SQLite's shared lock
+// on the library, so no other writer writes into it meanwhile, and takes the
+// reserved lock for a last look before the rename: a journal or -wal another
+// writer left beside the library refuses the commit, since SQLite would play
+// it onto the new file.
 //
 // While a session lives, SIGTERM/SIGINT/SIGHUP only raise a flag and interrupt
 // SQLite; the writer sees cancelled(), rolls back and tidies up.
@@ -41,6 +48,19 @@ public:
     // not use the session's connection.
     [[nodiscard]] static std::expected<WriteSession, QString> open(const QString &dbPath,
                                                                    const std::function<void()> &besideCheck = {});
+
+    // What open() refuses of the file before it locks or copies anything,
+    // for a dry run to refuse the same with the same sentence: the library
+    // read as SQLite reads it (with what sits beside it), its version, the
+    // file as LibraryFile judges it, and the bridge's lock.
+    struct Preflight {
+        std::optional<LibraryDatabase> reader;
+        std::optional<LibraryFile> library;
+    };
+    [[nodiscard]] static std::expected<Preflight, QString> preflight(const QString &dbPath);
+    // The integrity check of a connection's library: nullopt when it passes,
+    // else "db_integrity_check_failed" (or the sentence of a cancelled run).
+    [[nodiscard]] static std::optional<QString> integrityProblem(sqlite3 *db);
 
     WriteSession(WriteSession &&other) noexcept;
     WriteSession &operator=(WriteSession &&) = delete;
@@ -58,6 +78,10 @@ public:
     [[nodiscard]] static std::expected<void, QString> storeLocalUsn(sqlite3 *db, qint64 usn, const QString &timestamp);
 
     [[nodiscard]] static bool cancelled();
+    // Test hook: with TAVRIN_TEST=1 and TAVRIN_QUARNEL_STOP_AT=step the bridge
+    // stops itself there (SIGSTOP), so a test can start another writer beside
+    // it before it goes on (SIGCONT).
+    static void stopForTests(const char *step);
     // The application's data folder ($XDG_DATA_HOME/Tavrin).
     [[nodiscard]] static QString dataFolder();
     // rekordbox 6 and 7 both keep "6xxx".
