@@ -1,6 +1,7 @@
 // Libraries laid out as real machines have them: reached through a link,
 // read-only, owned by another user, with a second name, in a folder that
 // cannot be written. Plain and encrypted libraries follow the same rules.
+#include "FlipByte.h"
 #include "LibraryDatabase.h"
 #include "QuarnelRun.h"
 #include "SqlCipher.h"
@@ -129,7 +130,32 @@ private slots:
     void refusedBeforeAnyBackup();
     void ownerGroupAndModeKept_data();
     void ownerGroupAndModeKept();
+    void dryRunRefusesAsTheApplyDoes_data();
+    void dryRunRefusesAsTheApplyDoes();
+    void lockMadeByAnotherUserLetsTheOwnerIn();
 };
+
+namespace {
+
+// A user with no name on this machine, for runs as someone who is not root.
+constexpr unsigned kStranger = 12345;
+
+// Lets every user reach and change what is in `folder` and its parents up to `top`.
+void openUp(const QString &top, const QString &folder)
+{
+    for (QString f = folder; f.startsWith(top); f = QFileInfo(f).absolutePath()) {
+        ::chmod(QFile::encodeName(f).constData(), 0777);
+        if (f == top)
+            break;
+    }
+}
+
+qint64 rootPageOf(const QString &db, const QByteArray &sql)
+{
+    return value(db, sql).toLongLong();
+}
+
+} // namespace
 
 static void plainAndEncrypted()
 {
@@ -268,6 +294,97 @@ void TestQuarnelLayouts::ownerGroupAndModeKept()
     const struct stat lock = statOf(home.db + ".quarnel-lock");
     QCOMPARE(lock.st_uid, nobody->pw_uid);
     QCOMPARE(lock.st_gid, nobody->pw_gid);
+}
+
+void TestQuarnelLayouts::dryRunRefusesAsTheApplyDoes_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<QByteArray>("damagedPage"); // the query of the root page to damage, or empty
+    QTest::addColumn<bool>("asStranger");        // run by a user who is not root, the library root's
+    QTest::addColumn<QString>("said");
+    QTest::newRow("encrypted, another user's library")
+        << true << QByteArray() << true << "cannot give to the rewritten library";
+    QTest::newRow("plain, damaged table page")
+        << false << QByteArray("SELECT rootpage FROM sqlite_master WHERE name = 'djmdContent'") << false
+        << "db_integrity_check_failed";
+    QTest::newRow("plain, damaged index page")
+        << false
+        << QByteArray("SELECT rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = 'djmdContent' "
+                      "AND sql IS NOT NULL ORDER BY name LIMIT 1")
+        << false << "db_integrity_check_failed";
+    QTest::newRow("plain, damaged version page")
+        << false << QByteArray("SELECT rootpage FROM sqlite_master WHERE name = 'djmdProperty'") << false
+        << "is damaged";
+    QTest::newRow("encrypted, damaged table page")
+        << true << QByteArray("SELECT rootpage FROM sqlite_master WHERE name = 'djmdContent'") << false << "is damaged";
+}
+
+void TestQuarnelLayouts::dryRunRefusesAsTheApplyDoes()
+{
+    QFETCH(bool, encrypted);
+    QFETCH(QByteArray, damagedPage);
+    QFETCH(bool, asStranger);
+    QFETCH(QString, said);
+    if (asStranger && ::geteuid() != 0)
+        QSKIP("a run as another user needs root");
+    Home home(encrypted);
+    QVERIFY(!home.trackID.startsWith("unreadable"));
+    if (!damagedPage.isEmpty()) {
+        const qint64 page = rootPageOf(home.db, damagedPage);
+        QVERIFY(page > 1);
+        QVERIFY(flipByte(home.db, (page - 1) * 4096 + (encrypted ? 500 : 0)));
+    }
+    const QStringList dryArgs{"apply", "--db", home.db, "--journal", home.journal(), "--dry-run"};
+    QDir().mkpath(home.data() + "/undo/run");
+    const QStringList applyArgs{
+        "apply", "--db", home.db, "--journal", home.journal(), "--undo-dir", home.data() + "/undo/run"};
+    if (asStranger) {
+        // Anyone may write the file and its folder; only its owner is another's.
+        openUp(home.dir.path(), home.folder());
+        openUp(home.dir.path(), home.data() + "/undo/run");
+        QCOMPARE(::chmod(QFile::encodeName(home.db).constData(), 0666), 0);
+    }
+    const QByteArray bytes = readFile(home.db);
+    const auto run = [&](const QStringList &args) {
+        return asStranger ? QuarnelRun::runAs(kStranger, args, home.env) : QuarnelRun::run(args, home.env);
+    };
+    const QuarnelRun dry = run(dryArgs);
+    const QuarnelRun applied = run(applyArgs);
+    QVERIFY2(applied.reportParsed && !applied.report.value("ok").toBool(), applied.out + applied.err);
+    const QString error = applied.report.value("error").toString();
+    QVERIFY2(error.contains(said), qPrintable(error));
+    QVERIFY2(dry.reportParsed && !dry.report.value("ok").toBool(), dry.out + dry.err);
+    QCOMPARE(dry.report.value("error").toString(), error);
+    QCOMPARE(readFile(home.db), bytes);
+    QVERIFY(QDir(home.data() + "/backups").entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+void TestQuarnelLayouts::lockMadeByAnotherUserLetsTheOwnerIn()
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        QSKIP("two users who may write one library need root and a user \"nobody\"");
+    Home home(false);
+    QVERIFY(!home.trackID.startsWith("unreadable"));
+    const QString journal = home.journal();
+    QDir().mkpath(home.data() + "/undo/run");
+    openUp(home.dir.path(), home.folder());
+    openUp(home.dir.path(), home.data() + "/undo/run");
+    QCOMPARE(::chown(QFile::encodeName(home.db).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    QCOMPARE(::chmod(QFile::encodeName(home.db).constData(), 0666), 0);
+    const QStringList args{"apply", "--db", home.db, "--journal", journal, "--undo-dir", home.data() + "/undo/run"};
+
+    const QuarnelRun stranger = QuarnelRun::runAs(kStranger, args, home.env);
+    QVERIFY2(stranger.report.value("ok").toBool(), stranger.out + stranger.err);
+    QCOMPARE(statOf(home.db + ".quarnel-lock").st_uid, uid_t(kStranger));
+    // Each user keeps backups in a data folder of their own.
+    QProcessEnvironment ownersEnv = home.env;
+    const QString ownersData = home.dir.path() + "/owner/.local/share";
+    QDir().mkpath(ownersData);
+    openUp(home.dir.path(), ownersData);
+    ownersEnv.insert("XDG_DATA_HOME", ownersData);
+    const QuarnelRun owner = QuarnelRun::runAs(nobody->pw_uid, args, ownersEnv);
+    QVERIFY2(owner.report.value("ok").toBool(), owner.out + owner.err);
 }
 
 QTEST_GUILESS_MAIN(TestQuarnelLayouts)

@@ -3,6 +3,11 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <functional>
+
+#include <grp.h>
+#include <unistd.h>
+
 QString QuarnelRun::program()
 {
     return QStringLiteral(TAVRIN_BIN_DIR "/quarnel");
@@ -18,13 +23,17 @@ QProcessEnvironment QuarnelRun::homeEnvironment(const QString &home)
     return env;
 }
 
-QuarnelRun QuarnelRun::run(const QStringList &arguments, const QProcessEnvironment &env)
+namespace {
+
+QuarnelRun runWith(const QStringList &arguments, const QProcessEnvironment &env, const std::function<void()> &child)
 {
     QuarnelRun r;
     QProcess p;
     p.setProcessEnvironment(env);
+    if (child)
+        p.setChildProcessModifier(child);
     // Standard input stays open and empty: a bridge that read it would hang here.
-    p.start(program(), arguments);
+    p.start(QuarnelRun::program(), arguments);
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
@@ -38,4 +47,20 @@ QuarnelRun QuarnelRun::run(const QStringList &arguments, const QProcessEnvironme
     r.reportParsed = error.error == QJsonParseError::NoError && doc.isObject();
     r.report = doc.object();
     return r;
+}
+
+} // namespace
+
+QuarnelRun QuarnelRun::run(const QStringList &arguments, const QProcessEnvironment &env)
+{
+    return runWith(arguments, env, {});
+}
+
+QuarnelRun QuarnelRun::runAs(unsigned uid, const QStringList &arguments, const QProcessEnvironment &env)
+{
+    return runWith(arguments, env, [uid] {
+        // Groups first: a process that gave up root can no longer change them.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(uid)) != 0 || ::setuid(uid_t(uid)) != 0)
+            ::_exit(120);
+    });
 }

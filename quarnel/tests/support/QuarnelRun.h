@@ -20,4 +20,6 @@ struct QuarnelRun {
     [[nodiscard]] static QProcessEnvironment homeEnvironment(const QString &home);
     [[nodiscard]] static QuarnelRun run(const QStringList &arguments,
                                         const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
+    // The same run as another user (uid and gid), for a test that runs as root.
+    [[nodiscard]] static QuarnelRun runAs(unsigned uid, const QStringList &arguments, const QProcessEnvironment &env);
 };
