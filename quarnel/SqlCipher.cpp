@@ -1,5 +1,7 @@
 #include "SqlCipher.h"
 
+#include "SystemError.h"
+
 #include <openssl/crypto.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -282,11 +284,11 @@ std::expected<PlainImage, QString> decryptFile(const QString &path)
     };
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return unreadable(QString::fromLocal8Bit(std::strerror(errno)));
+        return unreadable(errorWords(errno));
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     struct stat info;
     if (::fstat(fd, &info) != 0)
-        return unreadable(QString::fromLocal8Bit(std::strerror(errno)));
+        return unreadable(errorWords(errno));
     const qint64 size = info.st_size;
     if (size < kPageSize || size % kPageSize != 0)
         return std::unexpected(unlockText(path));
@@ -301,7 +303,7 @@ std::expected<PlainImage, QString> decryptFile(const QString &path)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return unreadable(QString::fromLocal8Bit(std::strerror(errno)));
+            return unreadable(errorWords(errno));
         if (n == 0)
             return unreadable(QStringLiteral("it was cut while it was read"));
         done += n;
@@ -370,8 +372,7 @@ std::expected<void, QString> encryptTo(int fd, const std::uint8_t *plain, qint64
         }
     });
     if (const int error = writeError.load(); error != 0)
-        return std::unexpected(error == ENOSPC || error == EDQUOT ? QStringLiteral("the disk is full")
-                                                                  : QString::fromLocal8Bit(std::strerror(error)));
+        return std::unexpected(errorWords(error));
     if (failed)
         return std::unexpected(QStringLiteral("the library could not be encrypted"));
     return {};
@@ -425,7 +426,7 @@ std::expected<void, QString> encryptDatabase(const QString &plainPath, const QSt
         return std::unexpected(QStringLiteral("The file \"%1\" could not be made.").arg(QFile::decodeName(temp)));
     auto written = encryptTo(fd, bytes, plain->size(), salt, bytes[18], bytes[19]);
     if (written && (::fsync(fd) != 0 || ::rename(temp.constData(), target.constData()) != 0))
-        written = std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+        written = std::unexpected(errorWords(errno));
     ::close(fd);
     if (!written) {
         ::unlink(temp.constData());
