@@ -5,15 +5,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
-#include <cerrno>
-#include <cstdio>
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace quarnel {
@@ -52,7 +56,7 @@ std::expected<AtomicFileWriter, QString> AtomicFileWriter::create(const QString 
     if (target.isDir())
         return std::unexpected(QStringLiteral("\"%1\" is a folder, not a file.").arg(path));
 
-    const QString temp = folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".tmp-")
+    const QString temp = folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".tmp-%1-").arg(::getpid())
                          + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QByteArray tempName = QFile::encodeName(temp);
     Termination::setTemporaryFile(tempName.constData());
@@ -62,6 +66,8 @@ std::expected<AtomicFileWriter, QString> AtomicFileWriter::create(const QString 
         Termination::setTemporaryFile(nullptr);
         return std::unexpected(QStringLiteral("Could not create a file beside \"%1\": %2.").arg(path, reason(error)));
     }
+    // Held until the file is closed; a folder without locks still has the pid.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     return AtomicFileWriter(path, tempName, QFile::encodeName(target.absoluteFilePath()), folder, fd);
 }
 
@@ -195,6 +201,35 @@ std::expected<void, QString> AtomicFileWriter::commit()
         ::close(dir);
     }
     return {};
+}
+
+bool AtomicFileWriter::abandoned(const QString &path, qint64 pid)
+{
+    if (pid <= 0 || pid > INT_MAX)
+        return false;
+    // EPERM: alive, another user's.
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+        return false;
+    // The pid may be of another pid namespace sharing the folder (a container):
+    // its process still holds the lock then.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool unlocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return unlocked;
+}
+
+void AtomicFileWriter::removeAbandoned(const QString &folder)
+{
+    static const QRegularExpression temporary(
+        QStringLiteral("^\\..+\\.tmp-(\\d+)-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch match = temporary.match(name);
+        if (match.hasMatch() && abandoned(dir.filePath(name), match.captured(1).toLongLong()))
+            QFile::remove(dir.filePath(name));
+    }
 }
 
 std::expected<void, QString> AtomicFileWriter::write(const QString &path,

@@ -13,7 +13,9 @@ namespace quarnel {
 // Replaces a file in one step: the bytes go to a temporary file beside it,
 // which is synced and renamed over the target; the folder is synced after.
 // The temporary file is deleted when the writer is dropped without commit(),
-// and by a termination signal meanwhile.
+// and by a termination signal meanwhile. A kill leaves it behind: it is named
+// ".<name>.tmp-<pid>-<uuid>" and locked while its writer lives, so a later run
+// can tell it from one still being written (removeAbandoned()).
 class AtomicFileWriter
 {
 public:
@@ -21,6 +23,12 @@ public:
     // The pieces written one after the other, then committed.
     [[nodiscard]] static std::expected<void, QString> write(const QString &path,
                                                             std::initializer_list<std::string_view> pieces);
+
+    // Removes from `folder` the temporary files of writers that are gone.
+    static void removeAbandoned(const QString &folder);
+    // Whether the process `pid` that made `path` and holds it locked while it
+    // lives is gone. Unsure counts as alive: a leftover costs only space.
+    [[nodiscard]] static bool abandoned(const QString &path, qint64 pid);
 
     AtomicFileWriter(AtomicFileWriter &&other) noexcept;
     AtomicFileWriter &operator=(AtomicFileWriter &&) = delete;

@@ -1,6 +1,8 @@
 #include "BackupWriter.h"
 
+#include "AtomicFileWriter.h"
 #include "LibraryDatabase.h"
+#include "PendingPlan.h"
 #include "SqlCipher.h"
 #include "WriteSession.h"
 
@@ -10,14 +12,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QStorageInfo>
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quarnel {
@@ -27,6 +35,155 @@ namespace {
 const QString kFailed = QStringLiteral("backup_failed");
 const QString kNoSpace = QStringLiteral("backup_failed:insufficient_space");
 constexpr qint64 kChunk = 4 << 20;
+
+// A backup being written: ".<stamp>.partial-<pid>" beside the finished ones,
+// out of the application's lists of backups (they skip dot-names), locked by
+// its writer while it lives. Only a whole, verified copy gets the stamp alone.
+const QRegularExpression &partialName()
+{
+    static const QRegularExpression name(
+        QStringLiteral("^\\.(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d)\\.partial-(\\d+)(?:-\\d+)?$"));
+    return name;
+}
+
+// What this process holds between copy() and confirm() or discard(); they may
+// run on different threads.
+struct Held {
+    std::mutex mutex;
+    QHash<QString, int> locks; // temporary folder -> its locked descriptor
+    QString madeRoot;          // backups/, when this run made it
+};
+
+Held &held()
+{
+    static Held h;
+    return h;
+}
+
+void release(const QString &folder)
+{
+    Held &h = held();
+    const std::lock_guard lock(h.mutex);
+    if (const int fd = h.locks.value(folder, -1); fd >= 0)
+        ::close(fd);
+    h.locks.remove(folder);
+}
+
+// A run stopped before its backup leaves no empty backups/ of its own behind.
+void dropRootIfMade(const QString &root)
+{
+    Held &h = held();
+    const std::lock_guard lock(h.mutex);
+    if (h.madeRoot == root && QDir().rmdir(root))
+        h.madeRoot.clear();
+}
+
+bool syncPath(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// The files first, then the folder that names them.
+bool syncAll(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (!syncPath(dir.filePath(name), O_RDONLY))
+            return false;
+    return syncPath(folder, O_RDONLY | O_DIRECTORY);
+}
+
+// Copies killed before they were named; another bridge's live one stays.
+void removeAbandoned(const QString &root)
+{
+    const QDir dir(root);
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch match = partialName().match(name);
+        if (match.hasMatch() && AtomicFileWriter::abandoned(dir.filePath(name), match.captured(2).toLongLong()))
+            QDir(dir.filePath(name)).removeRecursively();
+    }
+}
+
+std::optional<QString> makeTemporary(const QString &root, const QString &stamp)
+{
+    const QString base = root + QStringLiteral("/.") + stamp + QStringLiteral(".partial-%1").arg(::getpid());
+    bool remade = false;
+    for (int n = 1; n < 100; ++n) {
+        const QString folder = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+        const QByteArray name = QFile::encodeName(folder);
+        if (::mkdir(name.constData(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            // Another bridge removed the empty backups/ it had made meanwhile.
+            if (errno == ENOENT && !remade && QDir().mkpath(root)) {
+                remade = true;
+                const std::lock_guard lock(held().mutex);
+                held().madeRoot = root;
+                --n;
+                continue;
+            }
+            return std::nullopt;
+        }
+        // Taken before anything is written into it; a file system without
+        // locks still has the pid in the name.
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX | LOCK_NB);
+        const std::lock_guard lock(held().mutex);
+        held().locks.insert(folder, fd);
+        return folder;
+    }
+    return std::nullopt;
+}
+
+// Gives a whole copy its name, synced: "<stamp>", or "<stamp>-2", "-3", ...
+// when a backup of that second exists; never over an existing one.
+std::expected<QString, QString> publish(const QString &folder)
+{
+    const QFileInfo info(folder);
+    const QRegularExpressionMatch match = partialName().match(info.fileName());
+    if (!match.hasMatch() || !syncAll(folder))
+        return std::unexpected(kFailed);
+    const QString root = info.absolutePath();
+    const QByteArray from = QFile::encodeName(folder);
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = root + u'/' + match.captured(1) + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
+        const QByteArray to = QFile::encodeName(name);
+        int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // No RENAME_NOREPLACE here (some network file systems): rename()
+            // puts a folder over another one only when that one is empty.
+            errno = EEXIST;
+            rc = QFileInfo::exists(name) ? -1 : ::rename(from.constData(), to.constData());
+        }
+        if (rc == 0) {
+            if (!syncPath(root, O_RDONLY | O_DIRECTORY))
+                return std::unexpected(kFailed);
+            return name;
+        }
+        if (errno != EEXIST && errno != ENOTEMPTY)
+            break;
+    }
+    return std::unexpected(kFailed);
+}
+
+// Test hook: with TAVRIN_TEST=1 and QUARNEL_TEST_HOLD_BACKUP set, the copy
+// waits once its folder exists until a signal stops the run.
+void holdForTests()
+{
+    if (qEnvironmentVariableIntValue("TAVRIN_TEST") != 1 || !qEnvironmentVariableIsSet("QUARNEL_TEST_HOLD_BACKUP"))
+        return;
+    std::fputs("quarnel: holding in the backup copy\n", stderr);
+    std::fflush(stderr);
+    // The signal may reach any thread, so this one looks at the flag.
+    while (!WriteSession::cancelled())
+        ::usleep(5000);
+}
 
 using Digest = std::array<unsigned char, EVP_MAX_MD_SIZE>;
 
@@ -66,20 +223,32 @@ void faultForTests(QFile &copy, qint64 size)
     ::fsync(copy.handle());
 }
 
+// The library is read for its copy on a descriptor that is never closed:
+// closing any descriptor of a file drops every POSIX lock the process holds on
+// it, so the SQLite locks of the caller's session would go, and another writer
+// could write under its open transaction. The process ends soon after.
+int openKept(const QString &path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+}
+
 // Copies one file and reads the copy back from the disk: the copy stands only
 // when its bytes give the digest of the bytes read.
-std::expected<void, QString> copyVerified(const QString &from, const QString &to, std::vector<char> &buffer)
+std::expected<void, QString> copyVerified(const QString &from, const QString &to, std::vector<char> &buffer,
+                                          const char *step)
 {
-    QFile in(from);
+    const int source = openKept(from);
+    QFile in;
     QFile out(to);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+    if (source < 0 || !in.open(source, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)
         || !out.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
         return std::unexpected(kFailed);
     Hasher read;
     qint64 size = 0;
-    for (;;) {
+    for (int chunk = 1;; ++chunk) {
         if (WriteSession::cancelled())
             return std::unexpected(kFailed);
+        PendingPlan::faultPoint(step, chunk);
         const qint64 n = in.read(buffer.data(), qint64(buffer.size()));
         if (n < 0)
             return std::unexpected(kFailed);
@@ -129,42 +298,49 @@ std::expected<QString, QString> BackupWriter::copy(const QString &dbPath, const 
     const QString wal = real + QStringLiteral("-wal");
     const qint64 walSize = QFileInfo(wal).size();
     const QString root = dataFolder + QStringLiteral("/backups");
+    const bool existed = QFileInfo(root).isDir();
     if (!QDir().mkpath(root))
         return std::unexpected(kFailed);
+    if (!existed) {
+        const std::lock_guard lock(held().mutex);
+        held().madeRoot = root;
+    }
+    removeAbandoned(root);
     const qint64 needed = QFileInfo(real).size() + walSize;
     const QStorageInfo storage(root);
     // Room for the copy and a margin for the rest of the system.
-    if (storage.isValid() && storage.bytesAvailable() < needed + 16 * 1024 * 1024)
+    if (storage.isValid() && storage.bytesAvailable() < needed + 16 * 1024 * 1024) {
+        dropRootIfMade(root);
         return std::unexpected(kNoSpace);
+    }
 
-    const QString stamp = now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH-mm-ss"));
-    QString folder = root + u'/' + stamp;
-    // Two applies in one second keep both backups.
-    for (int n = 2; QFileInfo::exists(folder); ++n)
-        folder = root + u'/' + stamp + QStringLiteral("-%1").arg(n);
-    if (!QDir().mkpath(folder))
+    const auto folder = makeTemporary(root, now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH-mm-ss")));
+    if (!folder) {
+        dropRootIfMade(root);
         return std::unexpected(kFailed);
-    const QString target = folder + u'/' + QFileInfo(dbPath).fileName();
+    }
+    holdForTests();
+    const QString target = *folder + u'/' + QFileInfo(dbPath).fileName();
     std::vector<char> buffer(kChunk);
-    auto copied = copyVerified(real, target, buffer);
+    auto copied = copyVerified(real, target, buffer, "backup-copy");
     if (copied && walSize > 0)
-        copied = copyVerified(wal, target + QStringLiteral("-wal"), buffer);
+        copied = copyVerified(wal, target + QStringLiteral("-wal"), buffer, "backup-copy-wal");
     if (!copied) {
-        discard(folder);
+        discard(*folder);
         return std::unexpected(copied.error());
     }
-    return folder;
+    PendingPlan::faultPoint("backup-copied");
+    return *folder;
 }
 
-std::expected<QString, QString> BackupWriter::confirm(sqlite3 *source, const QString &dbPath, const QString &folder)
+namespace {
+
+// The copy opened as the library is holds the change counter of `source`.
+bool holdsCounter(sqlite3 *source, const QString &target)
 {
-    const QString target = folder + u'/' + QFileInfo(dbPath).fileName();
     if (SqlCipher::probe(target) == SqlCipher::FileKind::encrypted) {
         auto opened = LibraryDatabase::openReadOnly(target);
-        if (opened && WriteSession::localUsn(opened->handle()) == WriteSession::localUsn(source))
-            return folder;
-        discard(folder);
-        return std::unexpected(kFailed);
+        return opened && WriteSession::localUsn(opened->handle()) == WriteSession::localUsn(source);
     }
     // Read-write, so that closing it folds a copied -wal into the copy.
     sqlite3 *copy = nullptr;
@@ -172,15 +348,31 @@ std::expected<QString, QString> BackupWriter::confirm(sqlite3 *source, const QSt
                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
                           == SQLITE_OK
                       && WriteSession::localUsn(copy) == WriteSession::localUsn(source);
-    if (sqlite3_close(copy) == SQLITE_OK && same)
-        return folder;
-    discard(folder);
-    return std::unexpected(kFailed);
+    return sqlite3_close(copy) == SQLITE_OK && same;
+}
+
+} // namespace
+
+std::expected<QString, QString> BackupWriter::confirm(sqlite3 *source, const QString &dbPath, const QString &folder)
+{
+    if (!holdsCounter(source, folder + u'/' + QFileInfo(dbPath).fileName())) {
+        discard(folder);
+        return std::unexpected(kFailed);
+    }
+    auto named = publish(folder);
+    if (!named) {
+        discard(folder);
+        return named;
+    }
+    release(folder);
+    return named;
 }
 
 void BackupWriter::discard(const QString &folder)
 {
     QDir(folder).removeRecursively();
+    release(folder);
+    dropRootIfMade(QFileInfo(folder).absolutePath());
 }
 
 } // namespace quarnel

@@ -140,6 +140,9 @@ QStringList PendingPlan::resolveLeftovers(sqlite3 *db, const QString &dbPath, co
         const QDir dir(dataFolder + u'/' + QLatin1String(root));
         for (const QString &item : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
             const QString folder = dir.filePath(item);
+            // Half-written plans of killed runs, of any library: a writer that
+            // is gone never renames them.
+            AtomicFileWriter::removeAbandoned(folder);
             QFile file(folder + u'/' + QLatin1String(fileName));
             if (!file.open(QIODevice::ReadOnly))
                 continue;

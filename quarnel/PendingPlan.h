@@ -34,7 +34,8 @@ public:
     // then the folders it made for them, innermost first, once empty.
     static void removeCreatedArtwork(const QJsonObject &plan, const QString &dbPath);
     // Resolves every pending plan of this library under the data folder's
-    // "undo" and "backups" folders; returns a sentence per plan resolved.
+    // "undo" and "backups" folders, and removes the half-written files of
+    // writers that were killed there; returns a sentence per plan resolved.
     [[nodiscard]] static QStringList resolveLeftovers(sqlite3 *db, const QString &dbPath, const QString &dataFolder);
 
     // Test hook: with TAVRIN_TEST=1 and TAVRIN_QUARNEL_KILL_AT set to "step" or

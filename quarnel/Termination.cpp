@@ -1,7 +1,9 @@
 #include "Termination.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -9,13 +11,21 @@ namespace quarnel {
 
 namespace {
 
-char g_tempPath[4096];
-volatile sig_atomic_t g_hasTemp = 0;
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Two buffers: a new path is written into the one the handler is not told
+// about, then published. The handler may run on any thread (the snapshot reads
+// on several), so blocking signals in the setting thread would not keep it out.
+char g_paths[2][4096];
+std::atomic<int> g_current{-1}; // index into g_paths, or -1: no file
+static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
+int g_next = 0;
+std::mutex g_setting;
 
 extern "C" void onTerminate(int signal)
 {
-    if (g_hasTemp)
-        ::unlink(g_tempPath);
+    if (const int i = g_current.load(std::memory_order_acquire); i >= 0)
+        ::unlink(g_paths[i]);
     ::_exit(128 + signal);
 }
 
@@ -25,29 +35,29 @@ void Termination::install()
 {
     struct sigaction action {};
     action.sa_handler = onTerminate;
+    // A second signal meanwhile must not change the exit status of the first.
     sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    for (const int s : kSignals)
+        sigaddset(&action.sa_mask, s);
+    for (const int s : kSignals)
+        sigaction(s, &action, nullptr);
     // A closed reader of our output must not kill us half-way.
     std::signal(SIGPIPE, SIG_IGN);
 }
 
 void Termination::setTemporaryFile(const char *path)
 {
-    sigset_t block, old;
-    sigemptyset(&block);
-    sigaddset(&block, SIGTERM);
-    sigaddset(&block, SIGINT);
-    sigaddset(&block, SIGHUP);
-    sigprocmask(SIG_BLOCK, &block, &old);
-    if (path && std::strlen(path) < sizeof g_tempPath) {
-        std::strcpy(g_tempPath, path);
-        g_hasTemp = 1;
-    } else {
-        g_hasTemp = 0;
+    const std::lock_guard lock(g_setting);
+    if (!path || std::strlen(path) >= sizeof g_paths[0]) {
+        g_current.store(-1, std::memory_order_release);
+        return;
     }
-    sigprocmask(SIG_SETMASK, &old, nullptr);
+    // Never the buffer published last, even after a clear: a handler that
+    // read its index just before may still be reading it.
+    const int i = g_next;
+    g_next = 1 - i;
+    std::strcpy(g_paths[i], path);
+    g_current.store(i, std::memory_order_release);
 }
 
 } // namespace quarnel

@@ -140,13 +140,20 @@ namespace {
 // A user with no name on this machine, for runs as someone who is not root.
 constexpr unsigned kStranger = 12345;
 
-// Lets every user reach and change what is in `folder` and its parents up to `top`.
+// Lets every user reach and change what is in `folder` and its parents up to
+// `top`, and pass through the folders above `top` (the test runner's own are
+// private).
 void openUp(const QString &top, const QString &folder)
 {
     for (QString f = folder; f.startsWith(top); f = QFileInfo(f).absolutePath()) {
         ::chmod(QFile::encodeName(f).constData(), 0777);
         if (f == top)
             break;
+    }
+    for (QString f = QFileInfo(top).absolutePath(); f != QLatin1String("/"); f = QFileInfo(f).absolutePath()) {
+        const struct stat info = statOf(f);
+        if (info.st_uid == ::geteuid() && !(info.st_mode & S_IXOTH))
+            ::chmod(QFile::encodeName(f).constData(), (info.st_mode & 07777) | S_IXOTH);
     }
 }
 
