@@ -1,6 +1,7 @@
 // Bridge reports arrive from another process: any bytes must decode or fail cleanly.
 #include "ApplyReport.h"
 #include "CheckReport.h"
+#include "ResolveReport.h"
 #include "UndoReport.h"
 
 #include <cstddef>
@@ -13,5 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)ApplyReport::fromJson(r->toJson());
     (void)UndoReport::fromJson(bytes);
     (void)CheckReport::fromJson(bytes);
+    (void)ResolveReport::fromJson(bytes);
     return 0;
 }

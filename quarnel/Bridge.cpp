@@ -7,6 +7,8 @@
 #include "LibraryDatabase.h"
 #include "LibraryLocator.h"
 #include "ProcessScanner.h"
+#include "ResolveCommand.h"
+#include "SideFiles.h"
 #include "SnapshotExporter.h"
 #include "UndoCommand.h"
 
@@ -122,7 +124,8 @@ QString Bridge::generatedAt(const QString &dbPath, const QDateTime &now)
 {
     qint64 latest = now.toMSecsSinceEpoch() * 1'000'000;
     latest = std::max(latest, mtimeNanoseconds(dbPath));
-    latest = std::max(latest, mtimeNanoseconds(dbPath + QStringLiteral("-wal")));
+    // SQLite keeps the -wal beside the real file a link leads to.
+    latest = std::max(latest, mtimeNanoseconds(SideFiles::realPath(dbPath) + QStringLiteral("-wal")));
     const qint64 seconds = latest / 1'000'000'000 + (latest % 1'000'000'000 > 0 ? 1 : 0);
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
 }
@@ -137,6 +140,8 @@ Bridge::Result Bridge::run(const QStringList &arguments)
         return ApplyCommand::run(arguments.mid(1));
     if (command == QLatin1String("undo"))
         return UndoCommand::run(arguments.mid(1));
+    if (command == QLatin1String("resolve"))
+        return ResolveCommand::run(arguments.mid(1));
     const Usage *usage = nullptr;
     for (const Usage &u : usages()) {
         if (u.command == command)
@@ -179,7 +184,7 @@ Bridge::Result Bridge::locate()
 Bridge::Result Bridge::snapshot(const QString &db, const QString &out)
 {
     const auto failed = [](const QString &message) { return finish({{kOk, false}, {kError, message}}); };
-    if (sameFile(db, out) || sameFile(db + QStringLiteral("-wal"), out))
+    if (sameFile(db, out) || sameFile(SideFiles::realPath(db) + QStringLiteral("-wal"), out))
         return failed(QStringLiteral("The working copy cannot be written over the database \"%1\".").arg(db));
 
     auto library = LibraryDatabase::openReadOnly(db);

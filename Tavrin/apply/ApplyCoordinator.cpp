@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "BridgeCapability.h"
 #include "BridgeErrorText.h"
+#include "FreedesktopTrash.h"
 #include "JournalStore.h"
 #include "PlatformTerms.h"
 #include "PrivateFiles.h"
@@ -31,6 +32,7 @@ const QString ApplyCoordinator::dryRunStep = QStringLiteral("Running dry run\u20
 const QString ApplyCoordinator::applyingStep = QStringLiteral("Backing up and applying changes\u2026");
 const QString ApplyCoordinator::trashStep = QStringLiteral("Moving files to Trash\u2026");
 const QString ApplyCoordinator::reloadingStep = QStringLiteral("Reloading library\u2026");
+const QString ApplyCoordinator::settlingStep = QStringLiteral("Finishing the last apply\u2026");
 
 namespace {
 
@@ -109,7 +111,8 @@ struct ApplyCoordinator::Run {
 
 ApplyCoordinator::ApplyCoordinator(ApplyHost &host, QObject *parent)
     : QObject(parent), m_host(host), m_diagnostics(QDir(host.dataFolder()).filePath(QStringLiteral("last-apply.json"))),
-      m_now([] { return QDateTime::currentDateTimeUtc(); }), m_trashMover(ApplyCore::moveToTrash)
+      m_now([] { return QDateTime::currentDateTimeUtc(); }), m_trashMover(ApplyCore::moveToTrash),
+      m_resolver([&host] { return host.makeBridgeClient(); })
 {
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
@@ -180,6 +183,10 @@ std::optional<QString> ApplyCoordinator::applyBlockReason(bool dryRun)
         return QStringLiteral("Undo in progress. Wait a moment.");
     if (m_host.isRefreshingLibrary())
         return QStringLiteral("Loading library. Try again in a moment.");
+    if (m_unsettledRun) {
+        return QStringLiteral("Tavrin can't tell yet whether rekordbox has the changes of the last apply. It asks "
+                              "the bridge again now; try again in a moment.");
+    }
     if (!m_host.journal().frozenLines().isEmpty()) {
         return PlatformTerms::localized(QStringLiteral(
             "Couldn't archive the Change List of the last apply. Check free space and permissions of Tavrin's data "
@@ -204,6 +211,8 @@ void ApplyCoordinator::beginRun(bool dryRun)
 void ApplyCoordinator::startApply(bool dryRun, bool trashFiles, Completion done)
 {
     if (const std::optional<QString> reason = applyBlockReason(dryRun)) {
+        if (m_unsettledRun && !isBusy())
+            settleRunLeftOnDisk(*m_unsettledRun);
         if (done)
             done(std::unexpected(ApplyFailure::rejected(*reason)));
         return;
@@ -568,6 +577,24 @@ bool ApplyCoordinator::adoptRecoveredRun(const QString &planPath, const QString 
     ApplyCore::TrashResult trash;
     QStringList stayed;
     const bool alreadyRewritten = plan.contains(QStringLiteral("appliedJournal"));
+    // A file a session killed before it wrote the manifest had already moved
+    // is found in the Trash, so the Undo brings it back from there.
+    QList<ApplyCore::TrashedFile> alreadyTrashed;
+    if (!alreadyRewritten) {
+        const QDateTime since = QDateTime::fromString(plan.value(QStringLiteral("createdAt")).toString(), Qt::ISODate);
+        for (const TrashPlanItem &item : std::as_const(trashPlan)) {
+            if (!since.isValid() || existsWithoutFollowing(item.path)
+                || std::any_of(alreadyTrashed.cbegin(), alreadyTrashed.cend(),
+                               [&item](const auto &file) { return file.original == item.path; }))
+                continue;
+            if (const std::optional<QString> found = FreedesktopTrash::findTrashed(item.path, since))
+                alreadyTrashed << ApplyCore::TrashedFile{item.trackID, item.path, *found};
+        }
+        trashPlan.removeIf([&alreadyTrashed](const TrashPlanItem &item) {
+            return std::any_of(alreadyTrashed.cbegin(), alreadyTrashed.cend(),
+                               [&item](const auto &file) { return file.original == item.path; });
+        });
+    }
     if (!alreadyRewritten && !trashPlan.isEmpty()) {
         if (m_host.settings().trashFilesOnRemove()) {
             QHash<QString, QString> removedLocations;
@@ -590,6 +617,7 @@ bool ApplyCoordinator::adoptRecoveredRun(const QString &planPath, const QString 
                 stayed << item.path;
         }
     }
+    trash.trashed = alreadyTrashed + trash.trashed;
 
     // Until its files are checked, only the writes the bridge confirmed count.
     const QJsonArray fileBackups = plan.value(QStringLiteral("fileBackups")).toArray();
@@ -672,12 +700,55 @@ void ApplyCoordinator::recordCheckedFiles(const QString &manifestPath, const QJs
 void ApplyCoordinator::failFrozenRun(const RunPtr &run, const std::optional<QString> &text)
 {
     const QString message = bridgeErrorText(text);
-    std::optional<JournalStore::RecoveredRun> recovered;
-    if (run->frozenJournal) {
-        m_recoveringFailedRun = true;
-        recovered = m_host.journal().recoverAfterFailedApply(*run->frozenJournal);
-        m_recoveringFailedRun = false;
+    if (!run->frozenJournal)
+        return finishFailedRun(run, message);
+    // A bridge that ended after writing its pending plan may have committed:
+    // it has to say so before the run is archived or merged back.
+    if (run->undoFolder && PendingPlanResolver::hasPendingPlan(*run->undoFolder)) {
+        setRemoteApplyState(RemoteApplyState::running(settlingStep));
+        return settleFrozenRun(*run->frozenJournal, [this, run, message](const auto &recovered, const auto &held) {
+            if (held) {
+                return finishFailedRun(
+                    run, message + QStringLiteral(" Tavrin can't tell whether rekordbox has these changes: ") + *held
+                             + QStringLiteral(" They stay locked, not pending, until it can; the next apply asks "
+                                              "again."));
+            }
+            afterFailedRunRecovered(run, message, recovered);
+        });
     }
+    afterFailedRunRecovered(run, message, recoverFrozenRun(*run->frozenJournal));
+}
+
+std::optional<JournalStore::RecoveredRun> ApplyCoordinator::recoverFrozenRun(const QString &frozenURL)
+{
+    m_unsettledRun.reset();
+    m_recoveringFailedRun = true;
+    std::optional<JournalStore::RecoveredRun> recovered = m_host.journal().recoverAfterFailedApply(frozenURL);
+    m_recoveringFailedRun = false;
+    return recovered;
+}
+
+void ApplyCoordinator::settleFrozenRun(const QString &frozenURL, Settled then)
+{
+    // The folder of the run's pending plan, for a bridge whose data folder
+    // is another.
+    std::optional<QString> undoDir;
+    if (const auto plan = m_host.journal().undoPlanClaiming(frozenURL, undoRoot(), JournalStore::pendingPlanFileName))
+        undoDir = QFileInfo(*plan).absolutePath();
+    m_resolver.resolve(undoDir, [this, frozenURL, then = std::move(then)](const std::optional<QString> &failure) {
+        // A pending plan left unsettled may stand for a commit: the run stays
+        // frozen, neither archived nor pending, until the bridge can tell.
+        if (failure && m_host.journal().undoPlanClaiming(frozenURL, undoRoot(), JournalStore::pendingPlanFileName)) {
+            m_unsettledRun = frozenURL;
+            return then(std::nullopt, failure);
+        }
+        then(recoverFrozenRun(frozenURL), std::nullopt);
+    });
+}
+
+void ApplyCoordinator::afterFailedRunRecovered(const RunPtr &run, const QString &message,
+                                               const std::optional<JournalStore::RecoveredRun> &recovered)
+{
     if (!recovered)
         return finishFailedRun(run, message);
 
@@ -707,6 +778,113 @@ void ApplyCoordinator::failFrozenRun(const RunPtr &run, const std::optional<QStr
     reloadThenFinish(QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost. No Undo for "
                                     "this run. (")
                      + message + QLatin1Char(')'));
+}
+
+// MARK: - A run the last session left
+
+bool ApplyCoordinator::adoptRunLeftUnrecorded()
+{
+    // The newest archive: the rename that made it is its change time.
+    const QFileInfoList archives =
+        QDir(m_host.dataFolder()).entryInfoList({QStringLiteral("applied-*.jsonl")}, QDir::Files, QDir::Unsorted);
+    if (archives.isEmpty())
+        return false;
+    const QFileInfo archive = *std::max_element(archives.begin(), archives.end(), [](const auto &a, const auto &b) {
+        return a.metadataChangeTime() < b.metadataChangeTime();
+    });
+    const std::optional<QString> manifest = m_host.settings().lastApplyUndoManifest();
+    std::optional<QDateTime> manifestTime;
+    if (manifest) {
+        QFile file(*manifest);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QJsonObject recorded = QJsonDocument::fromJson(file.readAll()).object();
+            if (QDir::cleanPath(recorded.value(QStringLiteral("appliedJournal")).toString())
+                == QDir::cleanPath(archive.absoluteFilePath()))
+                return false;
+            manifestTime = QFileInfo(*manifest).lastModified();
+        }
+    }
+    QSet<QString> archived;
+    for (const JournalEntry &entry :
+         JournalStore::readEntries(archive.absoluteFilePath()).value_or(QList<JournalEntry>()))
+        archived.insert(entry.idText().toLower());
+    for (const JournalEntry &entry : m_host.journal().entries()) {
+        if (archived.contains(entry.idText().toLower()))
+            return false;
+    }
+    if (archived.isEmpty())
+        return false;
+
+    std::optional<QFileInfo> claiming;
+    const QDir root(undoRoot());
+    for (const QString &folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QFileInfo plan(root.filePath(folder) + QLatin1Char('/') + JournalStore::undoPlanFileName);
+        if (!isRegularFile(plan.absoluteFilePath())
+            || (manifest && plan.absoluteFilePath() == QDir::cleanPath(*manifest))
+            || (manifestTime && plan.lastModified() < *manifestTime)
+            || (claiming && plan.lastModified() < claiming->lastModified()))
+            continue;
+        QFile file(plan.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonArray ids =
+            QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("appliedIDs")).toArray();
+        if (std::any_of(ids.begin(), ids.end(),
+                        [&](const QJsonValue &id) { return archived.contains(id.toString().toLower()); }))
+            claiming = plan;
+    }
+    if (!claiming)
+        return false;
+    QPointer<ApplyCoordinator> self(this);
+    return adoptRecoveredRun(claiming->absoluteFilePath(), archive.absoluteFilePath(), [self](const QString &text) {
+        if (self)
+            emit self->leftoverRunNotice(
+                QStringLiteral("Tavrin stopped during the last apply, but the apply finished: ") + text);
+    });
+}
+
+void ApplyCoordinator::settleRunLeftOnDisk(const QString &frozenURL)
+{
+    setIsApplying(true);
+    setRemoteApplyState(RemoteApplyState::running(settlingStep));
+    settleFrozenRun(frozenURL, [this](const auto &recovered, const auto &held) {
+        const auto settled = [this] {
+            setRemoteApplyState(RemoteApplyState{});
+            setIsApplying(false);
+            emit runSettled();
+        };
+        if (held) {
+            emit leftoverRunNotice(
+                QStringLiteral("Tavrin stopped during the last apply and can't tell yet whether rekordbox has its "
+                               "changes: ")
+                + *held + QStringLiteral(" They stay locked, not pending, until it can; the next apply asks again."));
+            return settled();
+        }
+        // Not committed: its entries are pending again and the library is as it was.
+        if (!recovered)
+            return settled();
+        const auto reloadThenSettle = [this, settled] {
+            setRemoteApplyState(RemoteApplyState::running(reloadingStep));
+            QPointer<ApplyCoordinator> self(this);
+            m_host.reloadLibraryAfterCurrentRefresh([self, settled](const std::optional<QString> &) {
+                if (!self)
+                    return;
+                self->m_host.clearCachesAfterLibraryChange();
+                settled();
+            });
+        };
+        QPointer<ApplyCoordinator> self(this);
+        if (adoptRecoveredRun(recovered->planURL, recovered->archiveURL, [self, reloadThenSettle](const QString &text) {
+                if (!self)
+                    return;
+                emit self->leftoverRunNotice(
+                    QStringLiteral("Tavrin stopped during the last apply, but the apply finished: ") + text);
+                reloadThenSettle();
+            }))
+            return;
+        withdrawOlderUndo(recovered->planURL);
+        reloadThenSettle();
+    });
 }
 
 void ApplyCoordinator::finishFailedRun(const RunPtr &run, const QString &message)

@@ -5,6 +5,8 @@
 #include "ApplyHost.h"
 #include "ApplyResult.h"
 #include "EntryFates.h"
+#include "JournalStore.h"
+#include "PendingPlanResolver.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -87,12 +89,31 @@ public:
     // its own plan and tells the user in its own result.
     [[nodiscard]] bool isRecoveringFailedRun() const { return m_recoveringFailedRun; }
 
+    // A frozen run the last session left on disk, held by the Change List
+    // (JournalStore::loadHoldingFrozenRun): the bridge settles its pending
+    // plan, waiting for a writer still at work on it, then the run is adopted
+    // as the last apply when its commit happened, else its entries are
+    // pending again. Runs as an apply does: the lock shows and quitting
+    // waits. What the user should know comes as leftoverRunNotice.
+    void settleRunLeftOnDisk(const QString &frozenURL);
+    // A run whose Change List was archived as applied while its plan was not
+    // yet recorded as the last apply's (the app was killed in between): the
+    // newest plan naming the newest archived run, none of its entries pending
+    // (an undo cut short puts them back first), is adopted as the last apply.
+    // False when there is none.
+    bool adoptRunLeftUnrecorded();
+    // The frozen run held because the bridge could not tell whether it
+    // committed; the next apply asks again.
+    [[nodiscard]] const std::optional<QString> &unsettledRun() const { return m_unsettledRun; }
+    [[nodiscard]] PendingPlanResolver &pendingPlanResolver() { return m_resolver; }
+
     // Status sentences.
     static const QString checkingStep;
     static const QString dryRunStep;
     static const QString applyingStep;
     static const QString trashStep;
     static const QString reloadingStep;
+    static const QString settlingStep;
 
 signals:
     void isApplyingChanged();
@@ -100,6 +121,8 @@ signals:
     void remoteApplyStateChanged();
     // A run ended (its result handed back, its records queued).
     void runSettled();
+    // The sentence about a run the last session left, once it is settled.
+    void leftoverRunNotice(const QString &text);
 
 private:
     struct Run;
@@ -115,6 +138,16 @@ private:
     void writeUndoManifest(const RunPtr &run);
     void reloadAndFinish(const RunPtr &run);
     void failFrozenRun(const RunPtr &run, const std::optional<QString> &text);
+    void afterFailedRunRecovered(const RunPtr &run, const QString &message,
+                                 const std::optional<JournalStore::RecoveredRun> &recovered);
+    // A frozen run whose bridge ended without its report: the bridge settles
+    // the pending plans first, then the run is archived as applied or merged
+    // back. `held` is why neither happened: a pending plan that names the run
+    // could not be settled, so it may have committed.
+    using Settled = std::function<void(const std::optional<JournalStore::RecoveredRun> &recovered,
+                                       const std::optional<QString> &held)>;
+    void settleFrozenRun(const QString &frozenURL, Settled then);
+    [[nodiscard]] std::optional<JournalStore::RecoveredRun> recoverFrozenRun(const QString &frozenURL);
     void finishFailedRun(const RunPtr &run, const QString &message);
     void reject(const RunPtr &run, const QString &text);
     void finish(const RunPtr &run, const ApplyResult &result);
@@ -140,4 +173,6 @@ private:
     bool m_isUndoingApply = false;
     bool m_recoveringFailedRun = false;
     RemoteApplyState m_remoteApplyState;
+    PendingPlanResolver m_resolver;
+    std::optional<QString> m_unsettledRun;
 };

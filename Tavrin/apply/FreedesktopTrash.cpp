@@ -98,7 +98,65 @@ QString numberedName(const QString &name, int n)
     return name.left(dot) + u'.' + QString::number(n) + name.mid(dot);
 }
 
+// The Trash of a file in `trash` whose Path= is `recorded`, deleted at
+// `notBefore` or later, with the time it was deleted.
+std::optional<std::pair<QString, QDateTime>> trashedIn(const QString &trash, const QByteArray &recorded,
+                                                       const QDateTime &notBefore)
+{
+    std::optional<std::pair<QString, QDateTime>> found;
+    const QDir info(trash + QStringLiteral("/info"));
+    for (const QString &name : info.entryList({QStringLiteral("*.trashinfo")}, QDir::Files)) {
+        QFile file(info.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray path;
+        QDateTime deleted;
+        for (const QByteArray &line : file.read(64 * 1024).split('\n')) {
+            if (line.startsWith("Path="))
+                path = line.mid(5);
+            else if (line.startsWith("DeletionDate="))
+                deleted = QDateTime::fromString(QString::fromLatin1(line.mid(13)), Qt::ISODate);
+        }
+        if (path != recorded || !deleted.isValid() || deleted < notBefore || (found && deleted < found->second))
+            continue;
+        const QString moved = trash + QStringLiteral("/files/") + name.chopped(int(qstrlen(".trashinfo")));
+        struct stat status {};
+        if (::lstat(native(moved).constData(), &status) == 0 && S_ISREG(status.st_mode))
+            found = std::pair{moved, deleted};
+    }
+    return found;
+}
+
 } // namespace
+
+std::optional<QString> findTrashed(const QString &original, const QDateTime &notBefore)
+{
+    const QString source = QDir::cleanPath(QFileInfo(original).absoluteFilePath());
+    // The Trash keeps whole seconds of local time.
+    const QDateTime since = notBefore.toLocalTime().addMSecs(-notBefore.time().msec());
+    std::optional<std::pair<QString, QDateTime>> found;
+    const auto take = [&found](const std::optional<std::pair<QString, QDateTime>> &candidate) {
+        if (candidate && (!found || candidate->second > found->second))
+            found = candidate;
+    };
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    take(trashedIn(dataHome + QStringLiteral("/Trash"), encodedPath(source), since));
+    // The volume's own Trash, read from the volume's top, as moveToTrash writes it.
+    const QString folder = QFileInfo(QFileInfo(source).absolutePath()).canonicalFilePath();
+    struct stat status {};
+    if (!folder.isEmpty() && ::stat(native(folder).constData(), &status) == 0) {
+        const QString top = volumeTop(folder, status.st_dev);
+        const QString base = top == QStringLiteral("/") ? QString() : top;
+        const QString prefix = top == QStringLiteral("/") ? top : top + u'/';
+        const QByteArray recorded = encodedPath(source.startsWith(prefix) ? source.mid(prefix.size()) : source);
+        const QString uid = QString::number(::getuid());
+        take(trashedIn(base + QStringLiteral("/.Trash/") + uid, recorded, since));
+        take(trashedIn(base + QStringLiteral("/.Trash-") + uid, recorded, since));
+    }
+    if (!found)
+        return std::nullopt;
+    return found->first;
+}
 
 QByteArray encodedPath(const QString &path)
 {

@@ -261,6 +261,14 @@ QStringList BridgeClient::undoArguments(const QString &planPath, const QString &
     return args;
 }
 
+QStringList BridgeClient::resolveArguments(const std::optional<QString> &undoDir) const
+{
+    QStringList args{QStringLiteral("resolve"), QStringLiteral("--db"), dbPath};
+    if (undoDir)
+        args << QStringLiteral("--undo-dir") << *undoDir;
+    return args;
+}
+
 BridgeClient::Result<BridgeClient::LocateReport> BridgeClient::locate(const std::function<bool()> &isCancelled) const
 {
     return decoded<LocateReport>(run(locateArguments(), locateTimeoutSeconds, isCancelled));
@@ -318,6 +326,12 @@ BridgeClient::Result<UndoReport> BridgeClient::undo(const QString &planPath, con
     return decoded<UndoReport>(run(undoArguments(planPath, journalPath, dryRun), std::nullopt));
 }
 
+BridgeClient::Result<ResolveReport> BridgeClient::resolve(const std::optional<QString> &undoDir,
+                                                          const std::function<bool()> &isCancelled) const
+{
+    return decoded<ResolveReport>(run(resolveArguments(undoDir), resolveTimeoutSeconds, isCancelled));
+}
+
 // --- off the calling thread ---
 
 QThreadPool *BridgeClient::threadPool()
@@ -367,6 +381,13 @@ QFuture<BridgeClient::Result<UndoReport>> BridgeClient::undoAsync(const QString 
 {
     return QtConcurrent::run(threadPool(), [client = *this, planPath, journalPath, dryRun] {
         return client.undo(planPath, journalPath, dryRun);
+    });
+}
+
+QFuture<BridgeClient::Result<ResolveReport>> BridgeClient::resolveAsync(const std::optional<QString> &undoDir) const
+{
+    return startCancellable<Result<ResolveReport>>([client = *this, undoDir](const std::function<bool()> &cancelled) {
+        return client.resolve(undoDir, cancelled);
     });
 }
 

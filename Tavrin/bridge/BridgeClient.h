@@ -6,6 +6,7 @@
 #include "model/ApplyReport.h"
 #include "model/CheckReport.h"
 #include "model/DecodeError.h"
+#include "model/ResolveReport.h"
 #include "model/UndoReport.h"
 
 #include <QByteArray>
@@ -86,6 +87,7 @@ public:
     static constexpr int locateTimeoutSeconds = 20;
     static constexpr int checkTimeoutSeconds = 120;
     static constexpr int snapshotTimeoutSeconds = 600;
+    static constexpr int resolveTimeoutSeconds = 120;
     static constexpr int outputTextLimit = 2000;
 
     QString bridgeDir; // the bridge folder, tilde already expanded
@@ -113,6 +115,7 @@ public:
     [[nodiscard]] QStringList applyArguments(const QString &journalPath, bool dryRun, bool writeFileTags,
                                              const std::optional<QString> &undoDir) const;
     [[nodiscard]] QStringList undoArguments(const QString &planPath, const QString &journalPath, bool dryRun) const;
+    [[nodiscard]] QStringList resolveArguments(const std::optional<QString> &undoDir) const;
 
     // The five commands. locate, check and snapshot have time-outs (20 s, 120 s,
     // 600 s); apply and undo run as long as the bridge needs.
@@ -123,6 +126,11 @@ public:
     [[nodiscard]] Result<ApplyReport> apply(const QString &journalPath, bool dryRun, bool writeFileTags,
                                             const std::optional<QString> &undoDir) const;
     [[nodiscard]] Result<UndoReport> undo(const QString &planPath, const QString &journalPath, bool dryRun) const;
+    // Settles the pending undo plans a stopped apply left (120 s), the one in
+    // the run's `undoDir` among them; "bridge_busy" while a writer still holds
+    // the library.
+    [[nodiscard]] Result<ResolveReport> resolve(const std::optional<QString> &undoDir,
+                                                const std::function<bool()> &isCancelled = {}) const;
 
     // The same off the calling thread. Cancelling the future stops a run that has
     // a time-out (a cancelled future carries no result).
@@ -135,6 +143,7 @@ public:
                                                           const std::optional<QString> &undoDir) const;
     [[nodiscard]] QFuture<Result<UndoReport>> undoAsync(const QString &planPath, const QString &journalPath,
                                                         bool dryRun) const;
+    [[nodiscard]] QFuture<Result<ResolveReport>> resolveAsync(const std::optional<QString> &undoDir) const;
 
     // The report in standard output, whatever the exit status. When it does not
     // decode: the event "undecodableOutput", then nonZeroExit with standard error

@@ -206,6 +206,8 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     for (auto signal : {&ApplyCoordinator::isApplyingChanged, &ApplyCoordinator::isUndoingApplyChanged,
                         &ApplyCoordinator::remoteApplyStateChanged})
         connect(m_applyCoordinator.get(), signal, this, &AppState::canShowDeckTutorialChanged);
+    connect(m_applyCoordinator.get(), &ApplyCoordinator::leftoverRunNotice, this,
+            [this](const QString &text) { m_deckRequests->showDeckNotice(text); });
 
     // Connected before any view: the filter and the queue are repaired before
     // a view reads them after the write.
@@ -687,12 +689,18 @@ void AppState::startServices()
 
 void AppState::start()
 {
-    m_journal->load();
+    // A run the last session left frozen is settled by the bridge, which may
+    // still be writing it; until then its entries are held as an apply holds them.
+    const std::optional<QString> leftover = m_journal->loadHoldingFrozenRun();
     m_doneStore->load();
     QSet<QString> finished;
     for (auto it = m_doneStore->state().done.cbegin(); it != m_doneStore->state().done.cend(); ++it)
         finished.insert(it.key());
     m_deckQueue->setSessionCompletedIDs(finished);
+    if (leftover)
+        m_applyCoordinator->settleRunLeftOnDisk(*leftover);
+    else
+        m_applyCoordinator->adoptRunLeftUnrecorded();
 
     const auto firstQueue = [this] {
         const SnapshotStore::LoadTimes &times = m_snapshotStore->lastLoadTimes();
@@ -700,6 +708,14 @@ void AppState::start()
             m_startup->markAt(StartupPhases::Phase::workingCopyRead, times.readNs);
         if (times.decodedNs)
             m_startup->markAt(StartupPhases::Phase::decode, times.decodedNs);
+        // The finished set was saved a moment after the last reload matched it
+        // to the library: tracks an apply removed just before the last session
+        // ended are set aside for its undo here.
+        if (m_snapshotStore->snapshot()) {
+            const SnapshotStore::TrackIndex &tracks = m_snapshotStore->tracksByID();
+            m_deckQueue->reconcileSessionCompleted([&tracks](const QString &id) { return tracks.contains(id); },
+                                                   m_settings->lastApplyUndoManifest());
+        }
         m_deckQueue->rebuildQueue();
         setObserved(this, m_shouldShowOnboarding, !(m_settings->hasSeenOnboarding() && hasWorkingCopy()),
                     &AppState::shouldShowOnboardingChanged);

@@ -211,6 +211,31 @@ void JournalStore::load()
     loadLines(nullptr);
 }
 
+std::optional<QString> JournalStore::loadHoldingFrozenRun()
+{
+    m_frozenLines.clear();
+    const QString frozen = frozenJournalURL();
+    QList<Line> held;
+    if (m_ops->exists(frozen)) {
+        if (auto bytes = m_ops->readFile(frozen)) {
+            for (QString &piece : splitLines(*bytes)) {
+                if (isBlank(piece))
+                    continue;
+                std::optional<JournalEntry> entry = decodeLine(piece);
+                held.append(Line{std::move(piece), std::move(entry), 0});
+            }
+        }
+    }
+    // A run with no line (or one that cannot be read) is left to the recovery.
+    if (held.isEmpty()) {
+        load();
+        return std::nullopt;
+    }
+    m_frozenLines = std::move(held);
+    loadLines(nullptr);
+    return frozen;
+}
+
 void JournalStore::loadLines(const QList<Line> *carryFrom)
 {
     auto lines = readJournalLines();
@@ -745,7 +770,8 @@ std::optional<JournalStore::RecoveredRun> JournalStore::archiveIfAlreadyApplied(
     return RecoveredRun{*plan, *archive};
 }
 
-std::optional<QString> JournalStore::undoPlanClaiming(const QString &frozenURL, const QString &undoFolder) const
+std::optional<QString> JournalStore::undoPlanClaiming(const QString &frozenURL, const QString &undoFolder,
+                                                      QLatin1StringView planName) const
 {
     auto bytes = m_ops->readFile(frozenURL);
     if (!bytes)
@@ -766,7 +792,7 @@ std::optional<QString> JournalStore::undoPlanClaiming(const QString &frozenURL, 
 
     const QStringList items = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QString &item : items) {
-        const QString candidate = undoFolder + QLatin1Char('/') + item + QLatin1Char('/') + undoPlanFileName;
+        const QString candidate = undoFolder + QLatin1Char('/') + item + QLatin1Char('/') + planName;
         const std::optional<timespec> date = modificationDate(candidate);
         if (!date || !notEarlier(*date, *frozenDate))
             continue;

@@ -34,6 +34,9 @@ public:
     static constexpr QLatin1StringView frozenFileName{"journal-applying.jsonl"};
     static constexpr QLatin1StringView undoFolderName{"undo"};
     static constexpr QLatin1StringView undoPlanFileName{"undo-plan.json"};
+    // The plan of a run that had not committed yet when it was written (the
+    // bridge renames it to undo-plan.json right after its commit).
+    static constexpr QLatin1StringView pendingPlanFileName{"undo-plan.pending.json"};
 
     // One physical line of a journal file.
     struct Line {
@@ -93,6 +96,11 @@ public:
 
     // Loading, appending, reading.
     void load();
+    // As load(), except that a frozen run left on disk is held as this
+    // process's own (frozenLines) instead of being archived or merged back:
+    // only the bridge can tell what became of it, and the caller settles it
+    // with recoverAfterFailedApply() once it has. The frozen file when one is held.
+    std::optional<QString> loadHoldingFrozenRun();
     bool append(const JournalEntry &entry);
     // The decodable entries of any journal file in file order; a file that
     // cannot be read is a failure, told apart from an empty file.
@@ -119,7 +127,10 @@ public:
     void recoverFrozenJournalIfNeeded();
     std::optional<RecoveredRun> recoverAfterFailedApply(const QString &frozenURL);
     std::optional<RecoveredRun> archiveIfAlreadyApplied(const QString &frozenURL);
-    [[nodiscard]] std::optional<QString> undoPlanClaiming(const QString &frozenURL, const QString &undoFolder) const;
+    // The plan in a folder of `undoFolder` that names an entry of the frozen
+    // run and is not older than it; `planName` picks the bridge's pending plans.
+    [[nodiscard]] std::optional<QString> undoPlanClaiming(const QString &frozenURL, const QString &undoFolder,
+                                                          QLatin1StringView planName = undoPlanFileName) const;
     // True when journal.jsonl now holds the run's lines (also when the frozen
     // file could not be deleted afterwards).
     bool mergeFrozenJournalBack(const QString &frozenURL);

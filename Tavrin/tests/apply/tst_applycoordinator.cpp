@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -451,6 +452,135 @@ private slots:
         }
         QCOMPARE(steps.first(), ApplyCoordinator::checkingStep);
         QVERIFY(steps.contains(ApplyCoordinator::applyingStep));
+    }
+
+    void pendingPlanIsSettledFirst_data()
+    {
+        QTest::addColumn<QByteArray>("resolve");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("held");
+        const QByteArray settled = "rm -f \"$UNDO/undo-plan.pending.json\"; echo '{\"ok\":true}'";
+        QTest::newRow("settled as not committed") << settled << 1 << false;
+        QTest::newRow("another writer first")
+            << "if [ $n -lt 3 ]; then echo '{\"ok\":false,\"error\":\"bridge_busy\"}'; exit 1; fi; " + settled << 3
+            << false;
+        QTest::newRow("the bridge can't tell")
+            << "if [ ! -f \"$ROOT/readable\" ]; then echo '{\"ok\":false,\"error\":\"The library is missing.\"}'; "
+               "exit 1; fi; "
+                   + settled
+            << 1 << true;
+    }
+
+    // The bridge dies after writing its pending plan, before its report: the
+    // plan is settled before the run is merged back, asked again while another
+    // writer holds the library; a plan the bridge cannot settle keeps the run
+    // locked, neither pending nor archived, and the next apply asks again.
+    void pendingPlanIsSettledFirst()
+    {
+        QFETCH(QByteArray, resolve);
+        QFETCH(int, asked);
+        QFETCH(bool, held);
+        const QByteArray root = m_root->path().toUtf8();
+        writeBridge("ROOT='" + root
+                    + "'\nif [ \"$cmd\" = resolve ]; then n=$(($(cat \"$ROOT/asked\" 2>/dev/null || echo 0) + 1)); "
+                      "echo $n > \"$ROOT/asked\"; "
+                    + resolve
+                    + "; exit 0; fi\n"
+                      "echo \"{\\\"appliedIDs\\\":[\\\"$(sed -n 's/.*\\\"id\\\":\\\"\\([^\\\"]*\\)\\\".*/\\1/p' "
+                      "\"$JOURNAL\" | head -1)\\\"]}\" > \"$UNDO/undo-plan.pending.json\"\nkill -9 $$\n");
+        m_apply->pendingPlanResolver().setRetryDelays(1ms, 1ms);
+        const QList<JournalEntry> entries{makeEntry(JournalOp::setRating, "1", "3"),
+                                          makeEntry(JournalOp::setColor, "2", "4")};
+        for (const JournalEntry &e : entries)
+            QVERIFY(m_host->store->append(e));
+        QStringList steps;
+        connect(m_apply.get(), &ApplyCoordinator::remoteApplyStateChanged, this,
+                [&] { steps << m_apply->remoteApplyState().step; });
+
+        const ApplyResult result = run(false);
+        QVERIFY(!result);
+        const QString message = result.error().message;
+        QVERIFY2(message.startsWith(QStringLiteral("Bridge process failed")), qPrintable(message));
+        QCOMPARE(message.contains(QStringLiteral("Tavrin can't tell whether rekordbox has these changes: The library "
+                                                 "is missing. They stay locked, not pending")),
+                 held);
+        QVERIFY(steps.contains(ApplyCoordinator::settlingStep));
+        QCOMPARE(readAll(m_root->filePath(QStringLiteral("asked"))).trimmed().toInt(), asked);
+        QVERIFY(!m_apply->isApplying());
+        const QString pendingPlan = undoRoot() + QStringLiteral("/2025-03-01T14-05-09Z/undo-plan.pending.json");
+        if (held) {
+            QCOMPARE(m_host->store->frozenLines().size(), 2);
+            QVERIFY(m_host->store->lines().isEmpty());
+            QVERIFY(QFile::exists(m_host->store->frozenJournalURL()));
+            QVERIFY(QFile::exists(pendingPlan));
+            const std::optional<QString> reason = m_apply->applyBlockReason(false);
+            QVERIFY(reason && reason->startsWith(QStringLiteral("Tavrin can't tell yet whether rekordbox has")));
+            // Once the bridge can tell, the next apply's refusal asks it again.
+            writeFile(m_root->filePath(QStringLiteral("readable")), "");
+            QCOMPARE(run(false), ApplyResult(std::unexpected(ApplyFailure::rejected(*reason))));
+            QTRY_VERIFY(!m_apply->isBusy() && !m_apply->unsettledRun());
+        }
+        QVERIFY(m_host->store->frozenLines().isEmpty());
+        QVERIFY(!QFile::exists(m_host->store->frozenJournalURL()));
+        QCOMPARE(m_host->store->entries(), entries);
+        QCOMPARE(m_host->store->lines().size(), 2);
+        QVERIFY(!QFile::exists(pendingPlan));
+        QVERIFY(archives("applied").isEmpty() && archives("applied-recovered").isEmpty());
+    }
+
+    void runLeftUnrecorded_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<bool>("adopted");
+        QTest::newRow("killed before its plan was recorded") << "unrecorded" << true;
+        QTest::newRow("its plan already the last apply's") << "recorded" << false;
+        QTest::newRow("an undo cut short, its entries pending") << "undone" << false;
+        QTest::newRow("the plan of an older run") << "older" << false;
+    }
+
+    // The app was killed after it archived a run's Change List, before it
+    // made the run's plan the last apply's: the next start does, once.
+    void runLeftUnrecorded()
+    {
+        QFETCH(QString, left);
+        QFETCH(bool, adopted);
+        const QList<JournalEntry> entries{makeEntry(JournalOp::setRating, "1", "3"),
+                                          makeEntry(JournalOp::setColor, "2", "4")};
+        const auto archiveOf = [this](const QString &name, const QList<JournalEntry> &run) {
+            QByteArray lines;
+            for (const JournalEntry &e : run)
+                lines += JournalStore::encodeLine(e).toUtf8() + '\n';
+            writeFile(m_host->data + u'/' + name, lines);
+            return m_host->data + u'/' + name;
+        };
+        const QList<JournalEntry> older{makeEntry(JournalOp::setRating, "3", "1")};
+        if (left == QLatin1String("older"))
+            archiveOf(QStringLiteral("applied-2025-03-01T13-00-00Z.jsonl"), older);
+        const QString archive = archiveOf(QStringLiteral("applied-2025-03-01T14-05-09Z.jsonl"), entries);
+        const QString plan = undoRoot() + QStringLiteral("/2025-03-01T14-05-09Z/undo-plan.json");
+        const QString claimed = (left == QLatin1String("older") ? older : entries).first().idText().toLower();
+        writeFile(plan, "{\"appliedIDs\":[\"" + claimed.toUtf8() + "\"]}");
+        if (left == QLatin1String("recorded"))
+            QVERIFY(adopt(plan, archive));
+        if (left == QLatin1String("undone")) {
+            for (const JournalEntry &e : entries)
+                QVERIFY(m_host->store->append(e));
+        }
+        const std::optional<QString> before = m_host->settings().lastApplyUndoManifest();
+        QSignalSpy notices(m_apply.get(), &ApplyCoordinator::leftoverRunNotice);
+
+        QCOMPARE(m_apply->adoptRunLeftUnrecorded(), adopted);
+        if (!adopted) {
+            QCOMPARE(m_host->settings().lastApplyUndoManifest(), before);
+            QCOMPARE(notices.count(), 0);
+            return;
+        }
+        QCOMPARE(m_host->settings().lastApplyUndoManifest(), std::optional<QString>(plan));
+        QVERIFY(readAll(plan).contains(archive.toUtf8()));
+        QCOMPARE(notices.count(), 1);
+        QVERIFY(notices.at(0).at(0).toString().startsWith(QStringLiteral(
+            "Tavrin stopped during the last apply, but the apply finished: rekordbox has its 1 change.")));
+        QVERIFY(!m_apply->adoptRunLeftUnrecorded());
     }
 
     void adoptsARunAppliedWithoutIt_data()

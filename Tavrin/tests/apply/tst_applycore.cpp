@@ -1,4 +1,5 @@
 #include "apply/ApplyCore.h"
+#include "apply/FreedesktopTrash.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,6 +177,30 @@ private slots:
         QString error;
         QVERIFY(!ApplyCore::moveToTrash(original, nullptr, &error));
         QCOMPARE(error, qt_error_string(ENOENT));
+    }
+
+    // A file moved to the Trash is found there by its original path, the
+    // latest move of that path first, and only a move since the time asked.
+    void trashedFileIsFoundAgain()
+    {
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QTemporaryDir dir(QDir(data).filePath("mXXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString original = dir.filePath(QStringLiteral("100% Club Mix.mp3"));
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        QStringList moved;
+        for (int round = 0; round < 2; ++round) {
+            touch(original);
+            QString trash;
+            QVERIFY(ApplyCore::moveToTrash(original, &trash, nullptr));
+            moved << trash;
+        }
+        QCOMPARE(FreedesktopTrash::findTrashed(original, before), std::optional<QString>(moved.last()));
+        QVERIFY(QFile::remove(moved.last()));
+        QCOMPARE(FreedesktopTrash::findTrashed(original, before), std::optional<QString>(moved.first()));
+        QCOMPARE(FreedesktopTrash::findTrashed(original, before.addSecs(120)), std::nullopt);
+        QCOMPARE(FreedesktopTrash::findTrashed(dir.filePath(QStringLiteral("100%25 Club Mix.mp3")), before),
+                 std::nullopt);
     }
 
     void trashLeavesWhatIsNotARemovedTracksFile()

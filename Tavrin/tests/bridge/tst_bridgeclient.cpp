@@ -25,7 +25,7 @@ Q_DECLARE_METATYPE(std::optional<BridgeError>)
 namespace {
 
 // Which client call a data row makes.
-enum class Call { locate, snapshot, check, apply, undo };
+enum class Call { locate, snapshot, check, apply, undo, resolve };
 
 // Running and not a zombie.
 bool alive(const QByteArray &pid)
@@ -151,6 +151,9 @@ private slots:
         QTest::newRow("undo dry run") << Call::undo << true << false << none
                                       << QStringList{"undo", "--db",      db,      "--plan",
                                                      plan,   "--journal", journal, "--dry-run"};
+        QTest::newRow("resolve") << Call::resolve << false << false << none << QStringList{"resolve", "--db", db};
+        QTest::newRow("resolve a run's folder") << Call::resolve << false << false << std::optional(undo)
+                                                << QStringList{"resolve", "--db", db, "--undo-dir", undo};
     }
 
     // Each argument arrives verbatim and alone (spaces, no shell), and each report decodes.
@@ -189,6 +192,9 @@ private slots:
             break;
         case Call::undo:
             ok = c.undo(plan, journal, dryRun).has_value();
+            break;
+        case Call::resolve:
+            ok = c.resolve(undoDir).has_value();
             break;
         }
         QVERIFY(ok);

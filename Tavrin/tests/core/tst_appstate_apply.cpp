@@ -17,6 +17,7 @@
 #include "AppStateTestSupport.h"
 #include "EnrichmentService.h"
 #include "apply/ApplyRecordFile.h"
+#include "apply/PendingPlanResolver.h"
 #include "model/JournalEntry.h"
 
 #include <QDataStream>
@@ -33,8 +34,11 @@
 
 #include <atomic>
 
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -276,16 +280,31 @@ private slots:
         return *wav;
     }
 
-    // After a run stopped past its commit that set the track's title to "Cut
-    // Short": what the user was told, the file, the Undo's count, and the
-    // Undo itself bringing the title and the file back.
-    void expectCutShortRun(const QString &said, const Track &track, const QByteArray &original, bool tagged)
+    // After a run stopped that set the track's title to "Cut Short": before
+    // its commit nothing of it is left and the edit is pending; past it the
+    // edit is applied, not pending, what the user was told names a file that
+    // kept its old tags, the Undo counts only a file really changed, and the
+    // Undo brings the title and the file back.
+    void expectStoppedRun(const QString &said, const Track &track, const QByteArray &original, bool committed,
+                          bool tagged)
     {
+        const QString out = m_folder.filePath(QStringLiteral("check.json"));
+        const QString undo = m_state->dataFolder() + QStringLiteral("/undo");
+        QVERIFY(!QFileInfo::exists(m_state->journal()->frozenJournalURL()));
+        for (const QString &folder : QDir(undo).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QVERIFY(!QFileInfo::exists(undo + u'/' + folder + QStringLiteral("/undo-plan.pending.json")));
+        if (!committed) {
+            QCOMPARE(m_state->journal()->entries().size(), 1);
+            QVERIFY(fileBytes(track.location) == original);
+            QCOMPARE(trackInDatabase(out, track.id).value(QStringLiteral("title")).toString(), track.title);
+            QVERIFY(!m_state->undoLastApplyRunner()->lastApplyUndoInfo());
+            return;
+        }
+        QVERIFY(m_state->journal()->entries().isEmpty());
         const QString named =
             QStringLiteral("1 file didn't get its new tags: %1.").arg(QFileInfo(track.location).fileName());
         QVERIFY2(said.contains(named) == !tagged, qPrintable(said));
         QCOMPARE(fileBytes(track.location) == original, !tagged);
-        const QString out = m_folder.filePath(QStringLiteral("check.json"));
         QCOMPARE(trackInDatabase(out, track.id).value(QStringLiteral("title")).toString(), QStringLiteral("Cut Short"));
         const std::optional<LastApplyUndoInfo> info = m_state->undoLastApplyRunner()->lastApplyUndoInfo();
         QVERIFY(info);
@@ -297,6 +316,7 @@ private slots:
         QVERIFY2(undone->has_value(), undone->has_value() ? "" : qPrintable(undone->error().message));
         QVERIFY(fileBytes(track.location) == original);
         QCOMPARE(trackInDatabase(out, track.id).value(QStringLiteral("title")).toString(), track.title);
+        QCOMPARE(m_state->journal()->entries().size(), 1);
     }
 
     // The bridge cannot write the tags of a read-only audio file: the apply's
@@ -337,21 +357,23 @@ private slots:
         QCOMPARE(tagKinds, (QMap<QString, qint64>{{QStringLiteral("tags_write_failed"), 1}}));
     }
 
-    void runCutShortAfterItsCommit_data()
+    void runCutShort_data()
     {
         QTest::addColumn<QByteArray>("killAt");
+        QTest::addColumn<bool>("committed");
         QTest::addColumn<bool>("tagged");
-        QTest::newRow("before the tag write") << QByteArray("final") << false;
-        QTest::newRow("after the tag write") << QByteArray("tag:1") << true;
+        QTest::newRow("before the commit") << QByteArray("pending") << false << false;
+        QTest::newRow("at the commit") << QByteArray("commit") << true << false;
+        QTest::newRow("before the tag write") << QByteArray("final") << true << false;
+        QTest::newRow("after the tag write") << QByteArray("tag:1") << true << true;
     }
 
-    // The bridge is killed after its commit, before or after it wrote the
-    // file's tags: the sentence names a file that kept its old tags, the
-    // Undo counts only a file really changed, and the Undo brings the
-    // database and the file back as they were.
-    void runCutShortAfterItsCommit()
+    // The bridge is killed at a step of its apply while the app waits for its
+    // report: the run is settled at once, pending again or applied with its Undo.
+    void runCutShort()
     {
         QFETCH(QByteArray, killAt);
+        QFETCH(bool, committed);
         QFETCH(bool, tagged);
         QByteArray original;
         const Track track = stageTitleEdit(original);
@@ -364,21 +386,38 @@ private slots:
         m_state->applyCoordinator()->startApply(false, false, [&result](const ApplyResult &r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 120000);
         QVERIFY(!result->has_value());
+        QVERIFY(!m_state->applyCoordinator()->isBusy());
         const QString message = result->error().message;
-        QVERIFY2(
-            message.startsWith(QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost.")),
-            qPrintable(message));
-        expectCutShortRun(message, track, original, tagged);
+        QVERIFY2(message.startsWith(QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost."))
+                     == committed,
+                 qPrintable(message));
+        expectStoppedRun(message, track, original, committed, tagged);
     }
 
-    void startAfterARunCutShort_data() { runCutShortAfterItsCommit_data(); }
+    void startAfterARunCutShort_data()
+    {
+        QTest::addColumn<QByteArray>("killAt");
+        QTest::addColumn<bool>("committed");
+        QTest::addColumn<bool>("tagged");
+        QTest::addColumn<bool>("writerLive");
+        QTest::newRow("before the commit") << QByteArray("pending") << false << false << false;
+        QTest::newRow("at the commit") << QByteArray("commit") << true << false << false;
+        QTest::newRow("at the commit, the writer still at work") << QByteArray("commit") << true << false << true;
+        QTest::newRow("before the tag write") << QByteArray("final") << true << false << false;
+        QTest::newRow("after the tag write") << QByteArray("tag:1") << true << true << false;
+        QTest::newRow("the app gone before the report") << QByteArray() << true << true << false;
+        QTest::newRow("the app gone, its bridge still at work") << QByteArray() << true << true << true;
+    }
 
-    // The app and its bridge were killed after the bridge's commit: the next
-    // start says which file kept its old tags, and counts only a file changed.
+    // The app was killed while its bridge applied, the bridge killed at a step
+    // or run to its end: the next start settles the run, waiting while a
+    // writer still holds the library, and says which file kept its old tags.
     void startAfterARunCutShort()
     {
         QFETCH(QByteArray, killAt);
+        QFETCH(bool, committed);
         QFETCH(bool, tagged);
+        QFETCH(bool, writerLive);
         QByteArray original;
         const Track track = stageTitleEdit(original);
         QVERIFY(!track.id.isEmpty());
@@ -396,18 +435,48 @@ private slots:
                       QStringLiteral("--journal"), *frozen, QStringLiteral("--undo-dir"), folder,
                       QStringLiteral("--write-file-tags")});
         QVERIFY(bridge.waitForFinished(120000));
-        QCOMPARE(bridge.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(bridge.exitStatus(), killAt.isEmpty() ? QProcess::NormalExit : QProcess::CrashExit);
         m_state.reset();
 
+        // The writer's lock, as a bridge still at work holds it.
+        int lock = -1;
+        const auto release = qScopeGuard([&lock] {
+            if (lock >= 0)
+                ::close(lock);
+        });
+        if (writerLive) {
+            lock = ::open(QFile::encodeName(appstatetest::databasePath() + QStringLiteral(".quarnel-lock")).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            QVERIFY(lock >= 0);
+            QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        }
         m_state = appstatetest::makeDemoState(appstatetest::demoDependencies(m_defaults.get(), data));
+        ApplyCoordinator *apply = m_state->applyCoordinator();
+        apply->pendingPlanResolver().setRetryDelays(std::chrono::milliseconds(10), std::chrono::milliseconds(50));
+        // While the writer works, the run is neither pending nor archived: it
+        // shows as an apply under way.
+        bool heldWhileBusy = false;
+        connect(&apply->pendingPlanResolver(), &PendingPlanResolver::waitingForWriter, this, [&] {
+            if (lock < 0)
+                return;
+            heldWhileBusy = apply->isApplying() && apply->remoteApplyState().step == ApplyCoordinator::settlingStep
+                            && m_state->journal()->frozenLines().size() == 1 && m_state->journal()->lines().isEmpty()
+                            && QFileInfo::exists(*frozen);
+            ::close(std::exchange(lock, -1));
+        });
         QVERIFY(testhome::startAndLoad(*m_state));
-        QTRY_VERIFY_WITH_TIMEOUT(m_state->deckRequests()->deckNotice(), 20000);
-        const QString notice = m_state->deckRequests()->deckNotice()->text;
-        QVERIFY2(notice.startsWith(QStringLiteral("Tavrin stopped during the last apply, but the apply finished: ")),
-                 qPrintable(notice));
-        QCOMPARE(m_state->undoLastApplyRunner()->lastApplyUndoInfo().value_or(LastApplyUndoInfo()).manifestURL,
-                 folder + QStringLiteral("/undo-plan.json"));
-        expectCutShortRun(notice, track, original, tagged);
+        QCOMPARE(heldWhileBusy, writerLive);
+        QString notice;
+        if (committed) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_state->deckRequests()->deckNotice(), 20000);
+            notice = m_state->deckRequests()->deckNotice()->text;
+            QVERIFY2(
+                notice.startsWith(QStringLiteral("Tavrin stopped during the last apply, but the apply finished: ")),
+                qPrintable(notice));
+            QCOMPARE(m_state->undoLastApplyRunner()->lastApplyUndoInfo().value_or(LastApplyUndoInfo()).manifestURL,
+                     folder + QStringLiteral("/undo-plan.json"));
+        }
+        expectStoppedRun(notice, track, original, committed, tagged);
     }
 
     void refusalLeavesTheChangeListAndTheRunState()

@@ -14,6 +14,9 @@
 #include "edits/SwipeController.h"
 #include "mainwindow/SessionProgressModel.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,13 +54,25 @@ class TestAppStateUndoCounter : public QObject
         return {progress->done(), progress->left()};
     }
 
-    // A quit writes the finished tracks; the next start reads every store again.
-    bool restart()
+    // A quit writes the finished tracks (a kill does not); the next start
+    // reads every store again.
+    bool restart(bool quit = true)
     {
-        m_state->doneStore()->save();
+        if (quit)
+            m_state->doneStore()->save();
         m_state.reset();
         m_state = appstatetest::makeDemoState(m_defaults.get(), dataFolder());
-        return testhome::startAndLoad(*m_state);
+        // As the app starts: the working copy on disk, reloaded only when the
+        // library is newer.
+        m_state->bootstrapLibrary();
+        const QDeadlineTimer deadline(60000);
+        const auto settled = [this] {
+            return m_state->isStarted() && !m_state->libraryRefresh()->hasRefreshTask()
+                   && !m_state->applyCoordinator()->isBusy();
+        };
+        while (!settled() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return settled();
     }
 
 private slots:
@@ -79,14 +94,16 @@ private slots:
 
     void undoGivesBackTheCounter_data()
     {
-        QTest::addColumn<bool>("restartBeforeUndo");
-        QTest::newRow("same run") << false;
-        QTest::newRow("restart between apply and undo") << true;
+        QTest::addColumn<QString>("end");
+        QTest::newRow("same run") << "";
+        QTest::newRow("restart between apply and undo") << "quit";
+        QTest::newRow("killed before the finished tracks were saved") << "killed after";
+        QTest::newRow("killed while its bridge applied") << "killed during";
     }
 
     void undoGivesBackTheCounter()
     {
-        QFETCH(bool, restartBeforeUndo);
+        QFETCH(QString, end);
         const QStringList deck = m_state->deckQueue()->deckIDs();
         QVERIFY(deck.size() >= 3);
         const QString removed = deck.at(2);
@@ -96,17 +113,55 @@ private slots:
         const Counter before = counter();
         QCOMPARE(before.done, 3);
 
-        std::optional<ApplyResult> applied;
-        m_state->applyCoordinator()->startApply(false, false, [&applied](const ApplyResult &r) { applied = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(applied.has_value(), 120000);
-        QVERIFY2(applied->has_value(), applied->has_value() ? "" : qPrintable(applied->error().message));
-        QVERIFY(!m_state->snapshotStore()->tracksByID().contains(removed));
-        // The removed track is finished nowhere while it is gone.
-        QCOMPARE(counter(), (Counter{2, before.left}));
-        if (restartBeforeUndo) {
-            QVERIFY(restart());
+        if (end == QLatin1String("killed during")) {
+            // The app is gone; the bridge it started runs to its end alone.
+            m_state->doneStore()->save();
+            const std::optional<QString> frozen = m_state->journal()->freeze();
+            QVERIFY(frozen);
+            const QString folder = dataFolder() + QStringLiteral("/undo/2026-12-19T07-00-00Z");
+            QVERIFY(QDir().mkpath(folder));
+            QProcess bridge;
+            bridge.start(QStringLiteral(TAVRIN_BIN_DIR "/quarnel"),
+                         {QStringLiteral("apply"), QStringLiteral("--db"), appstatetest::databasePath(),
+                          QStringLiteral("--journal"), *frozen, QStringLiteral("--undo-dir"), folder});
+            QVERIFY(bridge.waitForFinished(120000));
+            QVERIFY2(bridge.readAllStandardOutput().contains("\"ok\":true"), bridge.readAllStandardError().constData());
+            QVERIFY(restart(false));
+        } else {
+            const QByteArray doneBefore = [this] {
+                m_state->doneStore()->save();
+                QFile file(m_state->doneStore()->filePath());
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }();
+            std::optional<ApplyResult> applied;
+            m_state->applyCoordinator()->startApply(false, false, [&applied](const ApplyResult &r) { applied = r; });
+            QTRY_VERIFY_WITH_TIMEOUT(applied.has_value(), 120000);
+            QVERIFY2(applied->has_value(), applied->has_value() ? "" : qPrintable(applied->error().message));
+            QVERIFY(!m_state->snapshotStore()->tracksByID().contains(removed));
+            // The removed track is finished nowhere while it is gone.
             QCOMPARE(counter(), (Counter{2, before.left}));
+            if (end == QLatin1String("killed after")) {
+                // done.json as the app left it when killed before its delayed save.
+                QFile file(m_state->doneStore()->filePath());
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(doneBefore);
+            }
+            if (!end.isEmpty())
+                QVERIFY(restart(end == QLatin1String("quit")));
         }
+        QCOMPARE(counter(), (Counter{2, before.left}));
+        QVERIFY(m_state->journal()->entries().isEmpty());
+        // Set aside for the apply's undo, in the file too.
+        const std::optional<QString> manifest = m_state->settings()->lastApplyUndoManifest();
+        QVERIFY(manifest);
+        m_state->doneStore()->save();
+        QFile doneFile(m_state->doneStore()->filePath());
+        QVERIFY(doneFile.open(QIODevice::ReadOnly));
+        const auto saved = DoneState::fromJsonText(doneFile.readAll());
+        QVERIFY(saved);
+        QVERIFY(!saved->done.contains(removed));
+        QVERIFY(saved->setAside.contains(removed));
+        QCOMPARE(saved->setAsideUndo, *manifest);
 
         QVERIFY(m_state->undoLastApplyRunner()->lastApplyUndoInfo());
         std::optional<UndoResult> undone;

@@ -6,6 +6,7 @@
 #include "LibraryRefresh.h"
 #include "SnapshotStore.h"
 #include "RunningApplicationSource.h"
+#include "apply/ApplyCoordinator.h"
 #include "Snapshot.h"
 
 #include <QDeadlineTimer>
@@ -61,8 +62,9 @@ inline bool loadWorkingCopy(AppState &state)
     return loaded.wait(30000) && state.hasWorkingCopy();
 }
 
-// Start-up, then a load of the library through the bridge, the event loop
-// running meanwhile; false when either does not finish within a minute each.
+// Start-up (with a run the last session left settled), then a load of the
+// library through the bridge, the event loop running meanwhile; false when
+// either does not finish within a minute each.
 inline bool startAndLoad(AppState &state)
 {
     state.bootstrapLibrary();
@@ -72,7 +74,10 @@ inline bool startAndLoad(AppState &state)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         return done();
     };
-    if (!waitFor([&state] { return state.isStarted() && !state.libraryRefresh()->hasRefreshTask(); }))
+    if (!waitFor([&state] {
+            return state.isStarted() && !state.libraryRefresh()->hasRefreshTask()
+                   && !state.applyCoordinator()->isBusy();
+        }))
         return false;
     std::optional<LibraryRefresh::Result> loaded;
     state.libraryRefresh()->reloadLibrary([&loaded](const LibraryRefresh::Result &result) { loaded = result; });

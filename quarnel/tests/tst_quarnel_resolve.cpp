@@ -1,0 +1,251 @@
+// resolve: the pending plan of an apply stopped at its commit is finished or
+// removed under the writer's lock, without an apply of its own.
+#include "QuarnelRun.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
+}
+
+// A demo home with audio files, plain or encrypted as rekordbox keeps it.
+struct Home {
+    QTemporaryDir dir;
+    QString db;
+    QProcessEnvironment env;
+
+    explicit Home(bool encrypted)
+    {
+        env = QuarnelRun::homeEnvironment(dir.path());
+        db = dir.path() + "/Library/Pioneer/rekordbox/master.db";
+        QStringList args{"--home", dir.path(), "--tracks", "6"};
+        if (encrypted)
+            args << "--encrypted";
+        QProcess demo;
+        demo.start(QStringLiteral(TAVRIN_BIN_DIR "/demo-library"), args);
+        demo.waitForFinished(120000);
+    }
+    QString data() const { return dir.path() + "/.local/share/Tavrin"; }
+    QString undoDir() const { return data() + "/undo/2026-12-17T08-00-00Z"; }
+    QString pendingPlan() const { return undoDir() + "/undo-plan.pending.json"; }
+
+    // The tracks without their counter, as the bridge reads them.
+    QJsonArray tracks() const
+    {
+        const QString out = dir.path() + "/snapshot.json";
+        const QuarnelRun r = QuarnelRun::run({"snapshot", "--db", db, "--out", out}, env);
+        QFile f(out);
+        if (!r.report.value("ok").toBool() || !f.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(f.readAll()).object().value("tracks").toArray();
+    }
+    QString journal(const QJsonArray &tracks) const
+    {
+        QByteArray text;
+        int titles = 0;
+        for (const QJsonValue &v : tracks) {
+            const QJsonObject t = v.toObject();
+            QJsonObject e{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                          {"ts", "2026-12-17T08:00:00Z"},
+                          {"trackID", t.value("id")},
+                          {"op", "setRating"},
+                          {"value", QString::number((t.value("rating").toInt() + 1) % 6)},
+                          {"prev", ""},
+                          {"trackTitle", ""},
+                          {"trackArtist", ""}};
+            if (t.value("hasLocalFile").toBool() && titles++ < 2) {
+                e.insert("op", "setTitle");
+                e.insert("value", "Cut Short");
+            }
+            text += QJsonDocument(e).toJson(QJsonDocument::Compact) + '\n';
+        }
+        QDir().mkpath(data());
+        const QString path = data() + "/journal-applying.jsonl";
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return path;
+    }
+    // An apply killed by its own hook at `step`.
+    bool killedAt(const QString &journal, const QString &step) const
+    {
+        QProcessEnvironment killed = env;
+        killed.insert("TAVRIN_TEST", "1");
+        killed.insert("TAVRIN_QUARNEL_KILL_AT", step);
+        return QuarnelRun::run(
+                   {"apply", "--db", db, "--journal", journal, "--undo-dir", undoDir(), "--write-file-tags"}, killed)
+            .crashed;
+    }
+    QuarnelRun resolve() const { return QuarnelRun::run({"resolve", "--db", db}, env); }
+};
+
+QHash<QString, QByteArray> audioOf(const QJsonArray &tracks)
+{
+    QHash<QString, QByteArray> audio;
+    for (const QJsonValue &v : tracks) {
+        if (v.toObject().value("hasLocalFile").toBool())
+            audio.insert(v.toObject().value("location").toString(),
+                         fileHash(v.toObject().value("location").toString()));
+    }
+    return audio;
+}
+
+QHash<QString, QByteArray> audioNow(const QHash<QString, QByteArray> &before)
+{
+    QHash<QString, QByteArray> now;
+    for (auto it = before.begin(); it != before.end(); ++it)
+        now.insert(it.key(), fileHash(it.key()));
+    return now;
+}
+
+} // namespace
+
+class TestQuarnelResolve : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stoppedApplyIsSettled_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("encrypted");
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("after its copies, plain") << "copy:1" << false << false;
+        QTest::newRow("before its commit, encrypted") << "pending" << true << false;
+        QTest::newRow("at its commit, plain") << "commit" << false << true;
+        QTest::newRow("at its commit, encrypted") << "commit" << true << true;
+    }
+
+    // A run stopped before its commit leaves nothing once resolved; one
+    // stopped right after it leaves the plan undo takes it back with, the
+    // audio files untouched.
+    void stoppedApplyIsSettled()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, encrypted);
+        QFETCH(bool, committed);
+        const Home home(encrypted);
+        const QJsonArray before = home.tracks();
+        QVERIFY(!before.isEmpty());
+        const QHash<QString, QByteArray> audio = audioOf(before);
+        QVERIFY(audio.size() >= 2);
+        const QString journal = home.journal(before);
+        QVERIFY(home.killedAt(journal, step));
+        QVERIFY(QFile::exists(home.pendingPlan()));
+        QCOMPARE(home.tracks() != before, committed);
+
+        const QuarnelRun resolved = home.resolve();
+        QVERIFY2(resolved.report.value("ok").toBool(), resolved.out + resolved.err);
+        QCOMPARE(resolved.exitCode, 0);
+        QVERIFY(!QFile::exists(home.pendingPlan()));
+        const QString plan = home.undoDir() + "/undo-plan.json";
+        QCOMPARE(resolved.report.value("finished").toArray(), committed ? QJsonArray{plan} : QJsonArray());
+        QCOMPARE(resolved.report.value("discarded").toArray(), committed ? QJsonArray() : QJsonArray{home.undoDir()});
+        QCOMPARE(audioNow(audio), audio);
+        if (!committed) {
+            QVERIFY(!QFile::exists(plan));
+            QVERIFY(QDir(home.undoDir()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+            QCOMPARE(home.tracks(), before);
+            return;
+        }
+        const QuarnelRun undone =
+            QuarnelRun::run({"undo", "--db", home.db, "--plan", plan, "--journal", journal}, home.env);
+        QVERIFY2(undone.report.value("ok").toBool(), undone.out + undone.err);
+        QCOMPARE(home.tracks(), before);
+        QCOMPARE(audioNow(audio), audio);
+    }
+
+    // While another writer holds the library its plan is left as it is, and
+    // the same step settles it once the writer is gone.
+    void liveWriterIsWaitedFor()
+    {
+        const Home home(true);
+        const QJsonArray before = home.tracks();
+        QVERIFY(home.killedAt(home.journal(before), "commit"));
+        const int lock = ::open(QFile::encodeName(home.db + ".quarnel-lock").constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(lock >= 0);
+        const auto closeLock = qScopeGuard([lock] { ::close(lock); });
+        QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+        const QuarnelRun busy = home.resolve();
+        QCOMPARE(busy.report.value("ok").toBool(), false);
+        QCOMPARE(busy.report.value("error").toString(), QStringLiteral("bridge_busy"));
+        QCOMPARE(busy.exitCode, 1);
+        QVERIFY(QFile::exists(home.pendingPlan()));
+
+        QCOMPARE(::flock(lock, LOCK_UN), 0);
+        const QuarnelRun resolved = home.resolve();
+        QVERIFY2(resolved.report.value("ok").toBool(), resolved.out + resolved.err);
+        QCOMPARE(resolved.report.value("finished").toArray().size(), 1);
+    }
+
+    // A plan of another library is not this library's to settle.
+    void otherLibrarysPlanStays()
+    {
+        const Home home(false);
+        QVERIFY(home.killedAt(home.journal(home.tracks()), "commit"));
+        const Home other(false);
+        const QuarnelRun resolved =
+            QuarnelRun::run({"resolve", "--db", other.db}, QuarnelRun::homeEnvironment(home.dir.path()));
+        QVERIFY2(resolved.report.value("ok").toBool(), resolved.out + resolved.err);
+        QCOMPARE(resolved.report.value("finished").toArray(), QJsonArray());
+        QCOMPARE(resolved.report.value("discarded").toArray(), QJsonArray());
+        QVERIFY(QFile::exists(home.pendingPlan()));
+    }
+
+    // The run's undo folder names the data folder its plan is in, as apply
+    // takes it, when the bridge's own is another.
+    void undoFolderNamesItsDataFolder()
+    {
+        const Home home(false);
+        QVERIFY(home.killedAt(home.journal(home.tracks()), "commit"));
+        const QTemporaryDir elsewhere;
+        QProcessEnvironment env = home.env;
+        env.insert("XDG_DATA_HOME", elsewhere.path());
+        const QuarnelRun blind = QuarnelRun::run({"resolve", "--db", home.db}, env);
+        QVERIFY2(blind.report.value("ok").toBool(), blind.out + blind.err);
+        QVERIFY(QFile::exists(home.pendingPlan()));
+        const QuarnelRun resolved = QuarnelRun::run({"resolve", "--db", home.db, "--undo-dir", home.undoDir()}, env);
+        QVERIFY2(resolved.report.value("ok").toBool(), resolved.out + resolved.err);
+        QCOMPARE(resolved.report.value("finished").toArray().size(), 1);
+        QVERIFY(QFile::exists(home.undoDir() + "/undo-plan.json"));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no library") << QStringList{"resolve"};
+        QTest::newRow("no value") << QStringList{"resolve", "--db"};
+        QTest::newRow("unknown option") << QStringList{"resolve", "--db", "/x/master.db", "--plan", "p"};
+    }
+
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        const QuarnelRun run = QuarnelRun::run(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.report.value("ok").toBool(true), false);
+        QVERIFY2(run.report.value("error").toString().startsWith("usage: quarnel resolve --db <db>"), run.out);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuarnelResolve)
+#include "tst_quarnel_resolve.moc"
