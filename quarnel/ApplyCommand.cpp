@@ -7,6 +7,7 @@
 #include "JournalReader.h"
 #include "LibraryDatabase.h"
 #include "PendingPlan.h"
+#include "RealPath.h"
 #include "RekordboxSchema.h"
 #include "RowImages.h"
 #include "WriteSession.h"
@@ -184,18 +185,12 @@ Bridge::Result dryRun(const Options &o, const JournalReader::Result &journal)
     return finish(report);
 }
 
-QString canonical(const QString &path)
-{
-    const QString c = QFileInfo(path).canonicalFilePath();
-    return c.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : c;
-}
-
 Bridge::Result realRun(const Options &o, const JournalReader::Result &journal)
 {
     Warnings warnings = journalWarnings(journal);
     const QString dataFolder = WriteSession::dataFolder();
     if (!o.undoDir.isEmpty()
-        && canonical(QFileInfo(QFileInfo(o.undoDir).absolutePath()).absolutePath()) != canonical(dataFolder))
+        && realPath(QFileInfo(QFileInfo(o.undoDir).absolutePath()).absolutePath()) != realPath(dataFolder))
         warnings.add(QStringLiteral("other"),
                      QStringLiteral("The undo folder is not inside the data folder %1.").arg(dataFolder));
 

@@ -8,6 +8,7 @@
 #include "LibraryLocator.h"
 #include "ProcessScanner.h"
 #include "ResolveCommand.h"
+#include "RealPath.h"
 #include "SideFiles.h"
 #include "SnapshotExporter.h"
 #include "UndoCommand.h"
@@ -125,7 +126,7 @@ QString Bridge::generatedAt(const QString &dbPath, const QDateTime &now)
     qint64 latest = now.toMSecsSinceEpoch() * 1'000'000;
     latest = std::max(latest, mtimeNanoseconds(dbPath));
     // SQLite keeps the -wal beside the real file a link leads to.
-    latest = std::max(latest, mtimeNanoseconds(SideFiles::realPath(dbPath) + QStringLiteral("-wal")));
+    latest = std::max(latest, mtimeNanoseconds(realPath(dbPath) + QStringLiteral("-wal")));
     const qint64 seconds = latest / 1'000'000'000 + (latest % 1'000'000'000 > 0 ? 1 : 0);
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
 }
@@ -184,7 +185,7 @@ Bridge::Result Bridge::locate()
 Bridge::Result Bridge::snapshot(const QString &db, const QString &out)
 {
     const auto failed = [](const QString &message) { return finish({{kOk, false}, {kError, message}}); };
-    if (sameFile(db, out) || sameFile(SideFiles::realPath(db) + QStringLiteral("-wal"), out))
+    if (sameFile(db, out) || sameFile(realPath(db) + QStringLiteral("-wal"), out))
         return failed(QStringLiteral("The working copy cannot be written over the database \"%1\".").arg(db));
 
     auto library = LibraryDatabase::openReadOnly(db);

@@ -1,6 +1,7 @@
 #include "LibraryDatabase.h"
 
 #include "CipherVfs.h"
+#include "RealPath.h"
 #include "SideFiles.h"
 #include "SqlCipher.h"
 #include "SystemError.h"
@@ -213,7 +214,7 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
 
     sqlite3 *raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
-    const QString real = SideFiles::realPath(path);
+    const QString real = realPath(path);
     // rekordbox's own libraries are encrypted; they are read through our file layer.
     const bool encrypted = SqlCipher::probe(path) != SqlCipher::FileKind::plain;
     if (!encrypted)
@@ -295,7 +296,7 @@ QString LibraryDatabase::readError(sqlite3 *db, const char *what)
         return damage;
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     if (sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK)
-        return SideFiles::hotJournalText(SideFiles::realPath(path));
+        return SideFiles::hotJournalText(realPath(path));
     const int primary = sqlite3_errcode(db) & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         return damagedText(path, message, QString::fromLatin1(what));

@@ -45,10 +45,9 @@ bool canGive(uid_t owner, gid_t group)
         return false;
     if (group == ::getegid())
         return true;
-    const int n = ::getgroups(0, nullptr);
-    std::vector<gid_t> groups(size_t(std::max(n, 0)));
-    const int got = n > 0 ? ::getgroups(n, groups.data()) : 0;
-    return std::find(groups.begin(), groups.begin() + std::max(got, 0), group) != groups.begin() + std::max(got, 0);
+    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
 enum class Access { writable, readOnly, readOnlyDisk, denied };

@@ -1,6 +1,7 @@
 #include "PendingPlan.h"
 
 #include "AtomicFileWriter.h"
+#include "RealPath.h"
 #include "RowImages.h"
 #include "SnapshotExporter.h"
 #include "WriteSession.h"
@@ -21,15 +22,9 @@ namespace quarnel {
 
 namespace {
 
-QString canonical(const QString &path)
-{
-    const QString c = QFileInfo(path).canonicalFilePath();
-    return c.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : c;
-}
-
 bool inside(const QString &path, const QString &folder)
 {
-    return canonical(path).startsWith(canonical(folder) + u'/');
+    return realPath(path).startsWith(realPath(folder) + u'/');
 }
 
 void syncFolder(const QString &folder)
@@ -135,7 +130,7 @@ void PendingPlan::discard(const QString &folder, const QJsonObject &plan)
 QStringList PendingPlan::resolveLeftovers(sqlite3 *db, const QString &dbPath, const QString &dataFolder)
 {
     QStringList notes;
-    const QString library = canonical(dbPath);
+    const QString library = realPath(dbPath);
     for (const char *root : {"undo", "backups"}) {
         const QDir dir(dataFolder + u'/' + QLatin1String(root));
         for (const QString &item : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
@@ -154,7 +149,7 @@ QStringList PendingPlan::resolveLeftovers(sqlite3 *db, const QString &dbPath, co
                 QFile::remove(file.fileName());
                 continue;
             }
-            if (canonical(plan.value(QStringLiteral("dbPath")).toString()) != library)
+            if (realPath(plan.value(QStringLiteral("dbPath")).toString()) != library)
                 continue;
             if (committed(db, plan)) {
                 if (finalise(folder))

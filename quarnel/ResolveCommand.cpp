@@ -3,6 +3,7 @@
 #include "LibraryDatabase.h"
 #include "LibraryFile.h"
 #include "PendingPlan.h"
+#include "RealPath.h"
 #include "WriteSession.h"
 
 #include <QDir>
@@ -36,12 +37,6 @@ QStringList pendingFolders(const QString &dataFolder)
         }
     }
     return folders;
-}
-
-QString canonical(const QString &path)
-{
-    const QString c = QFileInfo(path).canonicalFilePath();
-    return c.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : c;
 }
 
 } // namespace
@@ -78,8 +73,8 @@ Bridge::Result ResolveCommand::run(const QStringList &arguments)
     // another (as apply takes it: the parent of its parent).
     QStringList dataFolders{WriteSession::dataFolder()};
     if (!undoDir.isEmpty()) {
-        const QString theirs = canonical(QFileInfo(QFileInfo(undoDir).absolutePath()).absolutePath());
-        if (theirs != canonical(dataFolders.first()))
+        const QString theirs = realPath(QFileInfo(QFileInfo(undoDir).absolutePath()).absolutePath());
+        if (theirs != realPath(dataFolders.first()))
             dataFolders << theirs;
     }
     QStringList pending;

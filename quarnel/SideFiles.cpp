@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -94,17 +93,6 @@ bool pendingLog(const QString &real)
 }
 
 } // namespace
-
-QString realPath(const QString &dbPath)
-{
-    const QByteArray given = QFile::encodeName(dbPath);
-    if (char *resolved = ::realpath(given.constData(), nullptr)) {
-        QString real = QFile::decodeName(resolved);
-        ::free(resolved);
-        return real;
-    }
-    return QDir::cleanPath(QFileInfo(dbPath).absoluteFilePath());
-}
 
 Unfinished unfinished(const QString &real)
 {

@@ -15,10 +15,6 @@ namespace quarnel {
 // plays or rolls them back.
 namespace SideFiles {
 
-// The library's real path, every link resolved; the absolute path when it
-// cannot be resolved.
-[[nodiscard]] QString realPath(const QString &dbPath);
-
 enum class Unfinished { none, pendingLog, hotJournal };
 
 // What of another writer's save is left beside the real file `real`. A

@@ -5,6 +5,7 @@
 #include "JournalReader.h"
 #include "LibraryDatabase.h"
 #include "PendingPlan.h"
+#include "RealPath.h"
 #include "RekordboxSchema.h"
 #include "RowImages.h"
 #include "TrashRestore.h"
@@ -40,16 +41,10 @@ Bridge::Result failed(const QString &error)
     return finish({{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}});
 }
 
-QString canonical(const QString &path)
-{
-    const QString c = QFileInfo(path).canonicalFilePath();
-    return c.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : c;
-}
-
 bool inside(const QString &path, const QString &folder)
 {
-    const QString p = canonical(path);
-    const QString f = canonical(folder);
+    const QString p = realPath(path);
+    const QString f = realPath(folder);
     return p.startsWith(f + u'/');
 }
 
@@ -112,7 +107,7 @@ Bridge::Result UndoCommand::run(const QStringList &args)
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()
         || !plan.value(QStringLiteral("changes")).isArray())
         return failed(QStringLiteral("The undo plan \"%1\" is damaged.").arg(planPath));
-    if (canonical(plan.value(QStringLiteral("dbPath")).toString()) != canonical(db))
+    if (realPath(plan.value(QStringLiteral("dbPath")).toString()) != realPath(db))
         return failed(QStringLiteral("The undo plan belongs to another library (%1).")
                           .arg(plan.value(QStringLiteral("dbPath")).toString()));
 
