@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QFuture>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -582,18 +583,16 @@ bool ApplyCoordinator::adoptRecoveredRun(const QString &planPath, const QString 
     QList<ApplyCore::TrashedFile> alreadyTrashed;
     if (!alreadyRewritten) {
         const QDateTime since = QDateTime::fromString(plan.value(QStringLiteral("createdAt")).toString(), Qt::ISODate);
+        QSet<QString> found;
         for (const TrashPlanItem &item : std::as_const(trashPlan)) {
-            if (!since.isValid() || existsWithoutFollowing(item.path)
-                || std::any_of(alreadyTrashed.cbegin(), alreadyTrashed.cend(),
-                               [&item](const auto &file) { return file.original == item.path; }))
+            if (!since.isValid() || found.contains(item.path) || existsWithoutFollowing(item.path))
                 continue;
-            if (const std::optional<QString> found = FreedesktopTrash::findTrashed(item.path, since))
-                alreadyTrashed << ApplyCore::TrashedFile{item.trackID, item.path, *found};
+            if (const std::optional<QString> trashed = FreedesktopTrash::findTrashed(item.path, since)) {
+                alreadyTrashed << ApplyCore::TrashedFile{item.trackID, item.path, *trashed};
+                found.insert(item.path);
+            }
         }
-        trashPlan.removeIf([&alreadyTrashed](const TrashPlanItem &item) {
-            return std::any_of(alreadyTrashed.cbegin(), alreadyTrashed.cend(),
-                               [&item](const auto &file) { return file.original == item.path; });
-        });
+        trashPlan.removeIf([&found](const TrashPlanItem &item) { return found.contains(item.path); });
     }
     if (!alreadyRewritten && !trashPlan.isEmpty()) {
         if (m_host.settings().trashFilesOnRemove()) {

@@ -8,6 +8,7 @@
 // with a sentence that names the side file and leave every file as it was.
 #include "LibraryDatabase.h"
 #include "QuarnelRun.h"
+#include "RatingJournal.h"
 
 #include <sqlite3.h>
 
@@ -120,23 +121,7 @@ struct Library {
         }
     }
     QString data() const { return dir.path() + "/.local/share/Tavrin"; }
-    QString journal(int rating) const
-    {
-        const QJsonObject e{{"id", "7D1E0C55-3F0B-4E43-9A51-0C5C2B7B0001"},
-                            {"ts", "2026-12-17T08:00:00Z"},
-                            {"trackID", trackID},
-                            {"op", "setRating"},
-                            {"value", QString::number(rating)},
-                            {"prev", ""},
-                            {"trackTitle", ""},
-                            {"trackArtist", ""}};
-        QDir().mkpath(data());
-        const QString path = data() + "/journal-applying.jsonl";
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(QJsonDocument(e).toJson(QJsonDocument::Compact) + '\n');
-        return path;
-    }
+    QString journal(int rating) const { return writeRatingJournal(data(), trackID, rating); }
     QString undoFolder() const { return data() + "/undo/run"; }
     QStringList applyArgs(int rating) const
     {

@@ -4,6 +4,7 @@
 #include "FlipByte.h"
 #include "LibraryDatabase.h"
 #include "QuarnelRun.h"
+#include "RatingJournal.h"
 #include "SqlCipher.h"
 
 #include <sqlite3.h>
@@ -75,23 +76,7 @@ struct Home {
     {
         return value(library, "SELECT Rating FROM djmdContent WHERE ID = '" + trackID.toUtf8() + "'");
     }
-    QString journal() const
-    {
-        const QJsonObject e{{"id", "7D1E0C55-3F0B-4E43-9A51-0C5C2B7B0001"},
-                            {"ts", "2026-12-17T08:00:00Z"},
-                            {"trackID", trackID},
-                            {"op", "setRating"},
-                            {"value", "5"},
-                            {"prev", ""},
-                            {"trackTitle", ""},
-                            {"trackArtist", ""}};
-        QDir().mkpath(data());
-        const QString path = data() + "/journal-applying.jsonl";
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(QJsonDocument(e).toJson(QJsonDocument::Compact) + '\n');
-        return path;
-    }
+    QString journal() const { return writeRatingJournal(data(), trackID, 5); }
     QString plan() const { return data() + "/undo/run/undo-plan.json"; }
     QuarnelRun apply(const QString &library) const
     {

@@ -546,14 +546,9 @@ private slots:
         const std::optional<QString> frozen = m_state->journal()->freeze();
         QVERIFY(frozen);
         const QString data = m_state->dataFolder();
-        const QString folder = data + QStringLiteral("/undo/2026-12-19T07-00-00Z");
-        QVERIFY(QDir().mkpath(folder));
-        QProcess bridge;
-        bridge.start(QStringLiteral(TAVRIN_BIN_DIR "/quarnel"),
-                     {QStringLiteral("apply"), QStringLiteral("--db"), appstatetest::databasePath(),
-                      QStringLiteral("--journal"), *frozen, QStringLiteral("--undo-dir"), folder});
-        QVERIFY(bridge.waitForFinished(120000));
-        QVERIFY2(bridge.readAllStandardOutput().contains("\"ok\":true"), bridge.readAllStandardError().constData());
+        const QString folder = appstatetest::orphanUndoFolder(data);
+        const QString failed = appstatetest::applyWithoutTheApp(*frozen, data);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         m_state.reset();
 
         m_state = appstatetest::makeDemoState(appstatetest::demoDependencies(m_defaults.get(), data));

@@ -118,14 +118,8 @@ private slots:
             m_state->doneStore()->save();
             const std::optional<QString> frozen = m_state->journal()->freeze();
             QVERIFY(frozen);
-            const QString folder = dataFolder() + QStringLiteral("/undo/2026-12-19T07-00-00Z");
-            QVERIFY(QDir().mkpath(folder));
-            QProcess bridge;
-            bridge.start(QStringLiteral(TAVRIN_BIN_DIR "/quarnel"),
-                         {QStringLiteral("apply"), QStringLiteral("--db"), appstatetest::databasePath(),
-                          QStringLiteral("--journal"), *frozen, QStringLiteral("--undo-dir"), folder});
-            QVERIFY(bridge.waitForFinished(120000));
-            QVERIFY2(bridge.readAllStandardOutput().contains("\"ok\":true"), bridge.readAllStandardError().constData());
+            const QString failed = appstatetest::applyWithoutTheApp(*frozen, dataFolder());
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
             QVERIFY(restart(false));
         } else {
             const QByteArray doneBefore = [this] {

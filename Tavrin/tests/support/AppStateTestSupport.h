@@ -37,6 +37,30 @@ inline bool exportWorkingCopy(const QString &out)
     return bridge.waitForFinished(120000) && bridge.exitStatus() == QProcess::NormalExit && bridge.exitCode() == 0;
 }
 
+// The undo folder a run of applyWithoutTheApp() gets in the data folder.
+inline QString orphanUndoFolder(const QString &dataFolder)
+{
+    return dataFolder + QStringLiteral("/undo/2026-12-19T07-00-00Z");
+}
+
+// The bridge applying a frozen Change List on its own, as it goes on when the
+// application that started it is gone: empty when it reported success, else
+// what it printed.
+inline QString applyWithoutTheApp(const QString &frozen, const QString &dataFolder)
+{
+    const QString folder = orphanUndoFolder(dataFolder);
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("the undo folder could not be made");
+    QProcess bridge;
+    bridge.start(QStringLiteral(TAVRIN_BIN_DIR "/quarnel"),
+                 {QStringLiteral("apply"), QStringLiteral("--db"), databasePath(), QStringLiteral("--journal"), frozen,
+                  QStringLiteral("--undo-dir"), folder});
+    if (!bridge.waitForFinished(120000))
+        return QStringLiteral("the bridge did not finish");
+    const QByteArray out = bridge.readAllStandardOutput();
+    return out.contains("\"ok\":true") ? QString() : QString::fromUtf8(out + bridge.readAllStandardError());
+}
+
 // A demo library, a data folder and a settings file under the test's home
 // folder, for a Qt Quick Test's set-up (which cannot fail a test itself).
 struct DemoHome {
