@@ -12,9 +12,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quarnel::CipherVfs {
 
@@ -61,11 +66,15 @@ bool firstPageMatches(const QByteArray &head, int pageSize, const Keys &keys)
 }
 
 // SQLite gives the layer its file object with 8-byte alignment, no more.
+// One type for the library and its -wal: both hold pages encrypted with the
+// library's keys.
 struct CipherFile {
     sqlite3_file base;
     PageCodec *codec;
-    char *path;
+    char *path; // the library's, also for its -wal
     std::uint8_t *scratch;
+    bool log;      // the -wal
+    bool rollback; // the library shown in rollback mode: no -wal can be made beside it
     sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
 };
 
@@ -109,11 +118,36 @@ int fileRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
             noteDamage(c->path, page + 1);
             return SQLITE_IOERR_DATA;
         }
-        if (page == 0)
+        if (page == 0 && c->rollback)
             target[18] = target[19] = 1;
         if (target == c->scratch)
             std::memcpy(out + (pos - offset), c->scratch + within, size_t(n));
         pos += n;
+    }
+    return SQLITE_OK;
+}
+
+// The -wal as SQLite reads it: its header and frame headers as they are, and
+// the whole frames its recovery reads too, since their checksums run over the
+// pages as stored; a read of one frame's page is decrypted under the page
+// number its frame header gives.
+int logRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
+{
+    CipherFile *c = cast(f);
+    sqlite3_file *real = c->real();
+    const int rc = real->pMethods->xRead(real, buffer, amount, offset);
+    constexpr sqlite3_int64 kHeader = 32, kFrameHeader = 24, kFrame = kFrameHeader + kPageSize;
+    if (rc != SQLITE_OK || amount != kPageSize || offset < kHeader + kFrameHeader
+        || (offset - kHeader) % kFrame != kFrameHeader)
+        return rc;
+    std::uint8_t number[4];
+    if (const int read = real->pMethods->xRead(real, number, 4, offset - kFrameHeader); read != SQLITE_OK)
+        return read == SQLITE_IOERR_SHORT_READ ? SQLITE_IOERR_READ : read;
+    const quint32 page = bigEndian32(number);
+    auto *out = static_cast<std::uint8_t *>(buffer);
+    if (page == 0 || !c->codec->decrypt(out, page, out)) {
+        noteDamage(c->path, page);
+        return SQLITE_IOERR_DATA;
     }
     return SQLITE_OK;
 }
@@ -171,35 +205,119 @@ int fileCharacteristics(sqlite3_file *)
     return 0;
 }
 
+// The -shm is plain and SQLite's own: a reader of the library takes its part
+// in it as every other connection does, so the writer goes on working.
+int shmMap(sqlite3_file *f, int region, int size, int extend, void volatile **out)
+{
+    return cast(f)->real()->pMethods->xShmMap(cast(f)->real(), region, size, extend, out);
+}
+
+int shmLock(sqlite3_file *f, int offset, int n, int flags)
+{
+    return cast(f)->real()->pMethods->xShmLock(cast(f)->real(), offset, n, flags);
+}
+
+void shmBarrier(sqlite3_file *f)
+{
+    cast(f)->real()->pMethods->xShmBarrier(cast(f)->real());
+}
+
+int shmUnmap(sqlite3_file *f, int deleteFlag)
+{
+    return cast(f)->real()->pMethods->xShmUnmap(cast(f)->real(), deleteFlag);
+}
+
+int logSync(sqlite3_file *f, int flags)
+{
+    return cast(f)->real()->pMethods->xSync(cast(f)->real(), flags);
+}
+
+int logSectorSize(sqlite3_file *f)
+{
+    return cast(f)->real()->pMethods->xSectorSize(cast(f)->real());
+}
+
 const sqlite3_io_methods kMethods = {
+    2,          fileClose,         fileRead,    fileWrite,      fileTruncate,        fileSync, fileSize, fileLock,
+    fileUnlock, fileCheckReserved, fileControl, fileSectorSize, fileCharacteristics, shmMap,   shmLock,  shmBarrier,
+    shmUnmap,   nullptr,           nullptr,
+};
+
+// Without shared memory: SQLite reads a library shown in rollback mode alone.
+const sqlite3_io_methods kRollbackMethods = {
     1,          fileClose,         fileRead,    fileWrite,      fileTruncate,        fileSync, fileSize, fileLock,
     fileUnlock, fileCheckReserved, fileControl, fileSectorSize, fileCharacteristics, nullptr,  nullptr,  nullptr,
     nullptr,    nullptr,           nullptr,
 };
 
+const sqlite3_io_methods kLogMethods = {
+    1,          fileClose,         logRead,     fileWrite,     fileTruncate,        logSync, fileSize, fileLock,
+    fileUnlock, fileCheckReserved, fileControl, logSectorSize, fileCharacteristics, nullptr, nullptr,  nullptr,
+    nullptr,    nullptr,           nullptr,
+};
+
+bool exists(const char *path)
+{
+    struct stat info;
+    return ::stat(path, &info) == 0;
+}
+
+// A reader in WAL mode needs a -wal beside the library, made when there is
+// none: where none is and none can be made, no writer can be writing one.
+bool walReadable(const char *library)
+{
+    const std::string log = std::string(library) + "-wal";
+    if (exists(log.c_str()))
+        return true;
+    const std::string folder = std::filesystem::path(library).parent_path().string();
+    return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+}
+
 int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
+    const bool log = flags & SQLITE_OPEN_WAL;
     // Temporary files SQLite makes for sorting are its own, in the clear as usual.
-    if (!(flags & SQLITE_OPEN_MAIN_DB))
+    if (!(flags & SQLITE_OPEN_MAIN_DB) && !log)
         return g_real->xOpen(g_real, name, file, flags, outFlags);
     CipherFile *c = cast(file);
     std::memset(c, 0, sizeof(CipherFile));
-    const int readOnly = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
-    int rc = g_real->xOpen(g_real, name, c->real(), readOnly, outFlags);
+    // The library itself is only ever read here, but opened for writing where
+    // it may be: only then can the last reader to close take the lock with
+    // which SQLite removes the -wal and -shm it made beside a library no one
+    // else had open. SQLite sees it read-only, and no write gets through. The
+    // -wal is opened as SQLite opens it (made when missing, as every reader
+    // in WAL mode makes it).
+    const int realFlags = log ? flags : (flags & ~(SQLITE_OPEN_READONLY | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READWRITE;
+    int rc = g_real->xOpen(g_real, name, c->real(), realFlags, outFlags);
     if (rc != SQLITE_OK)
         return rc;
-    c->base.pMethods = &kMethods;
-    c->path = sqlite3_mprintf("%s", name);
+    c->log = log;
+    c->base.pMethods = &kLogMethods;
+    const char *library = log ? sqlite3_filename_database(name) : name;
+    c->path = sqlite3_mprintf("%s", library);
+    if (!c->path)
+        return SQLITE_NOMEM;
     Salt salt{};
-    rc = c->real()->pMethods->xRead(c->real(), salt.data(), kSaltSize, 0);
-    if (rc != SQLITE_OK || !c->path)
-        return rc == SQLITE_OK ? SQLITE_NOMEM : rc;
+    if (log) {
+        const int fd = ::open(library, O_RDONLY | O_CLOEXEC);
+        const bool read = fd >= 0 && ::pread(fd, salt.data(), kSaltSize, 0) == kSaltSize;
+        if (fd >= 0)
+            ::close(fd);
+        if (!read)
+            return SQLITE_CANTOPEN;
+    } else {
+        c->rollback = !walReadable(library);
+        c->base.pMethods = c->rollback ? &kRollbackMethods : &kMethods;
+        rc = c->real()->pMethods->xRead(c->real(), salt.data(), kSaltSize, 0);
+        if (rc != SQLITE_OK)
+            return rc;
+        if (outFlags)
+            *outFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB;
+    }
     c->codec = new PageCodec(keysFor(salt));
     c->scratch = new std::uint8_t[kPageSize];
     if (!c->codec->ok())
         return SQLITE_CANTOPEN;
-    if (outFlags)
-        *outFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB;
     return SQLITE_OK;
 }
 
@@ -207,18 +325,8 @@ int vfsAccess(sqlite3_vfs *, const char *name, int flags, int *out)
 {
     // A journal beside the library is SQLite's to judge: a hot one makes the
     // read-only connection refuse (SQLITE_READONLY_ROLLBACK) rather than read
-    // a save that was never finished. A -wal would turn the connection to WAL
-    // mode; the bridge refuses a library with one that holds anything before
-    // it gets here.
-    const size_t length = std::strlen(name);
-    const auto endsWith = [&](const char *suffix) {
-        const size_t n = std::strlen(suffix);
-        return length >= n && std::strcmp(name + length - n, suffix) == 0;
-    };
-    if (endsWith("-wal") || endsWith("-shm")) {
-        *out = 0;
-        return SQLITE_OK;
-    }
+    // a save that was never finished. The -wal and -shm are read as SQLite
+    // reads them.
     return g_real->xAccess(g_real, name, flags, out);
 }
 

@@ -8,10 +8,16 @@ namespace quarnel {
 
 // A read-only SQLite file layer for encrypted libraries: every page read is
 // checked against its HMAC and decrypted in memory, so no plain copy touches
-// the disk and the file's times stay as they were. The header is shown in
-// rollback mode (rekordbox's file says WAL): the bridge refuses a library with
-// a pending -wal file before it gets here, and never writes through this layer.
-// SQLite's locks and a journal beside the file are the real ones, so a save
+// the disk and the file's times stay as they were.
+//
+// rekordbox keeps its library in WAL mode and holds it open while it runs, so
+// a connection here is an ordinary WAL reader: SQLite's own WAL reader over
+// this layer, the -shm used as SQLite uses it, each -wal frame's page
+// decrypted as the file's pages are. Committed frames are read, an open
+// transaction's are not, and the other program goes on working. Where no
+// -wal is and none can be made (a read-only folder), the library is shown in
+// rollback mode instead. Nothing is ever written through this layer. SQLite's
+// locks and a journal beside the file are the real ones, so a rollback save
 // another writer left unfinished is refused, not read.
 namespace CipherVfs {
 

@@ -136,11 +136,11 @@ std::optional<std::unexpected<OpenError>> plainLayoutProblem(const QString &path
 std::optional<std::unexpected<OpenError>> encryptedProblem(const QString &path, const QString &real, qint64 size)
 {
     using SqlCipher::kPageSize;
-    // Another writer's unfinished save first: until SQLite plays or rolls it
-    // back the file alone is not the library, and its size and header say
-    // nothing of what the library holds.
-    if (const auto found = SideFiles::unfinished(real); found != SideFiles::Unfinished::none)
-        return refused(OpenError::Kind::pendingLog, SideFiles::text(found, real));
+    // A rollback save cut short first: until SQLite rolls it back the file
+    // alone is not the library, and its size and header say nothing of what
+    // the library holds. A -wal is read through as SQLite reads it.
+    if (SideFiles::hotJournal(real))
+        return refused(OpenError::Kind::hotJournal, SideFiles::hotJournalText(real));
     const CipherVfs::Unlock unlock = CipherVfs::unlock(path);
     switch (unlock.kind) {
     case CipherVfs::Unlock::Kind::otherPageSize:
@@ -160,7 +160,8 @@ std::optional<std::unexpected<OpenError>> encryptedProblem(const QString &path, 
     }
     if (size % kPageSize != 0)
         return cutMidPage(path, size, kPageSize);
-    if (unlock.pageCount > size / kPageSize)
+    // Committed frames in the -wal may hold the rest.
+    if (unlock.pageCount > size / kPageSize && !SideFiles::logHoldsFrames(real))
         return fewerPages(path, unlock.pageCount, size / kPageSize);
     return std::nullopt;
 }
@@ -176,7 +177,7 @@ QHash<sqlite3 *, QString> g_paths;
 // rolls it back, which SQLite does only when no live writer holds the database.
 void rollBackHotJournal(const QString &real)
 {
-    if (SideFiles::unfinished(real) != SideFiles::Unfinished::hotJournal)
+    if (!SideFiles::hotJournal(real))
         return;
     const QByteArray name = QFile::encodeName(real);
     sqlite3 *raw = nullptr;
@@ -244,7 +245,7 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
         // A hot journal SQLite found that no one could roll back: our own
         // encrypted layer never writes, and a plain file may be read-only.
         if (sqlite3_extended_errcode(raw) == SQLITE_READONLY_ROLLBACK)
-            return refused(OpenError::Kind::pendingLog, SideFiles::hotJournalText(real));
+            return refused(OpenError::Kind::hotJournal, SideFiles::hotJournalText(real));
         if (encrypted && !CipherVfs::damage(path).isEmpty())
             return refused(OpenError::Kind::damaged, CipherVfs::damage(path));
         if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)

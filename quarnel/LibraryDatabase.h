@@ -15,8 +15,9 @@ namespace quarnel {
 // which file, what is wrong with it, and what the user can do.
 struct OpenError {
     // encrypted: the passphrase does not open it, or it is not encrypted the
-    // way rekordbox encrypts its library. cut: its end is missing.
-    enum class Kind { missing, notReadable, encrypted, cut, damaged, pendingLog, notRekordbox, busy };
+    // way rekordbox encrypts its library. cut: its end is missing. hotJournal:
+    // a rollback save cut short beside it that no one may roll back.
+    enum class Kind { missing, notReadable, encrypted, cut, damaged, hotJournal, notRekordbox, busy };
     Kind kind;
     QString text;
 };

@@ -1,14 +1,17 @@
 #include "SideFiles.h"
 
+#include "ProcessScanner.h"
+#include "SystemError.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <chrono>
 #include <thread>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,8 +26,8 @@ constexpr off_t kReservedByte = kPendingByte + 1;
 constexpr off_t kSharedFirst = kPendingByte + 2;
 constexpr off_t kSharedSize = 510;
 
-// SQLite's writers wait this long for a lock by default in rekordbox's hands;
-// a bridge run gives them as long before it calls the library busy.
+// rekordbox's SQLite waits about this long for a lock; a bridge run gives
+// another program as long to let go before it calls the library held.
 constexpr auto kPatience = std::chrono::seconds(3);
 
 QByteArray sideName(const QString &real, const char *suffix)
@@ -45,6 +48,22 @@ bool lockRange(int fd, short type, off_t start, off_t length)
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+// The lock of another connection in the way of `type` on the range; its
+// owner's pid, 0 when none is, -1 when the owner cannot be told.
+pid_t holder(int fd, short type, off_t start, off_t length)
+{
+    struct flock probe {};
+    probe.l_type = type;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = start;
+    probe.l_len = length;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) != 0)
+        return -1;
+    if (probe.l_type == F_UNLCK)
+        return 0;
+    return probe.l_pid > 0 ? probe.l_pid : -1;
+}
+
 bool patiently(const auto &attempt)
 {
     const auto until = std::chrono::steady_clock::now() + kPatience;
@@ -53,7 +72,7 @@ bool patiently(const auto &attempt)
             return true;
         if (std::chrono::steady_clock::now() >= until)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 
@@ -63,20 +82,56 @@ bool writerHoldsReserved(const QString &real)
     const int fd = ::open(QFile::encodeName(real).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = kReservedByte;
-    probe.l_len = 1;
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    const bool held = holder(fd, F_WRLCK, kReservedByte, 1) != 0;
     ::close(fd);
     return held;
 }
 
-// A journal SQLite would play back: present, with a header (a zeroed first
-// byte is one that was finished by being zeroed).
-bool journalWithHeader(const QString &real)
+// Another process with the file open, found through /proc (those of other
+// users are found where /proc shows them); 0 when none is.
+pid_t otherOpener(const struct stat &file)
 {
+    const pid_t self = ::getpid();
+    QDir proc(QStringLiteral("/proc"));
+    for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number || pid == self)
+            continue;
+        const QByteArray fds = QFile::encodeName(proc.filePath(entry) + QStringLiteral("/fd"));
+        DIR *dir = ::opendir(fds.constData());
+        if (!dir)
+            continue;
+        bool found = false;
+        while (const dirent *item = ::readdir(dir)) {
+            struct stat info;
+            if (item->d_name[0] != '.' && ::fstatat(::dirfd(dir), item->d_name, &info, 0) == 0
+                && info.st_dev == file.st_dev && info.st_ino == file.st_ino) {
+                found = true;
+                break;
+            }
+        }
+        ::closedir(dir);
+        if (found)
+            return pid;
+    }
+    return 0;
+}
+
+// The name the kernel keeps for a process, empty when it cannot be read.
+QString processName(pid_t pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(comm.readAll()).trimmed();
+}
+
+} // namespace
+
+bool journalLeft(const QString &real)
+{
+    // A zeroed first byte is a journal that was finished by being zeroed.
     const int fd = ::open(sideName(real, "-journal").constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -86,36 +141,15 @@ bool journalWithHeader(const QString &real)
     return header;
 }
 
-bool pendingLog(const QString &real)
+bool hotJournal(const QString &real)
+{
+    return journalLeft(real) && !writerHoldsReserved(real);
+}
+
+bool logHoldsFrames(const QString &real)
 {
     struct stat info;
     return ::stat(sideName(real, "-wal").constData(), &info) == 0 && info.st_size > 0;
-}
-
-} // namespace
-
-Unfinished unfinished(const QString &real)
-{
-    if (pendingLog(real))
-        return Unfinished::pendingLog;
-    if (journalWithHeader(real) && !writerHoldsReserved(real))
-        return Unfinished::hotJournal;
-    return Unfinished::none;
-}
-
-Unfinished unfinishedWhileReserved(const QString &real)
-{
-    if (pendingLog(real))
-        return Unfinished::pendingLog;
-    return journalWithHeader(real) ? Unfinished::hotJournal : Unfinished::none;
-}
-
-QString pendingLogText(const QString &real)
-{
-    return QStringLiteral("The rekordbox library \"%1\" has changes that rekordbox has not yet saved into it "
-                          "(\"%2\"): rekordbox is running or was not closed properly. Open and close rekordbox, "
-                          "then try again.")
-        .arg(real, QFile::decodeName(sideName(real, "-wal")));
 }
 
 QString hotJournalText(const QString &real)
@@ -126,44 +160,76 @@ QString hotJournalText(const QString &real)
         .arg(real, QFile::decodeName(sideName(real, "-journal")));
 }
 
-QString text(Unfinished found, const QString &real)
+QString Locks::heldText(const QString &real)
 {
-    switch (found) {
-    case Unfinished::pendingLog:
-        return pendingLogText(real);
-    case Unfinished::hotJournal:
-        return hotJournalText(real);
-    case Unfinished::none:
-        break;
+    if (ProcessScanner::isRunning(QStringLiteral("rekordbox")))
+        return QStringLiteral("rekordbox_running");
+    const QByteArray name = QFile::encodeName(real);
+    pid_t pid = 0;
+    if (const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        pid = holder(fd, F_WRLCK, kPendingByte, 2 + kSharedSize);
+        ::close(fd);
     }
-    return {};
+    if (struct stat info; pid <= 0 && ::stat(name.constData(), &info) == 0)
+        pid = otherOpener(info);
+    const QString program = pid > 0 ? processName(pid) : QString();
+    if (program.compare(QLatin1String("rekordbox"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("rekordbox_running");
+    if (program.isEmpty())
+        return QStringLiteral("Another program has the library \"%1\" open, and changes are written to it only while "
+                              "no other program has it open. Quit the program that uses it, then try again.")
+            .arg(real);
+    return QStringLiteral("%1 (pid %2) has the library \"%3\" open, and changes are written to it only while no "
+                          "other program has it open. Quit %1, then try again.")
+        .arg(program)
+        .arg(pid)
+        .arg(real);
 }
 
-std::expected<Locks, QString> Locks::shared(const QString &real)
+std::expected<Locks, QString> Locks::exclusive(const QString &real)
 {
-    // Open for writing where it may be: the reserved lock is a write lock.
-    const QByteArray name = QFile::encodeName(real);
-    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    // The exclusive lock is a write lock, so the file is opened for writing;
+    // the write checks before this have made sure the user may.
+    const int fd = ::open(QFile::encodeName(real).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::unexpected(QStringLiteral("db_busy"));
-    Locks locks(fd);
-    // As SQLite does: the pending byte first, so a writer waiting to write
-    // into the file is not starved by new readers.
-    const bool held = patiently([fd] {
-        if (!lockRange(fd, F_RDLCK, kPendingByte, 1))
-            return false;
-        const bool shared = lockRange(fd, F_RDLCK, kSharedFirst, kSharedSize);
-        lockRange(fd, F_UNLCK, kPendingByte, 1);
-        return shared;
-    });
-    if (!held)
-        return std::unexpected(QStringLiteral("db_busy"));
+        return std::unexpected(
+            QStringLiteral("The database \"%1\" could not be opened for writing: %2.").arg(real, errorWords(errno)));
+    Locks locks(fd, real);
+    if (auto taken = locks.exclusiveAgain(); !taken)
+        return std::unexpected(taken.error());
     return locks;
 }
 
-Locks::Locks(Locks &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+std::expected<void, QString> Locks::exclusiveAgain()
+{
+    const int fd = m_fd;
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0)
+        return std::unexpected(heldText(m_real));
+    // As SQLite does: the pending byte first, so new connections wait while
+    // those that hold the file finish; all of it or none.
+    const bool held = patiently([&] {
+        if (!lockRange(fd, F_WRLCK, kPendingByte, 2))
+            return false;
+        if (lockRange(fd, F_WRLCK, kSharedFirst, kSharedSize) && otherOpener(info) == 0)
+            return true;
+        share();
+        return false;
+    });
+    if (!held)
+        return std::unexpected(heldText(m_real));
+    return {};
+}
+
+void Locks::share()
+{
+    if (m_fd < 0)
+        return;
+    lockRange(m_fd, F_RDLCK, kSharedFirst, kSharedSize);
+    lockRange(m_fd, F_UNLCK, kPendingByte, 2);
+}
+
+Locks::Locks(Locks &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)), m_real(std::move(other.m_real)) {}
 
 Locks &Locks::operator=(Locks &&other) noexcept
 {
@@ -171,6 +237,7 @@ Locks &Locks::operator=(Locks &&other) noexcept
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
+        m_real = std::move(other.m_real);
     }
     return *this;
 }
@@ -181,9 +248,11 @@ Locks::~Locks()
         ::close(m_fd);
 }
 
-bool Locks::reserve()
+bool Locks::heldOn(const QString &real) const
 {
-    return m_fd >= 0 && patiently([this] { return lockRange(m_fd, F_WRLCK, kReservedByte, 1); });
+    struct stat mine, now;
+    return m_fd >= 0 && ::fstat(m_fd, &mine) == 0 && ::stat(QFile::encodeName(real).constData(), &now) == 0
+           && mine.st_dev == now.st_dev && mine.st_ino == now.st_ino;
 }
 
 } // namespace quarnel::SideFiles

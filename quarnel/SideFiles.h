@@ -3,45 +3,52 @@
 #include <QString>
 
 #include <expected>
+#include <utility>
 
 namespace quarnel {
 
 // What sits beside a library where it really is: SQLite keeps a library's
-// -journal and -wal beside the real file a link leads to, so every look at
-// them starts from the real path.
+// -journal, -wal and -shm beside the real file a link leads to, so every look
+// at them starts from the real path.
 //
-// A non-empty -wal or a hot -journal means another writer's save (rekordbox's,
-// say) is unfinished: the library file alone is not the library until SQLite
-// plays or rolls them back.
+// rekordbox keeps its library in WAL mode: a -wal holding committed frames is
+// the library's normal state while rekordbox or its agent runs, and readers
+// read through it. A hot -journal means a rollback-mode writer's save was cut
+// short: the library file alone is not the library until SQLite rolls it back.
 namespace SideFiles {
 
-enum class Unfinished { none, pendingLog, hotJournal };
+// Whether a journal SQLite would roll back is beside the real file `real`: it
+// has a header, and no live writer holds the library's reserved lock (whose
+// journal it would be).
+[[nodiscard]] bool hotJournal(const QString &real);
+// The same, for a caller that holds the library to itself: any journal with a
+// header is then left by a writer that is gone.
+[[nodiscard]] bool journalLeft(const QString &real);
+// Whether the -wal beside `real` holds anything.
+[[nodiscard]] bool logHoldsFrames(const QString &real);
 
-// What of another writer's save is left beside the real file `real`. A
-// journal counts as SQLite counts it: it has a header, and no live writer
-// holds the library's reserved lock (whose journal it would be).
-[[nodiscard]] Unfinished unfinished(const QString &real);
-// The same, for a caller that holds the reserved lock itself: any journal
-// with a header is then left by a writer that is gone.
-[[nodiscard]] Unfinished unfinishedWhileReserved(const QString &real);
-
-// The sentences for a pending -wal and a hot -journal beside `real`.
-[[nodiscard]] QString pendingLogText(const QString &real);
+// The sentence for a hot -journal.
 [[nodiscard]] QString hotJournalText(const QString &real);
-// The sentence for what unfinished() found; empty for none.
-[[nodiscard]] QString text(Unfinished found, const QString &real);
 
 // SQLite's locks on a library, taken as SQLite takes them (on the bytes at
-// its pending offset) so that every SQLite writer, rekordbox's among them,
+// its pending offset) so that every SQLite connection, rekordbox's among them,
 // respects them; held on an open file description of their own, so closing
 // other descriptors of the same file in this process leaves them in place.
 class Locks
 {
 public:
-    // Opens the library at `real` and takes a shared lock: no SQLite writer
-    // can write into the file while it is held. "db_busy" when one is
-    // writing and does not finish within a few seconds.
-    [[nodiscard]] static std::expected<Locks, QString> shared(const QString &real);
+    // Opens the library at `real` and takes SQLite's EXCLUSIVE lock (the
+    // pending and reserved bytes, then the whole shared range): it is had only
+    // while no other connection of any mode holds the file, and while it is
+    // held none can read or write it. No other process may have the file open
+    // either: one that opened it before a replacement is renamed over it would
+    // go on working on the old file. Waits a few seconds for them to let go,
+    // then refuses with heldText().
+    [[nodiscard]] static std::expected<Locks, QString> exclusive(const QString &real);
+    // The sentence for a library another program holds: "rekordbox_running"
+    // when rekordbox runs or holds it, else one that names the program holding
+    // it where the system tells it. Takes nothing.
+    [[nodiscard]] static QString heldText(const QString &real);
 
     Locks(Locks &&other) noexcept;
     Locks &operator=(Locks &&other) noexcept;
@@ -49,14 +56,19 @@ public:
     Locks &operator=(const Locks &) = delete;
     ~Locks();
 
-    // Adds the reserved lock, which SQLite writers take before they write a
-    // journal: no other writer can start while it is held. False when one
-    // holds it and does not let go within a few seconds.
-    [[nodiscard]] bool reserve();
+    // Keeps only the SHARED lock: others may read the library, and write its
+    // -wal, but no SQLite writer can write into the file itself.
+    void share();
+    // Takes the EXCLUSIVE lock again, as exclusive() does.
+    [[nodiscard]] std::expected<void, QString> exclusiveAgain();
+    // Whether the lock is held on the file now at `real` (not on one renamed
+    // over it).
+    [[nodiscard]] bool heldOn(const QString &real) const;
 
 private:
-    explicit Locks(int fd) : m_fd(fd) {}
+    Locks(int fd, QString real) : m_fd(fd), m_real(std::move(real)) {}
     int m_fd = -1;
+    QString m_real;
 };
 
 } // namespace SideFiles

@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <functional>
 #include <optional>
 
 namespace quarnel {
@@ -122,16 +123,27 @@ Bridge::Result UndoCommand::run(const QStringList &args)
     }
 
     CancelGuard guard;
-    auto session = WriteSession::open(db);
-    if (!session)
+    // A fresh, verified backup before anything is put back, copied while the
+    // library's integrity is checked, as an apply's is: no other program can
+    // change the library meanwhile.
+    std::optional<std::expected<QString, QString>> copied;
+    std::function<void()> copy;
+    if (!dryRun)
+        copy = [&] { copied = BackupWriter::copy(db, WriteSession::dataFolder(), QDateTime::currentDateTime()); };
+    auto session = WriteSession::open(db, copy);
+    if (!session) {
+        if (copied && *copied)
+            BackupWriter::discard(**copied);
         return failed(session.error());
+    }
     sqlite3 *handle = session->db();
     for (const QString &note : PendingPlan::resolveLeftovers(handle, db, WriteSession::dataFolder()))
         warnings << note;
-    // A fresh, verified backup before anything is put back.
     std::optional<QString> backupPath;
     if (!dryRun) {
-        auto backup = BackupWriter::write(handle, db, WriteSession::dataFolder(), QDateTime::currentDateTime());
+        std::expected<QString, QString> backup = std::unexpected(QStringLiteral("backup_failed"));
+        if (copied)
+            backup = *copied ? BackupWriter::confirm(handle, db, **copied) : *copied;
         if (!backup)
             return failed(WriteSession::cancelled() ? QStringLiteral("Stopped before anything was written.")
                                                     : backup.error());

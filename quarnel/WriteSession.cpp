@@ -6,6 +6,7 @@
 #include "SideFiles.h"
 #include "SqlCipher.h"
 #include "SystemError.h"
+#include "WalLog.h"
 
 #include <sqlite3.h>
 
@@ -13,6 +14,8 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <cstdio>
+#include <type_traits>
 #include <csignal>
 #include <thread>
 #include <utility>
@@ -73,6 +76,18 @@ std::optional<FileIdentity> identity(const QByteArray &path)
     if (::stat(path.constData(), &info) != 0)
         return std::nullopt;
     return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
+// LibraryFile::syncFolder's result as a value, whichever form it has.
+template <typename File>
+std::expected<void, QString> syncFolderResult(const File &library)
+{
+    if constexpr (std::is_void_v<decltype(library.syncFolder())>) {
+        library.syncFolder();
+        return {};
+    } else {
+        return library.syncFolder();
+    }
 }
 
 } // namespace
@@ -201,13 +216,20 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, c
             session.m_open = false;
             return std::unexpected(why);
         };
-        auto locks = SideFiles::Locks::shared(library.path());
+        // The library to itself before anything is read for the write or the
+        // backup: no other connection can change it or go on working on it.
+        auto locks = SideFiles::Locks::exclusive(library.path());
         if (!locks)
             return refuse(locks.error());
         cipher.locks = std::move(*locks);
-        // Left between the look above and the lock.
-        if (const auto found = SideFiles::unfinished(library.path()); found != SideFiles::Unfinished::none)
-            return refuse(SideFiles::text(found, library.path()));
+        // Left by writers that are gone, now that none can be at work: a
+        // journal is refused, as SQLite would play it back; the -wal's
+        // committed frames are taken into the library first, so the backup
+        // and the new file hold them.
+        if (SideFiles::journalLeft(library.path()))
+            return refuse(SideFiles::hotJournalText(library.path()));
+        if (auto taken = WalLog::checkpoint(library.path()); !taken)
+            return refuse(taken.error());
         // A writer killed before its rename leaves only this; the lock is ours now.
         auto temp = library.createReplacement();
         if (!temp)
@@ -263,6 +285,10 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, c
         if (auto problem = integrityProblem(raw))
             return std::unexpected(*problem);
     }
+    // The backup is copied and the library read: others may read it again
+    // until the last look before the rename.
+    if (session.m_cipher && session.m_cipher->locks)
+        session.m_cipher->locks->share();
     return session;
 }
 
@@ -274,7 +300,9 @@ WriteSession::WriteSession(WriteSession &&other) noexcept
 WriteSession::~WriteSession()
 {
     rollback();
-    CancelGuard::watch(nullptr);
+    // A session moved from watches nothing; the one it moved to goes on.
+    if (m_db)
+        CancelGuard::watch(nullptr);
     sqlite3_close_v2(m_db);
     if (m_cipher) {
         if (m_cipher->replacement.fd >= 0)
@@ -327,27 +355,56 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
     sqlite3_free(copied);
     if (written && ::fsync(fd) != 0)
         written = std::unexpected(errorWords(errno));
-    if (written)
-        written = c.library.nameReplacement(replacement);
+    if (!written) {
+        ::close(fd);
+        return failedWith(written.error());
+    }
+    stopForTests("replace");
+    // The last look, with the library to ourselves again: it must be the
+    // file that was read, with nothing another writer left beside it that
+    // SQLite would play onto the new file, and no other program may have it
+    // open, or it would go on working on the old file.
+    const auto refusedHere = [&](const QString &sentence) {
+        ::close(fd);
+        return refusedWith(sentence);
+    };
+    const auto failedHere = [&](const QString &why) {
+        ::close(fd);
+        return failedWith(why);
+    };
+    if (!c.locks)
+        return failedHere(QStringLiteral("the library is not locked"));
+    if (auto again = c.locks->exclusiveAgain(); !again)
+        return refusedHere(again.error());
+    if (ProcessScanner::isRunning(QStringLiteral("rekordbox")))
+        return refusedHere(QStringLiteral("rekordbox_running"));
+    if (SideFiles::journalLeft(c.library.path()))
+        return refusedHere(SideFiles::hotJournalText(c.library.path()));
+    const auto now = identity(name);
+    if (!now || !(*now == c.file) || !c.locks->heldOn(c.library.path()))
+        return failedHere(QStringLiteral("the library was changed by another program meanwhile"));
+    // Its frames were written on the file as it was read: never the new file beside them.
+    if (SideFiles::logHoldsFrames(c.library.path()))
+        return failedHere(
+            QStringLiteral("the library was changed by another program meanwhile (\"%1-wal\")").arg(c.library.path()));
+    if (cancelled())
+        return failedHere(QStringLiteral("stopped before the library was replaced"));
+    // Named only now, so a kill before this leaves no library-sized file behind.
+    written = c.library.nameReplacement(replacement);
     ::close(fd);
     if (!written)
         return failedWith(written.error());
-    stopForTests("replace");
-    // The last look, with no other writer able to start: the library must be
-    // the file that was read, with no save of another writer left beside it,
-    // or that save would be played back onto the new file.
-    if (!c.locks || !c.locks->reserve())
-        return failedWith(QStringLiteral("another program is writing the library"));
-    if (const auto found = SideFiles::unfinishedWhileReserved(c.library.path()); found != SideFiles::Unfinished::none)
-        return refusedWith(SideFiles::text(found, c.library.path()));
-    const auto now = identity(name);
-    if (!now || !(*now == c.file))
-        return failedWith(QStringLiteral("the library was changed by another program meanwhile"));
-    if (cancelled())
-        return failedWith(QStringLiteral("stopped before the library was replaced"));
     if (::rename(temp.constData(), name.constData()) != 0)
         return failedWith(errorWords(errno));
-    c.library.syncFolder();
+    // The -shm of the old file says nothing of the new one; SQLite starts
+    // over without it.
+    ::unlink((name + "-shm").constData());
+    // The change is made and seen: a folder that cannot be synced only puts
+    // its lasting through a power cut in doubt, which is no reason to call
+    // the apply failed (and lose its undo).
+    if (auto synced = syncFolderResult(c.library); !synced)
+        std::fprintf(stderr, "quarnel: the folder of %s could not be synced: %s\n", name.constData(),
+                     synced.error().toLocal8Bit().constData());
     return {};
 }
 

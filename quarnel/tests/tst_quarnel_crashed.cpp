@@ -1,7 +1,7 @@
 // Libraries another SQLite writer left in the middle of a save: a hot journal
 // (killed at its commit point, with pages spilled, after page 1 of a commit
-// that grows the file), a -wal holding committed changes, and a writer that
-// starts while an apply or undo runs. Plain states are made here by a real
+// that grows the file), a plain -wal holding committed changes, and a writer
+// that starts while an apply or undo runs (an encrypted -wal: tst_quarnel_wal). Plain states are made here by a real
 // SQLite writer killed where told (tools/crashed-writer); encrypted ones were
 // made once by an independent SQLCipher 4 writer (testdata/crashed-writer).
 // The bridge must read what SQLite reads after its own rollback, or refuse
@@ -9,6 +9,7 @@
 #include "LibraryDatabase.h"
 #include "QuarnelRun.h"
 #include "RatingJournal.h"
+#include "StoppedRun.h"
 
 #include <sqlite3.h>
 
@@ -21,9 +22,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-
-#include <csignal>
 
 using namespace quarnel;
 
@@ -77,13 +75,6 @@ int runWriter(const QStringList &args)
     writer.start(QStringLiteral(TAVRIN_BIN_DIR "/crashed-writer"), args);
     writer.waitForFinished(60000);
     return writer.exitStatus() == QProcess::CrashExit ? -1 : writer.exitCode();
-}
-
-bool stoppedProcess(qint64 pid)
-{
-    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype end = stat.lastIndexOf(')');
-    return end > 0 && stat.size() > end + 2 && stat[end + 2] == 'T';
 }
 
 // A library in a home of its own, reached directly or through a link to it.
@@ -160,32 +151,6 @@ struct Library {
         QFile::copy(kTestdata + '/' + fixture + "/master.db" + side, real + side);
     }
 };
-
-// Runs the bridge stopped at `step`, lets `meanwhile` act, then lets it go on.
-QuarnelRun runStoppedAt(const QString &step, const QStringList &args, QProcessEnvironment env,
-                        const std::function<void()> &meanwhile)
-{
-    env.insert("TAVRIN_TEST", "1");
-    env.insert("TAVRIN_QUARNEL_STOP_AT", step);
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QuarnelRun::program(), args);
-    p.waitForStarted();
-    for (int i = 0; i < 6000 && p.state() == QProcess::Running && !stoppedProcess(p.processId()); ++i)
-        QThread::msleep(10);
-    const bool stopped = stoppedProcess(p.processId());
-    if (stopped)
-        meanwhile();
-    ::kill(pid_t(p.processId()), SIGCONT);
-    p.waitForFinished(120000);
-    QuarnelRun r;
-    r.exitCode = stopped ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    r.report = QJsonDocument::fromJson(r.out).object();
-    r.reportParsed = !r.report.isEmpty();
-    return r;
-}
 
 } // namespace
 
@@ -274,9 +239,6 @@ void TestQuarnelCrashed::encryptedUnfinishedSaveIsRefused_data()
         for (const char *fixture : {"hot-commit", "hot-spill", "hot-first-write"})
             QTest::addRow("%s, %s", fixture, path) << link << fixture << "-journal"
                                                    << "rekordbox's last save was interrupted";
-        QTest::addRow("wal-checkpoint, %s", path) << link << "wal-checkpoint"
-                                                  << "-wal"
-                                                  << "has changes that rekordbox has not yet saved into it";
     }
 }
 

@@ -357,8 +357,6 @@ void TestQuarnelEncrypted::refusals_data()
                                                            << "could not be unlocked";
     QTest::newRow("damaged page") << "damaged"
                                   << "does not match its checksum";
-    QTest::newRow("leftover -wal") << "wal"
-                                   << "has changes that rekordbox has not yet saved";
 }
 
 void TestQuarnelEncrypted::refusals()
@@ -393,10 +391,6 @@ void TestQuarnelEncrypted::refusals()
         QVERIFY(f.putChar(char(c ^ 0x01)));
         // The header page is intact: a quick check only looks at that.
         commands.removeAll("check");
-    } else if (situation == "wal") {
-        QFile f(home.db + "-wal");
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'w'));
     }
     const QByteArray bytes = readFile(home.db);
     const qint64 mtime = mtimeNs(home.db);

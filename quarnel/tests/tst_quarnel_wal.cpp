@@ -1,0 +1,409 @@
+// An encrypted library in WAL mode, as rekordbox keeps it, beside another
+// program: a live connection with committed frames in the -wal, one with a
+// write transaction open, one opened while an apply or undo stands before its
+// rename, and a writer gone with frames left. The states were made once by an
+// independent SQLCipher 4 writer (testdata/wal-writer); the live connection is
+// played here by a process that holds the library as an SQLite connection in
+// WAL mode holds it. The bridge reads what that implementation reads, and
+// writes only with the library to itself: a refusal names the program and
+// leaves every file as it was; frames a gone writer left are never lost.
+#include "LibraryDatabase.h"
+#include "QuarnelRun.h"
+#include "RatingJournal.h"
+#include "StoppedRun.h"
+
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace quarnel;
+
+namespace {
+
+const QString kWalStates = QStringLiteral(TAVRIN_TESTDATA_DIR "/wal-writer");
+const QString kCrashed = QStringLiteral(TAVRIN_TESTDATA_DIR "/crashed-writer");
+// The fixtures' writer rated this track 204 in a committed transaction.
+const QString kTheirTrack = QStringLiteral("1364469596");
+// The open transaction rated every track 153; this one stays at 255.
+const QString kUntouched = QStringLiteral("2980070155");
+// The track the bridge rates.
+const QString kOurTrack = QStringLiteral("1041198543");
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray digest(const QString &path)
+{
+    return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256);
+}
+
+// The files beside the library that hold it: the -shm is the connections'
+// shared memory, which every reader writes, and the bridge's lock file is
+// its own.
+QMap<QString, QByteArray> filesIn(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!info.fileName().endsWith("-shm") && !info.fileName().endsWith(".quarnel-lock"))
+            files.insert(info.fileName(), digest(info.absoluteFilePath()));
+    }
+    return files;
+}
+
+// Another program with the library open, until it is dropped: either as an
+// SQLite connection in WAL mode holds it (a read lock on the shared range of
+// the file and on the -shm's "dead man switch"; a writer also holds the WAL
+// write lock), or merely open, with no lock, as an idle connection of a
+// rollback-mode program keeps it.
+class Holder
+{
+public:
+    enum class Kind { walReader, walWriter, openOnly };
+    static constexpr const char *name = "holder";
+
+    Holder(const QString &library, Kind kind)
+    {
+        const QByteArray db = QFile::encodeName(library);
+        const QByteArray shm = db + "-shm";
+        const QByteArray log = db + "-wal";
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only calls a forked child of a threaded process may make.
+            ::prctl(PR_SET_NAME, name);
+            const int fd = ::open(db.constData(), O_RDWR);
+            bool held = fd >= 0;
+            if (held && kind != Kind::openOnly) {
+                held = lockRange(fd, F_RDLCK, 0x40000002, 510);
+                // As SQLite does, the -wal and -shm are made when missing.
+                ::close(::open(log.constData(), O_RDWR | O_CREAT, 0644));
+                const int shmFd = ::open(shm.constData(), O_RDWR | O_CREAT, 0644);
+                held = held && shmFd >= 0 && lockRange(shmFd, F_RDLCK, 128, 1);
+                if (kind == Kind::walWriter)
+                    held = held && lockRange(shmFd, F_WRLCK, 120, 1);
+            }
+            const char answer = held ? 'y' : 'n';
+            (void)!::write(ready[1], &answer, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char answer = 'n';
+        m_held = m_pid > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+    }
+    ~Holder() { stop(); }
+    Holder(const Holder &) = delete;
+    Holder &operator=(const Holder &) = delete;
+
+    [[nodiscard]] bool held() const { return m_held; }
+    [[nodiscard]] pid_t pid() const { return m_pid; }
+    void stop()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = -1;
+    }
+
+private:
+    static bool lockRange(int fd, short type, off_t start, off_t length)
+    {
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = start;
+        lock.l_len = length;
+        return ::fcntl(fd, F_SETLK, &lock) == 0;
+    }
+    pid_t m_pid = -1;
+    bool m_held = false;
+};
+
+// A fixture's library in a home of its own, reached directly or through a link.
+struct Library {
+    QTemporaryDir dir;
+    QString real;
+    QString db;
+    QString folder;
+    QProcessEnvironment env;
+
+    Library(const QString &fixture, bool throughLink) : env(QuarnelRun::homeEnvironment(dir.path()))
+    {
+        folder = dir.path() + "/Library/Pioneer/rekordbox";
+        QDir().mkpath(folder);
+        real = folder + "/master.db";
+        for (const char *side : {"", "-wal", "-shm"}) {
+            if (QFileInfo::exists(fixture + "/master.db" + side))
+                QFile::copy(fixture + "/master.db" + side, real + side);
+            QFile::setPermissions(real + side,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
+        db = real;
+        if (throughLink) {
+            db = dir.path() + "/link/master.db";
+            QDir().mkpath(dir.path() + "/link");
+            QFile::link(real, db);
+        }
+    }
+    QString data() const { return dir.path() + "/.local/share/Tavrin"; }
+    QString undoFolder() const { return data() + "/undo/run"; }
+    QStringList applyArgs(int stars) const
+    {
+        QDir().mkpath(undoFolder());
+        return {"apply",      "--db",      db, "--journal", writeRatingJournal(data(), kOurTrack, stars),
+                "--undo-dir", undoFolder()};
+    }
+    QStringList undoArgs() const
+    {
+        const QString plan = undoFolder() + "/undo-plan.json";
+        QJsonObject o = QJsonDocument::fromJson(readFile(plan)).object();
+        o.insert("trashed", QJsonArray());
+        o.insert("appliedJournal", data() + "/journal-applying.jsonl");
+        QFile f(plan);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(QJsonDocument(o).toJson());
+        return {"undo", "--db", db, "--plan", plan, "--journal", data() + "/journal-applying.jsonl"};
+    }
+    // The arguments of an apply, or of the undo of one applied first while
+    // no one else holds the library.
+    QStringList runArgs(bool undo) const
+    {
+        const QStringList apply = applyArgs(2);
+        if (!undo)
+            return apply;
+        const QuarnelRun applied = QuarnelRun::run(apply, env);
+        return applied.report.value("ok").toBool() ? undoArgs() : QStringList();
+    }
+    int backups() const { return QDir(data() + "/backups").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); }
+    // A track's stars in the bridge's snapshot; -1 when it gave none.
+    int snapshotStars(const QString &track, QuarnelRun *run) const
+    {
+        const QString out = dir.path() + "/snapshot.json";
+        *run = QuarnelRun::run({"snapshot", "--db", db, "--out", out}, env);
+        for (const QJsonValue &t : QJsonDocument::fromJson(readFile(out)).object().value("tracks").toArray()) {
+            if (t.toObject().value("id").toString() == track)
+                return t.toObject().value("rating").toInt();
+        }
+        return -1;
+    }
+};
+
+// What the library reads now, as the bridge's reader reads it: the ratings of
+// the tracks, and its integrity check.
+struct Reading {
+    QMap<QString, int> ratings;
+    QString integrity;
+};
+
+Reading readLibrary(const QString &path)
+{
+    Reading r;
+    auto library = LibraryDatabase::openReadOnly(path);
+    if (!library) {
+        r.integrity = library.error().text;
+        return r;
+    }
+    Statement st(library->handle(), "SELECT ID, Rating FROM djmdContent");
+    while (st.ok() && st.step() == SQLITE_ROW)
+        r.ratings.insert(st.text(0), int(st.int64(1)));
+    Statement check(library->handle(), "PRAGMA integrity_check");
+    r.integrity = check.ok() && check.step() == SQLITE_ROW ? check.text(0) : library->lastError();
+    return r;
+}
+
+void expectHeldRefusal(const QuarnelRun &r, const Holder &holder, const QString &library)
+{
+    const QString error = r.report.value("error").toString();
+    QVERIFY2(r.reportParsed && !r.report.value("ok").toBool(), r.out + r.err);
+    const QString named =
+        QStringLiteral("%1 (pid %2) has the library \"%3\" open").arg(Holder::name).arg(holder.pid()).arg(library);
+    QVERIFY2(error.startsWith(named), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("Quit %1, then try again.").arg(Holder::name)), qPrintable(error));
+}
+
+} // namespace
+
+class TestQuarnelWal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsThroughTheLog_data();
+    void readsThroughTheLog();
+    void writesOnlyWithTheLibraryToItself_data();
+    void writesOnlyWithTheLibraryToItself();
+    void connectionOpenedBeforeTheRenameRefusesIt_data();
+    void connectionOpenedBeforeTheRenameRefusesIt();
+};
+
+void TestQuarnelWal::readsThroughTheLog_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("holder"); // -1: none, the writer is gone
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<QString>("track");
+    QTest::addColumn<int>("stars"); // as the independent implementation reads it
+    for (const bool link : {false, true}) {
+        const char *path = link ? "through a link" : "direct";
+        QTest::addRow("live connection, committed frames, %s", path)
+            << kWalStates + "/live-committed" << int(Holder::Kind::walReader) << link << kTheirTrack << 4;
+        QTest::addRow("live connection, write transaction open, %s", path)
+            << kWalStates + "/open-transaction" << int(Holder::Kind::walWriter) << link << kTheirTrack << 4;
+        QTest::addRow("live connection, write transaction open, untouched track, %s", path)
+            << kWalStates + "/open-transaction" << int(Holder::Kind::walWriter) << link << kUntouched << 5;
+        QTest::addRow("writer gone with frames left, %s", path)
+            << kWalStates + "/gone" << -1 << link << kTheirTrack << 4;
+        QTest::addRow("writer gone in a checkpoint, torn library, %s", path)
+            << kCrashed + "/wal-checkpoint" << -1 << link << kUntouched << 2;
+    }
+}
+
+void TestQuarnelWal::readsThroughTheLog()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, holder);
+    QFETCH(bool, throughLink);
+    QFETCH(QString, track);
+    QFETCH(int, stars);
+    Library lib(fixture, throughLink);
+    std::optional<Holder> other;
+    if (holder >= 0) {
+        other.emplace(lib.real, Holder::Kind(holder));
+        QVERIFY(other->held());
+    }
+    const QByteArray file = digest(lib.real);
+    const QByteArray log = digest(lib.real + "-wal");
+
+    const QuarnelRun check = QuarnelRun::run({"check", "--db", lib.db}, lib.env);
+    QVERIFY2(check.report.value("ok").toBool(), check.out);
+    QuarnelRun snapshot;
+    QCOMPARE(lib.snapshotStars(track, &snapshot), stars);
+    QVERIFY2(snapshot.report.value("ok").toBool(), snapshot.out);
+    const QuarnelRun dry = QuarnelRun::run(
+        {"apply", "--db", lib.db, "--journal", writeRatingJournal(lib.data(), kOurTrack, 2), "--dry-run"}, lib.env);
+    if (holder < 0) {
+        QVERIFY2(dry.report.value("ok").toBool(), dry.out);
+        QCOMPARE(dry.report.value("applied").toInt(), 1);
+    }
+    // A reader changes neither the library nor the other program's -wal.
+    QCOMPARE(digest(lib.real), file);
+    QCOMPARE(digest(lib.real + "-wal"), log);
+}
+
+void TestQuarnelWal::writesOnlyWithTheLibraryToItself_data()
+{
+    QTest::addColumn<int>("holder"); // -1: none, the writer is gone with its frames left
+    QTest::addColumn<bool>("undo");
+    QTest::addColumn<bool>("throughLink");
+    for (const bool link : {false, true}) {
+        const char *path = link ? "through a link" : "direct";
+        for (const bool undo : {false, true}) {
+            const char *run = undo ? "undo" : "apply";
+            QTest::addRow("%s, a connection in WAL mode holds it, %s", run, path)
+                << int(Holder::Kind::walReader) << undo << link;
+            QTest::addRow("%s, a program has it open without a lock, %s", run, path)
+                << int(Holder::Kind::openOnly) << undo << link;
+            QTest::addRow("%s, the writer is gone with frames left, %s", run, path) << -1 << undo << link;
+        }
+    }
+}
+
+void TestQuarnelWal::writesOnlyWithTheLibraryToItself()
+{
+    QFETCH(int, holder);
+    QFETCH(bool, undo);
+    QFETCH(bool, throughLink);
+    Library lib(kWalStates + (holder < 0 ? "/gone" : "/live-committed"), throughLink);
+    // For an undo the other program comes back after the apply.
+    const QStringList args = lib.runArgs(undo);
+    QVERIFY(!args.isEmpty());
+    QCOMPARE(readLibrary(lib.real).ratings.value(kOurTrack), undo ? 102 : 0);
+    if (holder >= 0) {
+        Holder other(lib.real, Holder::Kind(holder));
+        QVERIFY(other.held());
+        const auto files = filesIn(lib.folder);
+        const int backups = lib.backups();
+        const QuarnelRun refused = QuarnelRun::run(args, lib.env);
+        expectHeldRefusal(refused, other, lib.real);
+        QCOMPARE(filesIn(lib.folder), files);
+        QCOMPARE(lib.backups(), backups);
+    }
+    // With the library to itself the same run goes through, and the other
+    // program's committed change stays beside ours.
+    const QuarnelRun done = QuarnelRun::run(args, lib.env);
+    QVERIFY2(done.report.value("ok").toBool(), done.out + done.err);
+    const Reading now = readLibrary(lib.real);
+    QCOMPARE(now.integrity, QStringLiteral("ok"));
+    QCOMPARE(now.ratings.value(kTheirTrack), 204);
+    QCOMPARE(now.ratings.value(kOurTrack), undo ? 0 : 102);
+    QVERIFY(!QFileInfo(lib.real + "-wal").exists() || QFileInfo(lib.real + "-wal").size() == 0);
+    // The backup is the library as it read at that instant: their change in it.
+    const QString backup = done.report.value("backupPath").toString();
+    QCOMPARE(readLibrary(backup + "/" + QFileInfo(lib.db).fileName()).ratings.value(kTheirTrack), 204);
+}
+
+void TestQuarnelWal::connectionOpenedBeforeTheRenameRefusesIt_data()
+{
+    QTest::addColumn<int>("holder");
+    QTest::addColumn<bool>("undo");
+    QTest::addColumn<bool>("throughLink");
+    for (const bool link : {false, true}) {
+        const char *path = link ? "through a link" : "direct";
+        for (const bool undo : {false, true}) {
+            const char *run = undo ? "undo" : "apply";
+            QTest::addRow("%s, a connection in WAL mode, %s", run, path)
+                << int(Holder::Kind::walReader) << undo << link;
+            QTest::addRow("%s, opened without a lock, %s", run, path) << int(Holder::Kind::openOnly) << undo << link;
+        }
+    }
+}
+
+void TestQuarnelWal::connectionOpenedBeforeTheRenameRefusesIt()
+{
+    QFETCH(int, holder);
+    QFETCH(bool, undo);
+    QFETCH(bool, throughLink);
+    Library lib(kWalStates + "/gone", throughLink);
+    const QStringList args = lib.runArgs(undo);
+    QVERIFY(!args.isEmpty());
+    const Reading before = readLibrary(lib.real);
+    std::optional<Holder> other;
+    QMap<QString, QByteArray> files;
+    // The other program opens the library while the bridge stands just before
+    // its rename: it would go on working on the old file.
+    const QuarnelRun r = runStoppedAt("replace", args, lib.env, [&] {
+        other.emplace(lib.real, Holder::Kind(holder));
+        files = filesIn(lib.folder);
+    });
+    QVERIFY2(r.exitCode != -2, "the bridge never reached its last look before the rename");
+    QVERIFY(other && other->held());
+    expectHeldRefusal(r, *other, lib.real);
+    QCOMPARE(filesIn(lib.folder), files);
+    QCOMPARE(QDir(lib.folder).entryList({"*.quarnel-new"}, QDir::Files | QDir::Hidden), QStringList());
+    other.reset();
+    QCOMPARE(readLibrary(lib.real).ratings, before.ratings);
+}
+
+QTEST_GUILESS_MAIN(TestQuarnelWal)
+#include "tst_quarnel_wal.moc"
