@@ -29,11 +29,18 @@ namespace quarnel {
 // at open() with its owner, group and mode), syncs it and renames it over the
 // library: the rename is the one moment the change becomes visible, so a kill
 // leaves the old file or the new one, whole.
-// No -wal file is ever made beside it. The session holds SQLite's shared lock
-// on the library, so no other writer writes into it meanwhile, and takes the
-// reserved lock for a last look before the rename: a journal or -wal another
-// writer left beside the library refuses the commit, since SQLite would play
-// it onto the new file.
+// No -wal file is ever made beside it.
+//
+// An encrypted library is written only with the library to itself: the
+// session takes SQLite's EXCLUSIVE lock (no other connection of any mode may
+// hold the file, nor any other process have it open) before it reads the
+// library for the write and its backup, keeps only the SHARED lock while it
+// works, and takes EXCLUSIVE again for a last look before the rename, held
+// through it. Committed frames a gone writer left in the -wal are taken into
+// the library first, under that lock; a journal left beside it, or frames
+// another program wrote meanwhile, refuse the commit, since SQLite would play
+// them onto the new file. Another program holding the library is waited for
+// a few seconds, then named in the refusal.
 //
 // While a session lives, SIGTERM/SIGINT/SIGHUP only raise a flag and interrupt
 // SQLite; the writer sees cancelled(), rolls back and tidies up.
