@@ -1,5 +1,6 @@
 #include "LibraryFile.h"
 
+#include "FolderSync.h"
 #include "SqlCipher.h"
 #include "SystemError.h"
 
@@ -67,30 +68,14 @@ Access writeAccess(const QByteArray &path, const struct stat &info, int how)
 
 std::expected<LibraryFile, QString> LibraryFile::forWriting(const QString &dbPath)
 {
-    const QByteArray given = QFile::encodeName(dbPath);
-    char *resolved = ::realpath(given.constData(), nullptr);
-    if (!resolved)
-        return std::unexpected(
-            QStringLiteral("The library \"%1\" could not be found: %2.").arg(dbPath, errorWords(errno)));
-    LibraryFile file;
-    file.m_path = QFile::decodeName(resolved);
-    ::free(resolved);
-    file.m_folder = QFileInfo(file.m_path).path();
-    // Named as the user gave it, and where it really is when a link leads there.
-    struct stat linkInfo;
-    const bool givenIsLink = ::lstat(given.constData(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
-    const QString shown =
-        file.m_path == QFileInfo(dbPath).absoluteFilePath() ? QStringLiteral("\"%1\"").arg(file.m_path)
-        : givenIsLink ? QStringLiteral("\"%1\" (the file the link \"%2\" points to)").arg(file.m_path, dbPath)
-                      : QStringLiteral("\"%1\" (reached as \"%2\" through a linked folder)").arg(file.m_path, dbPath);
-    file.m_shown = shown;
-
+    auto found = forReading(dbPath);
+    if (!found)
+        return found;
+    LibraryFile file = std::move(*found);
+    const QString &shown = file.m_shown;
     struct stat info;
     if (::stat(file.name().constData(), &info) != 0)
         return std::unexpected(QStringLiteral("The library %1 could not be found: %2.").arg(shown, errorWords(errno)));
-    file.m_owner = info.st_uid;
-    file.m_group = info.st_gid;
-    file.m_mode = info.st_mode & 07777;
     if (info.st_nlink > 1)
         return std::unexpected(
             QStringLiteral("The library %1 has another name (a hard link; %2 names share the file), so a write under "
@@ -143,6 +128,35 @@ std::expected<LibraryFile, QString> LibraryFile::forWriting(const QString &dbPat
                                               "the folder and try again.")
                                    .arg(file.m_folder, userName(folderInfo.st_uid), needed));
     }
+    return file;
+}
+
+std::expected<LibraryFile, QString> LibraryFile::forReading(const QString &dbPath)
+{
+    const QByteArray given = QFile::encodeName(dbPath);
+    char *resolved = ::realpath(given.constData(), nullptr);
+    if (!resolved)
+        return std::unexpected(
+            QStringLiteral("The library \"%1\" could not be found: %2.").arg(dbPath, errorWords(errno)));
+    LibraryFile file;
+    file.m_path = QFile::decodeName(resolved);
+    ::free(resolved);
+    file.m_folder = QFileInfo(file.m_path).path();
+    // Named as the user gave it, and where it really is when a link leads there.
+    struct stat linkInfo;
+    const bool givenIsLink = ::lstat(given.constData(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
+    file.m_shown = file.m_path == QFileInfo(dbPath).absoluteFilePath() ? QStringLiteral("\"%1\"").arg(file.m_path)
+                   : givenIsLink
+                       ? QStringLiteral("\"%1\" (the file the link \"%2\" points to)").arg(file.m_path, dbPath)
+                       : QStringLiteral("\"%1\" (reached as \"%2\" through a linked folder)").arg(file.m_path, dbPath);
+    // What a lock file made here is given.
+    struct stat info;
+    if (::stat(file.name().constData(), &info) != 0)
+        return std::unexpected(
+            QStringLiteral("The library %1 could not be found: %2.").arg(file.m_shown, errorWords(errno)));
+    file.m_owner = info.st_uid;
+    file.m_group = info.st_gid;
+    file.m_mode = info.st_mode & 07777;
     return file;
 }
 
@@ -226,6 +240,18 @@ std::expected<void, QString> LibraryFile::checkLock() const
     return {};
 }
 
+std::expected<std::optional<int>, QString> LibraryFile::openLockToRead() const
+{
+    auto fd = openLock();
+    if (fd)
+        return *fd;
+    struct stat info;
+    if (::stat(lockName().constData(), &info) != 0 && errno == ENOENT
+        && ::access(QFile::encodeName(m_folder).constData(), W_OK) != 0 && errno == EROFS)
+        return std::nullopt;
+    return std::unexpected(fd.error());
+}
+
 std::expected<LibraryFile::Replacement, QString> LibraryFile::createReplacement() const
 {
     const QByteArray temp = replacementName();
@@ -276,13 +302,9 @@ std::expected<void, QString> LibraryFile::nameReplacement(const Replacement &rep
     return {};
 }
 
-void LibraryFile::syncFolder() const
+std::expected<void, QString> LibraryFile::syncFolder() const
 {
-    const QByteArray folder = QFile::encodeName(m_folder);
-    if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    return quarnel::syncFolder(m_folder);
 }
 
 } // namespace quarnel

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <expected>
+#include <optional>
 
 #include <sys/types.h>
 
@@ -24,6 +25,11 @@ class LibraryFile
 {
 public:
     [[nodiscard]] static std::expected<LibraryFile, QString> forWriting(const QString &dbPath);
+    // For a run that only reads the library but must keep writers out while
+    // it does (resolve): where the file really is, and none of the checks a
+    // write needs, so a read-only library or one with a second name is read
+    // as it is.
+    [[nodiscard]] static std::expected<LibraryFile, QString> forReading(const QString &dbPath);
 
     // The real file, every link resolved.
     [[nodiscard]] const QString &path() const { return m_path; }
@@ -40,6 +46,10 @@ public:
     // For a dry run: the lock file, if there is one, can be opened and no
     // writer holds it ("bridge_busy"). Makes nothing.
     [[nodiscard]] std::expected<void, QString> checkLock() const;
+    // The lock file as openLock() opens it, for a run that only reads. On a
+    // disk mounted read-only, where none is there and none can be made, no
+    // writer can be at work either: nullopt, nothing to lock.
+    [[nodiscard]] std::expected<std::optional<int>, QString> openLockToRead() const;
 
     // An empty replacement with the library's owner, group and mode, without
     // a name where the file system allows (a stale named one of a killed
@@ -52,8 +62,8 @@ public:
     // Names an unnamed replacement replacementName(), just before the rename;
     // a failure is a clause.
     [[nodiscard]] std::expected<void, QString> nameReplacement(const Replacement &replacement) const;
-    // Makes a rename in the folder durable.
-    void syncFolder() const;
+    // Makes a rename in the folder durable; a failure is a clause.
+    [[nodiscard]] std::expected<void, QString> syncFolder() const;
 
 private:
     LibraryFile() = default;

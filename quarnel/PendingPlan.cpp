@@ -1,21 +1,29 @@
 #include "PendingPlan.h"
 
 #include "AtomicFileWriter.h"
+#include "FolderSync.h"
+#include "LibraryDatabase.h"
 #include "RealPath.h"
 #include "RowImages.h"
 #include "SnapshotExporter.h"
-#include "WriteSession.h"
+#include "SystemError.h"
+
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quarnel {
@@ -27,13 +35,93 @@ bool inside(const QString &path, const QString &folder)
     return realPath(path).startsWith(realPath(folder) + u'/');
 }
 
-void syncFolder(const QString &folder)
+bool exists(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// Removes a file; one that is not there is fine. A failure is a clause.
+std::expected<void, QString> removeFile(const QString &path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        return std::unexpected(errorWords(errno));
+    return {};
+}
+
+// The folders a plan may be in: each run's undo folder, and the backup
+// folder of a run that was given none.
+QStringList planFolders(const QString &dataFolder)
+{
+    QStringList folders;
+    for (const char *root : {"undo", "backups"}) {
+        const QDir dir(dataFolder + u'/' + QLatin1String(root));
+        for (const QString &item : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+            folders << dir.filePath(item);
     }
+    return folders;
+}
+
+bool isInteger(const QJsonValue &v)
+{
+    return v.isDouble() && double(v.toInteger()) == v.toDouble();
+}
+
+// The change counter as WriteSession::localUsn() reads it, except that a read
+// that fails is an error rather than 0: a counter read as 0 would call every
+// commit undone.
+std::expected<qint64, QString> changeCounter(sqlite3 *db)
+{
+    const auto integer = [db](const char *sql, const char *table) -> std::expected<std::optional<qint64>, QString> {
+        Statement st(db, sql);
+        const int rc = st.ok() ? st.step() : sqlite3_errcode(db) & 0xff;
+        if (rc == SQLITE_ROW)
+            return st.isNull(0) ? std::nullopt : std::optional<qint64>(st.int64(0));
+        // A library without the table, the column or the row holds no such value.
+        if (rc == SQLITE_DONE || rc == SQLITE_ERROR)
+            return std::nullopt;
+        return std::unexpected(LibraryDatabase::readError(db, table));
+    };
+    auto registry = integer("SELECT int_1 FROM agentRegistry WHERE registry_id = 'localUpdateCount'", "agentRegistry");
+    if (!registry)
+        return std::unexpected(registry.error());
+    if (*registry)
+        return **registry;
+    auto tracks = integer("SELECT max(rb_local_usn) FROM djmdContent", "djmdContent");
+    if (!tracks)
+        return std::unexpected(tracks.error());
+    return tracks->value_or(0);
+}
+
+std::expected<QJsonObject, QString> readPlan(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(QStringLiteral("The pending undo plan \"%1\" could not be read: %2; it was kept, as it "
+                                              "may be of an apply that was saved to the library.")
+                                   .arg(path, errorWords(errno)));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::unexpected(QStringLiteral("The pending undo plan \"%1\" could not be read.").arg(path));
+    }
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::unexpected(QStringLiteral("The pending undo plan \"%1\" could not be read: %2; it was kept, as it "
+                                              "may be of an apply that was saved to the library.")
+                                   .arg(path, file.errorString()));
+    QJsonParseError parsed{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &parsed);
+    if (parsed.error == QJsonParseError::NoError && doc.isObject())
+        return doc.object();
+    const QString why = text.trimmed().isEmpty() ? QStringLiteral("it is empty")
+                        : parsed.error != QJsonParseError::NoError
+                            ? QStringLiteral("%1 at byte %2").arg(parsed.errorString()).arg(parsed.offset)
+                            : QStringLiteral("it holds no plan");
+    return std::unexpected(QStringLiteral("The pending undo plan \"%1\" is damaged (%2), so whether its apply was "
+                                          "saved to the library cannot be told. It was kept; move it out of its "
+                                          "folder to go on without that apply's Undo.")
+                               .arg(path, why));
 }
 
 } // namespace
@@ -63,34 +151,76 @@ std::expected<QString, QString> PendingPlan::write(const QString &folder, const 
     return path;
 }
 
-std::expected<QString, QString> PendingPlan::finalise(const QString &folder)
+std::expected<QString, QString> PendingPlan::finalise(const QString &folder, QString *unsynced)
 {
     const QString from = folder + u'/' + QLatin1String(fileName);
     const QString to = folder + u'/' + QLatin1String(finalName);
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return std::unexpected(QStringLiteral("\"%1\" could not be renamed to \"%2\".").arg(from, to));
-    syncFolder(folder);
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        const int error = errno;
+        return std::unexpected(QStringLiteral("\"%1\" could not be renamed to \"%2\": %3.")
+                                   .arg(from, to,
+                                        QFileInfo(to).isDir() ? QStringLiteral("a folder of that name is in the way")
+                                                              : errorWords(error)));
+    }
+    if (auto synced = syncFolder(folder); !synced) {
+        const QString text =
+            QStringLiteral("The undo plan \"%1\" was renamed, but its folder could not be synced (%2), "
+                           "so the rename may not last through a power cut.")
+                .arg(to, synced.error());
+        if (unsynced)
+            *unsynced = text;
+        else
+            std::fprintf(stderr, "quarnel: %s\n", text.toLocal8Bit().constData());
+    }
     return to;
 }
 
-bool PendingPlan::committed(sqlite3 *db, const QJsonObject &plan)
+std::expected<bool, QString> PendingPlan::committed(sqlite3 *db, const QJsonObject &plan)
 {
-    // The commit bumps the counter and leaves every touched row as the plan
-    // recorded it; a rollback leaves the counter where it was and the rows as
-    // before. Someone else may have written since, so one row still matching
-    // is enough beside the counter.
-    const qint64 before = plan.value(QStringLiteral("localUsnBefore")).toInteger();
-    const qint64 after = plan.value(QStringLiteral("localUsnAfter")).toInteger();
-    if (after <= before || WriteSession::localUsn(db) < after)
+    const QJsonValue before = plan.value(QStringLiteral("localUsnBefore"));
+    const QJsonValue after = plan.value(QStringLiteral("localUsnAfter"));
+    if (!isInteger(before) || !isInteger(after))
+        return std::unexpected(QStringLiteral("the plan is damaged (it holds no change counter)."));
+    // A run that changed nothing has nothing to undo.
+    if (after.toInteger() <= before.toInteger())
         return false;
-    const QJsonArray rows = plan.value(QStringLiteral("finalRows")).toArray();
-    if (rows.isEmpty())
+    // The commit moved the counter to the plan's; a rollback left it below.
+    auto counter = changeCounter(db);
+    if (!counter)
+        return std::unexpected(counter.error());
+    if (*counter < after.toInteger())
+        return false;
+    // The counter may have been moved on by another program since. Only rows
+    // all as they were before the run say its commit never happened; rows
+    // rewritten since are no sign it did not.
+    struct Image {
+        QString table, id;
+        QJsonValue before;
+    };
+    QList<Image> images;
+    QSet<QString> seen;
+    for (const QJsonValue &change : plan.value(QStringLiteral("changes")).toArray()) {
+        for (const QJsonValue &v : change.toObject().value(QStringLiteral("rows")).toArray()) {
+            const QJsonObject row = v.toObject();
+            const QString table = row.value(QStringLiteral("table")).toString();
+            const QString id = row.value(QStringLiteral("id")).toString();
+            if (table.isEmpty() || !row.contains(QStringLiteral("before")))
+                return true; // an image missing: the counter alone
+            // The first image of a row is the one from before the run.
+            if (!seen.contains(table + u'\n' + id)) {
+                seen.insert(table + u'\n' + id);
+                images.append({table, id, row.value(QStringLiteral("before"))});
+            }
+        }
+    }
+    if (images.isEmpty())
         return true;
-    for (const QJsonValue &v : rows) {
-        const QJsonObject row = v.toObject();
-        auto now = RowImages::read(db, row.value(QStringLiteral("table")).toString(),
-                                   row.value(QStringLiteral("id")).toString());
-        if (now && RowImages::digest(*now) == row.value(QStringLiteral("digest")).toString())
+    RowImages::Reader rows(db);
+    for (const Image &image : images) {
+        auto now = rows.read(image.table, image.id);
+        if (!now)
+            return std::unexpected(now.error());
+        if (RowImages::digest(*now) != RowImages::digest(image.before))
             return true;
     }
     return false;
@@ -112,59 +242,113 @@ void PendingPlan::removeCreatedArtwork(const QJsonObject &plan, const QString &d
     }
 }
 
-void PendingPlan::discard(const QString &folder, const QJsonObject &plan)
+std::expected<void, QString> PendingPlan::discard(const QString &folder, const QJsonObject &plan)
 {
+    const QString path = folder + u'/' + QLatin1String(fileName);
     for (const QJsonValue &v : plan.value(QStringLiteral("fileBackups")).toArray()) {
         // The audio files are only written after the commit, so they are as
         // they were; a copy may be torn by the kill and is never put back.
         const QString copy = v.toObject().value(QStringLiteral("backupPath")).toString();
-        if (inside(copy, folder))
-            QFile::remove(copy);
+        if (!inside(copy, folder))
+            continue;
+        if (auto removed = removeFile(copy); !removed)
+            return std::unexpected(QStringLiteral("The copy \"%1\" made by an apply that stopped before saving to the "
+                                                  "library could not be removed: %2; its pending undo plan \"%3\" "
+                                                  "was kept.")
+                                       .arg(copy, removed.error(), path));
     }
     removeCreatedArtwork(plan, plan.value(QStringLiteral("dbPath")).toString());
     QDir().rmdir(folder + QStringLiteral("/files"));
-    QFile::remove(folder + u'/' + QLatin1String(fileName));
-    syncFolder(folder);
+    if (auto removed = removeFile(path); !removed)
+        return std::unexpected(QStringLiteral("The pending undo plan \"%1\" of an apply that stopped before saving to "
+                                              "the library could not be removed: %2.")
+                                   .arg(path, removed.error()));
+    if (auto synced = syncFolder(folder); !synced)
+        return std::unexpected(QStringLiteral("The pending undo plan \"%1\" was removed, but its folder could not be "
+                                              "synced (%2), so the removal may not last through a power cut.")
+                                   .arg(path, synced.error()));
+    return {};
+}
+
+PendingPlan::Settled PendingPlan::settle(sqlite3 *db, const QString &dbPath, const QString &dataFolder)
+{
+    Settled settled;
+    const QString library = realPath(dbPath);
+    for (const QString &folder : planFolders(dataFolder)) {
+        // Half-written plans of killed runs, of any library: a writer that
+        // is gone never renames them.
+        AtomicFileWriter::removeAbandoned(folder);
+        const QString path = folder + u'/' + QLatin1String(fileName);
+        if (!exists(path))
+            continue;
+        // The rename is atomic, so a torn plan is damage: it may stand for a
+        // commit, and is never removed unseen.
+        auto plan = readPlan(path);
+        if (!plan) {
+            settled.problems << plan.error();
+            continue;
+        }
+        const QString planLibrary = plan->value(QStringLiteral("dbPath")).toString();
+        if (planLibrary.isEmpty()) {
+            settled.problems << QStringLiteral("The pending undo plan \"%1\" names no library, so whether its apply "
+                                               "was saved to this one cannot be told; it was kept.")
+                                    .arg(path);
+            continue;
+        }
+        if (realPath(planLibrary) != library)
+            continue;
+        auto done = committed(db, *plan);
+        if (!done) {
+            settled.problems << QStringLiteral("Whether the apply of the pending undo plan \"%1\" was saved to the "
+                                               "library could not be told: %2")
+                                    .arg(path, done.error());
+            continue;
+        }
+        if (*done) {
+            QString unsynced;
+            auto finalised = finalise(folder, &unsynced);
+            if (!finalised) {
+                settled.problems << QStringLiteral("An apply that stopped after saving to the library left its undo "
+                                                   "plan pending, and it could not be completed: %1")
+                                        .arg(finalised.error());
+                continue;
+            }
+            settled.finished << *finalised;
+            settled.notes << QStringLiteral("An apply that stopped after saving to the library was completed: its "
+                                            "undo plan is \"%1\".")
+                                 .arg(*finalised);
+            if (!unsynced.isEmpty())
+                settled.problems << unsynced;
+            continue;
+        }
+        auto discarded = discard(folder, *plan);
+        if (!discarded && exists(path)) {
+            settled.problems << discarded.error();
+            continue;
+        }
+        settled.discarded << folder;
+        settled.notes << QStringLiteral("An apply that stopped before saving to the library left copies in \"%1\"; "
+                                        "they were removed.")
+                             .arg(folder);
+        if (!discarded)
+            settled.problems << discarded.error();
+    }
+    return settled;
 }
 
 QStringList PendingPlan::resolveLeftovers(sqlite3 *db, const QString &dbPath, const QString &dataFolder)
 {
-    QStringList notes;
-    const QString library = realPath(dbPath);
-    for (const char *root : {"undo", "backups"}) {
-        const QDir dir(dataFolder + u'/' + QLatin1String(root));
-        for (const QString &item : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-            const QString folder = dir.filePath(item);
-            // Half-written plans of killed runs, of any library: a writer that
-            // is gone never renames them.
-            AtomicFileWriter::removeAbandoned(folder);
-            QFile file(folder + u'/' + QLatin1String(fileName));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QJsonObject plan = QJsonDocument::fromJson(file.readAll()).object();
-            file.close();
-            if (plan.isEmpty()) {
-                // Torn before its rename never happens (atomic write); an unreadable
-                // one names nothing we could put back.
-                QFile::remove(file.fileName());
-                continue;
-            }
-            if (realPath(plan.value(QStringLiteral("dbPath")).toString()) != library)
-                continue;
-            if (committed(db, plan)) {
-                if (finalise(folder))
-                    notes << QStringLiteral("An apply that stopped after saving to the library was completed: its "
-                                            "undo plan is \"%1/%2\".")
-                                 .arg(folder, QLatin1String(finalName));
-            } else {
-                discard(folder, plan);
-                notes << QStringLiteral("An apply that stopped before saving to the library left copies in \"%1\"; "
-                                        "they were removed.")
-                             .arg(folder);
-            }
-        }
+    const Settled settled = settle(db, dbPath, dataFolder);
+    return settled.notes + settled.problems;
+}
+
+bool PendingPlan::anyPending(const QString &dataFolder)
+{
+    for (const QString &folder : planFolders(dataFolder)) {
+        if (exists(folder + u'/' + QLatin1String(fileName)))
+            return true;
     }
-    return notes;
+    return false;
 }
 
 } // namespace quarnel

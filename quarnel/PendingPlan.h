@@ -12,9 +12,10 @@ namespace quarnel {
 
 // The undo plan of an apply that has not committed yet: written and synced
 // before the commit, beside where undo-plan.json will be, and renamed to it
-// right after the commit. A pending plan left by a killed run is resolved by
-// the next writer: when its commit happened the plan is finalised, otherwise
-// every copy and created file it names is removed.
+// right after the commit. A pending plan left by a killed run is settled by
+// the next writer, or by resolve: when its commit happened the plan is
+// finalised, otherwise every copy and created file it names is removed. A
+// plan that cannot be settled stays, and is named.
 class PendingPlan
 {
 public:
@@ -23,20 +24,44 @@ public:
 
     // Writes the plan to <folder>/undo-plan.pending.json, synced.
     [[nodiscard]] static std::expected<QString, QString> write(const QString &folder, const QJsonObject &plan);
-    // Renames <folder>/undo-plan.pending.json to undo-plan.json, synced.
-    [[nodiscard]] static std::expected<QString, QString> finalise(const QString &folder);
-    // Whether the commit the plan was written for happened.
-    [[nodiscard]] static bool committed(sqlite3 *db, const QJsonObject &plan);
+    // Renames <folder>/undo-plan.pending.json to undo-plan.json and syncs the
+    // folder. A failed rename is the error. A sync that fails after it only
+    // puts the rename's lasting through a power cut in doubt (a plan that
+    // comes back pending is settled again): it is given in `unsynced` when
+    // asked for, else written to standard error.
+    [[nodiscard]] static std::expected<QString, QString> finalise(const QString &folder, QString *unsynced = nullptr);
+    // Whether the commit the plan was written for happened, as the library
+    // shows it: not when its counter is below the plan's, nor when every row
+    // the run changed is as it was before the run; otherwise it did, even
+    // when another program has written those rows since (the undo's conflict
+    // check keeps their changes). A plan without row images goes by the
+    // counter alone. The error: the library or the plan could not be read.
+    [[nodiscard]] static std::expected<bool, QString> committed(sqlite3 *db, const QJsonObject &plan);
     // Removes what a plan whose commit never happened left: copies, created
-    // files, the plan itself.
-    static void discard(const QString &folder, const QJsonObject &plan);
+    // files, the plan itself. A copy that cannot be removed keeps the plan,
+    // so a later run tries again; the error names the file.
+    [[nodiscard]] static std::expected<void, QString> discard(const QString &folder, const QJsonObject &plan);
     // Removes the artwork files a plan's run made for the library at dbPath,
     // then the folders it made for them, innermost first, once empty.
     static void removeCreatedArtwork(const QJsonObject &plan, const QString &dbPath);
-    // Resolves every pending plan of this library under the data folder's
+
+    // What settling the pending plans of one library came to.
+    struct Settled {
+        QStringList finished;  // undo-plan.json of each run whose commit happened
+        QStringList discarded; // the folder of each run whose commit did not
+        QStringList notes;     // a sentence for each of them
+        QStringList problems;  // a sentence for each plan not settled for sure: the file, and why
+    };
+    // Settles every pending plan of this library under the data folder's
     // "undo" and "backups" folders, and removes the half-written files of
-    // writers that were killed there; returns a sentence per plan resolved.
+    // writers that were killed there. A plan that cannot be read is kept and
+    // named among the problems: it may be of this library.
+    [[nodiscard]] static Settled settle(sqlite3 *db, const QString &dbPath, const QString &dataFolder);
+    // settle()'s sentences, its problems included, for a writer's warnings.
     [[nodiscard]] static QStringList resolveLeftovers(sqlite3 *db, const QString &dbPath, const QString &dataFolder);
+    // Whether a folder under the data folder's "undo" or "backups" holds a
+    // pending plan, whichever library it is of.
+    [[nodiscard]] static bool anyPending(const QString &dataFolder);
 
     // Test hook: with TAVRIN_TEST=1 and TAVRIN_QUARNEL_KILL_AT set to "step" or
     // "step:index", the bridge kills itself there (SIGKILL, nothing tidied).

@@ -1,5 +1,6 @@
 #include "WalLog.h"
 
+#include "FolderSync.h"
 #include "SystemError.h"
 
 #include <QFile>
@@ -103,17 +104,6 @@ std::expected<Committed, QString> committedFrames(int fd)
     return found;
 }
 
-bool syncFolderOf(const QString &real)
-{
-    const int fd =
-        ::open(QFile::encodeName(QFileInfo(real).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 } // namespace
 
 std::expected<int, QString> checkpoint(const QString &real)
@@ -171,8 +161,11 @@ std::expected<int, QString> checkpoint(const QString &real)
         return failed(errno);
     ::unlink(log.constData());
     ::unlink(shm.constData());
-    if (!syncFolderOf(real))
-        return failed(errno);
+    if (auto synced = syncFolder(QFileInfo(real).absolutePath()); !synced)
+        return std::unexpected(
+            QStringLiteral("The changes waiting in \"%1\" were taken into the library \"%2\", but its folder could "
+                           "not be synced: %3.")
+                .arg(QFile::decodeName(log), real, synced.error()));
     return frames->frames;
 }
 

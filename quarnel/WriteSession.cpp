@@ -15,7 +15,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <type_traits>
 #include <csignal>
 #include <thread>
 #include <utility>
@@ -76,18 +75,6 @@ std::optional<FileIdentity> identity(const QByteArray &path)
     if (::stat(path.constData(), &info) != 0)
         return std::nullopt;
     return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-}
-
-// LibraryFile::syncFolder's result as a value, whichever form it has.
-template <typename File>
-std::expected<void, QString> syncFolderResult(const File &library)
-{
-    if constexpr (std::is_void_v<decltype(library.syncFolder())>) {
-        library.syncFolder();
-        return {};
-    } else {
-        return library.syncFolder();
-    }
 }
 
 } // namespace
@@ -402,7 +389,7 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
     // The change is made and seen: a folder that cannot be synced only puts
     // its lasting through a power cut in doubt, which is no reason to call
     // the apply failed (and lose its undo).
-    if (auto synced = syncFolderResult(c.library); !synced)
+    if (auto synced = c.library.syncFolder(); !synced)
         std::fprintf(stderr, "quarnel: the folder of %s could not be synced: %s\n", name.constData(),
                      synced.error().toLocal8Bit().constData());
     return {};

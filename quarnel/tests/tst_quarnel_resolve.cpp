@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -15,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -57,10 +59,12 @@ struct Home {
             return {};
         return QJsonDocument::fromJson(f.readAll()).object().value("tracks").toArray();
     }
-    QString journal(const QJsonArray &tracks) const
+    // A Change List that changes every track given: a rating each, or with
+    // `titles` the title of the first two that have an audio file.
+    QString journal(const QJsonArray &tracks, const QString &path = {}, bool titles = true) const
     {
         QByteArray text;
-        int titles = 0;
+        int retitled = 0;
         for (const QJsonValue &v : tracks) {
             const QJsonObject t = v.toObject();
             QJsonObject e{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
@@ -71,31 +75,53 @@ struct Home {
                           {"prev", ""},
                           {"trackTitle", ""},
                           {"trackArtist", ""}};
-            if (t.value("hasLocalFile").toBool() && titles++ < 2) {
+            if (titles && t.value("hasLocalFile").toBool() && retitled++ < 2) {
                 e.insert("op", "setTitle");
                 e.insert("value", "Cut Short");
             }
             text += QJsonDocument(e).toJson(QJsonDocument::Compact) + '\n';
         }
-        QDir().mkpath(data());
-        const QString path = data() + "/journal-applying.jsonl";
-        QFile f(path);
+        const QString file = path.isEmpty() ? data() + "/journal-applying.jsonl" : path;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
         f.open(QIODevice::WriteOnly);
         f.write(text);
-        return path;
+        return file;
     }
     // An apply killed by its own hook at `step`.
-    bool killedAt(const QString &journal, const QString &step) const
+    bool killedAt(const QString &journal, const QString &step, const QString &undo = {}) const
     {
         QProcessEnvironment killed = env;
         killed.insert("TAVRIN_TEST", "1");
         killed.insert("TAVRIN_QUARNEL_KILL_AT", step);
-        return QuarnelRun::run(
-                   {"apply", "--db", db, "--journal", journal, "--undo-dir", undoDir(), "--write-file-tags"}, killed)
+        return QuarnelRun::run({"apply", "--db", db, "--journal", journal, "--undo-dir",
+                                undo.isEmpty() ? undoDir() : undo, "--write-file-tags"},
+                               killed)
             .crashed;
+    }
+    // Another program's write to `tracks`, moving the counter on: an apply
+    // whose data folder is another, so it never sees this home's plans.
+    bool writtenByAnother(const QJsonArray &tracks) const
+    {
+        const QTemporaryDir other;
+        QProcessEnvironment theirs = env;
+        theirs.insert("XDG_DATA_HOME", other.path());
+        const QString list = journal(tracks, other.path() + "/journal-applying.jsonl", false);
+        const QuarnelRun r = QuarnelRun::run({"apply", "--db", db, "--journal", list}, theirs);
+        return r.report.value("ok").toBool() && r.report.value("applied").toInt() == tracks.size();
+    }
+    qint64 localUsn() const
+    {
+        return QuarnelRun::run({"check", "--db", db}, env).report.value("localUsn").toInteger(-1);
     }
     QuarnelRun resolve() const { return QuarnelRun::run({"resolve", "--db", db}, env); }
 };
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QHash<QString, QByteArray> audioOf(const QJsonArray &tracks)
 {
@@ -127,30 +153,52 @@ private slots:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("encrypted");
+        QTest::addColumn<QString>("since"); // another program's write after the kill: "", "sameRows", "otherRows"
         QTest::addColumn<bool>("committed");
-        QTest::newRow("after its copies, plain") << "copy:1" << false << false;
-        QTest::newRow("before its commit, encrypted") << "pending" << true << false;
-        QTest::newRow("at its commit, plain") << "commit" << false << true;
-        QTest::newRow("at its commit, encrypted") << "commit" << true << true;
+        QTest::newRow("after its copies, plain") << "copy:1" << false << "" << false;
+        QTest::newRow("before its commit, encrypted") << "pending" << true << "" << false;
+        QTest::newRow("at its commit, plain") << "commit" << false << "" << true;
+        QTest::newRow("at its commit, encrypted") << "commit" << true << "" << true;
+        // The counter past the plan's says nothing alone: whose rows moved does.
+        for (const bool encrypted : {false, true}) {
+            const char *kind = encrypted ? "encrypted" : "plain";
+            QTest::addRow("at its commit, its rows rewritten since, %s", kind)
+                << "commit" << encrypted << "sameRows" << true;
+            QTest::addRow("before its commit, other rows written since, %s", kind)
+                << "pending" << encrypted << "otherRows" << false;
+        }
     }
 
     // A run stopped before its commit leaves nothing once resolved; one
     // stopped right after it leaves the plan undo takes it back with, the
-    // audio files untouched.
+    // audio files untouched, and rows written since kept.
     void stoppedApplyIsSettled()
     {
         QFETCH(QString, step);
         QFETCH(bool, encrypted);
+        QFETCH(QString, since);
         QFETCH(bool, committed);
         const Home home(encrypted);
         const QJsonArray before = home.tracks();
-        QVERIFY(!before.isEmpty());
+        QCOMPARE(before.size(), 6);
         const QHash<QString, QByteArray> audio = audioOf(before);
         QVERIFY(audio.size() >= 2);
-        const QString journal = home.journal(before);
+        // The run changes two tracks when the other program writes the rest.
+        const QJsonArray run = since == "otherRows" ? QJsonArray{before[0], before[1]} : before;
+        const QString journal = home.journal(run);
         QVERIFY(home.killedAt(journal, step));
         QVERIFY(QFile::exists(home.pendingPlan()));
         QCOMPARE(home.tracks() != before, committed);
+        QJsonArray expected = before;
+        if (!since.isEmpty()) {
+            QJsonArray theirs = home.tracks();
+            if (since == "otherRows")
+                theirs = QJsonArray{theirs[2], theirs[3], theirs[4], theirs[5]};
+            QVERIFY(home.writtenByAnother(theirs));
+            expected = home.tracks();
+            const QJsonObject plan = QJsonDocument::fromJson(readAll(home.pendingPlan())).object();
+            QVERIFY(home.localUsn() >= plan.value("localUsnAfter").toInteger());
+        }
 
         const QuarnelRun resolved = home.resolve();
         QVERIFY2(resolved.report.value("ok").toBool(), resolved.out + resolved.err);
@@ -163,14 +211,110 @@ private slots:
         if (!committed) {
             QVERIFY(!QFile::exists(plan));
             QVERIFY(QDir(home.undoDir()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
-            QCOMPARE(home.tracks(), before);
+            QCOMPARE(home.tracks(), expected);
             return;
         }
         const QuarnelRun undone =
             QuarnelRun::run({"undo", "--db", home.db, "--plan", plan, "--journal", journal}, home.env);
         QVERIFY2(undone.report.value("ok").toBool(), undone.out + undone.err);
-        QCOMPARE(home.tracks(), before);
+        QCOMPARE(home.tracks(), expected);
         QCOMPARE(audioNow(audio), audio);
+    }
+
+    void unsettledPlanIsNamed_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a folder where the plan goes") << "folderInTheWay"
+                                                      << "a folder of that name is in the way";
+        QTest::newRow("its folder read-only") << "readOnlyFolder"
+                                              << "permission is denied";
+        QTest::newRow("torn") << "torn"
+                              << "is damaged";
+    }
+
+    // A plan that cannot be settled is an error that names it, the plan kept
+    // pending, while the others settle; a later ask settles it once it can.
+    void unsettledPlanIsNamed()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, said);
+        if (fault == "readOnlyFolder" && ::geteuid() == 0)
+            QSKIP("root writes into a read-only folder");
+        const Home home(false);
+        QVERIFY(home.killedAt(home.journal(home.tracks()), "commit"));
+        const QString pending = home.pendingPlan();
+        const QByteArray folder = QFile::encodeName(home.undoDir());
+        const auto restore = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
+        if (fault == "folderInTheWay") {
+            QVERIFY(QDir().mkpath(home.undoDir() + "/undo-plan.json/inside"));
+        } else if (fault == "readOnlyFolder") {
+            QCOMPARE(::chmod(folder.constData(), 0500), 0);
+        } else {
+            QByteArray text = readAll(pending);
+            text.truncate(text.size() / 2);
+            QFile f(pending);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(text), text.size());
+        }
+        const QByteArray kept = readAll(pending);
+        // A later run, stopped the same way, settles its leftovers first.
+        const QString second = home.data() + "/undo/2026-12-17T08-05-00Z";
+        QVERIFY(home.killedAt(home.journal(home.tracks()), "commit", second));
+
+        const QuarnelRun held = home.resolve();
+        QVERIFY2(held.reportParsed, held.out + held.err);
+        QCOMPARE(held.report.value("ok").toBool(true), false);
+        QCOMPARE(held.exitCode, 1);
+        const QString error = held.report.value("error").toString();
+        QVERIFY2(error.contains('"' + pending + '"') && error.contains(said), qPrintable(error));
+        QCOMPARE(held.report.value("finished").toArray(), QJsonArray{second + "/undo-plan.json"});
+        QCOMPARE(held.report.value("discarded").toArray(), QJsonArray());
+        QCOMPARE(readAll(pending), kept);
+
+        if (fault == "folderInTheWay")
+            QVERIFY(QDir(home.undoDir() + "/undo-plan.json").removeRecursively());
+        else if (fault == "readOnlyFolder")
+            QCOMPARE(::chmod(folder.constData(), 0755), 0);
+        else
+            QVERIFY(QFile::remove(pending));
+        const QuarnelRun settled = home.resolve();
+        QVERIFY2(settled.report.value("ok").toBool(), settled.out + settled.err);
+        QCOMPARE(settled.report.value("finished").toArray(),
+                 fault == "torn" ? QJsonArray() : QJsonArray{home.undoDir() + "/undo-plan.json"});
+    }
+
+    void libraryOnlyReadIsSettled_data()
+    {
+        QTest::addColumn<bool>("encrypted");
+        QTest::addColumn<QString>("layout");
+        for (const bool encrypted : {false, true}) {
+            const char *kind = encrypted ? "encrypted" : "plain";
+            QTest::addRow("%s, second hard link", kind) << encrypted << "hardLink";
+            QTest::addRow("%s, read-only", kind) << encrypted << "readOnly";
+        }
+    }
+
+    // What only a write refuses does not keep a run from being settled.
+    void libraryOnlyReadIsSettled()
+    {
+        QFETCH(bool, encrypted);
+        QFETCH(QString, layout);
+        const Home home(encrypted);
+        QVERIFY(home.killedAt(home.journal(home.tracks()), "commit"));
+        const QByteArray db = QFile::encodeName(home.db);
+        const auto restore = qScopeGuard([&] { ::chmod(db.constData(), 0644); });
+        if (layout == "hardLink")
+            QCOMPARE(::link(db.constData(), QFile::encodeName(home.dir.path() + "/other.db").constData()), 0);
+        else
+            QCOMPARE(::chmod(db.constData(), 0444), 0);
+        const QByteArray bytes = readAll(home.db);
+
+        const QuarnelRun resolved = home.resolve();
+        QVERIFY2(resolved.report.value("ok").toBool(), resolved.out + resolved.err);
+        QCOMPARE(resolved.report.value("finished").toArray(), QJsonArray{home.undoDir() + "/undo-plan.json"});
+        QVERIFY(!QFile::exists(home.pendingPlan()));
+        QCOMPARE(readAll(home.db), bytes);
     }
 
     // While another writer holds the library its plan is left as it is, and
