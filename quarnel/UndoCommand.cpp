@@ -90,17 +90,23 @@ Bridge::Result UndoCommand::run(const QStringList &args)
     // An apply killed right after its commit left the plan under its pending
     // name; the writer's lock is needed to tell and finish it.
     QStringList resolved;
+    QStringList unsettled;
     if (!QFileInfo::exists(planPath)
         && QFileInfo::exists(QFileInfo(planPath).absolutePath() + u'/' + QLatin1String(PendingPlan::fileName))) {
         auto session = WriteSession::open(db);
         if (!session)
             return failed(session.error());
-        resolved = PendingPlan::resolveLeftovers(session->db(), db, WriteSession::dataFolder());
+        const PendingPlan::Settled settled = PendingPlan::settle(session->db(), db, WriteSession::dataFolder());
+        resolved = settled.notes + settled.problems;
+        unsettled = settled.problems;
     }
 
     QFile planFile(planPath);
     if (!planFile.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("The undo plan \"%1\" could not be read.").arg(planPath));
+        return failed(
+            unsettled.isEmpty()
+                ? QStringLiteral("The undo plan \"%1\" could not be read.").arg(planPath)
+                : QStringLiteral("The undo plan \"%1\" could not be read: %2").arg(planPath, unsettled.join(u' ')));
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(planFile.readAll(), &parseError);
     planFile.close();
