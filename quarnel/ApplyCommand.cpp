@@ -3,6 +3,7 @@
 #include "AtomicFileWriter.h"
 #include "BackupWriter.h"
 #include "ChangeApplier.h"
+#include "DryRunCopy.h"
 #include "FileTagWriter.h"
 #include "JournalReader.h"
 #include "LibraryDatabase.h"
@@ -153,21 +154,18 @@ Bridge::Result dryRun(const Options &o, const JournalReader::Result &journal)
 {
     // What the real apply would refuse before its backup is refused here too,
     // with the same sentence, so the user learns it before confirming the apply.
+    // Another program holding an encrypted library refuses the apply before
+    // its backup; asked before the library is read, as the apply asks.
+    if (auto held = WriteSession::heldByAnother(o.db))
+        return failed(*held, journalWarnings(journal));
     auto checked = WriteSession::preflight(o.db);
     if (!checked)
         return failed(checked.error(), journalWarnings(journal));
-    const LibraryDatabase &source = *checked->reader;
-    // The entries run on a copy in memory: the library's files stay as they are.
-    sqlite3 *copy = nullptr;
-    sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    const auto closeCopy = qScopeGuard([copy] { sqlite3_close_v2(copy); });
-    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source.handle(), "main");
-    const int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        return failed((rc & 0xff) == SQLITE_BUSY ? QStringLiteral("db_busy")
-                                                 : LibraryDatabase::readError(source.handle(), "its pages"),
-                      journalWarnings(journal));
+    // The entries run on a copy that is never written back: the library's files stay as they are.
+    auto copied = DryRunCopy::of(*checked->reader);
+    if (!copied)
+        return failed(copied.error(), journalWarnings(journal));
+    sqlite3 *copy = copied->db();
     // The copy holds every page as it is, so its check finds what the apply's would.
     if (auto problem = WriteSession::integrityProblem(copy))
         return failed(*problem, journalWarnings(journal));
@@ -179,6 +177,7 @@ Bridge::Result dryRun(const Options &o, const JournalReader::Result &journal)
         if (auto r = applier.apply(e); !r)
             return failed(r.error(), journalWarnings(journal));
     }
+    WriteSession::stopForTests("dry-run-applied");
     QJsonObject report{{QStringLiteral("ok"), true}};
     fillResults(report, applier, true);
     journalWarnings(journal).putInto(report);
@@ -345,11 +344,14 @@ Bridge::Result realRun(const Options &o, const JournalReader::Result &journal)
         return stop(committed.error());
     PendingPlan::faultPoint("commit");
     std::optional<QString> planPath;
-    if (auto finalised = PendingPlan::finalise(planFolder))
+    QString unsynced;
+    if (auto finalised = PendingPlan::finalise(planFolder, &unsynced))
         planPath = *finalised;
     else
         warnings.add(QStringLiteral("undo_unavailable"),
                      QStringLiteral("The undo plan couldn't be written: %1").arg(finalised.error()));
+    if (!unsynced.isEmpty())
+        warnings.add(QStringLiteral("other"), unsynced);
     PendingPlan::faultPoint("final");
 
     // File tags, now that the plan names every copy.

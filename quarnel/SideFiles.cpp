@@ -200,6 +200,17 @@ std::expected<Locks, QString> Locks::exclusive(const QString &real)
     return locks;
 }
 
+std::optional<QString> Locks::wouldRefuse(const QString &real)
+{
+    const int fd = ::open(QFile::encodeName(real).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    Locks locks(fd, real);
+    if (auto taken = locks.exclusiveAgain(); !taken)
+        return taken.error();
+    return std::nullopt;
+}
+
 std::expected<void, QString> Locks::exclusiveAgain()
 {
     const int fd = m_fd;

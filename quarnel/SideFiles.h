@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <expected>
+#include <optional>
 #include <utility>
 
 namespace quarnel {
@@ -45,6 +46,11 @@ public:
     // go on working on the old file. Waits a few seconds for them to let go,
     // then refuses with heldText().
     [[nodiscard]] static std::expected<Locks, QString> exclusive(const QString &real);
+    // For a run that only tells what a write would meet (a dry run): the
+    // refusal exclusive() would give now, taking the lock only for as long as
+    // it looks; nullopt when the library would be had, or cannot be opened
+    // for writing (the write checks say why).
+    [[nodiscard]] static std::optional<QString> wouldRefuse(const QString &real);
     // The sentence for a library another program holds: "rekordbox_running"
     // when rekordbox runs or holds it, else one that names the program holding
     // it where the system tells it. Takes nothing.

@@ -156,6 +156,14 @@ std::expected<WriteSession::Preflight, QString> WriteSession::preflight(const QS
     return Preflight{std::move(*reader), std::move(*library)};
 }
 
+std::optional<QString> WriteSession::heldByAnother(const QString &dbPath)
+{
+    auto library = LibraryFile::forReading(dbPath);
+    if (!library || SqlCipher::probe(library->path()) != SqlCipher::FileKind::encrypted)
+        return std::nullopt;
+    return SideFiles::Locks::wouldRefuse(library->path());
+}
+
 std::optional<QString> WriteSession::integrityProblem(sqlite3 *db)
 {
     Statement st(db, "PRAGMA integrity_check(1)");

@@ -65,6 +65,10 @@ public:
         std::optional<LibraryFile> library;
     };
     [[nodiscard]] static std::expected<Preflight, QString> preflight(const QString &dbPath);
+    // For a dry run, before it reads anything: the refusal an encrypted
+    // write would meet because another program holds the library, as open()
+    // gives it; nullopt when none.
+    [[nodiscard]] static std::optional<QString> heldByAnother(const QString &dbPath);
     // The integrity check of a connection's library: nullopt when it passes,
     // else "db_integrity_check_failed" (or the sentence of a cancelled run).
     [[nodiscard]] static std::optional<QString> integrityProblem(sqlite3 *db);

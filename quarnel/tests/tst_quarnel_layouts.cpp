@@ -5,6 +5,7 @@
 #include "LibraryDatabase.h"
 #include "QuarnelRun.h"
 #include "RatingJournal.h"
+#include "SharedFolder.h"
 #include "SqlCipher.h"
 
 #include <sqlite3.h>
@@ -18,11 +19,16 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,17 +58,20 @@ QString value(const QString &db, const QByteArray &sql)
     return st.ok() && st.step() == SQLITE_ROW ? st.text(0) : QStringLiteral("no row");
 }
 
-// A demo home with a small library, plain or encrypted, and one rating edit.
+// A demo home with a small library, plain or encrypted, and one rating edit,
+// in the test's temporary folder or inside `shared` for runs as another user.
 struct Home {
     QTemporaryDir dir;
     QString db;
     QString trackID;
     QProcessEnvironment env;
 
-    explicit Home(bool encrypted) : env(QuarnelRun::homeEnvironment(dir.path()))
+    explicit Home(bool encrypted, const SharedFolder *shared = nullptr, int tracks = 12)
+        : dir(shared ? shared->path() + "/home-XXXXXX" : QDir::tempPath() + "/home-XXXXXX"),
+          env(shared ? SharedFolder::environment(dir.path()) : QuarnelRun::homeEnvironment(dir.path()))
     {
         db = dir.path() + "/Library/Pioneer/rekordbox/master.db";
-        QStringList args{"--home", dir.path(), "--tracks", "12", "--no-audio"};
+        QStringList args{"--home", dir.path(), "--tracks", QString::number(tracks), "--no-audio"};
         if (encrypted)
             args << "--encrypted";
         QProcess demo;
@@ -118,6 +127,9 @@ private slots:
     void dryRunRefusesAsTheApplyDoes_data();
     void dryRunRefusesAsTheApplyDoes();
     void lockMadeByAnotherUserLetsTheOwnerIn();
+    void dryRunLeavesNothingBehind_data();
+    void dryRunLeavesNothingBehind();
+    void dryRunWithoutRoomForItsCopySaysSo();
 };
 
 namespace {
@@ -126,8 +138,8 @@ namespace {
 constexpr unsigned kStranger = 12345;
 
 // Lets every user reach and change what is in `folder` and its parents up to
-// `top`, and pass through the folders above `top` (the test runner's own are
-// private).
+// `top`, a home inside a SharedFolder (the folders above it are open already;
+// the test runner's own are left as they are).
 void openUp(const QString &top, const QString &folder)
 {
     for (QString f = folder; f.startsWith(top); f = QFileInfo(f).absolutePath()) {
@@ -135,11 +147,29 @@ void openUp(const QString &top, const QString &folder)
         if (f == top)
             break;
     }
-    for (QString f = QFileInfo(top).absolutePath(); f != QLatin1String("/"); f = QFileInfo(f).absolutePath()) {
-        const struct stat info = statOf(f);
-        if (info.st_uid == ::geteuid() && !(info.st_mode & S_IXOTH))
-            ::chmod(QFile::encodeName(f).constData(), (info.st_mode & 07777) | S_IXOTH);
+}
+
+bool stoppedProcess(qint64 pid)
+{
+    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype end = stat.lastIndexOf(')');
+    return end > 0 && stat.size() > end + 2 && stat[end + 2] == 'T';
+}
+
+// What the process has open inside `folder`, as the system names it (an
+// unlinked file's name ends in " (deleted)").
+QStringList openFilesIn(qint64 pid, const QString &folder)
+{
+    QStringList open;
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(fds + '/' + fd).constData(), target, sizeof target);
+        const QString path = n > 0 ? QFile::decodeName(QByteArray(target, n)) : QString();
+        if (path.startsWith(folder + '/'))
+            open << path;
     }
+    return open;
 }
 
 qint64 rootPageOf(const QString &db, const QByteArray &sql)
@@ -319,7 +349,12 @@ void TestQuarnelLayouts::dryRunRefusesAsTheApplyDoes()
     QFETCH(QString, said);
     if (asStranger && ::geteuid() != 0)
         QSKIP("a run as another user needs root");
-    Home home(encrypted);
+    std::optional<SharedFolder> shared;
+    if (asStranger) {
+        shared.emplace();
+        QVERIFY2(shared->error().isEmpty(), qPrintable(shared->error()));
+    }
+    Home home(encrypted, shared ? &*shared : nullptr);
     QVERIFY(!home.trackID.startsWith("unreadable"));
     if (!damagedPage.isEmpty()) {
         const qint64 page = rootPageOf(home.db, damagedPage);
@@ -338,7 +373,7 @@ void TestQuarnelLayouts::dryRunRefusesAsTheApplyDoes()
     }
     const QByteArray bytes = readFile(home.db);
     const auto run = [&](const QStringList &args) {
-        return asStranger ? QuarnelRun::runAs(kStranger, args, home.env) : QuarnelRun::run(args, home.env);
+        return asStranger ? QuarnelRun::runAs(*shared, kStranger, args, home.env) : QuarnelRun::run(args, home.env);
     };
     const QuarnelRun dry = run(dryArgs);
     const QuarnelRun applied = run(applyArgs);
@@ -356,7 +391,9 @@ void TestQuarnelLayouts::lockMadeByAnotherUserLetsTheOwnerIn()
     const passwd *nobody = ::getpwnam("nobody");
     if (::geteuid() != 0 || !nobody)
         QSKIP("two users who may write one library need root and a user \"nobody\"");
-    Home home(false);
+    const SharedFolder shared;
+    QVERIFY2(shared.error().isEmpty(), qPrintable(shared.error()));
+    Home home(false, &shared);
     QVERIFY(!home.trackID.startsWith("unreadable"));
     const QString journal = home.journal();
     QDir().mkpath(home.data() + "/undo/run");
@@ -366,7 +403,7 @@ void TestQuarnelLayouts::lockMadeByAnotherUserLetsTheOwnerIn()
     QCOMPARE(::chmod(QFile::encodeName(home.db).constData(), 0666), 0);
     const QStringList args{"apply", "--db", home.db, "--journal", journal, "--undo-dir", home.data() + "/undo/run"};
 
-    const QuarnelRun stranger = QuarnelRun::runAs(kStranger, args, home.env);
+    const QuarnelRun stranger = QuarnelRun::runAs(shared, kStranger, args, home.env);
     QVERIFY2(stranger.report.value("ok").toBool(), stranger.out + stranger.err);
     QCOMPARE(statOf(home.db + ".quarnel-lock").st_uid, uid_t(kStranger));
     // Each user keeps backups in a data folder of their own.
@@ -375,8 +412,113 @@ void TestQuarnelLayouts::lockMadeByAnotherUserLetsTheOwnerIn()
     QDir().mkpath(ownersData);
     openUp(home.dir.path(), ownersData);
     ownersEnv.insert("XDG_DATA_HOME", ownersData);
-    const QuarnelRun owner = QuarnelRun::runAs(nobody->pw_uid, args, ownersEnv);
+    const QuarnelRun owner = QuarnelRun::runAs(shared, nobody->pw_uid, args, ownersEnv);
     QVERIFY2(owner.report.value("ok").toBool(), owner.out + owner.err);
+}
+
+void TestQuarnelLayouts::dryRunLeavesNothingBehind_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<int>("tracks");
+    QTest::addColumn<bool>("onDisk"); // the copy outgrows its cache into its unlinked file
+    QTest::newRow("plain") << false << 12 << false;
+    QTest::newRow("plain, larger than the copy's cache") << false << 6000 << true;
+    QTest::newRow("encrypted") << true << 12 << false;
+    QTest::newRow("encrypted, larger than a cache") << true << 6000 << false;
+}
+
+void TestQuarnelLayouts::dryRunLeavesNothingBehind()
+{
+    QFETCH(bool, encrypted);
+    QFETCH(int, tracks);
+    QFETCH(bool, onDisk);
+    Home home(encrypted, nullptr, tracks);
+    QVERIFY(!home.trackID.startsWith("unreadable"));
+    // A temporary folder of its own, to see what the run leaves there.
+    const QString tmp = home.dir.path() + "/tmp";
+    QVERIFY(QDir().mkpath(tmp));
+    QProcessEnvironment env = home.env;
+    env.insert("TMPDIR", tmp);
+    env.insert("TAVRIN_TEST", "1");
+    env.insert("TAVRIN_QUARNEL_STOP_AT", "dry-run-applied");
+    const QStringList args{"apply", "--db", home.db, "--journal", home.journal(), "--dry-run"};
+    const auto everything = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    const QStringList beside = QDir(home.folder()).entryList(everything);
+    // Beside the library, at most what every reader of a library in WAL mode
+    // shares with rekordbox: SQLite's -wal and -shm, gone with the last reader.
+    const auto onlyReadersFiles = [&] {
+        QStringList extra = QDir(home.folder()).entryList(everything);
+        for (const QString &f : beside + QStringList{"master.db-wal", "master.db-shm"})
+            extra.removeAll(f);
+        return extra;
+    };
+    const QByteArray bytes = readFile(home.db);
+    const struct stat before = statOf(home.db);
+
+    // Killed with its copy whole and changed: nothing of it has a name, before or after.
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QuarnelRun::program(), args);
+    QVERIFY(p.waitForStarted());
+    for (int i = 0; i < 6000 && p.state() == QProcess::Running && !stoppedProcess(p.processId()); ++i)
+        QThread::msleep(10);
+    QVERIFY2(stoppedProcess(p.processId()), p.readAllStandardOutput() + p.readAllStandardError());
+    QCOMPARE(QDir(tmp).entryList(everything), QStringList());
+    QCOMPARE(onlyReadersFiles(), QStringList());
+    const QStringList open = openFilesIn(p.processId(), tmp);
+    // No decrypted page of an encrypted library reaches the disk.
+    if (encrypted)
+        QCOMPARE(open, QStringList());
+    for (const QString &f : open)
+        QVERIFY2(f.endsWith(" (deleted)"), qPrintable(f));
+    QCOMPARE(!open.isEmpty(), onDisk);
+    p.kill();
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(QDir(tmp).entryList(everything), QStringList());
+    QCOMPARE(onlyReadersFiles(), QStringList());
+
+    env.remove("TAVRIN_QUARNEL_STOP_AT");
+    const QuarnelRun dry = QuarnelRun::run(args, env);
+    QVERIFY2(dry.report.value("ok").toBool(), dry.out + dry.err);
+    QCOMPARE(dry.report.value("applied").toInt(), 1);
+    QCOMPARE(QDir(tmp).entryList(everything), QStringList());
+    QCOMPARE(QDir(home.folder()).entryList(everything), beside);
+    QCOMPARE(readFile(home.db), bytes);
+    const struct stat after = statOf(home.db);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+void TestQuarnelLayouts::dryRunWithoutRoomForItsCopySaysSo()
+{
+    // Larger than the copy's cache, so the copy must go into its file.
+    Home home(false, nullptr, 6000);
+    QVERIFY(!home.trackID.startsWith("unreadable"));
+    const QString tmp = home.dir.path() + "/tmp";
+    QVERIFY(QDir().mkpath(tmp));
+    QProcessEnvironment env = home.env;
+    env.insert("TMPDIR", tmp);
+    const QByteArray bytes = readFile(home.db);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    // Files of the bridge's may not grow past 1 MB, as if the folder were full.
+    p.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1 << 20, 1 << 20};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(120);
+    });
+    p.start(QuarnelRun::program(), {"apply", "--db", home.db, "--journal", home.journal(), "--dry-run"});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray out = p.readAllStandardOutput();
+    const QJsonObject report = QJsonDocument::fromJson(out).object();
+    QVERIFY2(report.contains("ok") && !report.value("ok").toBool(), out + p.readAllStandardError());
+    const QString error = report.value("error").toString();
+    // The library is not to blame: the sentence names the folder the copy did not fit in.
+    QVERIFY2(error.contains("could not make its copy of the library in the temporary folder \"" + tmp + '"'),
+             qPrintable(error));
+    QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(readFile(home.db), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestQuarnelLayouts)

@@ -305,6 +305,9 @@ void TestQuarnelWal::readsThroughTheLog()
     if (holder < 0) {
         QVERIFY2(dry.report.value("ok").toBool(), dry.out);
         QCOMPARE(dry.report.value("applied").toInt(), 1);
+    } else {
+        // What the apply would refuse before its backup.
+        expectHeldRefusal(dry, *other, lib.real);
     }
     // A reader changes neither the library nor the other program's -wal.
     QCOMPARE(digest(lib.real), file);

@@ -1,5 +1,7 @@
 #include "QuarnelRun.h"
 
+#include "SharedFolder.h"
+
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -25,15 +27,18 @@ QProcessEnvironment QuarnelRun::homeEnvironment(const QString &home)
 
 namespace {
 
-QuarnelRun runWith(const QStringList &arguments, const QProcessEnvironment &env, const std::function<void()> &child)
+QuarnelRun runWith(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
+                   const QString &folder = {}, const std::function<void()> &child = {})
 {
     QuarnelRun r;
     QProcess p;
     p.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
     if (child)
         p.setChildProcessModifier(child);
     // Standard input stays open and empty: a bridge that read it would hang here.
-    p.start(QuarnelRun::program(), arguments);
+    p.start(program, arguments);
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
@@ -42,6 +47,9 @@ QuarnelRun runWith(const QStringList &arguments, const QProcessEnvironment &env,
     r.exitCode = p.exitCode();
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
+    // A bridge that never started says why, rather than leaving the report empty.
+    if (p.error() == QProcess::FailedToStart)
+        r.err += program.toLocal8Bit() + ": " + p.errorString().toLocal8Bit();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
     r.reportParsed = error.error == QJsonParseError::NoError && doc.isObject();
@@ -53,12 +61,14 @@ QuarnelRun runWith(const QStringList &arguments, const QProcessEnvironment &env,
 
 QuarnelRun QuarnelRun::run(const QStringList &arguments, const QProcessEnvironment &env)
 {
-    return runWith(arguments, env, {});
+    return runWith(program(), arguments, env);
 }
 
-QuarnelRun QuarnelRun::runAs(unsigned uid, const QStringList &arguments, const QProcessEnvironment &env)
+QuarnelRun QuarnelRun::runAs(const SharedFolder &shared, unsigned uid, const QStringList &arguments,
+                             const QProcessEnvironment &env)
 {
-    return runWith(arguments, env, [uid] {
+    // Started in the shared folder: the caller's working folder may be closed to that user too.
+    return runWith(shared.bridge(), arguments, env, shared.path(), [uid] {
         // Groups first: a process that gave up root can no longer change them.
         if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(uid)) != 0 || ::setuid(uid_t(uid)) != 0)
             ::_exit(120);

@@ -5,6 +5,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+class SharedFolder;
+
 // One run of the built bridge executable.
 struct QuarnelRun {
     int exitCode = -1;
@@ -20,6 +22,8 @@ struct QuarnelRun {
     [[nodiscard]] static QProcessEnvironment homeEnvironment(const QString &home);
     [[nodiscard]] static QuarnelRun run(const QStringList &arguments,
                                         const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
-    // The same run as another user (uid and gid), for a test that runs as root.
-    [[nodiscard]] static QuarnelRun runAs(unsigned uid, const QStringList &arguments, const QProcessEnvironment &env);
+    // The same run as another user (uid and gid), for a test that runs as root:
+    // it runs the copy of the bridge in `shared`, which that user can reach.
+    [[nodiscard]] static QuarnelRun runAs(const SharedFolder &shared, unsigned uid, const QStringList &arguments,
+                                          const QProcessEnvironment &env);
 };
