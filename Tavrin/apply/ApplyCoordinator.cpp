@@ -23,6 +23,7 @@
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -34,10 +35,17 @@ const QString ApplyCoordinator::applyingStep = QStringLiteral("Backing up and ap
 const QString ApplyCoordinator::trashStep = QStringLiteral("Moving files to Trash\u2026");
 const QString ApplyCoordinator::reloadingStep = QStringLiteral("Reloading library\u2026");
 const QString ApplyCoordinator::settlingStep = QStringLiteral("Finishing the last apply\u2026");
+const QString ApplyCoordinator::unsettledRunText = QStringLiteral(
+    "Tavrin can't tell yet whether rekordbox has the changes of the last apply. It asks the bridge again "
+    "now; try again in a moment.");
 
 namespace {
 
 const QString unknownError = QStringLiteral("The bridge reported an unknown error.");
+constexpr std::chrono::seconds askAgainInterval{30};
+
+const QString heldText =
+    QStringLiteral(" They stay locked, not pending, until it can; Tavrin asks the bridge again on its own.");
 
 QHash<QString, QString> remapTable(const QMap<QString, QString> &map)
 {
@@ -118,6 +126,8 @@ ApplyCoordinator::ApplyCoordinator(ApplyHost &host, QObject *parent)
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
     m_monotonicMs = [timer] { return timer->elapsed(); };
+    m_askAgainTimer.setInterval(askAgainInterval);
+    connect(&m_askAgainTimer, &QTimer::timeout, this, &ApplyCoordinator::askAgainAboutUnsettledRun);
 }
 
 ApplyCoordinator::~ApplyCoordinator() = default;
@@ -184,10 +194,8 @@ std::optional<QString> ApplyCoordinator::applyBlockReason(bool dryRun)
         return QStringLiteral("Undo in progress. Wait a moment.");
     if (m_host.isRefreshingLibrary())
         return QStringLiteral("Loading library. Try again in a moment.");
-    if (m_unsettledRun) {
-        return QStringLiteral("Tavrin can't tell yet whether rekordbox has the changes of the last apply. It asks "
-                              "the bridge again now; try again in a moment.");
-    }
+    if (m_unsettledRun)
+        return unsettledRunText;
     if (!m_host.journal().frozenLines().isEmpty()) {
         return PlatformTerms::localized(QStringLiteral(
             "Couldn't archive the Change List of the last apply. Check free space and permissions of Tavrin's data "
@@ -212,8 +220,7 @@ void ApplyCoordinator::beginRun(bool dryRun)
 void ApplyCoordinator::startApply(bool dryRun, bool trashFiles, Completion done)
 {
     if (const std::optional<QString> reason = applyBlockReason(dryRun)) {
-        if (m_unsettledRun && !isBusy())
-            settleRunLeftOnDisk(*m_unsettledRun);
+        askAgainAboutUnsettledRun();
         if (done)
             done(std::unexpected(ApplyFailure::rejected(*reason)));
         return;
@@ -709,8 +716,7 @@ void ApplyCoordinator::failFrozenRun(const RunPtr &run, const std::optional<QStr
             if (held) {
                 return finishFailedRun(
                     run, message + QStringLiteral(" Tavrin can't tell whether rekordbox has these changes: ") + *held
-                             + QStringLiteral(" They stay locked, not pending, until it can; the next apply asks "
-                                              "again."));
+                             + heldText);
             }
             afterFailedRunRecovered(run, message, recovered);
         });
@@ -720,7 +726,7 @@ void ApplyCoordinator::failFrozenRun(const RunPtr &run, const std::optional<QStr
 
 std::optional<JournalStore::RecoveredRun> ApplyCoordinator::recoverFrozenRun(const QString &frozenURL)
 {
-    m_unsettledRun.reset();
+    setUnsettledRun(std::nullopt);
     m_recoveringFailedRun = true;
     std::optional<JournalStore::RecoveredRun> recovered = m_host.journal().recoverAfterFailedApply(frozenURL);
     m_recoveringFailedRun = false;
@@ -735,11 +741,14 @@ void ApplyCoordinator::settleFrozenRun(const QString &frozenURL, Settled then)
     if (const auto plan = m_host.journal().undoPlanClaiming(frozenURL, undoRoot(), JournalStore::pendingPlanFileName))
         undoDir = QFileInfo(*plan).absolutePath();
     m_resolver.resolve(undoDir, [this, frozenURL, then = std::move(then)](const std::optional<QString> &failure) {
-        // A pending plan left unsettled may stand for a commit: the run stays
-        // frozen, neither archived nor pending, until the bridge can tell.
-        if (failure && m_host.journal().undoPlanClaiming(frozenURL, undoRoot(), JournalStore::pendingPlanFileName)) {
-            m_unsettledRun = frozenURL;
-            return then(std::nullopt, failure);
+        // A pending plan left unsettled may stand for a commit, whatever the
+        // bridge answered: the run stays frozen, neither archived nor
+        // pending, until the bridge can tell.
+        if (const auto left =
+                m_host.journal().undoPlanClaiming(frozenURL, undoRoot(), JournalStore::pendingPlanFileName)) {
+            setUnsettledRun(frozenURL);
+            return then(std::nullopt,
+                        failure.value_or(QStringLiteral("The bridge left the plan \"%1\" unsettled.").arg(*left)));
         }
         then(recoverFrozenRun(frozenURL), std::nullopt);
     });
@@ -765,7 +774,7 @@ void ApplyCoordinator::afterFailedRunRecovered(const RunPtr &run, const QString 
                 message += QStringLiteral(" Couldn't reload the library: ") + *failure
                            + QStringLiteral(" Click Reload Library.");
             self->m_host.clearCachesAfterLibraryChange();
-            self->finishFailedRun(run, message);
+            self->finishFailedRun(run, message, true);
         });
     };
     const QString lost = QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost. (") + message
@@ -847,46 +856,115 @@ void ApplyCoordinator::settleRunLeftOnDisk(const QString &frozenURL)
     setIsApplying(true);
     setRemoteApplyState(RemoteApplyState::running(settlingStep));
     settleFrozenRun(frozenURL, [this](const auto &recovered, const auto &held) {
-        const auto settled = [this] {
-            setRemoteApplyState(RemoteApplyState{});
-            setIsApplying(false);
-            emit runSettled();
-        };
         if (held) {
             emit leftoverRunNotice(
                 QStringLiteral("Tavrin stopped during the last apply and can't tell yet whether rekordbox has its "
                                "changes: ")
-                + *held + QStringLiteral(" They stay locked, not pending, until it can; the next apply asks again."));
-            return settled();
+                + *held + heldText);
+            return endSettle();
         }
         // Not committed: its entries are pending again and the library is as it was.
         if (!recovered)
-            return settled();
-        const auto reloadThenSettle = [this, settled] {
-            setRemoteApplyState(RemoteApplyState::running(reloadingStep));
-            QPointer<ApplyCoordinator> self(this);
-            m_host.reloadLibraryAfterCurrentRefresh([self, settled](const std::optional<QString> &) {
-                if (!self)
-                    return;
-                self->m_host.clearCachesAfterLibraryChange();
-                settled();
-            });
-        };
-        QPointer<ApplyCoordinator> self(this);
-        if (adoptRecoveredRun(recovered->planURL, recovered->archiveURL, [self, reloadThenSettle](const QString &text) {
-                if (!self)
-                    return;
-                emit self->leftoverRunNotice(
-                    QStringLiteral("Tavrin stopped during the last apply, but the apply finished: ") + text);
-                reloadThenSettle();
-            }))
-            return;
-        withdrawOlderUndo(recovered->planURL);
-        reloadThenSettle();
+            return endSettle();
+        finishSettledRun(recovered, QStringLiteral("Tavrin stopped during the last apply, but the apply finished: "));
     });
 }
 
-void ApplyCoordinator::finishFailedRun(const RunPtr &run, const QString &message)
+void ApplyCoordinator::askAgainAboutUnsettledRun()
+{
+    if (!m_unsettledRun || m_askingAgain || isBusy())
+        return;
+    m_askingAgain = true;
+    settleFrozenRun(*m_unsettledRun, [this](const auto &recovered, const auto &held) {
+        m_askingAgain = false;
+        // Still held: the timer asks again.
+        if (held)
+            return;
+        // What follows the answer is an apply's own work: the lock shows.
+        setIsApplying(true);
+        setRemoteApplyState(RemoteApplyState::running(settlingStep));
+        if (!recovered) {
+            emit leftoverRunNotice(
+                QStringLiteral("The bridge can tell now: the last apply didn't reach rekordbox. Its changes are "
+                               "pending again."));
+            return endSettle();
+        }
+        finishSettledRun(recovered, QStringLiteral("The bridge can tell now that the last apply finished: "));
+    });
+}
+
+void ApplyCoordinator::setUnsettledRun(const std::optional<QString> &frozenURL)
+{
+    if (frozenURL)
+        m_askAgainTimer.start();
+    else
+        m_askAgainTimer.stop();
+    if (m_unsettledRun == frozenURL)
+        return;
+    m_unsettledRun = frozenURL;
+    emit unsettledRunChanged();
+}
+
+QList<JournalEntry> ApplyCoordinator::pendingEntries() const
+{
+    const JournalStore &journal = m_host.journal();
+    if (!m_unsettledRun)
+        return journal.entries();
+    QList<JournalEntry> entries;
+    for (const JournalStore::Line &line : journal.lines()) {
+        if (line.entry)
+            entries << *line.entry;
+    }
+    return entries;
+}
+
+qsizetype ApplyCoordinator::pendingEntryCount() const
+{
+    return m_host.journal().entries().size() - heldEntryCount();
+}
+
+qsizetype ApplyCoordinator::heldEntryCount() const
+{
+    if (!m_unsettledRun)
+        return 0;
+    const QList<JournalStore::Line> &frozen = m_host.journal().frozenLines();
+    return std::count_if(frozen.begin(), frozen.end(), [](const JournalStore::Line &line) { return line.entry; });
+}
+
+void ApplyCoordinator::endSettle()
+{
+    setRemoteApplyState(RemoteApplyState{});
+    setIsApplying(false);
+    emit runSettled();
+}
+
+void ApplyCoordinator::finishSettledRun(const std::optional<JournalStore::RecoveredRun> &recovered,
+                                        const QString &appliedPrefix)
+{
+    const auto reloadThenSettle = [this] {
+        setRemoteApplyState(RemoteApplyState::running(reloadingStep));
+        QPointer<ApplyCoordinator> self(this);
+        m_host.reloadLibraryAfterCurrentRefresh([self](const std::optional<QString> &) {
+            if (!self)
+                return;
+            self->m_host.clearCachesAfterLibraryChange();
+            self->endSettle();
+        });
+    };
+    QPointer<ApplyCoordinator> self(this);
+    if (adoptRecoveredRun(recovered->planURL, recovered->archiveURL,
+                          [self, reloadThenSettle, appliedPrefix](const QString &text) {
+                              if (!self)
+                                  return;
+                              emit self->leftoverRunNotice(appliedPrefix + text);
+                              reloadThenSettle();
+                          }))
+        return;
+    withdrawOlderUndo(recovered->planURL);
+    reloadThenSettle();
+}
+
+void ApplyCoordinator::finishFailedRun(const RunPtr &run, const QString &message, bool saved)
 {
     if (run->undoFolder)
         ApplyCore::removeDirectoryIfEmpty(*run->undoFolder);
@@ -894,5 +972,5 @@ void ApplyCoordinator::finishFailedRun(const RunPtr &run, const QString &message
     if (!run->dryRun)
         setIsApplying(false);
     ApplyCore::removeItemIfPresent(run->dryRunCopy);
-    finish(run, std::unexpected(ApplyFailure::failed(message)));
+    finish(run, std::unexpected(saved ? ApplyFailure::savedWithoutReport(message) : ApplyFailure::failed(message)));
 }

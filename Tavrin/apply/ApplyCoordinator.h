@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +29,7 @@ class ApplyCoordinator : public QObject
     Q_PROPERTY(bool isApplying READ isApplying NOTIFY isApplyingChanged)
     Q_PROPERTY(bool isUndoingApply READ isUndoingApply WRITE setIsUndoingApply NOTIFY isUndoingApplyChanged)
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY remoteApplyStateChanged)
+    Q_PROPERTY(bool holdsUnsettledRun READ holdsUnsettledRun NOTIFY unsettledRunChanged)
 
 public:
     using Completion = std::function<void(const ApplyResult &)>;
@@ -103,9 +106,23 @@ public:
     // False when there is none.
     bool adoptRunLeftUnrecorded();
     // The frozen run held because the bridge could not tell whether it
-    // committed; the next apply asks again.
+    // committed. Its entries are locked: neither pending nor applied.
     [[nodiscard]] const std::optional<QString> &unsettledRun() const { return m_unsettledRun; }
+    [[nodiscard]] bool holdsUnsettledRun() const { return m_unsettledRun.has_value(); }
     [[nodiscard]] PendingPlanResolver &pendingPlanResolver() { return m_resolver; }
+    // What is still to be applied: the Change List's entries, less a held
+    // run's (a live apply's frozen run counts, as it is under way).
+    [[nodiscard]] QList<JournalEntry> pendingEntries() const;
+    [[nodiscard]] qsizetype pendingEntryCount() const;
+    // The entries of the held run; 0 while none is held.
+    [[nodiscard]] qsizetype heldEntryCount() const;
+    // Asks the bridge again about the held run, without the apply lock until
+    // the answer settles it. Nothing while none is held, one is asked about
+    // or a run is under way. A timer calls it while a run is held.
+    void askAgainAboutUnsettledRun();
+    [[nodiscard]] bool isAskingAboutUnsettledRun() const { return m_askingAgain; }
+    // Test seam: how long a held run waits between two asks.
+    void setAskAgainInterval(std::chrono::milliseconds interval) { m_askAgainTimer.setInterval(interval); }
 
     // Status sentences.
     static const QString checkingStep;
@@ -114,6 +131,8 @@ public:
     static const QString trashStep;
     static const QString reloadingStep;
     static const QString settlingStep;
+    // The apply's refusal while a run is held.
+    static const QString unsettledRunText;
 
 signals:
     void isApplyingChanged();
@@ -121,8 +140,9 @@ signals:
     void remoteApplyStateChanged();
     // A run ended (its result handed back, its records queued).
     void runSettled();
-    // The sentence about a run the last session left, once it is settled.
+    // The sentence about a run the last session left, or a held one, once it is settled.
     void leftoverRunNotice(const QString &text);
+    void unsettledRunChanged();
 
 private:
     struct Run;
@@ -148,7 +168,14 @@ private:
                                        const std::optional<QString> &held)>;
     void settleFrozenRun(const QString &frozenURL, Settled then);
     [[nodiscard]] std::optional<JournalStore::RecoveredRun> recoverFrozenRun(const QString &frozenURL);
-    void finishFailedRun(const RunPtr &run, const QString &message);
+    void setUnsettledRun(const std::optional<QString> &frozenURL);
+    // After a run left on disk or a held one was settled, under the apply
+    // lock: adopted with its Undo (`appliedPrefix` begins what the user is
+    // told) or pending again, and the library reloaded.
+    void finishSettledRun(const std::optional<JournalStore::RecoveredRun> &recovered, const QString &appliedPrefix);
+    void endSettle();
+    // `saved`: the run reached rekordbox and was taken in; only its report is missing.
+    void finishFailedRun(const RunPtr &run, const QString &message, bool saved = false);
     void reject(const RunPtr &run, const QString &text);
     void finish(const RunPtr &run, const ApplyResult &result);
     // Step that makes an older apply's Undo invalid: the setting and its cache
@@ -175,4 +202,6 @@ private:
     RemoteApplyState m_remoteApplyState;
     PendingPlanResolver m_resolver;
     std::optional<QString> m_unsettledRun;
+    bool m_askingAgain = false;
+    QTimer m_askAgainTimer;
 };

@@ -18,9 +18,15 @@ struct ApplyFailure {
     };
     Kind kind = Kind::rejected;
     QString message;
+    // The run reached rekordbox and was taken in after the fact; only its report got lost.
+    bool saved = false;
 
     [[nodiscard]] static ApplyFailure rejected(const QString &message) { return {Kind::rejected, message}; }
     [[nodiscard]] static ApplyFailure failed(const QString &message) { return {Kind::failed, message}; }
+    [[nodiscard]] static ApplyFailure savedWithoutReport(const QString &message)
+    {
+        return {Kind::failed, message, true};
+    }
     // "rejected" or "failed".
     [[nodiscard]] QString kindName() const
     {

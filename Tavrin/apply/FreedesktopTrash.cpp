@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <ctime>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -98,12 +100,27 @@ QString numberedName(const QString &name, int n)
     return name.left(dot) + u'.' + QString::number(n) + name.mid(dot);
 }
 
+// A move to the Trash: where the file went, and when, newest last. DeletionDate
+// keeps whole seconds only; the .trashinfo's own modification time (to the
+// nanosecond, as moveToTrash stamps it) orders moves within one second.
+struct Trashed {
+    QString path;
+    QDateTime deleted;
+    qint64 infoSeconds = 0;
+    qint64 infoNanoseconds = 0;
+
+    [[nodiscard]] bool isBefore(const Trashed &other) const
+    {
+        return std::tie(deleted, infoSeconds, infoNanoseconds)
+               < std::tie(other.deleted, other.infoSeconds, other.infoNanoseconds);
+    }
+};
+
 // The Trash of a file in `trash` whose Path= is `recorded`, deleted at
-// `notBefore` or later, with the time it was deleted.
-std::optional<std::pair<QString, QDateTime>> trashedIn(const QString &trash, const QByteArray &recorded,
-                                                       const QDateTime &notBefore)
+// `notBefore` or later: the latest such move.
+std::optional<Trashed> trashedIn(const QString &trash, const QByteArray &recorded, const QDateTime &notBefore)
 {
-    std::optional<std::pair<QString, QDateTime>> found;
+    std::optional<Trashed> found;
     const QDir info(trash + QStringLiteral("/info"));
     for (const QString &name : info.entryList({QStringLiteral("*.trashinfo")}, QDir::Files)) {
         QFile file(info.filePath(name));
@@ -117,12 +134,18 @@ std::optional<std::pair<QString, QDateTime>> trashedIn(const QString &trash, con
             else if (line.startsWith("DeletionDate="))
                 deleted = QDateTime::fromString(QString::fromLatin1(line.mid(13)), Qt::ISODate);
         }
-        if (path != recorded || !deleted.isValid() || deleted < notBefore || (found && deleted < found->second))
+        if (path != recorded || !deleted.isValid() || deleted < notBefore)
             continue;
-        const QString moved = trash + QStringLiteral("/files/") + name.chopped(int(qstrlen(".trashinfo")));
+        struct stat infoStatus {};
+        if (::fstat(file.handle(), &infoStatus) != 0)
+            continue;
+        Trashed candidate{trash + QStringLiteral("/files/") + name.chopped(int(qstrlen(".trashinfo"))), deleted,
+                          qint64(infoStatus.st_mtim.tv_sec), qint64(infoStatus.st_mtim.tv_nsec)};
+        if (found && candidate.isBefore(*found))
+            continue;
         struct stat status {};
-        if (::lstat(native(moved).constData(), &status) == 0 && S_ISREG(status.st_mode))
-            found = std::pair{moved, deleted};
+        if (::lstat(native(candidate.path).constData(), &status) == 0 && S_ISREG(status.st_mode))
+            found = std::move(candidate);
     }
     return found;
 }
@@ -134,9 +157,9 @@ std::optional<QString> findTrashed(const QString &original, const QDateTime &not
     const QString source = QDir::cleanPath(QFileInfo(original).absoluteFilePath());
     // The Trash keeps whole seconds of local time.
     const QDateTime since = notBefore.toLocalTime().addMSecs(-notBefore.time().msec());
-    std::optional<std::pair<QString, QDateTime>> found;
-    const auto take = [&found](const std::optional<std::pair<QString, QDateTime>> &candidate) {
-        if (candidate && (!found || candidate->second > found->second))
+    std::optional<Trashed> found;
+    const auto take = [&found](const std::optional<Trashed> &candidate) {
+        if (candidate && (!found || found->isBefore(*candidate)))
             found = candidate;
     };
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -155,7 +178,7 @@ std::optional<QString> findTrashed(const QString &original, const QDateTime &not
     }
     if (!found)
         return std::nullopt;
-    return found->first;
+    return found->path;
 }
 
 QByteArray encodedPath(const QString &path)
@@ -210,6 +233,15 @@ std::expected<QString, QString> moveToTrash(const QString &path)
         }
         const bool written = ops->writeAll(fd, entry);
         const int writeError = errno;
+        // Its modification time to the nanosecond tells two moves within one
+        // second apart (the file system's own clock may be coarser). A file
+        // system that keeps no such time still gets the move.
+        if (written) {
+            struct timespec stamp {};
+            ::clock_gettime(CLOCK_REALTIME, &stamp);
+            const struct timespec times[2] = {stamp, stamp};
+            (void)::futimens(fd, times);
+        }
         ::close(fd);
         if (!written) {
             ::unlink(native(infoPath).constData());

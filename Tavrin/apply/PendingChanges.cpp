@@ -32,7 +32,7 @@ bool PendingChanges::isBusy() const
 
 PendingSummary PendingChanges::pendingSummary() const
 {
-    const QList<JournalEntry> &entries = m_host.journal().entries();
+    const QList<JournalEntry> entries = m_coordinator.pendingEntries();
     // Only the tracks the entries name, not the whole working copy.
     QHash<QString, Track> tracks;
     if (m_hooks.track) {

@@ -18,6 +18,9 @@ const QString UndoLastApply::runInProgressText = QStringLiteral("A run is in pro
 const QString UndoLastApply::undoRunningText = QStringLiteral("Undo is already running.");
 const QString UndoLastApply::loadingText = QStringLiteral("Loading library. Try again in a moment.");
 const QString UndoLastApply::nothingToUndoText = QStringLiteral("There's no apply to undo.");
+const QString UndoLastApply::runHeldText =
+    QStringLiteral("Can't undo yet: Tavrin can't tell whether rekordbox has the changes of the apply after it. Tavrin "
+                   "asks the bridge again on its own; try again in a moment.");
 const QString UndoLastApply::journalMissingText =
     QStringLiteral("The Change List of the last apply is missing. Can't undo.");
 const QString UndoLastApply::journalUnreadableText =
@@ -155,6 +158,11 @@ std::optional<QString> UndoLastApply::guardRefusal(const std::optional<LastApply
         return undoRunningText;
     if (m_host.isRefreshingLibrary())
         return loadingText;
+    // The held run may have committed on top of the apply this Undo reverts.
+    if (m_coordinator.holdsUnsettledRun()) {
+        m_coordinator.askAgainAboutUnsettledRun();
+        return runHeldText;
+    }
     if (!info)
         return nothingToUndoText;
     if (m_host.isRekordboxRunningNow())

@@ -63,6 +63,7 @@ public:
     static const QString undoRunningText;
     static const QString loadingText;
     static const QString nothingToUndoText;
+    static const QString runHeldText;
     static const QString journalMissingText;
     static const QString journalUnreadableText;
     static const QString journalDamagedText;

@@ -204,8 +204,10 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
     m_pendingChanges = std::make_unique<PendingChanges>(*m_applyHost, *m_applyCoordinator, std::move(pendingHooks));
     m_companionApply = std::make_unique<CompanionApply>(*m_applyCoordinator, *m_settings, *m_pendingChanges);
     for (auto signal : {&ApplyCoordinator::isApplyingChanged, &ApplyCoordinator::isUndoingApplyChanged,
-                        &ApplyCoordinator::remoteApplyStateChanged})
+                        &ApplyCoordinator::remoteApplyStateChanged}) {
         connect(m_applyCoordinator.get(), signal, this, &AppState::canShowDeckTutorialChanged);
+        connect(m_applyCoordinator.get(), signal, m_libraryRefresh, &LibraryRefresh::runEnded);
+    }
     connect(m_applyCoordinator.get(), &ApplyCoordinator::leftoverRunNotice, this,
             [this](const QString &text) { m_deckRequests->showDeckNotice(text); });
 
@@ -294,6 +296,12 @@ void AppState::makeLibraryRefresh()
     hooks.libraryReloaded = [this] {
         emit libraryCachesShouldClear();
         bumpArtworkVersion();
+    };
+    hooks.isRunHeld = [this] { return m_applyCoordinator && m_applyCoordinator->holdsUnsettledRun(); };
+    // The cause that kept a held run undecided may be gone now.
+    hooks.becameActive = [this] {
+        if (m_applyCoordinator)
+            m_applyCoordinator->askAgainAboutUnsettledRun();
     };
     m_libraryRefresh = new LibraryRefresh(*m_snapshotStore, *m_settings, *m_rekordboxMonitor, *m_deckQueue, *m_lookups,
                                           std::move(hooks), this);
@@ -479,7 +487,7 @@ SessionProgressModel *AppState::sessionProgress()
         SessionProgressModel::Dependencies deps;
         deps.done = [this] { return int(m_deckQueue->sessionCompletedIDs().size()); };
         deps.left = [this] { return int(m_deckQueue->queueIDs().size()); };
-        deps.pending = [this] { return int(journal()->entries().size()); };
+        deps.pending = [this] { return int(m_applyCoordinator->pendingEntryCount()); };
         deps.healthReport = [this]() -> const std::optional<HealthReport> & { return healthReport(); };
         deps.resetSession = [this] { m_deckQueue->resetSession(); };
         deps.openLibraryHealth = [this] { m_viewState->setShowLibraryHealth(true); };
@@ -488,6 +496,8 @@ SessionProgressModel *AppState::sessionProgress()
         connect(m_deckQueue, &DeckQueue::queueIDsChanged, model, &SessionProgressModel::changed);
         connect(this, &AppState::healthReportChanged, model, &SessionProgressModel::changed);
         connect(journal(), &JournalStore::entriesChanged, model, &SessionProgressModel::changed);
+        connect(m_applyCoordinator.get(), &ApplyCoordinator::unsettledRunChanged, model,
+                &SessionProgressModel::changed);
         m_sessionProgress = model;
     }
     return m_sessionProgress;

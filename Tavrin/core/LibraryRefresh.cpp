@@ -6,6 +6,7 @@
 #include "AppSettings.h"
 #include "BridgeClient.h"
 #include "DiagnosticsLog.h"
+#include "LibraryFileWatcher.h"
 #include "RekordboxMonitor.h"
 #include "SnapshotStore.h"
 #include "deck/DeckQueue.h"
@@ -247,6 +248,11 @@ void LibraryRefresh::finishRefreshRun(const Result &result, qint64 elapsedMs, st
 
 void LibraryRefresh::refreshIfNeededAtLaunch()
 {
+    if (m_hooks.isApplyOrUndoRunning()) {
+        m_launchCheckWaiting = true;
+        return;
+    }
+    m_launchCheckWaiting = false;
     const auto snapshot = m_snapshots.snapshot();
     const bool outdated = snapshot && snapshot->schemaVersion < launchRefreshSchemaVersion;
     if (!isDatabaseNewerThanWorkingCopy() && !outdated && !isWorkingCopyFromAnotherDatabase())
@@ -256,6 +262,12 @@ void LibraryRefresh::refreshIfNeededAtLaunch()
         if (self)
             self->reloadLibrary();
     });
+}
+
+void LibraryRefresh::runEnded()
+{
+    if (m_launchCheckWaiting && !m_hooks.isApplyOrUndoRunning())
+        refreshIfNeededAtLaunch();
 }
 
 void LibraryRefresh::installLibraryObservers()
@@ -269,6 +281,18 @@ void LibraryRefresh::installLibraryObservers()
                 self->checkForExternalChange();
         });
     };
+    if (!m_fileWatcher) {
+        // Another program that holds the library open writes it while this
+        // window is in front: its commits land in the -wal alone.
+        m_fileWatcher = new LibraryFileWatcher(this);
+        // Where the library really is: its -wal lies beside the real file.
+        const auto watch = [this] {
+            m_fileWatcher->setDatabasePath(resolvedPath(AppSettings::expandTilde(m_settings.dbPath())));
+        };
+        watch();
+        connect(&m_settings, &AppSettings::dbPathChanged, m_fileWatcher, watch);
+        connect(m_fileWatcher, &LibraryFileWatcher::changed, this, &LibraryRefresh::checkForExternalChange);
+    }
     if (m_activationObserverInstalled)
         return;
     m_activationObserverInstalled = true;
@@ -283,6 +307,8 @@ void LibraryRefresh::installLibraryObservers()
 void LibraryRefresh::applicationDidBecomeActive()
 {
     checkForExternalChange();
+    if (m_hooks.becameActive)
+        m_hooks.becameActive();
 }
 
 void LibraryRefresh::checkForExternalChange()
@@ -314,7 +340,8 @@ bool LibraryRefresh::isDatabaseNewerThanWorkingCopy() const
     const std::optional<QDateTime> generated = m_hooks.snapshotGeneratedAt();
     if (!generated)
         return false;
-    const QString db = AppSettings::expandTilde(m_settings.dbPath());
+    // SQLite keeps the -wal beside the real file a link leads to.
+    const QString db = resolvedPath(AppSettings::expandTilde(m_settings.dbPath()));
     std::optional<QDateTime> latest;
     for (const QString &path : {db, db + QStringLiteral("-wal")}) {
         const std::optional<QDateTime> date = modificationDate(path);
@@ -348,7 +375,9 @@ void LibraryRefresh::reconcileDeckAfterReload()
     const auto self = [](const QString &id) { return id; };
     m_deck.setQueueIDs(kept(m_deck.queueIDs(), self));
     m_deck.setDeckIDs(kept(m_deck.deckIDs(), self));
-    m_deck.reconcileSessionCompleted(exists, m_settings.lastApplyUndoManifest());
+    // The Undo that may bring a held run's removals back is not known yet.
+    if (!(m_hooks.isRunHeld && m_hooks.isRunHeld()))
+        m_deck.reconcileSessionCompleted(exists, m_settings.lastApplyUndoManifest());
     m_deck.setSwipeEvents(kept(m_deck.swipeEvents(), [](const DeckQueue::SwipeEvent &event) { return event.trackID; }));
     m_deck.refillDeck();
 }

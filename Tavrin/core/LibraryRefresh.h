@@ -15,6 +15,7 @@
 class AppSettings;
 class BridgeClient;
 class DeckQueue;
+class LibraryFileWatcher;
 class LibraryLookups;
 class RekordboxMonitor;
 class SnapshotStore;
@@ -61,6 +62,11 @@ public:
         std::function<std::optional<QDateTime>()> snapshotGeneratedAt;
         // A new working copy is loaded, before the deck is repaired.
         std::function<void()> libraryReloaded;
+        // A run is held, neither pending nor applied: the finished tracks it
+        // may have removed keep their place until it is settled.
+        std::function<bool()> isRunHeld;
+        // The application became active, after the external-change check.
+        std::function<void()> becameActive;
     };
 
     static constexpr int launchRefreshSchemaVersion = Snapshot::currentSchemaVersion;
@@ -77,7 +83,12 @@ public:
     void runLibraryRefresh(Completion done = {});
     // The views' "Reload Library".
     Q_INVOKABLE void reloadLibraryFromView() { reloadLibrary(); }
+    // Waits for a run under way (a run the last session left being settled)
+    // before it looks: a reload meanwhile would match the finished tracks
+    // against the Undo of the apply before it.
     void refreshIfNeededAtLaunch();
+    // An apply, an undo or a settle ended: the launch check it held back runs.
+    void runEnded();
     void installLibraryObservers();
     void checkForExternalChange();
     // The application became active.
@@ -92,6 +103,9 @@ public:
     [[nodiscard]] QString lastRefreshErrorText() const { return m_lastRefreshError.value_or(QString()); }
     [[nodiscard]] int refreshTaskGeneration() const { return m_refreshTaskGeneration; }
     [[nodiscard]] bool pendingExternalRefreshCheck() const { return m_pendingExternalRefreshCheck; }
+    [[nodiscard]] bool isLaunchCheckWaiting() const { return m_launchCheckWaiting; }
+    // Watches the library file and its -wal once the observers are installed.
+    [[nodiscard]] LibraryFileWatcher *fileWatcher() const { return m_fileWatcher; }
 
 signals:
     void isRefreshingLibraryChanged();
@@ -125,4 +139,6 @@ private:
     int m_refreshTaskGeneration = 0;
     bool m_pendingExternalRefreshCheck = false;
     bool m_activationObserverInstalled = false;
+    bool m_launchCheckWaiting = false;
+    LibraryFileWatcher *m_fileWatcher = nullptr;
 };

@@ -55,6 +55,7 @@ void LibraryStatusModel::watchInputs(AppState *s, BridgeSetupRunner *r)
         watch(s->snapshotStore(), &SnapshotStore::loadStateChanged, this, refreshes);
         watch(s->rekordboxMonitor(), &RekordboxMonitor::isRekordboxRunningChanged, this, refreshes);
         watch(s->journal(), &JournalStore::entriesChanged, this, refreshes);
+        watch(s->applyCoordinator(), &ApplyCoordinator::unsettledRunChanged, this, refreshes);
         watch(s->settings(), &AppSettings::bridgeDirChanged, this, refreshes);
         watch(s->settings(), &AppSettings::dbPathChanged, this, refreshes);
         watch(s->updateChecker(), &AppUpdater::changed, this, refreshes);
@@ -126,7 +127,7 @@ QString LibraryStatusModel::databaseRowText() const
 
 QString LibraryStatusModel::changeListRowText() const
 {
-    return LibraryStatusRules::changeListRowText(m_appState ? m_appState->journal()->entries().size() : 0);
+    return LibraryStatusRules::changeListRowText(m_appState ? m_appState->applyCoordinator()->pendingEntryCount() : 0);
 }
 
 QString LibraryStatusModel::applyRowText() const

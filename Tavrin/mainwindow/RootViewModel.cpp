@@ -25,6 +25,7 @@ void RootViewModel::watchAppState(AppState *appState)
     watch(appState->applyCoordinator(), &ApplyCoordinator::isUndoingApplyChanged, busy);
     watch(appState->applyCoordinator(), &ApplyCoordinator::remoteApplyStateChanged, busy);
     watch(appState->journal(), &JournalStore::entriesChanged, &RootViewModel::reviewTabTitleChanged);
+    watch(appState->applyCoordinator(), &ApplyCoordinator::unsettledRunChanged, &RootViewModel::reviewTabTitleChanged);
     watch(appState->viewState(), &AppViewState::showOnboardingWizardChanged, telemetry);
     watch(appState, &AppState::healthReportChanged, &RootViewModel::healthReportChanged);
     watch(appState, &AppState::workingCopyChanged, telemetry);
@@ -96,7 +97,7 @@ QString RootViewModel::reviewTabTitle(qint64 entries)
 
 QString RootViewModel::reviewTabTitle() const
 {
-    return reviewTabTitle(m_appState ? m_appState->journal()->entries().size() : 0);
+    return reviewTabTitle(m_appState ? m_appState->applyCoordinator()->pendingEntryCount() : 0);
 }
 
 bool RootViewModel::showsTelemetryPromptButton() const

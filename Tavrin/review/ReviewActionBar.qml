@@ -45,6 +45,12 @@ Rectangle {
                 text: bar.controller.applySummaryText
             }
             StatusLine {
+                objectName: "lockedChanges"
+                visible: bar.controller.lockedChangesText !== ""
+                symbol: "lock.fill"
+                text: bar.controller.lockedChangesText
+            }
+            StatusLine {
                 visible: bar.controller.unreadableLinesText !== ""
                 symbol: "exclamationmark.triangle.fill"
                 text: bar.controller.unreadableLinesText

@@ -40,7 +40,7 @@ void ReviewController::connectTo(AppState *state)
     Hooks &h = m_hooks;
     h.inputs = [state] {
         ReviewBuildInputs inputs;
-        inputs.entries = state->journal()->entries();
+        inputs.entries = state->applyCoordinator()->pendingEntries();
         inputs.snapshot = state->snapshotStore()->snapshot();
         inputs.tracksByID = state->snapshotStore()->tracksByID();
         inputs.resolvedCategories = state->lookups()->resolvedTagOverlay().categories;
@@ -48,7 +48,8 @@ void ReviewController::connectTo(AppState *state)
         inputs.trashFilesOnRemove = state->settings()->trashFilesOnRemove();
         return inputs;
     };
-    h.entryCount = [state] { return qint64(state->journal()->entries().size()); };
+    h.entryCount = [state] { return qint64(state->applyCoordinator()->pendingEntryCount()); };
+    h.heldEntryCount = [state] { return qint64(state->applyCoordinator()->heldEntryCount()); };
     h.unreadableLineCount = [state] { return state->journal()->unreadableLineCount(); };
     h.isApplying = [state] { return state->applyCoordinator()->isApplying(); };
     h.isUndoingApply = [state] { return state->applyCoordinator()->isUndoingApply(); };
@@ -104,6 +105,8 @@ void ReviewController::connectTo(AppState *state)
     connect(state->applyCoordinator(), &ApplyCoordinator::isApplyingChanged, this, app);
     connect(state->applyCoordinator(), &ApplyCoordinator::isUndoingApplyChanged, this, app);
     connect(state->applyCoordinator(), &ApplyCoordinator::remoteApplyStateChanged, this, app);
+    connect(state->applyCoordinator(), &ApplyCoordinator::unsettledRunChanged, this, rebuild);
+    connect(state->applyCoordinator(), &ApplyCoordinator::unsettledRunChanged, this, app);
     connect(state->libraryRefresh(), &LibraryRefresh::isRefreshingLibraryChanged, this, app);
     connect(state, &AppState::locatedLibraryChanged, this, app);
     connect(state, &AppState::canUndoChanged, this, app);

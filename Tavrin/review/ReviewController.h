@@ -36,6 +36,7 @@ class ReviewController : public QObject
     Q_PROPERTY(QString applyConfirmationMessage READ applyConfirmationMessage NOTIFY listChanged)
     // The application's state as the bar shows it.
     Q_PROPERTY(QString unreadableLinesText READ unreadableLinesText NOTIFY appStateChanged)
+    Q_PROPERTY(QString lockedChangesText READ lockedChangesText NOTIFY appStateChanged)
     Q_PROPERTY(bool isRekordboxRunning READ isRekordboxRunning NOTIFY appStateChanged)
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY appStateChanged)
     Q_PROPERTY(bool hasEntries READ hasEntries NOTIFY appStateChanged)
@@ -65,6 +66,7 @@ class ReviewController : public QObject
     Q_PROPERTY(bool showBridgeBusyAlert READ showBridgeBusyAlert WRITE setShowBridgeBusyAlert NOTIFY viewStateChanged)
     Q_PROPERTY(bool showErrorAlert READ showErrorAlert WRITE setShowErrorAlert NOTIFY viewStateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY viewStateChanged)
+    Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY viewStateChanged)
     Q_PROPERTY(bool showHistoryPopover READ showHistoryPopover WRITE setShowHistoryPopover NOTIFY viewStateChanged)
     Q_PROPERTY(bool hasPresentedReport READ hasPresentedReport NOTIFY viewStateChanged)
     Q_PROPERTY(QVariantMap presentedReport READ presentedReportMap NOTIFY viewStateChanged)
@@ -84,7 +86,9 @@ public:
     // constructor fills it, tests give fakes.
     struct Hooks {
         std::function<ReviewBuildInputs()> inputs;
-        std::function<qint64()> entryCount;
+        std::function<qint64()> entryCount; // pending entries
+        // Entries of a run held until the bridge can tell whether it committed.
+        std::function<qint64()> heldEntryCount;
         std::function<qint64()> unreadableLineCount;
         std::function<bool()> isApplying;
         std::function<bool()> isUndoingApply;
@@ -140,6 +144,7 @@ public:
 
     // Application state.
     [[nodiscard]] QString unreadableLinesText() const;
+    [[nodiscard]] QString lockedChangesText() const;
     [[nodiscard]] bool isRekordboxRunning() const;
     [[nodiscard]] bool isBusy() const;
     [[nodiscard]] bool hasEntries() const;
@@ -168,6 +173,7 @@ public:
     [[nodiscard]] bool showBridgeBusyAlert() const { return m_showBridgeBusyAlert; }
     [[nodiscard]] bool showErrorAlert() const { return m_showErrorAlert; }
     [[nodiscard]] QString errorMessage() const { return m_errorMessage; }
+    [[nodiscard]] QString errorTitle() const;
     [[nodiscard]] bool showHistoryPopover() const { return m_showHistoryPopover; }
     [[nodiscard]] bool hasPresentedReport() const { return m_presentedReport.has_value(); }
     [[nodiscard]] const std::optional<ApplyReportPresentation> &presentedReport() const { return m_presentedReport; }
@@ -228,7 +234,8 @@ public:
     Q_INVOKABLE void undoFromReport();
     Q_INVOKABLE void closeUndoResult();
     Q_INVOKABLE void openReportBackup();
-    void presentFailure(const QString &message);
+    // `saved`: a run that reached rekordbox, only its report lost.
+    void presentFailure(const QString &message, bool saved = false);
 
     // The report's skipped rows against the Change List as it was when the apply began.
     struct ApplyLookups {
@@ -287,6 +294,7 @@ private:
     bool m_showBridgeBusyAlert = false;
     bool m_showErrorAlert = false;
     QString m_errorMessage;
+    bool m_errorOfSavedRun = false;
     std::optional<ApplyReportPresentation> m_presentedReport;
     std::optional<UndoResultPresentation> m_undoResult;
     std::optional<QString> m_busyMessage;

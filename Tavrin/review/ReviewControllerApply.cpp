@@ -2,6 +2,7 @@
 #include "ReviewController.h"
 #include "apply/ApplyResult.h"
 
+#include "AppCopy.h"
 #include "BridgeErrorText.h"
 #include "PrivateFiles.h"
 #include "ReviewCopy.h"
@@ -114,7 +115,7 @@ void ReviewController::beginApply(bool dryRun)
 void ReviewController::finishApply(const ApplyResult &result, const ApplyLookups &lookups)
 {
     if (!result) {
-        presentFailure(result.error().message);
+        presentFailure(result.error().message, result.error().saved);
     } else {
         ApplyReportPresentation presentation;
         presentation.id = QUuid::createUuid();
@@ -157,10 +158,15 @@ void ReviewController::finishUndo(const UndoResult &result)
     emit appStateChanged();
 }
 
-void ReviewController::presentFailure(const QString &message)
+void ReviewController::presentFailure(const QString &message, bool saved)
 {
+    m_errorOfSavedRun = saved;
     // Plain case-insensitive containment, whatever the user's locale.
-    if (message.contains(QStringLiteral("rekordbox_running"), Qt::CaseInsensitive)) {
+    if (saved) {
+        m_errorMessage = message;
+        m_showErrorAlert = true;
+        emit viewStateChanged();
+    } else if (message.contains(QStringLiteral("rekordbox_running"), Qt::CaseInsensitive)) {
         setShowRekordboxRunningAlert(true);
     } else if (message.contains(QStringLiteral("bridge_busy"), Qt::CaseInsensitive)) {
         setShowBridgeBusyAlert(true);
@@ -177,10 +183,16 @@ void ReviewController::discardAll()
     if (discarded >= 1)
         return;
     if (hasEntries()) {
+        m_errorOfSavedRun = false;
         m_errorMessage = discardFailedText;
         m_showErrorAlert = true;
         emit viewStateChanged();
     }
+}
+
+QString ReviewController::errorTitle() const
+{
+    return m_errorOfSavedRun ? ChangeListCopy::appliedWithoutReportTitle() : ChangeListCopy::errorTitle();
 }
 
 void ReviewController::closeReport()

@@ -73,6 +73,17 @@ QString ReviewController::unreadableLinesText() const
     return QString::number(n) + QStringLiteral(" unreadable Change List lines are skipped");
 }
 
+QString ReviewController::lockedChangesText() const
+{
+    const qint64 n = m_hooks.heldEntryCount ? m_hooks.heldEntryCount() : 0;
+    if (n < 1)
+        return {};
+    if (n == 1)
+        return QStringLiteral("1 change of the last apply is locked until Tavrin can tell whether rekordbox has it");
+    return ReviewCopy::groupedCount(n)
+           + QStringLiteral(" changes of the last apply are locked until Tavrin can tell whether rekordbox has them");
+}
+
 bool ReviewController::isRekordboxRunning() const
 {
     return m_hooks.isRekordboxRunning && m_hooks.isRekordboxRunning();

@@ -125,7 +125,7 @@ Item {
     ReviewAlert {
         objectName: "errorAlert"
         shown: root.controller.showErrorAlert
-        heading: ChangeListCopy.errorTitle
+        heading: root.controller.errorTitle
         message: root.controller.errorMessage
         onDismissed: root.controller.showErrorAlert = false
     }

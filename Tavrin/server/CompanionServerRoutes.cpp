@@ -32,6 +32,12 @@
 
 namespace {
 
+// What a device counts as pending: a held run's entries are not.
+qsizetype pendingCount(const CompanionLibrary &app)
+{
+    return app.applyCoordinator ? app.applyCoordinator->pendingEntryCount() : app.journal->entries().size();
+}
+
 const QString kEllipsis = QStringLiteral("\u2026");
 const QString kJSON = QStringLiteral("application/json; charset=utf-8");
 
@@ -464,7 +470,7 @@ HTTPResponse CompanionServer::handleDiscard(const HTTPRequest &request, const QS
     const HTTPResponse r =
         HTTPResponse::json({{QStringLiteral("ok"), true},
                             {QStringLiteral("discarded"), n},
-                            {QStringLiteral("pending"), app.journal->entries().size()},
+                            {QStringLiteral("pending"), pendingCount(app)},
                             {QStringLiteral("journalRev"), revisionString(app.journal->revision())}});
     storeReply(QStringLiteral("discard"), device, opID, r);
     return r;
@@ -523,7 +529,7 @@ HTTPResponse CompanionServer::handleEdit(const HTTPRequest &request, const QStri
         if (const auto event = remoteEditUsageEvent(op))
             recordUsage(*event);
         QJsonObject o{{QStringLiteral("ok"), true},
-                      {QStringLiteral("pending"), app.journal->entries().size()},
+                      {QStringLiteral("pending"), pendingCount(app)},
                       {QStringLiteral("journalRev"), revisionString(app.journal->revision())},
                       {QStringLiteral("journalRevBefore"), before}};
         if (outcome.entryID)
@@ -574,7 +580,7 @@ HTTPResponse CompanionServer::handleUndo(const HTTPRequest &request, const QStri
     }
     QJsonObject o{{QStringLiteral("ok"), true},
                   {QStringLiteral("removed"), removed},
-                  {QStringLiteral("pending"), app.journal->entries().size()},
+                  {QStringLiteral("pending"), pendingCount(app)},
                   {QStringLiteral("journalRev"), revisionString(app.journal->revision())}};
     if (!removed) {
         QString reason = QStringLiteral("unknown");
@@ -711,7 +717,7 @@ HTTPResponse CompanionServer::handleApply(const HTTPRequest &request, const QStr
 HTTPResponse CompanionServer::handleApplyStatus()
 {
     const CompanionLibrary &app = *m_deps.library;
-    QJsonObject o{{QStringLiteral("pending"), app.journal->entries().size()}};
+    QJsonObject o{{QStringLiteral("pending"), pendingCount(app)}};
     const RemoteApplyState &state = app.applyCoordinator->remoteApplyState();
     auto running = [&o](const QString &step) {
         o.insert(QStringLiteral("state"), QStringLiteral("running"));

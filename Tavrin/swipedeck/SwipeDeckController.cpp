@@ -110,6 +110,8 @@ void SwipeDeckController::watchAppState(AppState *state)
         watch(lock, &PresenceLock::companionDeviceKindChanged, &SwipeDeckController::refreshCompanion);
         watch(lock, &PresenceLock::iPhoneDisplayTrackIDChanged, &SwipeDeckController::refreshCompanion);
         watch(state->journal(), &JournalStore::entriesChanged, &SwipeDeckController::refreshCompanion);
+        watch(state->applyCoordinator(), &ApplyCoordinator::unsettledRunChanged,
+              &SwipeDeckController::refreshCompanion);
         watch(state, &AppState::artworkVersionChanged, &SwipeDeckController::refreshCompanion);
     }
     recountHiddenFiles();

@@ -56,7 +56,7 @@ QString SwipeDeckController::companionCoverSource() const
 
 int SwipeDeckController::changeCount() const
 {
-    return m_appState ? int(m_appState->journal()->entries().size()) : 0;
+    return m_appState ? int(m_appState->applyCoordinator()->pendingEntryCount()) : 0;
 }
 
 void SwipeDeckController::refreshCompanion()

@@ -235,6 +235,7 @@ TAVRIN_FILTER_BAR_TEXTS(TAVRIN_COPY_DECLARE)
     X(bridgeBusyTitle, "Bridge Is Busy")                                                                               \
     X(bridgeBusyMessage, "The bridge is busy right now. Nothing was written. Try again in a moment.")                  \
     X(errorTitle, "Error")                                                                                             \
+    X(appliedWithoutReportTitle, "Changes Applied")                                                                    \
     X(applyUndoneTitle, "Apply Undone")
 namespace ChangeListCopy {
 TAVRIN_CHANGE_LIST_TEXTS(TAVRIN_COPY_DECLARE)

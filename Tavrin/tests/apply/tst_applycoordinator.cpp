@@ -1,6 +1,7 @@
 #include "apply/ApplyCoordinator.h"
 #include "apply/ApplyRecordFile.h"
 #include "apply/LastApplyUndoInfo.h"
+#include "apply/UndoLastApply.h"
 #include "core/AppDefaults.h"
 #include "core/AppSettings.h"
 #include "core/PlatformTerms.h"
@@ -383,6 +384,14 @@ private slots:
                                       << QStringLiteral("rekordbox is syncing in the background. Try again in a "
                                                         "minute. Nothing was written.")
                                       << false;
+        // The bridge's own sentence: none of the codes, shown as it is.
+        const QString held = QStringLiteral("node (pid 1234) has the library \"/music/rekordbox/master.db\" open, and "
+                                            "the bridge writes it only while no other program has it open. Quit "
+                                            "node, then try again.");
+        QTest::newRow("another program holds the library")
+            << "echo '" + QJsonDocument(QJsonObject{{"ok", false}, {"error", held}}).toJson(QJsonDocument::Compact)
+                   + "'; exit 1"
+            << held << false;
         QTest::newRow("not ok, no error") << QByteArray("echo '{\"ok\":false}'; exit 1")
                                           << QStringLiteral("The bridge reported an unknown error.") << false;
         QTest::newRow("undecodable report")
@@ -415,7 +424,9 @@ private slots:
                 [&] { states << m_apply->remoteApplyState(); });
 
         const ApplyResult result = run(false);
-        QCOMPARE(result, ApplyResult(std::unexpected(ApplyFailure::failed(message))));
+        // A run taken in after the fact was saved, though its report is lost.
+        QCOMPARE(result, ApplyResult(std::unexpected(recovered ? ApplyFailure::savedWithoutReport(message)
+                                                               : ApplyFailure::failed(message))));
         QCOMPARE(m_apply->remoteApplyState(), RemoteApplyState::failure(message));
         QVERIFY(!m_apply->isApplying());
         QVERIFY(m_host->store->frozenLines().isEmpty());
@@ -458,28 +469,47 @@ private slots:
     {
         QTest::addColumn<QByteArray>("resolve");
         QTest::addColumn<int>("asked");
-        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("held");    // what the failure says the bridge told; empty: not held
+        QTest::addColumn<QString>("askedBy"); // who asks again about a held run: "apply", "undo" or "timer"
+        QTest::addColumn<bool>("committed");  // the answer, once the bridge can tell
         const QByteArray settled = "rm -f \"$UNDO/undo-plan.pending.json\"; echo '{\"ok\":true}'";
-        QTest::newRow("settled as not committed") << settled << 1 << false;
+        const QByteArray finished =
+            "mv \"$UNDO/undo-plan.pending.json\" \"$UNDO/undo-plan.json\"; echo '{\"ok\":true}'";
+        const QByteArray missing = "if [ ! -f \"$ROOT/readable\" ]; then echo '{\"ok\":false,\"error\":\"The library "
+                                   "is missing.\"}'; exit 1; fi; ";
+        const QString missingText = QStringLiteral("The library is missing.");
+        QTest::newRow("settled as not committed") << settled << 1 << QString() << QString() << false;
         QTest::newRow("another writer first")
             << "if [ $n -lt 3 ]; then echo '{\"ok\":false,\"error\":\"bridge_busy\"}'; exit 1; fi; " + settled << 3
-            << false;
-        QTest::newRow("the bridge can't tell")
-            << "if [ ! -f \"$ROOT/readable\" ]; then echo '{\"ok\":false,\"error\":\"The library is missing.\"}'; "
-               "exit 1; fi; "
-                   + settled
-            << 1 << true;
+            << QString() << QString() << false;
+        QTest::newRow("the bridge can't tell, the next apply asks")
+            << missing + settled << 1 << missingText << "apply" << false;
+        QTest::newRow("the bridge can't tell, an undo asks")
+            << missing + settled << 1 << missingText << "undo" << false;
+        QTest::newRow("the bridge can't tell, asked again on its own")
+            << missing + finished << 1 << missingText << "timer" << true;
+        // An ok is no answer while the run's pending plan is still there.
+        QTest::newRow("ok, the plan left")
+            << "if [ ! -f \"$ROOT/readable\" ]; then echo '{\"ok\":true}'; exit 0; fi; " + finished << 1
+            << QStringLiteral("The bridge left the plan \"%1/2025-03-01T14-05-09Z/undo-plan.pending.json\" unsettled.")
+            << "timer" << true;
     }
 
     // The bridge dies after writing its pending plan, before its report: the
     // plan is settled before the run is merged back, asked again while another
-    // writer holds the library; a plan the bridge cannot settle keeps the run
-    // locked, neither pending nor archived, and the next apply asks again.
+    // writer holds the library. A plan the bridge cannot settle keeps the run
+    // locked: neither pending nor archived, no discard takes it, no Undo of
+    // the apply before it runs; the bridge is asked again (by the next apply
+    // or undo, and on its own) until it can tell.
     void pendingPlanIsSettledFirst()
     {
         QFETCH(QByteArray, resolve);
         QFETCH(int, asked);
-        QFETCH(bool, held);
+        QFETCH(QString, held);
+        QFETCH(QString, askedBy);
+        QFETCH(bool, committed);
+        if (held.contains(QLatin1String("%1")))
+            held = held.arg(undoRoot());
         const QByteArray root = m_root->path().toUtf8();
         writeBridge("ROOT='" + root
                     + "'\nif [ \"$cmd\" = resolve ]; then n=$(($(cat \"$ROOT/asked\" 2>/dev/null || echo 0) + 1)); "
@@ -489,6 +519,7 @@ private slots:
                       "echo \"{\\\"appliedIDs\\\":[\\\"$(sed -n 's/.*\\\"id\\\":\\\"\\([^\\\"]*\\)\\\".*/\\1/p' "
                       "\"$JOURNAL\" | head -1)\\\"]}\" > \"$UNDO/undo-plan.pending.json\"\nkill -9 $$\n");
         m_apply->pendingPlanResolver().setRetryDelays(1ms, 1ms);
+        const QString older = makeOlderUndo();
         const QList<JournalEntry> entries{makeEntry(JournalOp::setRating, "1", "3"),
                                           makeEntry(JournalOp::setColor, "2", "4")};
         for (const JournalEntry &e : entries)
@@ -496,36 +527,83 @@ private slots:
         QStringList steps;
         connect(m_apply.get(), &ApplyCoordinator::remoteApplyStateChanged, this,
                 [&] { steps << m_apply->remoteApplyState().step; });
+        QSignalSpy notices(m_apply.get(), &ApplyCoordinator::leftoverRunNotice);
 
         const ApplyResult result = run(false);
         QVERIFY(!result);
         const QString message = result.error().message;
         QVERIFY2(message.startsWith(QStringLiteral("Bridge process failed")), qPrintable(message));
-        QCOMPARE(message.contains(QStringLiteral("Tavrin can't tell whether rekordbox has these changes: The library "
-                                                 "is missing. They stay locked, not pending")),
-                 held);
+        QCOMPARE(message.contains(QStringLiteral(" Tavrin can't tell whether rekordbox has these changes: ") + held
+                                  + QStringLiteral(" They stay locked, not pending")),
+                 !held.isEmpty());
         QVERIFY(steps.contains(ApplyCoordinator::settlingStep));
         QCOMPARE(readAll(m_root->filePath(QStringLiteral("asked"))).trimmed().toInt(), asked);
         QVERIFY(!m_apply->isApplying());
-        const QString pendingPlan = undoRoot() + QStringLiteral("/2025-03-01T14-05-09Z/undo-plan.pending.json");
-        if (held) {
+        const QString runFolder = undoRoot() + QStringLiteral("/2025-03-01T14-05-09Z");
+        const QString pendingPlan = runFolder + QStringLiteral("/undo-plan.pending.json");
+        if (!held.isEmpty()) {
+            QVERIFY(m_apply->holdsUnsettledRun());
             QCOMPARE(m_host->store->frozenLines().size(), 2);
             QVERIFY(m_host->store->lines().isEmpty());
             QVERIFY(QFile::exists(m_host->store->frozenJournalURL()));
             QVERIFY(QFile::exists(pendingPlan));
-            const std::optional<QString> reason = m_apply->applyBlockReason(false);
-            QVERIFY(reason && reason->startsWith(QStringLiteral("Tavrin can't tell yet whether rekordbox has")));
-            // Once the bridge can tell, the next apply's refusal asks it again.
+            // Locked, not pending: nothing to apply or discard, the Undo of the apply before it refused.
+            QVERIFY(m_apply->pendingEntries().isEmpty());
+            QCOMPARE(m_apply->pendingEntryCount(), 0);
+            QCOMPARE(m_apply->heldEntryCount(), 2);
+            QCOMPARE(m_host->store->discardAll(), 0);
+            QCOMPARE(m_host->store->frozenLines().size(), 2);
+            QCOMPARE(m_apply->applyBlockReason(false), std::optional<QString>(ApplyCoordinator::unsettledRunText));
+            UndoLastApply undo(*m_host, *m_apply);
+            const auto refusedUndo = [&undo] {
+                std::optional<UndoResult> undone;
+                undo.undoLastApply([&undone](const UndoResult &r) { undone = r; });
+                return undone;
+            };
+            QCOMPARE(refusedUndo(),
+                     std::optional<UndoResult>(std::unexpected(ApplyFailure::rejected(UndoLastApply::runHeldText))));
+            QTRY_COMPARE(readAll(m_root->filePath(QStringLiteral("asked"))).trimmed().toInt(), asked + 1);
+            QVERIFY(m_apply->holdsUnsettledRun());
+            QCOMPARE(m_host->settings().lastApplyUndoManifest(), std::optional<QString>(older));
+
+            // Once the bridge can tell, the run settles without a failed apply.
             writeFile(m_root->filePath(QStringLiteral("readable")), "");
-            QCOMPARE(run(false), ApplyResult(std::unexpected(ApplyFailure::rejected(*reason))));
-            QTRY_VERIFY(!m_apply->isBusy() && !m_apply->unsettledRun());
+            QSignalSpy changed(m_apply.get(), &ApplyCoordinator::unsettledRunChanged);
+            if (askedBy == QLatin1String("apply"))
+                QCOMPARE(run(false),
+                         ApplyResult(std::unexpected(ApplyFailure::rejected(ApplyCoordinator::unsettledRunText))));
+            else if (askedBy == QLatin1String("undo"))
+                QCOMPARE(refusedUndo()->error().message, UndoLastApply::runHeldText);
+            else
+                m_apply->setAskAgainInterval(5ms);
+            QTRY_VERIFY(!m_apply->isBusy() && !m_apply->holdsUnsettledRun());
+            QCOMPARE(changed.count(), 1);
+            QCOMPARE(notices.count(), 1);
+            const QString notice = notices.at(0).at(0).toString();
+            QVERIFY2(notice.startsWith(committed ? QStringLiteral("The bridge can tell now that the last apply "
+                                                                  "finished: rekordbox has its 1 change.")
+                                                 : QStringLiteral("The bridge can tell now: the last apply didn't "
+                                                                  "reach rekordbox.")),
+                     qPrintable(notice));
         }
         QVERIFY(m_host->store->frozenLines().isEmpty());
         QVERIFY(!QFile::exists(m_host->store->frozenJournalURL()));
+        QVERIFY(!QFile::exists(pendingPlan));
+        QVERIFY(!m_apply->holdsUnsettledRun());
+        if (committed) {
+            // Settled as the last apply, with its Undo.
+            QVERIFY(m_host->store->entries().isEmpty());
+            QCOMPARE(archives("applied-recovered").size(), 1);
+            QCOMPARE(m_host->settings().lastApplyUndoManifest(),
+                     std::optional<QString>(runFolder + QStringLiteral("/undo-plan.json")));
+            QVERIFY(!QFileInfo::exists(QFileInfo(older).absolutePath()));
+            return;
+        }
         QCOMPARE(m_host->store->entries(), entries);
         QCOMPARE(m_host->store->lines().size(), 2);
-        QVERIFY(!QFile::exists(pendingPlan));
+        QCOMPARE(m_apply->pendingEntryCount(), 2);
         QVERIFY(archives("applied").isEmpty() && archives("applied-recovered").isEmpty());
+        QCOMPARE(m_host->settings().lastApplyUndoManifest(), std::optional<QString>(older));
     }
 
     void runLeftUnrecorded_data()

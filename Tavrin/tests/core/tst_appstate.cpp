@@ -16,6 +16,11 @@
 #include "AppStateTestSupport.h"
 #include "model/DoneState.h"
 #include "model/JournalEntry.h"
+#include "apply/ApplyCoordinator.h"
+#include "apply/ApplyResult.h"
+#include "apply/UndoLastApply.h"
+#include "mainwindow/LibraryStatusModel.h"
+#include "LibraryFileWatcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +28,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +54,77 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Another program that holds a library open in WAL mode as an SQLite
+// connection does: a read lock on the shared bytes of the library file, in a
+// child process named "holder", until release().
+class LibraryHolder
+{
+public:
+    explicit LibraryHolder(const QString &db)
+    {
+        const QByteArray path = QFile::encodeName(db);
+        int ready[2];
+        int release[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only calls a forked child of a threaded process may make.
+            ::close(ready[0]);
+            ::close(release[1]);
+            ::prctl(PR_SET_NAME, "holder");
+            const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+            struct flock lock {};
+            lock.l_type = F_RDLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = 0x40000002;
+            lock.l_len = 510;
+            const char held = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 1 : 0;
+            (void)!::write(ready[1], &held, 1);
+            char byte = 0;
+            while (::read(release[0], &byte, 1) > 0) {}
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        char held = 0;
+        m_held = m_pid > 0 && ::read(ready[0], &held, 1) == 1 && held == 1;
+        ::close(ready[0]);
+        m_release = release[1];
+    }
+    ~LibraryHolder() { release(); }
+    [[nodiscard]] bool isHolding() const { return m_held; }
+    [[nodiscard]] pid_t pid() const { return m_pid; }
+    void release()
+    {
+        if (m_release < 0)
+            return;
+        ::close(std::exchange(m_release, -1));
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_held = false;
+};
+
+// The library at `db` as the bridge exports it, by track id.
+QHash<QString, QJsonObject> exportedTracks(const QString &db, const QString &out)
+{
+    QProcess bridge;
+    bridge.start(binDir + QStringLiteral("/quarnel"),
+                 {QStringLiteral("snapshot"), QStringLiteral("--db"), db, QStringLiteral("--out"), out});
+    if (!bridge.waitForFinished(120000) || bridge.exitCode() != 0)
+        return {};
+    QHash<QString, QJsonObject> tracks;
+    for (const QJsonValue &track :
+         QJsonDocument::fromJson(readFile(out)).object().value(QStringLiteral("tracks")).toArray())
+        tracks.insert(track[QStringLiteral("id")].toString(), track.toObject());
+    return tracks;
 }
 
 // A stand-in bridge executable: a shell script in its own folder.
@@ -179,6 +261,98 @@ private slots:
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(state.libraryRefresh()->refreshTaskGeneration(), generation + 1);
+    }
+
+    // Another program holds the encrypted library open, its last commits in
+    // the -wal alone (rekordbox's own state while it runs): the start reads
+    // the library through the -wal, a change of the -wal alone while the
+    // window is open is read again, and an apply writes nothing while the
+    // program holds the library, says who holds it and keeps the change
+    // pending, then goes through once it is gone, both changes in the library.
+    void libraryHeldOpenByAnotherProgram()
+    {
+        const QString source = QStringLiteral(TAVRIN_TESTDATA_DIR "/wal-writer/live-committed/master.db");
+        QVERIFY(QFileInfo::exists(source + QStringLiteral("-wal")));
+        auto fixture = makeFixture();
+        const QString held = fixture->folder.filePath(QStringLiteral("Pioneer/rekordbox/master.db"));
+        const QString alone = fixture->folder.filePath(QStringLiteral("alone/master.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(held).absolutePath()) && QDir().mkpath(QFileInfo(alone).absolutePath()));
+        for (const QString &side : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QVERIFY(QFile::copy(source + side, held + side));
+        QVERIFY(QFile::copy(source, alone));
+        // The working copy from before the program's commits: the library file alone.
+        const QString snapshot = fixture->data() + QStringLiteral("/snapshot.json");
+        const QString committed = QStringLiteral("1364469596");
+        QCOMPARE(exportedTracks(alone, snapshot).value(committed).value(QStringLiteral("rating")).toInt(), 1);
+        QJsonObject old = QJsonDocument::fromJson(readFile(snapshot)).object();
+        old.insert(QStringLiteral("dbPath"), held);
+        old.insert(QStringLiteral("generatedAt"), QStringLiteral("2020-01-01T00:00:00Z"));
+        QVERIFY(writeFile(snapshot, QJsonDocument(old).toJson(QJsonDocument::Compact)));
+        const QByteArray libraryBytes = readFile(held) + readFile(held + QStringLiteral("-wal"));
+
+        LibraryHolder holder(held);
+        QVERIFY(holder.isHolding());
+        AppState &state = *fixture->state;
+        state.settings()->setDbPath(held);
+        state.settings()->setDbPathIsManual(true);
+        state.settings()->setShowMissingFileTracks(true);
+        LibraryStatusModel status;
+        status.setAppState(&state);
+        startAndWait(state);
+        QVERIFY2(!state.libraryRefresh()->lastRefreshError(),
+                 qPrintable(state.libraryRefresh()->lastRefreshErrorText()));
+        QVERIFY(!status.showsRefreshError());
+        QCOMPARE(state.libraryRefresh()->refreshTaskGeneration(), 1);
+        QCOMPARE(state.snapshotStore()->track(committed)->rating, 4);
+
+        // The program commits again while the window is open: only the -wal changes.
+        LibraryFileWatcher *watcher = state.libraryRefresh()->fileWatcher();
+        QVERIFY(watcher);
+        watcher->setSettleDelay(std::chrono::milliseconds(10));
+        QFile wal(held + QStringLiteral("-wal"));
+        QVERIFY(wal.open(QIODevice::ReadWrite));
+        QVERIFY(wal.setFileTime(state.snapshotGeneratedAt()->addSecs(1), QFileDevice::FileModificationTime));
+        wal.close();
+        QTRY_COMPARE_WITH_TIMEOUT(state.libraryRefresh()->refreshTaskGeneration(), 2, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.libraryRefresh()->hasRefreshTask(), 60000);
+        QVERIFY(!state.libraryRefresh()->lastRefreshError());
+
+        // An apply while the program holds the library.
+        const QString rated = QStringLiteral("2980070155");
+        JournalEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.ts = QStringLiteral("2026-01-01T00:00:00Z");
+        entry.trackID = rated;
+        entry.op = JournalOp::setRating;
+        entry.value = QStringLiteral("2");
+        entry.prev = QString::number(state.snapshotStore()->track(rated)->rating);
+        QVERIFY(state.journal()->append(entry));
+        const auto apply = [&state] {
+            std::optional<ApplyResult> result;
+            state.applyCoordinator()->startApply(false, false, [&result](const ApplyResult &r) { result = r; });
+            (void)QTest::qWaitFor([&result] { return result.has_value(); }, 120000);
+            return result;
+        };
+        const std::optional<ApplyResult> refused = apply();
+        QVERIFY(refused && !refused->has_value());
+        const QString said = refused->error().message;
+        QVERIFY2(said.startsWith(QStringLiteral("holder (pid %1) has the library \"").arg(holder.pid())),
+                 qPrintable(said));
+        QVERIFY(said.endsWith(QStringLiteral("Quit holder, then try again.")));
+        QCOMPARE(state.journal()->entries().size(), 1);
+        QCOMPARE(state.applyCoordinator()->pendingEntryCount(), 1);
+        QVERIFY(readFile(held) + readFile(held + QStringLiteral("-wal")) == libraryBytes);
+        QVERIFY(!state.undoLastApplyRunner()->lastApplyUndoInfo());
+
+        // The program is gone: the same apply goes through, its change kept beside ours.
+        holder.release();
+        const std::optional<ApplyResult> applied = apply();
+        QVERIFY(applied);
+        QVERIFY2(applied->has_value(), applied->has_value() ? "" : qPrintable(applied->error().message));
+        QVERIFY(state.journal()->entries().isEmpty());
+        const auto tracks = exportedTracks(held, fixture->folder.filePath(QStringLiteral("check.json")));
+        QCOMPARE(tracks.value(committed).value(QStringLiteral("rating")).toInt(), 4);
+        QCOMPARE(tracks.value(rated).value(QStringLiteral("rating")).toInt(), 2);
     }
 
     void hangingBridgeLeavesThePreviousWorkingCopy()

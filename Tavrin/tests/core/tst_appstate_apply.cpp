@@ -19,6 +19,7 @@
 #include "apply/ApplyRecordFile.h"
 #include "apply/PendingPlanResolver.h"
 #include "model/JournalEntry.h"
+#include "review/ReviewController.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -400,24 +401,46 @@ private slots:
         QTest::addColumn<bool>("committed");
         QTest::addColumn<bool>("tagged");
         QTest::addColumn<bool>("writerLive");
-        QTest::newRow("before the commit") << QByteArray("pending") << false << false << false;
-        QTest::newRow("at the commit") << QByteArray("commit") << true << false << false;
-        QTest::newRow("at the commit, the writer still at work") << QByteArray("commit") << true << false << true;
-        QTest::newRow("before the tag write") << QByteArray("final") << true << false << false;
-        QTest::newRow("after the tag write") << QByteArray("tag:1") << true << true << false;
-        QTest::newRow("the app gone before the report") << QByteArray() << true << true << false;
-        QTest::newRow("the app gone, its bridge still at work") << QByteArray() << true << true << true;
+        QTest::addColumn<bool>("libraryAway"); // out of reach at the start, back a moment later
+        QTest::newRow("before the commit") << QByteArray("pending") << false << false << false << false;
+        QTest::newRow("at the commit") << QByteArray("commit") << true << false << false << false;
+        QTest::newRow("at the commit, the writer still at work")
+            << QByteArray("commit") << true << false << true << false;
+        QTest::newRow("at the commit, the library out of reach")
+            << QByteArray("commit") << true << false << false << true;
+        QTest::newRow("before the tag write") << QByteArray("final") << true << false << false << false;
+        QTest::newRow("after the tag write") << QByteArray("tag:1") << true << true << false << false;
+        QTest::newRow("the app gone before the report") << QByteArray() << true << true << false << false;
+        QTest::newRow("the app gone, its bridge still at work") << QByteArray() << true << true << true << false;
     }
 
     // The app was killed while its bridge applied, the bridge killed at a step
     // or run to its end: the next start settles the run, waiting while a
-    // writer still holds the library, and says which file kept its old tags.
+    // writer still holds the library (the launch refresh waits too), and says
+    // which file kept its old tags. With the library out of reach the run is
+    // held: locked, not pending, no discard takes it and the Undo of the apply
+    // before it is refused; once the library is back, the window's next
+    // activation settles it as the last apply, and the next apply goes through.
     void startAfterARunCutShort()
     {
         QFETCH(QByteArray, killAt);
         QFETCH(bool, committed);
         QFETCH(bool, tagged);
         QFETCH(bool, writerLive);
+        QFETCH(bool, libraryAway);
+        if (libraryAway) {
+            // An apply before it, whose Undo the held run must not let run.
+            const Track rated = m_state->snapshotStore()->snapshot()->tracks.last();
+            JournalEntry rating = genreEntry(rated, QString::number((rated.rating + 1) % 6));
+            rating.op = JournalOp::setRating;
+            rating.prev = QString::number(rated.rating);
+            QVERIFY(m_state->journal()->append(rating));
+            std::optional<ApplyResult> applied;
+            m_state->applyCoordinator()->startApply(false, false, [&applied](const ApplyResult &r) { applied = r; });
+            QTRY_VERIFY_WITH_TIMEOUT(applied.has_value(), 120000);
+            QVERIFY2(applied->has_value(), applied->has_value() ? "" : qPrintable(applied->error().message));
+            QVERIFY(m_state->undoLastApplyRunner()->lastApplyUndoInfo());
+        }
         QByteArray original;
         const Track track = stageTitleEdit(original);
         QVERIFY(!track.id.isEmpty());
@@ -450,24 +473,74 @@ private slots:
             QVERIFY(lock >= 0);
             QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
         }
+        const QString away = appstatetest::databasePath() + QStringLiteral(".away");
+        if (libraryAway)
+            QVERIFY(QFile::rename(appstatetest::databasePath(), away));
+        const auto putBack = qScopeGuard([&away] { QFile::rename(away, appstatetest::databasePath()); });
         m_state = appstatetest::makeDemoState(appstatetest::demoDependencies(m_defaults.get(), data));
         ApplyCoordinator *apply = m_state->applyCoordinator();
         apply->pendingPlanResolver().setRetryDelays(std::chrono::milliseconds(10), std::chrono::milliseconds(50));
+        QSignalSpy notices(apply, &ApplyCoordinator::leftoverRunNotice);
         // While the writer works, the run is neither pending nor archived: it
-        // shows as an apply under way.
+        // shows as an apply under way, and the launch refresh waits for it.
         bool heldWhileBusy = false;
         connect(&apply->pendingPlanResolver(), &PendingPlanResolver::waitingForWriter, this, [&] {
-            if (lock < 0)
+            if (lock < 0 || !m_state->isStarted())
                 return;
             heldWhileBusy = apply->isApplying() && apply->remoteApplyState().step == ApplyCoordinator::settlingStep
                             && m_state->journal()->frozenLines().size() == 1 && m_state->journal()->lines().isEmpty()
-                            && QFileInfo::exists(*frozen);
+                            && QFileInfo::exists(*frozen) && m_state->libraryRefresh()->isLaunchCheckWaiting()
+                            && m_state->libraryRefresh()->refreshTaskGeneration() == 0;
             ::close(std::exchange(lock, -1));
         });
-        QVERIFY(testhome::startAndLoad(*m_state));
+        if (libraryAway) {
+            m_state->bootstrapLibrary();
+            QTRY_VERIFY_WITH_TIMEOUT(
+                m_state->isStarted() && !apply->isBusy() && !m_state->libraryRefresh()->hasRefreshTask(), 60000);
+            QVERIFY(apply->holdsUnsettledRun());
+            QCOMPARE(notices.count(), 1);
+            const QString held = notices.at(0).at(0).toString();
+            QVERIFY2(held.startsWith(QStringLiteral("Tavrin stopped during the last apply and can't tell yet whether "
+                                                    "rekordbox has its changes: "))
+                         && held.contains(QStringLiteral("They stay locked, not pending")),
+                     qPrintable(held));
+            // Locked, not pending: the review offers nothing to apply or discard.
+            QCOMPARE(apply->pendingEntryCount(), 0);
+            QCOMPARE(apply->heldEntryCount(), 1);
+            ReviewController review(m_state.get());
+            QSignalSpy built(&review, &ReviewController::listChanged);
+            QVERIFY(built.wait(30000));
+            QCOMPARE(review.pendingCountText(), QStringLiteral("0 pending changes"));
+            QVERIFY(!review.lockedChangesText().isEmpty());
+            QVERIFY(!review.canDiscardAll() && !review.canApply());
+            QCOMPARE(m_state->pendingChanges()->discardAllPendingChanges().count, 0);
+            QCOMPARE(m_state->journal()->frozenLines().size(), 1);
+            // The apply before it is not undone on top of it.
+            std::optional<UndoResult> refused;
+            m_state->undoLastApplyRunner()->undoLastApply([&refused](const UndoResult &r) { refused = r; });
+            QCOMPARE(refused,
+                     std::optional<UndoResult>(std::unexpected(ApplyFailure::rejected(UndoLastApply::runHeldText))));
+            QTRY_VERIFY_WITH_TIMEOUT(!apply->isAskingAboutUnsettledRun(), 20000);
+            QVERIFY(apply->holdsUnsettledRun());
+            QCOMPARE(notices.count(), 1);
+
+            // The library is back: the window's next activation settles the run.
+            QVERIFY(QFile::rename(away, appstatetest::databasePath()));
+            m_state->libraryRefresh()->applicationDidBecomeActive();
+            QTRY_VERIFY_WITH_TIMEOUT(!apply->holdsUnsettledRun() && !apply->isBusy() && notices.count() == 2, 60000);
+            QVERIFY(review.lockedChangesText().isEmpty());
+        } else {
+            QVERIFY(testhome::startAndLoad(*m_state));
+        }
         QCOMPARE(heldWhileBusy, writerLive);
         QString notice;
-        if (committed) {
+        if (libraryAway) {
+            notice = notices.last().at(0).toString();
+            QVERIFY2(notice.startsWith(QStringLiteral("The bridge can tell now that the last apply finished: ")),
+                     qPrintable(notice));
+            QCOMPARE(m_state->undoLastApplyRunner()->lastApplyUndoInfo().value_or(LastApplyUndoInfo()).manifestURL,
+                     folder + QStringLiteral("/undo-plan.json"));
+        } else if (committed) {
             QTRY_VERIFY_WITH_TIMEOUT(m_state->deckRequests()->deckNotice(), 20000);
             notice = m_state->deckRequests()->deckNotice()->text;
             QVERIFY2(
@@ -477,6 +550,20 @@ private slots:
                      folder + QStringLiteral("/undo-plan.json"));
         }
         expectStoppedRun(notice, track, original, committed, tagged);
+        if (!libraryAway)
+            return;
+        // No error left for the next apply (of an edit that leaves the title
+        // as the other rows expect it).
+        QCOMPARE(m_state->pendingChanges()->discardAllPendingChanges().count, 1);
+        const Track rated = m_state->snapshotStore()->snapshot()->tracks.last();
+        JournalEntry rating = genreEntry(rated, QString::number((rated.rating + 1) % 6));
+        rating.op = JournalOp::setRating;
+        rating.prev = QString::number(rated.rating);
+        QVERIFY(m_state->journal()->append(rating));
+        std::optional<ApplyResult> next;
+        m_state->applyCoordinator()->startApply(false, false, [&next](const ApplyResult &r) { next = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(next.has_value(), 120000);
+        QVERIFY2(next->has_value(), next->has_value() ? "" : qPrintable(next->error().message));
     }
 
     void refusalLeavesTheChangeListAndTheRunState()

@@ -44,6 +44,7 @@ struct FakeApp {
     QStringList unmarked;
     QList<QUrl> opened;
     std::optional<LastApplyUndoInfo> undoInfo;
+    qint64 held = 0; // entries of a run held undecided, kept out of `entries`
 
     ReviewController::Hooks hooks()
     {
@@ -57,6 +58,7 @@ struct FakeApp {
             return inputs;
         };
         h.entryCount = [this] { return qint64(entries.size()); };
+        h.heldEntryCount = [this] { return held; };
         h.isApplying = [this] { return applying; };
         h.isUndoingApply = [this] { return undoing; };
         h.remoteRunningStep = [this] { return remoteStep; };
@@ -203,26 +205,32 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("alert");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("saved"); // an apply that reached rekordbox, its report lost
         QTest::newRow("running anywhere") << "apply failed: rekordbox_running (pid 4)"
                                           << "running"
-                                          << "";
+                                          << "" << false;
         QTest::newRow("busy upper case") << "BRIDGE_BUSY"
                                          << "busy"
-                                         << "";
+                                         << "" << false;
         QTest::newRow("insufficient space")
             << "backup_failed:insufficient_space"
             << "error"
-            << "Not enough free space for the backup. Free up space and try again. Nothing was written.";
+            << "Not enough free space for the backup. Free up space and try again. Nothing was written." << false;
         QTest::newRow("plain text kept") << "Line one\n\"quoted\""
                                          << "error"
-                                         << "Line one\n\"quoted\"";
+                                         << "Line one\n\"quoted\"" << false;
+        const QString lost = QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost. "
+                                            "(bridge_busy) rekordbox has its 1 change.");
+        QTest::newRow("saved, its report lost") << lost << "saved" << lost << true;
     }
     void failureRouting()
     {
         QFETCH(QString, message);
         QFETCH(QString, alert);
         QFETCH(QString, error);
-        for (bool undo : {false, true}) {
+        QFETCH(bool, saved);
+        // Only an apply is ever taken in after the fact.
+        for (bool undo : saved ? QList<bool>{false} : QList<bool>{false, true}) {
             FakeApp app;
             ReviewController controller(app.hooks());
             if (undo) {
@@ -231,13 +239,16 @@ private slots:
                 app.undos.first()(std::unexpected(ApplyFailure::failed(message)));
             } else {
                 controller.beginApply();
-                app.applies.first()(std::unexpected(ApplyFailure::failed(message)));
+                app.applies.first()(
+                    std::unexpected(saved ? ApplyFailure::savedWithoutReport(message) : ApplyFailure::failed(message)));
             }
             QCOMPARE(controller.busyMessage(), std::nullopt);
             QCOMPARE(controller.showRekordboxRunningAlert(), alert == u"running");
             QCOMPARE(controller.showBridgeBusyAlert(), alert == u"busy");
-            QCOMPARE(controller.showErrorAlert(), alert == u"error");
+            QCOMPARE(controller.showErrorAlert(), alert == u"error" || alert == u"saved");
             QCOMPARE(controller.errorMessage(), error);
+            if (controller.showErrorAlert())
+                QCOMPARE(controller.errorTitle(), saved ? QStringLiteral("Changes Applied") : QStringLiteral("Error"));
             QVERIFY(!controller.hasPresentedReport());
             QVERIFY(!controller.hasUndoResult());
         }
@@ -570,6 +581,31 @@ private slots:
         QVERIFY(!controller.canApply());
         QVERIFY(controller.canDiscardAll());
         QVERIFY(!controller.canUndo());
+    }
+
+    // A run held until the bridge can tell whether it committed: its entries
+    // are locked, neither counted nor offered to apply or discard.
+    void heldRunIsLockedNotPending()
+    {
+        FakeApp app;
+        app.held = 2;
+        ReviewController controller(app.hooks());
+        rebuild(controller);
+        QCOMPARE(controller.pendingCountText(), QStringLiteral("0 pending changes"));
+        QCOMPARE(controller.lockedChangesText(),
+                 QStringLiteral("2 changes of the last apply are locked until Tavrin can tell whether rekordbox has "
+                                "them"));
+        QVERIFY(!controller.canApply());
+        QVERIFY(!controller.canDiscardAll());
+        app.entries = {entry("A", JournalOp::setRating)};
+        app.held = 1;
+        rebuild(controller);
+        QCOMPARE(controller.pendingCountText(), QString::fromUtf8("1 pending change · 1 track"));
+        QCOMPARE(controller.lockedChangesText(),
+                 QStringLiteral("1 change of the last apply is locked until Tavrin can tell whether rekordbox has it"));
+        QVERIFY(controller.canApply());
+        app.held = 0;
+        QCOMPARE(controller.lockedChangesText(), QString());
     }
 };
 

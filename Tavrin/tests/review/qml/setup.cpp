@@ -13,11 +13,13 @@
 #include "QmlDemoModel.h"
 #include "QmlInstances.h"
 #include "RunningApplicationSource.h"
+#include "apply/ApplyCoordinator.h"
 #include "review/ReviewArtworkFetch.h"
 #include "review/ReviewController.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -126,6 +128,54 @@ public:
         return removed && removed->isLocalFileAvailable();
     }
     Q_INVOKABLE int entryCount() const { return int(state->journal()->entries().size()); }
+
+    // A run the bridge committed without its report, while the library is
+    // out of reach when Tavrin settles it: two edits, frozen, applied by the
+    // bridge killed right after its commit, the library moved away, then
+    // settled as at a start. False when a step failed.
+    Q_INVOKABLE bool holdARun()
+    {
+        const QStringList ids = trackIDs();
+        if (ids.size() < 2 || !state->journal()->entries().isEmpty())
+            return false;
+        const Track *rated = state->snapshotStore()->track(ids[0]);
+        const Track *coloured = state->snapshotStore()->track(ids[1]);
+        if (!rated || !coloured)
+            return false;
+        state->trackEdits()->setRating(rated->rating % 5 + 1, ids[0]);
+        const QString colour = coloured->colorID == std::optional<QString>(QStringLiteral("5")) ? QStringLiteral("4")
+                                                                                                : QStringLiteral("5");
+        state->trackEdits()->setColor(colour, ids[1]);
+        if (state->journal()->entries().size() != 2)
+            return false;
+        const std::optional<QString> frozen = state->journal()->freeze();
+        if (!frozen)
+            return false;
+        const QString folder = appstatetest::orphanUndoFolder(state->dataFolder());
+        QDir().mkpath(folder);
+        QProcess bridge;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAVRIN_QUARNEL_KILL_AT"), QStringLiteral("commit"));
+        bridge.setProcessEnvironment(env);
+        bridge.start(QStringLiteral(TAVRIN_BIN_DIR "/quarnel"),
+                     {QStringLiteral("apply"), QStringLiteral("--db"), appstatetest::databasePath(),
+                      QStringLiteral("--journal"), *frozen, QStringLiteral("--undo-dir"), folder});
+        if (!bridge.waitForFinished(120000) || bridge.exitStatus() != QProcess::CrashExit)
+            return false;
+        if (!QFile::rename(appstatetest::databasePath(), awayPath()))
+            return false;
+        state->applyCoordinator()->settleRunLeftOnDisk(*frozen);
+        return true;
+    }
+    // The library back where it was, and the window active again.
+    Q_INVOKABLE bool putLibraryBack()
+    {
+        if (!QFile::rename(awayPath(), appstatetest::databasePath()))
+            return false;
+        state->libraryRefresh()->applicationDidBecomeActive();
+        return true;
+    }
+    static QString awayPath() { return appstatetest::databasePath() + QStringLiteral(".away"); }
     Q_INVOKABLE void dryRun() { controller->beginApply(true); }
 
     // "id|artworkPath" of every cover the thumbnails asked for, in order.

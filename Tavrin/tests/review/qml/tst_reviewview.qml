@@ -350,5 +350,33 @@ Item {
             tryVerify(() => reviewTest.entryCount() === 0, 5000)
             tryVerify(() => findChild(view, "emptyState").visible, 5000)
         }
+
+        // A run held until the bridge can tell whether it committed: its
+        // changes show as locked, not pending, and nothing applies or
+        // discards them; once the library is back it is the last apply.
+        function test_8_heldRun() {
+            const bar = findChild(view, "reviewActionBar")
+            verify(reviewTest.holdARun())
+            const locked = findChild(bar, "lockedChanges")
+            tryVerify(() => locked.visible && !ReviewController.isBusy, 60000)
+            compare(ReviewController.lockedChangesText,
+                    "2 changes of the last apply are locked until Tavrin can tell whether rekordbox has them")
+            compare(findChild(bar, "pendingCount").text, "0 pending changes")
+            verify(findChild(view, "emptyState").visible)
+            verify(!findChild(bar, "discardAllButton").enabled)
+            verify(!findChild(bar, "applyButton").enabled)
+            mouseClick(findChild(bar, "discardAllButton"))
+            mouseClick(findChild(bar, "applyButton"))
+            verify(!ReviewController.showDiscardAllConfirm && !ReviewController.showApplyConfirm
+                   && !ReviewController.showApplyFileConfirm)
+            compare(reviewTest.entryCount(), 2)
+            shot("review-locked")
+
+            verify(reviewTest.putLibraryBack())
+            tryVerify(() => !locked.visible && !ReviewController.isBusy, 60000)
+            tryVerify(() => ReviewController.hasLastApply, 10000)
+            compare(findChild(bar, "pendingCount").text, "0 pending changes")
+            compare(reviewTest.entryCount(), 0)
+        }
     }
 }
