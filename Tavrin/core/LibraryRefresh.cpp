@@ -13,12 +13,15 @@
 #include "deck/LibraryLookups.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 // A refresh run in flight and everyone waiting for its result.
 struct LibraryRefresh::Task {
@@ -165,6 +168,7 @@ void LibraryRefresh::refreshWorkingCopy(std::function<void(const Result &)> done
     setIsRefreshingLibrary(true);
     setLastRefreshError(std::nullopt);
     const bool hadWorkingCopy = m_snapshots.snapshot() != nullptr;
+    m_filesBeforeRefresh = libraryFilesNow();
     const BridgeClient client = m_hooks.makeBridgeClient();
     const QString out = m_snapshots.fileURL();
 
@@ -212,6 +216,7 @@ void LibraryRefresh::refreshWorkingCopy(std::function<void(const Result &)> done
                             std::unexpected(Failure{error.errorDescription(), failureKind(error.errorDescription())}),
                             clock->elapsed(), done);
                     }
+                    m_filesAtLastRefresh = m_filesBeforeRefresh;
                     m_hooks.libraryReloaded();
                     if (hadWorkingCopy)
                         reconcileDeckAfterReload();
@@ -340,6 +345,8 @@ bool LibraryRefresh::isDatabaseNewerThanWorkingCopy() const
     const std::optional<QDateTime> generated = m_hooks.snapshotGeneratedAt();
     if (!generated)
         return false;
+    if (m_filesAtLastRefresh && libraryFilesNow() != *m_filesAtLastRefresh)
+        return true;
     // SQLite keeps the -wal beside the real file a link leads to.
     const QString db = resolvedPath(AppSettings::expandTilde(m_settings.dbPath()));
     std::optional<QDateTime> latest;
@@ -349,6 +356,25 @@ bool LibraryRefresh::isDatabaseNewerThanWorkingCopy() const
             latest = date;
     }
     return latest && *latest > *generated;
+}
+
+QString LibraryRefresh::libraryFilesNow() const
+{
+    const QString db = resolvedPath(AppSettings::expandTilde(m_settings.dbPath()));
+    QString seen;
+    for (const QString &path : {db, db + QStringLiteral("-wal")}) {
+        struct stat info;
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+            seen += QStringLiteral("%1:%2:%3:%4.%5;")
+                        .arg(info.st_dev)
+                        .arg(info.st_ino)
+                        .arg(info.st_size)
+                        .arg(info.st_mtim.tv_sec)
+                        .arg(info.st_mtim.tv_nsec);
+        else
+            seen += QStringLiteral("-;");
+    }
+    return seen;
 }
 
 bool LibraryRefresh::isWorkingCopyFromAnotherDatabase() const

@@ -94,6 +94,9 @@ public:
     // The application became active.
     void applicationDidBecomeActive();
     [[nodiscard]] bool isDatabaseNewerThanWorkingCopy() const;
+    // What the library file and its -wal are now: identity, size and
+    // modification time of each, at the real path.
+    [[nodiscard]] QString libraryFilesNow() const;
     [[nodiscard]] bool isWorkingCopyFromAnotherDatabase() const;
     void reconcileDeckAfterReload();
 
@@ -140,5 +143,11 @@ private:
     bool m_pendingExternalRefreshCheck = false;
     bool m_activationObserverInstalled = false;
     bool m_launchCheckWaiting = false;
+    // The library file and its -wal as the last refresh that loaded found
+    // them before it read: a change after that is seen whatever the clock
+    // says (the working copy's time is rounded up to a whole second, and a
+    // commit in that second would otherwise be missed).
+    QString m_filesBeforeRefresh;
+    std::optional<QString> m_filesAtLastRefresh;
     LibraryFileWatcher *m_fileWatcher = nullptr;
 };

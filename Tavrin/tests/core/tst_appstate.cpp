@@ -305,13 +305,15 @@ private slots:
         QCOMPARE(state.libraryRefresh()->refreshTaskGeneration(), 1);
         QCOMPARE(state.snapshotStore()->track(committed)->rating, 4);
 
-        // The program commits again while the window is open: only the -wal changes.
+        // The program commits again while the window is open: only the -wal
+        // changes, within the second the working copy's time was rounded up
+        // to, so its time is no later than the working copy's.
         LibraryFileWatcher *watcher = state.libraryRefresh()->fileWatcher();
         QVERIFY(watcher);
         watcher->setSettleDelay(std::chrono::milliseconds(10));
         QFile wal(held + QStringLiteral("-wal"));
         QVERIFY(wal.open(QIODevice::ReadWrite));
-        QVERIFY(wal.setFileTime(state.snapshotGeneratedAt()->addSecs(1), QFileDevice::FileModificationTime));
+        QVERIFY(wal.setFileTime(*state.snapshotGeneratedAt(), QFileDevice::FileModificationTime));
         wal.close();
         QTRY_COMPARE_WITH_TIMEOUT(state.libraryRefresh()->refreshTaskGeneration(), 2, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!state.libraryRefresh()->hasRefreshTask(), 60000);
