@@ -119,18 +119,7 @@ struct Library {
         QDir().mkpath(undoFolder());
         return {"apply", "--db", db, "--journal", journal(rating), "--undo-dir", undoFolder()};
     }
-    QStringList undoArgs() const
-    {
-        const QString plan = undoFolder() + "/undo-plan.json";
-        QJsonObject o = QJsonDocument::fromJson(readFile(plan)).object();
-        o.insert("trashed", QJsonArray());
-        o.insert("appliedJournal", data() + "/journal-applying.jsonl");
-        QFile f(plan);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(QJsonDocument(o).toJson());
-        f.close();
-        return {"undo", "--db", db, "--plan", plan, "--journal", data() + "/journal-applying.jsonl"};
-    }
+    QStringList undoArgs() const { return undoArgsAfterApply(db, data(), undoFolder()); }
     // The track's stars in the bridge's own snapshot; -1 when it gave none.
     int snapshotStars(QuarnelRun *run) const
     {

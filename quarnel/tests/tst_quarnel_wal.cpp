@@ -174,17 +174,7 @@ struct Library {
         return {"apply",      "--db",      db, "--journal", writeRatingJournal(data(), kOurTrack, stars),
                 "--undo-dir", undoFolder()};
     }
-    QStringList undoArgs() const
-    {
-        const QString plan = undoFolder() + "/undo-plan.json";
-        QJsonObject o = QJsonDocument::fromJson(readFile(plan)).object();
-        o.insert("trashed", QJsonArray());
-        o.insert("appliedJournal", data() + "/journal-applying.jsonl");
-        QFile f(plan);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(QJsonDocument(o).toJson());
-        return {"undo", "--db", db, "--plan", plan, "--journal", data() + "/journal-applying.jsonl"};
-    }
+    QStringList undoArgs() const { return undoArgsAfterApply(db, data(), undoFolder()); }
     // The arguments of an apply, or of the undo of one applied first while
     // no one else holds the library.
     QStringList runArgs(bool undo) const

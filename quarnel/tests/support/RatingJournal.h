@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 // A Change List of one rating edit, as the application freezes it for an
 // apply: <data folder>/journal-applying.jsonl. Returns its path.
@@ -24,4 +26,22 @@ inline QString writeRatingJournal(const QString &dataFolder, const QString &trac
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(QJsonDocument(e).toJson(QJsonDocument::Compact) + '\n');
     return path;
+}
+
+// The arguments of an undo of the apply whose plan is in `undoFolder`, after
+// rewriting the plan as the application does once the apply is done: nothing
+// trashed, the applied Change List at <data folder>/journal-applying.jsonl.
+inline QStringList undoArgsAfterApply(const QString &db, const QString &dataFolder, const QString &undoFolder)
+{
+    const QString plan = undoFolder + "/undo-plan.json";
+    const QString journal = dataFolder + "/journal-applying.jsonl";
+    QFile f(plan);
+    f.open(QIODevice::ReadOnly);
+    QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    f.close();
+    o.insert("trashed", QJsonArray());
+    o.insert("appliedJournal", journal);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(QJsonDocument(o).toJson());
+    return {"undo", "--db", db, "--plan", plan, "--journal", journal};
 }
