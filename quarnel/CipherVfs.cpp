@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -42,11 +43,6 @@ void noteDamage(const char *path, qint64 page)
         g_damage.insert(key, page);
     else
         it.value() = std::min(it.value(), page);
-}
-
-quint32 bigEndian32(const std::uint8_t *p)
-{
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
 }
 
 // Page 1's checksum as SQLCipher 4 makes it for pages of `pageSize` bytes:
@@ -143,7 +139,7 @@ int logRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
     std::uint8_t number[4];
     if (const int read = real->pMethods->xRead(real, number, 4, offset - kFrameHeader); read != SQLITE_OK)
         return read == SQLITE_IOERR_SHORT_READ ? SQLITE_IOERR_READ : read;
-    const quint32 page = bigEndian32(number);
+    const quint32 page = qFromBigEndian<quint32>(number);
     auto *out = static_cast<std::uint8_t *>(buffer);
     if (page == 0 || !c->codec->decrypt(out, page, out)) {
         noteDamage(c->path, page);
@@ -409,7 +405,7 @@ Unlock unlock(const QString &path)
     if (head.size() >= kPageSize && codec.decrypt(bytes, 1, plain)) {
         // The header's page count holds only when its two change counters agree.
         const bool counted = std::memcmp(plain + 24, plain + 92, 4) == 0;
-        return {Unlock::Kind::unlocked, kPageSize, counted ? qint64(bigEndian32(plain + 28)) : 0};
+        return {Unlock::Kind::unlocked, kPageSize, counted ? qint64(qFromBigEndian<quint32>(plain + 28)) : 0};
     }
     for (const int size : {512, 1024, 2048, 8192, 16384, 32768, 65536}) {
         if (firstPageMatches(head, size, *keys))

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstdint>
@@ -25,16 +26,6 @@ constexpr int kFrameHeaderSize = 24;
 constexpr quint32 kMagic = 0x377f0682;
 constexpr quint32 kVersion = 3007000;
 
-quint32 bigEndian(const std::uint8_t *p)
-{
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
-}
-
-quint32 littleEndian(const std::uint8_t *p)
-{
-    return quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | quint32(p[0]);
-}
-
 // SQLite's running checksum over 8-byte steps; the magic's low bit says in
 // which byte order the writer read the words.
 struct Checksum {
@@ -42,11 +33,12 @@ struct Checksum {
     quint32 s1 = 0, s2 = 0;
     void add(const std::uint8_t *data, size_t size)
     {
+        const auto word = [this](const std::uint8_t *p) {
+            return bigEndianWords ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+        };
         for (size_t i = 0; i + 8 <= size; i += 8) {
-            const quint32 a = bigEndianWords ? bigEndian(data + i) : littleEndian(data + i);
-            const quint32 b = bigEndianWords ? bigEndian(data + i + 4) : littleEndian(data + i + 4);
-            s1 += a + s2;
-            s2 += b + s1;
+            s1 += word(data + i) + s2;
+            s2 += word(data + i + 4) + s1;
         }
     }
 };
@@ -65,14 +57,14 @@ std::expected<Committed, QString> committedFrames(int fd)
     std::uint8_t header[kHeaderSize];
     if (::pread(fd, header, kHeaderSize, 0) != kHeaderSize)
         return found;
-    const quint32 magic = bigEndian(header);
-    const int pageSize = int(bigEndian(header + 8));
-    if ((magic & ~1u) != kMagic || bigEndian(header + 4) != kVersion || pageSize < 512 || pageSize > 65536
+    const quint32 magic = qFromBigEndian<quint32>(header);
+    const int pageSize = int(qFromBigEndian<quint32>(header + 8));
+    if ((magic & ~1u) != kMagic || qFromBigEndian<quint32>(header + 4) != kVersion || pageSize < 512 || pageSize > 65536
         || (pageSize & (pageSize - 1)) != 0)
         return found;
     Checksum sum{(magic & 1) != 0};
     sum.add(header, 24);
-    if (sum.s1 != bigEndian(header + 24) || sum.s2 != bigEndian(header + 28))
+    if (sum.s1 != qFromBigEndian<quint32>(header + 24) || sum.s2 != qFromBigEndian<quint32>(header + 28))
         return found;
     found.pageSize = pageSize;
     std::vector<std::uint8_t> frame(size_t(kFrameHeaderSize + pageSize));
@@ -84,16 +76,17 @@ std::expected<Committed, QString> committedFrames(int fd)
             return std::unexpected(errorWords(errno));
         if (size_t(n) != frame.size())
             break;
-        const quint32 page = bigEndian(frame.data());
+        const quint32 page = qFromBigEndian<quint32>(frame.data());
         if (page == 0 || std::memcmp(frame.data() + 8, header + 16, 8) != 0)
             break;
         sum.add(frame.data(), 8);
         sum.add(frame.data() + kFrameHeaderSize, size_t(pageSize));
-        if (sum.s1 != bigEndian(frame.data() + 16) || sum.s2 != bigEndian(frame.data() + 20))
+        if (sum.s1 != qFromBigEndian<quint32>(frame.data() + 16)
+            || sum.s2 != qFromBigEndian<quint32>(frame.data() + 20))
             break;
         uncommitted[page] = offset + kFrameHeaderSize;
         ++frames;
-        if (const quint32 pages = bigEndian(frame.data() + 4); pages != 0) {
+        if (const quint32 pages = qFromBigEndian<quint32>(frame.data() + 4); pages != 0) {
             for (const auto &[number, at] : uncommitted)
                 found.latest[number] = at;
             uncommitted.clear();
