@@ -2,15 +2,24 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 namespace quarnel {
 
-// Whether a process of a given name runs, by a scan of /proc.
+// The processes /proc shows: whether one of a given name runs, which has a
+// file open, and what one is called. procRoot is for tests.
 class ProcessScanner
 {
 public:
     // Matches the kernel's process name or the file name of the program
-    // (also with ".exe", as under Wine), case-insensitively. procRoot is for tests.
+    // (also with ".exe", as under Wine), case-insensitively.
     [[nodiscard]] static bool isRunning(const QString &name, const QString &procRoot = QStringLiteral("/proc"));
+    // A process other than this one with the file of `device` and `inode`
+    // open; 0 when none is found (those of other users only where /proc shows
+    // their descriptors).
+    [[nodiscard]] static pid_t openerOf(dev_t device, ino_t inode, const QString &procRoot = QStringLiteral("/proc"));
+    // The name the kernel keeps for a process; empty when it cannot be read.
+    [[nodiscard]] static QString name(pid_t pid, const QString &procRoot = QStringLiteral("/proc"));
 };
 
 } // namespace quarnel

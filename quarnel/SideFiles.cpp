@@ -11,7 +11,6 @@
 #include <thread>
 #include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,13 +37,19 @@ QByteArray sideName(const QString &real, const char *suffix)
 // Open file description locks: they conflict with the record locks SQLite
 // takes in other processes and in this one, and no close of another
 // descriptor of the file drops them.
-bool lockRange(int fd, short type, off_t start, off_t length)
+struct flock range(short type, off_t start, off_t length)
 {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = start;
     lock.l_len = length;
+    return lock;
+}
+
+bool lockRange(int fd, short type, off_t start, off_t length)
+{
+    struct flock lock = range(type, start, length);
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
@@ -52,11 +57,7 @@ bool lockRange(int fd, short type, off_t start, off_t length)
 // owner's pid, 0 when none is, -1 when the owner cannot be told.
 pid_t holder(int fd, short type, off_t start, off_t length)
 {
-    struct flock probe {};
-    probe.l_type = type;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = start;
-    probe.l_len = length;
+    struct flock probe = range(type, start, length);
     if (::fcntl(fd, F_OFD_GETLK, &probe) != 0)
         return -1;
     if (probe.l_type == F_UNLCK)
@@ -85,46 +86,6 @@ bool writerHoldsReserved(const QString &real)
     const bool held = holder(fd, F_WRLCK, kReservedByte, 1) != 0;
     ::close(fd);
     return held;
-}
-
-// Another process with the file open, found through /proc (those of other
-// users are found where /proc shows them); 0 when none is.
-pid_t otherOpener(const struct stat &file)
-{
-    const pid_t self = ::getpid();
-    QDir proc(QStringLiteral("/proc"));
-    for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const pid_t pid = entry.toInt(&number);
-        if (!number || pid == self)
-            continue;
-        const QByteArray fds = QFile::encodeName(proc.filePath(entry) + QStringLiteral("/fd"));
-        DIR *dir = ::opendir(fds.constData());
-        if (!dir)
-            continue;
-        bool found = false;
-        while (const dirent *item = ::readdir(dir)) {
-            struct stat info;
-            if (item->d_name[0] != '.' && ::fstatat(::dirfd(dir), item->d_name, &info, 0) == 0
-                && info.st_dev == file.st_dev && info.st_ino == file.st_ino) {
-                found = true;
-                break;
-            }
-        }
-        ::closedir(dir);
-        if (found)
-            return pid;
-    }
-    return 0;
-}
-
-// The name the kernel keeps for a process, empty when it cannot be read.
-QString processName(pid_t pid)
-{
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (!comm.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(comm.readAll()).trimmed();
 }
 
 } // namespace
@@ -171,8 +132,8 @@ QString Locks::heldText(const QString &real)
         ::close(fd);
     }
     if (struct stat info; pid <= 0 && ::stat(name.constData(), &info) == 0)
-        pid = otherOpener(info);
-    const QString program = pid > 0 ? processName(pid) : QString();
+        pid = ProcessScanner::openerOf(info.st_dev, info.st_ino);
+    const QString program = pid > 0 ? ProcessScanner::name(pid) : QString();
     if (program.compare(QLatin1String("rekordbox"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("rekordbox_running");
     if (program.isEmpty())
@@ -222,7 +183,8 @@ std::expected<void, QString> Locks::exclusiveAgain()
     const bool held = patiently([&] {
         if (!lockRange(fd, F_WRLCK, kPendingByte, 2))
             return false;
-        if (lockRange(fd, F_WRLCK, kSharedFirst, kSharedSize) && otherOpener(info) == 0)
+        if (lockRange(fd, F_WRLCK, kSharedFirst, kSharedSize)
+            && ProcessScanner::openerOf(info.st_dev, info.st_ino) == 0)
             return true;
         share();
         return false;
