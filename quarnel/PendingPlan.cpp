@@ -2,13 +2,11 @@
 
 #include "AtomicFileWriter.h"
 #include "FolderSync.h"
-#include "LibraryDatabase.h"
 #include "RealPath.h"
 #include "RowImages.h"
 #include "SnapshotExporter.h"
 #include "SystemError.h"
-
-#include <sqlite3.h>
+#include "WriteSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +18,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,39 +64,16 @@ bool isInteger(const QJsonValue &v)
     return v.isDouble() && double(v.toInteger()) == v.toDouble();
 }
 
-// The change counter as WriteSession::localUsn() reads it, except that a read
-// that fails is an error rather than 0: a counter read as 0 would call every
-// commit undone.
-std::expected<qint64, QString> changeCounter(sqlite3 *db)
-{
-    const auto integer = [db](const char *sql, const char *table) -> std::expected<std::optional<qint64>, QString> {
-        Statement st(db, sql);
-        const int rc = st.ok() ? st.step() : sqlite3_errcode(db) & 0xff;
-        if (rc == SQLITE_ROW)
-            return st.isNull(0) ? std::nullopt : std::optional<qint64>(st.int64(0));
-        // A library without the table, the column or the row holds no such value.
-        if (rc == SQLITE_DONE || rc == SQLITE_ERROR)
-            return std::nullopt;
-        return std::unexpected(LibraryDatabase::readError(db, table));
-    };
-    auto registry = integer("SELECT int_1 FROM agentRegistry WHERE registry_id = 'localUpdateCount'", "agentRegistry");
-    if (!registry)
-        return std::unexpected(registry.error());
-    if (*registry)
-        return **registry;
-    auto tracks = integer("SELECT max(rb_local_usn) FROM djmdContent", "djmdContent");
-    if (!tracks)
-        return std::unexpected(tracks.error());
-    return tracks->value_or(0);
-}
-
 std::expected<QJsonObject, QString> readPlan(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const auto unreadable = [&path](const QString &why) {
         return std::unexpected(QStringLiteral("The pending undo plan \"%1\" could not be read: %2; it was kept, as it "
                                               "may be of an apply that was saved to the library.")
-                                   .arg(path, errorWords(errno)));
+                                   .arg(path, why));
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return unreadable(errorWords(errno));
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -107,9 +81,7 @@ std::expected<QJsonObject, QString> readPlan(const QString &path)
     }
     const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return std::unexpected(QStringLiteral("The pending undo plan \"%1\" could not be read: %2; it was kept, as it "
-                                              "may be of an apply that was saved to the library.")
-                                   .arg(path, file.errorString()));
+        return unreadable(file.errorString());
     QJsonParseError parsed{};
     const QJsonDocument doc = QJsonDocument::fromJson(text, &parsed);
     if (parsed.error == QJsonParseError::NoError && doc.isObject())
@@ -185,7 +157,7 @@ std::expected<bool, QString> PendingPlan::committed(sqlite3 *db, const QJsonObje
     if (after.toInteger() <= before.toInteger())
         return false;
     // The commit moved the counter to the plan's; a rollback left it below.
-    auto counter = changeCounter(db);
+    auto counter = WriteSession::readLocalUsn(db);
     if (!counter)
         return std::unexpected(counter.error());
     if (*counter < after.toInteger())

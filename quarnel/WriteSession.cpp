@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <atomic>
@@ -346,47 +347,37 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
     // Made at open with the library's owner, group and mode.
     const LibraryFile::Replacement replacement = std::exchange(c.replacement, {});
     const int fd = replacement.fd;
+    const auto closeReplacement = qScopeGuard([fd] { ::close(fd); });
     auto written = SqlCipher::encryptTo(fd, plain, size, c.salt, c.writeVersion, c.readVersion);
     sqlite3_free(copied);
     if (written && ::fsync(fd) != 0)
         written = std::unexpected(errorWords(errno));
-    if (!written) {
-        ::close(fd);
+    if (!written)
         return failedWith(written.error());
-    }
     stopForTests("replace");
     // The last look, with the library to ourselves again: it must be the
     // file that was read, with nothing another writer left beside it that
     // SQLite would play onto the new file, and no other program may have it
     // open, or it would go on working on the old file.
-    const auto refusedHere = [&](const QString &sentence) {
-        ::close(fd);
-        return refusedWith(sentence);
-    };
-    const auto failedHere = [&](const QString &why) {
-        ::close(fd);
-        return failedWith(why);
-    };
     if (!c.locks)
-        return failedHere(QStringLiteral("the library is not locked"));
+        return failedWith(QStringLiteral("the library is not locked"));
     if (auto again = c.locks->exclusiveAgain(); !again)
-        return refusedHere(again.error());
+        return refusedWith(again.error());
     if (ProcessScanner::isRunning(QStringLiteral("rekordbox")))
-        return refusedHere(QStringLiteral("rekordbox_running"));
+        return refusedWith(QStringLiteral("rekordbox_running"));
     if (SideFiles::journalLeft(c.library.path()))
-        return refusedHere(SideFiles::hotJournalText(c.library.path()));
+        return refusedWith(SideFiles::hotJournalText(c.library.path()));
     const auto now = identity(name);
     if (!now || !(*now == c.file) || !c.locks->heldOn(c.library.path()))
-        return failedHere(QStringLiteral("the library was changed by another program meanwhile"));
+        return failedWith(QStringLiteral("the library was changed by another program meanwhile"));
     // Its frames were written on the file as it was read: never the new file beside them.
     if (SideFiles::logHoldsFrames(c.library.path()))
-        return failedHere(
+        return failedWith(
             QStringLiteral("the library was changed by another program meanwhile (\"%1-wal\")").arg(c.library.path()));
     if (cancelled())
-        return failedHere(QStringLiteral("stopped before the library was replaced"));
+        return failedWith(QStringLiteral("stopped before the library was replaced"));
     // Named only now, so a kill before this leaves no library-sized file behind.
     written = c.library.nameReplacement(replacement);
-    ::close(fd);
     if (!written)
         return failedWith(written.error());
     if (::rename(temp.constData(), name.constData()) != 0)
@@ -412,13 +403,30 @@ void WriteSession::rollback()
 
 qint64 WriteSession::localUsn(sqlite3 *db)
 {
-    {
-        Statement st(db, "SELECT int_1 FROM agentRegistry WHERE registry_id = 'localUpdateCount'");
-        if (st.ok() && st.step() == SQLITE_ROW && !st.isNull(0))
-            return st.int64(0);
-    }
-    Statement st(db, "SELECT max(rb_local_usn) FROM djmdContent");
-    return st.ok() && st.step() == SQLITE_ROW ? st.int64(0) : 0;
+    return readLocalUsn(db).value_or(0);
+}
+
+std::expected<qint64, QString> WriteSession::readLocalUsn(sqlite3 *db)
+{
+    const auto integer = [db](const char *sql, const char *table) -> std::expected<std::optional<qint64>, QString> {
+        Statement st(db, sql);
+        const int rc = st.ok() ? st.step() : sqlite3_errcode(db) & 0xff;
+        if (rc == SQLITE_ROW)
+            return st.isNull(0) ? std::nullopt : std::optional<qint64>(st.int64(0));
+        // A library without the table, the column or the row holds no such value.
+        if (rc == SQLITE_DONE || rc == SQLITE_ERROR)
+            return std::nullopt;
+        return std::unexpected(LibraryDatabase::readError(db, table));
+    };
+    auto registry = integer("SELECT int_1 FROM agentRegistry WHERE registry_id = 'localUpdateCount'", "agentRegistry");
+    if (!registry)
+        return std::unexpected(registry.error());
+    if (*registry)
+        return **registry;
+    auto tracks = integer("SELECT max(rb_local_usn) FROM djmdContent", "djmdContent");
+    if (!tracks)
+        return std::unexpected(tracks.error());
+    return tracks->value_or(0);
 }
 
 std::expected<void, QString> WriteSession::storeLocalUsn(sqlite3 *db, qint64 usn, const QString &timestamp)

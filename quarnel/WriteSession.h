@@ -83,8 +83,12 @@ public:
     [[nodiscard]] std::expected<void, QString> commit();
     void rollback();
 
-    // The change counter: agentRegistry "localUpdateCount", else the highest rb_local_usn.
+    // The change counter: agentRegistry "localUpdateCount", else the highest
+    // rb_local_usn; 0 when it cannot be read.
     [[nodiscard]] static qint64 localUsn(sqlite3 *db);
+    // The same, with a read that fails as an error rather than 0, for a caller
+    // to whom 0 would mean something (a commit that never happened).
+    [[nodiscard]] static std::expected<qint64, QString> readLocalUsn(sqlite3 *db);
     // Stores the counter the way rekordbox keeps it.
     [[nodiscard]] static std::expected<void, QString> storeLocalUsn(sqlite3 *db, qint64 usn, const QString &timestamp);
 
