@@ -194,23 +194,15 @@ Bridge::Result realRun(const Options &o, const JournalReader::Result &journal)
                      QStringLiteral("The undo folder is not inside the data folder %1.").arg(dataFolder));
 
     CancelGuard guard;
-    // The backup is copied while the library's integrity is checked: both only
-    // read it, under the writer's lock, and the check takes one core.
-    std::optional<std::expected<QString, QString>> copied;
-    auto session =
-        WriteSession::open(o.db, [&] { copied = BackupWriter::copy(o.db, dataFolder, QDateTime::currentDateTime()); });
-    if (!session) {
-        if (copied && *copied)
-            BackupWriter::discard(**copied);
+    SessionBackup sessionBackup(o.db, dataFolder);
+    auto session = WriteSession::open(o.db, sessionBackup.copier());
+    if (!session)
         return failed(session.error(), warnings);
-    }
     sqlite3 *db = session->db();
     for (const QString &note : PendingPlan::resolveLeftovers(db, o.db, dataFolder))
         warnings.add(QStringLiteral("other"), note);
     const QDateTime now = QDateTime::currentDateTime();
-    std::expected<QString, QString> backup = std::unexpected(QStringLiteral("backup_failed"));
-    if (copied)
-        backup = *copied ? BackupWriter::confirm(db, o.db, **copied) : *copied;
+    const std::expected<QString, QString> backup = sessionBackup.confirm(db);
     if (!backup)
         return failed(WriteSession::cancelled() ? QStringLiteral("Stopped before anything was written.")
                                                 : backup.error(),

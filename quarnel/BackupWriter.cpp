@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -279,15 +280,6 @@ std::expected<void, QString> copyVerified(const QString &from, const QString &to
 
 } // namespace
 
-std::expected<QString, QString> BackupWriter::write(sqlite3 *source, const QString &dbPath, const QString &dataFolder,
-                                                    const QDateTime &now)
-{
-    auto folder = copy(dbPath, dataFolder, now);
-    if (!folder)
-        return folder;
-    return confirm(source, dbPath, *folder);
-}
-
 std::expected<QString, QString> BackupWriter::copy(const QString &dbPath, const QString &dataFolder,
                                                    const QDateTime &now)
 {
@@ -373,6 +365,32 @@ void BackupWriter::discard(const QString &folder)
     QDir(folder).removeRecursively();
     release(folder);
     dropRootIfMade(QFileInfo(folder).absolutePath());
+}
+
+SessionBackup::SessionBackup(QString dbPath, QString dataFolder)
+    : m_dbPath(std::move(dbPath)), m_dataFolder(std::move(dataFolder))
+{}
+
+SessionBackup::~SessionBackup()
+{
+    if (m_copied && *m_copied)
+        BackupWriter::discard(**m_copied);
+}
+
+std::function<void()> SessionBackup::copier()
+{
+    return [this] { m_copied = BackupWriter::copy(m_dbPath, m_dataFolder, QDateTime::currentDateTime()); };
+}
+
+std::expected<QString, QString> SessionBackup::confirm(sqlite3 *source)
+{
+    if (!m_copied)
+        return std::unexpected(kFailed);
+    // Confirmed or discarded by confirm(): not this one's to remove any more.
+    const std::expected<QString, QString> copied = *std::exchange(m_copied, std::nullopt);
+    if (!copied)
+        return copied;
+    return BackupWriter::confirm(source, m_dbPath, *copied);
 }
 
 } // namespace quarnel

@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
+#include <optional>
 
 struct sqlite3;
 
@@ -28,9 +30,6 @@ namespace quarnel {
 class BackupWriter
 {
 public:
-    // copy() then confirm(); returns the backup folder.
-    [[nodiscard]] static std::expected<QString, QString> write(sqlite3 *source, const QString &dbPath,
-                                                               const QString &dataFolder, const QDateTime &now);
     // The copy checked by its bytes, in its hidden folder (returned). It reads
     // the files alone, never the caller's connection, so it can run beside
     // other reads of that.
@@ -43,6 +42,30 @@ public:
                                                                  const QString &folder);
     // Removes a copy copy() made that is not used.
     static void discard(const QString &folder);
+};
+
+// The backup of a write run, copied while its session opens: copier() is the
+// session's besideCheck (the copy and the integrity check only read the
+// library, under the session's lock, and the check takes one core), and
+// confirm() follows once the session holds the library. A copy that is never
+// confirmed (the session did not open) is discarded when this goes.
+class SessionBackup
+{
+public:
+    SessionBackup(QString dbPath, QString dataFolder);
+    ~SessionBackup();
+    SessionBackup(const SessionBackup &) = delete;
+    SessionBackup &operator=(const SessionBackup &) = delete;
+
+    [[nodiscard]] std::function<void()> copier();
+    // BackupWriter::confirm() of the copy against the session's connection:
+    // the backup folder; "backup_failed" when no copy was made.
+    [[nodiscard]] std::expected<QString, QString> confirm(sqlite3 *source);
+
+private:
+    QString m_dbPath;
+    QString m_dataFolder;
+    std::optional<std::expected<QString, QString>> m_copied;
 };
 
 } // namespace quarnel

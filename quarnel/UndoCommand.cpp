@@ -129,27 +129,18 @@ Bridge::Result UndoCommand::run(const QStringList &args)
     }
 
     CancelGuard guard;
-    // A fresh, verified backup before anything is put back, copied while the
-    // library's integrity is checked, as an apply's is: no other program can
-    // change the library meanwhile.
-    std::optional<std::expected<QString, QString>> copied;
-    std::function<void()> copy;
-    if (!dryRun)
-        copy = [&] { copied = BackupWriter::copy(db, WriteSession::dataFolder(), QDateTime::currentDateTime()); };
-    auto session = WriteSession::open(db, copy);
-    if (!session) {
-        if (copied && *copied)
-            BackupWriter::discard(**copied);
+    // A fresh, verified backup before anything is put back, copied as an
+    // apply's is: no other program can change the library meanwhile.
+    SessionBackup sessionBackup(db, WriteSession::dataFolder());
+    auto session = WriteSession::open(db, dryRun ? std::function<void()>() : sessionBackup.copier());
+    if (!session)
         return failed(session.error());
-    }
     sqlite3 *handle = session->db();
     for (const QString &note : PendingPlan::resolveLeftovers(handle, db, WriteSession::dataFolder()))
         warnings << note;
     std::optional<QString> backupPath;
     if (!dryRun) {
-        std::expected<QString, QString> backup = std::unexpected(QStringLiteral("backup_failed"));
-        if (copied)
-            backup = *copied ? BackupWriter::confirm(handle, db, **copied) : *copied;
+        const std::expected<QString, QString> backup = sessionBackup.confirm(handle);
         if (!backup)
             return failed(WriteSession::cancelled() ? QStringLiteral("Stopped before anything was written.")
                                                     : backup.error());
