@@ -866,7 +866,7 @@ void ApplyCoordinator::settleRunLeftOnDisk(const QString &frozenURL)
         // Not committed: its entries are pending again and the library is as it was.
         if (!recovered)
             return endSettle();
-        finishSettledRun(recovered, QStringLiteral("Tavrin stopped during the last apply, but the apply finished: "));
+        finishSettledRun(*recovered, QStringLiteral("Tavrin stopped during the last apply, but the apply finished: "));
     });
 }
 
@@ -889,7 +889,7 @@ void ApplyCoordinator::askAgainAboutUnsettledRun()
                                "pending again."));
             return endSettle();
         }
-        finishSettledRun(recovered, QStringLiteral("The bridge can tell now that the last apply finished: "));
+        finishSettledRun(*recovered, QStringLiteral("The bridge can tell now that the last apply finished: "));
     });
 }
 
@@ -938,8 +938,7 @@ void ApplyCoordinator::endSettle()
     emit runSettled();
 }
 
-void ApplyCoordinator::finishSettledRun(const std::optional<JournalStore::RecoveredRun> &recovered,
-                                        const QString &appliedPrefix)
+void ApplyCoordinator::finishSettledRun(const JournalStore::RecoveredRun &recovered, const QString &appliedPrefix)
 {
     const auto reloadThenSettle = [this] {
         setRemoteApplyState(RemoteApplyState::running(reloadingStep));
@@ -952,7 +951,7 @@ void ApplyCoordinator::finishSettledRun(const std::optional<JournalStore::Recove
         });
     };
     QPointer<ApplyCoordinator> self(this);
-    if (adoptRecoveredRun(recovered->planURL, recovered->archiveURL,
+    if (adoptRecoveredRun(recovered.planURL, recovered.archiveURL,
                           [self, reloadThenSettle, appliedPrefix](const QString &text) {
                               if (!self)
                                   return;
@@ -960,7 +959,7 @@ void ApplyCoordinator::finishSettledRun(const std::optional<JournalStore::Recove
                               reloadThenSettle();
                           }))
         return;
-    withdrawOlderUndo(recovered->planURL);
+    withdrawOlderUndo(recovered.planURL);
     reloadThenSettle();
 }
 

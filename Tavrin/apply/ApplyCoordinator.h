@@ -172,7 +172,7 @@ private:
     // After a run left on disk or a held one was settled, under the apply
     // lock: adopted with its Undo (`appliedPrefix` begins what the user is
     // told) or pending again, and the library reloaded.
-    void finishSettledRun(const std::optional<JournalStore::RecoveredRun> &recovered, const QString &appliedPrefix);
+    void finishSettledRun(const JournalStore::RecoveredRun &recovered, const QString &appliedPrefix);
     void endSettle();
     // `saved`: the run reached rekordbox and was taken in; only its report is missing.
     void finishFailedRun(const RunPtr &run, const QString &message, bool saved = false);

@@ -290,10 +290,7 @@ void LibraryRefresh::installLibraryObservers()
         // Another program that holds the library open writes it while this
         // window is in front: its commits land in the -wal alone.
         m_fileWatcher = new LibraryFileWatcher(this);
-        // Where the library really is: its -wal lies beside the real file.
-        const auto watch = [this] {
-            m_fileWatcher->setDatabasePath(resolvedPath(AppSettings::expandTilde(m_settings.dbPath())));
-        };
+        const auto watch = [this] { m_fileWatcher->setDatabasePath(realDatabasePath()); };
         watch();
         connect(&m_settings, &AppSettings::dbPathChanged, m_fileWatcher, watch);
         connect(m_fileWatcher, &LibraryFileWatcher::changed, this, &LibraryRefresh::checkForExternalChange);
@@ -347,8 +344,7 @@ bool LibraryRefresh::isDatabaseNewerThanWorkingCopy() const
         return false;
     if (m_filesAtLastRefresh && libraryFilesNow() != *m_filesAtLastRefresh)
         return true;
-    // SQLite keeps the -wal beside the real file a link leads to.
-    const QString db = resolvedPath(AppSettings::expandTilde(m_settings.dbPath()));
+    const QString db = realDatabasePath();
     std::optional<QDateTime> latest;
     for (const QString &path : {db, db + QStringLiteral("-wal")}) {
         const std::optional<QDateTime> date = modificationDate(path);
@@ -358,9 +354,15 @@ bool LibraryRefresh::isDatabaseNewerThanWorkingCopy() const
     return latest && *latest > *generated;
 }
 
+QString LibraryRefresh::realDatabasePath() const
+{
+    // SQLite keeps the -wal beside the real file a link leads to.
+    return resolvedPath(AppSettings::expandTilde(m_settings.dbPath()));
+}
+
 QString LibraryRefresh::libraryFilesNow() const
 {
-    const QString db = resolvedPath(AppSettings::expandTilde(m_settings.dbPath()));
+    const QString db = realDatabasePath();
     QString seen;
     for (const QString &path : {db, db + QStringLiteral("-wal")}) {
         struct stat info;

@@ -97,6 +97,8 @@ public:
     // What the library file and its -wal are now: identity, size and
     // modification time of each, at the real path.
     [[nodiscard]] QString libraryFilesNow() const;
+    // The library file the settings name, every link resolved.
+    [[nodiscard]] QString realDatabasePath() const;
     [[nodiscard]] bool isWorkingCopyFromAnotherDatabase() const;
     void reconcileDeckAfterReload();
 
