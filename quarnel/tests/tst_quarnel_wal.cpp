@@ -232,6 +232,27 @@ void expectHeldRefusal(const QuarnelRun &r, const Holder &holder, const QString 
     QVERIFY2(error.contains(QStringLiteral("Quit %1, then try again.").arg(Holder::name)), qPrintable(error));
 }
 
+// Rows of an apply and an undo, on the real path and through a link, for
+// each kind of holder, and with `gone` for a writer gone with frames left.
+void addHolderRows(bool gone)
+{
+    QTest::addColumn<int>("holder"); // -1: none, the writer is gone with its frames left
+    QTest::addColumn<bool>("undo");
+    QTest::addColumn<bool>("throughLink");
+    for (const bool link : {false, true}) {
+        const char *path = link ? "through a link" : "direct";
+        for (const bool undo : {false, true}) {
+            const char *run = undo ? "undo" : "apply";
+            QTest::addRow("%s, a connection in WAL mode holds it, %s", run, path)
+                << int(Holder::Kind::walReader) << undo << link;
+            QTest::addRow("%s, a program has it open without a lock, %s", run, path)
+                << int(Holder::Kind::openOnly) << undo << link;
+            if (gone)
+                QTest::addRow("%s, the writer is gone with frames left, %s", run, path) << -1 << undo << link;
+        }
+    }
+}
+
 } // namespace
 
 class TestQuarnelWal : public QObject
@@ -306,20 +327,7 @@ void TestQuarnelWal::readsThroughTheLog()
 
 void TestQuarnelWal::writesOnlyWithTheLibraryToItself_data()
 {
-    QTest::addColumn<int>("holder"); // -1: none, the writer is gone with its frames left
-    QTest::addColumn<bool>("undo");
-    QTest::addColumn<bool>("throughLink");
-    for (const bool link : {false, true}) {
-        const char *path = link ? "through a link" : "direct";
-        for (const bool undo : {false, true}) {
-            const char *run = undo ? "undo" : "apply";
-            QTest::addRow("%s, a connection in WAL mode holds it, %s", run, path)
-                << int(Holder::Kind::walReader) << undo << link;
-            QTest::addRow("%s, a program has it open without a lock, %s", run, path)
-                << int(Holder::Kind::openOnly) << undo << link;
-            QTest::addRow("%s, the writer is gone with frames left, %s", run, path) << -1 << undo << link;
-        }
-    }
+    addHolderRows(true);
 }
 
 void TestQuarnelWal::writesOnlyWithTheLibraryToItself()
@@ -358,18 +366,7 @@ void TestQuarnelWal::writesOnlyWithTheLibraryToItself()
 
 void TestQuarnelWal::connectionOpenedBeforeTheRenameRefusesIt_data()
 {
-    QTest::addColumn<int>("holder");
-    QTest::addColumn<bool>("undo");
-    QTest::addColumn<bool>("throughLink");
-    for (const bool link : {false, true}) {
-        const char *path = link ? "through a link" : "direct";
-        for (const bool undo : {false, true}) {
-            const char *run = undo ? "undo" : "apply";
-            QTest::addRow("%s, a connection in WAL mode, %s", run, path)
-                << int(Holder::Kind::walReader) << undo << link;
-            QTest::addRow("%s, opened without a lock, %s", run, path) << int(Holder::Kind::openOnly) << undo << link;
-        }
-    }
+    addHolderRows(false);
 }
 
 void TestQuarnelWal::connectionOpenedBeforeTheRenameRefusesIt()

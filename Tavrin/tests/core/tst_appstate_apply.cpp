@@ -148,6 +148,21 @@ class TestAppStateApply : public QObject
         QCOMPARE(m_searches->load(), before + 1);
     }
 
+    // Adds a rating edit of the last track to the Change List and applies it,
+    // which must go through.
+    void applyRatingOfLastTrack()
+    {
+        const Track rated = m_state->snapshotStore()->snapshot()->tracks.last();
+        JournalEntry rating = genreEntry(rated, QString::number((rated.rating + 1) % 6));
+        rating.op = JournalOp::setRating;
+        rating.prev = QString::number(rated.rating);
+        QVERIFY(m_state->journal()->append(rating));
+        std::optional<ApplyResult> applied;
+        m_state->applyCoordinator()->startApply(false, false, [&applied](const ApplyResult &r) { applied = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(applied.has_value(), 120000);
+        QVERIFY2(applied->has_value(), applied->has_value() ? "" : qPrintable(applied->error().message));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -430,15 +445,9 @@ private slots:
         QFETCH(bool, libraryAway);
         if (libraryAway) {
             // An apply before it, whose Undo the held run must not let run.
-            const Track rated = m_state->snapshotStore()->snapshot()->tracks.last();
-            JournalEntry rating = genreEntry(rated, QString::number((rated.rating + 1) % 6));
-            rating.op = JournalOp::setRating;
-            rating.prev = QString::number(rated.rating);
-            QVERIFY(m_state->journal()->append(rating));
-            std::optional<ApplyResult> applied;
-            m_state->applyCoordinator()->startApply(false, false, [&applied](const ApplyResult &r) { applied = r; });
-            QTRY_VERIFY_WITH_TIMEOUT(applied.has_value(), 120000);
-            QVERIFY2(applied->has_value(), applied->has_value() ? "" : qPrintable(applied->error().message));
+            applyRatingOfLastTrack();
+            if (QTest::currentTestFailed())
+                return;
             QVERIFY(m_state->undoLastApplyRunner()->lastApplyUndoInfo());
         }
         QByteArray original;
@@ -555,15 +564,7 @@ private slots:
         // No error left for the next apply (of an edit that leaves the title
         // as the other rows expect it).
         QCOMPARE(m_state->pendingChanges()->discardAllPendingChanges().count, 1);
-        const Track rated = m_state->snapshotStore()->snapshot()->tracks.last();
-        JournalEntry rating = genreEntry(rated, QString::number((rated.rating + 1) % 6));
-        rating.op = JournalOp::setRating;
-        rating.prev = QString::number(rated.rating);
-        QVERIFY(m_state->journal()->append(rating));
-        std::optional<ApplyResult> next;
-        m_state->applyCoordinator()->startApply(false, false, [&next](const ApplyResult &r) { next = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(next.has_value(), 120000);
-        QVERIFY2(next->has_value(), next->has_value() ? "" : qPrintable(next->error().message));
+        applyRatingOfLastTrack();
     }
 
     void refusalLeavesTheChangeListAndTheRunState()
