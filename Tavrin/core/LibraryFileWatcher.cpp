@@ -12,9 +12,26 @@ LibraryFileWatcher::LibraryFileWatcher(QObject *parent) : QObject(parent)
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &LibraryFileWatcher::noticed);
 }
 
+namespace {
+
+// The folder itself, or the nearest one above it that exists.
+QString nearestFolder(QString folder)
+{
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    return folder;
+}
+
+} // namespace
+
 void LibraryFileWatcher::setDatabasePath(const QString &path)
 {
-    if (path == m_path)
+    // Asked again while the library is out of reach: it may be back.
+    if (path == m_path && m_watcher.files().contains(path))
         return;
     m_path = path;
     rewatch();
@@ -30,14 +47,14 @@ void LibraryFileWatcher::rewatch()
         return;
     // A replaced file is a new one, and a -wal comes and goes: each is
     // watched again whenever anything happens.
-    QStringList paths;
-    const QString folder = QFileInfo(m_path).absolutePath();
-    for (const QString &path : {folder, m_path, m_path + QStringLiteral("-wal")}) {
+    // A folder out of reach comes back below the nearest one that exists,
+    // which is watched until it does.
+    QStringList paths{nearestFolder(QFileInfo(m_path).absolutePath())};
+    for (const QString &path : {m_path, m_path + QStringLiteral("-wal")}) {
         if (QFileInfo::exists(path))
             paths << path;
     }
-    if (!paths.isEmpty())
-        m_watcher.addPaths(paths);
+    m_watcher.addPaths(paths);
 }
 
 void LibraryFileWatcher::noticed()

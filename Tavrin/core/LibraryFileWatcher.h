@@ -10,8 +10,9 @@
 // Notices writes to the library file and its "-wal" while the application
 // runs: another program that holds the library open commits into the -wal
 // alone. Watches the folder as well, so a -wal made later or a library
-// replaced by a rename is watched too. Bursts of writes give one signal.
-// Main thread.
+// replaced by a rename is watched too, and while the folder is away the
+// nearest one above it, so the library is watched again once it is back.
+// Bursts of writes give one signal. Main thread.
 class LibraryFileWatcher : public QObject
 {
     Q_OBJECT
@@ -21,14 +22,16 @@ public:
 
     explicit LibraryFileWatcher(QObject *parent = nullptr);
 
-    // The library to watch; empty stops watching.
+    // The library to watch; empty stops watching. The same path again looks
+    // again for a library that was out of reach.
     void setDatabasePath(const QString &path);
     [[nodiscard]] QString databasePath() const { return m_path; }
     // Test seam: the quiet time after the last write before `changed`.
     void setSettleDelay(std::chrono::milliseconds delay) { m_settle.setInterval(delay); }
 
 signals:
-    // The library file or its -wal was written, created, replaced or removed.
+    // The library file or its -wal was written, created, replaced or removed,
+    // or a folder on the way to it came or went.
     void changed();
 
 private:

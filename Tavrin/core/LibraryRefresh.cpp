@@ -168,6 +168,7 @@ void LibraryRefresh::refreshWorkingCopy(std::function<void(const Result &)> done
     setIsRefreshingLibrary(true);
     setLastRefreshError(std::nullopt);
     const bool hadWorkingCopy = m_snapshots.snapshot() != nullptr;
+    watchLibrary();
     m_filesBeforeRefresh = libraryFilesNow();
     const BridgeClient client = m_hooks.makeBridgeClient();
     const QString out = m_snapshots.fileURL();
@@ -290,10 +291,13 @@ void LibraryRefresh::installLibraryObservers()
         // Another program that holds the library open writes it while this
         // window is in front: its commits land in the -wal alone.
         m_fileWatcher = new LibraryFileWatcher(this);
-        const auto watch = [this] { m_fileWatcher->setDatabasePath(realDatabasePath()); };
-        watch();
-        connect(&m_settings, &AppSettings::dbPathChanged, m_fileWatcher, watch);
-        connect(m_fileWatcher, &LibraryFileWatcher::changed, this, &LibraryRefresh::checkForExternalChange);
+        watchLibrary();
+        connect(&m_settings, &AppSettings::dbPathChanged, this, &LibraryRefresh::watchLibrary);
+        connect(m_fileWatcher, &LibraryFileWatcher::changed, this, [this] {
+            // A library back from out of reach may resolve to another real file.
+            watchLibrary();
+            checkForExternalChange();
+        });
     }
     if (m_activationObserverInstalled)
         return;
@@ -306,8 +310,15 @@ void LibraryRefresh::installLibraryObservers()
     }
 }
 
+void LibraryRefresh::watchLibrary()
+{
+    if (m_fileWatcher)
+        m_fileWatcher->setDatabasePath(realDatabasePath());
+}
+
 void LibraryRefresh::applicationDidBecomeActive()
 {
+    watchLibrary();
     checkForExternalChange();
     if (m_hooks.becameActive)
         m_hooks.becameActive();

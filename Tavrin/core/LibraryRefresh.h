@@ -128,6 +128,9 @@ private:
     void refreshThenCheckAgain(std::function<void(const Result &)> done);
     void refreshWorkingCopy(std::function<void(const Result &)> done);
     void finishRefreshRun(const Result &result, qint64 elapsedMs, std::function<void(const Result &)> done);
+    // Arms the watch of the library where it is now, or of the nearest
+    // folder above it while it is out of reach.
+    void watchLibrary();
     void setIsRefreshingLibrary(bool value);
     void setLastRefreshError(const std::optional<QString> &text);
 

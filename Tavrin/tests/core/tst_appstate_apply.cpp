@@ -416,33 +416,38 @@ private slots:
         QTest::addColumn<bool>("committed");
         QTest::addColumn<bool>("tagged");
         QTest::addColumn<bool>("writerLive");
-        QTest::addColumn<bool>("libraryAway"); // out of reach at the start, back a moment later
-        QTest::newRow("before the commit") << QByteArray("pending") << false << false << false << false;
-        QTest::newRow("at the commit") << QByteArray("commit") << true << false << false << false;
+        // Out of reach at the start, back a moment later: the library file, its folder, or nothing.
+        QTest::addColumn<QString>("away");
+        QTest::newRow("before the commit") << QByteArray("pending") << false << false << false << QString();
+        QTest::newRow("at the commit") << QByteArray("commit") << true << false << false << QString();
         QTest::newRow("at the commit, the writer still at work")
-            << QByteArray("commit") << true << false << true << false;
+            << QByteArray("commit") << true << false << true << QString();
         QTest::newRow("at the commit, the library out of reach")
-            << QByteArray("commit") << true << false << false << true;
-        QTest::newRow("before the tag write") << QByteArray("final") << true << false << false << false;
-        QTest::newRow("after the tag write") << QByteArray("tag:1") << true << true << false << false;
-        QTest::newRow("the app gone before the report") << QByteArray() << true << true << false << false;
-        QTest::newRow("the app gone, its bridge still at work") << QByteArray() << true << true << true << false;
+            << QByteArray("commit") << true << false << false << QStringLiteral("file");
+        QTest::newRow("at the commit, the library's folder out of reach")
+            << QByteArray("commit") << true << false << false << QStringLiteral("folder");
+        QTest::newRow("before the tag write") << QByteArray("final") << true << false << false << QString();
+        QTest::newRow("after the tag write") << QByteArray("tag:1") << true << true << false << QString();
+        QTest::newRow("the app gone before the report") << QByteArray() << true << true << false << QString();
+        QTest::newRow("the app gone, its bridge still at work") << QByteArray() << true << true << true << QString();
     }
 
     // The app was killed while its bridge applied, the bridge killed at a step
     // or run to its end: the next start settles the run, waiting while a
     // writer still holds the library (the launch refresh waits too), and says
-    // which file kept its old tags. With the library out of reach the run is
-    // held: locked, not pending, no discard takes it and the Undo of the apply
-    // before it is refused; once the library is back, the window's next
-    // activation settles it as the last apply, and the next apply goes through.
+    // which file kept its old tags. With the library or its folder out of
+    // reach the run is held: locked, not pending, no discard takes it and the
+    // Undo of the apply before it is refused; once the library is back, the
+    // window is watching it again, the window's next activation settles the
+    // run as the last apply, and the next apply goes through.
     void startAfterARunCutShort()
     {
         QFETCH(QByteArray, killAt);
         QFETCH(bool, committed);
         QFETCH(bool, tagged);
         QFETCH(bool, writerLive);
-        QFETCH(bool, libraryAway);
+        QFETCH(QString, away);
+        const bool libraryAway = !away.isEmpty();
         if (libraryAway) {
             // An apply before it, whose Undo the held run must not let run.
             applyRatingOfLastTrack();
@@ -482,13 +487,25 @@ private slots:
             QVERIFY(lock >= 0);
             QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
         }
-        const QString away = appstatetest::databasePath() + QStringLiteral(".away");
-        if (libraryAway)
-            QVERIFY(QFile::rename(appstatetest::databasePath(), away));
-        const auto putBack = qScopeGuard([&away] { QFile::rename(away, appstatetest::databasePath()); });
+        const QString here = away == QStringLiteral("folder") ? QFileInfo(appstatetest::databasePath()).absolutePath()
+                                                              : appstatetest::databasePath();
+        const QString elsewhere = here + QStringLiteral(".away");
+        if (libraryAway) {
+            QVERIFY(QFile::rename(here, elsewhere));
+            // The working copy is from a day before, so every change from here on is later.
+            const QString snapshot = data + QStringLiteral("/snapshot.json");
+            QJsonObject json = QJsonDocument::fromJson(fileBytes(snapshot)).object();
+            json.insert(QStringLiteral("generatedAt"), QStringLiteral("2020-01-01T00:00:00Z"));
+            QFile file(snapshot);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QJsonDocument(json).toJson(QJsonDocument::Compact));
+        }
+        const auto putBack = qScopeGuard([&] { QFile::rename(elsewhere, here); });
         m_state = appstatetest::makeDemoState(appstatetest::demoDependencies(m_defaults.get(), data));
         ApplyCoordinator *apply = m_state->applyCoordinator();
         apply->pendingPlanResolver().setRetryDelays(std::chrono::milliseconds(10), std::chrono::milliseconds(50));
+        // Only the test asks again about a held run.
+        apply->setAskAgainInterval(std::chrono::hours(1));
         QSignalSpy notices(apply, &ApplyCoordinator::leftoverRunNotice);
         // While the writer works, the run is neither pending nor archived: it
         // shows as an apply under way, and the launch refresh waits for it.
@@ -533,9 +550,22 @@ private slots:
             QVERIFY(apply->holdsUnsettledRun());
             QCOMPARE(notices.count(), 1);
 
-            // The library is back: the window's next activation settles the run.
-            QVERIFY(QFile::rename(away, appstatetest::databasePath()));
-            m_state->libraryRefresh()->applicationDidBecomeActive();
+            // The library is back: with no click, its state and each commit
+            // another program makes after it reach the working copy.
+            QVERIFY(QFile::rename(elsewhere, here));
+            LibraryRefresh *refresh = m_state->libraryRefresh();
+            for (int commit = 0; commit < 2; ++commit) {
+                const int before = refresh->refreshTaskGeneration();
+                QFile db(appstatetest::databasePath());
+                QVERIFY(db.open(QIODevice::ReadWrite));
+                QVERIFY(db.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime));
+                db.close();
+                QTRY_VERIFY_WITH_TIMEOUT(refresh->refreshTaskGeneration() > before && !refresh->hasRefreshTask()
+                                             && !refresh->isDatabaseNewerThanWorkingCopy(),
+                                         20000);
+            }
+            // The window's next activation settles the run.
+            refresh->applicationDidBecomeActive();
             QTRY_VERIFY_WITH_TIMEOUT(!apply->holdsUnsettledRun() && !apply->isBusy() && notices.count() == 2, 60000);
             QVERIFY(review.lockedChangesText().isEmpty());
         } else {
