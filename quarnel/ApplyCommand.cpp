@@ -153,14 +153,24 @@ QJsonArray fileBackupsOf(const QList<FileWrite> &files)
 Bridge::Result dryRun(const Options &o, const JournalReader::Result &journal)
 {
     // What the real apply would refuse before its backup is refused here too,
-    // with the same sentence, so the user learns it before confirming the apply.
-    // Another program holding an encrypted library refuses the apply before
-    // its backup; asked before the library is read, as the apply asks.
-    if (auto held = WriteSession::heldByAnother(o.db))
-        return failed(*held, journalWarnings(journal));
+    // with the same sentence and in the same order, so the user learns it
+    // before confirming the apply.
     auto checked = WriteSession::preflight(o.db);
     if (!checked)
         return failed(checked.error(), journalWarnings(journal));
+    if (checked->reader->encrypted()) {
+        // Another program holding an encrypted library refuses the apply
+        // before its backup. Our own reader's lock would stand in its way.
+        checked->reader.reset();
+        if (auto held = WriteSession::heldByAnother(o.db))
+            return failed(*held, journalWarnings(journal));
+        auto reader = LibraryDatabase::openReadOnly(o.db);
+        if (!reader)
+            return failed(reader.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy")
+                                                                       : reader.error().text,
+                          journalWarnings(journal));
+        checked->reader = std::move(*reader);
+    }
     // The entries run on a copy that is never written back: the library's files stay as they are.
     auto copied = DryRunCopy::of(*checked->reader);
     if (!copied)
@@ -195,12 +205,16 @@ Bridge::Result realRun(const Options &o, const JournalReader::Result &journal)
 
     CancelGuard guard;
     SessionBackup sessionBackup(o.db, dataFolder);
-    auto session = WriteSession::open(o.db, sessionBackup.copier());
+    // An earlier run of this library that cannot be settled keeps this one
+    // from writing: two plans would claim one commit.
+    QStringList settled;
+    auto session =
+        WriteSession::open(o.db, sessionBackup.copier(), PendingPlan::settlerFor(o.db, dataFolder, &settled));
+    for (const QString &note : settled)
+        warnings.add(QStringLiteral("other"), note);
     if (!session)
         return failed(session.error(), warnings);
     sqlite3 *db = session->db();
-    for (const QString &note : PendingPlan::resolveLeftovers(db, o.db, dataFolder))
-        warnings.add(QStringLiteral("other"), note);
     const QDateTime now = QDateTime::currentDateTime();
     const std::expected<QString, QString> backup = sessionBackup.confirm(db);
     if (!backup)
@@ -294,6 +308,13 @@ Bridge::Result realRun(const Options &o, const JournalReader::Result &journal)
         {QStringLiteral("changes"), applier.changes()},
         {QStringLiteral("finalRows"), finalRows},
     };
+    // An encrypted library's commit is the rename of its replacement: which
+    // file the library is tells whether it happened.
+    if (const auto read = session->libraryFile(), replacement = session->replacementFile(); read && replacement)
+        plan.insert(
+            QStringLiteral("libraryFiles"),
+            QJsonObject{{QStringLiteral("before"), PendingPlan::fileIdentity(read->device, read->inode)},
+                        {QStringLiteral("after"), PendingPlan::fileIdentity(replacement->device, replacement->inode)}});
     const auto writePending = [&]() -> std::optional<QString> {
         if (auto pending = PendingPlan::write(planFolder, plan); !pending)
             return QStringLiteral("The undo plan couldn't be written, so nothing was applied: %1").arg(pending.error());

@@ -1,6 +1,7 @@
 #include "BackupWriter.h"
 
 #include "AtomicFileWriter.h"
+#include "KeptFiles.h"
 #include "LibraryDatabase.h"
 #include "PendingPlan.h"
 #include "SqlCipher.h"
@@ -224,24 +225,21 @@ void faultForTests(QFile &copy, qint64 size)
     ::fsync(copy.handle());
 }
 
-// The library is read for its copy on a descriptor that is never closed:
-// closing any descriptor of a file drops every POSIX lock the process holds on
-// it, so the SQLite locks of the caller's session would go, and another writer
-// could write under its open transaction. The process ends soon after.
-int openKept(const QString &path)
-{
-    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-}
-
 // Copies one file and reads the copy back from the disk: the copy stands only
 // when its bytes give the digest of the bytes read.
 std::expected<void, QString> copyVerified(const QString &from, const QString &to, std::vector<char> &buffer,
                                           const char *step)
 {
-    const int source = openKept(from);
+    // The library is read on a descriptor that is not closed while the
+    // session lives: the SQLite locks of the caller's session would go with
+    // its close, and another writer could write under its open transaction.
+    const KeptFiles::Descriptor kept(from);
+    const int source = kept.fd();
     QFile in;
     QFile out(to);
-    if (source < 0 || !in.open(source, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)
+    // The kept descriptor is shared: read from its start.
+    if (source < 0 || ::lseek(source, 0, SEEK_SET) != 0
+        || !in.open(source, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)
         || !out.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
         return std::unexpected(kFailed);
     Hasher read;

@@ -1,6 +1,8 @@
 #include "CipherVfs.h"
 
+#include "KeptFiles.h"
 #include "SqlCipher.h"
+#include "WriteSession.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -31,14 +33,21 @@ using namespace SqlCipher;
 sqlite3_vfs *g_real = nullptr;
 sqlite3_vfs g_vfs;
 
+// By name and file: a file renamed over a damaged one under the same name
+// is another file.
 std::mutex g_damageMutex;
 QHash<QString, qint64> g_damage;
 
+QString damageKey(const QString &path, quint64 inode)
+{
+    return path + u'\n' + QString::number(inode);
+}
+
 // The lowest page wins: readers on several connections meet damage in any order.
-void noteDamage(const char *path, qint64 page)
+void noteDamage(const char *path, quint64 inode, qint64 page)
 {
     std::lock_guard lock(g_damageMutex);
-    const QString key = QFile::decodeName(path);
+    const QString key = damageKey(QFile::decodeName(path), inode);
     if (auto it = g_damage.find(key); it == g_damage.end())
         g_damage.insert(key, page);
     else
@@ -69,6 +78,8 @@ struct CipherFile {
     PageCodec *codec;
     char *path; // the library's, also for its -wal
     std::uint8_t *scratch;
+    Salt salt;     // the library's, read through SQLite's own descriptor of it
+    quint64 inode; // the library's
     bool log;      // the -wal
     bool rollback; // the library shown in rollback mode: no -wal can be made beside it
     sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
@@ -111,7 +122,7 @@ int fileRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
         if (rc != SQLITE_OK)
             return rc;
         if (!c->codec->decrypt(target, std::uint32_t(page + 1), target)) {
-            noteDamage(c->path, page + 1);
+            noteDamage(c->path, c->inode, page + 1);
             return SQLITE_IOERR_DATA;
         }
         if (page == 0 && c->rollback)
@@ -129,6 +140,8 @@ int fileRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
 // number its frame header gives.
 int logRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
 {
+    static std::once_flag firstRead;
+    std::call_once(firstRead, [] { WriteSession::stopForTests("wal-read"); });
     CipherFile *c = cast(f);
     sqlite3_file *real = c->real();
     const int rc = real->pMethods->xRead(real, buffer, amount, offset);
@@ -142,7 +155,7 @@ int logRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
     const quint32 page = qFromBigEndian<quint32>(number);
     auto *out = static_cast<std::uint8_t *>(buffer);
     if (page == 0 || !c->codec->decrypt(out, page, out)) {
-        noteDamage(c->path, page);
+        noteDamage(c->path, c->inode, page);
         return SQLITE_IOERR_DATA;
     }
     return SQLITE_OK;
@@ -293,24 +306,26 @@ int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags,
     c->path = sqlite3_mprintf("%s", library);
     if (!c->path)
         return SQLITE_NOMEM;
-    Salt salt{};
     if (log) {
-        const int fd = ::open(library, O_RDONLY | O_CLOEXEC);
-        const bool read = fd >= 0 && ::pread(fd, salt.data(), kSaltSize, 0) == kSaltSize;
-        if (fd >= 0)
-            ::close(fd);
-        if (!read)
+        // The library's salt from the library's own file object: a descriptor
+        // of ours opened and closed on it would drop SQLite's locks on it.
+        const auto *main = reinterpret_cast<const CipherFile *>(sqlite3_database_file_object(name));
+        if (!main || main->base.pMethods == nullptr || main->log)
             return SQLITE_CANTOPEN;
+        c->salt = main->salt;
+        c->inode = main->inode;
     } else {
         c->rollback = !walReadable(library);
         c->base.pMethods = c->rollback ? &kRollbackMethods : &kMethods;
-        rc = c->real()->pMethods->xRead(c->real(), salt.data(), kSaltSize, 0);
+        rc = c->real()->pMethods->xRead(c->real(), c->salt.data(), kSaltSize, 0);
         if (rc != SQLITE_OK)
             return rc;
+        struct stat info;
+        c->inode = ::stat(library, &info) == 0 ? quint64(info.st_ino) : 0;
         if (outFlags)
             *outFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB;
     }
-    c->codec = new PageCodec(keysFor(salt));
+    c->codec = new PageCodec(keysFor(c->salt));
     c->scratch = new std::uint8_t[kPageSize];
     if (!c->codec->ok())
         return SQLITE_CANTOPEN;
@@ -390,12 +405,16 @@ const char *name()
 Unlock unlock(const QString &path)
 {
     constexpr int kLargestPage = 65536;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // A look at a library our own connections may hold.
+    const KeptFiles::Descriptor file(path);
+    const int fd = file.fd();
+    if (fd < 0)
         return {};
-    const QByteArray head = f.read(kLargestPage);
-    if (head.size() < 512)
+    QByteArray head(kLargestPage, Qt::Uninitialized);
+    const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
+    if (n < 512)
         return {};
+    head.truncate(n);
     Salt salt{};
     std::memcpy(salt.data(), head.constData(), kSaltSize);
     const auto keys = keysFor(salt);
@@ -420,10 +439,13 @@ Unlock unlock(const QString &path)
 QString damage(const QString &path)
 {
     std::lock_guard lock(g_damageMutex);
-    // SQLite hands the layer the full path name.
+    // SQLite hands the layer the full path name; the file is the one there now.
     const QFileInfo info(path);
-    for (const QString &key : {path, info.absoluteFilePath(), info.canonicalFilePath()}) {
-        if (auto it = g_damage.constFind(key); it != g_damage.cend())
+    struct stat file;
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return {};
+    for (const QString &name : {path, info.absoluteFilePath(), info.canonicalFilePath()}) {
+        if (auto it = g_damage.constFind(damageKey(name, quint64(file.st_ino))); it != g_damage.cend())
             return damageText(path, it.value());
     }
     return {};

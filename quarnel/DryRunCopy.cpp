@@ -5,8 +5,13 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
+#include <QList>
 
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quarnel {
 
@@ -26,6 +31,30 @@ bool copySideError(int rc, bool inMemory)
            || (rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_CANTOPEN;
 }
 
+// The folder SQLite puts its temporary database in, found as SQLite finds
+// it; empty when it finds none.
+QString sqliteTempFolder()
+{
+    const QByteArray fromEnv[] = {qgetenv("SQLITE_TMPDIR"), qgetenv("TMPDIR")};
+    QList<QByteArray> candidates;
+    if (sqlite3_temp_directory)
+        candidates << QByteArray(sqlite3_temp_directory);
+    for (const QByteArray &dir : fromEnv) {
+        if (!dir.isNull())
+            candidates << dir;
+    }
+    candidates << "/var/tmp"
+               << "/usr/tmp"
+               << "/tmp"
+               << ".";
+    for (const QByteArray &dir : candidates) {
+        struct stat info;
+        if (::stat(dir.constData(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(dir.constData(), W_OK | X_OK) == 0)
+            return QDir(QFile::decodeName(dir)).absolutePath();
+    }
+    return {};
+}
+
 } // namespace
 
 std::expected<DryRunCopy, QString> DryRunCopy::of(const LibraryDatabase &source)
@@ -35,9 +64,10 @@ std::expected<DryRunCopy, QString> DryRunCopy::of(const LibraryDatabase &source)
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     DryRunCopy copy(raw);
     const auto refusal = [&source](int rc) {
-        const QString where = source.encrypted()
-                                  ? QStringLiteral("in memory")
-                                  : QStringLiteral("in the temporary folder \"%1\"").arg(QDir::tempPath());
+        const QString where = source.encrypted() ? QStringLiteral("in memory")
+                              : sqliteTempFolder().isEmpty()
+                                  ? QStringLiteral("in a temporary folder (none that SQLite uses can be written)")
+                                  : QStringLiteral("in the temporary folder \"%1\"").arg(sqliteTempFolder());
         return QStringLiteral("The dry run could not make its copy of the library %1: %2.")
             .arg(where, QString::fromUtf8(sqlite3_errstr(rc)));
     };

@@ -1,6 +1,7 @@
 #include "LibraryDatabase.h"
 
 #include "CipherVfs.h"
+#include "KeptFiles.h"
 #include "RealPath.h"
 #include "SideFiles.h"
 #include "SqlCipher.h"
@@ -13,6 +14,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -96,8 +98,9 @@ struct PlainHeader {
 
 PlainHeader plainHeader(const QString &path)
 {
-    QFile f(path);
-    const QByteArray h = f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
+    QByteArray h(100, Qt::Uninitialized);
+    const KeptFiles::Descriptor file(path);
+    h.truncate(file.fd() < 0 ? 0 : std::max<ssize_t>(::pread(file.fd(), h.data(), size_t(h.size()), 0), 0));
     const auto *b = reinterpret_cast<const std::uint8_t *>(h.constData());
     PlainHeader header;
     if (h.size() >= 18) {
@@ -198,14 +201,15 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
                        QStringLiteral("No rekordbox database was found at \"%1\".").arg(path));
     if (!info.isFile())
         return refused(OpenError::Kind::notReadable, QStringLiteral("\"%1\" is not a database file.").arg(path));
-    if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        ::close(fd);
-    } else if (errno == EACCES) {
-        return refused(OpenError::Kind::notReadable,
-                       QStringLiteral("The database \"%1\" cannot be read: you have no permission to read it. Give "
-                                      "your user read permission on it, then try again.")
-                           .arg(path));
-    } else {
+    // Other connections of ours may hold the library: its looks keep their
+    // descriptors open as long as any is.
+    const KeptFiles::Hold hold;
+    if (const KeptFiles::Descriptor readable(path); readable.fd() < 0) {
+        if (errno == EACCES)
+            return refused(OpenError::Kind::notReadable,
+                           QStringLiteral("The database \"%1\" cannot be read: you have no permission to read it. "
+                                          "Give your user read permission on it, then try again.")
+                               .arg(path));
         return refused(OpenError::Kind::notReadable,
                        QStringLiteral("The database \"%1\" could not be read: %2.").arg(path, errorWords(errno)));
     }
@@ -255,6 +259,13 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
             return refused(OpenError::Kind::busy, QStringLiteral("The database \"%1\" is locked by another program. "
                                                                  "Try again in a moment.")
                                                       .arg(path));
+        // A -wal SQLite will not use (of another version, say) fails the
+        // first read that needs it.
+        if (primary == SQLITE_CANTOPEN && SideFiles::logHoldsFrames(real))
+            return refused(OpenError::Kind::notReadable,
+                           QStringLiteral("The rekordbox library \"%1\" could not be read with the changes waiting "
+                                          "beside it in \"%2-wal\": SQLite reports \"%3\" for that file.")
+                               .arg(path, real, db.lastError()));
         if (step != SQLITE_DONE)
             return refused(OpenError::Kind::notReadable,
                            QStringLiteral("The database \"%1\" could not be read: %2.").arg(path, db.lastError()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptFiles.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -66,6 +68,7 @@ private:
     // failed other than for a missing table or column.
     bool readWent(int rc, const char *table) const;
 
+    KeptFiles::Hold m_hold; // destroyed once the connection is closed
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_encrypted = false;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHash>
 #include <QSet>
 
 #include <cerrno>
@@ -147,7 +148,34 @@ std::expected<QString, QString> PendingPlan::finalise(const QString &folder, QSt
     return to;
 }
 
-std::expected<bool, QString> PendingPlan::committed(sqlite3 *db, const QJsonObject &plan)
+QJsonObject PendingPlan::fileIdentity(quint64 device, quint64 inode)
+{
+    // As text: a JSON number does not hold every 64-bit value.
+    return {{QStringLiteral("device"), QString::number(device)}, {QStringLiteral("inode"), QString::number(inode)}};
+}
+
+namespace {
+
+// Which of the plan's two files the library is now: "before", "after", or
+// empty when it is neither (or the plan names none).
+QString libraryFileNow(const QJsonObject &plan)
+{
+    const QJsonObject files = plan.value(QStringLiteral("libraryFiles")).toObject();
+    struct stat info;
+    if (files.isEmpty()
+        || ::stat(QFile::encodeName(plan.value(QStringLiteral("dbPath")).toString()).constData(), &info) != 0)
+        return {};
+    const QJsonObject now = PendingPlan::fileIdentity(quint64(info.st_dev), quint64(info.st_ino));
+    for (const QString which : {QStringLiteral("before"), QStringLiteral("after")}) {
+        if (files.value(which).toObject() == now)
+            return which;
+    }
+    return {};
+}
+
+} // namespace
+
+std::expected<PendingPlan::Commit, QString> PendingPlan::committed(sqlite3 *db, const QJsonObject &plan)
 {
     const QJsonValue before = plan.value(QStringLiteral("localUsnBefore"));
     const QJsonValue after = plan.value(QStringLiteral("localUsnAfter"));
@@ -155,16 +183,23 @@ std::expected<bool, QString> PendingPlan::committed(sqlite3 *db, const QJsonObje
         return std::unexpected(QStringLiteral("the plan is damaged (it holds no change counter)."));
     // A run that changed nothing has nothing to undo.
     if (after.toInteger() <= before.toInteger())
-        return false;
+        return Commit::didNot;
+    // An encrypted library is replaced by its commit: the file tells,
+    // whatever was written into it since.
+    const QString file = libraryFileNow(plan);
+    if (file == QLatin1String("after"))
+        return Commit::happened;
+    if (file == QLatin1String("before"))
+        return Commit::didNot;
     // The commit moved the counter to the plan's; a rollback left it below.
     auto counter = WriteSession::readLocalUsn(db);
     if (!counter)
         return std::unexpected(counter.error());
     if (*counter < after.toInteger())
-        return false;
-    // The counter may have been moved on by another program since. Only rows
-    // all as they were before the run say its commit never happened; rows
-    // rewritten since are no sign it did not.
+        return Commit::didNot;
+    // Otherwise the rows do: one as the commit wrote it proves it, one as
+    // it was before the run disproves it. The counter may have been moved
+    // on by another program since, so it proves nothing alone.
     struct Image {
         QString table, id;
         QJsonValue before;
@@ -177,7 +212,7 @@ std::expected<bool, QString> PendingPlan::committed(sqlite3 *db, const QJsonObje
             const QString table = row.value(QStringLiteral("table")).toString();
             const QString id = row.value(QStringLiteral("id")).toString();
             if (table.isEmpty() || !row.contains(QStringLiteral("before")))
-                return true; // an image missing: the counter alone
+                return Commit::happened; // an image missing: the counter alone
             // The first image of a row is the one from before the run.
             if (!seen.contains(table + u'\n' + id)) {
                 seen.insert(table + u'\n' + id);
@@ -186,16 +221,31 @@ std::expected<bool, QString> PendingPlan::committed(sqlite3 *db, const QJsonObje
         }
     }
     if (images.isEmpty())
-        return true;
+        return Commit::happened;
+    QHash<QString, QString> written;
+    const bool recordsWritten = plan.contains(QStringLiteral("finalRows"));
+    for (const QJsonValue &v : plan.value(QStringLiteral("finalRows")).toArray()) {
+        const QJsonObject row = v.toObject();
+        written.insert(row.value(QStringLiteral("table")).toString() + u'\n'
+                           + row.value(QStringLiteral("id")).toString(),
+                       row.value(QStringLiteral("digest")).toString());
+    }
     RowImages::Reader rows(db);
+    bool asBefore = false;
     for (const Image &image : images) {
         auto now = rows.read(image.table, image.id);
         if (!now)
             return std::unexpected(now.error());
-        if (RowImages::digest(*now) != RowImages::digest(image.before))
-            return true;
+        const QString digest = RowImages::digest(*now);
+        if (const auto it = written.constFind(image.table + u'\n' + image.id); it != written.cend() && *it == digest)
+            return Commit::happened;
+        asBefore = asBefore || digest == RowImages::digest(image.before);
     }
-    return false;
+    if (asBefore)
+        return Commit::didNot;
+    // Every row written again since: a plan older than its written rows
+    // goes by the counter, as it always did.
+    return recordsWritten ? Commit::unknown : Commit::happened;
 }
 
 void PendingPlan::removeCreatedArtwork(const QJsonObject &plan, const QString &dbPath)
@@ -214,7 +264,7 @@ void PendingPlan::removeCreatedArtwork(const QJsonObject &plan, const QString &d
     }
 }
 
-std::expected<void, QString> PendingPlan::discard(const QString &folder, const QJsonObject &plan)
+std::expected<void, QString> PendingPlan::discard(const QString &folder, const QJsonObject &plan, bool artworkToo)
 {
     const QString path = folder + u'/' + QLatin1String(fileName);
     for (const QJsonValue &v : plan.value(QStringLiteral("fileBackups")).toArray()) {
@@ -229,7 +279,8 @@ std::expected<void, QString> PendingPlan::discard(const QString &folder, const Q
                                                   "was kept.")
                                        .arg(copy, removed.error(), path));
     }
-    removeCreatedArtwork(plan, plan.value(QStringLiteral("dbPath")).toString());
+    if (artworkToo)
+        removeCreatedArtwork(plan, plan.value(QStringLiteral("dbPath")).toString());
     QDir().rmdir(folder + QStringLiteral("/files"));
     if (auto removed = removeFile(path); !removed)
         return std::unexpected(QStringLiteral("The pending undo plan \"%1\" of an apply that stopped before saving to "
@@ -276,7 +327,7 @@ PendingPlan::Settled PendingPlan::settle(sqlite3 *db, const QString &dbPath, con
                                     .arg(path, done.error());
             continue;
         }
-        if (*done) {
+        if (*done == Commit::happened) {
             QString unsynced;
             auto finalised = finalise(folder, &unsynced);
             if (!finalised) {
@@ -291,6 +342,25 @@ PendingPlan::Settled PendingPlan::settle(sqlite3 *db, const QString &dbPath, con
                                  .arg(*finalised);
             if (!unsynced.isEmpty())
                 settled.problems << unsynced;
+            continue;
+        }
+        if (*done == Commit::unknown) {
+            // Never adopted unproven: its changes are pending again, to be
+            // looked at and applied anew. The artwork it made may be in use.
+            auto put = discard(folder, *plan, false);
+            if (!put && exists(path)) {
+                settled.problems << put.error();
+                continue;
+            }
+            settled.discarded << folder;
+            settled.notes << QStringLiteral(
+                                 "Whether the apply of the undo plan \"%1\" was saved to the library cannot be "
+                                 "told: every row it changed was written again by another program since. Its changes "
+                                 "are pending again; check them before you apply. The backup made before it is kept "
+                                 "in \"%2\".")
+                                 .arg(path, plan->value(QStringLiteral("backupPath")).toString());
+            if (!put)
+                settled.problems << put.error();
             continue;
         }
         auto discarded = discard(folder, *plan);
@@ -308,10 +378,16 @@ PendingPlan::Settled PendingPlan::settle(sqlite3 *db, const QString &dbPath, con
     return settled;
 }
 
-QStringList PendingPlan::resolveLeftovers(sqlite3 *db, const QString &dbPath, const QString &dataFolder)
+std::function<std::optional<QString>(sqlite3 *)> PendingPlan::settlerFor(const QString &dbPath,
+                                                                         const QString &dataFolder, QStringList *notes)
 {
-    const Settled settled = settle(db, dbPath, dataFolder);
-    return settled.notes + settled.problems;
+    return [dbPath, dataFolder, notes](sqlite3 *db) -> std::optional<QString> {
+        const Settled settled = settle(db, dbPath, dataFolder);
+        *notes << settled.notes;
+        if (settled.problems.isEmpty())
+            return std::nullopt;
+        return settled.problems.join(u' ');
+    };
 }
 
 bool PendingPlan::anyPending(const QString &dataFolder)

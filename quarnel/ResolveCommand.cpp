@@ -69,6 +69,10 @@ Bridge::Result ResolveCommand::run(const QStringList &arguments)
     });
     if (*lock && ::flock(**lock, LOCK_EX | LOCK_NB) != 0)
         return report(QStringLiteral("bridge_busy"));
+    // A writer killed between naming its new library file and the rename
+    // left it there; no writer is at work now, so it is no one's.
+    if (*lock)
+        ::unlink(library->replacementName().constData());
     // The data folder, and the one the run's undo folder sits in when that is
     // another (as apply takes it: the parent of its parent).
     QStringList dataFolders{WriteSession::dataFolder()};

@@ -1,15 +1,18 @@
 #include "SideFiles.h"
 
+#include "KeptFiles.h"
 #include "ProcessScanner.h"
 #include "SystemError.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,12 +83,8 @@ bool patiently(const auto &attempt)
 // Whether some writer holds the library's reserved lock now.
 bool writerHoldsReserved(const QString &real)
 {
-    const int fd = ::open(QFile::encodeName(real).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = holder(fd, F_WRLCK, kReservedByte, 1) != 0;
-    ::close(fd);
-    return held;
+    const KeptFiles::Descriptor file(real);
+    return file.fd() >= 0 && holder(file.fd(), F_WRLCK, kReservedByte, 1) != 0;
 }
 
 } // namespace
@@ -113,6 +112,13 @@ bool logHoldsFrames(const QString &real)
     return ::stat(sideName(real, "-wal").constData(), &info) == 0 && info.st_size > 0;
 }
 
+void removeEmptyLog(const QString &real)
+{
+    ::unlink(sideName(real, "-shm").constData());
+    if (!logHoldsFrames(real))
+        ::unlink(sideName(real, "-wal").constData());
+}
+
 QString hotJournalText(const QString &real)
 {
     return QStringLiteral("The rekordbox library \"%1\" was left in the middle of a save: rekordbox's last save was "
@@ -121,16 +127,12 @@ QString hotJournalText(const QString &real)
         .arg(real, QFile::decodeName(sideName(real, "-journal")));
 }
 
-QString Locks::heldText(const QString &real)
+QString Locks::heldText(const QString &real, int fd)
 {
     if (ProcessScanner::isRunning(QStringLiteral("rekordbox")))
         return QStringLiteral("rekordbox_running");
     const QByteArray name = QFile::encodeName(real);
-    pid_t pid = 0;
-    if (const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        pid = holder(fd, F_WRLCK, kPendingByte, 2 + kSharedSize);
-        ::close(fd);
-    }
+    pid_t pid = fd >= 0 ? holder(fd, F_WRLCK, kPendingByte, 2 + kSharedSize) : 0;
     if (struct stat info; pid <= 0 && ::stat(name.constData(), &info) == 0)
         pid = ProcessScanner::openerOf(info.st_dev, info.st_ino);
     const QString program = pid > 0 ? ProcessScanner::name(pid) : QString();
@@ -151,11 +153,11 @@ std::expected<Locks, QString> Locks::exclusive(const QString &real)
 {
     // The exclusive lock is a write lock, so the file is opened for writing;
     // the write checks before this have made sure the user may.
-    const int fd = ::open(QFile::encodeName(real).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
+    KeptFiles::Descriptor file(real, true);
+    if (file.fd() < 0)
         return std::unexpected(
             QStringLiteral("The database \"%1\" could not be opened for writing: %2.").arg(real, errorWords(errno)));
-    Locks locks(fd, real);
+    Locks locks(std::move(file), real);
     if (auto taken = locks.exclusiveAgain(); !taken)
         return std::unexpected(taken.error());
     return locks;
@@ -163,10 +165,10 @@ std::expected<Locks, QString> Locks::exclusive(const QString &real)
 
 std::optional<QString> Locks::wouldRefuse(const QString &real)
 {
-    const int fd = ::open(QFile::encodeName(real).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
+    KeptFiles::Descriptor file(real, true);
+    if (file.fd() < 0)
         return std::nullopt;
-    Locks locks(fd, real);
+    Locks locks(std::move(file), real);
     if (auto taken = locks.exclusiveAgain(); !taken)
         return taken.error();
     return std::nullopt;
@@ -177,7 +179,7 @@ std::expected<void, QString> Locks::exclusiveAgain()
     const int fd = m_fd;
     struct stat info;
     if (fd < 0 || ::fstat(fd, &info) != 0)
-        return std::unexpected(heldText(m_real));
+        return std::unexpected(heldText(m_real, -1));
     // As SQLite does: the pending byte first, so new connections wait while
     // those that hold the file finish; all of it or none.
     const bool held = patiently([&] {
@@ -190,7 +192,7 @@ std::expected<void, QString> Locks::exclusiveAgain()
         return false;
     });
     if (!held)
-        return std::unexpected(heldText(m_real));
+        return std::unexpected(heldText(m_real, fd));
     return {};
 }
 
@@ -202,23 +204,38 @@ void Locks::share()
     lockRange(m_fd, F_UNLCK, kPendingByte, 2);
 }
 
-Locks::Locks(Locks &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)), m_real(std::move(other.m_real)) {}
-
-Locks &Locks::operator=(Locks &&other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-        m_real = std::move(other.m_real);
-    }
-    return *this;
-}
+Locks::Locks(Locks &&other) noexcept
+    : m_file(std::move(other.m_file)), m_fd(std::exchange(other.m_fd, -1)), m_real(std::move(other.m_real))
+{}
 
 Locks::~Locks()
 {
+    // The descriptor may stay open (its close would drop the SQLite locks
+    // of a connection of ours on the file): its locks go one by one.
     if (m_fd >= 0)
-        ::close(m_fd);
+        lockRange(m_fd, F_UNLCK, kPendingByte, 2 + kSharedSize);
+}
+
+void Locks::destroyRenamedOver()
+{
+    struct stat info;
+    // Only a file that no name leads to any more; the lock is still held.
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || info.st_nlink != 0 || info.st_size <= 0)
+        return;
+    // The size stays: SQLite takes a library of no pages for one that may
+    // lose its -wal.
+    if (::fallocate(m_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, info.st_size) == 0)
+        return;
+    static const std::vector<char> zeros(1 << 20, 0);
+    for (off_t at = 0; at < info.st_size;) {
+        const ssize_t n =
+            ::pwrite(m_fd, zeros.data(), size_t(std::min<off_t>(info.st_size - at, off_t(zeros.size()))), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        at += n;
+    }
 }
 
 bool Locks::heldOn(const QString &real) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptFiles.h"
+
 #include <QString>
 
 #include <expected>
@@ -28,13 +30,18 @@ namespace SideFiles {
 // Whether the -wal beside `real` holds anything.
 [[nodiscard]] bool logHoldsFrames(const QString &real);
 
+// For a writer that holds the library to itself: removes the -shm beside
+// `real`, and the -wal when it holds nothing.
+void removeEmptyLog(const QString &real);
+
 // The sentence for a hot -journal.
 [[nodiscard]] QString hotJournalText(const QString &real);
 
 // SQLite's locks on a library, taken as SQLite takes them (on the bytes at
 // its pending offset) so that every SQLite connection, rekordbox's among them,
-// respects them; held on an open file description of their own, so closing
-// other descriptors of the same file in this process leaves them in place.
+// respects them; held on an open file description of the process's own, kept
+// open to the end (its close would drop the SQLite locks of our readers), so
+// closing other descriptors of the same file leaves them in place.
 class Locks
 {
 public:
@@ -53,11 +60,12 @@ public:
     [[nodiscard]] static std::optional<QString> wouldRefuse(const QString &real);
     // The sentence for a library another program holds: "rekordbox_running"
     // when rekordbox runs or holds it, else one that names the program holding
-    // it where the system tells it. Takes nothing.
-    [[nodiscard]] static QString heldText(const QString &real);
+    // it where the system tells it (asked on `fd`, the library's, when given).
+    // Takes nothing.
+    [[nodiscard]] static QString heldText(const QString &real, int fd);
 
     Locks(Locks &&other) noexcept;
-    Locks &operator=(Locks &&other) noexcept;
+    Locks &operator=(Locks &&other) = delete;
     Locks(const Locks &) = delete;
     Locks &operator=(const Locks &) = delete;
     ~Locks();
@@ -70,9 +78,20 @@ public:
     // Whether the lock is held on the file now at `real` (not on one renamed
     // over it).
     [[nodiscard]] bool heldOn(const QString &real) const;
+    // Once a new library was renamed over the locked file, while the lock is
+    // still held: makes the old file unreadable as a database, every page of
+    // it, keeping its size. A program that opened the old file by name just
+    // before the rename waits behind the lock; its connection would then read
+    // the old pages and write its frames into the -wal by name, onto the new
+    // file. Now its reads fail and it writes nothing. A file that still has a
+    // name is left alone.
+    void destroyRenamedOver();
 
 private:
-    Locks(int fd, QString real) : m_fd(fd), m_real(std::move(real)) {}
+    Locks(KeptFiles::Descriptor file, QString real)
+        : m_file(std::move(file)), m_fd(m_file.fd()), m_real(std::move(real))
+    {}
+    KeptFiles::Descriptor m_file;
     int m_fd = -1;
     QString m_real;
 };

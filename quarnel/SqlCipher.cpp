@@ -1,5 +1,6 @@
 #include "SqlCipher.h"
 
+#include "KeptFiles.h"
 #include "SystemError.h"
 
 #include <openssl/crypto.h>
@@ -10,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -160,25 +160,17 @@ std::shared_ptr<const Keys> keysFor(const Salt &salt)
 
 FileKind probe(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // A look at a library our own connections may hold.
+    const KeptFiles::Descriptor file(path);
+    const int fd = file.fd();
+    struct stat info;
+    char head[kSaltSize];
+    if (fd < 0 || ::fstat(fd, &info) != 0 || ::pread(fd, head, kSaltSize, 0) != kSaltSize)
         return FileKind::unknown;
-    const QByteArray head = f.read(kSaltSize);
-    if (head.size() < kSaltSize)
-        return FileKind::unknown;
-    if (std::memcmp(head.constData(), kMagic, kSaltSize) == 0)
+    if (std::memcmp(head, kMagic, kSaltSize) == 0)
         return FileKind::plain;
-    const qint64 size = f.size();
+    const qint64 size = info.st_size;
     return size >= kPageSize && size % kPageSize == 0 ? FileKind::encrypted : FileKind::unknown;
-}
-
-std::expected<Salt, QString> readSalt(const QString &path)
-{
-    QFile f(path);
-    Salt salt{};
-    if (!f.open(QIODevice::ReadOnly) || f.read(reinterpret_cast<char *>(salt.data()), kSaltSize) != kSaltSize)
-        return std::unexpected(QStringLiteral("The database \"%1\" could not be read.").arg(path));
-    return salt;
 }
 
 struct PageCodec::Contexts {
@@ -282,10 +274,10 @@ std::expected<PlainImage, QString> decryptFile(const QString &path)
     const auto unreadable = [&](const QString &why) {
         return std::unexpected(QStringLiteral("The database \"%1\" could not be read: %2.").arg(path, why));
     };
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const KeptFiles::Descriptor file(path);
+    const int fd = file.fd();
     if (fd < 0)
         return unreadable(errorWords(errno));
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     struct stat info;
     if (::fstat(fd, &info) != 0)
         return unreadable(errorWords(errno));

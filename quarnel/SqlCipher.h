@@ -43,8 +43,6 @@ enum class FileKind { plain, encrypted, unknown };
 // Plain SQLite files start with their magic text; anything else that is a run of
 // whole pages is taken for an encrypted library.
 [[nodiscard]] FileKind probe(const QString &path);
-// The salt of an encrypted library (its first 16 bytes).
-[[nodiscard]] std::expected<Salt, QString> readSalt(const QString &path);
 
 // The sentences for a passphrase that does not open page 1, and a damaged page.
 [[nodiscard]] QString unlockText(const QString &path);

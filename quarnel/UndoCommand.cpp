@@ -90,23 +90,18 @@ Bridge::Result UndoCommand::run(const QStringList &args)
     // An apply killed right after its commit left the plan under its pending
     // name; the writer's lock is needed to tell and finish it.
     QStringList resolved;
-    QStringList unsettled;
+    const QString dataFolder = WriteSession::dataFolder();
     if (!QFileInfo::exists(planPath)
         && QFileInfo::exists(QFileInfo(planPath).absolutePath() + u'/' + QLatin1String(PendingPlan::fileName))) {
-        auto session = WriteSession::open(db);
+        auto session = WriteSession::open(db, {}, PendingPlan::settlerFor(db, dataFolder, &resolved));
         if (!session)
             return failed(session.error());
-        const PendingPlan::Settled settled = PendingPlan::settle(session->db(), db, WriteSession::dataFolder());
-        resolved = settled.notes + settled.problems;
-        unsettled = settled.problems;
     }
 
     QFile planFile(planPath);
     if (!planFile.open(QIODevice::ReadOnly))
-        return failed(
-            unsettled.isEmpty()
-                ? QStringLiteral("The undo plan \"%1\" could not be read.").arg(planPath)
-                : QStringLiteral("The undo plan \"%1\" could not be read: %2").arg(planPath, unsettled.join(u' ')));
+        return failed((QStringList{QStringLiteral("The undo plan \"%1\" could not be read.").arg(planPath)} + resolved)
+                          .join(u' '));
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(planFile.readAll(), &parseError);
     planFile.close();
@@ -131,13 +126,13 @@ Bridge::Result UndoCommand::run(const QStringList &args)
     CancelGuard guard;
     // A fresh, verified backup before anything is put back, copied as an
     // apply's is: no other program can change the library meanwhile.
-    SessionBackup sessionBackup(db, WriteSession::dataFolder());
-    auto session = WriteSession::open(db, dryRun ? std::function<void()>() : sessionBackup.copier());
+    SessionBackup sessionBackup(db, dataFolder);
+    // An earlier run that cannot be settled keeps the undo from writing.
+    auto session = WriteSession::open(db, dryRun ? std::function<void()>() : sessionBackup.copier(),
+                                      PendingPlan::settlerFor(db, dataFolder, &warnings));
     if (!session)
         return failed(session.error());
     sqlite3 *handle = session->db();
-    for (const QString &note : PendingPlan::resolveLeftovers(handle, db, WriteSession::dataFolder()))
-        warnings << note;
     std::optional<QString> backupPath;
     if (!dryRun) {
         const std::expected<QString, QString> backup = sessionBackup.confirm(handle);

@@ -19,8 +19,10 @@ namespace quarnel {
 namespace WalLog {
 
 // The number of committed frames taken in (0 when the -wal held none); a
-// failure is a sentence that names the library.
-[[nodiscard]] std::expected<int, QString> checkpoint(const QString &real);
+// failure is a sentence that names the library. A -wal that cannot be read,
+// or whose version or page size (the library's is `pageSize`) SQLite would
+// refuse, is left as it is and refused.
+[[nodiscard]] std::expected<int, QString> checkpoint(const QString &real, int pageSize);
 
 } // namespace WalLog
 

@@ -2,6 +2,7 @@
 
 #include "LibraryDatabase.h"
 #include "LibraryFile.h"
+#include "PendingPlan.h"
 #include "ProcessScanner.h"
 #include "SideFiles.h"
 #include "SqlCipher.h"
@@ -90,6 +91,7 @@ struct WriteSession::Cipher {
     SqlCipher::Salt salt{};
     std::uint8_t writeVersion = 1, readVersion = 1;
     FileIdentity file;
+    WriteSession::FileId replacementFile; // what the library is once the commit renamed it in
 };
 
 CancelGuard::CancelGuard()
@@ -162,6 +164,9 @@ std::optional<QString> WriteSession::heldByAnother(const QString &dbPath)
     auto library = LibraryFile::forReading(dbPath);
     if (!library || SqlCipher::probe(library->path()) != SqlCipher::FileKind::encrypted)
         return std::nullopt;
+    // A write of ours has the library: its own lock says so, not a look.
+    if (auto lock = library->checkLock(); !lock)
+        return lock.error();
     return SideFiles::Locks::wouldRefuse(library->path());
 }
 
@@ -176,8 +181,12 @@ std::optional<QString> WriteSession::integrityProblem(sqlite3 *db)
     return QStringLiteral("db_integrity_check_failed");
 }
 
-std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, const std::function<void()> &besideCheck)
+std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, const std::function<void()> &besideCheck,
+                                                        const SettleFirst &settleFirst)
 {
+    // The looks at the library below keep their descriptors while any
+    // connection of ours may have it open.
+    const KeptFiles::Hold hold;
     if (ProcessScanner::isRunning(QStringLiteral("rekordbox")))
         return std::unexpected(QStringLiteral("rekordbox_running"));
     // Whatever can stop the write is refused here, before any backup is made,
@@ -186,7 +195,6 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, c
     if (!checked)
         return std::unexpected(checked.error());
     const LibraryFile library = std::move(*checked->library);
-    checked->reader.reset();
     auto lockFd = library.openLock();
     if (!lockFd)
         return std::unexpected(lockFd.error());
@@ -194,6 +202,18 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, c
         ::close(*lockFd);
         return std::unexpected(QStringLiteral("bridge_busy"));
     }
+    // No writer of ours can be at work now: what earlier runs left is
+    // settled before anything is written, and one that cannot be keeps this
+    // run from writing.
+    if (settleFirst) {
+        if (auto refusal = settleFirst(checked->reader->handle())) {
+            ::close(*lockFd);
+            return std::unexpected(*refusal);
+        }
+    }
+    // Closed before the library is locked: SQLite's lock of our own reader
+    // would stand in the way.
+    checked->reader.reset();
     sqlite3 *raw = nullptr;
     const bool encrypted = SqlCipher::probe(library.path()) == SqlCipher::FileKind::encrypted;
     const int rc = sqlite3_open_v2(encrypted ? ":memory:" : library.name().constData(), &raw,
@@ -217,20 +237,25 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, c
         auto locks = SideFiles::Locks::exclusive(library.path());
         if (!locks)
             return refuse(locks.error());
-        cipher.locks = std::move(*locks);
+        cipher.locks.emplace(std::move(*locks));
         // Left by writers that are gone, now that none can be at work: a
         // journal is refused, as SQLite would play it back; the -wal's
         // committed frames are taken into the library first, so the backup
         // and the new file hold them.
         if (SideFiles::journalLeft(library.path()))
             return refuse(SideFiles::hotJournalText(library.path()));
-        if (auto taken = WalLog::checkpoint(library.path()); !taken)
+        if (auto taken = WalLog::checkpoint(library.path(), SqlCipher::kPageSize); !taken)
             return refuse(taken.error());
         // A writer killed before its rename leaves only this; the lock is ours now.
         auto temp = library.createReplacement();
         if (!temp)
             return refuse(temp.error());
         cipher.replacement = *temp;
+        struct stat made;
+        if (::fstat(temp->fd, &made) != 0)
+            return refuse(QStringLiteral("The new library file beside \"%1\" could not be read back: %2.")
+                              .arg(library.path(), errorWords(errno)));
+        cipher.replacementFile = {quint64(made.st_dev), quint64(made.st_ino)};
         const auto before = identity(name);
         auto image = SqlCipher::decryptFile(library.path());
         if (!image)
@@ -355,6 +380,10 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
     if (!written)
         return failedWith(written.error());
     stopForTests("replace");
+    // The slow look first, so the library is held to itself for as short a
+    // time as can be.
+    if (ProcessScanner::isRunning(QStringLiteral("rekordbox")))
+        return refusedWith(QStringLiteral("rekordbox_running"));
     // The last look, with the library to ourselves again: it must be the
     // file that was read, with nothing another writer left beside it that
     // SQLite would play onto the new file, and no other program may have it
@@ -363,8 +392,6 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
         return failedWith(QStringLiteral("the library is not locked"));
     if (auto again = c.locks->exclusiveAgain(); !again)
         return refusedWith(again.error());
-    if (ProcessScanner::isRunning(QStringLiteral("rekordbox")))
-        return refusedWith(QStringLiteral("rekordbox_running"));
     if (SideFiles::journalLeft(c.library.path()))
         return refusedWith(SideFiles::hotJournalText(c.library.path()));
     const auto now = identity(name);
@@ -380,11 +407,18 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
     written = c.library.nameReplacement(replacement);
     if (!written)
         return failedWith(written.error());
+    // The -shm and an empty -wal of the old file say nothing of the new one,
+    // and no connection can be using them while the lock is held: gone
+    // before the rename, so no connection of the new file can have made its
+    // own by then.
+    SideFiles::removeEmptyLog(c.library.path());
+    PendingPlan::faultPoint("rename");
+    stopForTests("rename");
     if (::rename(temp.constData(), name.constData()) != 0)
         return failedWith(errorWords(errno));
-    // The -shm of the old file says nothing of the new one; SQLite starts
-    // over without it.
-    ::unlink((name + "-shm").constData());
+    // A program that opened the old file by name in the last instant must
+    // not read it, or it would write onto the new one.
+    c.locks->destroyRenamedOver();
     // The change is made and seen: a folder that cannot be synced only puts
     // its lasting through a power cut in doubt, which is no reason to call
     // the apply failed (and lose its undo).
@@ -392,6 +426,20 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
         std::fprintf(stderr, "quarnel: the folder of %s could not be synced: %s\n", name.constData(),
                      synced.error().toLocal8Bit().constData());
     return {};
+}
+
+std::optional<WriteSession::FileId> WriteSession::libraryFile() const
+{
+    if (!m_cipher)
+        return std::nullopt;
+    return FileId{quint64(m_cipher->file.dev), quint64(m_cipher->file.ino)};
+}
+
+std::optional<WriteSession::FileId> WriteSession::replacementFile() const
+{
+    if (!m_cipher)
+        return std::nullopt;
+    return m_cipher->replacementFile;
 }
 
 void WriteSession::rollback()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeptFiles.h"
 #include "LibraryDatabase.h"
 #include "LibraryFile.h"
 
@@ -47,14 +48,19 @@ namespace quarnel {
 class WriteSession
 {
 public:
+    // Settles what earlier runs left, given a connection that reads the
+    // library; a refusal (why a run left could not be settled) keeps the
+    // session from opening.
+    using SettleFirst = std::function<std::optional<QString>(sqlite3 *reader)>;
     // Refusals carry the bridge's error codes ("rekordbox_running",
     // "bridge_busy", "db_busy", "db_version_mismatch",
-    // "db_integrity_check_failed") or a sentence. besideCheck runs on a thread
-    // of its own while the integrity check runs, once the library is locked
-    // and nothing has changed yet, and has ended when open() returns. It must
-    // not use the session's connection.
-    [[nodiscard]] static std::expected<WriteSession, QString> open(const QString &dbPath,
-                                                                   const std::function<void()> &besideCheck = {});
+    // "db_integrity_check_failed") or a sentence. settleFirst runs once the
+    // bridge's lock is held, before anything is written or locked.
+    // besideCheck runs on a thread of its own while the integrity check
+    // runs, once the library is locked and nothing has changed yet, and has
+    // ended when open() returns. It must not use the session's connection.
+    [[nodiscard]] static std::expected<WriteSession, QString>
+    open(const QString &dbPath, const std::function<void()> &besideCheck = {}, const SettleFirst &settleFirst = {});
 
     // What open() refuses of the file before it locks or copies anything,
     // for a dry run to refuse the same with the same sentence: the library
@@ -65,9 +71,10 @@ public:
         std::optional<LibraryFile> library;
     };
     [[nodiscard]] static std::expected<Preflight, QString> preflight(const QString &dbPath);
-    // For a dry run, before it reads anything: the refusal an encrypted
-    // write would meet because another program holds the library, as open()
-    // gives it; nullopt when none.
+    // For a dry run, with no reader of its own open: the refusal an
+    // encrypted write would meet because another program holds the library
+    // ("bridge_busy" when a write of ours does), as open() gives it; nullopt
+    // when none.
     [[nodiscard]] static std::optional<QString> heldByAnother(const QString &dbPath);
     // The integrity check of a connection's library: nullopt when it passes,
     // else "db_integrity_check_failed" (or the sentence of a cancelled run).
@@ -104,11 +111,25 @@ public:
 
     [[nodiscard]] bool encrypted() const { return m_cipher != nullptr; }
 
+    // A file by its device and inode.
+    struct FileId {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileId &) const = default;
+    };
+    // An encrypted library's file as the session read it, and the file a
+    // commit renames in its place: which of the two the library is tells
+    // whether the commit happened, however it was written since. nullopt for
+    // a plain library (written in place).
+    [[nodiscard]] std::optional<FileId> libraryFile() const;
+    [[nodiscard]] std::optional<FileId> replacementFile() const;
+
 private:
     struct Cipher;
     WriteSession(sqlite3 *db, int lockFd) : m_db(db), m_lockFd(lockFd) {}
     [[nodiscard]] std::expected<void, QString> replaceEncrypted();
 
+    KeptFiles::Hold m_hold; // destroyed last: the connection and the locks go first
     sqlite3 *m_db = nullptr;
     int m_lockFd = -1;
     bool m_open = true;

@@ -28,6 +28,21 @@ QByteArray fileHash(const QString &path)
                                        : QByteArray();
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A plan torn as a write cut short would leave it.
+bool tearInHalf(const QString &path)
+{
+    QByteArray text = readAll(path);
+    text.truncate(text.size() / 2);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+}
+
 // A demo home with audio files, plain or encrypted as rekordbox keeps it.
 struct Home {
     QTemporaryDir dir;
@@ -100,15 +115,26 @@ struct Home {
             .crashed;
     }
     // Another program's write to `tracks`, moving the counter on: an apply
-    // whose data folder is another, so it never sees this home's plans.
-    bool writtenByAnother(const QJsonArray &tracks) const
+    // whose data folder is another, so it never sees this home's plans. An
+    // encrypted library is written in place, as rekordbox writes it: the
+    // apply runs on a copy whose bytes then go over the library's own.
+    bool writtenByAnother(const QJsonArray &tracks, bool encrypted) const
     {
         const QTemporaryDir other;
         QProcessEnvironment theirs = env;
         theirs.insert("XDG_DATA_HOME", other.path());
         const QString list = journal(tracks, other.path() + "/journal-applying.jsonl", false);
-        const QuarnelRun r = QuarnelRun::run({"apply", "--db", db, "--journal", list}, theirs);
-        return r.report.value("ok").toBool() && r.report.value("applied").toInt() == tracks.size();
+        const QString target = encrypted ? other.path() + "/master.db" : db;
+        if (encrypted && !QFile::copy(db, target))
+            return false;
+        const QuarnelRun r = QuarnelRun::run({"apply", "--db", target, "--journal", list}, theirs);
+        if (!r.report.value("ok").toBool() || r.report.value("applied").toInt() != tracks.size())
+            return false;
+        if (!encrypted)
+            return true;
+        const QByteArray written = readAll(target);
+        QFile in(db);
+        return in.open(QIODevice::ReadWrite) && in.write(written) == written.size() && in.resize(written.size());
     }
     qint64 localUsn() const
     {
@@ -116,12 +142,6 @@ struct Home {
     }
     QuarnelRun resolve() const { return QuarnelRun::run({"resolve", "--db", db}, env); }
 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QHash<QString, QByteArray> audioOf(const QJsonArray &tracks)
 {
@@ -153,31 +173,46 @@ private slots:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("encrypted");
-        QTest::addColumn<QString>("since"); // another program's write after the kill: "", "sameRows", "otherRows"
-        QTest::addColumn<bool>("committed");
-        QTest::newRow("after its copies, plain") << "copy:1" << false << "" << false;
-        QTest::newRow("before its commit, encrypted") << "pending" << true << "" << false;
-        QTest::newRow("at its commit, plain") << "commit" << false << "" << true;
-        QTest::newRow("at its commit, encrypted") << "commit" << true << "" << true;
-        // The counter past the plan's says nothing alone: whose rows moved does.
+        QTest::addColumn<QString>("since");   // another program's write after the kill: "", "sameRows", "otherRows"
+        QTest::addColumn<QString>("outcome"); // "finished", "discarded", or "unproven" (pending again, not adopted)
+        QTest::newRow("after its copies, plain") << "copy:1" << false << ""
+                                                 << "discarded";
+        QTest::newRow("before its commit, encrypted") << "pending" << true << ""
+                                                      << "discarded";
+        QTest::newRow("at its rename, encrypted") << "rename" << true << ""
+                                                  << "discarded";
+        QTest::newRow("at its commit, plain") << "commit" << false << ""
+                                              << "finished";
+        QTest::newRow("at its commit, encrypted") << "commit" << true << ""
+                                                  << "finished";
+        // The counter past the plan's says nothing alone: whose rows moved,
+        // and which file the library is, do.
         for (const bool encrypted : {false, true}) {
             const char *kind = encrypted ? "encrypted" : "plain";
-            QTest::addRow("at its commit, its rows rewritten since, %s", kind)
-                << "commit" << encrypted << "sameRows" << true;
             QTest::addRow("before its commit, other rows written since, %s", kind)
-                << "pending" << encrypted << "otherRows" << false;
+                << "pending" << encrypted << "otherRows"
+                << "discarded";
+            QTest::addRow("before its commit, its rows rewritten since, %s", kind)
+                << "pending" << encrypted << "sameRows" << (encrypted ? "discarded" : "unproven");
         }
+        // A plain library written over shows no sign of the commit; an
+        // encrypted one is still the file the commit renamed in.
+        QTest::newRow("at its commit, its rows rewritten since, plain") << "commit" << false << "sameRows"
+                                                                        << "unproven";
+        QTest::newRow("at its commit, its rows rewritten since, encrypted") << "commit" << true << "sameRows"
+                                                                            << "finished";
     }
 
     // A run stopped before its commit leaves nothing once resolved; one
     // stopped right after it leaves the plan undo takes it back with, the
-    // audio files untouched, and rows written since kept.
+    // audio files untouched, and rows written since kept. One whose commit
+    // nothing proves is never adopted: its changes are pending again.
     void stoppedApplyIsSettled()
     {
         QFETCH(QString, step);
         QFETCH(bool, encrypted);
         QFETCH(QString, since);
-        QFETCH(bool, committed);
+        QFETCH(QString, outcome);
         const Home home(encrypted);
         const QJsonArray before = home.tracks();
         QCOMPARE(before.size(), 6);
@@ -188,13 +223,13 @@ private slots:
         const QString journal = home.journal(run);
         QVERIFY(home.killedAt(journal, step));
         QVERIFY(QFile::exists(home.pendingPlan()));
-        QCOMPARE(home.tracks() != before, committed);
+        QCOMPARE(home.tracks() != before, step == "commit");
         QJsonArray expected = before;
         if (!since.isEmpty()) {
             QJsonArray theirs = home.tracks();
             if (since == "otherRows")
                 theirs = QJsonArray{theirs[2], theirs[3], theirs[4], theirs[5]};
-            QVERIFY(home.writtenByAnother(theirs));
+            QVERIFY(home.writtenByAnother(theirs, encrypted));
             expected = home.tracks();
             const QJsonObject plan = QJsonDocument::fromJson(readAll(home.pendingPlan())).object();
             QVERIFY(home.localUsn() >= plan.value("localUsnAfter").toInteger());
@@ -204,14 +239,30 @@ private slots:
         QVERIFY2(resolved.report.value("ok").toBool(), resolved.out + resolved.err);
         QCOMPARE(resolved.exitCode, 0);
         QVERIFY(!QFile::exists(home.pendingPlan()));
+        // Nothing a killed run made is left beside the library: only SQLite's
+        // side files and the bridge's lock.
+        QStringList beside = QFileInfo(home.db).absoluteDir().entryList({"master.db?*"}, QDir::Files | QDir::Hidden);
+        beside.removeIf([](const QString &name) {
+            return QStringList{"master.db-journal", "master.db-wal", "master.db-shm", "master.db.quarnel-lock"}
+                .contains(name);
+        });
+        QCOMPARE(beside, QStringList());
         const QString plan = home.undoDir() + "/undo-plan.json";
-        QCOMPARE(resolved.report.value("finished").toArray(), committed ? QJsonArray{plan} : QJsonArray());
-        QCOMPARE(resolved.report.value("discarded").toArray(), committed ? QJsonArray() : QJsonArray{home.undoDir()});
+        const bool finished = outcome == "finished";
+        QCOMPARE(resolved.report.value("finished").toArray(), finished ? QJsonArray{plan} : QJsonArray());
+        QCOMPARE(resolved.report.value("discarded").toArray(), finished ? QJsonArray() : QJsonArray{home.undoDir()});
+        const QString warnings = resolved.report.value("warnings").toVariant().toStringList().join('\n');
+        QCOMPARE(warnings.contains("cannot be told"), outcome == "unproven");
         QCOMPARE(audioNow(audio), audio);
-        if (!committed) {
+        if (!finished) {
             QVERIFY(!QFile::exists(plan));
             QVERIFY(QDir(home.undoDir()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
             QCOMPARE(home.tracks(), expected);
+            // The backup from before the run stays for the user to go back to.
+            const QStringList backups = QDir(home.data() + "/backups").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            QCOMPARE(backups.size(), 1);
+            if (outcome == "unproven")
+                QVERIFY2(warnings.contains(home.data() + "/backups/" + backups.first()), qPrintable(warnings));
             return;
         }
         const QuarnelRun undone =
@@ -243,6 +294,12 @@ private slots:
             QSKIP("root writes into a read-only folder");
         const Home home(false);
         QVERIFY(home.killedAt(home.journal(home.tracks()), "commit"));
+        // A later run, stopped the same way, while the first one's folder was
+        // away (a run beside it would not write at all).
+        const QString second = home.data() + "/undo/2026-12-17T08-05-00Z";
+        QVERIFY(QDir().rename(home.undoDir(), home.dir.path() + "/away"));
+        QVERIFY(home.killedAt(home.journal(home.tracks()), "commit", second));
+        QVERIFY(QDir().rename(home.dir.path() + "/away", home.undoDir()));
         const QString pending = home.pendingPlan();
         const QByteArray folder = QFile::encodeName(home.undoDir());
         const auto restore = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
@@ -251,16 +308,9 @@ private slots:
         } else if (fault == "readOnlyFolder") {
             QCOMPARE(::chmod(folder.constData(), 0500), 0);
         } else {
-            QByteArray text = readAll(pending);
-            text.truncate(text.size() / 2);
-            QFile f(pending);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            QCOMPARE(f.write(text), text.size());
+            QVERIFY(tearInHalf(pending));
         }
         const QByteArray kept = readAll(pending);
-        // A later run, stopped the same way, settles its leftovers first.
-        const QString second = home.data() + "/undo/2026-12-17T08-05-00Z";
-        QVERIFY(home.killedAt(home.journal(home.tracks()), "commit", second));
 
         const QuarnelRun held = home.resolve();
         QVERIFY2(held.reportParsed, held.out + held.err);
@@ -282,6 +332,60 @@ private slots:
         QVERIFY2(settled.report.value("ok").toBool(), settled.out + settled.err);
         QCOMPARE(settled.report.value("finished").toArray(),
                  fault == "torn" ? QJsonArray() : QJsonArray{home.undoDir() + "/undo-plan.json"});
+    }
+
+    void applyBesideAnUnsettledPlanIsRefused_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("its plan cannot be finished") << "commit"
+                                                     << "folderInTheWay"
+                                                     << "a folder of that name is in the way";
+        QTest::newRow("its plan is torn") << "pending"
+                                          << "torn"
+                                          << "is damaged";
+    }
+
+    // Two plans must never claim one commit: an apply beside an earlier
+    // run's plan that cannot be settled writes nothing, and the plan is
+    // settled once it can be.
+    void applyBesideAnUnsettledPlanIsRefused()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, fault);
+        QFETCH(QString, said);
+        const Home home(false);
+        const QJsonArray tracks = home.tracks();
+        QVERIFY(home.killedAt(home.journal(tracks), step));
+        const QString pending = home.pendingPlan();
+        if (fault == "folderInTheWay") {
+            QVERIFY(QDir().mkpath(home.undoDir() + "/undo-plan.json/inside"));
+        } else {
+            QVERIFY(tearInHalf(pending));
+        }
+        const QByteArray library = readAll(home.db);
+        const QStringList backups = QDir(home.data() + "/backups").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QString second = home.data() + "/undo/2026-12-17T08-05-00Z";
+        QVERIFY(QDir().mkpath(second));
+
+        const QuarnelRun refused = QuarnelRun::run(
+            {"apply", "--db", home.db, "--journal", home.journal(tracks, {}, false), "--undo-dir", second}, home.env);
+        QVERIFY2(refused.reportParsed, refused.out + refused.err);
+        QCOMPARE(refused.report.value("ok").toBool(true), false);
+        const QString error = refused.report.value("error").toString();
+        QVERIFY2(error.contains('"' + pending + '"') && error.contains(said), qPrintable(error));
+        QCOMPARE(readAll(home.db), library);
+        QCOMPARE(QDir(home.data() + "/backups").entryList(QDir::Dirs | QDir::NoDotAndDotDot), backups);
+        QVERIFY(QDir(second).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        QVERIFY(QFile::exists(pending));
+
+        if (fault != "folderInTheWay")
+            return;
+        QVERIFY(QDir(home.undoDir() + "/undo-plan.json").removeRecursively());
+        const QuarnelRun settled = home.resolve();
+        QVERIFY2(settled.report.value("ok").toBool(), settled.out + settled.err);
+        QCOMPARE(settled.report.value("finished").toArray(), QJsonArray{home.undoDir() + "/undo-plan.json"});
     }
 
     void libraryOnlyReadIsSettled_data()

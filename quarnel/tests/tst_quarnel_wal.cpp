@@ -7,6 +7,7 @@
 // WAL mode holds it. The bridge reads what that implementation reads, and
 // writes only with the library to itself: a refusal names the program and
 // leaves every file as it was; frames a gone writer left are never lost.
+#include "CipherVfs.h"
 #include "LibraryDatabase.h"
 #include "QuarnelRun.h"
 #include "RatingJournal.h"
@@ -20,8 +21,10 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <csignal>
 
@@ -83,8 +86,8 @@ public:
         const QByteArray db = QFile::encodeName(library);
         const QByteArray shm = db + "-shm";
         const QByteArray log = db + "-wal";
-        int ready[2];
-        if (::pipe(ready) != 0)
+        int ready[2], told[2];
+        if (::pipe(ready) != 0 || ::pipe(told) != 0)
             return;
         m_pid = ::fork();
         if (m_pid == 0) {
@@ -101,15 +104,37 @@ public:
                 if (kind == Kind::walWriter)
                     held = held && lockRange(shmFd, F_WRLCK, 120, 1);
             }
-            const char answer = held ? 'y' : 'n';
+            char answer = held ? 'y' : 'n';
             (void)!::write(ready[1], &answer, 1);
+            // Told to close, it does as the last connection of an SQLite
+            // without the shared-memory check does: with the EXCLUSIVE lock
+            // had, nobody else can be reading, so its checkpoint is followed
+            // by the removal of the -wal and -shm.
+            while (::read(told[0], &answer, 1) == 1) {
+                const bool alone = lockRange(fd, F_WRLCK, 0x40000000, 512);
+                if (alone) {
+                    ::unlink(log.constData());
+                    ::unlink(shm.constData());
+                }
+                answer = alone ? 'd' : 'k';
+                (void)!::write(ready[1], &answer, 1);
+            }
             for (;;)
                 ::pause();
         }
-        ::close(ready[1]);
+        ::close(told[0]);
+        m_tell = told[1];
         char answer = 'n';
         m_held = m_pid > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
-        ::close(ready[0]);
+        m_answers = ready[0];
+        ::close(ready[1]);
+    }
+    // Closes its connection as the last one would; whether it removed the
+    // -wal, finding no one else with the library open.
+    [[nodiscard]] bool closedAlone()
+    {
+        char answer = 'c';
+        return ::write(m_tell, &answer, 1) == 1 && ::read(m_answers, &answer, 1) == 1 && answer == 'd';
     }
     ~Holder() { stop(); }
     Holder(const Holder &) = delete;
@@ -124,6 +149,11 @@ public:
             ::waitpid(m_pid, nullptr, 0);
         }
         m_pid = -1;
+        for (int *fd : {&m_tell, &m_answers}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
     }
 
 private:
@@ -137,6 +167,8 @@ private:
         return ::fcntl(fd, F_SETLK, &lock) == 0;
     }
     pid_t m_pid = -1;
+    int m_tell = -1;
+    int m_answers = -1;
     bool m_held = false;
 };
 
@@ -266,6 +298,12 @@ private slots:
     void writesOnlyWithTheLibraryToItself();
     void connectionOpenedBeforeTheRenameRefusesIt_data();
     void connectionOpenedBeforeTheRenameRefusesIt();
+    void openerAtTheRenameReadsNothing_data();
+    void openerAtTheRenameReadsNothing();
+    void readerKeepsItsLock();
+    void dryRunBesideOurOwnApply();
+    void logSQLiteWouldNotReadIsRefused_data();
+    void logSQLiteWouldNotReadIsRefused();
 };
 
 void TestQuarnelWal::readsThroughTheLog_data()
@@ -393,6 +431,130 @@ void TestQuarnelWal::connectionOpenedBeforeTheRenameRefusesIt()
     QCOMPARE(QDir(lib.folder).entryList({"*.quarnel-new"}, QDir::Files | QDir::Hidden), QStringList());
     other.reset();
     QCOMPARE(readLibrary(lib.real).ratings, before.ratings);
+}
+
+void TestQuarnelWal::openerAtTheRenameReadsNothing_data()
+{
+    QTest::addColumn<bool>("undo");
+    QTest::addColumn<bool>("throughLink");
+    for (const bool link : {false, true}) {
+        for (const bool undo : {false, true})
+            QTest::addRow("%s, %s", undo ? "undo" : "apply", link ? "through a link" : "direct") << undo << link;
+    }
+}
+
+// A program that opens the library by name in the last instant before the
+// rename has the old file, and waits behind the bridge's lock; once the
+// bridge is gone its first read fails, so it can write nothing (through the
+// -wal, by name) onto the new library.
+void TestQuarnelWal::openerAtTheRenameReadsNothing()
+{
+    QFETCH(bool, undo);
+    QFETCH(bool, throughLink);
+    Library lib(kWalStates + "/gone", throughLink);
+    const QStringList args = lib.runArgs(undo);
+    QVERIFY(!args.isEmpty());
+    sqlite3 *late = nullptr;
+    const auto closeLate = qScopeGuard([&] { sqlite3_close_v2(late); });
+    const QuarnelRun r = runStoppedAt("rename", args, lib.env, [&] {
+        sqlite3_open_v2(QFile::encodeName(lib.db).constData(), &late, SQLITE_OPEN_READONLY, CipherVfs::name());
+    });
+    QVERIFY2(r.exitCode != -2, "the bridge never reached its rename");
+    QVERIFY2(r.report.value("ok").toBool(), r.out + r.err);
+    QVERIFY(late);
+    {
+        Statement st(late, "SELECT count(*) FROM djmdContent");
+        QVERIFY2(!st.ok() || st.step() != SQLITE_ROW, "the old file could still be read");
+    }
+    const Reading now = readLibrary(lib.real);
+    QCOMPARE(now.integrity, QStringLiteral("ok"));
+    QCOMPARE(now.ratings.value(kOurTrack), undo ? 0 : 102);
+    QCOMPARE(now.ratings.value(kTheirTrack), 204);
+    QCOMPARE(QDir(lib.folder).entryList({"*.quarnel-new"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The bridge's reader keeps SQLite's lock on the library for as long as it
+// reads: another program that closes its connection meanwhile finds it there
+// and leaves the -wal the reader is reading.
+void TestQuarnelWal::readerKeepsItsLock()
+{
+    Library lib(kWalStates + "/live-committed", false);
+    Holder other(lib.real, Holder::Kind::walReader);
+    QVERIFY(other.held());
+    bool removed = true;
+    const QString out = lib.dir.path() + "/snapshot.json";
+    const QuarnelRun r = runStoppedAt("wal-read", {"snapshot", "--db", lib.db, "--out", out}, lib.env,
+                                      [&] { removed = other.closedAlone(); });
+    QVERIFY2(r.exitCode != -2, "the snapshot never read the -wal");
+    QVERIFY2(!removed, "the other program found no one reading the library");
+    QVERIFY(QFileInfo::exists(lib.real + "-wal"));
+    QVERIFY2(r.report.value("ok").toBool(), r.out + r.err);
+    int stars = -1;
+    for (const QJsonValue &t : QJsonDocument::fromJson(readFile(out)).object().value("tracks").toArray()) {
+        if (t.toObject().value("id").toString() == kTheirTrack)
+            stars = t.toObject().value("rating").toInt();
+    }
+    QCOMPARE(stars, 4);
+}
+
+// A dry run while an apply of ours stands before its rename is told the
+// bridge is busy, and the apply goes through.
+void TestQuarnelWal::dryRunBesideOurOwnApply()
+{
+    Library lib(kWalStates + "/gone", false);
+    const QStringList args = lib.applyArgs(2);
+    QuarnelRun dry;
+    const QuarnelRun r = runStoppedAt("replace", args, lib.env, [&] {
+        dry = QuarnelRun::run({"apply", "--db", lib.db, "--journal", args[4], "--dry-run"}, lib.env);
+    });
+    QVERIFY2(r.exitCode != -2, "the apply never reached its last look");
+    QVERIFY2(dry.report.value("ok").toBool() || dry.report.value("error").toString() == "bridge_busy", dry.out);
+    QVERIFY2(r.report.value("ok").toBool(), r.out + r.err);
+    QCOMPARE(readLibrary(lib.real).ratings.value(kOurTrack), 102);
+}
+
+void TestQuarnelWal::logSQLiteWouldNotReadIsRefused_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("another version") << 4 << quint32(3007001) << "-wal";
+}
+
+// A gone writer's -wal that SQLite refuses to use is refused as it is, with
+// a sentence that names it, never emptied as if it held nothing.
+void TestQuarnelWal::logSQLiteWouldNotReadIsRefused()
+{
+    QFETCH(int, offset);
+    QFETCH(quint32, value);
+    QFETCH(QString, said);
+    Library lib(kWalStates + "/gone", false);
+    const QString log = lib.real + "-wal";
+    QByteArray bytes = readFile(log);
+    QVERIFY(bytes.size() > 32);
+    auto *header = reinterpret_cast<uchar *>(bytes.data());
+    qToBigEndian(value, header + offset);
+    // The header's checksum over it again, in the byte order its magic gives.
+    quint32 s1 = 0, s2 = 0;
+    const bool bigEndian = header[3] & 1;
+    for (int i = 0; i < 24; i += 8) {
+        s1 += (bigEndian ? qFromBigEndian<quint32>(header + i) : qFromLittleEndian<quint32>(header + i)) + s2;
+        s2 += (bigEndian ? qFromBigEndian<quint32>(header + i + 4) : qFromLittleEndian<quint32>(header + i + 4)) + s1;
+    }
+    qToBigEndian(s1, header + 24);
+    qToBigEndian(s2, header + 28);
+    QFile f(log);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+    f.close();
+    const auto files = filesIn(lib.folder);
+
+    const QuarnelRun r = QuarnelRun::run(lib.applyArgs(2), lib.env);
+    QVERIFY2(r.reportParsed && !r.report.value("ok").toBool(), r.out + r.err);
+    const QString error = r.report.value("error").toString();
+    QVERIFY2(error.contains(log) && error.contains(said), qPrintable(error));
+    QCOMPARE(filesIn(lib.folder), files);
+    QCOMPARE(lib.backups(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestQuarnelWal)
