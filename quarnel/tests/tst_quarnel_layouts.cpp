@@ -30,6 +30,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace quarnel;
@@ -324,21 +325,25 @@ void TestQuarnelLayouts::dryRunRefusesAsTheApplyDoes_data()
     QTest::addColumn<QByteArray>("damagedPage"); // the query of the root page to damage, or empty
     QTest::addColumn<bool>("asStranger");        // run by a user who is not root, the library root's
     QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("held"); // another program holds the library as SQLite does
+    QTest::newRow("encrypted, another user's library, held by another program")
+        << true << QByteArray() << true << "cannot give to the rewritten library" << true;
     QTest::newRow("encrypted, another user's library")
-        << true << QByteArray() << true << "cannot give to the rewritten library";
+        << true << QByteArray() << true << "cannot give to the rewritten library" << false;
     QTest::newRow("plain, damaged table page")
         << false << QByteArray("SELECT rootpage FROM sqlite_master WHERE name = 'djmdContent'") << false
-        << "db_integrity_check_failed";
+        << "db_integrity_check_failed" << false;
     QTest::newRow("plain, damaged index page")
         << false
         << QByteArray("SELECT rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = 'djmdContent' "
                       "AND sql IS NOT NULL ORDER BY name LIMIT 1")
-        << false << "db_integrity_check_failed";
+        << false << "db_integrity_check_failed" << false;
     QTest::newRow("plain, damaged version page")
         << false << QByteArray("SELECT rootpage FROM sqlite_master WHERE name = 'djmdProperty'") << false
-        << "is damaged";
+        << "is damaged" << false;
     QTest::newRow("encrypted, damaged table page")
-        << true << QByteArray("SELECT rootpage FROM sqlite_master WHERE name = 'djmdContent'") << false << "is damaged";
+        << true << QByteArray("SELECT rootpage FROM sqlite_master WHERE name = 'djmdContent'") << false << "is damaged"
+        << false;
 }
 
 void TestQuarnelLayouts::dryRunRefusesAsTheApplyDoes()
@@ -347,6 +352,7 @@ void TestQuarnelLayouts::dryRunRefusesAsTheApplyDoes()
     QFETCH(QByteArray, damagedPage);
     QFETCH(bool, asStranger);
     QFETCH(QString, said);
+    QFETCH(bool, held);
     if (asStranger && ::geteuid() != 0)
         QSKIP("a run as another user needs root");
     std::optional<SharedFolder> shared;
@@ -375,6 +381,35 @@ void TestQuarnelLayouts::dryRunRefusesAsTheApplyDoes()
     const auto run = [&](const QStringList &args) {
         return asStranger ? QuarnelRun::runAs(*shared, kStranger, args, home.env) : QuarnelRun::run(args, home.env);
     };
+    // A reader in WAL mode: its lock on the shared range, until the test ends.
+    const QByteArray library = QFile::encodeName(home.db);
+    int ready[2] = {-1, -1};
+    QVERIFY(!held || ::pipe(ready) == 0);
+    const pid_t holder = held ? ::fork() : -1;
+    if (holder == 0) {
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000002;
+        lock.l_len = 510;
+        const int fd = ::open(library.constData(), O_RDONLY);
+        const char answer = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &answer, 1);
+        for (;;)
+            ::pause();
+    }
+    const auto stopHolder = qScopeGuard([holder] {
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        }
+    });
+    if (held) {
+        char answer = 'n';
+        QVERIFY(::read(ready[0], &answer, 1) == 1 && answer == 'y');
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
     const QuarnelRun dry = run(dryArgs);
     const QuarnelRun applied = run(applyArgs);
     QVERIFY2(applied.reportParsed && !applied.report.value("ok").toBool(), applied.out + applied.err);
