@@ -353,12 +353,13 @@ PendingPlan::Settled PendingPlan::settle(sqlite3 *db, const QString &dbPath, con
                 continue;
             }
             settled.discarded << folder;
-            settled.notes << QStringLiteral(
-                                 "Whether the apply of the undo plan \"%1\" was saved to the library cannot be "
-                                 "told: every row it changed was written again by another program since. Its changes "
-                                 "are pending again; check them before you apply. The backup made before it is kept "
-                                 "in \"%2\".")
-                                 .arg(path, plan->value(QStringLiteral("backupPath")).toString());
+            settled.unproven << QStringLiteral(
+                                    "Whether the apply of the undo plan \"%1\" was saved to the library cannot be "
+                                    "told: every row it changed was written again by another program since. Its "
+                                    "changes are pending again; check them before you apply. The backup made before "
+                                    "it is kept in \"%2\".")
+                                    .arg(path, plan->value(QStringLiteral("backupPath")).toString());
+            settled.notes << settled.unproven.last();
             if (!put)
                 settled.problems << put.error();
             continue;

@@ -61,6 +61,7 @@ public:
         QStringList finished;  // undo-plan.json of each run whose commit happened
         QStringList discarded; // the folder of each run whose commit did not
         QStringList notes;     // a sentence for each of them
+        QStringList unproven;  // the sentences of those put back as pending, their commit unproven
         QStringList problems;  // a sentence for each plan not settled for sure: the file, and why
     };
     // Settles every pending plan of this library under the data folder's

@@ -28,7 +28,8 @@ Bridge::Result report(const QString &error, const PendingPlan::Settled &settled 
     QJsonObject r{{QStringLiteral("ok"), error.isEmpty()},
                   {QStringLiteral("finished"), QJsonArray::fromStringList(settled.finished)},
                   {QStringLiteral("discarded"), QJsonArray::fromStringList(settled.discarded)},
-                  {QStringLiteral("warnings"), QJsonArray::fromStringList(settled.notes)}};
+                  {QStringLiteral("warnings"), QJsonArray::fromStringList(settled.notes)},
+                  {QStringLiteral("unproven"), QJsonArray::fromStringList(settled.unproven)}};
     if (!error.isEmpty())
         r.insert(QStringLiteral("error"), error);
     return {r, error.isEmpty() ? 0 : exitCode};
@@ -95,6 +96,7 @@ Bridge::Result ResolveCommand::run(const QStringList &arguments)
         settled.finished << here.finished;
         settled.discarded << here.discarded;
         settled.notes << here.notes;
+        settled.unproven << here.unproven;
         settled.problems << here.problems;
     }
     return report(settled.problems.join(u' '), settled);

@@ -712,14 +712,16 @@ void ApplyCoordinator::failFrozenRun(const RunPtr &run, const std::optional<QStr
     // it has to say so before the run is archived or merged back.
     if (run->undoFolder && PendingPlanResolver::hasPendingPlan(*run->undoFolder)) {
         setRemoteApplyState(RemoteApplyState::running(settlingStep));
-        return settleFrozenRun(*run->frozenJournal, [this, run, message](const auto &recovered, const auto &held) {
-            if (held) {
-                return finishFailedRun(
-                    run, message + QStringLiteral(" Tavrin can't tell whether rekordbox has these changes: ") + *held
-                             + heldText);
-            }
-            afterFailedRunRecovered(run, message, recovered);
-        });
+        return settleFrozenRun(
+            *run->frozenJournal, [this, run, message](const auto &recovered, const auto &held, const auto &unproven) {
+                if (held) {
+                    return finishFailedRun(run, message
+                                                    + QStringLiteral(" Tavrin can't tell whether rekordbox has these "
+                                                                     "changes: ")
+                                                    + *held + heldText);
+                }
+                afterFailedRunRecovered(run, (QStringList{message} + unproven).join(u' '), recovered);
+            });
     }
     afterFailedRunRecovered(run, message, recoverFrozenRun(*run->frozenJournal));
 }
@@ -740,7 +742,8 @@ void ApplyCoordinator::settleFrozenRun(const QString &frozenURL, Settled then)
     std::optional<QString> undoDir;
     if (const auto plan = m_host.journal().undoPlanClaiming(frozenURL, undoRoot(), JournalStore::pendingPlanFileName))
         undoDir = QFileInfo(*plan).absolutePath();
-    m_resolver.resolve(undoDir, [this, frozenURL, then = std::move(then)](const std::optional<QString> &failure) {
+    m_resolver.resolve(undoDir, [this, frozenURL, then = std::move(then)](const std::optional<QString> &failure,
+                                                                          const QStringList &unproven) {
         // A pending plan left unsettled may stand for a commit, whatever the
         // bridge answered: the run stays frozen, neither archived nor
         // pending, until the bridge can tell.
@@ -748,9 +751,10 @@ void ApplyCoordinator::settleFrozenRun(const QString &frozenURL, Settled then)
                 m_host.journal().undoPlanClaiming(frozenURL, undoRoot(), JournalStore::pendingPlanFileName)) {
             setUnsettledRun(frozenURL);
             return then(std::nullopt,
-                        failure.value_or(QStringLiteral("The bridge left the plan \"%1\" unsettled.").arg(*left)));
+                        failure.value_or(QStringLiteral("The bridge left the plan \"%1\" unsettled.").arg(*left)),
+                        unproven);
         }
-        then(recoverFrozenRun(frozenURL), std::nullopt);
+        then(recoverFrozenRun(frozenURL), std::nullopt, unproven);
     });
 }
 
@@ -855,7 +859,7 @@ void ApplyCoordinator::settleRunLeftOnDisk(const QString &frozenURL)
 {
     setIsApplying(true);
     setRemoteApplyState(RemoteApplyState::running(settlingStep));
-    settleFrozenRun(frozenURL, [this](const auto &recovered, const auto &held) {
+    settleFrozenRun(frozenURL, [this](const auto &recovered, const auto &held, const auto &unproven) {
         if (held) {
             emit leftoverRunNotice(
                 QStringLiteral("Tavrin stopped during the last apply and can't tell yet whether rekordbox has its "
@@ -863,9 +867,12 @@ void ApplyCoordinator::settleRunLeftOnDisk(const QString &frozenURL)
                 + *held + heldText);
             return endSettle();
         }
-        // Not committed: its entries are pending again and the library is as it was.
-        if (!recovered)
+        // Not committed, or not proven to be: its entries are pending again.
+        if (!recovered) {
+            if (!unproven.isEmpty())
+                emit leftoverRunNotice(unproven.join(u' '));
             return endSettle();
+        }
         finishSettledRun(*recovered, QStringLiteral("Tavrin stopped during the last apply, but the apply finished: "));
     });
 }
@@ -875,7 +882,7 @@ void ApplyCoordinator::askAgainAboutUnsettledRun()
     if (!m_unsettledRun || m_askingAgain || isBusy())
         return;
     m_askingAgain = true;
-    settleFrozenRun(*m_unsettledRun, [this](const auto &recovered, const auto &held) {
+    settleFrozenRun(*m_unsettledRun, [this](const auto &recovered, const auto &held, const auto &unproven) {
         m_askingAgain = false;
         // Still held: the timer asks again.
         if (held)
@@ -884,9 +891,10 @@ void ApplyCoordinator::askAgainAboutUnsettledRun()
         setIsApplying(true);
         setRemoteApplyState(RemoteApplyState::running(settlingStep));
         if (!recovered) {
-            emit leftoverRunNotice(
-                QStringLiteral("The bridge can tell now: the last apply didn't reach rekordbox. Its changes are "
-                               "pending again."));
+            emit leftoverRunNotice(!unproven.isEmpty()
+                                       ? unproven.join(u' ')
+                                       : QStringLiteral("The bridge can tell now: the last apply didn't reach "
+                                                        "rekordbox. Its changes are pending again."));
             return endSettle();
         }
         finishSettledRun(*recovered, QStringLiteral("The bridge can tell now that the last apply finished: "));

@@ -163,9 +163,10 @@ private:
     // A frozen run whose bridge ended without its report: the bridge settles
     // the pending plans first, then the run is archived as applied or merged
     // back. `held` is why neither happened: a pending plan that names the run
-    // could not be settled, so it may have committed.
+    // could not be settled, so it may have committed. `unproven`: the
+    // bridge's sentences for runs put back as pending, their commit unproven.
     using Settled = std::function<void(const std::optional<JournalStore::RecoveredRun> &recovered,
-                                       const std::optional<QString> &held)>;
+                                       const std::optional<QString> &held, const QStringList &unproven)>;
     void settleFrozenRun(const QString &frozenURL, Settled then);
     [[nodiscard]] std::optional<JournalStore::RecoveredRun> recoverFrozenRun(const QString &frozenURL);
     void setUnsettledRun(const std::optional<QString> &frozenURL);

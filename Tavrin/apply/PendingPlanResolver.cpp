@@ -35,12 +35,13 @@ void PendingPlanResolver::ask(const std::optional<QString> &undoDir, std::chrono
             if (!self)
                 return;
             if (!result)
-                return done(result.error().errorDescription());
+                return done(result.error().errorDescription(), {});
+            const QStringList unproven = result->unproven.value_or(QStringList());
             if (result->ok)
-                return done(std::nullopt);
+                return done(std::nullopt, unproven);
             const QString error = result->error.value_or(QString());
             if (!error.contains(QLatin1StringView("bridge_busy"), Qt::CaseInsensitive))
-                return done(bridgeErrorText(result->error));
+                return done(bridgeErrorText(result->error), unproven);
             // A writer is still at work on the library: its run is not over yet.
             self->m_log.info(QStringLiteral("RESOLVE bridge_busy, asking again in %1 ms").arg(nextDelay.count()));
             emit self->waitingForWriter();

@@ -18,8 +18,10 @@ class PendingPlanResolver : public QObject
     Q_OBJECT
 
 public:
-    // Nothing once the plans are settled, else the sentence why they are not.
-    using Done = std::function<void(const std::optional<QString> &failure)>;
+    // Nothing once the plans are settled, else the sentence why they are not;
+    // `unproven` names each run put back as pending because nothing proved
+    // its commit.
+    using Done = std::function<void(const std::optional<QString> &failure, const QStringList &unproven)>;
 
     explicit PendingPlanResolver(std::function<BridgeClient()> makeClient, QObject *parent = nullptr);
 

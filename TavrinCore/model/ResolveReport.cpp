@@ -10,6 +10,7 @@ Decoded<ResolveReport> ResolveReport::fromJson(const QJsonObject &json)
     reader.optional(QStringLiteral("finished"), record.finished);
     reader.optional(QStringLiteral("discarded"), record.discarded);
     reader.optional(QStringLiteral("warnings"), record.warnings);
+    reader.optional(QStringLiteral("unproven"), record.unproven);
     reader.optional(QStringLiteral("error"), record.error);
     return reader.result(std::move(record));
 }
@@ -29,6 +30,7 @@ QJsonObject ResolveReport::toJson() const
     JsonFieldWriter::put(json, QStringLiteral("finished"), finished);
     JsonFieldWriter::put(json, QStringLiteral("discarded"), discarded);
     JsonFieldWriter::put(json, QStringLiteral("warnings"), warnings);
+    JsonFieldWriter::put(json, QStringLiteral("unproven"), unproven);
     JsonFieldWriter::put(json, QStringLiteral("error"), error);
     return json;
 }

@@ -15,6 +15,9 @@ struct ResolveReport {
     std::optional<QStringList> finished;  // undo-plan.json of each run whose commit had happened
     std::optional<QStringList> discarded; // folder of each run whose commit had not
     std::optional<QStringList> warnings;
+    // A sentence for each run put back as pending because nothing proves
+    // its commit happened: the user is told.
+    std::optional<QStringList> unproven;
     std::optional<QString> error;
 
     [[nodiscard]] static Decoded<ResolveReport> fromJson(const QJsonObject &json);

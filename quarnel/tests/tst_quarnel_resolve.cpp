@@ -251,8 +251,9 @@ private slots:
         const bool finished = outcome == "finished";
         QCOMPARE(resolved.report.value("finished").toArray(), finished ? QJsonArray{plan} : QJsonArray());
         QCOMPARE(resolved.report.value("discarded").toArray(), finished ? QJsonArray() : QJsonArray{home.undoDir()});
-        const QString warnings = resolved.report.value("warnings").toVariant().toStringList().join('\n');
-        QCOMPARE(warnings.contains("cannot be told"), outcome == "unproven");
+        // A run put back unproven is named, for the application to tell.
+        const QString warnings = resolved.report.value("unproven").toVariant().toStringList().join('\n');
+        QCOMPARE(warnings.contains('"' + home.pendingPlan() + '"'), outcome == "unproven");
         QCOMPARE(audioNow(audio), audio);
         if (!finished) {
             QVERIFY(!QFile::exists(plan));

@@ -472,27 +472,35 @@ private slots:
         QTest::addColumn<QString>("held");    // what the failure says the bridge told; empty: not held
         QTest::addColumn<QString>("askedBy"); // who asks again about a held run: "apply", "undo" or "timer"
         QTest::addColumn<bool>("committed");  // the answer, once the bridge can tell
+        QTest::addColumn<QString>("told");    // what the user is told of a run put back unproven
         const QByteArray settled = "rm -f \"$UNDO/undo-plan.pending.json\"; echo '{\"ok\":true}'";
         const QByteArray finished =
             "mv \"$UNDO/undo-plan.pending.json\" \"$UNDO/undo-plan.json\"; echo '{\"ok\":true}'";
         const QByteArray missing = "if [ ! -f \"$ROOT/readable\" ]; then echo '{\"ok\":false,\"error\":\"The library "
                                    "is missing.\"}'; exit 1; fi; ";
         const QString missingText = QStringLiteral("The library is missing.");
-        QTest::newRow("settled as not committed") << settled << 1 << QString() << QString() << false;
+        QTest::newRow("settled as not committed") << settled << 1 << QString() << QString() << false << QString();
+        const QString unproven =
+            QStringLiteral("Whether the apply was saved to the library cannot be told. Its changes "
+                           "are pending again.");
+        QTest::newRow("settled as unproven, pending again")
+            << "rm -f \"$UNDO/undo-plan.pending.json\"; echo '{\"ok\":true,\"unproven\":[\"" + unproven.toUtf8()
+                   + "\"]}'"
+            << 1 << QString() << QString() << false << unproven;
         QTest::newRow("another writer first")
             << "if [ $n -lt 3 ]; then echo '{\"ok\":false,\"error\":\"bridge_busy\"}'; exit 1; fi; " + settled << 3
-            << QString() << QString() << false;
+            << QString() << QString() << false << QString();
         QTest::newRow("the bridge can't tell, the next apply asks")
-            << missing + settled << 1 << missingText << "apply" << false;
+            << missing + settled << 1 << missingText << "apply" << false << QString();
         QTest::newRow("the bridge can't tell, an undo asks")
-            << missing + settled << 1 << missingText << "undo" << false;
+            << missing + settled << 1 << missingText << "undo" << false << QString();
         QTest::newRow("the bridge can't tell, asked again on its own")
-            << missing + finished << 1 << missingText << "timer" << true;
+            << missing + finished << 1 << missingText << "timer" << true << QString();
         // An ok is no answer while the run's pending plan is still there.
         QTest::newRow("ok, the plan left")
             << "if [ ! -f \"$ROOT/readable\" ]; then echo '{\"ok\":true}'; exit 0; fi; " + finished << 1
             << QStringLiteral("The bridge left the plan \"%1/2025-03-01T14-05-09Z/undo-plan.pending.json\" unsettled.")
-            << "timer" << true;
+            << "timer" << true << QString();
     }
 
     // The bridge dies after writing its pending plan, before its report: the
@@ -508,6 +516,7 @@ private slots:
         QFETCH(QString, held);
         QFETCH(QString, askedBy);
         QFETCH(bool, committed);
+        QFETCH(QString, told);
         if (held.contains(QLatin1String("%1")))
             held = held.arg(undoRoot());
         const QByteArray root = m_root->path().toUtf8();
@@ -536,6 +545,7 @@ private slots:
         QCOMPARE(message.contains(QStringLiteral(" Tavrin can't tell whether rekordbox has these changes: ") + held
                                   + QStringLiteral(" They stay locked, not pending")),
                  !held.isEmpty());
+        QVERIFY2(told.isEmpty() || message.contains(told), qPrintable(message));
         QVERIFY(steps.contains(ApplyCoordinator::settlingStep));
         QCOMPARE(readAll(m_root->filePath(QStringLiteral("asked"))).trimmed().toInt(), asked);
         QVERIFY(!m_apply->isApplying());
