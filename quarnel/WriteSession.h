@@ -41,7 +41,11 @@ namespace quarnel {
 // the library first, under that lock; a journal left beside it, or frames
 // another program wrote meanwhile, refuse the commit, since SQLite would play
 // them onto the new file. Another program holding the library is waited for
-// a few seconds, then named in the refusal.
+// a few seconds, then named in the refusal. One that opens the library by
+// name after the last look still gets the old file: once the new one has the
+// name, the old one is made unreadable before the lock is let go, so that
+// program's first read fails and it writes nothing through the -wal onto the
+// new file.
 //
 // While a session lives, SIGTERM/SIGINT/SIGHUP only raise a flag and interrupt
 // SQLite; the writer sees cancelled(), rolls back and tidies up.
