@@ -34,6 +34,16 @@ MenuBar {
         }
     }
 
+    // A menu closed with the pointer on its title (Escape, a key on a row)
+    // leaves Qt 6.4's bar in its open mode: the next title opens on hover and
+    // the click on it closes it again. Hidden for a moment, before the bar
+    // hears of the close, the title is unhovered and the bar leaves that mode.
+    function letGo(menu: Menu) {
+        const title = menu.parent as MenuBarItem
+        title.visible = false
+        title.visible = true
+    }
+
     Component {
         id: separator
         MenuSeparator {}
@@ -152,6 +162,7 @@ MenuBar {
         objectName: "applicationMenu"
         title: UI.AppCopy.appName
         delegate: AppMenuItem {}
+        onAboutToHide: bar.letGo(this)
         onAboutToShow: if (count === 0) bar.fill(applicationMenu, [aboutAction, checkForUpdatesAction, separator,
                                                                     settingsAction, separator, quitAction])
     }
@@ -161,6 +172,7 @@ MenuBar {
         objectName: "libraryMenu"
         title: UI.AppCopy.library
         delegate: AppMenuItem {}
+        onAboutToHide: bar.letGo(this)
         onAboutToShow: if (count === 0) bar.fill(libraryMenu, [libraryHealthAction, manageTagsAction])
     }
 
@@ -169,6 +181,7 @@ MenuBar {
         objectName: "helpMenu"
         title: UI.AppCopy.help
         delegate: AppMenuItem {}
+        onAboutToHide: bar.letGo(this)
         onAboutToShow: if (count === 0) bar.fill(helpMenu, [helpAction, topicsMenu, separator, keyboardShortcutsAction,
                                                              deckTutorialAction, separator, setupAssistantAction,
                                                              bestPracticesAction, separator, sendFeedbackAction])

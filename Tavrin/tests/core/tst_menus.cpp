@@ -18,6 +18,7 @@
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +67,19 @@ class TestMenus : public QObject
             QObject *menu = menus.at(i);
             if (menu && menu->property("title").toString() == title)
                 return menu;
+        }
+        return nullptr;
+    }
+
+    // The menu's title in the bar.
+    QQuickItem *titleOf(QObject *menu)
+    {
+        const int count = menuBar()->property("count").toInt();
+        for (int i = 0; i < count; ++i) {
+            QQuickItem *title = nullptr;
+            QMetaObject::invokeMethod(menuBar(), "itemAt", Q_RETURN_ARG(QQuickItem *, title), Q_ARG(int, i));
+            if (title && title->property("menu").value<QObject *>() == menu)
+                return title;
         }
         return nullptr;
     }
@@ -124,6 +138,9 @@ class TestMenus : public QObject
     }
 
 private slots:
+    // Hover as with a mouse on a desktop: the bar's titles follow the pointer.
+    void initTestCase() { QGuiApplication::styleHints()->setUseHoverEffects(true); }
+
     void init()
     {
         QmlWarnings::failOnLoggedQmlWarnings();
@@ -416,6 +433,37 @@ private slots:
         QTRY_VERIFY(!settings->isVisible());
         // The main window stays.
         QVERIFY(window->isVisible());
+    }
+
+    // However a menu was closed, the first click on another title opens that menu.
+    void anotherMenuOpensOnTheFirstClick_data()
+    {
+        QTest::addColumn<bool>("byEscape"); // else by a second click on its title
+        QTest::newRow("closed by Escape") << true;
+        QTest::newRow("closed by its title") << false;
+    }
+
+    void anotherMenuOpensOnTheFirstClick()
+    {
+        QFETCH(bool, byEscape);
+        loadLibrary();
+        QQuickWindow *window = activeMainWindow();
+        QVERIFY(window);
+        QObject *library = menuNamed(QStringLiteral("Library"));
+        QObject *help = menuNamed(QStringLiteral("Help"));
+        const auto click = [window](QQuickItem *title) {
+            QTest::mouseMove(window, QuickItems::centre(title));
+            QTest::mouseClick(window, Qt::LeftButton, {}, QuickItems::centre(title));
+        };
+        click(titleOf(library));
+        QTRY_VERIFY(library->property("opened").toBool());
+        if (byEscape)
+            QTest::keyClick(window, Qt::Key_Escape);
+        else
+            click(titleOf(library));
+        QTRY_VERIFY(!library->property("visible").toBool());
+        click(titleOf(help));
+        QTRY_VERIFY(help->property("opened").toBool());
     }
 
     void deckTutorialTwiceMakesTwoRequests()
