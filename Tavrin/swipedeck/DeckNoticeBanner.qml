@@ -4,7 +4,8 @@ import TavrinUI
 import Tavrin
 
 // One short notice at the bottom of the deck. A click anywhere on it, the 24
-// points below included, dismisses it; the deck's timer does after 7 s.
+// points below included, dismisses it; the deck's timer does once it has been
+// on screen for 7 s, longer for a longer text.
 Item {
     id: banner
 

@@ -21,7 +21,6 @@
 SwipeDeckController::SwipeDeckController(QObject *parent) : AppStateClient(parent), m_cards(new DeckCardModel(this))
 {
     m_noticeTimer.setSingleShot(true);
-    m_noticeTimer.setInterval(noticeTimeout);
     connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
         if (m_appState && m_timedNoticeID)
             m_appState->deckRequests()->dismissDeckNotice(*m_timedNoticeID);

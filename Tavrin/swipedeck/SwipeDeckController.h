@@ -78,6 +78,7 @@ class SwipeDeckController : public AppStateClient
     Q_PROPERTY(QString noticeID READ noticeID NOTIFY noticeChanged)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
     Q_PROPERTY(int noticeTimeoutMs READ noticeTimeoutMs WRITE setNoticeTimeoutMs NOTIFY noticeTimeoutMsChanged)
+    Q_PROPERTY(bool noticeOnScreen READ noticeOnScreen WRITE setNoticeOnScreen NOTIFY noticeOnScreenChanged)
 
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
 
@@ -90,7 +91,10 @@ class SwipeDeckController : public AppStateClient
 public:
     enum StartPhase { Loading, Welcome, Deck };
     Q_ENUM(StartPhase)
+    // How long a notice of up to noticeTimeoutCharacters stays on screen; a
+    // longer one stays longer in proportion.
     static constexpr int noticeTimeout = 7000;
+    static constexpr int noticeTimeoutCharacters = 100;
     // The first deck waits this long before the tutorial opens by itself.
     static constexpr std::chrono::milliseconds tutorialAutoShowDelay{800};
     // The cover bytes of a track for the tutorial (the artwork loader's by default).
@@ -162,8 +166,12 @@ public:
     [[nodiscard]] bool hasNotice() const;
     [[nodiscard]] QString noticeID() const;
     [[nodiscard]] QString noticeText() const;
-    [[nodiscard]] int noticeTimeoutMs() const { return m_noticeTimer.interval(); }
+    [[nodiscard]] int noticeTimeoutMs() const { return m_noticeTimeoutMs; }
     void setNoticeTimeoutMs(int ms);
+    // The view tells whether the notice can be seen: its count runs only
+    // then, and starts afresh each time it comes back.
+    [[nodiscard]] bool noticeOnScreen() const { return m_noticeOnScreen; }
+    void setNoticeOnScreen(bool onScreen);
     [[nodiscard]] QTimer &noticeTimer() { return m_noticeTimer; }
 
     [[nodiscard]] bool canUndo() const;
@@ -231,6 +239,7 @@ signals:
     void applyLockChanged();
     void noticeChanged();
     void noticeTimeoutMsChanged();
+    void noticeOnScreenChanged();
     void canUndoChanged();
     void emptyDeckChanged();
     // The deck should take the keyboard.
@@ -274,6 +283,7 @@ private:
     void refreshCompanion();
     void recountHiddenFiles();
     void noticeDidChange();
+    void startNoticeCount();
 
     DeckCardModel *m_cards = nullptr;
     std::optional<SwipeCommand> m_swipeCommand;
@@ -303,5 +313,7 @@ private:
     std::optional<Track> m_companionTrack;
     int m_hiddenMissingFileCount = 0;
     QTimer m_noticeTimer;
+    int m_noticeTimeoutMs = noticeTimeout;
+    bool m_noticeOnScreen = false;
     std::optional<QUuid> m_timedNoticeID;
 };

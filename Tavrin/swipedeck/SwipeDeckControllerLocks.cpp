@@ -111,10 +111,31 @@ QString SwipeDeckController::noticeText() const
 
 void SwipeDeckController::setNoticeTimeoutMs(int ms)
 {
-    if (m_noticeTimer.interval() == ms)
+    if (m_noticeTimeoutMs == ms)
         return;
-    m_noticeTimer.setInterval(ms);
+    m_noticeTimeoutMs = ms;
+    if (m_noticeTimer.isActive())
+        startNoticeCount();
     emit noticeTimeoutMsChanged();
+}
+
+void SwipeDeckController::setNoticeOnScreen(bool onScreen)
+{
+    if (m_noticeOnScreen == onScreen)
+        return;
+    m_noticeOnScreen = onScreen;
+    startNoticeCount();
+    emit noticeOnScreenChanged();
+}
+
+void SwipeDeckController::startNoticeCount()
+{
+    if (!hasNotice() || !m_noticeOnScreen) {
+        m_noticeTimer.stop();
+        return;
+    }
+    const qsizetype length = std::max<qsizetype>(noticeText().size(), noticeTimeoutCharacters);
+    m_noticeTimer.start(int(qint64(m_noticeTimeoutMs) * length / noticeTimeoutCharacters));
 }
 
 void SwipeDeckController::noticeDidChange()
@@ -128,7 +149,7 @@ void SwipeDeckController::noticeDidChange()
         // A new notice: announced once, and a fresh count for it alone.
         m_timedNoticeID = notice->id;
         Announcer::shared().announce(notice->text);
-        m_noticeTimer.start();
+        startNoticeCount();
     }
     emit noticeChanged();
 }

@@ -31,6 +31,7 @@ FocusScope {
     SwipeDeckController {
         id: deck
         appState: root.mainModel
+        noticeOnScreen: noticeBanner.Motion.shown
         onFocusRequested: keyCatcher.forceActiveFocus()
     }
 
@@ -152,6 +153,7 @@ FocusScope {
     }
 
     FadingLoader {
+        id: noticeBanner
         objectName: "noticeBanner"
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(Theme.noticeMaxWidth, parent.width - 24)

@@ -287,6 +287,7 @@ private slots:
         f->fileOps->failAppends = true;
         f->fileOps->failRewrites = true;
         QSignalSpy notices(f->deck.get(), &SwipeDeckController::noticeChanged);
+        f->deck->setNoticeOnScreen(true);
         QVERIFY(f->key(Qt::Key_4, QStringLiteral("4")));
         QVERIFY(f->deck->hasNotice());
         QCOMPARE(f->deck->noticeText(), SwipeDeckController::saveFailedNotice);
@@ -309,6 +310,40 @@ private slots:
         f->deck->setNoticeTimeoutMs(1);
         QTRY_VERIFY(!f->deck->hasNotice());
         QVERIFY(!f->deck->noticeTimer().isActive());
+    }
+
+    // A notice counts down only while it is on screen, afresh each time it
+    // comes back, and a long one stays long enough to be read.
+    void noticeStaysUntilItCanBeRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("atLeastMs");
+        QTest::newRow("one line") << SwipeDeckController::saveFailedNotice << 7000;
+        QTest::newRow("a held run, four lines")
+            << QStringLiteral("Tavrin stopped during the last apply and can't tell yet whether rekordbox has its "
+                              "changes: The library \"/home/dj/Library/Pioneer/rekordbox/master.db\" could not be "
+                              "found: no such file or directory. They stay locked, not pending, until it can; Tavrin "
+                              "asks the bridge again on its own.")
+            << 18000;
+    }
+
+    void noticeStaysUntilItCanBeRead()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, atLeastMs);
+        auto f = make();
+        f->state->deckRequests()->showDeckNotice(text);
+        // Its window not shown yet.
+        QVERIFY(!f->deck->noticeTimer().isActive());
+        f->deck->setNoticeOnScreen(true);
+        QVERIFY(f->deck->noticeTimer().isActive());
+        QVERIFY2(f->deck->noticeTimer().interval() >= atLeastMs,
+                 qPrintable(QString::number(f->deck->noticeTimer().interval())));
+        f->deck->setNoticeOnScreen(false);
+        QVERIFY(!f->deck->noticeTimer().isActive());
+        QVERIFY(f->deck->hasNotice());
+        f->deck->setNoticeOnScreen(true);
+        QVERIFY(f->deck->noticeTimer().remainingTime() > atLeastMs - 1000);
     }
 
     void locksSwallowEveryKey()
