@@ -64,10 +64,11 @@ std::expected<DryRunCopy, QString> DryRunCopy::of(const LibraryDatabase &source)
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     DryRunCopy copy(raw);
     const auto refusal = [&source](int rc) {
+        const QString temp = source.encrypted() ? QString() : sqliteTempFolder();
         const QString where = source.encrypted() ? QStringLiteral("in memory")
-                              : sqliteTempFolder().isEmpty()
+                              : temp.isEmpty()
                                   ? QStringLiteral("in a temporary folder (none that SQLite uses can be written)")
-                                  : QStringLiteral("in the temporary folder \"%1\"").arg(sqliteTempFolder());
+                                  : QStringLiteral("in the temporary folder \"%1\"").arg(temp);
         return QStringLiteral("The dry run could not make its copy of the library %1: %2.")
             .arg(where, QString::fromUtf8(sqlite3_errstr(rc)));
     };

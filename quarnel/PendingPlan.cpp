@@ -214,8 +214,8 @@ std::expected<PendingPlan::Commit, QString> PendingPlan::committed(sqlite3 *db, 
             if (table.isEmpty() || !row.contains(QStringLiteral("before")))
                 return Commit::happened; // an image missing: the counter alone
             // The first image of a row is the one from before the run.
-            if (!seen.contains(table + u'\n' + id)) {
-                seen.insert(table + u'\n' + id);
+            if (!seen.contains(RowImages::key(table, id))) {
+                seen.insert(RowImages::key(table, id));
                 images.append({table, id, row.value(QStringLiteral("before"))});
             }
         }
@@ -226,9 +226,9 @@ std::expected<PendingPlan::Commit, QString> PendingPlan::committed(sqlite3 *db, 
     const bool recordsWritten = plan.contains(QStringLiteral("finalRows"));
     for (const QJsonValue &v : plan.value(QStringLiteral("finalRows")).toArray()) {
         const QJsonObject row = v.toObject();
-        written.insert(row.value(QStringLiteral("table")).toString() + u'\n'
-                           + row.value(QStringLiteral("id")).toString(),
-                       row.value(QStringLiteral("digest")).toString());
+        written.insert(
+            RowImages::key(row.value(QStringLiteral("table")).toString(), row.value(QStringLiteral("id")).toString()),
+            row.value(QStringLiteral("digest")).toString());
     }
     RowImages::Reader rows(db);
     bool asBefore = false;
@@ -237,7 +237,8 @@ std::expected<PendingPlan::Commit, QString> PendingPlan::committed(sqlite3 *db, 
         if (!now)
             return std::unexpected(now.error());
         const QString digest = RowImages::digest(*now);
-        if (const auto it = written.constFind(image.table + u'\n' + image.id); it != written.cend() && *it == digest)
+        if (const auto it = written.constFind(RowImages::key(image.table, image.id));
+            it != written.cend() && *it == digest)
             return Commit::happened;
         asBefore = asBefore || digest == RowImages::digest(image.before);
     }
@@ -344,15 +345,16 @@ PendingPlan::Settled PendingPlan::settle(sqlite3 *db, const QString &dbPath, con
                 settled.problems << unsynced;
             continue;
         }
-        if (*done == Commit::unknown) {
-            // Never adopted unproven: its changes are pending again, to be
-            // looked at and applied anew. The artwork it made may be in use.
-            auto put = discard(folder, *plan, false);
-            if (!put && exists(path)) {
-                settled.problems << put.error();
-                continue;
-            }
-            settled.discarded << folder;
+        // Its changes are pending again. One never proven is not adopted
+        // either, and the artwork it made may be in use.
+        const bool unproven = *done == Commit::unknown;
+        auto discarded = discard(folder, *plan, !unproven);
+        if (!discarded && exists(path)) {
+            settled.problems << discarded.error();
+            continue;
+        }
+        settled.discarded << folder;
+        if (unproven) {
             settled.unproven << QStringLiteral(
                                     "Whether the apply of the undo plan \"%1\" was saved to the library cannot be "
                                     "told: every row it changed was written again by another program since. Its "
@@ -360,19 +362,11 @@ PendingPlan::Settled PendingPlan::settle(sqlite3 *db, const QString &dbPath, con
                                     "it is kept in \"%2\".")
                                     .arg(path, plan->value(QStringLiteral("backupPath")).toString());
             settled.notes << settled.unproven.last();
-            if (!put)
-                settled.problems << put.error();
-            continue;
+        } else {
+            settled.notes << QStringLiteral("An apply that stopped before saving to the library left copies in "
+                                            "\"%1\"; they were removed.")
+                                 .arg(folder);
         }
-        auto discarded = discard(folder, *plan);
-        if (!discarded && exists(path)) {
-            settled.problems << discarded.error();
-            continue;
-        }
-        settled.discarded << folder;
-        settled.notes << QStringLiteral("An apply that stopped before saving to the library left copies in \"%1\"; "
-                                        "they were removed.")
-                             .arg(folder);
         if (!discarded)
             settled.problems << discarded.error();
     }

@@ -41,6 +41,8 @@ public:
         sqlite3 *m_db;
         std::map<QString, std::unique_ptr<Statement>> m_statements;
     };
+    // One text for a row of a table, to look rows up by.
+    [[nodiscard]] static QString key(const QString &table, const QString &id) { return table + u'\x1f' + id; }
     // A short fingerprint of a row's image (empty for no row).
     [[nodiscard]] static QString digest(const QJsonValue &image);
     // Puts a row back as its image says: deleted for null, else replaced whole.

@@ -49,11 +49,6 @@ bool inside(const QString &path, const QString &folder)
     return p.startsWith(f + u'/');
 }
 
-QString rowKey(const QString &table, const QString &id)
-{
-    return table + u'\x1f' + id;
-}
-
 } // namespace
 
 Bridge::Result UndoCommand::run(const QStringList &args)
@@ -152,7 +147,7 @@ Bridge::Result UndoCommand::run(const QStringList &args)
         if (!now)
             return failed(now.error());
         if (RowImages::digest(*now) != row.value(QStringLiteral("digest")).toString())
-            conflicting.insert(rowKey(table, id));
+            conflicting.insert(RowImages::key(table, id));
     }
 
     const QString timestamp = RekordboxSchema::timestamp(QDateTime::currentDateTimeUtc());
@@ -171,8 +166,8 @@ Bridge::Result UndoCommand::run(const QStringList &args)
         bool conflict = false;
         for (const QJsonValue &r : rows)
             conflict = conflict
-                       || conflicting.contains(rowKey(r.toObject().value(QStringLiteral("table")).toString(),
-                                                      r.toObject().value(QStringLiteral("id")).toString()));
+                       || conflicting.contains(RowImages::key(r.toObject().value(QStringLiteral("table")).toString(),
+                                                              r.toObject().value(QStringLiteral("id")).toString()));
         if (conflict) {
             skipped.append(
                 QJsonObject{{QStringLiteral("id"), entryID}, {QStringLiteral("reason"), QStringLiteral("conflict")}});

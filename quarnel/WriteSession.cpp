@@ -164,9 +164,6 @@ std::optional<QString> WriteSession::heldByAnother(const QString &dbPath)
     auto library = LibraryFile::forReading(dbPath);
     if (!library || SqlCipher::probe(library->path()) != SqlCipher::FileKind::encrypted)
         return std::nullopt;
-    // A write of ours has the library: its own lock says so, not a look.
-    if (auto lock = library->checkLock(); !lock)
-        return lock.error();
     return SideFiles::Locks::wouldRefuse(library->path());
 }
 

@@ -75,10 +75,10 @@ public:
         std::optional<LibraryFile> library;
     };
     [[nodiscard]] static std::expected<Preflight, QString> preflight(const QString &dbPath);
-    // For a dry run, with no reader of its own open: the refusal an
-    // encrypted write would meet because another program holds the library
-    // ("bridge_busy" when a write of ours does), as open() gives it; nullopt
-    // when none.
+    // For a dry run, with no reader of its own open and after preflight()
+    // (whose look at the bridge's lock tells a write of ours): the refusal an
+    // encrypted write would meet because another program holds the library,
+    // as open() gives it; nullopt when none.
     [[nodiscard]] static std::optional<QString> heldByAnother(const QString &dbPath);
     // The integrity check of a connection's library: nullopt when it passes,
     // else "db_integrity_check_failed" (or the sentence of a cancelled run).
