@@ -158,6 +158,11 @@ Bridge::Result dryRun(const Options &o, const JournalReader::Result &journal)
     auto checked = WriteSession::preflight(o.db);
     if (!checked)
         return failed(checked.error(), journalWarnings(journal));
+    // An earlier run the apply could not settle refuses it: told here, and
+    // only judged, never settled.
+    if (auto refusal = PendingPlan::judgeFor(o.db, WriteSession::dataFolder())(checked->reader->handle()))
+        return failed(*refusal, journalWarnings(journal));
+    WriteSession::stopForTests("dry-run-checked");
     if (checked->reader->encrypted()) {
         // Another program holding an encrypted library refuses the apply
         // before its backup. Our own reader's lock would stand in its way.
@@ -166,15 +171,14 @@ Bridge::Result dryRun(const Options &o, const JournalReader::Result &journal)
             return failed(*held, journalWarnings(journal));
         auto reader = LibraryDatabase::openReadOnly(o.db);
         if (!reader)
-            return failed(reader.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy")
-                                                                       : reader.error().text,
-                          journalWarnings(journal));
+            return failed(WriteSession::refusalOf(reader.error(), o.db), journalWarnings(journal));
         checked->reader = std::move(*reader);
     }
     // The entries run on a copy that is never written back: the library's files stay as they are.
     auto copied = DryRunCopy::of(*checked->reader);
     if (!copied)
-        return failed(copied.error(), journalWarnings(journal));
+        return failed(copied.error() == QLatin1String("db_busy") ? WriteSession::busyRefusal(o.db) : copied.error(),
+                      journalWarnings(journal));
     sqlite3 *copy = copied->db();
     // The copy holds every page as it is, so its check finds what the apply's would.
     if (auto problem = WriteSession::integrityProblem(copy))
@@ -311,10 +315,8 @@ Bridge::Result realRun(const Options &o, const JournalReader::Result &journal)
     // An encrypted library's commit is the rename of its replacement: which
     // file the library is tells whether it happened.
     if (const auto read = session->libraryFile(), replacement = session->replacementFile(); read && replacement)
-        plan.insert(
-            QStringLiteral("libraryFiles"),
-            QJsonObject{{QStringLiteral("before"), PendingPlan::fileIdentity(read->device, read->inode)},
-                        {QStringLiteral("after"), PendingPlan::fileIdentity(replacement->device, replacement->inode)}});
+        plan.insert(QStringLiteral("libraryFiles"), QJsonObject{{QStringLiteral("before"), read->toJson()},
+                                                                {QStringLiteral("after"), replacement->toJson()}});
     const auto writePending = [&]() -> std::optional<QString> {
         if (auto pending = PendingPlan::write(planFolder, plan); !pending)
             return QStringLiteral("The undo plan couldn't be written, so nothing was applied: %1").arg(pending.error());

@@ -188,25 +188,34 @@ Bridge::Result Bridge::snapshot(const QString &db, const QString &out)
     if (sameFile(db, out) || sameFile(realPath(db) + QStringLiteral("-wal"), out))
         return failed(QStringLiteral("The working copy cannot be written over the database \"%1\".").arg(db));
 
-    auto library = LibraryDatabase::openReadOnly(db);
-    if (!library)
-        return failed(library.error().text);
-    auto writer = AtomicFileWriter::create(out);
-    if (!writer)
-        return failed(writer.error());
-    FileSink sink(*writer);
-    // Stamped after the export: the app refreshes when the database is newer.
-    auto exported =
-        SnapshotExporter(*library, db).write(sink, [&db] { return generatedAt(db, QDateTime::currentDateTimeUtc()); });
-    // A damaged page of an encrypted library fails the export, whichever read
-    // met it, and is named rather than shown as an I/O error.
-    if (const QString damage = CipherVfs::damage(db); library->encrypted() && !damage.isEmpty())
-        return failed(damage);
-    if (!exported)
-        return failed(exported.error());
-    if (auto written = writer->commit(); !written)
-        return failed(written.error());
-    return finish({{kOk, true}, {QStringLiteral("out"), out}, {QStringLiteral("trackCount"), exported->trackCount}});
+    for (int attempt = 1;; ++attempt) {
+        auto library = LibraryDatabase::openReadOnly(db);
+        if (!library)
+            return failed(library.error().text);
+        auto writer = AtomicFileWriter::create(out);
+        if (!writer)
+            return failed(writer.error());
+        FileSink sink(*writer);
+        // Stamped after the export: the app refreshes when the database is newer.
+        auto exported = SnapshotExporter(*library, db).write(sink, [&db] {
+            return generatedAt(db, QDateTime::currentDateTimeUtc());
+        });
+        const QString damage = library->encrypted() ? CipherVfs::damage(db) : QString();
+        // The library renamed over the file read meanwhile (a commit of ours
+        // makes the old one unreadable): the new one is read instead.
+        if ((!exported || !damage.isEmpty()) && attempt < LibraryDatabase::kAttempts && library->replacedSinceOpened())
+            continue;
+        // A damaged page of an encrypted library fails the export, whichever
+        // read met it, and is named rather than shown as an I/O error.
+        if (!damage.isEmpty())
+            return failed(damage);
+        if (!exported)
+            return failed(exported.error());
+        if (auto written = writer->commit(); !written)
+            return failed(written.error());
+        return finish(
+            {{kOk, true}, {QStringLiteral("out"), out}, {QStringLiteral("trackCount"), exported->trackCount}});
+    }
 }
 
 Bridge::Result Bridge::check(const QString &db)

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
@@ -22,6 +23,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quarnel {
@@ -195,6 +197,32 @@ void rollBackHotJournal(const QString &real)
 
 std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QString &path)
 {
+    // A library replaced while this waited for its lock is read again by
+    // name: our own commit renames the new file in and makes the old one
+    // unreadable before it lets go.
+    for (int attempt = 1;; ++attempt) {
+        const KeptFiles::Hold hold;
+        struct stat before;
+        const bool known = ::stat(QFile::encodeName(path).constData(), &before) == 0;
+        auto db = openOnce(path);
+        if (db || !known || attempt == kAttempts || db.error().kind == OpenError::Kind::missing)
+            return db;
+        struct stat now;
+        if (::stat(QFile::encodeName(path).constData(), &now) != 0
+            || (now.st_dev == before.st_dev && now.st_ino == before.st_ino))
+            return db;
+    }
+}
+
+bool LibraryDatabase::replacedSinceOpened() const
+{
+    struct stat now;
+    return m_inode != 0 && ::stat(QFile::encodeName(m_path).constData(), &now) == 0
+           && (quint64(now.st_dev) != m_device || quint64(now.st_ino) != m_inode);
+}
+
+std::expected<LibraryDatabase, OpenError> LibraryDatabase::openOnce(const QString &path)
+{
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         return refused(OpenError::Kind::missing,
@@ -204,7 +232,8 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
     // Other connections of ours may hold the library: its looks keep their
     // descriptors open as long as any is.
     const KeptFiles::Hold hold;
-    if (const KeptFiles::Descriptor readable(path); readable.fd() < 0) {
+    const KeptFiles::Descriptor readable(path);
+    if (readable.fd() < 0) {
         if (errno == EACCES)
             return refused(OpenError::Kind::notReadable,
                            QStringLiteral("The database \"%1\" cannot be read: you have no permission to read it. "
@@ -229,6 +258,10 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
     const int rc = sqlite3_open_v2(name.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                                    encrypted ? CipherVfs::name() : nullptr);
     LibraryDatabase db(raw, path, encrypted);
+    if (struct stat opened; ::fstat(readable.fd(), &opened) == 0) {
+        db.m_device = quint64(opened.st_dev);
+        db.m_inode = quint64(opened.st_ino);
+    }
     if (rc != SQLITE_OK)
         return refused(OpenError::Kind::notReadable,
                        QStringLiteral("The database \"%1\" could not be opened: %2.").arg(path, db.lastError()));
@@ -332,7 +365,8 @@ void close(sqlite3 *db)
 } // namespace
 
 LibraryDatabase::LibraryDatabase(LibraryDatabase &&other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path)), m_encrypted(other.m_encrypted)
+    : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path)), m_encrypted(other.m_encrypted),
+      m_device(other.m_device), m_inode(other.m_inode)
 {}
 
 LibraryDatabase &LibraryDatabase::operator=(LibraryDatabase &&other) noexcept
@@ -342,6 +376,8 @@ LibraryDatabase &LibraryDatabase::operator=(LibraryDatabase &&other) noexcept
         m_db = std::exchange(other.m_db, nullptr);
         m_path = std::move(other.m_path);
         m_encrypted = other.m_encrypted;
+        m_device = other.m_device;
+        m_inode = other.m_inode;
     }
     return *this;
 }

@@ -53,6 +53,12 @@ public:
     [[nodiscard]] const std::optional<QString> &failedRead() const { return m_failedRead; }
 
     [[nodiscard]] bool encrypted() const { return m_encrypted; }
+    // Whether the path now leads to another file than the one opened (a
+    // library renamed over it since): a read that failed is then worth doing
+    // again on a new connection.
+    [[nodiscard]] bool replacedSinceOpened() const;
+    // How many times a read is tried on a library replaced meanwhile.
+    static constexpr int kAttempts = 3;
     // SQLite's message, or the damaged page an encrypted read ran into.
     [[nodiscard]] QString lastError() const;
 
@@ -63,6 +69,7 @@ public:
 
 private:
     LibraryDatabase(sqlite3 *db, QString path, bool encrypted);
+    [[nodiscard]] static std::expected<LibraryDatabase, OpenError> openOnce(const QString &path);
     [[nodiscard]] std::optional<qint64> integer(const char *sql, const char *table) const;
     // False, with failedRead() set, when a statement of the read of `table`
     // failed other than for a missing table or column.
@@ -72,6 +79,7 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_encrypted = false;
+    quint64 m_device = 0, m_inode = 0; // the file opened
     mutable std::optional<QString> m_failedRead;
 };
 

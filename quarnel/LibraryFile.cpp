@@ -18,6 +18,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace quarnel {
@@ -49,6 +50,11 @@ bool canGive(uid_t owner, gid_t group)
     std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
     groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
     return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+QByteArray lockNameOf(const QByteArray &real)
+{
+    return real + ".quarnel-lock";
 }
 
 enum class Access { writable, readOnly, readOnlyDisk, denied };
@@ -180,10 +186,30 @@ QString LibraryFile::ownerText() const
 
 QByteArray LibraryFile::lockName() const
 {
-    return name() + ".quarnel-lock";
+    return lockNameOf(name());
 }
 
 namespace {
+
+// Whether /proc/locks lists a whole-file write lock (flock) on the file;
+// nullopt when that list cannot be read.
+std::optional<bool> listedAsLocked(const struct stat &file)
+{
+    QFile list(QStringLiteral("/proc/locks"));
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    // "1: FLOCK  ADVISORY  WRITE 4242 fd:01:10953137 0 EOF"; a "->" line is
+    // a waiter, not a holder.
+    const QByteArray where = QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':'
+                             + QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':'
+                             + QByteArray::number(quint64(file.st_ino));
+    for (const QByteArray &line : list.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() >= 6 && words[1] == "FLOCK" && words[3] == "WRITE" && words[5] == where)
+            return true;
+    }
+    return false;
+}
 
 QString lockOpenText(const QByteArray &lock, int error)
 {
@@ -227,15 +253,31 @@ std::expected<int, QString> LibraryFile::openLock() const
     return fd;
 }
 
+bool LibraryFile::writerAtWork(const QString &real)
+{
+    const QByteArray lock = lockNameOf(QFile::encodeName(real));
+    struct stat info;
+    if (::stat(lock.constData(), &info) != 0)
+        return false;
+    if (const auto listed = listedAsLocked(info))
+        return *listed;
+    // Without the list, a shared lock taken for an instant tells it.
+    const int fd = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
 std::expected<void, QString> LibraryFile::checkLock() const
 {
     const QByteArray lock = lockName();
     const int fd = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? std::expected<void, QString>() : std::unexpected(lockOpenText(lock, errno));
-    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
     ::close(fd);
-    if (!free)
+    if (writerAtWork(m_path))
         return std::unexpected(QStringLiteral("bridge_busy"));
     return {};
 }

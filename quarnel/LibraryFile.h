@@ -46,6 +46,10 @@ public:
     // For a dry run: the lock file, if there is one, can be opened and no
     // writer holds it ("bridge_busy"). Makes nothing.
     [[nodiscard]] std::expected<void, QString> checkLock() const;
+    // Whether a write of ours (apply or undo) holds the bridge's lock of the
+    // library whose real file is `real`, told without taking the lock, so a
+    // writer that takes it that instant is never turned away.
+    [[nodiscard]] static bool writerAtWork(const QString &real);
     // The lock file as openLock() opens it, for a run that only reads. On a
     // disk mounted read-only, where none is there and none can be made, no
     // writer can be at work either: nullopt, nothing to lock.

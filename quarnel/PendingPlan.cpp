@@ -1,6 +1,8 @@
 #include "PendingPlan.h"
 
 #include "AtomicFileWriter.h"
+#include "FileIdentity.h"
+#include "LibraryDatabase.h"
 #include "FolderSync.h"
 #include "RealPath.h"
 #include "RowImages.h"
@@ -19,6 +21,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,6 +101,38 @@ std::expected<QJsonObject, QString> readPlan(const QString &path)
                                .arg(path, why));
 }
 
+// Why a pending plan in `folder` could not be renamed to its final name.
+QString notRenamedText(const QString &folder, const QString &why)
+{
+    const QString to = folder + u'/' + QLatin1String(PendingPlan::finalName);
+    return QStringLiteral("\"%1\" could not be renamed to \"%2\": %3.")
+        .arg(folder + u'/' + QLatin1String(PendingPlan::fileName), to,
+             QFileInfo(to).isDir() ? QStringLiteral("a folder of that name is in the way") : why);
+}
+
+QString copyNotRemovedText(const QString &copy, const QString &why, const QString &plan)
+{
+    return QStringLiteral("The copy \"%1\" made by an apply that stopped before saving to the library could not be "
+                          "removed: %2; its pending undo plan \"%3\" was kept.")
+        .arg(copy, why, plan);
+}
+
+QString planNotRemovedText(const QString &plan, const QString &why)
+{
+    return QStringLiteral("The pending undo plan \"%1\" of an apply that stopped before saving to the library could "
+                          "not be removed: %2.")
+        .arg(plan, why);
+}
+
+// What keeps a file in `folder` from being made, renamed or removed: a
+// clause, nullopt when nothing does.
+std::optional<QString> unwritable(const QString &folder)
+{
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return std::nullopt;
+    return errorWords(errno);
+}
+
 } // namespace
 
 void PendingPlan::faultPoint(const char *step, int index)
@@ -130,10 +166,7 @@ std::expected<QString, QString> PendingPlan::finalise(const QString &folder, QSt
     const QString to = folder + u'/' + QLatin1String(finalName);
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         const int error = errno;
-        return std::unexpected(QStringLiteral("\"%1\" could not be renamed to \"%2\": %3.")
-                                   .arg(from, to,
-                                        QFileInfo(to).isDir() ? QStringLiteral("a folder of that name is in the way")
-                                                              : errorWords(error)));
+        return std::unexpected(notRenamedText(folder, errorWords(error)));
     }
     if (auto synced = syncFolder(folder); !synced) {
         const QString text =
@@ -148,27 +181,22 @@ std::expected<QString, QString> PendingPlan::finalise(const QString &folder, QSt
     return to;
 }
 
-QJsonObject PendingPlan::fileIdentity(quint64 device, quint64 inode)
-{
-    // As text: a JSON number does not hold every 64-bit value.
-    return {{QStringLiteral("device"), QString::number(device)}, {QStringLiteral("inode"), QString::number(inode)}};
-}
-
 namespace {
 
 // Which of the plan's two files the library is now: "before", "after", or
-// empty when it is neither (or the plan names none).
+// empty when it is neither, or when that cannot be told (no mark of the
+// file's own life was recorded, or the file system keeps none).
 QString libraryFileNow(const QJsonObject &plan)
 {
     const QJsonObject files = plan.value(QStringLiteral("libraryFiles")).toObject();
-    struct stat info;
-    if (files.isEmpty()
-        || ::stat(QFile::encodeName(plan.value(QStringLiteral("dbPath")).toString()).constData(), &info) != 0)
+    if (files.isEmpty())
         return {};
-    const QJsonObject now = PendingPlan::fileIdentity(quint64(info.st_dev), quint64(info.st_ino));
-    for (const QString which : {QStringLiteral("before"), QStringLiteral("after")}) {
-        if (files.value(which).toObject() == now)
-            return which;
+    const auto now = FileIdentity::ofPath(plan.value(QStringLiteral("dbPath")).toString());
+    if (!now)
+        return {};
+    for (const char *which : {"before", "after"}) {
+        if (FileIdentity::fromJson(files.value(QLatin1String(which)).toObject()).isSameFile(*now))
+            return QLatin1String(which);
     }
     return {};
 }
@@ -184,6 +212,13 @@ std::expected<PendingPlan::Commit, QString> PendingPlan::committed(sqlite3 *db, 
     // A run that changed nothing has nothing to undo.
     if (after.toInteger() <= before.toInteger())
         return Commit::didNot;
+    // The commit moved the counter to the plan's, and nothing but a rollback
+    // or a backup put back takes it below: that holds over all else.
+    auto counter = WriteSession::readLocalUsn(db);
+    if (!counter)
+        return std::unexpected(counter.error());
+    if (*counter < after.toInteger())
+        return Commit::didNot;
     // An encrypted library is replaced by its commit: the file tells,
     // whatever was written into it since.
     const QString file = libraryFileNow(plan);
@@ -191,15 +226,10 @@ std::expected<PendingPlan::Commit, QString> PendingPlan::committed(sqlite3 *db, 
         return Commit::happened;
     if (file == QLatin1String("before"))
         return Commit::didNot;
-    // The commit moved the counter to the plan's; a rollback left it below.
-    auto counter = WriteSession::readLocalUsn(db);
-    if (!counter)
-        return std::unexpected(counter.error());
-    if (*counter < after.toInteger())
-        return Commit::didNot;
-    // Otherwise the rows do: one as the commit wrote it proves it, one as
-    // it was before the run disproves it. The counter may have been moved
-    // on by another program since, so it proves nothing alone.
+    // Otherwise the rows do, where they are there to be seen: one as the
+    // commit wrote it proves it, one as it was before the run disproves it.
+    // A row that is gone, or an image of no row, tells nothing: another
+    // program may have deleted it, or made it.
     struct Image {
         QString table, id;
         QJsonValue before;
@@ -231,31 +261,63 @@ std::expected<PendingPlan::Commit, QString> PendingPlan::committed(sqlite3 *db, 
             row.value(QStringLiteral("digest")).toString());
     }
     RowImages::Reader rows(db);
+    bool asWritten = false;
     bool asBefore = false;
     for (const Image &image : images) {
         auto now = rows.read(image.table, image.id);
         if (!now)
             return std::unexpected(now.error());
+        if (!now->isObject())
+            continue;
         const QString digest = RowImages::digest(*now);
-        if (const auto it = written.constFind(RowImages::key(image.table, image.id));
-            it != written.cend() && *it == digest)
-            return Commit::happened;
-        asBefore = asBefore || digest == RowImages::digest(image.before);
+        const QString wrote = written.value(RowImages::key(image.table, image.id));
+        const QString was = RowImages::digest(image.before);
+        // A row the run left as it found it tells neither.
+        if (!wrote.isEmpty() && wrote == was)
+            continue;
+        asWritten = asWritten || (!wrote.isEmpty() && digest == wrote);
+        asBefore = asBefore || (!was.isEmpty() && digest == was);
     }
-    if (asBefore)
-        return Commit::didNot;
-    // Every row written again since: a plan older than its written rows
-    // goes by the counter, as it always did.
-    return recordsWritten ? Commit::unknown : Commit::happened;
+    if (asWritten != asBefore)
+        return asWritten ? Commit::happened : Commit::didNot;
+    // Rows that disagree, or none to be seen: unknown. A plan older than its
+    // written rows goes by the counter, as it always did.
+    return recordsWritten ? Commit::unknown : asBefore ? Commit::didNot : Commit::happened;
 }
 
-void PendingPlan::removeCreatedArtwork(const QJsonObject &plan, const QString &dbPath)
+namespace {
+
+// The artwork of ours the library's tracks point at, as ImagePath names it
+// (from the share folder on); nullopt when that cannot be read.
+std::optional<QSet<QString>> artworkInUse(sqlite3 *db)
 {
-    const QString share = SnapshotExporter::shareFolder(dbPath);
-    const QString artwork = share + QStringLiteral("/PIONEER/Artwork/tavrin");
+    Statement st(db, "SELECT ImagePath FROM djmdContent WHERE ImagePath LIKE '/PIONEER/Artwork/tavrin/%'");
+    if (!st.ok())
+        return std::nullopt;
+    QSet<QString> paths;
+    int rc = st.step();
+    for (; rc == SQLITE_ROW; rc = st.step())
+        paths.insert(st.text(0));
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    return paths;
+}
+
+} // namespace
+
+void PendingPlan::removeCreatedArtwork(sqlite3 *db, const QJsonObject &plan, const QString &dbPath)
+{
+    const QString share = realPath(SnapshotExporter::shareFolder(dbPath));
+    const QString artwork = share + QStringLiteral("/PIONEER/Artwork/tavrin/");
+    // A file a track points at stays, whoever pointed it there (a conflict
+    // the undo left alone, a commit no one could prove); when that cannot be
+    // read, every file stays.
+    const auto inUse = artworkInUse(db);
+    if (!inUse)
+        return;
     for (const QJsonValue &v : plan.value(QStringLiteral("createdFiles")).toArray()) {
-        const QString file = v.toString();
-        if (inside(file, artwork) && QFile::remove(file))
+        const QString file = realPath(v.toString());
+        if (file.startsWith(artwork) && !inUse->contains(file.mid(share.size())) && QFile::remove(file))
             QDir().rmdir(QFileInfo(file).absolutePath());
     }
     const QJsonArray folders = plan.value(QStringLiteral("createdFolders")).toArray();
@@ -265,7 +327,8 @@ void PendingPlan::removeCreatedArtwork(const QJsonObject &plan, const QString &d
     }
 }
 
-std::expected<void, QString> PendingPlan::discard(const QString &folder, const QJsonObject &plan, bool artworkToo)
+std::expected<void, QString> PendingPlan::discard(sqlite3 *db, const QString &folder, const QJsonObject &plan,
+                                                  bool artworkToo)
 {
     const QString path = folder + u'/' + QLatin1String(fileName);
     for (const QJsonValue &v : plan.value(QStringLiteral("fileBackups")).toArray()) {
@@ -275,18 +338,13 @@ std::expected<void, QString> PendingPlan::discard(const QString &folder, const Q
         if (!inside(copy, folder))
             continue;
         if (auto removed = removeFile(copy); !removed)
-            return std::unexpected(QStringLiteral("The copy \"%1\" made by an apply that stopped before saving to the "
-                                                  "library could not be removed: %2; its pending undo plan \"%3\" "
-                                                  "was kept.")
-                                       .arg(copy, removed.error(), path));
+            return std::unexpected(copyNotRemovedText(copy, removed.error(), path));
     }
     if (artworkToo)
-        removeCreatedArtwork(plan, plan.value(QStringLiteral("dbPath")).toString());
+        removeCreatedArtwork(db, plan, plan.value(QStringLiteral("dbPath")).toString());
     QDir().rmdir(folder + QStringLiteral("/files"));
     if (auto removed = removeFile(path); !removed)
-        return std::unexpected(QStringLiteral("The pending undo plan \"%1\" of an apply that stopped before saving to "
-                                              "the library could not be removed: %2.")
-                                   .arg(path, removed.error()));
+        return std::unexpected(planNotRemovedText(path, removed.error()));
     if (auto synced = syncFolder(folder); !synced)
         return std::unexpected(QStringLiteral("The pending undo plan \"%1\" was removed, but its folder could not be "
                                               "synced (%2), so the removal may not last through a power cut.")
@@ -294,15 +352,52 @@ std::expected<void, QString> PendingPlan::discard(const QString &folder, const Q
     return {};
 }
 
-PendingPlan::Settled PendingPlan::settle(sqlite3 *db, const QString &dbPath, const QString &dataFolder)
+namespace {
+
+QString unprovenText(const QString &plan, const QString &backup)
 {
-    Settled settled;
+    return QStringLiteral(
+               "Whether the apply of the undo plan \"%1\" was saved to the library cannot be told: the rows "
+               "it changed were written by another program since, and none of them shows it for sure. Its "
+               "changes are pending again; check them before you apply. The backup made before it is kept in \"%2\".")
+        .arg(plan, backup);
+}
+
+// What discard() would refuse in `folder`, changing nothing: its sentence.
+std::optional<QString> discardBlocked(const QString &folder, const QJsonObject &plan)
+{
+    const auto why = unwritable(folder);
+    if (!why)
+        return std::nullopt;
+    const QString path = folder + u'/' + QLatin1String(PendingPlan::fileName);
+    for (const QJsonValue &v : plan.value(QStringLiteral("fileBackups")).toArray()) {
+        const QString copy = v.toObject().value(QStringLiteral("backupPath")).toString();
+        if (inside(copy, folder) && exists(copy))
+            return copyNotRemovedText(copy, *why, path);
+    }
+    return planNotRemovedText(path, *why);
+}
+
+QString notCompletedText(const QString &why)
+{
+    return QStringLiteral("An apply that stopped after saving to the library left its undo plan pending, and it could "
+                          "not be completed: %1")
+        .arg(why);
+}
+
+// Settles the pending plans of one library or, without `change`, only tells
+// what settling them would come to: the same verdicts and problems, and
+// nothing on disk touched.
+PendingPlan::Settled settleOrJudge(sqlite3 *db, const QString &dbPath, const QString &dataFolder, bool change)
+{
+    PendingPlan::Settled settled;
     const QString library = realPath(dbPath);
     for (const QString &folder : planFolders(dataFolder)) {
         // Half-written plans of killed runs, of any library: a writer that
         // is gone never renames them.
-        AtomicFileWriter::removeAbandoned(folder);
-        const QString path = folder + u'/' + QLatin1String(fileName);
+        if (change)
+            AtomicFileWriter::removeAbandoned(folder);
+        const QString path = folder + u'/' + QLatin1String(PendingPlan::fileName);
         if (!exists(path))
             continue;
         // The rename is atomic, so a torn plan is damage: it may stand for a
@@ -321,20 +416,27 @@ PendingPlan::Settled PendingPlan::settle(sqlite3 *db, const QString &dbPath, con
         }
         if (realPath(planLibrary) != library)
             continue;
-        auto done = committed(db, *plan);
+        auto done = PendingPlan::committed(db, *plan);
         if (!done) {
             settled.problems << QStringLiteral("Whether the apply of the pending undo plan \"%1\" was saved to the "
                                                "library could not be told: %2")
                                     .arg(path, done.error());
             continue;
         }
-        if (*done == Commit::happened) {
+        if (*done == PendingPlan::Commit::happened) {
+            const QString final = folder + u'/' + QLatin1String(PendingPlan::finalName);
+            if (!change) {
+                const auto why = QFileInfo(final).isDir() ? std::optional(QString()) : unwritable(folder);
+                if (why)
+                    settled.problems << notCompletedText(notRenamedText(folder, *why));
+                else
+                    settled.finished << final;
+                continue;
+            }
             QString unsynced;
-            auto finalised = finalise(folder, &unsynced);
+            auto finalised = PendingPlan::finalise(folder, &unsynced);
             if (!finalised) {
-                settled.problems << QStringLiteral("An apply that stopped after saving to the library left its undo "
-                                                   "plan pending, and it could not be completed: %1")
-                                        .arg(finalised.error());
+                settled.problems << notCompletedText(finalised.error());
                 continue;
             }
             settled.finished << *finalised;
@@ -347,42 +449,64 @@ PendingPlan::Settled PendingPlan::settle(sqlite3 *db, const QString &dbPath, con
         }
         // Its changes are pending again. One never proven is not adopted
         // either, and the artwork it made may be in use.
-        const bool unproven = *done == Commit::unknown;
-        auto discarded = discard(folder, *plan, !unproven);
-        if (!discarded && exists(path)) {
+        const bool unproven = *done == PendingPlan::Commit::unknown;
+        if (!change) {
+            if (auto blocked = discardBlocked(folder, *plan)) {
+                settled.problems << *blocked;
+                continue;
+            }
+        } else if (auto discarded = PendingPlan::discard(db, folder, *plan, !unproven); !discarded) {
             settled.problems << discarded.error();
-            continue;
+            if (exists(path))
+                continue;
         }
         settled.discarded << folder;
         if (unproven) {
-            settled.unproven << QStringLiteral(
-                                    "Whether the apply of the undo plan \"%1\" was saved to the library cannot be "
-                                    "told: every row it changed was written again by another program since. Its "
-                                    "changes are pending again; check them before you apply. The backup made before "
-                                    "it is kept in \"%2\".")
-                                    .arg(path, plan->value(QStringLiteral("backupPath")).toString());
+            settled.unproven << unprovenText(path, plan->value(QStringLiteral("backupPath")).toString());
             settled.notes << settled.unproven.last();
-        } else {
+        } else if (change) {
             settled.notes << QStringLiteral("An apply that stopped before saving to the library left copies in "
                                             "\"%1\"; they were removed.")
                                  .arg(folder);
         }
-        if (!discarded)
-            settled.problems << discarded.error();
     }
     return settled;
+}
+
+std::function<std::optional<QString>(sqlite3 *)> refusalOf(const QString &dbPath, const QString &dataFolder,
+                                                           QStringList *notes, bool change)
+{
+    return [dbPath, dataFolder, notes, change](sqlite3 *db) -> std::optional<QString> {
+        const PendingPlan::Settled settled = settleOrJudge(db, dbPath, dataFolder, change);
+        if (notes)
+            *notes << settled.notes;
+        if (settled.problems.isEmpty())
+            return std::nullopt;
+        return settled.problems.join(u' ');
+    };
+}
+
+} // namespace
+
+PendingPlan::Settled PendingPlan::settle(sqlite3 *db, const QString &dbPath, const QString &dataFolder)
+{
+    return settleOrJudge(db, dbPath, dataFolder, true);
+}
+
+PendingPlan::Settled PendingPlan::judge(sqlite3 *db, const QString &dbPath, const QString &dataFolder)
+{
+    return settleOrJudge(db, dbPath, dataFolder, false);
 }
 
 std::function<std::optional<QString>(sqlite3 *)> PendingPlan::settlerFor(const QString &dbPath,
                                                                          const QString &dataFolder, QStringList *notes)
 {
-    return [dbPath, dataFolder, notes](sqlite3 *db) -> std::optional<QString> {
-        const Settled settled = settle(db, dbPath, dataFolder);
-        *notes << settled.notes;
-        if (settled.problems.isEmpty())
-            return std::nullopt;
-        return settled.problems.join(u' ');
-    };
+    return refusalOf(dbPath, dataFolder, notes, true);
+}
+
+std::function<std::optional<QString>(sqlite3 *)> PendingPlan::judgeFor(const QString &dbPath, const QString &dataFolder)
+{
+    return refusalOf(dbPath, dataFolder, nullptr, false);
 }
 
 bool PendingPlan::anyPending(const QString &dataFolder)

@@ -16,9 +16,10 @@ namespace quarnel {
 // before the commit, beside where undo-plan.json will be, and renamed to it
 // right after the commit. A pending plan left by a killed run is settled by
 // the next writer, or by resolve: when its commit happened the plan is
-// finalised, otherwise every copy and created file it names is removed, and
-// when that cannot be told its changes are pending again (never adopted). A
-// plan that cannot be settled stays, and is named.
+// finalised, otherwise every copy and created file it names is removed (but
+// artwork a track points at), and when that cannot be told its changes are
+// pending again (never adopted). A plan that cannot be settled stays, and is
+// named. A dry run only judges them.
 class PendingPlan
 {
 public:
@@ -34,27 +35,28 @@ public:
     // asked for, else written to standard error.
     [[nodiscard]] static std::expected<QString, QString> finalise(const QString &folder, QString *unsynced = nullptr);
     // Whether the commit the plan was written for happened, as the library
-    // shows it. An encrypted library is the plan's replacement file after
-    // its commit and the file it read before, however it was written since.
-    // Otherwise (a plain library, written in place, or a file that is
-    // neither) the rows tell: the counter below the plan's, or a row as it
-    // was before the run, says it did not; a row as the commit wrote it says
-    // it did; rows all written again since tell nothing (unknown). A plan
+    // shows it. The counter below the plan's says it did not, whatever else
+    // is found. An encrypted library that is still the very file the plan's
+    // run read says it did not, and the file the commit renamed in that it
+    // did, however it was written since (a file with only the number of one
+    // of them is neither). Otherwise the rows tell, where they are there: a
+    // row as the commit wrote it says it did, a row as it was before the run
+    // that it did not; a row that is gone, or an image of no row, tells
+    // nothing. Rows that disagree, or none that tells, give unknown. A plan
     // without row images goes by the counter alone. The error: the library
     // or the plan could not be read.
     enum class Commit { happened, didNot, unknown };
     [[nodiscard]] static std::expected<Commit, QString> committed(sqlite3 *db, const QJsonObject &plan);
-    // A plan's "libraryFiles" entry for a file.
-    [[nodiscard]] static QJsonObject fileIdentity(quint64 device, quint64 inode);
     // Removes what a plan whose commit never happened left: copies, created
     // files (the artwork too, unless told not to), the plan itself. A copy
     // that cannot be removed keeps the plan, so a later run tries again; the
     // error names the file.
-    [[nodiscard]] static std::expected<void, QString> discard(const QString &folder, const QJsonObject &plan,
-                                                              bool artworkToo = true);
+    [[nodiscard]] static std::expected<void, QString> discard(sqlite3 *db, const QString &folder,
+                                                              const QJsonObject &plan, bool artworkToo = true);
     // Removes the artwork files a plan's run made for the library at dbPath,
-    // then the folders it made for them, innermost first, once empty.
-    static void removeCreatedArtwork(const QJsonObject &plan, const QString &dbPath);
+    // then the folders it made for them, innermost first, once empty. A file
+    // a track of `db` points at stays.
+    static void removeCreatedArtwork(sqlite3 *db, const QJsonObject &plan, const QString &dbPath);
 
     // What settling the pending plans of one library came to.
     struct Settled {
@@ -69,10 +71,16 @@ public:
     // writers that were killed there. A plan that cannot be read is kept and
     // named among the problems: it may be of this library.
     [[nodiscard]] static Settled settle(sqlite3 *db, const QString &dbPath, const QString &dataFolder);
+    // What settle() would come to, for a dry run: the same verdicts and
+    // problems, with nothing on disk changed (no notes).
+    [[nodiscard]] static Settled judge(sqlite3 *db, const QString &dbPath, const QString &dataFolder);
     // settle() for a writer, before it writes anything: its notes go to
     // `notes`, and its problems are the writer's refusal.
     [[nodiscard]] static std::function<std::optional<QString>(sqlite3 *)>
     settlerFor(const QString &dbPath, const QString &dataFolder, QStringList *notes);
+    // For a dry run: the refusal settlerFor() would give, from judge().
+    [[nodiscard]] static std::function<std::optional<QString>(sqlite3 *)> judgeFor(const QString &dbPath,
+                                                                                   const QString &dataFolder);
     // Whether a folder under the data folder's "undo" or "backups" holds a
     // pending plan, whichever library it is of.
     [[nodiscard]] static bool anyPending(const QString &dataFolder);

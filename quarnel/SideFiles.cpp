@@ -1,6 +1,7 @@
 #include "SideFiles.h"
 
 #include "KeptFiles.h"
+#include "LibraryFile.h"
 #include "ProcessScanner.h"
 #include "SystemError.h"
 
@@ -169,12 +170,15 @@ std::optional<QString> Locks::wouldRefuse(const QString &real)
     if (file.fd() < 0)
         return std::nullopt;
     Locks locks(std::move(file), real);
-    if (auto taken = locks.exclusiveAgain(); !taken)
-        return taken.error();
+    // A write of ours is never taken for another program, nor waited for:
+    // its look must not hold it up.
+    const auto ours = [&real] { return LibraryFile::writerAtWork(real); };
+    if (auto taken = locks.exclusiveAgain(ours); !taken)
+        return ours() ? QStringLiteral("bridge_busy") : taken.error();
     return std::nullopt;
 }
 
-std::expected<void, QString> Locks::exclusiveAgain()
+std::expected<void, QString> Locks::exclusiveAgain(const std::function<bool()> &giveUp)
 {
     const int fd = m_fd;
     struct stat info;
@@ -182,7 +186,12 @@ std::expected<void, QString> Locks::exclusiveAgain()
         return std::unexpected(heldText(m_real, -1));
     // As SQLite does: the pending byte first, so new connections wait while
     // those that hold the file finish; all of it or none.
+    bool gaveUp = false;
     const bool held = patiently([&] {
+        if (giveUp && giveUp()) {
+            gaveUp = true;
+            return true;
+        }
         if (!lockRange(fd, F_WRLCK, kPendingByte, 2))
             return false;
         if (lockRange(fd, F_WRLCK, kSharedFirst, kSharedSize)
@@ -191,6 +200,10 @@ std::expected<void, QString> Locks::exclusiveAgain()
         share();
         return false;
     });
+    if (gaveUp) {
+        share();
+        return std::unexpected(QStringLiteral("bridge_busy"));
+    }
     if (!held)
         return std::unexpected(heldText(m_real, fd));
     return {};

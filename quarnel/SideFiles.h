@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -73,8 +74,9 @@ public:
     // Keeps only the SHARED lock: others may read the library, and write its
     // -wal, but no SQLite writer can write into the file itself.
     void share();
-    // Takes the EXCLUSIVE lock again, as exclusive() does.
-    [[nodiscard]] std::expected<void, QString> exclusiveAgain();
+    // Takes the EXCLUSIVE lock again, as exclusive() does; refuses with
+    // "bridge_busy" at once, keeping SHARED, once `giveUp` says so.
+    [[nodiscard]] std::expected<void, QString> exclusiveAgain(const std::function<bool()> &giveUp = {});
     // Whether the lock is held on the file now at `real` (not on one renamed
     // over it).
     [[nodiscard]] bool heldOn(const QString &real) const;

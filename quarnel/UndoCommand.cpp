@@ -84,16 +84,28 @@ Bridge::Result UndoCommand::run(const QStringList &args)
 
     // An apply killed right after its commit left the plan under its pending
     // name; the writer's lock is needed to tell and finish it.
+    // A dry run only reads it where it lies, once it is known to be finished.
     QStringList resolved;
     const QString dataFolder = WriteSession::dataFolder();
-    if (!QFileInfo::exists(planPath)
-        && QFileInfo::exists(QFileInfo(planPath).absolutePath() + u'/' + QLatin1String(PendingPlan::fileName))) {
-        auto session = WriteSession::open(db, {}, PendingPlan::settlerFor(db, dataFolder, &resolved));
-        if (!session)
+    QString planRead = planPath;
+    if (const QString pending = QFileInfo(planPath).absolutePath() + u'/' + QLatin1String(PendingPlan::fileName);
+        !QFileInfo::exists(planPath) && QFileInfo::exists(pending)) {
+        if (dryRun) {
+            auto reader = LibraryDatabase::openReadOnly(db);
+            if (!reader)
+                return failed(WriteSession::refusalOf(reader.error(), db));
+            const PendingPlan::Settled judged = PendingPlan::judge(reader->handle(), db, dataFolder);
+            if (!judged.problems.isEmpty())
+                return failed(judged.problems.join(u' '));
+            if (judged.finished.contains(QFileInfo(planPath).absoluteFilePath()))
+                planRead = pending;
+        } else if (auto session = WriteSession::open(db, {}, PendingPlan::settlerFor(db, dataFolder, &resolved));
+                   !session) {
             return failed(session.error());
+        }
     }
 
-    QFile planFile(planPath);
+    QFile planFile(planRead);
     if (!planFile.open(QIODevice::ReadOnly))
         return failed((QStringList{QStringLiteral("The undo plan \"%1\" could not be read.").arg(planPath)} + resolved)
                           .join(u' '));
@@ -124,7 +136,8 @@ Bridge::Result UndoCommand::run(const QStringList &args)
     SessionBackup sessionBackup(db, dataFolder);
     // An earlier run that cannot be settled keeps the undo from writing.
     auto session = WriteSession::open(db, dryRun ? std::function<void()>() : sessionBackup.copier(),
-                                      PendingPlan::settlerFor(db, dataFolder, &warnings));
+                                      dryRun ? PendingPlan::judgeFor(db, dataFolder)
+                                             : PendingPlan::settlerFor(db, dataFolder, &warnings));
     if (!session)
         return failed(session.error());
     sqlite3 *handle = session->db();
@@ -242,7 +255,7 @@ Bridge::Result UndoCommand::run(const QStringList &args)
             ++restoredFiles;
         }
         // Artwork copies the apply made for the library, and their folders.
-        PendingPlan::removeCreatedArtwork(plan, db);
+        PendingPlan::removeCreatedArtwork(handle, plan, db);
         // Files moved to the Trash: only the removed tracks' own files go back.
         QHash<QString, QString> planned;
         for (const QJsonValue &v : plan.value(QStringLiteral("trashPlan")).toArray())

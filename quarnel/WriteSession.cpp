@@ -4,6 +4,7 @@
 #include "LibraryFile.h"
 #include "PendingPlan.h"
 #include "ProcessScanner.h"
+#include "RealPath.h"
 #include "SideFiles.h"
 #include "SqlCipher.h"
 #include "SystemError.h"
@@ -59,24 +60,24 @@ bool isBusy(int rc)
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
-struct FileIdentity {
+struct FileState {
     dev_t dev = 0;
     ino_t ino = 0;
     off_t size = 0;
     timespec mtime{};
-    bool operator==(const FileIdentity &o) const
+    bool operator==(const FileState &o) const
     {
         return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec
                && mtime.tv_nsec == o.mtime.tv_nsec;
     }
 };
 
-std::optional<FileIdentity> identity(const QByteArray &path)
+std::optional<FileState> identity(const QByteArray &path)
 {
     struct stat info;
     if (::stat(path.constData(), &info) != 0)
         return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    return FileState{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
 } // namespace
@@ -90,8 +91,10 @@ struct WriteSession::Cipher {
     LibraryFile::Replacement replacement; // made at open with the library's owner, group and mode
     SqlCipher::Salt salt{};
     std::uint8_t writeVersion = 1, readVersion = 1;
-    FileIdentity file;
-    WriteSession::FileId replacementFile; // what the library is once the commit renamed it in
+    FileState file;
+    // The file read, and what the library is once the commit renamed the
+    // replacement in.
+    std::optional<FileIdentity> readFile, replacementFile;
 };
 
 CancelGuard::CancelGuard()
@@ -143,8 +146,7 @@ std::expected<WriteSession::Preflight, QString> WriteSession::preflight(const QS
 {
     auto reader = LibraryDatabase::openReadOnly(dbPath);
     if (!reader)
-        return std::unexpected(reader.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy")
-                                                                            : reader.error().text);
+        return std::unexpected(refusalOf(reader.error(), dbPath));
     // A version that could not be read is a damaged page, not another version.
     const QString version = reader->dbVersion();
     if (const auto &failed = reader->failedRead())
@@ -157,6 +159,17 @@ std::expected<WriteSession::Preflight, QString> WriteSession::preflight(const QS
     if (auto lock = library->checkLock(); !lock)
         return std::unexpected(lock.error());
     return Preflight{std::move(*reader), std::move(*library)};
+}
+
+QString WriteSession::busyRefusal(const QString &dbPath)
+{
+    // Locked by a write of ours, at its start or its rename.
+    return LibraryFile::writerAtWork(realPath(dbPath)) ? QStringLiteral("bridge_busy") : QStringLiteral("db_busy");
+}
+
+QString WriteSession::refusalOf(const OpenError &error, const QString &dbPath)
+{
+    return error.kind == OpenError::Kind::busy ? busyRefusal(dbPath) : error.text;
 }
 
 std::optional<QString> WriteSession::heldByAnother(const QString &dbPath)
@@ -248,17 +261,18 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, c
         if (!temp)
             return refuse(temp.error());
         cipher.replacement = *temp;
-        struct stat made;
-        if (::fstat(temp->fd, &made) != 0)
+        cipher.replacementFile = FileIdentity::ofDescriptor(temp->fd);
+        if (!cipher.replacementFile)
             return refuse(QStringLiteral("The new library file beside \"%1\" could not be read back: %2.")
                               .arg(library.path(), errorWords(errno)));
-        cipher.replacementFile = {quint64(made.st_dev), quint64(made.st_ino)};
         const auto before = identity(name);
         auto image = SqlCipher::decryptFile(library.path());
         if (!image)
             return refuse(image.error());
         const auto after = identity(name);
-        if (!before || !after || !(*before == *after))
+        cipher.readFile = FileIdentity::ofPath(library.path());
+        if (!before || !after || !(*before == *after) || !cipher.readFile
+            || cipher.readFile->inode != quint64(after->ino))
             return refuse(QStringLiteral("db_busy"));
         cipher.file = *after;
         cipher.salt = image->salt;
@@ -425,18 +439,14 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
     return {};
 }
 
-std::optional<WriteSession::FileId> WriteSession::libraryFile() const
+std::optional<FileIdentity> WriteSession::libraryFile() const
 {
-    if (!m_cipher)
-        return std::nullopt;
-    return FileId{quint64(m_cipher->file.dev), quint64(m_cipher->file.ino)};
+    return m_cipher ? m_cipher->readFile : std::nullopt;
 }
 
-std::optional<WriteSession::FileId> WriteSession::replacementFile() const
+std::optional<FileIdentity> WriteSession::replacementFile() const
 {
-    if (!m_cipher)
-        return std::nullopt;
-    return m_cipher->replacementFile;
+    return m_cipher ? m_cipher->replacementFile : std::nullopt;
 }
 
 void WriteSession::rollback()

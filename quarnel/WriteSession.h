@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileIdentity.h"
 #include "KeptFiles.h"
 #include "LibraryDatabase.h"
 #include "LibraryFile.h"
@@ -75,6 +76,11 @@ public:
         std::optional<LibraryFile> library;
     };
     [[nodiscard]] static std::expected<Preflight, QString> preflight(const QString &dbPath);
+    // The refusal for a library that could not be opened to read: its
+    // sentence, or "bridge_busy" when a write of ours has it locked, else
+    // "db_busy" when another program has.
+    [[nodiscard]] static QString refusalOf(const OpenError &error, const QString &dbPath);
+    [[nodiscard]] static QString busyRefusal(const QString &dbPath);
     // For a dry run, with no reader of its own open and after preflight()
     // (whose look at the bridge's lock tells a write of ours): the refusal an
     // encrypted write would meet because another program holds the library,
@@ -115,18 +121,12 @@ public:
 
     [[nodiscard]] bool encrypted() const { return m_cipher != nullptr; }
 
-    // A file by its device and inode.
-    struct FileId {
-        quint64 device = 0;
-        quint64 inode = 0;
-        bool operator==(const FileId &) const = default;
-    };
     // An encrypted library's file as the session read it, and the file a
     // commit renames in its place: which of the two the library is tells
     // whether the commit happened, however it was written since. nullopt for
     // a plain library (written in place).
-    [[nodiscard]] std::optional<FileId> libraryFile() const;
-    [[nodiscard]] std::optional<FileId> replacementFile() const;
+    [[nodiscard]] std::optional<FileIdentity> libraryFile() const;
+    [[nodiscard]] std::optional<FileIdentity> replacementFile() const;
 
 private:
     struct Cipher;

@@ -1,5 +1,6 @@
 // apply and undo end to end, on generated demo libraries and on a real one.
 #include "QuarnelRun.h"
+#include "RatingJournal.h"
 
 #include <sqlite3.h>
 
@@ -51,14 +52,7 @@ QByteArray fileHash(const QString &path)
 QJsonObject entry(const QString &op, const QString &trackID, const QString &value,
                   const std::optional<QString> &tagID = std::nullopt, const QString &prev = {})
 {
-    QJsonObject e{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
-                  {"ts", "2026-12-17T08:00:00Z"},
-                  {"trackID", trackID},
-                  {"op", op},
-                  {"value", value},
-                  {"prev", prev},
-                  {"trackTitle", ""},
-                  {"trackArtist", ""}};
+    QJsonObject e = journalEntry(op, trackID, value, {}, prev);
     if (tagID)
         e.insert("tagID", *tagID);
     return e;

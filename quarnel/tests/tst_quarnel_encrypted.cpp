@@ -1,6 +1,7 @@
 // Encrypted libraries, as rekordbox 6 and 7 keep them: read, written, refused.
 #include "LibraryDatabase.h"
 #include "QuarnelRun.h"
+#include "RatingJournal.h"
 #include "SqlCipher.h"
 
 #include <sqlite3.h>
@@ -45,14 +46,7 @@ qint64 mtimeNs(const QString &path)
 
 QJsonObject entry(const QString &op, const QString &trackID, const QString &value)
 {
-    return {{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
-            {"ts", "2026-12-17T08:00:00Z"},
-            {"trackID", trackID},
-            {"op", op},
-            {"value", value},
-            {"prev", ""},
-            {"trackTitle", ""},
-            {"trackArtist", ""}};
+    return journalEntry(op, trackID, value);
 }
 
 // A value of one query on a library, read the way the bridge reads it.

@@ -1,9 +1,11 @@
 // resolve: the pending plan of an apply stopped at its commit is finished or
 // removed under the writer's lock, without an apply of its own.
 #include "QuarnelRun.h"
+#include "RatingJournal.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -13,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -82,14 +86,8 @@ struct Home {
         int retitled = 0;
         for (const QJsonValue &v : tracks) {
             const QJsonObject t = v.toObject();
-            QJsonObject e{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                          {"ts", "2026-12-17T08:00:00Z"},
-                          {"trackID", t.value("id")},
-                          {"op", "setRating"},
-                          {"value", QString::number((t.value("rating").toInt() + 1) % 6)},
-                          {"prev", ""},
-                          {"trackTitle", ""},
-                          {"trackArtist", ""}};
+            QJsonObject e = journalEntry("setRating", t.value("id").toString(),
+                                         QString::number((t.value("rating").toInt() + 1) % 6));
             if (titles && t.value("hasLocalFile").toBool() && retitled++ < 2) {
                 e.insert("op", "setTitle");
                 e.insert("value", "Cut Short");
@@ -141,7 +139,82 @@ struct Home {
         return QuarnelRun::run({"check", "--db", db}, env).report.value("localUsn").toInteger(-1);
     }
     QuarnelRun resolve() const { return QuarnelRun::run({"resolve", "--db", db}, env); }
+    QString backupOf(const QString &name) const
+    {
+        const QStringList backups = QDir(data() + "/backups").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return backups.isEmpty() ? QString() : data() + "/backups/" + backups.first() + '/' + name;
+    }
+    QJsonObject plan() const { return QJsonDocument::fromJson(readAll(pendingPlan())).object(); }
+    bool writePlan(const QJsonObject &plan) const
+    {
+        QFile f(pendingPlan());
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(QJsonDocument(plan).toJson()) > 0;
+    }
+    // Another program's change, made with SQL as it is given, its counter
+    // moved past the plan's.
+    bool changedByAnother(const QByteArray &sql) const
+    {
+        sqlite3 *handle = nullptr;
+        const QByteArray counter =
+            "UPDATE agentRegistry SET int_1 = " + QByteArray::number(plan().value("localUsnAfter").toInteger() + 100)
+            + " WHERE registry_id = 'localUpdateCount';";
+        const bool done = sqlite3_open(QFile::encodeName(db).constData(), &handle) == SQLITE_OK
+                          && sqlite3_exec(handle, (sql + counter).constData(), nullptr, nullptr, nullptr) == SQLITE_OK
+                          && sqlite3_changes(handle) == 1;
+        sqlite3_close(handle);
+        return done;
+    }
+    // An image in the folder the app stages artwork in.
+    QString stagedArtwork() const
+    {
+        const QString staged = data() + "/enrich-staging/cover.png";
+        QDir().mkpath(QFileInfo(staged).absolutePath());
+        QFile png(staged);
+        png.open(QIODevice::WriteOnly);
+        png.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x'));
+        return staged;
+    }
 };
+
+// One line of a Change List.
+QByteArray entry(const QString &op, const QString &trackID, const QString &value, const QString &tagID = {})
+{
+    return QJsonDocument(journalEntry(op, trackID, value, tagID)).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QString writeJournal(const QString &path, const QByteArray &lines)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(lines);
+    return path;
+}
+
+QString sqlText(const QString &db, const QByteArray &sql)
+{
+    sqlite3 *handle = nullptr;
+    sqlite3_stmt *st = nullptr;
+    QString value;
+    if (sqlite3_open_v2(QFile::encodeName(db).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(handle, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(handle);
+    return value;
+}
+
+// Every file under a folder with a digest of it.
+QMap<QString, QByteArray> treeOf(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, fileHash(path));
+    }
+    return files;
+}
 
 QHash<QString, QByteArray> audioOf(const QJsonArray &tracks)
 {
@@ -271,6 +344,185 @@ private slots:
         QVERIFY2(undone.report.value("ok").toBool(), undone.out + undone.err);
         QCOMPARE(home.tracks(), expected);
         QCOMPARE(audioNow(audio), audio);
+    }
+
+    void libraryWrittenBackAfterAKill_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("how"); // "copyRenamed": a copy renamed over it; "backupInPlace"
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("before its commit, a copy renamed over it") << "pending"
+                                                                   << "copyRenamed" << false;
+        QTest::newRow("at its commit, a copy renamed over it") << "commit"
+                                                               << "copyRenamed" << true;
+        QTest::newRow("at its commit, its backup copied back in place") << "commit"
+                                                                        << "backupInPlace" << false;
+    }
+
+    // An encrypted library written back by another tool after a kill (a
+    // restore, or a sync tool that writes through a temporary file and a
+    // rename) is judged by what it holds: a new file may get the number of
+    // one the run freed, and a file written in place keeps its number.
+    void libraryWrittenBackAfterAKill()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, how);
+        QFETCH(bool, finished);
+        const Home home(true);
+        const QJsonArray before = home.tracks();
+        QVERIFY(home.killedAt(home.journal(before, {}, false), step));
+        const QJsonArray killed = home.tracks();
+        QCOMPARE(killed != before, step == "commit");
+        if (how == "copyRenamed") {
+            const QString sync = QFileInfo(home.db).absolutePath() + "/.master.db.sync";
+            QVERIFY(QFile::copy(home.db, sync));
+            QCOMPARE(::rename(QFile::encodeName(sync).constData(), QFile::encodeName(home.db).constData()), 0);
+            // The freed number goes to the next file made: the file the run
+            // made before its commit, or the one it replaced at it. Where the
+            // file system gave this copy another, it stands in.
+            struct stat now;
+            QCOMPARE(::stat(QFile::encodeName(home.db).constData(), &now), 0);
+            QJsonObject plan = home.plan();
+            QJsonObject files = plan.value("libraryFiles").toObject();
+            const QString freed = step == "commit" ? "before" : "after";
+            QJsonObject file = files.value(freed).toObject();
+            QVERIFY(!file.isEmpty());
+            file.insert("device", QString::number(now.st_dev));
+            file.insert("inode", QString::number(now.st_ino));
+            files.insert(freed, file);
+            plan.insert("libraryFiles", files);
+            QVERIFY(home.writePlan(plan));
+        } else {
+            const QByteArray backup = readAll(home.plan().value("backupPath").toString() + "/master.db");
+            QVERIFY(!backup.isEmpty());
+            QFile library(home.db);
+            QVERIFY(library.open(QIODevice::ReadWrite));
+            QCOMPARE(library.write(backup), backup.size());
+            QVERIFY(library.resize(backup.size()));
+        }
+        const QJsonArray expected = home.tracks();
+        QCOMPARE(expected, how == "backupInPlace" ? before : killed);
+
+        const QuarnelRun resolved = home.resolve();
+        QVERIFY2(resolved.report.value("ok").toBool(), resolved.out + resolved.err);
+        QCOMPARE(resolved.report.value("finished").toArray().size(), finished ? 1 : 0);
+        QCOMPARE(resolved.report.value("discarded").toArray().size(), finished ? 0 : 1);
+        QCOMPARE(resolved.report.value("unproven").toArray(), QJsonArray());
+        QCOMPARE(home.tracks(), expected);
+    }
+
+    void missingRowsProveNothing_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("before its commit, the tag it deletes deleted by another program") << "pending"
+                                                                                          << "discarded";
+        QTest::newRow("at its commit, the tag it made deleted and its artwork's track rewritten") << "commit"
+                                                                                                  << "unproven";
+    }
+
+    // A row that is gone tells nothing of the commit, whichever way: another
+    // program may have deleted it. Nor is artwork that a track points at ever
+    // removed.
+    void missingRowsProveNothing()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, outcome);
+        const Home home(false);
+        const QJsonArray tracks = home.tracks();
+        const QJsonObject track = tracks.first().toObject();
+        const QString id = track.value("id").toString();
+        const QString category = sqlText(home.db, "SELECT ID FROM djmdMyTag WHERE ParentID = 'root' ORDER BY rowid");
+        const QString victim =
+            sqlText(home.db, "SELECT ID FROM djmdMyTag WHERE ParentID = '" + category.toUtf8() + "' ORDER BY rowid");
+        QVERIFY(!victim.isEmpty());
+        const QString rating = QString::number((track.value("rating").toInt() + 1) % 6);
+        const QByteArray lines =
+            step == "pending"
+                ? entry("setRating", id, rating) + entry("deleteTag", "", "", victim)
+                : entry("createTag", "", QString(R"({"categoryID":"%1","name":"Late Night"})").arg(category), "tmp-1")
+                      + entry("setArtwork", id, home.stagedArtwork());
+        QVERIFY(home.killedAt(writeJournal(home.data() + "/journal-applying.jsonl", lines), step));
+        const QByteArray byId = " WHERE ID = '" + id.toUtf8() + "'";
+        const QString artwork = sqlText(home.db, "SELECT ImagePath FROM djmdContent" + byId);
+        if (step == "pending") {
+            QVERIFY(home.changedByAnother("DELETE FROM djmdSongMyTag WHERE MyTagID = '" + victim.toUtf8()
+                                          + "'; DELETE FROM djmdMyTag WHERE ID = '" + victim.toUtf8() + "';"));
+        } else {
+            const QString made = home.plan().value("idRemap").toObject().value("tmp-1").toString();
+            QVERIFY(!made.isEmpty() && artwork.contains("/tavrin/"));
+            QVERIFY(home.changedByAnother("DELETE FROM djmdMyTag WHERE ID = '" + made.toUtf8()
+                                          + "'; UPDATE djmdContent SET Rating = 255, rb_local_usn = rb_local_usn + 50"
+                                          + byId + ";"));
+        }
+        const QString share = QFileInfo(home.db).absolutePath() + "/share";
+
+        const QuarnelRun resolved = home.resolve();
+        QVERIFY2(resolved.report.value("ok").toBool(), resolved.out + resolved.err);
+        QCOMPARE(resolved.report.value("finished").toArray(), QJsonArray());
+        QCOMPARE(resolved.report.value("discarded").toArray(), QJsonArray{home.undoDir()});
+        QCOMPARE(resolved.report.value("unproven").toArray().size(), outcome == "unproven" ? 1 : 0);
+        if (step == "pending") {
+            QCOMPARE(sqlText(home.db, "SELECT Rating FROM djmdContent" + byId).toInt(),
+                     sqlText(home.backupOf("master.db"), "SELECT Rating FROM djmdContent" + byId).toInt());
+        } else {
+            // The track still points at the artwork the run made.
+            QCOMPARE(sqlText(home.db, "SELECT ImagePath FROM djmdContent" + byId), artwork);
+            QVERIFY2(QFile::exists(share + artwork), qPrintable(share + artwork));
+        }
+    }
+
+    void dryRunsJudgeAndNeverSettle_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<QString>("said"); // empty: it answers ok
+        QTest::newRow("apply, beside a torn plan") << "applyBesideTorn"
+                                                   << "is damaged";
+        QTest::newRow("undo, beside another run's pending plan") << "undoBesidePending"
+                                                                 << "";
+        QTest::newRow("undo, of a run whose plan is pending") << "undoOfPending"
+                                                              << "";
+    }
+
+    // A dry run looks at the pending plans as a write would settle them, and
+    // refuses where the write would; it changes nothing on disk.
+    void dryRunsJudgeAndNeverSettle()
+    {
+        QFETCH(QString, run);
+        QFETCH(QString, said);
+        const Home home(false);
+        const QJsonArray tracks = home.tracks();
+        const QString journal = home.journal(tracks, {}, false);
+        QString undone = home.undoDir();
+        if (run == "undoBesidePending") {
+            undone = home.data() + "/undo/2026-12-17T07-00-00Z";
+            QDir().mkpath(undone);
+            const QuarnelRun applied =
+                QuarnelRun::run({"apply", "--db", home.db, "--journal", journal, "--undo-dir", undone}, home.env);
+            QVERIFY2(applied.report.value("ok").toBool(), applied.out + applied.err);
+        }
+        QVERIFY(home.killedAt(home.journal(tracks, home.data() + "/journal-second.jsonl", false),
+                              run == "undoOfPending" ? "commit" : "pending"));
+        if (run == "applyBesideTorn")
+            QVERIFY(tearInHalf(home.pendingPlan()));
+        const QMap<QString, QByteArray> files = treeOf(home.dir.path());
+
+        const QuarnelRun dry =
+            run == "applyBesideTorn"
+                ? QuarnelRun::run({"apply", "--db", home.db, "--journal", journal, "--dry-run"}, home.env)
+                : QuarnelRun::run(
+                    {"undo", "--db", home.db, "--plan", undone + "/undo-plan.json", "--journal", journal, "--dry-run"},
+                    home.env);
+        QVERIFY2(dry.reportParsed, dry.out + dry.err);
+        if (said.isEmpty()) {
+            QVERIFY2(dry.report.value("ok").toBool(), dry.out + dry.err);
+            QVERIFY(dry.report.value("reverted").toInt() > 0);
+        } else {
+            QCOMPARE(dry.report.value("ok").toBool(true), false);
+            const QString error = dry.report.value("error").toString();
+            QVERIFY2(error.contains('"' + home.pendingPlan() + '"') && error.contains(said), qPrintable(error));
+        }
+        QCOMPARE(treeOf(home.dir.path()), files);
     }
 
     void unsettledPlanIsNamed_data()

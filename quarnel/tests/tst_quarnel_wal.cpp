@@ -9,6 +9,7 @@
 // leaves every file as it was; frames a gone writer left are never lost.
 #include "CipherVfs.h"
 #include "LibraryDatabase.h"
+#include "LibraryFile.h"
 #include "QuarnelRun.h"
 #include "RatingJournal.h"
 #include "StoppedRun.h"
@@ -21,15 +22,18 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QtEndian>
 
 #include <csignal>
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -231,6 +235,19 @@ struct Library {
     }
 };
 
+// Whether process `pid` has the file open.
+bool hasOpen(qint64 pid, const struct stat &file)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat info;
+        if (::stat(QFile::encodeName(fds + u'/' + fd).constData(), &info) == 0 && info.st_dev == file.st_dev
+            && info.st_ino == file.st_ino)
+            return true;
+    }
+    return false;
+}
+
 // What the library reads now, as the bridge's reader reads it: the ratings of
 // the tracks, and its integrity check.
 struct Reading {
@@ -301,7 +318,9 @@ private slots:
     void openerAtTheRenameReadsNothing_data();
     void openerAtTheRenameReadsNothing();
     void readerKeepsItsLock();
+    void dryRunBesideOurOwnApply_data();
     void dryRunBesideOurOwnApply();
+    void snapshotAtTheRenameReadsTheNewLibrary();
     void logSQLiteWouldNotReadIsRefused_data();
     void logSQLiteWouldNotReadIsRefused();
 };
@@ -497,20 +516,80 @@ void TestQuarnelWal::readerKeepsItsLock()
     QCOMPARE(stars, 4);
 }
 
-// A dry run while an apply of ours stands before its rename is told the
-// bridge is busy, and the apply goes through.
+void TestQuarnelWal::dryRunBesideOurOwnApply_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("before its rename") << "replace";
+    QTest::newRow("at its rename") << "rename";
+    QTest::newRow("started just before the apply") << "dry-run-checked";
+}
+
+// A dry run beside an apply of ours is told the bridge is busy, or judges
+// the library, and never takes our own bridge for another program; the
+// apply goes through.
 void TestQuarnelWal::dryRunBesideOurOwnApply()
 {
+    QFETCH(QString, step);
     Library lib(kWalStates + "/gone", false);
     const QStringList args = lib.applyArgs(2);
+    const QStringList dryArgs{"apply", "--db", lib.db, "--journal", args[4], "--dry-run"};
     QuarnelRun dry;
-    const QuarnelRun r = runStoppedAt("replace", args, lib.env, [&] {
-        dry = QuarnelRun::run({"apply", "--db", lib.db, "--journal", args[4], "--dry-run"}, lib.env);
-    });
-    QVERIFY2(r.exitCode != -2, "the apply never reached its last look");
+    QuarnelRun r;
+    if (step == "dry-run-checked") {
+        // The dry run has found the bridge's lock free; the apply then takes
+        // it, and waits for the dry run to let go of the library.
+        StoppedRun checked(step, dryArgs, lib.env);
+        QVERIFY2(checked.stopped(), "the dry run never reached its check");
+        QProcess apply;
+        apply.setProcessEnvironment(lib.env);
+        apply.start(QuarnelRun::program(), args);
+        for (int i = 0; i < 2000 && apply.state() != QProcess::NotRunning && !LibraryFile::writerAtWork(lib.real); ++i)
+            QThread::msleep(5);
+        QVERIFY(LibraryFile::writerAtWork(lib.real));
+        dry = checked.finish();
+        QVERIFY(apply.waitForFinished(60000));
+        r.exitCode = apply.exitCode();
+        r.out = apply.readAllStandardOutput();
+        r.report = QJsonDocument::fromJson(r.out).object();
+    } else {
+        r = runStoppedAt(step, args, lib.env, [&] { dry = QuarnelRun::run(dryArgs, lib.env); });
+    }
+    QVERIFY2(r.exitCode != -2, "the apply never reached its step");
     QVERIFY2(dry.report.value("ok").toBool() || dry.report.value("error").toString() == "bridge_busy", dry.out);
     QVERIFY2(r.report.value("ok").toBool(), r.out + r.err);
     QCOMPARE(readLibrary(lib.real).ratings.value(kOurTrack), 102);
+}
+
+// A snapshot of ours that opened the library at the instant of the rename
+// waits behind the lock, finds the file it opened gone, and reads the new
+// library instead.
+void TestQuarnelWal::snapshotAtTheRenameReadsTheNewLibrary()
+{
+    Library lib(kWalStates + "/gone", false);
+    const QString out = lib.dir.path() + "/snapshot.json";
+    QProcess snapshot;
+    snapshot.setProcessEnvironment(lib.env);
+    const QuarnelRun r = runStoppedAt("rename", lib.applyArgs(2), lib.env, [&] {
+        struct stat library;
+        if (::stat(QFile::encodeName(lib.real).constData(), &library) != 0)
+            return;
+        snapshot.start(QuarnelRun::program(), {"snapshot", "--db", lib.db, "--out", out});
+        // Until it has the old file open.
+        for (int i = 0; i < 1000 && snapshot.state() != QProcess::NotRunning && !hasOpen(snapshot.processId(), library);
+             ++i)
+            QThread::msleep(5);
+    });
+    QVERIFY2(r.exitCode != -2, "the apply never reached its rename");
+    QVERIFY2(r.report.value("ok").toBool(), r.out + r.err);
+    QVERIFY(snapshot.waitForFinished(60000));
+    const QJsonObject report = QJsonDocument::fromJson(snapshot.readAllStandardOutput()).object();
+    QVERIFY2(report.value("ok").toBool(), snapshot.readAllStandardError());
+    int stars = -1;
+    for (const QJsonValue &t : QJsonDocument::fromJson(readFile(out)).object().value("tracks").toArray()) {
+        if (t.toObject().value("id").toString() == kOurTrack)
+            stars = t.toObject().value("rating").toInt();
+    }
+    QCOMPARE(stars, 2);
 }
 
 void TestQuarnelWal::logSQLiteWouldNotReadIsRefused_data()

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QThread>
 
 #include <csignal>
@@ -19,27 +18,42 @@ bool stoppedProcess(qint64 pid)
 
 } // namespace
 
-QuarnelRun runStoppedAt(const QString &step, const QStringList &args, QProcessEnvironment env,
-                        const std::function<void()> &meanwhile)
+StoppedRun::StoppedRun(const QString &step, const QStringList &args, QProcessEnvironment env)
 {
     env.insert("TAVRIN_TEST", "1");
     env.insert("TAVRIN_QUARNEL_STOP_AT", step);
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QuarnelRun::program(), args);
-    p.waitForStarted();
-    for (int i = 0; i < 6000 && p.state() == QProcess::Running && !stoppedProcess(p.processId()); ++i)
+    m_process.setProcessEnvironment(env);
+    m_process.start(QuarnelRun::program(), args);
+    m_process.waitForStarted();
+    for (int i = 0; i < 6000 && m_process.state() == QProcess::Running && !stoppedProcess(m_process.processId()); ++i)
         QThread::msleep(10);
-    const bool stopped = stoppedProcess(p.processId());
-    if (stopped)
-        meanwhile();
-    ::kill(pid_t(p.processId()), SIGCONT);
-    p.waitForFinished(120000);
+    m_stopped = stoppedProcess(m_process.processId());
+}
+
+StoppedRun::~StoppedRun()
+{
+    if (m_process.state() != QProcess::NotRunning)
+        finish();
+}
+
+QuarnelRun StoppedRun::finish()
+{
+    ::kill(pid_t(m_process.processId()), SIGCONT);
+    m_process.waitForFinished(120000);
     QuarnelRun r;
-    r.exitCode = stopped ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
+    r.exitCode = m_stopped ? m_process.exitCode() : -2;
+    r.out = m_process.readAllStandardOutput();
+    r.err = m_process.readAllStandardError();
     r.report = QJsonDocument::fromJson(r.out).object();
     r.reportParsed = !r.report.isEmpty();
     return r;
+}
+
+QuarnelRun runStoppedAt(const QString &step, const QStringList &args, QProcessEnvironment env,
+                        const std::function<void()> &meanwhile)
+{
+    StoppedRun run(step, args, std::move(env));
+    if (run.stopped())
+        meanwhile();
+    return run.finish();
 }

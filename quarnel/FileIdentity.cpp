@@ -1,0 +1,65 @@
+#include "FileIdentity.h"
+
+#include "KeptFiles.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+
+namespace quarnel {
+
+std::optional<FileIdentity> FileIdentity::ofDescriptor(int fd)
+{
+    struct statx info {};
+    if (fd < 0 || ::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &info) != 0)
+        return std::nullopt;
+    FileIdentity id;
+    id.device = (quint64(info.stx_dev_major) << 32) | info.stx_dev_minor;
+    id.inode = info.stx_ino;
+    if ((info.stx_mask & STATX_BTIME) && (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0))
+        id.birth = QStringLiteral("%1.%2").arg(info.stx_btime.tv_sec).arg(info.stx_btime.tv_nsec, 9, 10, QChar(u'0'));
+    // The file systems that keep it (ext4, XFS, Btrfs) give it as an int.
+    if (int generation = 0; ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0)
+        id.generation = quint32(generation);
+    return id;
+}
+
+std::optional<FileIdentity> FileIdentity::ofPath(const QString &path)
+{
+    const KeptFiles::Descriptor file(path);
+    return ofDescriptor(file.fd());
+}
+
+QJsonObject FileIdentity::toJson() const
+{
+    QJsonObject json{{QStringLiteral("device"), QString::number(device)},
+                     {QStringLiteral("inode"), QString::number(inode)}};
+    if (birth)
+        json.insert(QStringLiteral("birth"), *birth);
+    if (generation)
+        json.insert(QStringLiteral("generation"), QString::number(*generation));
+    return json;
+}
+
+FileIdentity FileIdentity::fromJson(const QJsonObject &json)
+{
+    FileIdentity id;
+    id.device = json.value(QStringLiteral("device")).toString().toULongLong();
+    id.inode = json.value(QStringLiteral("inode")).toString().toULongLong();
+    if (const QString birth = json.value(QStringLiteral("birth")).toString(); !birth.isEmpty())
+        id.birth = birth;
+    bool ok = false;
+    if (const quint32 generation = json.value(QStringLiteral("generation")).toString().toUInt(&ok); ok)
+        id.generation = generation;
+    return id;
+}
+
+bool FileIdentity::isSameFile(const FileIdentity &now) const
+{
+    if (device != now.device || inode != now.inode || (!birth && !generation))
+        return false;
+    return (!birth || birth == now.birth) && (!generation || generation == now.generation);
+}
+
+} // namespace quarnel
