@@ -6,6 +6,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace quarnel {
 
@@ -15,7 +16,8 @@ std::optional<FileIdentity> FileIdentity::ofDescriptor(int fd)
     if (fd < 0 || ::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &info) != 0)
         return std::nullopt;
     FileIdentity id;
-    id.device = (quint64(info.stx_dev_major) << 32) | info.stx_dev_minor;
+    // As stat() gives it, so that an identity recorded either way compares.
+    id.device = quint64(makedev(info.stx_dev_major, info.stx_dev_minor));
     id.inode = info.stx_ino;
     if ((info.stx_mask & STATX_BTIME) && (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0))
         id.birth = QStringLiteral("%1.%2").arg(info.stx_btime.tv_sec).arg(info.stx_btime.tv_nsec, 9, 10, QChar(u'0'));
