@@ -179,6 +179,9 @@ Bridge::Result dryRun(const Options &o, const JournalReader::Result &journal)
     if (!copied)
         return failed(copied.error() == QLatin1String("db_busy") ? WriteSession::busyRefusal(o.db) : copied.error(),
                       journalWarnings(journal));
+    // The library is let go once copied: an apply of ours started meanwhile
+    // waits for no one but this copy.
+    checked->reader.reset();
     sqlite3 *copy = copied->db();
     // The copy holds every page as it is, so its check finds what the apply's would.
     if (auto problem = WriteSession::integrityProblem(copy))

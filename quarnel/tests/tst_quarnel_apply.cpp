@@ -226,6 +226,7 @@ private slots:
     void realDatabase();
     void deleteTagNumbersOneToN_data();
     void deleteTagNumbersOneToN();
+    void undoKeepsArtworkATrackPointsAt();
     void removedTrackLeavesNoRow_data();
     void removedTrackLeavesNoRow();
 };
@@ -869,6 +870,40 @@ void TestQuarnelApply::deleteTagNumbersOneToN()
     const QuarnelRun undone = lib.undo(journal);
     QVERIFY2(undone.report.value("ok").toBool(), undone.out + undone.err);
     QCOMPARE(sqlValue(lib.db, order), before);
+}
+
+// An undo leaves alone a track written since the apply, and with it the
+// artwork the track still points at.
+void TestQuarnelApply::undoKeepsArtworkATrackPointsAt()
+{
+    Library lib;
+    const QJsonArray tracks = lib.snapshot().value("tracks").toArray();
+    const QString id = tracks.first().toObject().value("id").toString();
+    const QString staged = lib.data() + "/enrich-staging/cover.png";
+    QDir().mkpath(QFileInfo(staged).absolutePath());
+    {
+        QFile png(staged);
+        QVERIFY(png.open(QIODevice::WriteOnly));
+        png.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x'));
+    }
+    const QString journal = lib.journal({entry("setArtwork", id, staged)});
+    const QuarnelRun real = lib.apply(journal, false);
+    QVERIFY2(real.report.value("ok").toBool(), real.out + real.err);
+    const QByteArray byId = " FROM djmdContent WHERE ID = '" + id.toUtf8() + "'";
+    const QString artwork = QFileInfo(lib.db).absolutePath() + "/share" + sqlValue(lib.db, "SELECT ImagePath" + byId);
+    QVERIFY(QFile::exists(artwork));
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(lib.db).constData(), &other), SQLITE_OK);
+    const QByteArray sql =
+        "UPDATE djmdContent SET Rating = 255, rb_local_usn = rb_local_usn + 50 WHERE ID = '" + id.toUtf8() + "'";
+    QCOMPARE(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    rewriteLikeTheApp(lib.undoDir() + "/undo-plan.json", {}, journal);
+    const QuarnelRun undone = lib.undo(journal);
+    QVERIFY2(undone.report.value("ok").toBool(), undone.out + undone.err);
+    QCOMPARE(undone.report.value("skipped").toArray().size(), 1);
+    QVERIFY(QFile::exists(artwork));
 }
 
 void TestQuarnelApply::removedTrackLeavesNoRow_data()
