@@ -361,8 +361,9 @@ Item {
             tryVerify(() => locked.visible && !ReviewController.isBusy, 60000)
             compare(ReviewController.lockedChangesText,
                     "2 changes of the last apply are locked until Tavrin can tell whether rekordbox has them")
-            compare(findChild(bar, "pendingCount").text, "0 pending changes")
-            verify(findChild(view, "emptyState").visible)
+            // The count and the empty state follow the list, rebuilt a moment later off the main thread.
+            tryCompare(findChild(bar, "pendingCount"), "text", "0 pending changes")
+            tryVerify(() => findChild(view, "emptyState").visible)
             verify(!findChild(bar, "discardAllButton").enabled)
             verify(!findChild(bar, "applyButton").enabled)
             mouseClick(findChild(bar, "discardAllButton"))
@@ -375,7 +376,7 @@ Item {
             verify(reviewTest.putLibraryBack())
             tryVerify(() => !locked.visible && !ReviewController.isBusy, 60000)
             tryVerify(() => ReviewController.hasLastApply, 10000)
-            compare(findChild(bar, "pendingCount").text, "0 pending changes")
+            tryCompare(findChild(bar, "pendingCount"), "text", "0 pending changes")
             compare(reviewTest.entryCount(), 0)
         }
     }

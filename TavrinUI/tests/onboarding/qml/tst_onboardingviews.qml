@@ -165,6 +165,8 @@ Item {
             tryVerify(() => findChild(view, "suggestionChip_" + id) !== null)
             const chip = findChild(view, "suggestionChip_" + id)
             verify(chip.selected)
+            // Its card may sit below the fold: the wheel brings it up.
+            wheelInto(chip)
             mouseClick(findChild(chip, "chipButton"))
             verify(!chip.selected)
             mouseClick(findChild(chip, "removeButton"))
