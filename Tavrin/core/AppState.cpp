@@ -230,8 +230,12 @@ AppState::AppState(Dependencies dependencies, QObject *parent) : QObject(parent)
         emit canShowDeckTutorialChanged();
     });
     connect(m_journal, &JournalStore::entriesChanged, this, &AppState::canUndoChanged);
-    connect(m_settings, &AppSettings::dbPathChanged, this, &AppState::bridgeReadinessChanged);
-    connect(m_settings, &AppSettings::bridgeDirChanged, this, &AppState::bridgeReadinessChanged);
+    m_bridgeReadiness = bridgeReadiness();
+    connect(m_settings, &AppSettings::dbPathChanged, this, &AppState::noteBridgeReadiness);
+    connect(m_settings, &AppSettings::bridgeDirChanged, this, &AppState::noteBridgeReadiness);
+    // The watch that waits for the library (or its folder) to come back tells
+    // of it coming and going too.
+    connect(m_libraryRefresh, &LibraryRefresh::libraryFilesChanged, this, &AppState::noteBridgeReadiness);
     // The settings switch starts and stops the companion server once services run.
     connect(m_settings, &AppSettings::companionServerEnabledChanged, this, [this] {
         if (!m_servicesStarted)
@@ -629,6 +633,8 @@ void AppState::installMountObserver()
 
 void AppState::volumeDidMount()
 {
+    // A library on the new volume is watched where it is now, and shown as found.
+    m_libraryRefresh->lookAgainForLibrary();
     if (bridgeReadiness().kind != BridgeReadiness::Kind::dbMissing)
         return;
     QPointer<AppState> self(this);
@@ -1027,6 +1033,12 @@ AppState::BridgeReadiness AppState::bridgeReadiness() const
     if (QFileInfo::exists(client.dbPath))
         return {BridgeReadiness::Kind::ready, {}};
     return {BridgeReadiness::Kind::dbMissing, client.dbPath};
+}
+
+void AppState::noteBridgeReadiness()
+{
+    // Writes to the library are many while it is watched: only a change is told.
+    setObserved(this, m_bridgeReadiness, bridgeReadiness(), &AppState::bridgeReadinessChanged);
 }
 
 void AppState::checkRekordboxVersion()

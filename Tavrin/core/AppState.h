@@ -254,6 +254,8 @@ public:
     [[nodiscard]] BridgeReadiness bridgeReadiness() const;
     [[nodiscard]] int bridgeReadinessKind() const { return int(bridgeReadiness().kind); }
     [[nodiscard]] QString bridgeReadinessPath() const { return bridgeReadiness().path; }
+    // Looks at the disk again and tells the views when the readiness differs.
+    void noteBridgeReadiness();
     void checkRekordboxVersion();
     [[nodiscard]] bool rekordboxTooOld() const { return m_rekordboxTooOld; }
 
@@ -427,6 +429,8 @@ private:
 
     LibraryRefresh *m_libraryRefresh = nullptr;
     bool m_rekordboxTooOld = false;
+    // The readiness the views were last told of.
+    BridgeReadiness m_bridgeReadiness;
 
     // The pending tag-library entries the live filter was last repaired for.
     QList<QUuid> m_tagLibraryEntryIDs;

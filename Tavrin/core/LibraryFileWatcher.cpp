@@ -48,8 +48,12 @@ void LibraryFileWatcher::rewatch()
     // A replaced file is a new one, and a -wal comes and goes: each is
     // watched again whenever anything happens.
     // A folder out of reach comes back below the nearest one that exists,
-    // which is watched until it does.
-    QStringList paths{nearestFolder(QFileInfo(m_path).absolutePath())};
+    // which is watched until it does. A folder's own watch does not tell of
+    // its rename: the one above it does.
+    const QString folder = nearestFolder(QFileInfo(m_path).absolutePath());
+    QStringList paths{folder};
+    if (const QString above = QFileInfo(folder).absolutePath(); above != folder)
+        paths << above;
     for (const QString &path : {m_path, m_path + QStringLiteral("-wal")}) {
         if (QFileInfo::exists(path))
             paths << path;

@@ -11,7 +11,8 @@
 // runs: another program that holds the library open commits into the -wal
 // alone. Watches the folder as well, so a -wal made later or a library
 // replaced by a rename is watched too, and while the folder is away the
-// nearest one above it, so the library is watched again once it is back.
+// nearest one above it, so the library is watched again once it is back;
+// and the folder above the watched one, so that one going away is seen.
 // Bursts of writes give one signal. Main thread.
 class LibraryFileWatcher : public QObject
 {

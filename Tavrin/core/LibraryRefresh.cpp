@@ -291,13 +291,13 @@ void LibraryRefresh::installLibraryObservers()
         // Another program that holds the library open writes it while this
         // window is in front: its commits land in the -wal alone.
         m_fileWatcher = new LibraryFileWatcher(this);
-        watchLibrary();
         connect(&m_settings, &AppSettings::dbPathChanged, this, &LibraryRefresh::watchLibrary);
         connect(m_fileWatcher, &LibraryFileWatcher::changed, this, [this] {
-            // A library back from out of reach may resolve to another real file.
-            watchLibrary();
+            lookAgainForLibrary();
             checkForExternalChange();
         });
+        // The library may have come or gone since the views first looked.
+        lookAgainForLibrary();
     }
     if (m_activationObserverInstalled)
         return;
@@ -316,9 +316,16 @@ void LibraryRefresh::watchLibrary()
         m_fileWatcher->setDatabasePath(realDatabasePath());
 }
 
+void LibraryRefresh::lookAgainForLibrary()
+{
+    // A library back from out of reach may resolve to another real file.
+    watchLibrary();
+    emit libraryFilesChanged();
+}
+
 void LibraryRefresh::applicationDidBecomeActive()
 {
-    watchLibrary();
+    lookAgainForLibrary();
     checkForExternalChange();
     if (m_hooks.becameActive)
         m_hooks.becameActive();

@@ -93,6 +93,9 @@ public:
     void checkForExternalChange();
     // The application became active.
     void applicationDidBecomeActive();
+    // Something may have put the library in reach or out of it (a volume was
+    // mounted): it is watched where it is now, and libraryFilesChanged tells.
+    void lookAgainForLibrary();
     [[nodiscard]] bool isDatabaseNewerThanWorkingCopy() const;
     // What the library file and its -wal are now: identity, size and
     // modification time of each, at the real path.
@@ -117,6 +120,9 @@ signals:
     void refreshTaskChanged();
     void lastRefreshErrorChanged();
     void refreshTaskGenerationChanged();
+    // The library file or its -wal came, went or was written, or a folder on
+    // the way to it did: whether the library is there may have changed.
+    void libraryFilesChanged();
 
 private:
     struct Task;

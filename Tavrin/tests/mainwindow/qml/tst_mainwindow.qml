@@ -251,6 +251,42 @@ Item {
             compare(findChild(screen, "loadButton").enabled, false)
         }
 
+        // A first start while the library's folder is away (a drive not
+        // plugged in yet): the welcome screen and the toolbar say it is not
+        // found, and follow the folder as it comes back and goes again.
+        function test_welcomeFollowsTheLibraryFolder() {
+            const app = mainWindowTest.makeAppState()
+            // A bridge that locates nothing: the library stays where the settings say.
+            verify(mainWindowTest.writeFakeBridge("exit 1\n"))
+            const folder = mainWindowTest.folderPath("rekordbox")
+            verify(mainWindowTest.writeFile(folder + "/master.db"))
+            verify(mainWindowTest.moveFile(folder, folder + ".away"))
+            mainWindowTest.startWithLibrary(folder + "/master.db")
+            const root = createTemporaryObject(rootComponent, top, { app: app, runner: mainWindowTest.makeRunner(),
+                                                                     reviewController: mainWindowTest.makeReviewController() })
+            tryVerify(() => mainWindowTest.isStarted(), 10000)
+            const welcome = findChild(root, "welcomeView")
+            const blocker = findChild(welcome, "blockerColumn")
+            const load = findChild(welcome, "loadButton")
+            const pill = findChild(root, "libraryStatusView")
+            const expectMissing = () => {
+                tryVerify(() => blocker.visible, 10000)
+                compare(findChild(blocker, "cardTitle").text, "No rekordbox Library Found")
+                verify(!load.enabled)
+                verify(pill.helpText.startsWith("Database Not Found."), pill.helpText)
+            }
+            expectMissing()
+
+            verify(mainWindowTest.moveFile(folder + ".away", folder))
+            tryVerify(() => load.enabled, 10000)
+            verify(!blocker.visible)
+            verify(findChild(welcome, "libraryFoundChip").visible)
+            tryVerify(() => pill.helpText.startsWith("Library not loaded yet."), 5000, pill.helpText)
+
+            verify(mainWindowTest.moveFile(folder, folder + ".away"))
+            expectMissing()
+        }
+
         function test_launchSpinnerShowsAfterAPause() {
             const view = createTemporaryObject(launchComponent, top)
             const row = findChild(view, "spinnerRow")
