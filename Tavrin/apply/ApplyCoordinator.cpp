@@ -72,6 +72,17 @@ bool isTagWrite(const QJsonValue &fileBackup)
     return fileBackup.toObject().value(QStringLiteral("kind")).toString().contains(QLatin1StringView("tags"));
 }
 
+// The tag writes among a plan's file writes that reached their files.
+qint64 tagWritesDone(const QJsonArray &fileBackups, const QList<qsizetype> &unwritten)
+{
+    qint64 written = 0;
+    for (qsizetype i = 0; i < fileBackups.size(); ++i) {
+        if (!unwritten.contains(i) && isTagWrite(fileBackups.at(i)))
+            ++written;
+    }
+    return written;
+}
+
 // Names the first few files that kept their old tags, and how many more.
 QString unwrittenFilesSentence(const QJsonArray &fileBackups, const QList<qsizetype> &unwritten)
 {
@@ -87,6 +98,43 @@ QString unwrittenFilesSentence(const QJsonArray &fileBackups, const QList<qsizet
                 ? QStringLiteral("1 file didn't get its new tags: %1.").arg(list)
                 : QStringLiteral("%1 files didn't get their new tags: %2.").arg(unwritten.size()).arg(list))
            + QStringLiteral(" To write them, undo the apply and apply again.");
+}
+
+// What a run whose report got lost did, as its plan tells: the entries it
+// applied, the others skipped for reasons only the report held, its backup
+// and change counter, and the file writes the bridge confirmed.
+ApplyOutcome adoptedOutcome(const QJsonObject &plan, const QList<JournalEntry> &submitted)
+{
+    QStringList ids;
+    QSet<QString> applied;
+    for (const QJsonValue &id : plan.value(QStringLiteral("appliedIDs")).toArray()) {
+        ids << id.toString();
+        applied.insert(id.toString().toLower());
+    }
+    ApplyOutcome outcome;
+    outcome.submittedEntries = submitted;
+    ApplyReport &report = outcome.report;
+    report.ok = true;
+    report.applied = applied.size();
+    report.appliedIDs = ids;
+    QList<SkippedEntry> skipped;
+    for (const JournalEntry &entry : submitted) {
+        if (!applied.contains(entry.idText().toLower()))
+            skipped << SkippedEntry{entry.idText(), {}};
+    }
+    report.skipped = skipped;
+    if (const QString backup = plan.value(QStringLiteral("backupPath")).toString(); !backup.isEmpty())
+        report.backupPath = backup;
+    if (const QJsonValue usn = plan.value(QStringLiteral("localUsnAfter")); usn.isDouble())
+        report.localUsnAfter = usn.toInteger();
+    ApplyFileSummary &files = outcome.files;
+    files.removed = ApplyCoordinator::appliedEntryCount(JournalOp::removeTrack, submitted, applied);
+    files.artworkWritten = ApplyCoordinator::appliedEntryCount(JournalOp::setArtwork, submitted, applied);
+    for (const QJsonValue &item : plan.value(QStringLiteral("fileBackups")).toArray()) {
+        if (!item.toObject().value(QStringLiteral("sha256After")).toString().isEmpty() && isTagWrite(item))
+            ++files.tagsWritten;
+    }
+    return outcome;
 }
 
 } // namespace
@@ -116,6 +164,8 @@ struct ApplyCoordinator::Run {
     qint64 artworkCount = 0;
     qint64 tagWriteCount = 0;
     bool undoAvailable = false;
+    // The bridge's report got lost, yet the run reached the library.
+    std::optional<ApplyOutcome> adopted;
 };
 
 ApplyCoordinator::ApplyCoordinator(ApplyHost &host, QObject *parent)
@@ -254,7 +304,11 @@ void ApplyCoordinator::performApply(bool dryRun, bool trashFiles, bool fromCompa
 void ApplyCoordinator::finish(const RunPtr &run, const ApplyResult &result)
 {
     const qint64 duration = m_monotonicMs() - run->startMs;
-    m_diagnostics.recordApplyResult(result, run->dryRun, duration);
+    // The window tells of a lost report; the records tell what reached the library.
+    if (run->adopted)
+        m_diagnostics.recordSettledApply(*run->adopted, duration);
+    else
+        m_diagnostics.recordApplyResult(result, run->dryRun, duration);
     if (run->done)
         run->done(result);
     emit runSettled();
@@ -555,6 +609,23 @@ void ApplyCoordinator::reloadAndFinish(const RunPtr &run)
 
 bool ApplyCoordinator::adoptRecoveredRun(const QString &planPath, const QString &archivePath, Notice notice)
 {
+    return adoptRun(planPath, archivePath,
+                    [this, notice = std::move(notice)](const QString &text, const ApplyOutcome &adopted) {
+                        m_diagnostics.recordSettledApply(adopted, std::nullopt);
+                        notice(text);
+                    });
+}
+
+ApplyOutcome ApplyCoordinator::outcomeOfPlan(const JournalStore::RecoveredRun &recovered)
+{
+    QFile file(recovered.planURL);
+    const QJsonObject plan =
+        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    return adoptedOutcome(plan, JournalStore::readEntries(recovered.archiveURL).value_or(QList<JournalEntry>()));
+}
+
+bool ApplyCoordinator::adoptRun(const QString &planPath, const QString &archivePath, Adopted adopted)
+{
     // Only a plan in a folder of our own undo folder is taken.
     const QString given = QDir::cleanPath(QFileInfo(planPath).absoluteFilePath());
     const QString root = QDir::cleanPath(QFileInfo(undoRoot()).absoluteFilePath());
@@ -626,23 +697,20 @@ bool ApplyCoordinator::adoptRecoveredRun(const QString &planPath, const QString 
     trash.trashed = alreadyTrashed + trash.trashed;
 
     // Until its files are checked, only the writes the bridge confirmed count.
+    ApplyOutcome outcome = adoptedOutcome(plan, submitted);
+    ApplyFileSummary &files = outcome.files;
+    files.trashed = trash.trashed.size();
+    files.warnings = trash.warnings;
+    files.undoAvailable = true;
     const QJsonArray fileBackups = plan.value(QStringLiteral("fileBackups")).toArray();
-    qint64 tagsWritten = 0;
-    qint64 filesWritten = 0;
-    for (const QJsonValue &item : fileBackups) {
-        if (item.toObject().value(QStringLiteral("sha256After")).toString().isEmpty())
-            continue;
-        ++filesWritten;
-        if (isTagWrite(item))
-            ++tagsWritten;
-    }
-    const qint64 removed = appliedEntryCount(JournalOp::removeTrack, submitted, applied);
-    const qint64 artwork = appliedEntryCount(JournalOp::setArtwork, submitted, applied);
+    const qint64 filesWritten = std::count_if(fileBackups.begin(), fileBackups.end(), [](const QJsonValue &item) {
+        return !item.toObject().value(QStringLiteral("sha256After")).toString().isEmpty();
+    });
     if (!alreadyRewritten) {
-        auto manifest =
-            ApplyCore::undoManifest(bytes, trash.trashed, archivePath, removed, artwork, tagsWritten, m_now());
+        auto manifest = ApplyCore::undoManifest(bytes, trash.trashed, archivePath, files.removed, files.artworkWritten,
+                                                files.tagsWritten, m_now());
         if (manifest && !fileBackups.isEmpty())
-            manifest = ApplyCore::withFileCounts(*manifest, tagsWritten, filesWritten);
+            manifest = ApplyCore::withFileCounts(*manifest, files.tagsWritten, filesWritten);
         if (!manifest || !PrivateFiles::writeAtomically(given, *manifest))
             return false;
     }
@@ -666,18 +734,19 @@ bool ApplyCoordinator::adoptRecoveredRun(const QString &planPath, const QString 
                      .arg(stayed.join(QStringLiteral(", ")));
     lines << trash.warnings;
     if (fileBackups.isEmpty()) {
-        notice(lines.join(QLatin1Char(' ')));
+        adopted(lines.join(QLatin1Char(' ')), outcome);
         return true;
     }
-    QtConcurrent::run([fileBackups] {
-        return ApplyCore::unwrittenFileBackups(fileBackups);
-    }).then(this, [this, given, fileBackups, lines, notice = std::move(notice)](const QList<qsizetype> &unwritten) {
-        recordCheckedFiles(given, fileBackups, unwritten);
-        QStringList said = lines;
-        if (!unwritten.isEmpty())
-            said.insert(1, unwrittenFilesSentence(fileBackups, unwritten));
-        notice(said.join(QLatin1Char(' ')));
-    });
+    QtConcurrent::run([fileBackups] { return ApplyCore::unwrittenFileBackups(fileBackups); })
+        .then(this, [this, given, fileBackups, lines, outcome,
+                     adopted = std::move(adopted)](const QList<qsizetype> &unwritten) mutable {
+            recordCheckedFiles(given, fileBackups, unwritten);
+            outcome.files.tagsWritten = tagWritesDone(fileBackups, unwritten);
+            QStringList said = lines;
+            if (!unwritten.isEmpty())
+                said.insert(1, unwrittenFilesSentence(fileBackups, unwritten));
+            adopted(said.join(QLatin1Char(' ')), outcome);
+        });
     return true;
 }
 
@@ -687,15 +756,11 @@ void ApplyCoordinator::recordCheckedFiles(const QString &manifestPath, const QJs
     // An undo under way or a newer apply owns the manifest now.
     if (m_isUndoingApply || m_host.settings().lastApplyUndoManifest() != manifestPath)
         return;
-    qint64 tagsWritten = 0;
-    for (qsizetype i = 0; i < fileBackups.size(); ++i) {
-        if (!unwritten.contains(i) && isTagWrite(fileBackups.at(i)))
-            ++tagsWritten;
-    }
     QFile file(manifestPath);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const auto manifest = ApplyCore::withFileCounts(file.readAll(), tagsWritten, fileBackups.size() - unwritten.size());
+    const auto manifest = ApplyCore::withFileCounts(file.readAll(), tagWritesDone(fileBackups, unwritten),
+                                                    fileBackups.size() - unwritten.size());
     file.close();
     if (manifest && PrivateFiles::writeAtomically(manifestPath, *manifest))
         m_host.clearUndoInfoCache();
@@ -783,9 +848,13 @@ void ApplyCoordinator::afterFailedRunRecovered(const RunPtr &run, const QString 
     };
     const QString lost = QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost. (") + message
                          + QStringLiteral(") ");
-    if (adoptRecoveredRun(recovered->planURL, recovered->archiveURL,
-                          [reloadThenFinish, lost](const QString &adopted) { reloadThenFinish(lost + adopted); }))
+    if (adoptRun(recovered->planURL, recovered->archiveURL,
+                 [run, reloadThenFinish, lost](const QString &text, const ApplyOutcome &adopted) {
+                     run->adopted = adopted;
+                     reloadThenFinish(lost + text);
+                 }))
         return;
+    run->adopted = outcomeOfPlan(*recovered);
     withdrawOlderUndo(recovered->planURL);
     reloadThenFinish(QStringLiteral("The apply was saved to rekordbox, but the bridge report got lost. No Undo for "
                                     "this run. (")
@@ -869,6 +938,7 @@ void ApplyCoordinator::settleRunLeftOnDisk(const QString &frozenURL)
         }
         // Not committed, or not proven to be: its entries are pending again.
         if (!recovered) {
+            recordUnproven(unproven);
             if (!unproven.isEmpty())
                 emit leftoverRunNotice(unproven.join(u' '));
             return endSettle();
@@ -891,6 +961,7 @@ void ApplyCoordinator::askAgainAboutUnsettledRun()
         setIsApplying(true);
         setRemoteApplyState(RemoteApplyState::running(settlingStep));
         if (!recovered) {
+            recordUnproven(unproven);
             emit leftoverRunNotice(!unproven.isEmpty()
                                        ? unproven.join(u' ')
                                        : QStringLiteral("The bridge can tell now: the last apply didn't reach "
@@ -967,8 +1038,16 @@ void ApplyCoordinator::finishSettledRun(const JournalStore::RecoveredRun &recove
                               reloadThenSettle();
                           }))
         return;
+    // It reached the library, Undo or not.
+    m_diagnostics.recordSettledApply(outcomeOfPlan(recovered), std::nullopt);
     withdrawOlderUndo(recovered.planURL);
     reloadThenSettle();
+}
+
+void ApplyCoordinator::recordUnproven(const QStringList &unproven)
+{
+    if (!unproven.isEmpty())
+        m_diagnostics.recordSettledApply(std::unexpected(ApplyFailure::failed(unproven.join(u' '))), std::nullopt);
 }
 
 void ApplyCoordinator::finishFailedRun(const RunPtr &run, const QString &message, bool saved)

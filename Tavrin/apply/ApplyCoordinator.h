@@ -83,9 +83,10 @@ public:
     // last apply's Undo and the Trash step the run owes is done when moving
     // files to the Trash is on. The audio files the plan meant to write are
     // then checked on a worker thread (the run may have stopped before its
-    // tag writes), and `notice` gets the sentence that tells the user, on the
-    // main thread; at once when the plan names no file. False when the plan
-    // cannot be taken; then no Undo is offered and `notice` is never called.
+    // tag writes), the run is recorded as an apply that reached the library,
+    // and `notice` gets the sentence that tells the user, on the main thread;
+    // at once when the plan names no file. False when the plan cannot be
+    // taken; then no Undo is offered and `notice` is never called.
     using Notice = std::function<void(const QString &)>;
     [[nodiscard]] bool adoptRecoveredRun(const QString &planPath, const QString &archivePath, Notice notice);
     // True while a failed run of this process is being recovered: it adopts
@@ -189,6 +190,13 @@ private:
                             const QList<qsizetype> &unwritten);
     // True when rewriting the pending entries failed.
     [[nodiscard]] bool remapTagIDs(const QHash<QString, QString> &idRemap);
+    // adoptRecoveredRun but unrecorded: the sentence comes with what the run did.
+    using Adopted = std::function<void(const QString &notice, const ApplyOutcome &adopted)>;
+    [[nodiscard]] bool adoptRun(const QString &planPath, const QString &archivePath, Adopted adopted);
+    // What a run found applied did, as its plan tells: no Trash step, no Undo.
+    [[nodiscard]] static ApplyOutcome outcomeOfPlan(const JournalStore::RecoveredRun &recovered);
+    // A run put back as pending because its commit is unproven did not reach the library.
+    void recordUnproven(const QStringList &unproven);
 
     ApplyHost &m_host;
     EntryFates m_fates;

@@ -87,18 +87,30 @@ void ApplyDiagnostics::recordApplyStart(const QList<JournalEntry> &entries, bool
 }
 
 void ApplyDiagnostics::recordFailure(DiagnosticsCategory category, const QString &name, const ApplyFailure &failure,
-                                     qint64 durationMs)
+                                     std::optional<qint64> durationMs)
 {
-    m_log.record(category, name,
-                 QVariantMap{
-                     {QStringLiteral("ms"), durationMs},
-                     {QStringLiteral("kind"), failureKind(failure.message)},
-                     {QStringLiteral("message"), Graphemes::left(failure.message, 90)},
-                 },
-                 m_clock());
+    QVariantMap data{
+        {QStringLiteral("kind"), failureKind(failure.message)},
+        {QStringLiteral("message"), Graphemes::left(failure.message, 90)},
+    };
+    if (durationMs)
+        data.insert(QStringLiteral("ms"), *durationMs);
+    m_log.record(category, name, data, m_clock());
 }
 
 void ApplyDiagnostics::recordApplyResult(const ApplyResult &result, bool dryRun, qint64 durationMs)
+{
+    recordResult(result, dryRun, durationMs, false, dryRun ? ApplyContext{} : std::exchange(m_applyContext, {}));
+}
+
+void ApplyDiagnostics::recordSettledApply(const ApplyResult &result, std::optional<qint64> durationMs)
+{
+    recordResult(result, false, durationMs, result.has_value(),
+                 durationMs ? std::exchange(m_applyContext, {}) : ApplyContext{});
+}
+
+void ApplyDiagnostics::recordResult(const ApplyResult &result, bool dryRun, std::optional<qint64> durationMs,
+                                    bool recovered, const ApplyContext &context)
 {
     if (!result) {
         const QString kind = result.error().kindName();
@@ -108,7 +120,6 @@ void ApplyDiagnostics::recordApplyResult(const ApplyResult &result, bool dryRun,
         const ApplyReport &report = result->report;
         const ApplyFileSummary &files = result->files;
         QVariantMap data{
-            {QStringLiteral("ms"), durationMs},
             {QStringLiteral("applied"), report.applied.value_or(0)},
             {QStringLiteral("skipped"), report.skipped ? report.skipped->size() : 0},
             {QStringLiteral("backup"), report.backupPath.has_value()},
@@ -119,15 +130,19 @@ void ApplyDiagnostics::recordApplyResult(const ApplyResult &result, bool dryRun,
             {QStringLiteral("warnings"), files.warnings.size()},
             {QStringLiteral("undo"), files.undoAvailable},
         };
+        if (durationMs)
+            data.insert(QStringLiteral("ms"), *durationMs);
         if (const auto reasons = skipReasonSummary(report.skipped))
             data.insert(QStringLiteral("skipReasons"), *reasons);
+        // Its report got lost: what it did is what its plan and the library tell.
+        if (recovered)
+            data.insert(QStringLiteral("recovered"), true);
         m_log.record(DiagnosticsCategory::apply, dryRun ? QStringLiteral("dryRunSuccess") : QStringLiteral("success"),
                      data, m_clock());
     }
 
     if (dryRun)
         return;
-    const ApplyContext context = std::exchange(m_applyContext, ApplyContext{});
     const QDateTime now = m_clock();
     const ApplyRecord record = result ? ApplyRecord::success(*result, context, durationMs, now)
                                       : ApplyRecord::failure(result.error(), context, durationMs, now);

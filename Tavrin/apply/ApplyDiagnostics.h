@@ -27,6 +27,12 @@ public:
     void recordApplyStart(const QList<JournalEntry> &entries, bool dryRun, bool trashFiles, const QString &source,
                           bool fileTags);
     void recordApplyResult(const ApplyResult &result, bool dryRun, qint64 durationMs);
+    // A real apply whose bridge report got lost, once the bridge told what
+    // became of it: a success is a run taken in as applied (marked recovered
+    // in its event), a failure one put back as pending. `durationMs` comes
+    // with the run this process started, whose start it takes; a run another
+    // session left, or one held until now, has neither.
+    void recordSettledApply(const ApplyResult &result, std::optional<qint64> durationMs);
     void recordUndoResult(const UndoResult &result, qint64 durationMs);
 
     [[nodiscard]] const ApplyContext &applyContext() const { return m_applyContext; }
@@ -40,7 +46,9 @@ public:
 
 private:
     void recordFailure(DiagnosticsCategory category, const QString &name, const ApplyFailure &failure,
-                       qint64 durationMs);
+                       std::optional<qint64> durationMs);
+    void recordResult(const ApplyResult &result, bool dryRun, std::optional<qint64> durationMs, bool recovered,
+                      const ApplyContext &context);
 
     QString m_recordFilePath;
     DiagnosticsLog &m_log;

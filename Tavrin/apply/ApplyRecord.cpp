@@ -47,8 +47,8 @@ QJsonObject writeCounts(const QMap<QString, qint64> &counts)
 
 } // namespace
 
-ApplyRecord ApplyRecord::success(const ApplyOutcome &outcome, const ApplyContext &context, qint64 durationMs,
-                                 const QDateTime &date)
+ApplyRecord ApplyRecord::success(const ApplyOutcome &outcome, const ApplyContext &context,
+                                 std::optional<qint64> durationMs, const QDateTime &date)
 {
     ApplyRecord record;
     record.date = wholeSecondUtc(date);
@@ -76,8 +76,8 @@ ApplyRecord ApplyRecord::success(const ApplyOutcome &outcome, const ApplyContext
     return record;
 }
 
-ApplyRecord ApplyRecord::failure(const ApplyFailure &failure, const ApplyContext &context, qint64 durationMs,
-                                 const QDateTime &date)
+ApplyRecord ApplyRecord::failure(const ApplyFailure &failure, const ApplyContext &context,
+                                 std::optional<qint64> durationMs, const QDateTime &date)
 {
     ApplyRecord record;
     record.date = wholeSecondUtc(date);

@@ -38,10 +38,11 @@ struct ApplyRecord {
     bool undoAvailable = false;
     std::optional<qint64> durationMs;
 
+    // `durationMs` is absent for a run another session started.
     [[nodiscard]] static ApplyRecord success(const ApplyOutcome &outcome, const ApplyContext &context,
-                                             qint64 durationMs, const QDateTime &date);
+                                             std::optional<qint64> durationMs, const QDateTime &date);
     [[nodiscard]] static ApplyRecord failure(const ApplyFailure &failure, const ApplyContext &context,
-                                             qint64 durationMs, const QDateTime &date);
+                                             std::optional<qint64> durationMs, const QDateTime &date);
 
     // skipReasons under their display labels, counts of one label added up.
     [[nodiscard]] QMap<QString, qint64> readableSkipReasons() const;

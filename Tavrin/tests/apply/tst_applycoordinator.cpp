@@ -431,10 +431,15 @@ private slots:
         QVERIFY(!m_apply->isApplying());
         QVERIFY(m_host->store->frozenLines().isEmpty());
         QVERIFY(!QFile::exists(m_host->store->frozenJournalURL()));
-        QCOMPARE(eventNames(), (QStringList{"start", "failed"}));
+        // What reached the library is recorded as an apply: the one entry its plan names.
+        QCOMPARE(eventNames(), (QStringList{"start", recovered ? "success" : "failed"}));
         const auto record = lastApply();
-        QVERIFY(record && record->lastAttempt && !record->lastSuccess);
-        QCOMPARE(record->lastAttempt->result, QStringLiteral("failed"));
+        QVERIFY(record && record->lastAttempt);
+        QCOMPARE(record->lastAttempt->result, recovered ? QStringLiteral("success") : QStringLiteral("failed"));
+        QCOMPARE(record->lastSuccess, recovered ? record->lastAttempt : std::nullopt);
+        QCOMPARE(record->lastAttempt->applied, recovered ? 1 : 0);
+        QCOMPARE(record->lastAttempt->skipped, recovered ? 1 : 0);
+        QCOMPARE(record->lastAttempt->undoAvailable, recovered);
         QCOMPARE(record->lastAttempt->submitted, std::optional<qint64>(2));
 
         const QString runFolder = undoRoot() + QStringLiteral("/2025-03-01T14-05-09Z");
@@ -601,7 +606,10 @@ private slots:
         QVERIFY(!QFile::exists(pendingPlan));
         QVERIFY(!m_apply->holdsUnsettledRun());
         if (committed) {
-            // Settled as the last apply, with its Undo.
+            // Settled as the last apply, with its Undo, and recorded as one
+            // after the failure its run first ended with.
+            QCOMPARE(eventNames(), (QStringList{"start", "failed", "success"}));
+            QCOMPARE(lastApply()->lastSuccess, lastApply()->lastAttempt);
             QVERIFY(m_host->store->entries().isEmpty());
             QCOMPARE(archives("applied-recovered").size(), 1);
             QCOMPARE(m_host->settings().lastApplyUndoManifest(),
@@ -614,6 +622,64 @@ private slots:
         QCOMPARE(m_apply->pendingEntryCount(), 2);
         QVERIFY(archives("applied").isEmpty() && archives("applied-recovered").isEmpty());
         QCOMPARE(m_host->settings().lastApplyUndoManifest(), std::optional<QString>(older));
+    }
+
+    void runLeftOnDiskIsRecorded_data()
+    {
+        QTest::addColumn<QByteArray>("resolve");
+        QTest::addColumn<QString>("recorded"); // the last apply's result; empty: nothing recorded
+        const QByteArray pending = "\"$UNDO/undo-plan.pending.json\"";
+        QTest::newRow("committed") << "mv " + pending + " \"$UNDO/undo-plan.json\"; echo '{\"ok\":true}'"
+                                   << QStringLiteral("success");
+        QTest::newRow("unproven, pending again")
+            << "rm -f " + pending
+                   + "; echo '{\"ok\":true,\"unproven\":[\"Whether the apply was saved cannot be told.\"]}'"
+            << QStringLiteral("failed");
+        QTest::newRow("not committed") << "rm -f " + pending + "; echo '{\"ok\":true}'" << QString();
+    }
+
+    // A run the last session left frozen, settled at the next start: taken in
+    // as applied, it is recorded as an apply of the entry its plan names, with
+    // its backup, marked recovered; put back as pending, its commit unproven,
+    // as one that did not reach the library; neither has a start of its own.
+    void runLeftOnDiskIsRecorded()
+    {
+        QFETCH(QByteArray, resolve);
+        QFETCH(QString, recorded);
+        writeBridge("if [ \"$cmd\" = resolve ]; then " + resolve + "; exit 0; fi\nexit 1");
+        const QList<JournalEntry> entries{makeEntry(JournalOp::setRating, "1", "3"),
+                                          makeEntry(JournalOp::setColor, "2", "4")};
+        for (const JournalEntry &e : entries)
+            QVERIFY(m_host->store->append(e));
+        const std::optional<QString> frozen = m_host->store->freeze();
+        QVERIFY(frozen);
+        writeFile(undoRoot() + QStringLiteral("/2025-03-01T14-05-09Z/undo-plan.pending.json"),
+                  "{\"appliedIDs\":[\"" + entries.first().idText().toLower().toUtf8()
+                      + "\"],\"backupPath\":\"/backups/2025-03-01T14-05-09\"}");
+
+        m_apply->settleRunLeftOnDisk(*frozen);
+        QTRY_VERIFY(!m_apply->isBusy());
+        const auto record = lastApply();
+        if (recorded.isEmpty()) {
+            QVERIFY(eventNames().isEmpty());
+            QVERIFY(!record);
+            return;
+        }
+        const bool applied = recorded == QLatin1String("success");
+        QCOMPARE(eventNames(), QStringList{recorded});
+        QVERIFY(record && record->lastAttempt);
+        QCOMPARE(record->lastAttempt->result, recorded);
+        QCOMPARE(record->lastAttempt->applied, applied ? 1 : 0);
+        QCOMPARE(record->lastAttempt->backup, applied);
+        QCOMPARE(record->lastAttempt->undoAvailable, applied);
+        QVERIFY(!record->lastAttempt->source);
+        QCOMPARE(record->lastSuccess, applied ? record->lastAttempt : std::nullopt);
+        QString recovered;
+        for (const DiagnosticsEvent &event : DiagnosticsLog::shared().recentEvents()) {
+            if (event.category == DiagnosticsCategory::apply)
+                recovered = event.data.value(QStringLiteral("recovered"));
+        }
+        QCOMPARE(recovered, applied ? QStringLiteral("true") : QString());
     }
 
     void runLeftUnrecorded_data()

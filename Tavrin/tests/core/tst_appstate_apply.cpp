@@ -17,6 +17,7 @@
 #include "AppStateTestSupport.h"
 #include "EnrichmentService.h"
 #include "apply/ApplyRecordFile.h"
+#include "DiagnosticsLog.h"
 #include "apply/PendingPlanResolver.h"
 #include "model/JournalEntry.h"
 #include "review/ReviewController.h"
@@ -335,6 +336,51 @@ private slots:
         QCOMPARE(m_state->journal()->entries().size(), 1);
     }
 
+    // The moment from which events count (the log's ring may be full).
+    static double eventMark() { return DiagnosticsEvent::secondsSinceEpoch(QDateTime::currentDateTimeUtc()); }
+
+    // What the event log and the last-apply record keep of a run whose
+    // bridge was stopped, logged since `mark` (its Undo changes neither):
+    // once taken in as applied, an apply of its one change that reached the
+    // library, with its backup, its file writes and its Undo, its event
+    // marked recovered (a run of this process keeps where it came from, one
+    // settled at a start has no start); else nothing says it was applied.
+    void expectRunRecorded(double mark, bool applied, bool tagged, bool live)
+    {
+        DiagnosticsLog::shared().flush();
+        std::optional<DiagnosticsEvent> ended;
+        for (const DiagnosticsEvent &event : DiagnosticsLog::shared().recentEvents()) {
+            if (event.time >= mark && event.category == DiagnosticsCategory::apply
+                && (event.name == QLatin1String("success") || event.name == QLatin1String("failed")))
+                ended = event;
+        }
+        ApplyRecordFile::waitForPendingWrites();
+        const auto records =
+            ApplyRecordFile::decode(fileBytes(m_state->dataFolder() + QStringLiteral("/last-apply.json")));
+        if (!applied) {
+            QVERIFY(!ended || ended->name == QLatin1String("failed"));
+            QVERIFY(!records || !records->lastAttempt || records->lastAttempt->applied == 0);
+            return;
+        }
+        QVERIFY(ended);
+        QCOMPARE(ended->name, QStringLiteral("success"));
+        const QString wrote = tagged ? QStringLiteral("1") : QStringLiteral("0");
+        for (const auto &[field, value] : {std::pair{"recovered", QStringLiteral("true")},
+                                           {"applied", QStringLiteral("1")},
+                                           {"backup", QStringLiteral("true")},
+                                           {"undo", QStringLiteral("true")},
+                                           {"tagsWritten", wrote}})
+            QCOMPARE(ended->data.value(QLatin1String(field)), value);
+        QVERIFY(records && records->lastAttempt);
+        const ApplyRecord &attempt = *records->lastAttempt;
+        QCOMPARE(attempt.result, QStringLiteral("success"));
+        QCOMPARE(attempt.applied, 1);
+        QCOMPARE(attempt.fileTagsWritten, tagged ? 1 : 0);
+        QVERIFY(attempt.backup && attempt.undoAvailable);
+        QCOMPARE(attempt.source, live ? std::optional<QString>(QStringLiteral("mac")) : std::nullopt);
+        QCOMPARE(records->lastSuccess, records->lastAttempt);
+    }
+
     // The bridge cannot write the tags of a read-only audio file: the apply's
     // record counts that as a failed tag write, not as some other warning.
     void failedFileTagWriteIsCountedAsSuch()
@@ -398,6 +444,7 @@ private slots:
 
         qputenv("TAVRIN_QUARNEL_KILL_AT", killAt);
         const auto unset = qScopeGuard([] { qunsetenv("TAVRIN_QUARNEL_KILL_AT"); });
+        const double mark = eventMark();
         std::optional<ApplyResult> result;
         m_state->applyCoordinator()->startApply(false, false, [&result](const ApplyResult &r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 120000);
@@ -408,6 +455,7 @@ private slots:
                      == committed,
                  qPrintable(message));
         expectStoppedRun(message, track, original, committed, tagged);
+        expectRunRecorded(mark, committed, tagged, true);
     }
 
     void startAfterARunCutShort_data()
@@ -501,6 +549,7 @@ private slots:
             file.write(QJsonDocument(json).toJson(QJsonDocument::Compact));
         }
         const auto putBack = qScopeGuard([&] { QFile::rename(elsewhere, here); });
+        const double mark = eventMark();
         m_state = appstatetest::makeDemoState(appstatetest::demoDependencies(m_defaults.get(), data));
         ApplyCoordinator *apply = m_state->applyCoordinator();
         apply->pendingPlanResolver().setRetryDelays(std::chrono::milliseconds(10), std::chrono::milliseconds(50));
@@ -589,6 +638,7 @@ private slots:
                      folder + QStringLiteral("/undo-plan.json"));
         }
         expectStoppedRun(notice, track, original, committed, tagged);
+        expectRunRecorded(mark, committed, tagged, false);
         if (!libraryAway)
             return;
         // No error left for the next apply (of an edit that leaves the title
