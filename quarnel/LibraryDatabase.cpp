@@ -195,6 +195,18 @@ void rollBackHotJournal(const QString &real)
 
 } // namespace
 
+namespace {
+
+// Whether `path` now leads to a file other than the one with that device
+// and inode (and to one at all).
+bool leadsElsewhere(const QString &path, dev_t device, ino_t inode)
+{
+    struct stat now;
+    return ::stat(QFile::encodeName(path).constData(), &now) == 0 && (now.st_dev != device || now.st_ino != inode);
+}
+
+} // namespace
+
 std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QString &path)
 {
     // A library replaced while this waited for its lock is read again by
@@ -205,20 +217,15 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openReadOnly(const QS
         struct stat before;
         const bool known = ::stat(QFile::encodeName(path).constData(), &before) == 0;
         auto db = openOnce(path);
-        if (db || !known || attempt == kAttempts || db.error().kind == OpenError::Kind::missing)
-            return db;
-        struct stat now;
-        if (::stat(QFile::encodeName(path).constData(), &now) != 0
-            || (now.st_dev == before.st_dev && now.st_ino == before.st_ino))
+        if (db || !known || attempt == kAttempts || db.error().kind == OpenError::Kind::missing
+            || !leadsElsewhere(path, before.st_dev, before.st_ino))
             return db;
     }
 }
 
 bool LibraryDatabase::replacedSinceOpened() const
 {
-    struct stat now;
-    return m_inode != 0 && ::stat(QFile::encodeName(m_path).constData(), &now) == 0
-           && (quint64(now.st_dev) != m_device || quint64(now.st_ino) != m_inode);
+    return m_inode != 0 && leadsElsewhere(m_path, dev_t(m_device), ino_t(m_inode));
 }
 
 std::expected<LibraryDatabase, OpenError> LibraryDatabase::openOnce(const QString &path)

@@ -426,9 +426,9 @@ PendingPlan::Settled settleOrJudge(sqlite3 *db, const QString &dbPath, const QSt
         if (*done == PendingPlan::Commit::happened) {
             const QString final = folder + u'/' + QLatin1String(PendingPlan::finalName);
             if (!change) {
-                const auto why = QFileInfo(final).isDir() ? std::optional(QString()) : unwritable(folder);
-                if (why)
-                    settled.problems << notCompletedText(notRenamedText(folder, *why));
+                // notRenamedText names a folder in the way itself.
+                if (const auto why = unwritable(folder); why || QFileInfo(final).isDir())
+                    settled.problems << notCompletedText(notRenamedText(folder, why.value_or(QString())));
                 else
                     settled.finished << final;
                 continue;
