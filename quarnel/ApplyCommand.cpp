@@ -3,7 +3,7 @@
 #include "AtomicFileWriter.h"
 #include "BackupWriter.h"
 #include "ChangeApplier.h"
-#include "DryRunCopy.h"
+#include "DryRunLook.h"
 #include "FileTagWriter.h"
 #include "JournalReader.h"
 #include "LibraryDatabase.h"
@@ -154,50 +154,26 @@ Bridge::Result dryRun(const Options &o, const JournalReader::Result &journal)
 {
     // What the real apply would refuse before its backup is refused here too,
     // with the same sentence and in the same order, so the user learns it
-    // before confirming the apply.
-    auto checked = WriteSession::preflight(o.db);
-    if (!checked)
-        return failed(checked.error(), journalWarnings(journal));
-    // An earlier run the apply could not settle refuses it: told here, and
-    // only judged, never settled.
-    if (auto refusal = PendingPlan::judgeFor(o.db, WriteSession::dataFolder())(checked->reader->handle()))
-        return failed(*refusal, journalWarnings(journal));
-    WriteSession::stopForTests("dry-run-checked");
-    if (checked->reader->encrypted()) {
-        // Another program holding an encrypted library refuses the apply
-        // before its backup. Our own reader's lock would stand in its way.
-        checked->reader.reset();
-        if (auto held = WriteSession::heldByAnother(o.db))
-            return failed(*held, journalWarnings(journal));
-        auto reader = LibraryDatabase::openReadOnly(o.db);
-        if (!reader)
-            return failed(WriteSession::refusalOf(reader.error(), o.db), journalWarnings(journal));
-        checked->reader = std::move(*reader);
-    }
-    // The entries run on a copy that is never written back: the library's files stay as they are.
-    auto copied = DryRunCopy::of(*checked->reader);
-    if (!copied)
-        return failed(copied.error() == QLatin1String("db_busy") ? WriteSession::busyRefusal(o.db) : copied.error(),
-                      journalWarnings(journal));
-    // The library is let go once copied: an apply of ours started meanwhile
-    // waits for no one but this copy.
-    checked->reader.reset();
-    sqlite3 *copy = copied->db();
-    // The copy holds every page as it is, so its check finds what the apply's would.
-    if (auto problem = WriteSession::integrityProblem(copy))
-        return failed(*problem, journalWarnings(journal));
+    // before confirming the apply; what it would warn of, it warns of too.
+    auto look = DryRunLook::take(o.db);
+    if (!look)
+        return failed(look.error(), journalWarnings(journal));
+    Warnings warnings = journalWarnings(journal);
+    for (const QString &note : look->judged().notes)
+        warnings.add(QStringLiteral("other"), note);
+    sqlite3 *copy = look->db();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     ChangeApplier applier(copy, o.db, WriteSession::dataFolder(), true, WriteSession::localUsn(copy),
                           RekordboxSchema::timestamp(now));
     sqlite3_exec(copy, "BEGIN", nullptr, nullptr, nullptr);
     for (const JournalEntry &e : journal.entries) {
         if (auto r = applier.apply(e); !r)
-            return failed(r.error(), journalWarnings(journal));
+            return failed(r.error(), warnings);
     }
     WriteSession::stopForTests("dry-run-applied");
     QJsonObject report{{QStringLiteral("ok"), true}};
     fillResults(report, applier, true);
-    journalWarnings(journal).putInto(report);
+    warnings.putInto(report);
     return finish(report);
 }
 
@@ -301,7 +277,8 @@ Bridge::Result realRun(const Options &o, const JournalReader::Result &journal)
     QJsonObject plan{
         {QStringLiteral("planVersion"), 1},
         {QStringLiteral("createdAt"), JournalEntry::timestamp(now)},
-        {QStringLiteral("dbPath"), o.db},
+        // Where the library really is, so a run from any folder finds it.
+        {QStringLiteral("dbPath"), realPath(o.db)},
         {QStringLiteral("backupPath"), *backup},
         {QStringLiteral("appliedIDs"), QJsonArray::fromStringList(applier.appliedIDs())},
         {QStringLiteral("localUsnBefore"), usnBefore},

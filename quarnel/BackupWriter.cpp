@@ -320,6 +320,7 @@ std::expected<QString, QString> BackupWriter::copy(const QString &dbPath, const 
         return std::unexpected(copied.error());
     }
     PendingPlan::faultPoint("backup-copied");
+    WriteSession::stopForTests("backup");
     return *folder;
 }
 

@@ -12,6 +12,7 @@
 #include "SideFiles.h"
 #include "SnapshotExporter.h"
 #include "UndoCommand.h"
+#include "WriteSession.h"
 
 #include "model/JournalOp.h"
 
@@ -191,7 +192,7 @@ Bridge::Result Bridge::snapshot(const QString &db, const QString &out)
     for (int attempt = 1;; ++attempt) {
         auto library = LibraryDatabase::openReadOnly(db);
         if (!library)
-            return failed(library.error().text);
+            return failed(WriteSession::refusalOf(library.error(), db));
         auto writer = AtomicFileWriter::create(out);
         if (!writer)
             return failed(writer.error());
@@ -209,6 +210,9 @@ Bridge::Result Bridge::snapshot(const QString &db, const QString &out)
         // read met it, and is named rather than shown as an I/O error.
         if (!damage.isEmpty())
             return failed(damage);
+        // Our own write held the library: asked again, it answers.
+        if (!exported && library->metOurWriter())
+            return failed(QStringLiteral("bridge_busy"));
         if (!exported)
             return failed(exported.error());
         if (auto written = writer->commit(); !written)
@@ -231,8 +235,7 @@ Bridge::Result Bridge::check(const QString &db)
     auto library = LibraryDatabase::openReadOnly(db);
     if (!library) {
         report.insert(kOk, false);
-        report.insert(kError,
-                      library.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy") : library.error().text);
+        report.insert(kError, WriteSession::refusalOf(library.error(), db));
         return finish(report);
     }
     const QString version = library->dbVersion();
@@ -241,7 +244,7 @@ Bridge::Result Bridge::check(const QString &db)
     // Damage met on the way is reported rather than a count it cut short.
     if (const auto &failed = library->failedRead()) {
         report.insert(kOk, false);
-        report.insert(kError, *failed);
+        report.insert(kError, library->metOurWriter() ? QStringLiteral("bridge_busy") : *failed);
         return finish(report);
     }
     report.insert(kOk, true);

@@ -21,9 +21,10 @@ std::optional<FileIdentity> FileIdentity::ofDescriptor(int fd)
     id.inode = info.stx_ino;
     if ((info.stx_mask & STATX_BTIME) && (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0))
         id.birth = QStringLiteral("%1.%2").arg(info.stx_btime.tv_sec).arg(info.stx_btime.tv_nsec, 9, 10, QChar(u'0'));
-    // The file systems that keep it (ext4, XFS, Btrfs) give it as an int.
-    if (int generation = 0; ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0)
-        id.generation = quint32(generation);
+    // Declared with a long, whatever width a file system writes into it
+    // (ext4, XFS and Btrfs write their 32-bit number).
+    if (long generation = 0; ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0)
+        id.generation = quint32(static_cast<unsigned long>(generation));
     return id;
 }
 
@@ -59,9 +60,14 @@ FileIdentity FileIdentity::fromJson(const QJsonObject &json)
 
 bool FileIdentity::isSameFile(const FileIdentity &now) const
 {
-    if (device != now.device || inode != now.inode || (!birth && !generation))
+    if (inode != now.inode || (!birth && !generation))
         return false;
-    return (!birth || birth == now.birth) && (!generation || generation == now.generation);
+    if ((birth && birth != now.birth) || (generation && generation != now.generation))
+        return false;
+    // A file system mounted again may get another device number (Btrfs at
+    // every mount, a disk plugged in another order): where both marks are
+    // kept they tell the file, and the number it was mounted under does not.
+    return device == now.device || (birth && generation);
 }
 
 } // namespace quarnel

@@ -31,9 +31,12 @@ struct FileIdentity {
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] static FileIdentity fromJson(const QJsonObject &json);
 
-    // Whether `now` is this very file: the same device and inode, and at
-    // least one mark, each recorded one the same. Without a mark nothing
-    // tells a reused number from the file itself, so it is never a match.
+    // Whether `now` is this very file: the same inode, and at least one
+    // mark, each recorded one the same. Without a mark nothing tells a reused
+    // number from the file itself, so it is never a match. The device must
+    // be the same too, unless both marks were recorded: the file's birth to
+    // the nanosecond with its generation number is its own on any file
+    // system, whatever device number its mount was given.
     [[nodiscard]] bool isSameFile(const FileIdentity &now) const;
 };
 

@@ -2,6 +2,7 @@
 
 #include "CipherVfs.h"
 #include "KeptFiles.h"
+#include "LibraryFile.h"
 #include "RealPath.h"
 #include "SideFiles.h"
 #include "SqlCipher.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -272,7 +275,8 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openOnce(const QStrin
     if (rc != SQLITE_OK)
         return refused(OpenError::Kind::notReadable,
                        QStringLiteral("The database \"%1\" could not be opened: %2.").arg(path, db.lastError()));
-    sqlite3_busy_timeout(raw, 5000);
+    if (raw)
+        sqlite3_busy_handler(raw, &LibraryDatabase::waitUnlessOurs, db.m_busy.get());
     // Mapped pages spare a copy of every page read; a large library is read whole.
     sqlite3_exec(raw, "PRAGMA query_only = 1; PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -32768", nullptr,
                  nullptr, nullptr);
@@ -295,6 +299,8 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openOnce(const QStrin
         if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
             return refused(OpenError::Kind::damaged,
                            damagedText(path, QString::fromUtf8(sqlite3_errmsg(raw)), QStringLiteral("its tables")));
+        if ((primary == SQLITE_BUSY || primary == SQLITE_LOCKED) && db.metOurWriter())
+            return refused(OpenError::Kind::ourWriter, QStringLiteral("bridge_busy"));
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             return refused(OpenError::Kind::busy, QStringLiteral("The database \"%1\" is locked by another program. "
                                                                  "Try again in a moment.")
@@ -328,8 +334,44 @@ std::expected<LibraryDatabase, OpenError> LibraryDatabase::openOnce(const QStrin
     return db;
 }
 
+struct LibraryDatabase::BusyWait {
+    QString real;
+    std::chrono::steady_clock::time_point since, asked;
+    bool ours = false;
+};
+
+int LibraryDatabase::waitUnlessOurs(void *context, int count)
+{
+    using namespace std::chrono_literals;
+    auto *wait = static_cast<BusyWait *>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) {
+        wait->since = now;
+        wait->asked = {};
+    }
+    // Our writer holds the library only for its backup and its rename, and
+    // whoever asked us asks again: "bridge_busy" at once, never a wait.
+    if (now - wait->asked >= 100ms) {
+        wait->asked = now;
+        if (LibraryFile::writerAtWork(wait->real)) {
+            wait->ours = true;
+            return 0;
+        }
+    }
+    if (now - wait->since >= 5s)
+        return 0;
+    std::this_thread::sleep_for(10ms);
+    return 1;
+}
+
+bool LibraryDatabase::metOurWriter() const
+{
+    return m_busy && m_busy->ours;
+}
+
 LibraryDatabase::LibraryDatabase(sqlite3 *db, QString path, bool encrypted)
-    : m_db(db), m_path(std::move(path)), m_encrypted(encrypted)
+    : m_db(db), m_path(std::move(path)), m_encrypted(encrypted),
+      m_busy(std::make_unique<BusyWait>(BusyWait{realPath(m_path), {}, {}, false}))
 {
     if (m_db) {
         std::lock_guard lock(g_pathsMutex);
@@ -373,7 +415,7 @@ void close(sqlite3 *db)
 
 LibraryDatabase::LibraryDatabase(LibraryDatabase &&other) noexcept
     : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path)), m_encrypted(other.m_encrypted),
-      m_device(other.m_device), m_inode(other.m_inode)
+      m_device(other.m_device), m_inode(other.m_inode), m_busy(std::move(other.m_busy))
 {}
 
 LibraryDatabase &LibraryDatabase::operator=(LibraryDatabase &&other) noexcept
@@ -385,6 +427,7 @@ LibraryDatabase &LibraryDatabase::operator=(LibraryDatabase &&other) noexcept
         m_encrypted = other.m_encrypted;
         m_device = other.m_device;
         m_inode = other.m_inode;
+        m_busy = std::move(other.m_busy);
     }
     return *this;
 }

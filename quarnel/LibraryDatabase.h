@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -19,7 +20,8 @@ struct OpenError {
     // encrypted: the passphrase does not open it, or it is not encrypted the
     // way rekordbox encrypts its library. cut: its end is missing. hotJournal:
     // a rollback save cut short beside it that no one may roll back.
-    enum class Kind { missing, notReadable, encrypted, cut, damaged, hotJournal, notRekordbox, busy };
+    // ourWriter: a write of ours holds the library locked ("bridge_busy").
+    enum class Kind { missing, notReadable, encrypted, cut, damaged, hotJournal, notRekordbox, busy, ourWriter };
     Kind kind;
     QString text;
 };
@@ -53,6 +55,9 @@ public:
     [[nodiscard]] const std::optional<QString> &failedRead() const { return m_failedRead; }
 
     [[nodiscard]] bool encrypted() const { return m_encrypted; }
+    // Whether a read met the library locked by a write of ours and gave up
+    // at once rather than wait: what failed is "bridge_busy", not damage.
+    [[nodiscard]] bool metOurWriter() const;
     // Whether the path now leads to another file than the one opened (a
     // library renamed over it since): a read that failed is then worth doing
     // again on a new connection.
@@ -68,6 +73,10 @@ public:
     [[nodiscard]] static QString readError(sqlite3 *db, const char *what);
 
 private:
+    struct BusyWait;
+    // SQLite's busy handler: a lock held by a write of ours is asked about
+    // first and given up on at once; another program's is waited for.
+    static int waitUnlessOurs(void *wait, int count);
     LibraryDatabase(sqlite3 *db, QString path, bool encrypted);
     [[nodiscard]] static std::expected<LibraryDatabase, OpenError> openOnce(const QString &path);
     [[nodiscard]] std::optional<qint64> integer(const char *sql, const char *table) const;
@@ -80,6 +89,7 @@ private:
     QString m_path;
     bool m_encrypted = false;
     quint64 m_device = 0, m_inode = 0; // the file opened
+    std::unique_ptr<BusyWait> m_busy;
     mutable std::optional<QString> m_failedRead;
 };
 

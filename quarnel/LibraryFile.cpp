@@ -13,12 +13,12 @@
 #include <cstring>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace quarnel {
@@ -191,24 +191,56 @@ QByteArray LibraryFile::lockName() const
 
 namespace {
 
-// Whether /proc/locks lists a whole-file write lock (flock) on the file;
-// nullopt when that list cannot be read.
-std::optional<bool> listedAsLocked(const struct stat &file)
+// The processes /proc/locks lists as holding a whole-file write lock (flock)
+// on a file with this inode number; nullopt when that list cannot be read.
+// The device it names is the file system's own, which is not always the one
+// stat() gives (a btrfs subvolume, an overlay), so only the inode is matched
+// here and the holder is asked below.
+std::optional<QList<pid_t>> flockHolders(ino_t inode)
 {
     QFile list(QStringLiteral("/proc/locks"));
     if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
     // "1: FLOCK  ADVISORY  WRITE 4242 fd:01:10953137 0 EOF"; a "->" line is
     // a waiter, not a holder.
-    const QByteArray where = QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':'
-                             + QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':'
-                             + QByteArray::number(quint64(file.st_ino));
+    const QByteArray number = ':' + QByteArray::number(quint64(inode));
+    QList<pid_t> holders;
     for (const QByteArray &line : list.readAll().split('\n')) {
         const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() >= 6 && words[1] == "FLOCK" && words[3] == "WRITE" && words[5] == where)
-            return true;
+        if (words.size() >= 6 && words[1] == "FLOCK" && words[3] == "WRITE" && words[5].endsWith(number))
+            holders << pid_t(words[4].toInt());
     }
-    return false;
+    return holders;
+}
+
+// Whether one of the descriptors of process `pid` that lead to the file
+// `lock` holds a write flock on it, as the descriptor's fdinfo lists it;
+// nullopt when its descriptors cannot be seen (another user's process).
+std::optional<bool> holdsFlockOn(pid_t pid, const struct stat &lock)
+{
+    const QByteArray base = "/proc/" + QByteArray::number(pid);
+    DIR *dir = ::opendir((base + "/fd").constData());
+    if (!dir)
+        return errno == ENOENT ? std::optional<bool>(false) : std::nullopt;
+    bool held = false;
+    while (const dirent *item = ::readdir(dir)) {
+        struct stat info;
+        if (item->d_name[0] == '.' || ::fstatat(::dirfd(dir), item->d_name, &info, 0) != 0 || info.st_dev != lock.st_dev
+            || info.st_ino != lock.st_ino)
+            continue;
+        QFile fdinfo(QFile::decodeName(base + "/fdinfo/" + item->d_name));
+        if (!fdinfo.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        for (const QByteArray &line : fdinfo.readAll().split('\n')) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            if (words.size() >= 5 && words[0] == "lock:" && words[2] == "FLOCK" && words[4] == "WRITE")
+                held = true;
+        }
+        if (held)
+            break;
+    }
+    ::closedir(dir);
+    return held;
 }
 
 QString lockOpenText(const QByteArray &lock, int error)
@@ -259,9 +291,19 @@ bool LibraryFile::writerAtWork(const QString &real)
     struct stat info;
     if (::stat(lock.constData(), &info) != 0)
         return false;
-    if (const auto listed = listedAsLocked(info))
-        return *listed;
-    // Without the list, a shared lock taken for an instant tells it.
+    if (const auto holders = flockHolders(info.st_ino)) {
+        bool unseen = false;
+        for (const pid_t pid : *holders) {
+            const auto held = pid > 0 ? holdsFlockOn(pid, info) : std::nullopt;
+            if (held.value_or(false))
+                return true;
+            unseen = unseen || !held;
+        }
+        if (!unseen)
+            return false;
+    }
+    // Without the list, or with a holder whose descriptors cannot be seen, a
+    // shared lock taken for an instant tells it.
     const int fd = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;

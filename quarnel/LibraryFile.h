@@ -48,7 +48,11 @@ public:
     [[nodiscard]] std::expected<void, QString> checkLock() const;
     // Whether a write of ours (apply or undo) holds the bridge's lock of the
     // library whose real file is `real`, told without taking the lock, so a
-    // writer that takes it that instant is never turned away.
+    // writer that takes it that instant is never turned away: a process that
+    // /proc/locks lists with a write flock on a file of the lock file's inode
+    // number, and whose descriptor of the lock file holds it. The device is
+    // not compared: the kernel names a lock by the file system's own device,
+    // which is not the one stat() gives on btrfs or an overlay.
     [[nodiscard]] static bool writerAtWork(const QString &real);
     // The lock file as openLock() opens it, for a run that only reads. On a
     // disk mounted read-only, where none is there and none can be made, no

@@ -228,7 +228,7 @@ std::expected<PendingPlan::Commit, QString> PendingPlan::committed(sqlite3 *db, 
         return Commit::didNot;
     // Otherwise the rows do, where they are there to be seen: one as the
     // commit wrote it proves it, one as it was before the run disproves it.
-    // A row that is gone, or an image of no row, tells nothing: another
+    // A row that is gone, or an image of no row, tells nothing once another
     // program may have deleted it, or made it.
     struct Image {
         QString table, id;
@@ -260,6 +260,11 @@ std::expected<PendingPlan::Commit, QString> PendingPlan::committed(sqlite3 *db, 
             RowImages::key(row.value(QStringLiteral("table")).toString(), row.value(QStringLiteral("id")).toString()),
             row.value(QStringLiteral("digest")).toString());
     }
+    // Nothing written since the commit would have been: a row is gone only
+    // where the commit deleted it, so its being gone tells as a row present
+    // as written does. Once the counter moved on, another program may have
+    // deleted it.
+    const bool nothingSince = *counter == after.toInteger();
     RowImages::Reader rows(db);
     bool asWritten = false;
     bool asBefore = false;
@@ -267,14 +272,17 @@ std::expected<PendingPlan::Commit, QString> PendingPlan::committed(sqlite3 *db, 
         auto now = rows.read(image.table, image.id);
         if (!now)
             return std::unexpected(now.error());
-        if (!now->isObject())
-            continue;
-        const QString digest = RowImages::digest(*now);
-        const QString wrote = written.value(RowImages::key(image.table, image.id));
+        const QString key = RowImages::key(image.table, image.id);
+        const QString wrote = written.value(key);
         const QString was = RowImages::digest(image.before);
         // A row the run left as it found it tells neither.
         if (!wrote.isEmpty() && wrote == was)
             continue;
+        if (!now->isObject()) {
+            asWritten = asWritten || (nothingSince && written.contains(key) && wrote.isEmpty() && !was.isEmpty());
+            continue;
+        }
+        const QString digest = RowImages::digest(*now);
         asWritten = asWritten || (!wrote.isEmpty() && digest == wrote);
         asBefore = asBefore || (!was.isEmpty() && digest == was);
     }
@@ -354,13 +362,16 @@ std::expected<void, QString> PendingPlan::discard(sqlite3 *db, const QString &fo
 
 namespace {
 
-QString unprovenText(const QString &plan, const QString &backup)
+// Another program's write is named only where the counter shows one.
+QString unprovenText(const QString &plan, const QString &backup, bool writtenSince)
 {
-    return QStringLiteral(
-               "Whether the apply of the undo plan \"%1\" was saved to the library cannot be told: the rows "
-               "it changed were written by another program since, and none of them shows it for sure. Its "
-               "changes are pending again; check them before you apply. The backup made before it is kept in \"%2\".")
-        .arg(plan, backup);
+    const QString why = writtenSince ? QStringLiteral("the rows it changed were written by another program since, and "
+                                                      "none of them shows it for sure")
+                                     : QStringLiteral("none of the rows it changed shows it for sure");
+    return QStringLiteral("Whether the apply of the undo plan \"%1\" was saved to the library cannot be told: %2. "
+                          "Its changes are pending again; check them before you apply. The backup made before it is "
+                          "kept in \"%3\".")
+        .arg(plan, why, backup);
 }
 
 // What discard() would refuse in `folder`, changing nothing: its sentence.
@@ -386,8 +397,8 @@ QString notCompletedText(const QString &why)
 }
 
 // Settles the pending plans of one library or, without `change`, only tells
-// what settling them would come to: the same verdicts and problems, and
-// nothing on disk touched.
+// what settling them would come to: the same verdicts, problems and
+// warnings of runs put back as pending, and nothing on disk touched.
 PendingPlan::Settled settleOrJudge(sqlite3 *db, const QString &dbPath, const QString &dataFolder, bool change)
 {
     PendingPlan::Settled settled;
@@ -462,7 +473,9 @@ PendingPlan::Settled settleOrJudge(sqlite3 *db, const QString &dbPath, const QSt
         }
         settled.discarded << folder;
         if (unproven) {
-            settled.unproven << unprovenText(path, plan->value(QStringLiteral("backupPath")).toString());
+            const auto counter = WriteSession::readLocalUsn(db);
+            const bool writtenSince = !counter || *counter > plan->value(QStringLiteral("localUsnAfter")).toInteger();
+            settled.unproven << unprovenText(path, plan->value(QStringLiteral("backupPath")).toString(), writtenSince);
             settled.notes << settled.unproven.last();
         } else if (change) {
             settled.notes << QStringLiteral("An apply that stopped before saving to the library left copies in "
@@ -474,10 +487,10 @@ PendingPlan::Settled settleOrJudge(sqlite3 *db, const QString &dbPath, const QSt
 }
 
 std::function<std::optional<QString>(sqlite3 *)> refusalOf(const QString &dbPath, const QString &dataFolder,
-                                                           QStringList *notes, bool change)
+                                                           QStringList *notes)
 {
-    return [dbPath, dataFolder, notes, change](sqlite3 *db) -> std::optional<QString> {
-        const PendingPlan::Settled settled = settleOrJudge(db, dbPath, dataFolder, change);
+    return [dbPath, dataFolder, notes](sqlite3 *db) -> std::optional<QString> {
+        const PendingPlan::Settled settled = settleOrJudge(db, dbPath, dataFolder, true);
         if (notes)
             *notes << settled.notes;
         if (settled.problems.isEmpty())
@@ -501,12 +514,7 @@ PendingPlan::Settled PendingPlan::judge(sqlite3 *db, const QString &dbPath, cons
 std::function<std::optional<QString>(sqlite3 *)> PendingPlan::settlerFor(const QString &dbPath,
                                                                          const QString &dataFolder, QStringList *notes)
 {
-    return refusalOf(dbPath, dataFolder, notes, true);
-}
-
-std::function<std::optional<QString>(sqlite3 *)> PendingPlan::judgeFor(const QString &dbPath, const QString &dataFolder)
-{
-    return refusalOf(dbPath, dataFolder, nullptr, false);
+    return refusalOf(dbPath, dataFolder, notes);
 }
 
 bool PendingPlan::anyPending(const QString &dataFolder)

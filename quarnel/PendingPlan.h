@@ -72,15 +72,13 @@ public:
     // named among the problems: it may be of this library.
     [[nodiscard]] static Settled settle(sqlite3 *db, const QString &dbPath, const QString &dataFolder);
     // What settle() would come to, for a dry run: the same verdicts and
-    // problems, with nothing on disk changed (no notes).
+    // problems, and among the notes the warning of each run it would put
+    // back as pending, with nothing on disk changed.
     [[nodiscard]] static Settled judge(sqlite3 *db, const QString &dbPath, const QString &dataFolder);
     // settle() for a writer, before it writes anything: its notes go to
     // `notes`, and its problems are the writer's refusal.
     [[nodiscard]] static std::function<std::optional<QString>(sqlite3 *)>
     settlerFor(const QString &dbPath, const QString &dataFolder, QStringList *notes);
-    // For a dry run: the refusal settlerFor() would give, from judge().
-    [[nodiscard]] static std::function<std::optional<QString>(sqlite3 *)> judgeFor(const QString &dbPath,
-                                                                                   const QString &dataFolder);
     // Whether a folder under the data folder's "undo" or "backups" holds a
     // pending plan, whichever library it is of.
     [[nodiscard]] static bool anyPending(const QString &dataFolder);

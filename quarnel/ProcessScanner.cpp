@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,11 +77,30 @@ bool ProcessScanner::isRunning(const QString &name, const QString &procRoot)
            != 0;
 }
 
-pid_t ProcessScanner::openerOf(dev_t device, ino_t inode, const QString &procRoot)
+pid_t ProcessScanner::openerOf(dev_t device, ino_t inode, Whose whose, const QString &procRoot)
 {
     const pid_t self = ::getpid();
-    return firstProcess(procRoot,
-                        [&](pid_t pid, const QString &base) { return pid != self && hasOpen(base, device, inode); });
+    return firstProcess(procRoot, [&](pid_t pid, const QString &base) {
+        if (pid == self || (whose != Whose::anyone && isBridge(pid, procRoot) != (whose == Whose::ours)))
+            return false;
+        return hasOpen(base, device, inode);
+    });
+}
+
+bool ProcessScanner::isBridge(pid_t pid, const QString &procRoot)
+{
+    static const auto self = [] {
+        struct stat info {};
+        return ::stat("/proc/self/exe", &info) == 0 ? std::optional<struct stat>(info) : std::nullopt;
+    }();
+    struct stat program;
+    if (self
+        && ::stat(QFile::encodeName(procRoot + u'/' + QString::number(pid) + QStringLiteral("/exe")).constData(),
+                  &program)
+               == 0
+        && program.st_dev == self->st_dev && program.st_ino == self->st_ino)
+        return true;
+    return name(pid, procRoot) == QLatin1String("quarnel");
 }
 
 QString ProcessScanner::name(pid_t pid, const QString &procRoot)

@@ -133,12 +133,20 @@ QString Locks::heldText(const QString &real, int fd)
     if (ProcessScanner::isRunning(QStringLiteral("rekordbox")))
         return QStringLiteral("rekordbox_running");
     const QByteArray name = QFile::encodeName(real);
+    struct stat info {};
+    const bool found = ::stat(name.constData(), &info) == 0;
+    // Another program is named before a look of ours: ours lets go of its
+    // own accord, and is never taken for another program.
     pid_t pid = fd >= 0 ? holder(fd, F_WRLCK, kPendingByte, 2 + kSharedSize) : 0;
-    if (struct stat info; pid <= 0 && ::stat(name.constData(), &info) == 0)
-        pid = ProcessScanner::openerOf(info.st_dev, info.st_ino);
+    if (pid > 0 && ProcessScanner::isBridge(pid))
+        pid = 0;
+    if (pid <= 0 && found)
+        pid = ProcessScanner::openerOf(info.st_dev, info.st_ino, ProcessScanner::Whose::others);
     const QString program = pid > 0 ? ProcessScanner::name(pid) : QString();
     if (program.compare(QLatin1String("rekordbox"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("rekordbox_running");
+    if (program.isEmpty() && found && ProcessScanner::openerOf(info.st_dev, info.st_ino, ProcessScanner::Whose::ours))
+        return QStringLiteral("bridge_busy");
     if (program.isEmpty())
         return QStringLiteral("Another program has the library \"%1\" open, and changes are written to it only while "
                               "no other program has it open. Quit the program that uses it, then try again.")
@@ -167,18 +175,39 @@ std::expected<Locks, QString> Locks::exclusive(const QString &real)
 std::optional<QString> Locks::wouldRefuse(const QString &real)
 {
     KeptFiles::Descriptor file(real, true);
-    if (file.fd() < 0)
+    struct stat info;
+    if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0)
         return std::nullopt;
     Locks locks(std::move(file), real);
+    const int fd = locks.m_fd;
     // A write of ours is never taken for another program, nor waited for:
-    // its look must not hold it up.
-    const auto ours = [&real] { return LibraryFile::writerAtWork(real); };
-    if (auto taken = locks.exclusiveAgain(ours); !taken)
-        return ours() ? QStringLiteral("bridge_busy") : taken.error();
+    // its look must not hold it up. A look of ours lets go of its own accord
+    // (the apply waits for it), so only another program's hold would refuse.
+    bool ours = false;
+    const bool clear = patiently([&] {
+        if (LibraryFile::writerAtWork(real)) {
+            ours = true;
+            return true;
+        }
+        const bool locked =
+            lockRange(fd, F_WRLCK, kPendingByte, 2) && lockRange(fd, F_WRLCK, kSharedFirst, kSharedSize);
+        locks.share();
+        if (ProcessScanner::openerOf(info.st_dev, info.st_ino, ProcessScanner::Whose::others) != 0)
+            return false;
+        if (locked)
+            return true;
+        const pid_t pid = holder(fd, F_WRLCK, kPendingByte, 2 + kSharedSize);
+        return (pid > 0 && ProcessScanner::isBridge(pid))
+               || (pid < 0 && ProcessScanner::openerOf(info.st_dev, info.st_ino, ProcessScanner::Whose::ours) != 0);
+    });
+    if (ours)
+        return QStringLiteral("bridge_busy");
+    if (!clear)
+        return heldText(real, fd);
     return std::nullopt;
 }
 
-std::expected<void, QString> Locks::exclusiveAgain(const std::function<bool()> &giveUp)
+std::expected<void, QString> Locks::exclusiveAgain()
 {
     const int fd = m_fd;
     struct stat info;
@@ -186,12 +215,7 @@ std::expected<void, QString> Locks::exclusiveAgain(const std::function<bool()> &
         return std::unexpected(heldText(m_real, -1));
     // As SQLite does: the pending byte first, so new connections wait while
     // those that hold the file finish; all of it or none.
-    bool gaveUp = false;
     const bool held = patiently([&] {
-        if (giveUp && giveUp()) {
-            gaveUp = true;
-            return true;
-        }
         if (!lockRange(fd, F_WRLCK, kPendingByte, 2))
             return false;
         if (lockRange(fd, F_WRLCK, kSharedFirst, kSharedSize)
@@ -200,10 +224,6 @@ std::expected<void, QString> Locks::exclusiveAgain(const std::function<bool()> &
         share();
         return false;
     });
-    if (gaveUp) {
-        share();
-        return std::unexpected(QStringLiteral("bridge_busy"));
-    }
     if (!held)
         return std::unexpected(heldText(m_real, fd));
     return {};

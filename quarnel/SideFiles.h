@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <expected>
-#include <functional>
 #include <optional>
 #include <utility>
 
@@ -56,13 +55,15 @@ public:
     [[nodiscard]] static std::expected<Locks, QString> exclusive(const QString &real);
     // For a run that only tells what a write would meet (a dry run): the
     // refusal exclusive() would give now, taking the lock only for as long as
-    // it looks; nullopt when the library would be had, or cannot be opened
-    // for writing (the write checks say why).
+    // it looks; "bridge_busy" at once beside a write of ours; nullopt when
+    // the library would be had, or only looks of ours hold it (they let go
+    // within the write's wait), or it cannot be opened for writing (the
+    // write checks say why).
     [[nodiscard]] static std::optional<QString> wouldRefuse(const QString &real);
     // The sentence for a library another program holds: "rekordbox_running"
     // when rekordbox runs or holds it, else one that names the program holding
-    // it where the system tells it (asked on `fd`, the library's, when given).
-    // Takes nothing.
+    // it where the system tells it (asked on `fd`, the library's, when given),
+    // or "bridge_busy" when only looks of ours hold it. Takes nothing.
     [[nodiscard]] static QString heldText(const QString &real, int fd);
 
     Locks(Locks &&other) noexcept;
@@ -74,9 +75,8 @@ public:
     // Keeps only the SHARED lock: others may read the library, and write its
     // -wal, but no SQLite writer can write into the file itself.
     void share();
-    // Takes the EXCLUSIVE lock again, as exclusive() does; refuses with
-    // "bridge_busy" at once, keeping SHARED, once `giveUp` says so.
-    [[nodiscard]] std::expected<void, QString> exclusiveAgain(const std::function<bool()> &giveUp = {});
+    // Takes the EXCLUSIVE lock again, as exclusive() does.
+    [[nodiscard]] std::expected<void, QString> exclusiveAgain();
     // Whether the lock is held on the file now at `real` (not on one renamed
     // over it).
     [[nodiscard]] bool heldOn(const QString &real) const;

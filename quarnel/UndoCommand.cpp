@@ -1,6 +1,7 @@
 #include "UndoCommand.h"
 
 #include "BackupWriter.h"
+#include "DryRunLook.h"
 #include "FileTagWriter.h"
 #include "JournalReader.h"
 #include "LibraryDatabase.h"
@@ -83,21 +84,24 @@ Bridge::Result UndoCommand::run(const QStringList &args)
                 2};
 
     // An apply killed right after its commit left the plan under its pending
-    // name; the writer's lock is needed to tell and finish it.
-    // A dry run only reads it where it lies, once it is known to be finished.
+    // name; the writer's lock is needed to tell and finish it. A dry run only
+    // looks: it reads the plan where it lies once it is known to be finished,
+    // and undoes it on a copy of the library.
     QStringList resolved;
     const QString dataFolder = WriteSession::dataFolder();
     QString planRead = planPath;
+    std::optional<DryRunLook> look;
+    if (dryRun) {
+        auto taken = DryRunLook::take(db);
+        if (!taken)
+            return failed(taken.error());
+        look.emplace(std::move(*taken));
+        resolved << look->judged().notes;
+    }
     if (const QString pending = QFileInfo(planPath).absolutePath() + u'/' + QLatin1String(PendingPlan::fileName);
         !QFileInfo::exists(planPath) && QFileInfo::exists(pending)) {
-        if (dryRun) {
-            auto reader = LibraryDatabase::openReadOnly(db);
-            if (!reader)
-                return failed(WriteSession::refusalOf(reader.error(), db));
-            const PendingPlan::Settled judged = PendingPlan::judge(reader->handle(), db, dataFolder);
-            if (!judged.problems.isEmpty())
-                return failed(judged.problems.join(u' '));
-            if (judged.finished.contains(QFileInfo(planPath).absoluteFilePath()))
+        if (look) {
+            if (look->judged().finished.contains(QFileInfo(planPath).absoluteFilePath()))
                 planRead = pending;
         } else if (auto session = WriteSession::open(db, {}, PendingPlan::settlerFor(db, dataFolder, &resolved));
                    !session) {
@@ -134,15 +138,20 @@ Bridge::Result UndoCommand::run(const QStringList &args)
     // A fresh, verified backup before anything is put back, copied as an
     // apply's is: no other program can change the library meanwhile.
     SessionBackup sessionBackup(db, dataFolder);
-    // An earlier run that cannot be settled keeps the undo from writing.
-    auto session = WriteSession::open(db, dryRun ? std::function<void()>() : sessionBackup.copier(),
-                                      dryRun ? PendingPlan::judgeFor(db, dataFolder)
-                                             : PendingPlan::settlerFor(db, dataFolder, &warnings));
-    if (!session)
-        return failed(session.error());
-    sqlite3 *handle = session->db();
+    std::optional<WriteSession> session;
+    if (!look) {
+        // An earlier run that cannot be settled keeps the undo from writing.
+        auto opened =
+            WriteSession::open(db, sessionBackup.copier(), PendingPlan::settlerFor(db, dataFolder, &warnings));
+        if (!opened)
+            return failed(opened.error());
+        session.emplace(std::move(*opened));
+    }
+    sqlite3 *handle = look ? look->db() : session->db();
+    if (look)
+        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
     std::optional<QString> backupPath;
-    if (!dryRun) {
+    if (session) {
         const std::expected<QString, QString> backup = sessionBackup.confirm(handle);
         if (!backup)
             return failed(WriteSession::cancelled() ? QStringLiteral("Stopped before anything was written.")
@@ -219,10 +228,12 @@ Bridge::Result UndoCommand::run(const QStringList &args)
         if (auto stored = WriteSession::storeLocalUsn(handle, usn, timestamp); !stored)
             return failed(stored.error());
     }
-    if (dryRun) {
-        session->rollback();
-    } else if (auto committed = session->commit(); !committed) {
-        return failed(committed.error());
+    // A dry run's copy is never written back.
+    if (look)
+        WriteSession::stopForTests("dry-run-applied");
+    if (session) {
+        if (auto committed = session->commit(); !committed)
+            return failed(committed.error());
     }
 
     int restoredFiles = 0;

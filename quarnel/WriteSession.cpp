@@ -169,6 +169,8 @@ QString WriteSession::busyRefusal(const QString &dbPath)
 
 QString WriteSession::refusalOf(const OpenError &error, const QString &dbPath)
 {
+    if (error.kind == OpenError::Kind::ourWriter)
+        return QStringLiteral("bridge_busy");
     return error.kind == OpenError::Kind::busy ? busyRefusal(dbPath) : error.text;
 }
 

@@ -77,14 +77,15 @@ public:
     };
     [[nodiscard]] static std::expected<Preflight, QString> preflight(const QString &dbPath);
     // The refusal for a library that could not be opened to read: its
-    // sentence, or "bridge_busy" when a write of ours has it locked, else
-    // "db_busy" when another program has.
+    // sentence, or "bridge_busy" when a write of ours has it locked (the
+    // reader asks before it waits), else "db_busy" when another program has.
     [[nodiscard]] static QString refusalOf(const OpenError &error, const QString &dbPath);
     [[nodiscard]] static QString busyRefusal(const QString &dbPath);
     // For a dry run, with no reader of its own open and after preflight()
     // (whose look at the bridge's lock tells a write of ours): the refusal an
     // encrypted write would meet because another program holds the library,
-    // as open() gives it; nullopt when none.
+    // as open() gives it; "bridge_busy" beside a write of ours; nullopt when
+    // none, or only looks of ours hold it (a write waits for them).
     [[nodiscard]] static std::optional<QString> heldByAnother(const QString &dbPath);
     // The integrity check of a connection's library: nullopt when it passes,
     // else "db_integrity_check_failed" (or the sentence of a cancelled run).

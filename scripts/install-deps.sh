@@ -24,6 +24,8 @@ PACKAGES=(
   gstreamer1.0-plugins-good gstreamer1.0-libav
   # A sound server with a silent sink for the tests that play through the real media stack.
   pulseaudio gstreamer1.0-pulseaudio
+  # A file system of another device number at each mount, for the bridge's file identity tests.
+  btrfs-progs
 )
 
 missing=()

@@ -472,6 +472,131 @@ private slots:
         }
     }
 
+    // A run that only deletes leaves no row to show its commit. With the
+    // counter exactly its own, nothing was written since: the rows gone
+    // where it deleted them prove it, and its undo brings the track, its cues
+    // and its playlist rows back.
+    void deleteOnlyRunIsProvenByItsCounter()
+    {
+        const Home home(false);
+        // A track with cues whose playlist entries each end their list, so
+        // that its removal only deletes rows and renumbers none.
+        const QString track = sqlText(
+            home.db, "SELECT c.ID FROM djmdContent c WHERE c.FolderPath LIKE '/%' AND EXISTS (SELECT 1 FROM djmdCue "
+                     "WHERE ContentID = c.ID) AND NOT EXISTS (SELECT 1 FROM djmdSongPlaylist s WHERE s.ContentID = "
+                     "c.ID AND s.TrackNo < (SELECT max(TrackNo) FROM djmdSongPlaylist l WHERE l.PlaylistID = "
+                     "s.PlaylistID)) ORDER BY c.rowid");
+        QVERIFY(!track.isEmpty());
+        const QByteArray of = "'" + track.toUtf8() + "'";
+        const auto rows = [&] {
+            return QStringList{sqlText(home.db, "SELECT count(*) FROM djmdContent WHERE ID = " + of),
+                               sqlText(home.db, "SELECT count(*) FROM djmdCue WHERE ContentID = " + of),
+                               sqlText(home.db, "SELECT count(*) FROM djmdSongPlaylist WHERE ContentID = " + of)};
+        };
+        const QStringList before = rows();
+        QVERIFY(before[1].toInt() > 0);
+        QVERIFY(home.killedAt(
+            writeJournal(home.data() + "/journal-applying.jsonl", entry("removeTrack", track, "unwanted")), "commit"));
+        QCOMPARE(rows(), QStringList({"0", "0", "0"}));
+
+        const QuarnelRun resolved = home.resolve();
+        QVERIFY2(resolved.report.value("ok").toBool(), resolved.out + resolved.err);
+        const QString plan = home.undoDir() + "/undo-plan.json";
+        QCOMPARE(resolved.report.value("finished").toArray(), QJsonArray{plan});
+        QCOMPARE(resolved.report.value("unproven").toArray(), QJsonArray());
+        // Its audio file is still planned for the Trash.
+        const QJsonArray trash = QJsonDocument::fromJson(readAll(plan)).object().value("trashPlan").toArray();
+        QCOMPARE(trash.size(), 1);
+        QCOMPARE(trash.first()["trackID"].toString(), track);
+        const QuarnelRun undone = QuarnelRun::run(undoArgsAfterApply(home.db, home.data(), home.undoDir()), home.env);
+        QVERIFY2(undone.report.value("ok").toBool(), undone.out + undone.err);
+        QCOMPARE(rows(), before);
+    }
+
+    void unprovenNamesAnotherProgramOnlyWhereTheCounterMoved_data()
+    {
+        QTest::addColumn<bool>("counterMoved");
+        QTest::newRow("counter moved on") << true;
+        QTest::newRow("counter as the run left it") << false;
+    }
+
+    // A run whose rows are neither as it found them nor as it wrote them is
+    // unproven; its sentence blames another program only when the counter
+    // shows another write.
+    void unprovenNamesAnotherProgramOnlyWhereTheCounterMoved()
+    {
+        QFETCH(bool, counterMoved);
+        const Home home(false);
+        const QJsonArray tracks = home.tracks();
+        QVERIFY(home.killedAt(home.journal(QJsonArray{tracks[0], tracks[1]}, {}, false), "commit"));
+        const QByteArray sql = "UPDATE djmdContent SET Rating = 17 WHERE ID IN ('" + tracks[0]["id"].toString().toUtf8()
+                               + "', '" + tracks[1]["id"].toString().toUtf8() + "');";
+        if (counterMoved) {
+            QVERIFY(home.changedByAnother(sql));
+        } else {
+            sqlite3 *handle = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(home.db).constData(), &handle), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(handle);
+        }
+        const QuarnelRun resolved = home.resolve();
+        QVERIFY2(resolved.report.value("ok").toBool(), resolved.out + resolved.err);
+        const QJsonArray unproven = resolved.report.value("unproven").toArray();
+        QCOMPARE(unproven.size(), 1);
+        const QString sentence = unproven.first().toString();
+        QVERIFY2(sentence.contains('"' + home.pendingPlan() + '"') && sentence.contains("pending again"),
+                 qPrintable(sentence));
+        QCOMPARE(sentence.contains("another program"), counterMoved);
+    }
+
+    // Beside a run the apply would put back as pending, the dry run warns of
+    // it with the apply's own sentence, naming the plan and the backup.
+    void dryRunWarnsAsTheApplyWill()
+    {
+        const Home home(false);
+        const QJsonArray tracks = home.tracks();
+        QVERIFY(home.killedAt(home.journal(QJsonArray{tracks[0]}, {}, false), "commit"));
+        QVERIFY(home.changedByAnother("UPDATE djmdContent SET Rating = 17 WHERE ID = '"
+                                      + tracks[0]["id"].toString().toUtf8() + "';"));
+        const QString backup = home.plan().value("backupPath").toString();
+        QVERIFY(!backup.isEmpty());
+        const QString journal = home.journal(QJsonArray{tracks[2]}, home.data() + "/journal-next.jsonl", false);
+        const QuarnelRun dry = QuarnelRun::run({"apply", "--db", home.db, "--journal", journal, "--dry-run"}, home.env);
+        QVERIFY2(dry.report.value("ok").toBool(), dry.out + dry.err);
+        const QStringList said = dry.report.value("warnings").toVariant().toStringList();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains('"' + home.pendingPlan() + '"') && said.first().contains('"' + backup + '"'),
+                 qPrintable(said.first()));
+        QVERIFY(QFile::exists(home.pendingPlan()));
+        QDir().mkpath(home.data() + "/undo/next");
+        const QuarnelRun applied = QuarnelRun::run(
+            {"apply", "--db", home.db, "--journal", journal, "--undo-dir", home.data() + "/undo/next"}, home.env);
+        QVERIFY2(applied.report.value("ok").toBool(), applied.out + applied.err);
+        QVERIFY(applied.report.value("warnings").toVariant().toStringList().contains(said.first()));
+    }
+
+    // The plan names the library where it really is, whatever --db was
+    // given: resolve from another folder finds the run and finishes it.
+    void planNamesTheLibraryWhereItIs()
+    {
+        const Home home(false);
+        const QString journal = home.journal(home.tracks(), {}, false);
+        QProcessEnvironment killed = home.env;
+        killed.insert("TAVRIN_TEST", "1");
+        killed.insert("TAVRIN_QUARNEL_KILL_AT", "commit");
+        QProcess apply;
+        apply.setProcessEnvironment(killed);
+        apply.setWorkingDirectory(QFileInfo(home.db).absolutePath());
+        apply.start(QuarnelRun::program(),
+                    {"apply", "--db", "master.db", "--journal", journal, "--undo-dir", home.undoDir()});
+        QVERIFY(apply.waitForFinished(60000));
+        QCOMPARE(apply.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(home.plan().value("dbPath").toString(), QFileInfo(home.db).canonicalFilePath());
+        const QuarnelRun resolved = home.resolve();
+        QVERIFY2(resolved.report.value("ok").toBool(), resolved.out + resolved.err);
+        QCOMPARE(resolved.report.value("finished").toArray(), QJsonArray{home.undoDir() + "/undo-plan.json"});
+    }
+
     void dryRunsJudgeAndNeverSettle_data()
     {
         QTest::addColumn<QString>("run");

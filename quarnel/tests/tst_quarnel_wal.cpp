@@ -321,6 +321,8 @@ private slots:
     void dryRunBesideOurOwnApply_data();
     void dryRunBesideOurOwnApply();
     void snapshotAtTheRenameReadsTheNewLibrary();
+    void undoDryRunOnlyLooks_data();
+    void undoDryRunOnlyLooks();
     void logSQLiteWouldNotReadIsRefused_data();
     void logSQLiteWouldNotReadIsRefused();
 };
@@ -561,8 +563,9 @@ void TestQuarnelWal::dryRunBesideOurOwnApply()
 }
 
 // A snapshot of ours that opened the library at the instant of the rename
-// waits behind the lock, finds the file it opened gone, and reads the new
-// library instead.
+// meets our writer's lock: it answers bridge_busy at once rather than wait
+// (or, had it got in before, reads the new library by name), and never
+// reads the old file; asked again, it reads the new library.
 void TestQuarnelWal::snapshotAtTheRenameReadsTheNewLibrary()
 {
     Library lib(kWalStates + "/gone", false);
@@ -574,7 +577,7 @@ void TestQuarnelWal::snapshotAtTheRenameReadsTheNewLibrary()
         if (::stat(QFile::encodeName(lib.real).constData(), &library) != 0)
             return;
         snapshot.start(QuarnelRun::program(), {"snapshot", "--db", lib.db, "--out", out});
-        // Until it has the old file open.
+        // Until it has the old file open, or has answered.
         for (int i = 0; i < 1000 && snapshot.state() != QProcess::NotRunning && !hasOpen(snapshot.processId(), library);
              ++i)
             QThread::msleep(5);
@@ -583,13 +586,99 @@ void TestQuarnelWal::snapshotAtTheRenameReadsTheNewLibrary()
     QVERIFY2(r.report.value("ok").toBool(), r.out + r.err);
     QVERIFY(snapshot.waitForFinished(60000));
     const QJsonObject report = QJsonDocument::fromJson(snapshot.readAllStandardOutput()).object();
-    QVERIFY2(report.value("ok").toBool(), snapshot.readAllStandardError());
-    int stars = -1;
-    for (const QJsonValue &t : QJsonDocument::fromJson(readFile(out)).object().value("tracks").toArray()) {
-        if (t.toObject().value("id").toString() == kOurTrack)
-            stars = t.toObject().value("rating").toInt();
+    QVERIFY2(report.value("ok").toBool() || report.value("error").toString() == "bridge_busy",
+             qPrintable(QJsonDocument(report).toJson() + snapshot.readAllStandardError()));
+    if (report.value("ok").toBool()) {
+        int stars = -1;
+        for (const QJsonValue &t : QJsonDocument::fromJson(readFile(out)).object().value("tracks").toArray()) {
+            if (t.toObject().value("id").toString() == kOurTrack)
+                stars = t.toObject().value("rating").toInt();
+        }
+        QCOMPARE(stars, 2);
     }
-    QCOMPARE(stars, 2);
+    QuarnelRun again;
+    QCOMPARE(lib.snapshotStars(kOurTrack, &again), 2);
+    QVERIFY2(again.report.value("ok").toBool(), again.out + again.err);
+}
+
+namespace {
+
+// The fixture's library in plain form, left as a plain SQLite writer that is
+// gone leaves it: committed frames (their track rated 51) in its -wal.
+bool makePlainGoneWriter(const Library &lib)
+{
+    const QString copy = lib.dir.path() + "/plain.db";
+    sqlite3 *plain = nullptr;
+    bool made = false;
+    {
+        auto source = LibraryDatabase::openReadOnly(lib.real);
+        if (!source || sqlite3_open(QFile::encodeName(copy).constData(), &plain) != SQLITE_OK)
+            return false;
+        sqlite3_backup *backup = sqlite3_backup_init(plain, "main", source->handle(), "main");
+        made = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        sqlite3_backup_finish(backup);
+    }
+    const QByteArray sql =
+        "PRAGMA journal_mode = WAL; UPDATE djmdContent SET Rating = 51 WHERE ID = '" + kTheirTrack.toUtf8() + "';";
+    made = made && sqlite3_exec(plain, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    made = made && sqlite3_exec(plain, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+
+    // Copied while the connection still has its frames in the -wal.
+    for (const char *side : {"", "-wal", "-shm"})
+        QFile::remove(lib.real + side);
+    made = made && QFile::copy(copy, lib.real) && QFile::copy(copy + "-wal", lib.real + "-wal");
+
+    sqlite3_close(plain);
+    return made && QFileInfo(lib.real + "-wal").size() > 0;
+}
+
+} // namespace
+
+void TestQuarnelWal::undoDryRunOnlyLooks_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::newRow("plain") << false;
+    QTest::newRow("encrypted") << true;
+}
+
+// An undo's dry run beside a gone writer's frames only looks: the library and
+// its -wal stay byte for byte, and an apply started meanwhile goes through.
+void TestQuarnelWal::undoDryRunOnlyLooks()
+{
+    QFETCH(bool, encrypted);
+    Library lib(kWalStates + "/gone", false);
+    if (!encrypted)
+        QVERIFY(makePlainGoneWriter(lib));
+    const QByteArray library = readFile(lib.real);
+    const QByteArray log = readFile(lib.real + "-wal");
+    const QMap<QString, QByteArray> gone = filesIn(lib.folder);
+    const QuarnelRun applied = QuarnelRun::run(lib.applyArgs(2), lib.env);
+    QVERIFY2(applied.report.value("ok").toBool(), applied.out + applied.err);
+    const QStringList dryRun = lib.undoArgs() << "--dry-run";
+    // The gone writer's state again.
+    const auto putBack = [&] {
+        QFile::remove(lib.real + "-shm");
+        for (const auto &[path, bytes] : {std::pair{lib.real, library}, std::pair{lib.real + "-wal", log}}) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+                return false;
+        }
+        return filesIn(lib.folder) == gone;
+    };
+    QVERIFY(putBack());
+
+    const QuarnelRun dry = QuarnelRun::run(dryRun, lib.env);
+    QVERIFY2(dry.report.value("ok").toBool(), dry.out + dry.err);
+    QCOMPARE(filesIn(lib.folder), gone);
+    QCOMPARE(lib.backups(), 1);
+
+    QuarnelRun meanwhile;
+    const QuarnelRun looked = runStoppedAt("dry-run-applied", dryRun, lib.env,
+                                           [&] { meanwhile = QuarnelRun::run(lib.applyArgs(3), lib.env); });
+    QVERIFY2(looked.exitCode != -2, "the dry run never reached its end");
+    QVERIFY2(looked.report.value("ok").toBool(), looked.out + looked.err);
+    QVERIFY2(meanwhile.report.value("ok").toBool(), meanwhile.out + meanwhile.err);
+    QCOMPARE(readLibrary(lib.real).ratings.value(kOurTrack), 153);
 }
 
 void TestQuarnelWal::logSQLiteWouldNotReadIsRefused_data()
