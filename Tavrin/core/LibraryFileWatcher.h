@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -9,10 +10,11 @@
 
 // Notices writes to the library file and its "-wal" while the application
 // runs: another program that holds the library open commits into the -wal
-// alone. Watches the folder as well, so a -wal made later or a library
-// replaced by a rename is watched too, and while the folder is away the
-// nearest one above it, so the library is watched again once it is back;
-// and the folder above the watched one, so that one going away is seen.
+// alone. Watches every folder on the way to it as well, up to the home
+// folder (or, outside it, the mount point): a folder's watch tells of changes
+// among its entries, so a -wal made later, a library replaced by a rename and
+// a folder on the way renamed, removed or unmounted are all seen, and while
+// part of the way is away, its return below the nearest folder that exists.
 // Bursts of writes give one signal. Main thread.
 class LibraryFileWatcher : public QObject
 {
@@ -24,7 +26,7 @@ public:
     explicit LibraryFileWatcher(QObject *parent = nullptr);
 
     // The library to watch; empty stops watching. The same path again looks
-    // again for a library that was out of reach.
+    // again at what the path leads to now (a volume mounted on the way).
     void setDatabasePath(const QString &path);
     [[nodiscard]] QString databasePath() const { return m_path; }
     // Test seam: the quiet time after the last write before `changed`.
@@ -36,10 +38,17 @@ signals:
     void changed();
 
 private:
-    void rewatch();
-    void noticed();
+    // Watched path -> the device and inode it led to when watched.
+    using Watches = QHash<QString, QString>;
+
+    [[nodiscard]] Watches wantedWatches() const;
+    void watch(const Watches &wanted);
+    // Whether the watches changed: a folder on the way, or the library
+    // file or its -wal, came, went or was replaced.
+    bool rewatch();
 
     QString m_path;
     QFileSystemWatcher m_watcher;
+    Watches m_watched;
     QTimer m_settle;
 };

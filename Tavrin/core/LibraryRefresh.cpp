@@ -139,13 +139,13 @@ void LibraryRefresh::refreshLibraryBody(const std::shared_ptr<Task> &task, std::
     refreshThenCheckAgain(std::move(done));
 }
 
-void LibraryRefresh::consumePendingCheck(std::function<void(const Result &)> done)
+void LibraryRefresh::consumePendingCheck(const Result &result, std::function<void(const Result &)> done)
 {
     if (!m_pendingExternalRefreshCheck)
-        return done({});
+        return done(result);
     m_pendingExternalRefreshCheck = false;
-    if (m_hooks.isApplyOrUndoRunning() || m_monitor.refresh() || !isDatabaseNewerThanWorkingCopy())
-        return done({});
+    if (m_hooks.isApplyOrUndoRunning() || m_monitor.refresh() || !isRefreshDue())
+        return done(result);
     refreshThenCheckAgain(std::move(done));
 }
 
@@ -155,9 +155,10 @@ void LibraryRefresh::refreshThenCheckAgain(std::function<void(const Result &)> d
     refreshWorkingCopy([self, done](const Result &result) {
         if (!self)
             return;
-        if (!result)
+        // A library that came back while this run missed it gets a run of its own.
+        if (!result && !self->m_libraryCameBack)
             return done(result);
-        self->consumePendingCheck(done);
+        self->consumePendingCheck(result, done);
     });
 }
 
@@ -168,6 +169,7 @@ void LibraryRefresh::refreshWorkingCopy(std::function<void(const Result &)> done
     setIsRefreshingLibrary(true);
     setLastRefreshError(std::nullopt);
     const bool hadWorkingCopy = m_snapshots.snapshot() != nullptr;
+    m_libraryCameBack = false;
     watchLibrary();
     m_filesBeforeRefresh = libraryFilesNow();
     const BridgeClient client = m_hooks.makeBridgeClient();
@@ -272,8 +274,12 @@ void LibraryRefresh::refreshIfNeededAtLaunch()
 
 void LibraryRefresh::runEnded()
 {
-    if (m_launchCheckWaiting && !m_hooks.isApplyOrUndoRunning())
+    if (m_hooks.isApplyOrUndoRunning())
+        return;
+    if (m_launchCheckWaiting)
         refreshIfNeededAtLaunch();
+    if (m_libraryCameBack)
+        checkForExternalChange();
 }
 
 void LibraryRefresh::installLibraryObservers()
@@ -321,6 +327,21 @@ void LibraryRefresh::lookAgainForLibrary()
     // A library back from out of reach may resolve to another real file.
     watchLibrary();
     emit libraryFilesChanged();
+    noteLibraryPresence();
+}
+
+void LibraryRefresh::noteLibraryPresence()
+{
+    const QString path = AppSettings::expandTilde(m_settings.dbPath());
+    const bool present = QFileInfo::exists(path);
+    const bool cameBack = present && m_presence && m_presence->path == path && !m_presence->present;
+    m_presence = Presence{path, present};
+    // What was loaded, or failed to load, while it was away is not what is
+    // there now, though its files may be just as they were.
+    if (cameBack && (m_snapshots.snapshot() || m_lastRefreshError)) {
+        m_libraryCameBack = true;
+        checkForExternalChange();
+    }
 }
 
 void LibraryRefresh::applicationDidBecomeActive()
@@ -339,7 +360,7 @@ void LibraryRefresh::checkForExternalChange()
         m_pendingExternalRefreshCheck = true;
         return;
     }
-    if (!isDatabaseNewerThanWorkingCopy())
+    if (!isRefreshDue())
         return;
     QPointer<LibraryRefresh> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -351,6 +372,11 @@ void LibraryRefresh::checkForExternalChange()
         }
         self->reloadLibrary();
     });
+}
+
+bool LibraryRefresh::isRefreshDue() const
+{
+    return m_libraryCameBack || isDatabaseNewerThanWorkingCopy();
 }
 
 bool LibraryRefresh::isDatabaseNewerThanWorkingCopy() const

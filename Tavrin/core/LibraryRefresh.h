@@ -94,7 +94,8 @@ public:
     // The application became active.
     void applicationDidBecomeActive();
     // Something may have put the library in reach or out of it (a volume was
-    // mounted): it is watched where it is now, and libraryFilesChanged tells.
+    // mounted): it is watched where it is now, libraryFilesChanged tells, and
+    // a library back after it was away is loaded again.
     void lookAgainForLibrary();
     [[nodiscard]] bool isDatabaseNewerThanWorkingCopy() const;
     // What the library file and its -wal are now: identity, size and
@@ -129,14 +130,18 @@ private:
 
     void whenSnapshotLoaded(std::function<void()> handler);
     void refreshLibraryBody(const std::shared_ptr<Task> &task, std::function<void(const Result &)> done);
-    void consumePendingCheck(std::function<void(const Result &)> done);
+    // Passes `result` on unless a change noticed meanwhile gets a run of its own.
+    void consumePendingCheck(const Result &result, std::function<void(const Result &)> done);
     // One refresh, then a change noticed while it ran gets its own.
     void refreshThenCheckAgain(std::function<void(const Result &)> done);
     void refreshWorkingCopy(std::function<void(const Result &)> done);
     void finishRefreshRun(const Result &result, qint64 elapsedMs, std::function<void(const Result &)> done);
-    // Arms the watch of the library where it is now, or of the nearest
-    // folder above it while it is out of reach.
+    // Arms the watch of the library and of the folders on the way to it,
+    // where its path leads now.
     void watchLibrary();
+    // A library back after it was away is loaded again.
+    void noteLibraryPresence();
+    [[nodiscard]] bool isRefreshDue() const;
     void setIsRefreshingLibrary(bool value);
     void setLastRefreshError(const std::optional<QString> &text);
 
@@ -161,4 +166,12 @@ private:
     QString m_filesBeforeRefresh;
     std::optional<QString> m_filesAtLastRefresh;
     LibraryFileWatcher *m_fileWatcher = nullptr;
+    // Whether the library the settings name was there at the last look.
+    struct Presence {
+        QString path;
+        bool present = false;
+    };
+    std::optional<Presence> m_presence;
+    // It came back since the last refresh began reading it.
+    bool m_libraryCameBack = false;
 };

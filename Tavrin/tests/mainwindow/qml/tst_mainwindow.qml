@@ -251,17 +251,24 @@ Item {
             compare(findChild(screen, "loadButton").enabled, false)
         }
 
-        // A first start while the library's folder is away (a drive not
-        // plugged in yet): the welcome screen and the toolbar say it is not
-        // found, and follow the folder as it comes back and goes again.
-        function test_welcomeFollowsTheLibraryFolder() {
+        // A first start while a folder on the way to the library is away (a
+        // drive not plugged in yet): the welcome screen and the toolbar say it
+        // is not found, and follow the folder as it comes back and goes again.
+        function test_welcomeFollowsTheLibraryFolder_data() {
+            return [
+                { tag: "its folder", away: "Pioneer/rekordbox" },
+                { tag: "a folder two levels up", away: "Pioneer" }
+            ]
+        }
+        function test_welcomeFollowsTheLibraryFolder(data) {
             const app = mainWindowTest.makeAppState()
             // A bridge that locates nothing: the library stays where the settings say.
             verify(mainWindowTest.writeFakeBridge("exit 1\n"))
-            const folder = mainWindowTest.folderPath("rekordbox")
-            verify(mainWindowTest.writeFile(folder + "/master.db"))
+            const db = mainWindowTest.folderPath("Pioneer/rekordbox/master.db")
+            const folder = mainWindowTest.folderPath(data.away)
+            verify(mainWindowTest.writeFile(db))
             verify(mainWindowTest.moveFile(folder, folder + ".away"))
-            mainWindowTest.startWithLibrary(folder + "/master.db")
+            mainWindowTest.startWithLibrary(db)
             const root = createTemporaryObject(rootComponent, top, { app: app, runner: mainWindowTest.makeRunner(),
                                                                      reviewController: mainWindowTest.makeReviewController() })
             tryVerify(() => mainWindowTest.isStarted(), 10000)
@@ -285,6 +292,47 @@ Item {
 
             verify(mainWindowTest.moveFile(folder, folder + ".away"))
             expectMissing()
+        }
+
+        // A loaded library goes away (the window's own look at it then
+        // fails, rightly) and comes back: it is loaded again by itself, no
+        // failed load of its time away is left on show, and the Change List
+        // keeps its edit throughout.
+        function test_libraryIsLoadedAgainWhenItComesBack_data() {
+            return [
+                { tag: "the library file", away: "Library/Pioneer/rekordbox/master.db" },
+                { tag: "a folder three levels up", away: "Library" }
+            ]
+        }
+        function test_libraryIsLoadedAgainWhenItComesBack(data) {
+            const app = mainWindowTest.makeAppState()
+            const db = mainWindowTest.folderPath("Library/Pioneer/rekordbox/master.db")
+            verify(mainWindowTest.writeFile(db))
+            verify(mainWindowTest.writeSnapshotBridge(db))
+            mainWindowTest.startWithLibrary(db)
+            const root = createTemporaryObject(rootComponent, top, { app: app, runner: mainWindowTest.makeRunner(),
+                                                                     reviewController: mainWindowTest.makeReviewController() })
+            tryVerify(() => mainWindowTest.isStarted(), 10000)
+            const load = findChild(findChild(root, "welcomeView"), "loadButton")
+            tryVerify(() => load.enabled, 10000)
+            mouseClick(load)
+            const pill = findChild(root, "libraryStatusView")
+            const refresh = app.libraryRefresh
+            tryVerify(() => pill.helpText.startsWith("Library ready."), 10000, pill.helpText)
+            verify(mainWindowTest.addRatingEdit("T1"))
+
+            const away = mainWindowTest.folderPath(data.away)
+            verify(mainWindowTest.moveFile(away, away + ".away"))
+            tryVerify(() => refresh.lastRefreshError !== "" && !refresh.isRefreshingLibrary, 10000)
+            verify(pill.helpText.startsWith("Database Not Found."), pill.helpText)
+            const failed = refresh.refreshTaskGeneration
+
+            verify(mainWindowTest.moveFile(away + ".away", away))
+            tryVerify(() => pill.helpText.startsWith("Library ready."), 10000, pill.helpText)
+            verify(refresh.refreshTaskGeneration > failed)
+            compare(refresh.lastRefreshError, "")
+            compare(pill.status.headerTitle, "Your Library Is Safe")
+            compare(mainWindowTest.editCount(), 1)
         }
 
         function test_launchSpinnerShowsAfterAPause() {
