@@ -12,7 +12,6 @@
 #include "SideFiles.h"
 #include "SnapshotExporter.h"
 #include "UndoCommand.h"
-#include "WriteSession.h"
 
 #include "model/JournalOp.h"
 
@@ -192,7 +191,7 @@ Bridge::Result Bridge::snapshot(const QString &db, const QString &out)
     for (int attempt = 1;; ++attempt) {
         auto library = LibraryDatabase::openReadOnly(db);
         if (!library)
-            return failed(WriteSession::refusalOf(library.error(), db));
+            return failed(library.error().text);
         auto writer = AtomicFileWriter::create(out);
         if (!writer)
             return failed(writer.error());
@@ -235,7 +234,8 @@ Bridge::Result Bridge::check(const QString &db)
     auto library = LibraryDatabase::openReadOnly(db);
     if (!library) {
         report.insert(kOk, false);
-        report.insert(kError, WriteSession::refusalOf(library.error(), db));
+        report.insert(kError,
+                      library.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy") : library.error().text);
         return finish(report);
     }
     const QString version = library->dbVersion();

@@ -20,7 +20,8 @@ struct OpenError {
     // encrypted: the passphrase does not open it, or it is not encrypted the
     // way rekordbox encrypts its library. cut: its end is missing. hotJournal:
     // a rollback save cut short beside it that no one may roll back.
-    // ourWriter: a write of ours holds the library locked ("bridge_busy").
+    // ourWriter: a write of ours holds the library locked; its text is
+    // "bridge_busy", the code every command answers with.
     enum class Kind { missing, notReadable, encrypted, cut, damaged, hotJournal, notRekordbox, busy, ourWriter };
     Kind kind;
     QString text;

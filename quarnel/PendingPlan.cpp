@@ -486,19 +486,6 @@ PendingPlan::Settled settleOrJudge(sqlite3 *db, const QString &dbPath, const QSt
     return settled;
 }
 
-std::function<std::optional<QString>(sqlite3 *)> refusalOf(const QString &dbPath, const QString &dataFolder,
-                                                           QStringList *notes)
-{
-    return [dbPath, dataFolder, notes](sqlite3 *db) -> std::optional<QString> {
-        const PendingPlan::Settled settled = settleOrJudge(db, dbPath, dataFolder, true);
-        if (notes)
-            *notes << settled.notes;
-        if (settled.problems.isEmpty())
-            return std::nullopt;
-        return settled.problems.join(u' ');
-    };
-}
-
 } // namespace
 
 PendingPlan::Settled PendingPlan::settle(sqlite3 *db, const QString &dbPath, const QString &dataFolder)
@@ -514,7 +501,14 @@ PendingPlan::Settled PendingPlan::judge(sqlite3 *db, const QString &dbPath, cons
 std::function<std::optional<QString>(sqlite3 *)> PendingPlan::settlerFor(const QString &dbPath,
                                                                          const QString &dataFolder, QStringList *notes)
 {
-    return refusalOf(dbPath, dataFolder, notes);
+    return [dbPath, dataFolder, notes](sqlite3 *db) -> std::optional<QString> {
+        const Settled settled = settle(db, dbPath, dataFolder);
+        if (notes)
+            *notes << settled.notes;
+        if (settled.problems.isEmpty())
+            return std::nullopt;
+        return settled.problems.join(u' ');
+    };
 }
 
 bool PendingPlan::anyPending(const QString &dataFolder)

@@ -87,7 +87,7 @@ Bridge::Result ResolveCommand::run(const QStringList &arguments)
     // Whether a commit happened is read from the library; nothing is written to it.
     auto reader = LibraryDatabase::openReadOnly(db);
     if (!reader)
-        return report(WriteSession::refusalOf(reader.error(), db));
+        return report(reader.error().kind == OpenError::Kind::busy ? QStringLiteral("db_busy") : reader.error().text);
 
     // Every plan is settled that can be; one that cannot keeps the run held.
     PendingPlan::Settled settled;

@@ -169,8 +169,6 @@ QString WriteSession::busyRefusal(const QString &dbPath)
 
 QString WriteSession::refusalOf(const OpenError &error, const QString &dbPath)
 {
-    if (error.kind == OpenError::Kind::ourWriter)
-        return QStringLiteral("bridge_busy");
     return error.kind == OpenError::Kind::busy ? busyRefusal(dbPath) : error.text;
 }
 
