@@ -11,6 +11,7 @@
 #include "RealPath.h"
 #include "RekordboxSchema.h"
 #include "RowImages.h"
+#include "SnapshotExporter.h"
 #include "WriteSession.h"
 
 #include <sqlite3.h>
@@ -287,6 +288,8 @@ Bridge::Result realRun(const Options &o, const JournalReader::Result &journal)
         {QStringLiteral("fileBackups"), fileBackupsOf(copies)},
         {QStringLiteral("createdFiles"), QJsonArray::fromStringList(applier.createdFiles())},
         {QStringLiteral("createdFolders"), QJsonArray::fromStringList(applier.createdFolders())},
+        // Where the artwork was copied: beside the library as it was named.
+        {QStringLiteral("shareFolder"), SnapshotExporter::shareFolder(o.db)},
         {QStringLiteral("trashPlan"), applier.trashPlan()},
         {QStringLiteral("idRemap"), remap},
         {QStringLiteral("changes"), applier.changes()},

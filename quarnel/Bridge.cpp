@@ -244,7 +244,7 @@ Bridge::Result Bridge::check(const QString &db)
     // Damage met on the way is reported rather than a count it cut short.
     if (const auto &failed = library->failedRead()) {
         report.insert(kOk, false);
-        report.insert(kError, library->metOurWriter() ? QStringLiteral("bridge_busy") : *failed);
+        report.insert(kError, *failed);
         return finish(report);
     }
     report.insert(kOk, true);

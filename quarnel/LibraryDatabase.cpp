@@ -345,9 +345,11 @@ int LibraryDatabase::waitUnlessOurs(void *context, int count)
     using namespace std::chrono_literals;
     auto *wait = static_cast<BusyWait *>(context);
     const auto now = std::chrono::steady_clock::now();
+    // What an earlier wait met says nothing of this one.
     if (count == 0) {
         wait->since = now;
         wait->asked = {};
+        wait->ours = false;
     }
     // Our writer holds the library only for its backup and its rename, and
     // whoever asked us asks again: "bridge_busy" at once, never a wait.
@@ -452,7 +454,7 @@ bool LibraryDatabase::readWent(int rc, const char *table) const
     if (rc == SQLITE_ROW || rc == SQLITE_DONE || rc == SQLITE_ERROR)
         return true;
     if (!m_failedRead)
-        m_failedRead = readError(m_db, table);
+        m_failedRead = metOurWriter() ? QStringLiteral("bridge_busy") : readError(m_db, table);
     return false;
 }
 

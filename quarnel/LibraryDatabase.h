@@ -52,12 +52,13 @@ public:
     // Tracks not marked deleted.
     [[nodiscard]] qint64 trackCount() const;
     // The sentence for the first of the reads above that failed (a damaged
-    // page, say), rather than found nothing; nullopt when none did.
+    // page, say), rather than found nothing ("bridge_busy" where it met a
+    // write of ours); nullopt when none did.
     [[nodiscard]] const std::optional<QString> &failedRead() const { return m_failedRead; }
 
     [[nodiscard]] bool encrypted() const { return m_encrypted; }
-    // Whether a read met the library locked by a write of ours and gave up
-    // at once rather than wait: what failed is "bridge_busy", not damage.
+    // Whether the last read that waited met the library locked by a write
+    // of ours and gave up at once: what failed is "bridge_busy", not damage.
     [[nodiscard]] bool metOurWriter() const;
     // Whether the path now leads to another file than the one opened (a
     // library renamed over it since): a read that failed is then worth doing

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <mutex>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -243,6 +244,25 @@ std::optional<bool> holdsFlockOn(pid_t pid, const struct stat &lock)
     return held;
 }
 
+// The lock files this process holds the bridge's lock on, by device and
+// inode: while it holds one, no other writer can hold it.
+std::mutex g_heldMutex;
+std::vector<std::pair<dev_t, ino_t>> g_held;
+
+std::optional<std::pair<dev_t, ino_t>> fileOf(int fd)
+{
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
+}
+
+bool heldHere(const struct stat &lock)
+{
+    const std::lock_guard guard(g_heldMutex);
+    return std::ranges::find(g_held, std::pair{lock.st_dev, lock.st_ino}) != g_held.end();
+}
+
 QString lockOpenText(const QByteArray &lock, int error)
 {
     return error == EACCES && QFileInfo::exists(QFile::decodeName(lock))
@@ -289,11 +309,13 @@ bool LibraryFile::writerAtWork(const QString &real)
 {
     const QByteArray lock = lockNameOf(QFile::encodeName(real));
     struct stat info;
-    if (::stat(lock.constData(), &info) != 0)
+    if (::stat(lock.constData(), &info) != 0 || heldHere(info))
         return false;
     if (const auto holders = flockHolders(info.st_ino)) {
         bool unseen = false;
         for (const pid_t pid : *holders) {
+            if (pid == ::getpid())
+                continue;
             const auto held = pid > 0 ? holdsFlockOn(pid, info) : std::nullopt;
             if (held.value_or(false))
                 return true;
@@ -310,6 +332,26 @@ bool LibraryFile::writerAtWork(const QString &real)
     const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
     ::close(fd);
     return held;
+}
+
+bool LibraryFile::takeLock(int fd)
+{
+    const auto file = fileOf(fd);
+    if (!file || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    const std::lock_guard guard(g_heldMutex);
+    g_held.push_back(*file);
+    return true;
+}
+
+void LibraryFile::releaseLock(int fd)
+{
+    if (const auto file = fileOf(fd)) {
+        const std::lock_guard guard(g_heldMutex);
+        if (const auto it = std::ranges::find(g_held, *file); it != g_held.end())
+            g_held.erase(it);
+    }
+    ::close(fd);
 }
 
 std::expected<void, QString> LibraryFile::checkLock() const

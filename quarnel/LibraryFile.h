@@ -53,7 +53,14 @@ public:
     // number, and whose descriptor of the lock file holds it. The device is
     // not compared: the kernel names a lock by the file system's own device,
     // which is not the one stat() gives on btrfs or an overlay.
+    // A process that holds the lock itself is that writer: it never takes
+    // its own lock for another run.
     [[nodiscard]] static bool writerAtWork(const QString &real);
+    // Takes the bridge's lock on `fd` (from openLock()) for this process's
+    // write, without waiting; false when another writer holds it.
+    [[nodiscard]] static bool takeLock(int fd);
+    // Lets go of a lock takeLock() took, and closes `fd`.
+    static void releaseLock(int fd);
     // The lock file as openLock() opens it, for a run that only reads. On a
     // disk mounted read-only, where none is there and none can be made, no
     // writer can be at work either: nullopt, nothing to lock.

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -203,7 +204,8 @@ QString libraryFileNow(const QJsonObject &plan)
 
 } // namespace
 
-std::expected<PendingPlan::Commit, QString> PendingPlan::committed(sqlite3 *db, const QJsonObject &plan)
+std::expected<PendingPlan::Commit, QString> PendingPlan::committed(sqlite3 *db, const QJsonObject &plan,
+                                                                   QString *unprovenWhy)
 {
     const QJsonValue before = plan.value(QStringLiteral("localUsnBefore"));
     const QJsonValue after = plan.value(QStringLiteral("localUsnAfter"));
@@ -220,10 +222,10 @@ std::expected<PendingPlan::Commit, QString> PendingPlan::committed(sqlite3 *db, 
     if (*counter < after.toInteger())
         return Commit::didNot;
     // An encrypted library is replaced by its commit: the file tells,
-    // whatever was written into it since.
+    // whatever was written into it since, but for a backup copied back into
+    // the new file (cp keeps the file and its marks): then every changed row
+    // there reads as it was before.
     const QString file = libraryFileNow(plan);
-    if (file == QLatin1String("after"))
-        return Commit::happened;
     if (file == QLatin1String("before"))
         return Commit::didNot;
     // Otherwise the rows do, where they are there to be seen: one as the
@@ -268,6 +270,7 @@ std::expected<PendingPlan::Commit, QString> PendingPlan::committed(sqlite3 *db, 
     RowImages::Reader rows(db);
     bool asWritten = false;
     bool asBefore = false;
+    bool otherwise = false; // a row there that reads neither way
     for (const Image &image : images) {
         auto now = rows.read(image.table, image.id);
         if (!now)
@@ -283,14 +286,33 @@ std::expected<PendingPlan::Commit, QString> PendingPlan::committed(sqlite3 *db, 
             continue;
         }
         const QString digest = RowImages::digest(*now);
-        asWritten = asWritten || (!wrote.isEmpty() && digest == wrote);
-        asBefore = asBefore || (!was.isEmpty() && digest == was);
+        const bool isWritten = !wrote.isEmpty() && digest == wrote;
+        const bool isBefore = !was.isEmpty() && digest == was;
+        asWritten = asWritten || isWritten;
+        asBefore = asBefore || isBefore;
+        otherwise = otherwise || (!isWritten && !isBefore);
     }
+    const auto unknown = [&](const QString &why) {
+        if (unprovenWhy)
+            *unprovenWhy = why;
+        return Commit::unknown;
+    };
+    if (file == QLatin1String("after"))
+        return asBefore && !asWritten && !otherwise
+                   ? unknown(QStringLiteral("the library is the file it saved, but every row it changed reads as it "
+                                            "was before, as when a backup is copied back over it"))
+                   : Commit::happened;
     if (asWritten != asBefore)
         return asWritten ? Commit::happened : Commit::didNot;
     // Rows that disagree, or none to be seen: unknown. A plan older than its
-    // written rows goes by the counter, as it always did.
-    return recordsWritten ? Commit::unknown : asBefore ? Commit::didNot : Commit::happened;
+    // written rows goes by the counter, as it always did. Another program is
+    // named only where the counter and the rows both show its writes.
+    if (recordsWritten)
+        return unknown(otherwise && *counter > after.toInteger()
+                           ? QStringLiteral("the rows it changed were written by another program since, and none of "
+                                            "them shows it for sure")
+                           : QStringLiteral("none of the rows it changed shows it for sure"));
+    return asBefore ? Commit::didNot : Commit::happened;
 }
 
 namespace {
@@ -313,61 +335,87 @@ std::optional<QSet<QString>> artworkInUse(sqlite3 *db)
 
 } // namespace
 
-void PendingPlan::removeCreatedArtwork(sqlite3 *db, const QJsonObject &plan, const QString &dbPath)
+PendingPlan::Removed PendingPlan::removeCreatedArtwork(sqlite3 *db, const QJsonObject &plan, const QString &dbPath)
 {
-    const QString share = realPath(SnapshotExporter::shareFolder(dbPath));
-    const QString artwork = share + QStringLiteral("/PIONEER/Artwork/tavrin/");
+    // The applier copies artwork beside the library as it was named, a link
+    // not followed; older plans record no folder and may be of either name.
+    QStringList shares;
+    for (const QString &share :
+         {plan.value(QStringLiteral("shareFolder")).toString(), SnapshotExporter::shareFolder(dbPath),
+          SnapshotExporter::shareFolder(plan.value(QStringLiteral("dbPath")).toString())}) {
+        if (!share.isEmpty() && !shares.contains(realPath(share)))
+            shares << realPath(share);
+    }
+    const auto shareOf = [&shares](const QString &file) -> QString {
+        for (const QString &share : shares) {
+            if (file.startsWith(share + QStringLiteral("/PIONEER/Artwork/tavrin/")))
+                return share;
+        }
+        return {};
+    };
+    Removed removed;
+    const QJsonArray files = plan.value(QStringLiteral("createdFiles")).toArray();
     // A file a track points at stays, whoever pointed it there (a conflict
     // the undo left alone, a commit no one could prove); when that cannot be
     // read, every file stays.
     const auto inUse = artworkInUse(db);
-    if (!inUse)
-        return;
-    for (const QJsonValue &v : plan.value(QStringLiteral("createdFiles")).toArray()) {
+    for (const QJsonValue &v : files) {
         const QString file = realPath(v.toString());
-        if (file.startsWith(artwork) && !inUse->contains(file.mid(share.size())) && QFile::remove(file))
+        const QString share = shareOf(file);
+        if (share.isEmpty() || !exists(file))
+            continue;
+        if (!inUse) {
+            removed.kept << QStringLiteral("\"%1\" (whether a track points at it could not be read)").arg(file);
+        } else if (inUse->contains(file.mid(share.size()))) {
+            removed.kept << QStringLiteral("\"%1\", which a track points at").arg(file);
+        } else if (auto gone = removeFile(file); !gone) {
+            removed.kept << QStringLiteral("\"%1\" (%2)").arg(file, gone.error());
+        } else {
+            ++removed.artwork;
             QDir().rmdir(QFileInfo(file).absolutePath());
+        }
     }
     const QJsonArray folders = plan.value(QStringLiteral("createdFolders")).toArray();
     for (qsizetype i = folders.size() - 1; i >= 0; --i) {
-        if (inside(folders[i].toString(), share))
-            QDir().rmdir(folders[i].toString());
+        const QString folder = folders[i].toString();
+        if (std::any_of(shares.cbegin(), shares.cend(), [&](const QString &share) { return inside(folder, share); }))
+            QDir().rmdir(folder);
     }
+    return removed;
 }
 
-std::expected<void, QString> PendingPlan::discard(sqlite3 *db, const QString &folder, const QJsonObject &plan,
-                                                  bool artworkToo)
+std::expected<PendingPlan::Removed, QString> PendingPlan::discard(sqlite3 *db, const QString &folder,
+                                                                  const QJsonObject &plan, const QString &dbPath,
+                                                                  bool artworkToo)
 {
     const QString path = folder + u'/' + QLatin1String(fileName);
+    int copies = 0;
     for (const QJsonValue &v : plan.value(QStringLiteral("fileBackups")).toArray()) {
         // The audio files are only written after the commit, so they are as
         // they were; a copy may be torn by the kill and is never put back.
         const QString copy = v.toObject().value(QStringLiteral("backupPath")).toString();
-        if (!inside(copy, folder))
+        if (!inside(copy, folder) || !exists(copy))
             continue;
         if (auto removed = removeFile(copy); !removed)
             return std::unexpected(copyNotRemovedText(copy, removed.error(), path));
+        ++copies;
     }
-    if (artworkToo)
-        removeCreatedArtwork(db, plan, plan.value(QStringLiteral("dbPath")).toString());
+    Removed removed = artworkToo ? removeCreatedArtwork(db, plan, dbPath) : Removed{};
+    removed.copies = copies;
     QDir().rmdir(folder + QStringLiteral("/files"));
-    if (auto removed = removeFile(path); !removed)
-        return std::unexpected(planNotRemovedText(path, removed.error()));
+    if (auto gone = removeFile(path); !gone)
+        return std::unexpected(planNotRemovedText(path, gone.error()));
     if (auto synced = syncFolder(folder); !synced)
         return std::unexpected(QStringLiteral("The pending undo plan \"%1\" was removed, but its folder could not be "
                                               "synced (%2), so the removal may not last through a power cut.")
                                    .arg(path, synced.error()));
-    return {};
+    return removed;
 }
 
 namespace {
 
-// Another program's write is named only where the counter shows one.
-QString unprovenText(const QString &plan, const QString &backup, bool writtenSince)
+QString unprovenText(const QString &plan, const QString &backup, const QString &why)
 {
-    const QString why = writtenSince ? QStringLiteral("the rows it changed were written by another program since, and "
-                                                      "none of them shows it for sure")
-                                     : QStringLiteral("none of the rows it changed shows it for sure");
     return QStringLiteral("Whether the apply of the undo plan \"%1\" was saved to the library cannot be told: %2. "
                           "Its changes are pending again; check them before you apply. The backup made before it is "
                           "kept in \"%3\".")
@@ -387,6 +435,27 @@ std::optional<QString> discardBlocked(const QString &folder, const QJsonObject &
             return copyNotRemovedText(copy, *why, path);
     }
     return planNotRemovedText(path, *why);
+}
+
+// What the settle removed of a run that never reached the library, and
+// what it had to leave.
+QString discardedText(const QString &folder, const PendingPlan::Removed &removed)
+{
+    QStringList left;
+    if (removed.copies > 0)
+        left << QStringLiteral("copies in \"%1\"").arg(folder);
+    if (removed.artwork > 0)
+        left << QStringLiteral("artwork in the library's folder");
+    QString text =
+        left.isEmpty()
+            ? QStringLiteral("An apply that stopped before saving to the library left its undo plan in "
+                             "\"%1\"; it was removed.")
+                  .arg(folder)
+            : QStringLiteral("An apply that stopped before saving to the library left %1; they were removed.")
+                  .arg(left.join(QStringLiteral(" and ")));
+    if (!removed.kept.isEmpty())
+        text += QStringLiteral(" It left the artwork %1.").arg(removed.kept.join(QStringLiteral("; ")));
+    return text;
 }
 
 QString notCompletedText(const QString &why)
@@ -427,7 +496,8 @@ PendingPlan::Settled settleOrJudge(sqlite3 *db, const QString &dbPath, const QSt
         }
         if (realPath(planLibrary) != library)
             continue;
-        auto done = PendingPlan::committed(db, *plan);
+        QString unprovenWhy;
+        auto done = PendingPlan::committed(db, *plan, &unprovenWhy);
         if (!done) {
             settled.problems << QStringLiteral("Whether the apply of the pending undo plan \"%1\" was saved to the "
                                                "library could not be told: %2")
@@ -461,26 +531,23 @@ PendingPlan::Settled settleOrJudge(sqlite3 *db, const QString &dbPath, const QSt
         // Its changes are pending again. One never proven is not adopted
         // either, and the artwork it made may be in use.
         const bool unproven = *done == PendingPlan::Commit::unknown;
+        std::expected<PendingPlan::Removed, QString> discarded;
         if (!change) {
             if (auto blocked = discardBlocked(folder, *plan)) {
                 settled.problems << *blocked;
                 continue;
             }
-        } else if (auto discarded = PendingPlan::discard(db, folder, *plan, !unproven); !discarded) {
+        } else if (discarded = PendingPlan::discard(db, folder, *plan, dbPath, !unproven); !discarded) {
             settled.problems << discarded.error();
             if (exists(path))
                 continue;
         }
         settled.discarded << folder;
         if (unproven) {
-            const auto counter = WriteSession::readLocalUsn(db);
-            const bool writtenSince = !counter || *counter > plan->value(QStringLiteral("localUsnAfter")).toInteger();
-            settled.unproven << unprovenText(path, plan->value(QStringLiteral("backupPath")).toString(), writtenSince);
+            settled.unproven << unprovenText(path, plan->value(QStringLiteral("backupPath")).toString(), unprovenWhy);
             settled.notes << settled.unproven.last();
-        } else if (change) {
-            settled.notes << QStringLiteral("An apply that stopped before saving to the library left copies in "
-                                            "\"%1\"; they were removed.")
-                                 .arg(folder);
+        } else if (change && discarded) {
+            settled.notes << discardedText(folder, *discarded);
         }
     }
     return settled;

@@ -39,24 +39,37 @@ public:
     // is found. An encrypted library that is still the very file the plan's
     // run read says it did not, and the file the commit renamed in that it
     // did, however it was written since (a file with only the number of one
-    // of them is neither). Otherwise the rows tell, where they are there: a
-    // row as the commit wrote it says it did, a row as it was before the run
-    // that it did not; a row that is gone, or an image of no row, tells
-    // nothing. Rows that disagree, or none that tells, give unknown. A plan
+    // of them is neither), unless every changed row there reads as it was
+    // before (a backup copied back into it): unknown. Otherwise the rows
+    // tell, where they are there: a row as the commit wrote it says it did,
+    // a row as it was before the run that it did not; a row that is gone, or
+    // an image of no row, tells nothing. Rows that disagree, or none that tells, give unknown. A plan
     // without row images goes by the counter alone. The error: the library
     // or the plan could not be read.
     enum class Commit { happened, didNot, unknown };
-    [[nodiscard]] static std::expected<Commit, QString> committed(sqlite3 *db, const QJsonObject &plan);
+    // For unknown, `unprovenWhy` gets the clause that says why: another
+    // program is named only where the counter and the rows show its writes.
+    [[nodiscard]] static std::expected<Commit, QString> committed(sqlite3 *db, const QJsonObject &plan,
+                                                                  QString *unprovenWhy = nullptr);
+    // What a removal of a run's files came to: how many copies and artwork
+    // files went, and a clause for each file that stayed.
+    struct Removed {
+        int copies = 0;
+        int artwork = 0;
+        QStringList kept;
+    };
     // Removes what a plan whose commit never happened left: copies, created
     // files (the artwork too, unless told not to), the plan itself. A copy
     // that cannot be removed keeps the plan, so a later run tries again; the
-    // error names the file.
-    [[nodiscard]] static std::expected<void, QString> discard(sqlite3 *db, const QString &folder,
-                                                              const QJsonObject &plan, bool artworkToo = true);
-    // Removes the artwork files a plan's run made for the library at dbPath,
-    // then the folders it made for them, innermost first, once empty. A file
-    // a track of `db` points at stays.
-    static void removeCreatedArtwork(sqlite3 *db, const QJsonObject &plan, const QString &dbPath);
+    // error names the file. `dbPath` is the library as the caller names it.
+    [[nodiscard]] static std::expected<Removed, QString>
+    discard(sqlite3 *db, const QString &folder, const QJsonObject &plan, const QString &dbPath, bool artworkToo = true);
+    // Removes the artwork files a plan's run made, where it made them (the
+    // share folder it recorded, else the one beside the library as `dbPath`
+    // or the plan names it, a link not followed), then the folders it made
+    // for them, innermost first, once empty. A file a track of `db` points
+    // at stays.
+    static Removed removeCreatedArtwork(sqlite3 *db, const QJsonObject &plan, const QString &dbPath);
 
     // What settling the pending plans of one library came to.
     struct Settled {

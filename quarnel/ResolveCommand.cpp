@@ -13,7 +13,6 @@
 
 #include <algorithm>
 
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace quarnel {
@@ -66,9 +65,9 @@ Bridge::Result ResolveCommand::run(const QStringList &arguments)
         return report(lock.error());
     const auto closeLock = qScopeGuard([fd = lock->value_or(-1)] {
         if (fd >= 0)
-            ::close(fd);
+            LibraryFile::releaseLock(fd);
     });
-    if (*lock && ::flock(**lock, LOCK_EX | LOCK_NB) != 0)
+    if (*lock && !LibraryFile::takeLock(**lock))
         return report(QStringLiteral("bridge_busy"));
     // A writer killed between naming its new library file and the rename
     // left it there; no writer is at work now, so it is no one's.

@@ -208,7 +208,7 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, c
     auto lockFd = library.openLock();
     if (!lockFd)
         return std::unexpected(lockFd.error());
-    if (::flock(*lockFd, LOCK_EX | LOCK_NB) != 0) {
+    if (!LibraryFile::takeLock(*lockFd)) {
         ::close(*lockFd);
         return std::unexpected(QStringLiteral("bridge_busy"));
     }
@@ -216,8 +216,9 @@ std::expected<WriteSession, QString> WriteSession::open(const QString &dbPath, c
     // settled before anything is written, and one that cannot be keeps this
     // run from writing.
     if (settleFirst) {
+        stopForTests("settle");
         if (auto refusal = settleFirst(checked->reader->handle())) {
-            ::close(*lockFd);
+            LibraryFile::releaseLock(*lockFd);
             return std::unexpected(*refusal);
         }
     }
@@ -342,7 +343,7 @@ WriteSession::~WriteSession()
         ::unlink(m_cipher->library.replacementName().constData());
     }
     if (m_lockFd >= 0)
-        ::close(m_lockFd);
+        LibraryFile::releaseLock(m_lockFd);
 }
 
 std::expected<void, QString> WriteSession::commit()
@@ -406,7 +407,14 @@ std::expected<void, QString> WriteSession::replaceEncrypted()
     if (SideFiles::journalLeft(c.library.path()))
         return refusedWith(SideFiles::hotJournalText(c.library.path()));
     const auto now = identity(name);
-    if (!now || !(*now == c.file) || !c.locks->heldOn(c.library.path()))
+    // A file no longer at its path was moved, not written: another program
+    // is only named for a file that is there and not as it was read.
+    if (!now && (errno == ENOENT || errno == ENOTDIR))
+        return failedWith(QStringLiteral("it is no longer there: it, or a folder on the way to it, was moved, "
+                                         "renamed or removed meanwhile"));
+    if (!now)
+        return failedWith(QStringLiteral("it could not be looked at again (%1)").arg(errorWords(errno)));
+    if (!(*now == c.file) || !c.locks->heldOn(c.library.path()))
         return failedWith(QStringLiteral("the library was changed by another program meanwhile"));
     // Its frames were written on the file as it was read: never the new file beside them.
     if (SideFiles::logHoldsFrames(c.library.path()))

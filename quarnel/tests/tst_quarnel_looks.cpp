@@ -57,6 +57,17 @@ struct Home {
         return {"apply",      "--db",      db, "--journal", writeRatingJournal(data(), track(), stars),
                 "--undo-dir", undoFolder()};
     }
+    // An apply run to its end, then the arguments of its undo; empty when
+    // the apply failed.
+    QStringList undoArgsOfAnApply() const
+    {
+        const QuarnelRun applied = QuarnelRun::run(applyArgs(2), env);
+        if (!applied.report.value("ok").toBool()) {
+            qWarning("%s", (applied.out + applied.err).constData());
+            return {};
+        }
+        return undoArgsAfterApply(db, data(), undoFolder());
+    }
     QStringList dryRunArgs() const
     {
         const QString journal = data() + "/journal-dryrun.jsonl";
@@ -112,12 +123,8 @@ private slots:
         QFETCH(bool, locked);
         const QTemporaryDir dir;
         const Home home(dir.path(), encrypted);
-        QStringList args = home.applyArgs(2);
-        if (undo) {
-            const QuarnelRun applied = QuarnelRun::run(args, home.env);
-            QVERIFY2(applied.report.value("ok").toBool(), applied.out + applied.err);
-            args = undoArgsAfterApply(home.db, home.data(), home.undoFolder());
-        }
+        const QStringList args = undo ? home.undoArgsOfAnApply() : home.applyArgs(2);
+        QVERIFY(!args.isEmpty());
         const QStringList dryRun = home.dryRunArgs();
         StoppedRun run(step, args, home.env);
         QVERIFY2(run.stopped(), "the run never reached its step");
@@ -157,6 +164,38 @@ private slots:
         QVERIFY2(apply.report.value("ok").toBool() || answer(apply) == "bridge_busy", apply.out + apply.err);
         const QuarnelRun firstDone = first.finish();
         QVERIFY2(firstDone.report.value("ok").toBool(), firstDone.out + firstDone.err);
+    }
+
+    void libraryMovedAwayIsToldAsSuch_data()
+    {
+        QTest::addColumn<bool>("undo");
+        QTest::newRow("apply") << false;
+        QTest::newRow("undo") << true;
+    }
+
+    // A write whose library's folder is renamed away while it works is told
+    // the library is no longer there, not that another program changed it,
+    // and leaves the library as it was.
+    void libraryMovedAwayIsToldAsSuch()
+    {
+        QFETCH(bool, undo);
+        const QTemporaryDir dir;
+        const Home home(dir.path(), true);
+        const QStringList args = undo ? home.undoArgsOfAnApply() : home.applyArgs(2);
+        QVERIFY(!args.isEmpty());
+        const QByteArray before = [&] {
+            QFile f(home.db);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const QString folder = QFileInfo(home.db).absolutePath();
+        const QuarnelRun r =
+            runStoppedAt("replace", args, home.env, [&] { QVERIFY(QFile::rename(folder, folder + "-away")); });
+        QVERIFY(QFile::rename(folder + "-away", folder));
+        const QString error = answer(r);
+        QVERIFY2(error.contains("moved, renamed or removed") && !error.contains("another program"), qPrintable(error));
+        QFile now(home.db);
+        QVERIFY(now.open(QIODevice::ReadOnly));
+        QVERIFY(now.readAll() == before);
     }
 
     // On an overlay the kernel lists a lock under the overlay's own device,

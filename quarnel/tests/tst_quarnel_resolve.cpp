@@ -2,6 +2,7 @@
 // removed under the writer's lock, without an apply of its own.
 #include "QuarnelRun.h"
 #include "RatingJournal.h"
+#include "StoppedRun.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,6 +18,10 @@
 #include <QUuid>
 
 #include <sqlite3.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -349,14 +354,22 @@ private slots:
     void libraryWrittenBackAfterAKill_data()
     {
         QTest::addColumn<QString>("step");
-        QTest::addColumn<QString>("how"); // "copyRenamed": a copy renamed over it; "backupInPlace"
-        QTest::addColumn<bool>("finished");
+        QTest::addColumn<QString>("how");       // "copyRenamed": a copy renamed over it; "backupInPlace"
+        QTest::addColumn<bool>("writtenSince"); // then another program wrote the tracks the run left alone
+        QTest::addColumn<QString>("outcome");   // "finished", "discarded" or "unproven"
         QTest::newRow("before its commit, a copy renamed over it") << "pending"
-                                                                   << "copyRenamed" << false;
+                                                                   << "copyRenamed" << false << "discarded";
         QTest::newRow("at its commit, a copy renamed over it") << "commit"
-                                                               << "copyRenamed" << true;
+                                                               << "copyRenamed" << false << "finished";
         QTest::newRow("at its commit, its backup copied back in place") << "commit"
-                                                                        << "backupInPlace" << false;
+                                                                        << "backupInPlace" << false << "discarded";
+        // The file is the one the commit made, but every row the run changed
+        // reads as it was before, and the counter no longer tells.
+        QTest::newRow("at its commit, its backup copied back in place, then written")
+            << "commit"
+            << "backupInPlace" << true << "unproven";
+        QTest::newRow("at its commit, other rows written since") << "commit"
+                                                                 << "none" << true << "finished";
     }
 
     // An encrypted library written back by another tool after a kill (a
@@ -367,10 +380,11 @@ private slots:
     {
         QFETCH(QString, step);
         QFETCH(QString, how);
-        QFETCH(bool, finished);
+        QFETCH(bool, writtenSince);
+        QFETCH(QString, outcome);
         const Home home(true);
         const QJsonArray before = home.tracks();
-        QVERIFY(home.killedAt(home.journal(before, {}, false), step));
+        QVERIFY(home.killedAt(home.journal(QJsonArray{before[0], before[1]}, {}, false), step));
         const QJsonArray killed = home.tracks();
         QCOMPARE(killed != before, step == "commit");
         if (how == "copyRenamed") {
@@ -392,7 +406,7 @@ private slots:
             files.insert(freed, file);
             plan.insert("libraryFiles", files);
             QVERIFY(home.writePlan(plan));
-        } else {
+        } else if (how == "backupInPlace") {
             const QByteArray backup = readAll(home.plan().value("backupPath").toString() + "/master.db");
             QVERIFY(!backup.isEmpty());
             QFile library(home.db);
@@ -400,14 +414,27 @@ private slots:
             QCOMPARE(library.write(backup), backup.size());
             QVERIFY(library.resize(backup.size()));
         }
-        const QJsonArray expected = home.tracks();
+        QJsonArray expected = home.tracks();
         QCOMPARE(expected, how == "backupInPlace" ? before : killed);
+        if (writtenSince) {
+            QVERIFY(home.writtenByAnother(QJsonArray{expected[2], expected[3], expected[4], expected[5]}, true));
+            QVERIFY(home.localUsn() >= home.plan().value("localUsnAfter").toInteger());
+            expected = home.tracks();
+        }
 
+        const QString backup = home.plan().value("backupPath").toString();
         const QuarnelRun resolved = home.resolve();
         QVERIFY2(resolved.report.value("ok").toBool(), resolved.out + resolved.err);
-        QCOMPARE(resolved.report.value("finished").toArray().size(), finished ? 1 : 0);
-        QCOMPARE(resolved.report.value("discarded").toArray().size(), finished ? 0 : 1);
-        QCOMPARE(resolved.report.value("unproven").toArray(), QJsonArray());
+        QCOMPARE(resolved.report.value("finished").toArray().size(), outcome == "finished" ? 1 : 0);
+        QCOMPARE(resolved.report.value("discarded").toArray().size(), outcome == "finished" ? 0 : 1);
+        const QStringList unproven = resolved.report.value("unproven").toVariant().toStringList();
+        QCOMPARE(unproven.size(), outcome == "unproven" ? 1 : 0);
+        if (outcome == "unproven") {
+            QVERIFY2(unproven.first().contains('"' + backup + '"')
+                         && unproven.first().contains("backup is copied back"),
+                     qPrintable(unproven.first()));
+            QVERIFY(QDir(backup).exists());
+        }
         QCOMPARE(home.tracks(), expected);
     }
 
@@ -472,12 +499,21 @@ private slots:
         }
     }
 
+    void deleteOnlyRunIsProvenByItsCounter_data()
+    {
+        QTest::addColumn<bool>("counterMoved");
+        QTest::newRow("nothing written since") << false;
+        QTest::newRow("the counter moved by another program") << true;
+    }
+
     // A run that only deletes leaves no row to show its commit. With the
     // counter exactly its own, nothing was written since: the rows gone
     // where it deleted them prove it, and its undo brings the track, its cues
-    // and its playlist rows back.
+    // and its playlist rows back. Once only the counter moved, the run is
+    // unproven, and no row shows another program's write to be named.
     void deleteOnlyRunIsProvenByItsCounter()
     {
+        QFETCH(bool, counterMoved);
         const Home home(false);
         // A track with cues whose playlist entries each end their list, so
         // that its removal only deletes rows and renumbers none.
@@ -498,9 +534,19 @@ private slots:
         QVERIFY(home.killedAt(
             writeJournal(home.data() + "/journal-applying.jsonl", entry("removeTrack", track, "unwanted")), "commit"));
         QCOMPARE(rows(), QStringList({"0", "0", "0"}));
+        if (counterMoved)
+            QVERIFY(home.changedByAnother(""));
 
         const QuarnelRun resolved = home.resolve();
         QVERIFY2(resolved.report.value("ok").toBool(), resolved.out + resolved.err);
+        if (counterMoved) {
+            const QStringList unproven = resolved.report.value("unproven").toVariant().toStringList();
+            QCOMPARE(unproven.size(), 1);
+            QVERIFY2(unproven.first().contains("none of the rows it changed shows it")
+                         && !unproven.first().contains("another program"),
+                     qPrintable(unproven.first()));
+            return;
+        }
         const QString plan = home.undoDir() + "/undo-plan.json";
         QCOMPARE(resolved.report.value("finished").toArray(), QJsonArray{plan});
         QCOMPARE(resolved.report.value("unproven").toArray(), QJsonArray());
@@ -547,6 +593,111 @@ private slots:
         QVERIFY2(sentence.contains('"' + home.pendingPlan() + '"') && sentence.contains("pending again"),
                  qPrintable(sentence));
         QCOMPARE(sentence.contains("another program"), counterMoved);
+    }
+
+    void anotherProgramsBriefLockIsWaitedFor_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::newRow("resolve") << "resolve";
+        QTest::newRow("apply") << "apply";
+        QTest::newRow("undo") << "undo";
+    }
+
+    // A run of ours that settles a killed run's plan holds the bridge's lock
+    // itself: beside another program's write lock of a moment it waits for
+    // that program, as for any, and never takes its own lock for a run of
+    // ours at work.
+    void anotherProgramsBriefLockIsWaitedFor()
+    {
+        QFETCH(QString, run);
+        const Home home(false);
+        const QJsonArray tracks = home.tracks();
+        QStringList args{"resolve", "--db", home.db};
+        if (run == "undo") {
+            const QString first = home.data() + "/undo/first";
+            QDir().mkpath(first);
+            const QuarnelRun applied =
+                QuarnelRun::run({"apply", "--db", home.db, "--journal",
+                                 writeRatingJournal(home.data(), tracks[5]["id"].toString(), 1), "--undo-dir", first},
+                                home.env);
+            QVERIFY2(applied.report.value("ok").toBool(), applied.out + applied.err);
+            args = undoArgsAfterApply(home.db, home.data(), first);
+        } else if (run == "apply") {
+            const QString next = home.data() + "/undo/next";
+            QDir().mkpath(next);
+            args = {"apply",
+                    "--db",
+                    home.db,
+                    "--journal",
+                    home.journal(QJsonArray{tracks[4]}, home.data() + "/journal-next.jsonl", false),
+                    "--undo-dir",
+                    next};
+        }
+        QVERIFY(home.killedAt(home.journal(QJsonArray{tracks[0]}, home.data() + "/journal-killed.jsonl", false),
+                              "pending"));
+        QVERIFY(QFile::exists(home.pendingPlan()));
+        // An apply or undo stands where it settles, with the bridge's lock.
+        std::optional<StoppedRun> stopped;
+        if (run != "resolve") {
+            stopped.emplace("settle", args, home.env);
+            QVERIFY(stopped->stopped());
+        }
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(home.db).constData(), &other), SQLITE_OK);
+        const auto closeOther = qScopeGuard([other] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread letGo([other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        const QuarnelRun r = stopped ? stopped->finish() : QuarnelRun::run(args, home.env);
+        letGo.join();
+        QVERIFY2(r.report.value("ok").toBool(), r.out + r.err);
+        QVERIFY(!QFile::exists(home.pendingPlan()));
+        if (run == "resolve")
+            QCOMPARE(r.report.value("discarded").toArray(), QJsonArray{home.undoDir()});
+    }
+
+    void discardedArtworkGoesWhereItWasMade_data()
+    {
+        QTest::addColumn<bool>("pointedAt");
+        QTest::newRow("no track points at it") << false;
+        QTest::newRow("another track points at it") << true;
+    }
+
+    // A run over a library reached through a link, stopped before its
+    // commit: the artwork it copied beside the link goes, unless a track
+    // points at it, and the settle says removed only of what it removed.
+    void discardedArtworkGoesWhereItWasMade()
+    {
+        QFETCH(bool, pointedAt);
+        const Home home(false);
+        const QJsonArray tracks = home.tracks();
+        const QString elsewhere = home.dir.path() + "/elsewhere/master.db";
+        QVERIFY(QDir().mkpath(QFileInfo(elsewhere).absolutePath()));
+        QVERIFY(QFile::rename(home.db, elsewhere));
+        QVERIFY(QFile::link(elsewhere, home.db));
+        QVERIFY(home.killedAt(writeJournal(home.data() + "/journal-applying.jsonl",
+                                           entry("setArtwork", tracks[0]["id"].toString(), home.stagedArtwork())),
+                              "pending"));
+        const QStringList made = home.plan().value("createdFiles").toVariant().toStringList();
+        QCOMPARE(made.size(), 1);
+        const QString share = QFileInfo(home.db).absolutePath() + "/share";
+        QVERIFY2(made.first().startsWith(share + "/PIONEER/Artwork/tavrin/") && QFile::exists(made.first()),
+                 qPrintable(made.first()));
+        if (pointedAt)
+            QVERIFY(home.changedByAnother("UPDATE djmdContent SET ImagePath = '"
+                                          + made.first().mid(share.size()).toUtf8() + "' WHERE ID = '"
+                                          + tracks[1]["id"].toString().toUtf8() + "';"));
+
+        const QuarnelRun resolved = home.resolve();
+        QVERIFY2(resolved.report.value("ok").toBool(), resolved.out + resolved.err);
+        QCOMPARE(resolved.report.value("discarded").toArray(), QJsonArray{home.undoDir()});
+        QCOMPARE(QFile::exists(made.first()), pointedAt);
+        QCOMPARE(QFileInfo::exists(share + "/PIONEER/Artwork/tavrin"), pointedAt);
+        const QString said = resolved.report.value("warnings").toVariant().toStringList().join('\n');
+        QCOMPARE(said.contains("artwork in the library's folder; they were removed"), !pointedAt);
+        QCOMPARE(said.contains('"' + made.first() + "\", which a track points at"), pointedAt);
     }
 
     // Beside a run the apply would put back as pending, the dry run warns of
