@@ -446,13 +446,13 @@ QString discardedText(const QString &folder, const PendingPlan::Removed &removed
         left << QStringLiteral("copies in \"%1\"").arg(folder);
     if (removed.artwork > 0)
         left << QStringLiteral("artwork in the library's folder");
-    QString text =
-        left.isEmpty()
-            ? QStringLiteral("An apply that stopped before saving to the library left its undo plan in "
-                             "\"%1\"; it was removed.")
-                  .arg(folder)
-            : QStringLiteral("An apply that stopped before saving to the library left %1; they were removed.")
-                  .arg(left.join(QStringLiteral(" and ")));
+    QString text = left.isEmpty()
+                       ? QStringLiteral("An apply that stopped before saving to the library left its undo plan in "
+                                        "\"%1\"; it was removed.")
+                             .arg(folder)
+                       : QStringLiteral("An apply that stopped before saving to the library left %1; %2 removed.")
+                             .arg(left.join(QStringLiteral(" and ")),
+                                  removed.copies > 0 ? QStringLiteral("they were") : QStringLiteral("it was"));
     if (!removed.kept.isEmpty())
         text += QStringLiteral(" It left the artwork %1.").arg(removed.kept.join(QStringLiteral("; ")));
     return text;

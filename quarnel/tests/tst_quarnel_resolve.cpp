@@ -696,7 +696,7 @@ private slots:
         QCOMPARE(QFile::exists(made.first()), pointedAt);
         QCOMPARE(QFileInfo::exists(share + "/PIONEER/Artwork/tavrin"), pointedAt);
         const QString said = resolved.report.value("warnings").toVariant().toStringList().join('\n');
-        QCOMPARE(said.contains("artwork in the library's folder; they were removed"), !pointedAt);
+        QCOMPARE(said.contains("left artwork in the library's folder; it was removed"), !pointedAt);
         QCOMPARE(said.contains('"' + made.first() + "\", which a track points at"), pointedAt);
     }
 
