@@ -9,19 +9,26 @@
 
 LibraryFileWatcher::LibraryFileWatcher(QObject *parent) : QObject(parent)
 {
-    m_settle.setSingleShot(true);
-    m_settle.setInterval(settleDelay);
-    connect(&m_settle, &QTimer::timeout, this, &LibraryFileWatcher::changed);
+    m_batch.setSingleShot(true);
+    m_batch.setInterval(batchDelay);
+    connect(&m_batch, &QTimer::timeout, this, &LibraryFileWatcher::changed);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] {
         rewatch();
-        m_settle.start();
+        gather();
     });
     // The home folder's other entries come and go all the time: only a
     // change of the way to the library is told.
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
         if (rewatch())
-            m_settle.start();
+            gather();
     });
+}
+
+void LibraryFileWatcher::gather()
+{
+    // Not restarted by later writes: a writer that never pauses is told of too.
+    if (!m_batch.isActive())
+        m_batch.start();
 }
 
 namespace {

@@ -15,13 +15,16 @@
 // among its entries, so a -wal made later, a library replaced by a rename and
 // a folder on the way renamed, removed or unmounted are all seen, and while
 // part of the way is away, its return below the nearest folder that exists.
-// Bursts of writes give one signal. Main thread.
+// The writes of one commit give one signal; how often to read the library
+// again is for the refresh to pace. Main thread.
 class LibraryFileWatcher : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds settleDelay{1000};
+    // Writes within this time of the first give one signal, at its end: a
+    // steady writer is told of every time, never held off.
+    static constexpr std::chrono::milliseconds batchDelay{250};
 
     explicit LibraryFileWatcher(QObject *parent = nullptr);
 
@@ -29,8 +32,8 @@ public:
     // again at what the path leads to now (a volume mounted on the way).
     void setDatabasePath(const QString &path);
     [[nodiscard]] QString databasePath() const { return m_path; }
-    // Test seam: the quiet time after the last write before `changed`.
-    void setSettleDelay(std::chrono::milliseconds delay) { m_settle.setInterval(delay); }
+    // Test seam.
+    void setBatchDelay(std::chrono::milliseconds delay) { m_batch.setInterval(delay); }
 
 signals:
     // The library file or its -wal was written, created, replaced or removed,
@@ -46,9 +49,10 @@ private:
     // Whether the watches changed: a folder on the way, or the library
     // file or its -wal, came, went or was replaced.
     bool rewatch();
+    void gather();
 
     QString m_path;
     QFileSystemWatcher m_watcher;
     Watches m_watched;
-    QTimer m_settle;
+    QTimer m_batch;
 };

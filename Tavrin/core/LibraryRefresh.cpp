@@ -7,6 +7,7 @@
 #include "BridgeClient.h"
 #include "DiagnosticsLog.h"
 #include "LibraryFileWatcher.h"
+#include "RefreshPacer.h"
 #include "RekordboxMonitor.h"
 #include "SnapshotStore.h"
 #include "deck/DeckQueue.h"
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 // A refresh run in flight and everyone waiting for its result.
@@ -30,6 +32,22 @@ struct LibraryRefresh::Task {
 };
 
 namespace {
+
+// Processor time of this process and of the children it waited for, the
+// bridge runs among them.
+std::chrono::microseconds processorTime()
+{
+    const auto of = [](int who) {
+        struct rusage usage {};
+        if (::getrusage(who, &usage) != 0)
+            return std::chrono::microseconds(0);
+        const auto time = [](const timeval &t) {
+            return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+        };
+        return time(usage.ru_utime) + time(usage.ru_stime);
+    };
+    return of(RUSAGE_SELF) + of(RUSAGE_CHILDREN);
+}
 
 // Symbolic links resolved where the path exists; the cleaned path otherwise.
 QString resolvedPath(const QString &path)
@@ -51,11 +69,29 @@ std::optional<QDateTime> modificationDate(const QString &path)
 
 } // namespace
 
+// When a run began and what it cost.
+struct LibraryRefresh::RunClock {
+    QElapsedTimer wall;
+    std::chrono::microseconds processorAtStart = processorTime();
+    QDateTime startedAt = QDateTime::currentDateTimeUtc();
+
+    RunClock() { wall.start(); }
+    [[nodiscard]] qint64 elapsedMs() const { return wall.elapsed(); }
+    [[nodiscard]] std::chrono::milliseconds cost() const
+    {
+        const auto processor =
+            std::chrono::duration_cast<std::chrono::milliseconds>(processorTime() - processorAtStart);
+        return std::max(std::chrono::milliseconds(elapsedMs()), processor);
+    }
+};
+
 LibraryRefresh::LibraryRefresh(SnapshotStore &snapshots, AppSettings &settings, RekordboxMonitor &monitor,
                                DeckQueue &deck, LibraryLookups &lookups, Hooks hooks, QObject *parent)
     : QObject(parent), m_snapshots(snapshots), m_settings(settings), m_monitor(monitor), m_deck(deck),
-      m_lookups(lookups), m_hooks(std::move(hooks))
-{}
+      m_lookups(lookups), m_hooks(std::move(hooks)), m_pacer(new RefreshPacer(RelayClock::system(), this))
+{
+    connect(m_pacer, &RefreshPacer::due, this, &LibraryRefresh::checkForExternalChange);
+}
 
 LibraryRefresh::~LibraryRefresh() = default;
 
@@ -164,8 +200,8 @@ void LibraryRefresh::refreshThenCheckAgain(std::function<void(const Result &)> d
 
 void LibraryRefresh::refreshWorkingCopy(std::function<void(const Result &)> done)
 {
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
+    auto clock = std::make_shared<RunClock>();
+    m_pacer->loadStarted();
     setIsRefreshingLibrary(true);
     setLastRefreshError(std::nullopt);
     const bool hadWorkingCopy = m_snapshots.snapshot() != nullptr;
@@ -185,13 +221,13 @@ void LibraryRefresh::refreshWorkingCopy(std::function<void(const Result &)> done
                     const BridgeError error =
                         BridgeError::timeout(QStringLiteral("snapshot"), BridgeClient::snapshotTimeoutSeconds);
                     return finishRefreshRun(std::unexpected(Failure{error.errorDescription(), error.diagnosticsKind()}),
-                                            clock->elapsed(), done);
+                                            *clock, done);
                 }
                 const auto result = future.result();
                 if (!result) {
                     return finishRefreshRun(
                         std::unexpected(Failure{result.error().errorDescription(), result.error().diagnosticsKind()}),
-                        clock->elapsed(), done);
+                        *clock, done);
                 }
                 whenSnapshotLoaded([this, clock, hadWorkingCopy, done] {
                     const SnapshotStore::LoadState &state = m_snapshots.loadState();
@@ -217,23 +253,27 @@ void LibraryRefresh::refreshWorkingCopy(std::function<void(const Result &)> done
                         const RefreshError error = RefreshError::snapshotLoadFailed(*failure);
                         return finishRefreshRun(
                             std::unexpected(Failure{error.errorDescription(), failureKind(error.errorDescription())}),
-                            clock->elapsed(), done);
+                            *clock, done);
                     }
                     m_filesAtLastRefresh = m_filesBeforeRefresh;
+                    m_lastReadAt = clock->startedAt;
                     m_hooks.libraryReloaded();
                     if (hadWorkingCopy)
                         reconcileDeckAfterReload();
                     else
                         m_deck.rebuildQueue();
-                    finishRefreshRun({}, clock->elapsed(), done);
+                    finishRefreshRun({}, *clock, done);
                 });
                 m_snapshots.load();
             });
     watcher->setFuture(client.snapshotAsync(out));
 }
 
-void LibraryRefresh::finishRefreshRun(const Result &result, qint64 elapsedMs, std::function<void(const Result &)> done)
+void LibraryRefresh::finishRefreshRun(const Result &result, const RunClock &clock,
+                                      std::function<void(const Result &)> done)
 {
+    const qint64 elapsedMs = clock.elapsedMs();
+    m_pacer->loadFinished(clock.cost());
     if (result) {
         setIsRefreshingLibrary(false);
         const auto snapshot = m_snapshots.snapshot();
@@ -298,9 +338,10 @@ void LibraryRefresh::installLibraryObservers()
         // window is in front: its commits land in the -wal alone.
         m_fileWatcher = new LibraryFileWatcher(this);
         connect(&m_settings, &AppSettings::dbPathChanged, this, &LibraryRefresh::watchLibrary);
+        // Whether the library is there is told at once; a load waits for the pacer.
         connect(m_fileWatcher, &LibraryFileWatcher::changed, this, [this] {
             lookAgainForLibrary();
-            checkForExternalChange();
+            m_pacer->noteChange();
         });
         // The library may have come or gone since the views first looked.
         lookAgainForLibrary();

@@ -17,6 +17,7 @@ class BridgeClient;
 class DeckQueue;
 class LibraryFileWatcher;
 class LibraryLookups;
+class RefreshPacer;
 class RekordboxMonitor;
 class SnapshotStore;
 
@@ -115,6 +116,10 @@ public:
     [[nodiscard]] bool isLaunchCheckWaiting() const { return m_launchCheckWaiting; }
     // Watches the library file and its -wal once the observers are installed.
     [[nodiscard]] LibraryFileWatcher *fileWatcher() const { return m_fileWatcher; }
+    // When a change the watch saw is looked at.
+    [[nodiscard]] RefreshPacer *pacer() const { return m_pacer; }
+    // When the last run that loaded began to read the library.
+    [[nodiscard]] const std::optional<QDateTime> &lastReadAt() const { return m_lastReadAt; }
 
 signals:
     void isRefreshingLibraryChanged();
@@ -135,7 +140,8 @@ private:
     // One refresh, then a change noticed while it ran gets its own.
     void refreshThenCheckAgain(std::function<void(const Result &)> done);
     void refreshWorkingCopy(std::function<void(const Result &)> done);
-    void finishRefreshRun(const Result &result, qint64 elapsedMs, std::function<void(const Result &)> done);
+    struct RunClock;
+    void finishRefreshRun(const Result &result, const RunClock &clock, std::function<void(const Result &)> done);
     // Arms the watch of the library and of the folders on the way to it,
     // where its path leads now.
     void watchLibrary();
@@ -166,6 +172,8 @@ private:
     QString m_filesBeforeRefresh;
     std::optional<QString> m_filesAtLastRefresh;
     LibraryFileWatcher *m_fileWatcher = nullptr;
+    RefreshPacer *m_pacer = nullptr;
+    std::optional<QDateTime> m_lastReadAt;
     // Whether the library the settings name was there at the last look.
     struct Presence {
         QString path;

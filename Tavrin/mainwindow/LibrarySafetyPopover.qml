@@ -30,6 +30,15 @@ Item {
     property bool setupRunning: status.setupRunning
     onSetupRunningChanged: if (setupRunning && isShown) showSetupLog = true
 
+    // "updated … ago" counts on while it is in sight (text, so reduced motion does not stop it).
+    Timer {
+        objectName: "datesClock"
+        interval: 1000
+        repeat: true
+        running: root.Motion.shown && root.Window.active
+        onTriggered: root.status.tellDatesAgain()
+    }
+
     // Made on first need, and the dialogs module with it.
     property var dbImporter: null
     function chooseDatabase() {

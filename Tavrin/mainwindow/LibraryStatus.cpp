@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 using Kind = LibraryStatus::Kind;
 using Readiness = BridgeReadiness::Kind;
 
@@ -213,14 +215,15 @@ std::optional<QString> headerDetail(const LibraryStatus &s, bool hasSetupScript,
     }
 }
 
-QString databaseRowText(std::optional<qint64> trackCount, const std::optional<QDateTime> &generatedAt,
-                        const QDateTime &now)
+QString databaseRowText(std::optional<qint64> trackCount, const std::optional<QDateTime> &readAt, const QDateTime &now)
 {
     if (!trackCount)
         return QStringLiteral("Read only \u00b7 not loaded yet");
     QString text = QStringLiteral("Read only \u00b7 ") + groupedCount(*trackCount) + QStringLiteral(" tracks");
-    if (generatedAt && generatedAt->isValid())
-        text += QStringLiteral(" \u00b7 updated ") + relativeDateString(*generatedAt, now);
+    // Never told as ahead: the working copy's own stamp is rounded up to the
+    // next whole second, and a moment ago reads "0 seconds ago", not "in 0 seconds".
+    if (readAt && readAt->isValid())
+        text += QStringLiteral(" \u00b7 updated ") + relativeDateString(std::min(*readAt, now.addMSecs(-1)), now);
     return text;
 }
 

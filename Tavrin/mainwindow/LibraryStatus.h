@@ -69,8 +69,8 @@ namespace LibraryStatusRules {
                                                   const std::optional<AvailableRelease> &update, const QString &home);
 [[nodiscard]] QString updateSentence(const std::optional<QString> &dbVersion,
                                      const std::optional<AvailableRelease> &update);
-// Absent track count means no working copy.
-[[nodiscard]] QString databaseRowText(std::optional<qint64> trackCount, const std::optional<QDateTime> &generatedAt,
+// Absent track count means no working copy; `readAt`: when the library was last read.
+[[nodiscard]] QString databaseRowText(std::optional<qint64> trackCount, const std::optional<QDateTime> &readAt,
                                       const QDateTime &now);
 [[nodiscard]] QString changeListRowText(qint64 pending);
 [[nodiscard]] QString applyRowText(const std::optional<QDateTime> &latestBackup, const QDateTime &now);

@@ -72,6 +72,7 @@ void LibraryStatusModel::refresh()
     if (m_appState)
         m_status = libraryStatus(libraryStatusInputs(*m_appState, setupRunning()));
     emit changed();
+    emit datesChanged();
 }
 
 QString LibraryStatusModel::statusKind() const
@@ -121,8 +122,10 @@ QString LibraryStatusModel::databaseRowText() const
 {
     if (!m_appState || !m_appState->hasWorkingCopy())
         return LibraryStatusRules::databaseRowText(std::nullopt, std::nullopt, now());
+    // The working copy's own stamp tells when it was made, for one read at an earlier start.
+    const std::optional<QDateTime> &read = m_appState->libraryRefresh()->lastReadAt();
     return LibraryStatusRules::databaseRowText(m_appState->snapshotStore()->trackCount(),
-                                               m_appState->snapshotGeneratedAt(), now());
+                                               read ? read : m_appState->snapshotGeneratedAt(), now());
 }
 
 QString LibraryStatusModel::changeListRowText() const

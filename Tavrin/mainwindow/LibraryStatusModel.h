@@ -30,9 +30,9 @@ class LibraryStatusModel : public AppStateModel
     Q_PROPERTY(QString headerTone READ headerTone NOTIFY changed)
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY changed)
     Q_PROPERTY(QString headerDetail READ headerDetail NOTIFY changed)
-    Q_PROPERTY(QString databaseRowText READ databaseRowText NOTIFY changed)
+    Q_PROPERTY(QString databaseRowText READ databaseRowText NOTIFY datesChanged)
     Q_PROPERTY(QString changeListRowText READ changeListRowText NOTIFY changed)
-    Q_PROPERTY(QString applyRowText READ applyRowText NOTIFY changed)
+    Q_PROPERTY(QString applyRowText READ applyRowText NOTIFY datesChanged)
     Q_PROPERTY(bool rekordboxRunning READ rekordboxRunning NOTIFY changed)
     Q_PROPERTY(QString rekordboxRowTitle READ rekordboxRowTitle NOTIFY changed)
     Q_PROPERTY(QString rekordboxRowText READ rekordboxRowText NOTIFY changed)
@@ -89,6 +89,8 @@ public:
 
     // Derives everything again (the bridge's readiness looks at the disk).
     Q_INVOKABLE void refresh();
+    // The clock moved on: the texts that tell how long ago are told again.
+    Q_INVOKABLE void tellDatesAgain() { emit datesChanged(); }
     // The popover's actions.
     Q_INVOKABLE void setUpBridge();
     Q_INVOKABLE void reload();
@@ -96,6 +98,9 @@ public:
     Q_INVOKABLE void chooseDatabase(const QUrl &url);
     // The data folder's "backups", made when missing; the folder to open.
     Q_INVOKABLE QUrl prepareBackupsFolder();
+
+signals:
+    void datesChanged();
 
 protected:
     void watchInputs(AppState *appState, BridgeSetupRunner *runner) override;

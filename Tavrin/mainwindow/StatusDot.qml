@@ -19,11 +19,17 @@ Rectangle {
          : tone === "orange" ? Theme.orange
          : Theme.secondaryLabel
 
-    SequentialAnimation on opacity {
+    // Ticks at a rate of its own, not at every refresh: each tick draws the
+    // whole window, and the dot pulses whenever the library is read.
+    Timer {
+        id: pulse
+        property real phase: 0
+        interval: Theme.statusPulseFrameInterval
+        repeat: true
         running: dot.pulses && dot.Motion.running
-        loops: Animation.Infinite
-        NumberAnimation { to: Theme.statusPulseLowOpacity; duration: Theme.statusPulseDuration; easing.type: Easing.InOutQuad }
-        NumberAnimation { to: 1; duration: Theme.statusPulseDuration; easing.type: Easing.InOutQuad }
-        onRunningChanged: if (!running) dot.opacity = 1
+        onTriggered: phase = (phase + interval / Theme.statusPulseDuration) % 2
+        onRunningChanged: phase = 0
     }
+    // Down to the low opacity and back, eased, over two pulse durations.
+    opacity: 1 - (1 - Theme.statusPulseLowOpacity) * (1 - Math.cos(Math.PI * pulse.phase)) / 2
 }

@@ -9,7 +9,8 @@
 
 // The relay's clocks: the continuous one for its pauses (it keeps counting
 // while the computer sleeps) and the wall clock for the times it reports.
-// Tests drive a manual one. Main thread only.
+// The library refresh's pacer keeps its time by them too. Tests drive a
+// manual one. Main thread only.
 class RelayClock
 {
 public:

@@ -216,6 +216,7 @@ QtObject {
     readonly property real statusDotSize: 9
     readonly property int statusPulseDuration: 600
     readonly property real statusPulseLowOpacity: 0.35
+    readonly property int statusPulseFrameInterval: 100
     // Popover rows and small controls.
     readonly property real infoRowSpacing: 10
     readonly property real rowButtonMinWidth: 160

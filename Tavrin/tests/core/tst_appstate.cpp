@@ -21,6 +21,7 @@
 #include "apply/UndoLastApply.h"
 #include "mainwindow/LibraryStatusModel.h"
 #include "LibraryFileWatcher.h"
+#include "RefreshPacer.h"
 
 #include <QDir>
 #include <QFile>
@@ -302,6 +303,12 @@ private slots:
         QVERIFY2(!state.libraryRefresh()->lastRefreshError(),
                  qPrintable(state.libraryRefresh()->lastRefreshErrorText()));
         QVERIFY(!status.showsRefreshError());
+        // The popover tells when the window read the library, never later.
+        const std::optional<QDateTime> read = state.libraryRefresh()->lastReadAt();
+        QVERIFY(read && *read <= QDateTime::currentDateTimeUtc() && *read <= *state.snapshotGeneratedAt());
+        status.now = [read] { return read->addSecs(6); };
+        QVERIFY2(status.databaseRowText().endsWith(QStringLiteral(" \u00b7 updated 6 seconds ago")),
+                 qPrintable(status.databaseRowText()));
         QCOMPARE(state.libraryRefresh()->refreshTaskGeneration(), 1);
         QCOMPARE(state.snapshotStore()->track(committed)->rating, 4);
 
@@ -310,7 +317,12 @@ private slots:
         // to, so its time is no later than the working copy's.
         LibraryFileWatcher *watcher = state.libraryRefresh()->fileWatcher();
         QVERIFY(watcher);
-        watcher->setSettleDelay(std::chrono::milliseconds(10));
+        watcher->setBatchDelay(std::chrono::milliseconds(10));
+        // Read at once, not a gap after the start's load.
+        state.libraryRefresh()->pacer()->setTimings({.quiet = std::chrono::milliseconds(10),
+                                                     .longestWait = std::chrono::milliseconds(10),
+                                                     .shortestGap = std::chrono::milliseconds(10),
+                                                     .costMultiple = 0});
         QFile wal(held + QStringLiteral("-wal"));
         QVERIFY(wal.open(QIODevice::ReadWrite));
         QVERIFY(wal.setFileTime(*state.snapshotGeneratedAt(), QFileDevice::FileModificationTime));

@@ -57,7 +57,7 @@ private slots:
         const QString db = top + QStringLiteral("/Library/Pioneer/rekordbox/master.db");
         QVERIFY(writeFile(db));
         LibraryFileWatcher watcher;
-        watcher.setSettleDelay(std::chrono::milliseconds(10));
+        watcher.setBatchDelay(std::chrono::milliseconds(10));
         QSignalSpy changed(&watcher, &LibraryFileWatcher::changed);
         watcher.setDatabasePath(db);
 

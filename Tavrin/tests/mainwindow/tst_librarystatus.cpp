@@ -287,6 +287,25 @@ private slots:
         QCOMPARE(rekordboxRowText(false), QStringLiteral("Ready to apply."));
     }
 
+    void lastReadIsAlwaysPast_data()
+    {
+        QTest::addColumn<qint64>("readMs");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("two hours ago") << qint64(-7'200'000) << "2 hours ago";
+        QTest::newRow("a few seconds ago") << qint64(-6'400) << "6 seconds ago";
+        QTest::newRow("this very moment") << qint64(0) << "0 seconds ago";
+        // The working copy's stamp, rounded up to the next second.
+        QTest::newRow("the stamp ahead of now") << qint64(700) << "0 seconds ago";
+    }
+    void lastReadIsAlwaysPast()
+    {
+        QFETCH(qint64, readMs);
+        QFETCH(QString, told);
+        const QDateTime now(QDate(2026, 3, 10), QTime(12, 0, 0, 300), Qt::UTC);
+        QCOMPARE(databaseRowText(3000, now.addMSecs(readMs), now),
+                 QStringLiteral("Read only \u00b7 3,000 tracks \u00b7 updated ") + told);
+    }
+
     void actionsAndExtras()
     {
         const LibraryStatus notLoaded{Kind::notLoaded, {}};

@@ -171,6 +171,26 @@ Item {
             verify(log.log.indexOf("building") >= 0)
         }
 
+        // "updated … ago" is told again at each tick while the popover is
+        // open, and its clock stands while it is closed.
+        function test_popoverDatesCountOnWhileOpen() {
+            const root = makeRoot()
+            const pill = findChild(root, "libraryStatusView")
+            mouseClick(pill)
+            tryVerify(() => pill.popover.opened)
+            const clock = findChild(pill.popover.contentItem, "datesClock")
+            tryVerify(() => clock.running)
+            spy.target = null
+            spy.signalName = "datesChanged"
+            spy.target = pill.status
+            spy.clear()
+            clock.triggered()
+            compare(spy.count, 1)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !pill.popover.visible)
+            tryVerify(() => !clock.running)
+        }
+
         function test_databasePathIsStoredPlainAndManual() {
             const root = makeRoot()
             const pill = findChild(root, "libraryStatusView")
