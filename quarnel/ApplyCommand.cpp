@@ -11,7 +11,6 @@
 #include "RealPath.h"
 #include "RekordboxSchema.h"
 #include "RowImages.h"
-#include "SnapshotExporter.h"
 #include "WriteSession.h"
 
 #include <sqlite3.h>
@@ -288,8 +287,7 @@ Bridge::Result realRun(const Options &o, const JournalReader::Result &journal)
         {QStringLiteral("fileBackups"), fileBackupsOf(copies)},
         {QStringLiteral("createdFiles"), QJsonArray::fromStringList(applier.createdFiles())},
         {QStringLiteral("createdFolders"), QJsonArray::fromStringList(applier.createdFolders())},
-        // Where the artwork was copied: beside the library as it was named.
-        {QStringLiteral("shareFolder"), SnapshotExporter::shareFolder(o.db)},
+        {QStringLiteral("shareFolder"), applier.shareFolder()},
         {QStringLiteral("trashPlan"), applier.trashPlan()},
         {QStringLiteral("idRemap"), remap},
         {QStringLiteral("changes"), applier.changes()},

@@ -69,6 +69,8 @@ public:
     [[nodiscard]] const QStringList &createdFiles() const { return m_createdFiles; }
     // Folders made for those files, each before the folders inside it.
     [[nodiscard]] const QStringList &createdFolders() const { return m_createdFolders; }
+    // The share folder artwork is copied into: beside the library as it was named.
+    [[nodiscard]] const QString &shareFolder() const { return m_share; }
 
 private:
     enum class Result { applied, missing, already, invalid };

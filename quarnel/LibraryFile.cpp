@@ -314,8 +314,6 @@ bool LibraryFile::writerAtWork(const QString &real)
     if (const auto holders = flockHolders(info.st_ino)) {
         bool unseen = false;
         for (const pid_t pid : *holders) {
-            if (pid == ::getpid())
-                continue;
             const auto held = pid > 0 ? holdsFlockOn(pid, info) : std::nullopt;
             if (held.value_or(false))
                 return true;

@@ -343,8 +343,10 @@ PendingPlan::Removed PendingPlan::removeCreatedArtwork(sqlite3 *db, const QJsonO
     for (const QString &share :
          {plan.value(QStringLiteral("shareFolder")).toString(), SnapshotExporter::shareFolder(dbPath),
           SnapshotExporter::shareFolder(plan.value(QStringLiteral("dbPath")).toString())}) {
-        if (!share.isEmpty() && !shares.contains(realPath(share)))
-            shares << realPath(share);
+        if (share.isEmpty())
+            continue;
+        if (const QString real = realPath(share); !shares.contains(real))
+            shares << real;
     }
     const auto shareOf = [&shares](const QString &file) -> QString {
         for (const QString &share : shares) {

@@ -43,9 +43,9 @@ public:
     // before (a backup copied back into it): unknown. Otherwise the rows
     // tell, where they are there: a row as the commit wrote it says it did,
     // a row as it was before the run that it did not; a row that is gone, or
-    // an image of no row, tells nothing. Rows that disagree, or none that tells, give unknown. A plan
-    // without row images goes by the counter alone. The error: the library
-    // or the plan could not be read.
+    // an image of no row, tells nothing. Rows that disagree, or none that
+    // tells, give unknown. A plan without row images goes by the counter
+    // alone. The error: the library or the plan could not be read.
     enum class Commit { happened, didNot, unknown };
     // For unknown, `unprovenWhy` gets the clause that says why: another
     // program is named only where the counter and the rows show its writes.
